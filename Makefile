@@ -1,10 +1,14 @@
 # make test : install missing system packages, build everything, run every test
 # make run  : the same set-up, then start a program (APP=quintara by default)
 # make bench: build and run the benchmarks
+# make fuzz : build the libFuzzer targets (clang) and run each for FUZZ_SECONDS
 
 BUILD   ?= build
 APP     ?= quintara
 JOBS    ?= $(shell nproc)
+SAN_BUILD  ?= build-san
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 PACKAGES := cmake ninja-build g++ make pkg-config \
             qt6-base-dev libgl-dev libgsl-dev libmuparser-dev libboost-dev \
             libgtest-dev libgmock-dev libbenchmark-dev \
@@ -13,7 +17,7 @@ PACKAGES := cmake ninja-build g++ make pkg-config \
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps configure build test run bench clean
+.PHONY: deps configure build test unit-test sanitize fuzz run bench clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -31,8 +35,38 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+test: unit-test sanitize
+
+unit-test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The GUI-free libraries and their tests again, under AddressSanitizer and
+# UndefinedBehaviorSanitizer: any report fails the run.
+sanitize: deps
+	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DSUITE_SANITIZE=ON -DSUITE_BUILD_GUI=OFF -DSUITE_BUILD_BENCH=OFF
+	cmake --build $(SAN_BUILD) -j $(JOBS)
+	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
+# Each fuzz target runs for FUZZ_SECONDS from its seed corpus (kept in the
+# repository, never written to); what it finds lands in $(FUZZ_BUILD)/findings.
+fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_COMPILER=clang++ -DSUITE_FUZZ=ON -DSUITE_BUILD_GUI=OFF -DSUITE_BUILD_BENCH=OFF
+	@set -e; targets=$$(cut -d' ' -f1 $(FUZZ_BUILD)/fuzz-targets.txt); \
+	if [ -z "$$targets" ]; then echo "no fuzz targets"; exit 0; fi; \
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $$targets; \
+	mkdir -p $(FUZZ_BUILD)/findings; \
+	while read -r name corpus; do \
+	  work=$(FUZZ_BUILD)/corpus/$$name; mkdir -p $$work; \
+	  echo "fuzzing $$name for $(FUZZ_SECONDS) s"; \
+	  $(FUZZ_BUILD)/fuzz/$$name -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
+	    -artifact_prefix=$(FUZZ_BUILD)/findings/$$name- -print_final_stats=0 \
+	    $$work $$corpus 2>$(FUZZ_BUILD)/$$name.log || { tail -40 $(FUZZ_BUILD)/$$name.log; exit 1; }; \
+	  tail -1 $(FUZZ_BUILD)/$$name.log; \
+	done < $(FUZZ_BUILD)/fuzz-targets.txt
 
 run: build
 	./$(BUILD)/bin/$(APP)
@@ -41,4 +75,4 @@ bench: build
 	@for b in $(BUILD)/bench/*/*_bench; do [ -x "$$b" ] && "$$b"; done; true
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)
