@@ -1,0 +1,111 @@
+#include "frontends/engine_job.h"
+
+#include <gtest/gtest.h>
+
+#include "frontends/engine_run.h"
+#include "test_support.h"
+
+namespace frontends {
+namespace {
+
+using testing::CurrentDir;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteEngine;
+using testing::WriteFile;
+
+// Stand-in engines live in `program`; the run works in `work`.
+class EngineJobTest : public ::testing::Test {
+ protected:
+  EngineJobTest() : cd_(work.path()) {}
+
+  std::optional<std::string> Run(const std::string& engine, const OutputRead& read) {
+    const EngineJob job{engine, "hinput.txt", " 0     1 \r\n", "houtput.txt"};
+    return RunEngineJob(job, read, [this](std::string_view name) {
+      ++starts;
+      return RunEngineAndWait(name, program.path());
+    });
+  }
+
+  static OutputRead ReadThree(std::vector<double>& into) {
+    return [&into](DataReader& r) {
+      for (int i = 0; i < 3; ++i) into.push_back(r.ReadDouble());
+    };
+  }
+
+  TempDir program;
+  TempDir work;
+  int starts = 0;
+
+ private:
+  CurrentDir cd_;
+};
+
+TEST_F(EngineJobTest, SuccessfulRunWritesInputAndReadsOutput) {
+  // The engine copies its input file's first line after a record of its own.
+  WriteEngine(program.path(), "tovrel4", "printf '    5    1  .9600000\\r\\n' > houtput.txt; cat hinput.txt >> houtput.txt");
+  std::vector<double> values;
+  EXPECT_EQ(Run("tovrel4", ReadThree(values)), std::nullopt);
+  EXPECT_EQ(values, (std::vector<double>{5, 1, 0.96}));
+  EXPECT_EQ(ReadFile("hinput.txt"), " 0     1 \r\n");
+  EXPECT_EQ(starts, 1);
+}
+
+TEST_F(EngineJobTest, FailuresNameTheEngineAndWhatWentWrong) {
+  WriteEngine(program.path(), "failing", "echo '1 2 3' > houtput.txt; exit 7");
+  WriteEngine(program.path(), "silent", "exit 0");
+  WriteEngine(program.path(), "short", "printf '    5    1\\r\\n' > houtput.txt");
+  WriteEngine(program.path(), "garbled", "printf '    5    x  .96\\r\\n' > houtput.txt");
+  WriteEngine(program.path(), "killed", "kill -KILL $$");
+  struct Case {
+    const char* engine;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"missing",
+       "The engine missing could not be started: it was not found beside the program, in the "
+       "current folder or on the search path, or it is not executable."},
+      {"failing", "The engine failing failed with exit code 7."},
+      {"killed", "The engine killed failed with exit code 137."},
+      {"silent", "The engine silent wrote no output file \"houtput.txt\"."},
+      {"short",
+       "The engine short wrote an unusable output file: \"houtput.txt\" ends after 2 items, before "
+       "all expected items."},
+      {"garbled",
+       "The engine garbled wrote an unusable output file: \"houtput.txt\" holds \"x\" where a number "
+       "was expected (item 2)."},
+  };
+  for (const auto& c : cases) {
+    std::vector<double> values;
+    EXPECT_EQ(Run(c.engine, ReadThree(values)), c.message);
+  }
+}
+
+TEST_F(EngineJobTest, LeftoverOutputIsNeverTakenForTheNewResult) {
+  WriteFile("houtput.txt", "    9    9  .9900000\r\n");
+  WriteEngine(program.path(), "silent", "exit 0");
+  bool readCalled = false;
+  const auto message = Run("silent", [&](DataReader&) { readCalled = true; });
+  EXPECT_TRUE(message.has_value());
+  EXPECT_FALSE(readCalled);
+  EXPECT_FALSE(std::filesystem::exists("houtput.txt"));
+}
+
+TEST_F(EngineJobTest, UnwritableInputMeansNoRun) {
+  std::filesystem::create_directory("hinput.txt");  // a folder in the input file's place
+  WriteEngine(program.path(), "tovrel4", "exit 0");
+  const auto message = Run("tovrel4", {});
+  ASSERT_TRUE(message.has_value());
+  EXPECT_EQ(message->rfind("The engine tovrel4 was not run: could not create \"hinput.txt\"", 0), 0u)
+      << *message;
+  EXPECT_EQ(starts, 0);
+}
+
+TEST_F(EngineJobTest, ReaderChecksOfTheCallerBecomeMessages) {
+  WriteEngine(program.path(), "tovrel4", "printf '1 2 3\\r\\n' > houtput.txt");
+  const auto message = Run("tovrel4", [](DataReader&) { throw DataFileError("holds too many records"); });
+  EXPECT_EQ(message, "The engine tovrel4 wrote an unusable output file: holds too many records.");
+}
+
+}  // namespace
+}  // namespace frontends
