@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <algorithm>
+#include <initializer_list>
 
 #include "numlib/fmath.h"
 
@@ -32,6 +34,34 @@ inline ::testing::AssertionResult AbsNear(extended actual, extended expected, ex
   if (err <= tol) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "actual " << Text(actual) << ", expected " << Text(expected)
                                        << ", error " << Text(err) << " > " << Text(tol);
+}
+
+}  // namespace numlib::testing
+
+#include "numlib/matrices.h"
+
+namespace numlib::testing {
+
+// A vector holding the values at indices 1..n (index 0 zero).
+inline TVector Vec1(std::initializer_list<extended> values) {
+  TVector v(static_cast<int>(values.size()));
+  int i = 1;
+  for (extended x : values) v[i++] = x;
+  return v;
+}
+
+// A matrix holding the rows at indices 1..n, columns 1..m (row and column 0 zero).
+inline TMatrix Mat1(std::initializer_list<std::initializer_list<extended>> rows) {
+  std::size_t cols = 0;
+  for (const auto& r : rows) cols = std::max(cols, r.size());
+  TMatrix m(static_cast<int>(rows.size()), static_cast<int>(cols));
+  int i = 1;
+  for (const auto& r : rows) {
+    int j = 1;
+    for (extended x : r) m[i][j++] = x;
+    ++i;
+  }
+  return m;
 }
 
 }  // namespace numlib::testing

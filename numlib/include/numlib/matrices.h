@@ -1,0 +1,115 @@
+#pragma once
+// Vectors and matrices of extended reals and the dense linear algebra on them.
+//
+// Arrays are value types with the library's index convention: allocating with
+// upper index n gives indices 0..n, all zero; a negative n releases. Most
+// routines work on a slice Lb..Ub (bounds inclusive) and leave index 0 unused.
+// A TMatrix is stored contiguously row by row, so M[i] is a pointer to row i
+// and M[i][j] is row i, column j.
+//
+// Error convention: numerical failures are returned as status codes (see
+// below), never stored in MathErrorCode. A slice that lies outside an array is
+// a caller's mistake and throws std::out_of_range before anything is written.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "numlib/fmath.h"
+
+namespace numlib {
+
+// ---------------------------------------------------------------------------
+// Array types
+// ---------------------------------------------------------------------------
+
+template <class T>
+class TArray {
+ public:
+  TArray() = default;
+  // Indices 0..ub, all zero; ub < 0 gives an empty (released) array.
+  explicit TArray(int ub) { Alloc(ub); }
+
+  // Resizes to 0..ub and zeroes every element; ub < 0 releases.
+  void Alloc(int ub) {
+    if (ub < 0) {
+      std::vector<T>().swap(data_);
+    } else {
+      data_.assign(static_cast<std::size_t>(ub) + 1, T{});
+    }
+  }
+  // The upper index; -1 when released.
+  [[nodiscard]] int Ub() const { return static_cast<int>(data_.size()) - 1; }
+  [[nodiscard]] bool Empty() const { return data_.empty(); }
+  [[nodiscard]] std::size_t size() const { return data_.size(); }
+
+  T& operator[](int i) { return data_[static_cast<std::size_t>(i)]; }
+  const T& operator[](int i) const { return data_[static_cast<std::size_t>(i)]; }
+  T* data() { return data_.data(); }
+  const T* data() const { return data_.data(); }
+  auto begin() { return data_.begin(); }
+  auto end() { return data_.end(); }
+  auto begin() const { return data_.begin(); }
+  auto end() const { return data_.end(); }
+
+  friend bool operator==(const TArray&, const TArray&) = default;
+
+ private:
+  std::vector<T> data_;
+};
+
+// Extended reals; TIntVector: 32-bit integers (pivots, permutations, counts).
+using TVector = TArray<extended>;
+using TIntVector = TArray<std::int32_t>;
+
+class TMatrix {
+ public:
+  TMatrix() = default;
+  // Rows 0..ub1, columns 0..ub2, all zero; either negative gives an empty matrix.
+  TMatrix(int ub1, int ub2) { Alloc(ub1, ub2); }
+
+  // Resizes and zeroes every element; either bound negative releases.
+  void Alloc(int ub1, int ub2);
+  [[nodiscard]] int RowUb() const { return rowUb_; }
+  [[nodiscard]] int ColUb() const { return colUb_; }
+  [[nodiscard]] bool Empty() const { return data_.empty(); }
+
+  extended* operator[](int i) { return data_.data() + static_cast<std::size_t>(i) * stride_; }
+  const extended* operator[](int i) const { return data_.data() + static_cast<std::size_t>(i) * stride_; }
+
+  friend bool operator==(const TMatrix&, const TMatrix&) = default;
+
+ private:
+  std::vector<extended> data_;
+  int rowUb_ = -1;
+  int colUb_ = -1;
+  std::size_t stride_ = 0;
+};
+
+// The allocation routines of the library's interface.
+inline void AllocVector(TVector& v, int n) { v.Alloc(n); }
+inline void AllocIntVector(TIntVector& v, int n) { v.Alloc(n); }
+inline void AllocMatrix(TMatrix& m, int n1, int n2) { m.Alloc(n1, n2); }
+
+// ---------------------------------------------------------------------------
+// Copying and slicing (bounds inclusive; an empty range does nothing)
+// ---------------------------------------------------------------------------
+
+// Exchanges m[i][k] and m[j][k] for k = lb..ub.
+void SwapRows(int i, int j, TMatrix& m, int lb, int ub);
+// Exchanges m[k][i] and m[k][j] for k = lb..ub.
+void SwapColumns(int i, int j, TMatrix& m, int lb, int ub);
+// dest[i] := source[i], i = lb..ub.
+void CopyVectorSlice(TVector& dest, const TVector& source, int lb, int ub);
+// dest[i][j] := source[i][j] for rows lb1..ub1, columns lb2..ub2.
+void CopyMatrixBlock(TMatrix& dest, const TMatrix& source, int lb1, int lb2, int ub1, int ub2);
+// m[i][col] := v[i], i = lb..ub.
+void SetMatrixColumn(TMatrix& m, const TVector& v, int lb, int ub, int col);
+// v[i] := m[i][col], i = lb..ub.
+void GetMatrixColumn(TVector& v, const TMatrix& m, int lb, int ub, int col);
+// Smallest (largest) of v[lb..ub], the first of equals; ub < lb gives v[lb].
+[[nodiscard]] extended VectorMinimum(const TVector& v, int lb, int ub);
+[[nodiscard]] extended VectorMaximum(const TVector& v, int lb, int ub);
+// b[j][i] := a[i][j] for rows i = lb1..ub1 and columns j = lb2..ub2 of a (b must not be a).
+void TransposeMatrix(const TMatrix& a, int lb1, int lb2, int ub1, int ub2, TMatrix& b);
+
+}  // namespace numlib
