@@ -127,4 +127,510 @@ void TransposeMatrix(const TMatrix& a, int lb1, int lb2, int ub1, int ub2, TMatr
   }
 }
 
+// ---------------------------------------------------------------------------
+// Gauss-Jordan elimination with full pivoting
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Eliminates m (and x when given) in place over lb..ub. On return m holds the
+// inverse in the row and column order of the interchanges, which prow and pcol
+// record; det is the determinant. MatSingular as soon as a pivot is below
+// MachineEpsilon, leaving the partly eliminated state.
+std::int32_t GaussJordanEliminate(TMatrix& m, TVector* x, int lb, int ub, TIntVector& prow, TIntVector& pcol,
+                                  extended& det) {
+  det = 1.0L;
+  TVector mcol(ub);
+  for (int k = lb; k <= ub; ++k) {
+    // Pivot: the first element of largest magnitude, row by row.
+    int pr = k, pc = k;
+    extended pvt = m[k][k];
+    extended best = std::fabs(pvt);
+    for (int i = k; i <= ub; ++i) {
+      const extended* row = m[i];
+      for (int j = k; j <= ub; ++j) {
+        const extended t = std::fabs(row[j]);
+        if (t > best) {
+          best = t;
+          pvt = row[j];
+          pr = i;
+          pc = j;
+        }
+      }
+    }
+    if (best < MachineEpsilon) return MatSingular;
+    prow[k] = pr;
+    pcol[k] = pc;
+    det *= pvt;
+    if (pr != k) det = -det;
+    if (pc != k) det = -det;
+    if (pr != k) {
+      std::swap_ranges(m[pr] + lb, m[pr] + ub + 1, m[k] + lb);
+      if (x) std::swap((*x)[pr], (*x)[k]);
+    }
+    if (pc != k)
+      for (int i = lb; i <= ub; ++i) std::swap(m[i][pc], m[i][k]);
+
+    for (int i = lb; i <= ub; ++i) {
+      mcol[i] = m[i][k];
+      m[i][k] = 0.0L;
+    }
+    mcol[k] = 0.0L;
+    extended* rk = m[k];
+    rk[k] = 1.0L;
+    for (int j = lb; j <= ub; ++j) rk[j] /= pvt;
+    if (x) (*x)[k] /= pvt;
+
+    for (int i = lb; i <= ub; ++i) {
+      const extended f = mcol[i];
+      if (f == 0) continue;  // row i is unchanged by this step
+      extended* ri = m[i];
+      for (int j = lb; j <= ub; ++j) ri[j] -= f * rk[j];
+      if (x) (*x)[i] -= f * (*x)[k];
+    }
+  }
+  return MatOk;
+}
+
+// Undoes the interchanges of GaussJordanEliminate: column exchanges of the
+// matrix become row exchanges of its inverse and of the solution, and row
+// exchanges become column exchanges.
+void GaussJordanUnscramble(TMatrix& m, TVector* x, int lb, int ub, const TIntVector& prow, const TIntVector& pcol) {
+  for (int i = ub; i >= lb; --i) {
+    if (pcol[i] != i) {
+      std::swap_ranges(m[pcol[i]] + lb, m[pcol[i]] + ub + 1, m[i] + lb);
+      if (x) std::swap((*x)[pcol[i]], (*x)[i]);
+    }
+  }
+  for (int j = ub; j >= lb; --j) {
+    if (prow[j] != j)
+      for (int i = lb; i <= ub; ++i) std::swap(m[i][prow[j]], m[i][j]);
+  }
+}
+
+}  // namespace
+
+std::int32_t SolveGaussJordan(const TMatrix& a, const TVector& b, int lb, int ub, TMatrix& ainv, TVector& x,
+                              extended& det) {
+  CheckMatrix("SolveGaussJordan", a, lb, ub, lb, ub);
+  CheckMatrix("SolveGaussJordan", ainv, lb, ub, lb, ub);
+  CheckVector("SolveGaussJordan", b, lb, ub);
+  CheckVector("SolveGaussJordan", x, lb, ub);
+  if (&ainv != &a) CopyMatrixBlock(ainv, a, lb, lb, ub, ub);
+  if (&x != &b) CopyVectorSlice(x, b, lb, ub);
+  TIntVector prow(ub), pcol(ub);
+  const std::int32_t status = GaussJordanEliminate(ainv, &x, lb, ub, prow, pcol, det);
+  if (status != MatOk) return status;
+  GaussJordanUnscramble(ainv, &x, lb, ub, prow, pcol);
+  return MatOk;
+}
+
+std::int32_t InvertMatrix(const TMatrix& a, int lb, int ub, TMatrix& ainv) {
+  CheckMatrix("InvertMatrix", a, lb, ub, lb, ub);
+  CheckMatrix("InvertMatrix", ainv, lb, ub, lb, ub);
+  if (&ainv != &a) CopyMatrixBlock(ainv, a, lb, lb, ub, ub);
+  TIntVector prow(ub), pcol(ub);
+  extended det;
+  const std::int32_t status = GaussJordanEliminate(ainv, nullptr, lb, ub, prow, pcol, det);
+  if (status != MatOk) return status;
+  GaussJordanUnscramble(ainv, nullptr, lb, ub, prow, pcol);
+  return MatOk;
+}
+
+extended MatrixDeterminant(TMatrix& a, int lb, int ub) {
+  CheckMatrix("MatrixDeterminant", a, lb, ub, lb, ub);
+  TIntVector prow(ub), pcol(ub);
+  extended det;
+  if (GaussJordanEliminate(a, nullptr, lb, ub, prow, pcol, det) != MatOk) return 0.0L;
+  return det;
+}
+
+// ---------------------------------------------------------------------------
+// Cholesky and LU
+// ---------------------------------------------------------------------------
+
+std::int32_t CholeskyFactor(const TMatrix& a, int lb, int ub, TMatrix& l) {
+  CheckMatrix("CholeskyFactor", a, lb, ub, lb, ub);
+  CheckMatrix("CholeskyFactor", l, lb, ub, lb, ub);
+  for (int k = lb; k <= ub; ++k) {
+    const extended* lk = l[k];
+    extended sum = 0.0L;
+    for (int j = lb; j < k; ++j) sum += lk[j] * lk[j];
+    const extended s = a[k][k] - sum;
+    if (s <= 0) return MatNotPositiveDefinite;
+    const extended d = std::sqrt(s);
+    l[k][k] = d;
+    for (int i = k + 1; i <= ub; ++i) {
+      const extended* li = l[i];
+      extended t = 0.0L;
+      for (int j = lb; j < k; ++j) t += li[j] * lk[j];
+      l[i][k] = (a[i][k] - t) / d;
+    }
+  }
+  return MatOk;
+}
+
+TIntVector LUPermutation;
+
+std::int32_t LUFactor(TMatrix& a, int lb, int ub, TIntVector& perm) {
+  CheckMatrix("LUFactor", a, lb, ub, lb, ub);
+  perm.Alloc(ub);
+  TVector scale(ub);
+  for (int i = lb; i <= ub; ++i) {
+    extended big = 0.0L;
+    const extended* row = a[i];
+    for (int j = lb; j <= ub; ++j) big = std::max(big, std::fabs(row[j]));
+    if (big < MachineEpsilon) return MatSingular;
+    scale[i] = 1.0L / big;
+  }
+  // Column j is gathered into a contiguous work vector while it is reduced,
+  // so that the inner products run along rows.
+  TVector col(ub);
+  for (int j = lb; j <= ub; ++j) {
+    for (int i = lb; i <= ub; ++i) col[i] = a[i][j];
+    for (int i = lb; i < j; ++i) {
+      const extended* ri = a[i];
+      extended sum = 0.0L;
+      for (int k = lb; k < i; ++k) sum += ri[k] * col[k];
+      col[i] -= sum;
+    }
+    extended big = 0.0L;
+    int imax = j;
+    for (int i = j; i <= ub; ++i) {
+      const extended* ri = a[i];
+      extended sum = 0.0L;
+      for (int k = lb; k < j; ++k) sum += ri[k] * col[k];
+      col[i] -= sum;
+      const extended t = scale[i] * std::fabs(col[i]);
+      if (t > big) {
+        big = t;
+        imax = i;
+      }
+    }
+    for (int i = lb; i <= ub; ++i) a[i][j] = col[i];
+    if (imax != j) {
+      std::swap_ranges(a[imax] + lb, a[imax] + ub + 1, a[j] + lb);
+      scale[imax] = scale[j];
+    }
+    perm[j] = imax;
+    if (a[j][j] == 0) a[j][j] = MachineEpsilon;
+    if (j < ub) {
+      const extended inv = 1.0L / a[j][j];
+      for (int i = j + 1; i <= ub; ++i) a[i][j] *= inv;
+    }
+  }
+  return MatOk;
+}
+
+std::int32_t LUFactor(TMatrix& a, int lb, int ub) { return LUFactor(a, lb, ub, LUPermutation); }
+
+// ---------------------------------------------------------------------------
+// Singular value decomposition (Golub and Reinsch)
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Plane rotation of columns p and q of m over rows lb..ub:
+// (p, q) := (p c + q s, q c - p s).
+void RotateColumns(TMatrix& m, int p, int q, int lb, int ub, extended c, extended s) {
+  for (int r = lb; r <= ub; ++r) {
+    extended* row = m[r];
+    const extended y = row[p];
+    const extended z = row[q];
+    row[p] = y * c + z * s;
+    row[q] = z * c - y * s;
+  }
+}
+
+}  // namespace
+
+std::int32_t SingularValueDecompose(TMatrix& a, int lb, int ub1, int ub2, TVector& s, TMatrix& v) {
+  CheckMatrix("SingularValueDecompose", a, lb, ub1, lb, ub2);
+  CheckMatrix("SingularValueDecompose", v, lb, ub2, lb, ub2);
+  CheckVector("SingularValueDecompose", s, lb, ub2);
+  const int m = ub1, n = ub2;
+  if (lb > n) return MatOk;
+  TVector e(n);     // superdiagonal
+  TVector sums(n);  // inner products of one column (or row) with all later ones
+  extended g = 0.0L, scale = 0.0L, anorm = 0.0L;
+  int l = lb;
+
+  // 1. Householder reduction to bidiagonal form.
+  for (int i = lb; i <= n; ++i) {
+    l = i + 1;
+    e[i] = scale * g;
+    g = scale = 0.0L;
+    extended sq = 0.0L;
+    if (i <= m) {
+      for (int k = i; k <= m; ++k) scale += std::fabs(a[k][i]);
+      if (scale != 0) {
+        for (int k = i; k <= m; ++k) {
+          a[k][i] /= scale;
+          sq += a[k][i] * a[k][i];
+        }
+        const extended f = a[i][i];
+        g = -TransferSign(std::sqrt(sq), f);
+        const extended h = f * g - sq;
+        a[i][i] = f - g;
+        // Column transformation of columns l..n, accumulated row by row.
+        for (int j = l; j <= n; ++j) sums[j] = 0.0L;
+        for (int k = i; k <= m; ++k) {
+          const extended* rk = a[k];
+          const extended aki = rk[i];
+          for (int j = l; j <= n; ++j) sums[j] += aki * rk[j];
+        }
+        for (int j = l; j <= n; ++j) sums[j] /= h;
+        for (int k = i; k <= m; ++k) {
+          extended* rk = a[k];
+          const extended aki = rk[i];
+          for (int j = l; j <= n; ++j) rk[j] += sums[j] * aki;
+        }
+        for (int k = i; k <= m; ++k) a[k][i] *= scale;
+      }
+    }
+    s[i] = scale * g;
+    g = scale = 0.0L;
+    sq = 0.0L;
+    if (i <= m && i != n) {
+      extended* ri = a[i];
+      for (int k = l; k <= n; ++k) scale += std::fabs(ri[k]);
+      if (scale != 0) {
+        for (int k = l; k <= n; ++k) {
+          ri[k] /= scale;
+          sq += ri[k] * ri[k];
+        }
+        const extended f = ri[l];
+        g = -TransferSign(std::sqrt(sq), f);
+        const extended h = f * g - sq;
+        ri[l] = f - g;
+        for (int k = l; k <= n; ++k) e[k] = ri[k] / h;
+        for (int j = l; j <= m; ++j) {
+          extended* rj = a[j];
+          extended t = 0.0L;
+          for (int k = l; k <= n; ++k) t += rj[k] * ri[k];
+          for (int k = l; k <= n; ++k) rj[k] += t * e[k];
+        }
+        for (int k = l; k <= n; ++k) ri[k] *= scale;
+      }
+    }
+    anorm = RealMax(anorm, std::fabs(s[i]) + std::fabs(e[i]));
+  }
+
+  // 2. Accumulation of the right-hand transformations into v ...
+  for (int i = n; i >= lb; --i) {
+    if (i < n) {
+      if (g != 0) {
+        const extended* ri = a[i];
+        for (int j = l; j <= n; ++j) v[j][i] = (ri[j] / ri[l]) / g;  // double division avoids underflow
+        for (int j = l; j <= n; ++j) sums[j] = 0.0L;
+        for (int k = l; k <= n; ++k) {
+          const extended* vk = v[k];
+          const extended aik = ri[k];
+          for (int j = l; j <= n; ++j) sums[j] += aik * vk[j];
+        }
+        for (int k = l; k <= n; ++k) {
+          extended* vk = v[k];
+          const extended vki = vk[i];
+          for (int j = l; j <= n; ++j) vk[j] += sums[j] * vki;
+        }
+      }
+      for (int j = l; j <= n; ++j) v[i][j] = v[j][i] = 0.0L;
+    }
+    v[i][i] = 1.0L;
+    g = e[i];
+    l = i;
+  }
+  // ... and of the left-hand transformations into a, which becomes u.
+  for (int i = std::min(m, n); i >= lb; --i) {
+    l = i + 1;
+    g = s[i];
+    for (int j = l; j <= n; ++j) a[i][j] = 0.0L;
+    if (g != 0) {
+      g = 1.0L / g;
+      for (int j = l; j <= n; ++j) sums[j] = 0.0L;
+      for (int k = l; k <= m; ++k) {
+        const extended* rk = a[k];
+        const extended aki = rk[i];
+        for (int j = l; j <= n; ++j) sums[j] += aki * rk[j];
+      }
+      const extended aii = a[i][i];
+      for (int j = l; j <= n; ++j) sums[j] = (sums[j] / aii) * g;
+      for (int k = i; k <= m; ++k) {
+        extended* rk = a[k];
+        const extended aki = rk[i];
+        for (int j = l; j <= n; ++j) rk[j] += sums[j] * aki;
+      }
+      for (int j = i; j <= m; ++j) a[j][i] *= g;
+    } else {
+      for (int j = i; j <= m; ++j) a[j][i] = 0.0L;
+    }
+    a[i][i] += 1.0L;
+  }
+
+  // 3. Diagonalisation of the bidiagonal form by implicit QR sweeps.
+  for (int k = n; k >= lb; --k) {
+    for (int its = 0;; ++its) {
+      bool cancel = true;
+      int nm = lb;
+      for (l = k; l >= lb; --l) {
+        nm = l - 1;
+        if (anorm + std::fabs(e[l]) == anorm) {  // e[lb] is 0: always stops there
+          cancel = false;
+          break;
+        }
+        if (anorm + std::fabs(s[nm]) == anorm) break;
+      }
+      if (cancel) {
+        // s[nm] is negligible: cancel e[l] by rotations from the left.
+        extended c = 0.0L, sn = 1.0L;
+        for (int i = l; i <= k; ++i) {
+          const extended f = sn * e[i];
+          e[i] = c * e[i];
+          if (anorm + std::fabs(f) == anorm) break;
+          const extended gg = s[i];
+          const extended h = Pythag(f, gg);
+          s[i] = h;
+          c = gg / h;
+          sn = -f / h;
+          RotateColumns(a, nm, i, lb, m, c, sn);
+        }
+      }
+      extended z = s[k];
+      if (l == k) {  // converged
+        if (z < 0) {
+          s[k] = -z;
+          for (int j = lb; j <= n; ++j) v[j][k] = -v[j][k];
+        }
+        break;
+      }
+      if (its == 30) return -k;
+      // Shift from the trailing 2 x 2 minor.
+      extended x = s[l];
+      nm = k - 1;
+      extended y = s[nm];
+      g = e[nm];
+      extended h = e[k];
+      extended f = (y / h + ((g - z) / y) * ((z + g) / h) - h / y) / 2.0L;
+      g = Pythag(f, 1.0L);
+      f = (x - z * (z / x)) + (h / x) * (y / (f + TransferSign(g, f)) - h);
+      // Chase the bulge from l to k - 1.
+      extended c = 1.0L, sn = 1.0L;
+      for (int j = l; j <= nm; ++j) {
+        const int i = j + 1;
+        g = e[i];
+        y = s[i];
+        h = sn * g;
+        g = c * g;
+        z = Pythag(f, h);
+        e[j] = z;
+        if (z != 0) {  // a zero length keeps the previous rotation
+          c = f / z;
+          sn = h / z;
+        }
+        f = x * c + g * sn;
+        g = g * c - x * sn;
+        h = y * sn;
+        y *= c;
+        RotateColumns(v, j, i, lb, n, c, sn);
+        z = Pythag(f, h);
+        s[j] = z;
+        if (z != 0) {
+          c = f / z;
+          sn = h / z;
+        }
+        f = c * g + sn * y;
+        x = c * y - sn * g;
+        RotateColumns(a, j, i, lb, m, c, sn);
+      }
+      e[l] = 0.0L;
+      e[k] = f;
+      s[k] = x;
+    }
+  }
+  return MatOk;
+}
+
+void ZeroSmallSingularValues(TVector& s, int lb, int ub, extended tol) {
+  if (lb > ub) return;
+  CheckVector("ZeroSmallSingularValues", s, lb, ub);
+  const extended threshold = tol * VectorMaximum(s, lb, ub);
+  for (int i = lb; i <= ub; ++i)
+    if (s[i] < threshold) s[i] = 0.0L;
+}
+
+void SolveBySingularValues(const TMatrix& u, const TVector& s, const TMatrix& v, const TVector& b, int lb, int ub1,
+                           int ub2, TVector& x) {
+  if (lb > ub2) return;
+  CheckMatrix("SolveBySingularValues", u, lb, ub1, lb, ub2);
+  CheckMatrix("SolveBySingularValues", v, lb, ub2, lb, ub2);
+  CheckVector("SolveBySingularValues", s, lb, ub2);
+  CheckVector("SolveBySingularValues", b, lb, ub1);
+  CheckVector("SolveBySingularValues", x, lb, ub2);
+  TVector t(ub2);  // u^T b, accumulated row by row
+  for (int i = lb; i <= ub1; ++i) {
+    const extended* ui = u[i];
+    const extended bi = b[i];
+    for (int j = lb; j <= ub2; ++j) t[j] += ui[j] * bi;
+  }
+  for (int j = lb; j <= ub2; ++j) t[j] = s[j] > 0 ? t[j] / s[j] : 0.0L;
+  for (int j = lb; j <= ub2; ++j) {
+    const extended* vj = v[j];
+    extended sum = 0.0L;
+    for (int k = lb; k <= ub2; ++k) sum += vj[k] * t[k];
+    x[j] = sum;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// QR by modified Gram-Schmidt
+// ---------------------------------------------------------------------------
+
+std::int32_t QRFactor(TMatrix& a, int lb, int ub1, int ub2, TMatrix& r) {
+  CheckMatrix("QRFactor", a, lb, ub1, lb, ub2);
+  CheckMatrix("QRFactor", r, lb, ub2, lb, ub2);
+  for (int k = lb; k <= ub2; ++k) {
+    extended norm = 0.0L;
+    for (int i = lb; i <= ub1; ++i) norm += a[i][k] * a[i][k];
+    if (norm == 0) return MatSingular;
+    extended* rk = r[k];
+    rk[k] = std::sqrt(norm);
+    for (int i = lb; i <= ub1; ++i) a[i][k] /= rk[k];
+    // Projections on every later column, accumulated row by row in the same
+    // order as column by column.
+    for (int j = k + 1; j <= ub2; ++j) rk[j] = 0.0L;
+    for (int i = lb; i <= ub1; ++i) {
+      const extended* ai = a[i];
+      const extended aik = ai[k];
+      for (int j = k + 1; j <= ub2; ++j) rk[j] += aik * ai[j];
+    }
+    for (int i = lb; i <= ub1; ++i) {
+      extended* ai = a[i];
+      const extended aik = ai[k];
+      for (int j = k + 1; j <= ub2; ++j) ai[j] -= aik * rk[j];
+    }
+  }
+  return MatOk;
+}
+
+void SolveByQR(const TMatrix& q, const TMatrix& r, const TVector& b, int lb, int ub1, int ub2, TVector& x) {
+  if (lb > ub2) return;
+  CheckMatrix("SolveByQR", q, lb, ub1, lb, ub2);
+  CheckMatrix("SolveByQR", r, lb, ub2, lb, ub2);
+  CheckVector("SolveByQR", b, lb, ub1);
+  CheckVector("SolveByQR", x, lb, ub2);
+  TVector t(ub2);  // q^T b, accumulated row by row (x may be b)
+  for (int i = lb; i <= ub1; ++i) {
+    const extended* qi = q[i];
+    const extended bi = b[i];
+    for (int j = lb; j <= ub2; ++j) t[j] += qi[j] * bi;
+  }
+  x[ub2] = t[ub2] / r[ub2][ub2];
+  for (int i = ub2 - 1; i >= lb; --i) {
+    const extended* ri = r[i];
+    extended sum = 0.0L;
+    for (int j = i + 1; j <= ub2; ++j) sum += ri[j] * x[j];
+    x[i] = (t[i] - sum) / ri[i];
+  }
+}
+
 }  // namespace numlib

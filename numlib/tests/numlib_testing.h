@@ -65,3 +65,24 @@ inline TMatrix Mat1(std::initializer_list<std::initializer_list<extended>> rows)
 }
 
 }  // namespace numlib::testing
+
+namespace numlib {
+
+// Readable failure messages for the array types.
+template <class T>
+void PrintTo(const TArray<T>& v, std::ostream* os) {
+  *os << "(";
+  for (int i = 0; i <= v.Ub(); ++i) *os << (i ? ", " : "") << testing::Text(static_cast<extended>(v[i]));
+  *os << ")";
+}
+
+inline void PrintTo(const TMatrix& m, std::ostream* os) {
+  *os << "[";
+  for (int i = 0; i <= m.RowUb(); ++i) {
+    *os << (i ? "; " : "");
+    for (int j = 0; j <= m.ColUb(); ++j) *os << (j ? ", " : "") << testing::Text(m[i][j]);
+  }
+  *os << "]";
+}
+
+}  // namespace numlib

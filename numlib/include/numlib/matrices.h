@@ -112,4 +112,54 @@ void GetMatrixColumn(TVector& v, const TMatrix& m, int lb, int ub, int col);
 // b[j][i] := a[i][j] for rows i = lb1..ub1 and columns j = lb2..ub2 of a (b must not be a).
 void TransposeMatrix(const TMatrix& a, int lb1, int lb2, int ub1, int ub2, TMatrix& b);
 
+// ---------------------------------------------------------------------------
+// Linear algebra (square matrices over lb..ub unless rows lb..ub1 and
+// columns lb..ub2 are given)
+// ---------------------------------------------------------------------------
+
+// Status codes of the matrix routines.
+inline constexpr std::int32_t MatOk = 0;
+inline constexpr std::int32_t MatSingular = -1;            // a pivot, row or column below MachineEpsilon
+inline constexpr std::int32_t MatNotPositiveDefinite = -3;  // a non-positive Cholesky pivot
+// SingularValueDecompose returns -k when value k did not converge in 30 sweeps.
+
+// Solves a x = b and inverts a by Gauss-Jordan elimination with full
+// pivoting; a and b are only read (ainv and x may be the same objects as a and
+// b). On MatSingular ainv, x and det hold their partly eliminated state.
+[[nodiscard]] std::int32_t SolveGaussJordan(const TMatrix& a, const TVector& b, int lb, int ub, TMatrix& ainv,
+                                            TVector& x, extended& det);
+// The inverse alone, by the same elimination.
+[[nodiscard]] std::int32_t InvertMatrix(const TMatrix& a, int lb, int ub, TMatrix& ainv);
+// The determinant, 0 when singular. a is overwritten by what the elimination
+// leaves: the inverse taken in the pivoting's row and column order.
+[[nodiscard]] extended MatrixDeterminant(TMatrix& a, int lb, int ub);
+// Cholesky factor: reads the diagonal and lower part of a, writes the
+// diagonal and lower part of l (which may be a). MatNotPositiveDefinite when a
+// pivot is not positive, with the columns before it already written.
+[[nodiscard]] std::int32_t CholeskyFactor(const TMatrix& a, int lb, int ub, TMatrix& l);
+// Crout LU factorisation with implicit partial pivoting, in place: l (unit
+// diagonal implied) below the diagonal, u on and above it, of the row-permuted
+// matrix; perm[j] is the row exchanged with row j at step j (perm is
+// reallocated 0..ub). A zero pivot is replaced by MachineEpsilon.
+[[nodiscard]] std::int32_t LUFactor(TMatrix& a, int lb, int ub, TIntVector& perm);
+// The same, recording the interchanges in LUPermutation.
+[[nodiscard]] std::int32_t LUFactor(TMatrix& a, int lb, int ub);
+extern TIntVector LUPermutation;
+
+// Golub-Reinsch singular value decomposition a = u diag(s) v^T of the
+// ub1 x ub2 block of a: a is overwritten by u, s[lb..ub2] receives the
+// (unsorted, non-negative) singular values, v[lb..ub2][lb..ub2] receives v.
+[[nodiscard]] std::int32_t SingularValueDecompose(TMatrix& a, int lb, int ub1, int ub2, TVector& s, TMatrix& v);
+// s[i] := 0 wherever s[i] < tol * VectorMaximum(s, lb, ub).
+void ZeroSmallSingularValues(TVector& s, int lb, int ub, extended tol);
+// x[lb..ub2] := v diag(1/s) u^T b, skipping every s[j] that is not > 0.
+void SolveBySingularValues(const TMatrix& u, const TVector& s, const TMatrix& v, const TVector& b, int lb, int ub1,
+                           int ub2, TVector& x);
+// Modified Gram-Schmidt QR of the ub1 x ub2 block of a: a is overwritten by q
+// (orthonormal columns), r[lb..ub2][lb..ub2] receives the upper triangle.
+// MatSingular when a column becomes zero.
+[[nodiscard]] std::int32_t QRFactor(TMatrix& a, int lb, int ub1, int ub2, TMatrix& r);
+// Least squares from the QR factors: x := r^-1 q^T b (no check of r's diagonal).
+void SolveByQR(const TMatrix& q, const TMatrix& r, const TVector& b, int lb, int ub1, int ub2, TVector& x);
+
 }  // namespace numlib
