@@ -1,0 +1,51 @@
+#pragma once
+// Mersenne Twister MT19937 with the seeding of its first published version
+// (1998): State[0] := Seed, State[k] := 69069 State[k-1] mod 2^32.
+//
+// The generator lives in a heap record that its owner creates with
+// MtCreate, draws from with MtNext32 and releases with MtFree, which wipes
+// the record before it gives the memory back.
+#include <cstdint>
+
+namespace numlib {
+
+inline constexpr int MtStateSize = 624;
+
+struct TMtState {
+  std::uint32_t State[MtStateSize];
+  // Next word of State to return; MtStateSize means "regenerate first".
+  std::int32_t Index;
+  // Auxiliary block; always empty, kept for the record's layout.
+  void* Aux;
+  // Set to -1 at creation and never read.
+  std::int32_t Flag;
+};
+
+// Allocates a record, seeds it with Seed and stores its address in State.
+void MtCreate(TMtState*& State, std::uint32_t Seed);
+
+// Releases the auxiliary block (if any), overwrites every byte of the record
+// with zero, then frees it. The caller's pointer is left as it was.
+void MtFree(TMtState* State);
+
+// Regenerates all 624 words in place (MT19937 recurrence) and resets Index.
+void MtRegenerate(TMtState& State) noexcept;
+
+// The next tempered 32-bit word. Inline: it is the inner loop of every
+// uniform draw of the library.
+inline std::uint32_t MtNext32(TMtState* State) noexcept {
+  if (State->Index >= MtStateSize) MtRegenerate(*State);
+  std::uint32_t y = State->State[State->Index++];
+  y ^= y >> 11;
+  y ^= (y << 7) & 0x9D2C5680u;
+  y ^= (y << 15) & 0xEFC60000u;
+  y ^= y >> 18;
+  return y;
+}
+
+// The next word as a uniform deviate in [0, 1): word / 2^32.
+inline long double MtUniform(TMtState* State) noexcept {
+  return static_cast<long double>(MtNext32(State)) * 0x1p-32L;
+}
+
+}  // namespace numlib
