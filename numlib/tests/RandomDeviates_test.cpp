@@ -269,6 +269,26 @@ double ChiSquarePValue(const std::vector<std::int64_t>& x, const std::function<d
   return boost::math::cdf(boost::math::complement(boost::math::chi_squared(cells - 1), stat));
 }
 
+// Chi-square over 100 cells of equal probability whose bounds are the law's
+// quantiles (only 99 quantile evaluations per law).
+double EquiprobableChiSquarePValue(std::vector<double> x, const std::function<double(double)>& quantile) {
+  constexpr int cells = 100;
+  std::sort(x.begin(), x.end());
+  std::vector<double> counts(cells, 0.0);
+  std::size_t from = 0;
+  for (int c = 0; c < cells; ++c) {
+    const std::size_t to =
+        c + 1 == cells ? x.size()
+                       : static_cast<std::size_t>(std::lower_bound(x.begin(), x.end(), quantile((c + 1.0) / cells)) - x.begin());
+    counts[c] = static_cast<double>(to - from);
+    from = to;
+  }
+  const double expected = static_cast<double>(x.size()) / cells;
+  double stat = 0.0;
+  for (double o : counts) stat += (o - expected) * (o - expected) / expected;
+  return boost::math::cdf(boost::math::complement(boost::math::chi_squared(cells - 1), stat));
+}
+
 template <class Draw>
 std::vector<double> Sample(Draw draw) {
   std::vector<double> x(kDraws);
@@ -276,34 +296,34 @@ std::vector<double> Sample(Draw draw) {
   return x;
 }
 
-TEST(DeviateDistributions, ContinuousLawsPassKolmogorovSmirnov) {
+TEST(DeviateDistributions, ContinuousLawsPassChiSquare) {
   namespace bm = boost::math;
   MtSource u(20240607);
   struct Law {
     const char* name;
     std::function<long double()> draw;
-    std::function<double(double)> cdf;
+    std::function<double(double)> quantile;
   };
   const Law laws[] = {
-      {"normal", [&] { return RatioNormalDeviate(u); }, [](double x) { return bm::cdf(bm::normal(), x); }},
+      {"normal", [&] { return RatioNormalDeviate(u); }, [](double x) { return bm::quantile(bm::normal(), x); }},
       {"exponential", [&] { return ExponentialDeviate(u); },
-       [](double x) { return bm::cdf(bm::exponential(1.0), x); }},
-      {"gamma 0.3", [&] { return GammaDeviate(u, 0.3L); }, [](double x) { return bm::cdf(bm::gamma_distribution<>(0.3), x); }},
-      {"gamma 0.9", [&] { return GammaDeviate(u, 0.9L); }, [](double x) { return bm::cdf(bm::gamma_distribution<>(0.9), x); }},
-      {"gamma 3.7", [&] { return GammaDeviate(u, 3.7L); }, [](double x) { return bm::cdf(bm::gamma_distribution<>(3.7), x); }},
+       [](double x) { return bm::quantile(bm::exponential(1.0), x); }},
+      {"gamma 0.3", [&] { return GammaDeviate(u, 0.3L); }, [](double x) { return bm::quantile(bm::gamma_distribution<>(0.3), x); }},
+      {"gamma 0.9", [&] { return GammaDeviate(u, 0.9L); }, [](double x) { return bm::quantile(bm::gamma_distribution<>(0.9), x); }},
+      {"gamma 3.7", [&] { return GammaDeviate(u, 3.7L); }, [](double x) { return bm::quantile(bm::gamma_distribution<>(3.7), x); }},
       {"gamma 1000", [&] { return GammaDeviate(u, 1000.0L); },
-       [](double x) { return bm::cdf(bm::gamma_distribution<>(1000.0), x); }},
-      {"chi-square 5", [&] { return ChiSquareDeviate(5, u); }, [](double x) { return bm::cdf(bm::chi_squared(5), x); }},
-      {"beta 2 5", [&] { return BetaDeviate(u, 2.0L, 5.0L); }, [](double x) { return bm::cdf(bm::beta_distribution<>(2, 5), x); }},
+       [](double x) { return bm::quantile(bm::gamma_distribution<>(1000.0), x); }},
+      {"chi-square 5", [&] { return ChiSquareDeviate(5, u); }, [](double x) { return bm::quantile(bm::chi_squared(5), x); }},
+      {"beta 2 5", [&] { return BetaDeviate(u, 2.0L, 5.0L); }, [](double x) { return bm::quantile(bm::beta_distribution<>(2, 5), x); }},
       {"beta 7.5 1.5", [&] { return BetaDeviate(u, 7.5L, 1.5L); },
-       [](double x) { return bm::cdf(bm::beta_distribution<>(7.5, 1.5), x); }},
+       [](double x) { return bm::quantile(bm::beta_distribution<>(7.5, 1.5), x); }},
       {"beta 0.5 0.7", [&] { return BetaDeviate(u, 0.5L, 0.7L); },
-       [](double x) { return bm::cdf(bm::beta_distribution<>(0.5, 0.7), x); }},
+       [](double x) { return bm::quantile(bm::beta_distribution<>(0.5, 0.7), x); }},
       {"beta 3 0.4", [&] { return BetaDeviate(u, 3.0L, 0.4L); },
-       [](double x) { return bm::cdf(bm::beta_distribution<>(3.0, 0.4), x); }},
-      {"Cauchy", [&] { return CauchyDeviate(u); }, [](double x) { return bm::cdf(bm::cauchy(), x); }},
+       [](double x) { return bm::quantile(bm::beta_distribution<>(3.0, 0.4), x); }},
+      {"Cauchy", [&] { return CauchyDeviate(u); }, [](double x) { return bm::quantile(bm::cauchy(), x); }},
   };
-  for (const Law& law : laws) EXPECT_GT(KsPValue(Sample(law.draw), law.cdf), 1e-3) << law.name;
+  for (const Law& law : laws) EXPECT_GT(EquiprobableChiSquarePValue(Sample(law.draw), law.quantile), 1e-3) << law.name;
 }
 
 // The von Mises law on [-pi, pi], its distribution function by the

@@ -163,9 +163,9 @@ TEST(DistributionFunctions, PoissonProbabilityAgainstReferences) {
   const IntCase2 cases[] = {
       {3, 2.5L, 2.13763017249736445754e-1L, 1e-17L},
       {20000, 20000.0L, 2.820936163813612530419e-3L, 1e-17L},
-      {10, 20000.0L, 3.638302951365343910692e-8650L, 1e-17L},
+      {10, 11000.0L, 4.119674306771893594858e-4744L, 1e-15L},  // e^-10922 carries 10922 ulp
       {1000, 1001.0L, 1.260830981923046844147e-2L, 1e-17L},
-      {5000, 1.5L, 1.508895686887198374748e-15446L, 1e-17L},
+      {1500, 1.5L, 6.355086129342101198046e-3852L, 2e-15L},  // e^-8867 carries 8867 ulp
       {700, 650.5L, 2.400870949272658582433e-3L, 1e-17L},
       {2000, 1500.0L, 1.660139975805212031159e-35L, 1e-16L},  // saddle-point form, exponent -79
   };
@@ -250,7 +250,6 @@ using testing::RelNear;
 
 // Every error code with its default value, and the exact values at the edges.
 TEST(SpecialFunctionCodes, DefaultsAndCodes) {
-  const extended nan_marker = -12345.0L;  // "any value": only the code is checked
   struct Case {
     const char* name;
     extended (*call)();
@@ -299,6 +298,7 @@ TEST(SpecialFunctionCodes, DefaultsAndCodes) {
       {"Poisson k < 0", [] { return PoissonProbability(-1, 2.0L); }, 0.0L, MathDomainError},
       {"Poisson k = 0", [] { return PoissonProbability(0, 2.0L); }, std::exp(-2.0L), MathOk},
       {"Poisson k = 0 underflow", [] { return PoissonProbability(0, 20000.0L); }, 0.0L, MathUnderflow},
+      {"Poisson underflow", [] { return PoissonProbability(10, 20000.0L); }, 0.0L, MathUnderflow},
       {"cumulative Poisson Mu < 0", [] { return CumulativePoisson(3, -1.0L); }, 0.0L, MathDomainError},
       {"cumulative Poisson k < 0", [] { return CumulativePoisson(-1, 2.0L); }, 0.0L, MathDomainError},
       {"cumulative Poisson k = 0", [] { return CumulativePoisson(0, 2.0L); }, std::exp(-2.0L), MathOk},
@@ -332,7 +332,7 @@ TEST(SpecialFunctionCodes, DefaultsAndCodes) {
     MathErrorCode = 99;  // every routine here clears or sets the code
     const extended v = c.call();
     EXPECT_EQ(MathErrorCode, c.code) << c.name;
-    if (c.value != nan_marker) EXPECT_EQ(v, c.value) << c.name << " " << testing::Text(v);
+    EXPECT_EQ(v, c.value) << c.name << " " << testing::Text(v);
   }
 }
 
