@@ -1,0 +1,44 @@
+#pragma once
+// Prior rows shared by the herd-posterior and the sample-size form, and
+// "Set Priors": fitting each row's Beta prior from a statement such as
+// "95 % sure that se is greater than 0.8, with mode 0.9" by running ZWG2.
+
+#include <span>
+#include <string_view>
+
+#include "korvex/fields.h"
+#include "korvex/services.h"
+
+namespace korvex {
+
+// List positions of a statement's relation (`cboper`).
+enum Relation { kNoRelation = -1, kGreaterThan = 0, kLessThan = 1, kSingleton = 2 };
+// List positions of a row's density (`cboDensity`).
+enum Density { kNoDensity = -1, kBeta = 0, kSingletonDensity = 1 };
+
+// One prior row: the statement (priors tab) and the Beta parameters it fills
+// (input / options tab).
+struct PriorRow {
+    TextField per;            // percent sure
+    int relation = kNoRelation;
+    bool has_singleton = false;  // the relation list also offers "singleton"
+    TextField p1;             // percentile value
+    TextField mode;
+    int density = kBeta;
+    bool has_singleton_density = false;  // the density list also offers "Singleton"
+    TextField para1;
+    TextField para2;
+    bool para2_label_visible = true;
+};
+
+// The density rule of the sample-size form's true-prevalence row: its second
+// parameter is hidden while the row shows "Singleton".
+void ApplyDensityRule(PriorRow& row);
+
+enum class PriorForm { HerdPosterior, SampleSize };
+
+// The "Set Priors" handler of either form (three rows for the herd-posterior
+// form, four for the sample-size form, whose row 2 may be a singleton).
+void SetPriors(Services& services, std::span<PriorRow> rows, PriorForm form);
+
+}  // namespace korvex
