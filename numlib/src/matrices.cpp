@@ -31,22 +31,21 @@ void TMatrix::Alloc(int ub1, int ub2) {
 // Slice checks: a slice outside its array is the caller's mistake
 // ---------------------------------------------------------------------------
 
-namespace {
-
-[[noreturn]] void OutOfRange(const char* routine) {
+namespace detail {
+void ThrowOutOfRange(const char* routine) {
   throw std::out_of_range(std::string(routine) + ": index range outside the array");
 }
+}  // namespace detail
 
-void CheckVector(const char* routine, const TVector& v, int lb, int ub) {
-  if (lb <= ub && (lb < 0 || ub > v.Ub())) OutOfRange(routine);
+void RequireBlock(const char* routine, const TMatrix& m, int lb1, int ub1, int lb2, int ub2) {
+  if (lb1 <= ub1 && lb2 <= ub2 && (lb1 < 0 || lb2 < 0 || ub1 > m.RowUb() || ub2 > m.ColUb()))
+    detail::ThrowOutOfRange(routine);
 }
+
+namespace {
 
 void CheckIndex(const char* routine, int i, int ub) {
-  if (i < 0 || i > ub) OutOfRange(routine);
-}
-
-void CheckMatrix(const char* routine, const TMatrix& m, int lb1, int ub1, int lb2, int ub2) {
-  if (lb1 <= ub1 && lb2 <= ub2 && (lb1 < 0 || lb2 < 0 || ub1 > m.RowUb() || ub2 > m.ColUb())) OutOfRange(routine);
+  if (i < 0 || i > ub) detail::ThrowOutOfRange(routine);
 }
 
 }  // namespace
@@ -59,7 +58,7 @@ void SwapRows(int i, int j, TMatrix& m, int lb, int ub) {
   if (lb > ub) return;
   CheckIndex("SwapRows", i, m.RowUb());
   CheckIndex("SwapRows", j, m.RowUb());
-  CheckMatrix("SwapRows", m, 0, 0, lb, ub);
+  RequireBlock("SwapRows", m, 0, 0, lb, ub);
   if (i == j) return;
   std::swap_ranges(m[i] + lb, m[i] + ub + 1, m[j] + lb);
 }
@@ -68,41 +67,41 @@ void SwapColumns(int i, int j, TMatrix& m, int lb, int ub) {
   if (lb > ub) return;
   CheckIndex("SwapColumns", i, m.ColUb());
   CheckIndex("SwapColumns", j, m.ColUb());
-  CheckMatrix("SwapColumns", m, lb, ub, 0, 0);
+  RequireBlock("SwapColumns", m, lb, ub, 0, 0);
   if (i == j) return;
   for (int k = lb; k <= ub; ++k) std::swap(m[k][i], m[k][j]);
 }
 
 void CopyVectorSlice(TVector& dest, const TVector& source, int lb, int ub) {
   if (lb > ub) return;
-  CheckVector("CopyVectorSlice", dest, lb, ub);
-  CheckVector("CopyVectorSlice", source, lb, ub);
+  RequireSlice("CopyVectorSlice", dest, lb, ub);
+  RequireSlice("CopyVectorSlice", source, lb, ub);
   std::copy(source.data() + lb, source.data() + ub + 1, dest.data() + lb);
 }
 
 void CopyMatrixBlock(TMatrix& dest, const TMatrix& source, int lb1, int lb2, int ub1, int ub2) {
   if (lb1 > ub1 || lb2 > ub2) return;
-  CheckMatrix("CopyMatrixBlock", dest, lb1, ub1, lb2, ub2);
-  CheckMatrix("CopyMatrixBlock", source, lb1, ub1, lb2, ub2);
+  RequireBlock("CopyMatrixBlock", dest, lb1, ub1, lb2, ub2);
+  RequireBlock("CopyMatrixBlock", source, lb1, ub1, lb2, ub2);
   for (int i = lb1; i <= ub1; ++i) std::copy(source[i] + lb2, source[i] + ub2 + 1, dest[i] + lb2);
 }
 
 void SetMatrixColumn(TMatrix& m, const TVector& v, int lb, int ub, int col) {
   if (lb > ub) return;
-  CheckMatrix("SetMatrixColumn", m, lb, ub, col, col);
-  CheckVector("SetMatrixColumn", v, lb, ub);
+  RequireBlock("SetMatrixColumn", m, lb, ub, col, col);
+  RequireSlice("SetMatrixColumn", v, lb, ub);
   for (int i = lb; i <= ub; ++i) m[i][col] = v[i];
 }
 
 void GetMatrixColumn(TVector& v, const TMatrix& m, int lb, int ub, int col) {
   if (lb > ub) return;
-  CheckMatrix("GetMatrixColumn", m, lb, ub, col, col);
-  CheckVector("GetMatrixColumn", v, lb, ub);
+  RequireBlock("GetMatrixColumn", m, lb, ub, col, col);
+  RequireSlice("GetMatrixColumn", v, lb, ub);
   for (int i = lb; i <= ub; ++i) v[i] = m[i][col];
 }
 
 extended VectorMinimum(const TVector& v, int lb, int ub) {
-  CheckVector("VectorMinimum", v, lb, std::max(lb, ub));
+  RequireSlice("VectorMinimum", v, lb, std::max(lb, ub));
   extended r = v[lb];
   for (int i = lb + 1; i <= ub; ++i)
     if (v[i] < r) r = v[i];
@@ -110,7 +109,7 @@ extended VectorMinimum(const TVector& v, int lb, int ub) {
 }
 
 extended VectorMaximum(const TVector& v, int lb, int ub) {
-  CheckVector("VectorMaximum", v, lb, std::max(lb, ub));
+  RequireSlice("VectorMaximum", v, lb, std::max(lb, ub));
   extended r = v[lb];
   for (int i = lb + 1; i <= ub; ++i)
     if (v[i] > r) r = v[i];
@@ -119,8 +118,8 @@ extended VectorMaximum(const TVector& v, int lb, int ub) {
 
 void TransposeMatrix(const TMatrix& a, int lb1, int lb2, int ub1, int ub2, TMatrix& b) {
   if (lb1 > ub1 || lb2 > ub2) return;
-  CheckMatrix("TransposeMatrix", a, lb1, ub1, lb2, ub2);
-  CheckMatrix("TransposeMatrix", b, lb2, ub2, lb1, ub1);
+  RequireBlock("TransposeMatrix", a, lb1, ub1, lb2, ub2);
+  RequireBlock("TransposeMatrix", b, lb2, ub2, lb1, ub1);
   for (int i = lb1; i <= ub1; ++i) {
     const extended* row = a[i];
     for (int j = lb2; j <= ub2; ++j) b[j][i] = row[j];
@@ -212,10 +211,10 @@ void GaussJordanUnscramble(TMatrix& m, TVector* x, int lb, int ub, const TIntVec
 
 std::int32_t SolveGaussJordan(const TMatrix& a, const TVector& b, int lb, int ub, TMatrix& ainv, TVector& x,
                               extended& det) {
-  CheckMatrix("SolveGaussJordan", a, lb, ub, lb, ub);
-  CheckMatrix("SolveGaussJordan", ainv, lb, ub, lb, ub);
-  CheckVector("SolveGaussJordan", b, lb, ub);
-  CheckVector("SolveGaussJordan", x, lb, ub);
+  RequireBlock("SolveGaussJordan", a, lb, ub, lb, ub);
+  RequireBlock("SolveGaussJordan", ainv, lb, ub, lb, ub);
+  RequireSlice("SolveGaussJordan", b, lb, ub);
+  RequireSlice("SolveGaussJordan", x, lb, ub);
   if (&ainv != &a) CopyMatrixBlock(ainv, a, lb, lb, ub, ub);
   if (&x != &b) CopyVectorSlice(x, b, lb, ub);
   TIntVector prow(ub), pcol(ub);
@@ -226,8 +225,8 @@ std::int32_t SolveGaussJordan(const TMatrix& a, const TVector& b, int lb, int ub
 }
 
 std::int32_t InvertMatrix(const TMatrix& a, int lb, int ub, TMatrix& ainv) {
-  CheckMatrix("InvertMatrix", a, lb, ub, lb, ub);
-  CheckMatrix("InvertMatrix", ainv, lb, ub, lb, ub);
+  RequireBlock("InvertMatrix", a, lb, ub, lb, ub);
+  RequireBlock("InvertMatrix", ainv, lb, ub, lb, ub);
   if (&ainv != &a) CopyMatrixBlock(ainv, a, lb, lb, ub, ub);
   TIntVector prow(ub), pcol(ub);
   extended det;
@@ -238,7 +237,7 @@ std::int32_t InvertMatrix(const TMatrix& a, int lb, int ub, TMatrix& ainv) {
 }
 
 extended MatrixDeterminant(TMatrix& a, int lb, int ub) {
-  CheckMatrix("MatrixDeterminant", a, lb, ub, lb, ub);
+  RequireBlock("MatrixDeterminant", a, lb, ub, lb, ub);
   TIntVector prow(ub), pcol(ub);
   extended det;
   if (GaussJordanEliminate(a, nullptr, lb, ub, prow, pcol, det) != MatOk) return 0.0L;
@@ -250,8 +249,8 @@ extended MatrixDeterminant(TMatrix& a, int lb, int ub) {
 // ---------------------------------------------------------------------------
 
 std::int32_t CholeskyFactor(const TMatrix& a, int lb, int ub, TMatrix& l) {
-  CheckMatrix("CholeskyFactor", a, lb, ub, lb, ub);
-  CheckMatrix("CholeskyFactor", l, lb, ub, lb, ub);
+  RequireBlock("CholeskyFactor", a, lb, ub, lb, ub);
+  RequireBlock("CholeskyFactor", l, lb, ub, lb, ub);
   for (int k = lb; k <= ub; ++k) {
     const extended* lk = l[k];
     extended sum = 0.0L;
@@ -273,7 +272,7 @@ std::int32_t CholeskyFactor(const TMatrix& a, int lb, int ub, TMatrix& l) {
 TIntVector LUPermutation;
 
 std::int32_t LUFactor(TMatrix& a, int lb, int ub, TIntVector& perm) {
-  CheckMatrix("LUFactor", a, lb, ub, lb, ub);
+  RequireBlock("LUFactor", a, lb, ub, lb, ub);
   perm.Alloc(ub);
   TVector scale(ub);
   for (int i = lb; i <= ub; ++i) {
@@ -345,9 +344,9 @@ void RotateColumns(TMatrix& m, int p, int q, int lb, int ub, extended c, extende
 }  // namespace
 
 std::int32_t SingularValueDecompose(TMatrix& a, int lb, int ub1, int ub2, TVector& s, TMatrix& v) {
-  CheckMatrix("SingularValueDecompose", a, lb, ub1, lb, ub2);
-  CheckMatrix("SingularValueDecompose", v, lb, ub2, lb, ub2);
-  CheckVector("SingularValueDecompose", s, lb, ub2);
+  RequireBlock("SingularValueDecompose", a, lb, ub1, lb, ub2);
+  RequireBlock("SingularValueDecompose", v, lb, ub2, lb, ub2);
+  RequireSlice("SingularValueDecompose", s, lb, ub2);
   const int m = ub1, n = ub2;
   if (lb > n) return MatOk;
   TVector e(n);     // superdiagonal
@@ -552,7 +551,7 @@ std::int32_t SingularValueDecompose(TMatrix& a, int lb, int ub1, int ub2, TVecto
 
 void ZeroSmallSingularValues(TVector& s, int lb, int ub, extended tol) {
   if (lb > ub) return;
-  CheckVector("ZeroSmallSingularValues", s, lb, ub);
+  RequireSlice("ZeroSmallSingularValues", s, lb, ub);
   const extended threshold = tol * VectorMaximum(s, lb, ub);
   for (int i = lb; i <= ub; ++i)
     if (s[i] < threshold) s[i] = 0.0L;
@@ -561,11 +560,11 @@ void ZeroSmallSingularValues(TVector& s, int lb, int ub, extended tol) {
 void SolveBySingularValues(const TMatrix& u, const TVector& s, const TMatrix& v, const TVector& b, int lb, int ub1,
                            int ub2, TVector& x) {
   if (lb > ub2) return;
-  CheckMatrix("SolveBySingularValues", u, lb, ub1, lb, ub2);
-  CheckMatrix("SolveBySingularValues", v, lb, ub2, lb, ub2);
-  CheckVector("SolveBySingularValues", s, lb, ub2);
-  CheckVector("SolveBySingularValues", b, lb, ub1);
-  CheckVector("SolveBySingularValues", x, lb, ub2);
+  RequireBlock("SolveBySingularValues", u, lb, ub1, lb, ub2);
+  RequireBlock("SolveBySingularValues", v, lb, ub2, lb, ub2);
+  RequireSlice("SolveBySingularValues", s, lb, ub2);
+  RequireSlice("SolveBySingularValues", b, lb, ub1);
+  RequireSlice("SolveBySingularValues", x, lb, ub2);
   TVector t(ub2);  // u^T b, accumulated row by row
   for (int i = lb; i <= ub1; ++i) {
     const extended* ui = u[i];
@@ -586,8 +585,8 @@ void SolveBySingularValues(const TMatrix& u, const TVector& s, const TMatrix& v,
 // ---------------------------------------------------------------------------
 
 std::int32_t QRFactor(TMatrix& a, int lb, int ub1, int ub2, TMatrix& r) {
-  CheckMatrix("QRFactor", a, lb, ub1, lb, ub2);
-  CheckMatrix("QRFactor", r, lb, ub2, lb, ub2);
+  RequireBlock("QRFactor", a, lb, ub1, lb, ub2);
+  RequireBlock("QRFactor", r, lb, ub2, lb, ub2);
   for (int k = lb; k <= ub2; ++k) {
     extended norm = 0.0L;
     for (int i = lb; i <= ub1; ++i) norm += a[i][k] * a[i][k];
@@ -614,10 +613,10 @@ std::int32_t QRFactor(TMatrix& a, int lb, int ub1, int ub2, TMatrix& r) {
 
 void SolveByQR(const TMatrix& q, const TMatrix& r, const TVector& b, int lb, int ub1, int ub2, TVector& x) {
   if (lb > ub2) return;
-  CheckMatrix("SolveByQR", q, lb, ub1, lb, ub2);
-  CheckMatrix("SolveByQR", r, lb, ub2, lb, ub2);
-  CheckVector("SolveByQR", b, lb, ub1);
-  CheckVector("SolveByQR", x, lb, ub2);
+  RequireBlock("SolveByQR", q, lb, ub1, lb, ub2);
+  RequireBlock("SolveByQR", r, lb, ub2, lb, ub2);
+  RequireSlice("SolveByQR", b, lb, ub1);
+  RequireSlice("SolveByQR", x, lb, ub2);
   TVector t(ub2);  // q^T b, accumulated row by row (x may be b)
   for (int i = lb; i <= ub1; ++i) {
     const extended* qi = q[i];

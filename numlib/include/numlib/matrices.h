@@ -85,6 +85,12 @@ class TMatrix {
   std::size_t stride_ = 0;
 };
 
+// Throw std::out_of_range (naming the routine) when a non-empty slice lb..ub,
+// or block of rows lb1..ub1 and columns lb2..ub2, lies outside its array.
+template <class T>
+void RequireSlice(const char* routine, const TArray<T>& v, int lb, int ub);
+void RequireBlock(const char* routine, const TMatrix& m, int lb1, int ub1, int lb2, int ub2);
+
 // The allocation routines of the library's interface.
 inline void AllocVector(TVector& v, int n) { v.Alloc(n); }
 inline void AllocIntVector(TIntVector& v, int n) { v.Alloc(n); }
@@ -161,5 +167,14 @@ void SolveBySingularValues(const TMatrix& u, const TVector& s, const TMatrix& v,
 [[nodiscard]] std::int32_t QRFactor(TMatrix& a, int lb, int ub1, int ub2, TMatrix& r);
 // Least squares from the QR factors: x := r^-1 q^T b (no check of r's diagonal).
 void SolveByQR(const TMatrix& q, const TMatrix& r, const TVector& b, int lb, int ub1, int ub2, TVector& x);
+
+namespace detail {
+[[noreturn]] void ThrowOutOfRange(const char* routine);
+}  // namespace detail
+
+template <class T>
+void RequireSlice(const char* routine, const TArray<T>& v, int lb, int ub) {
+  if (lb <= ub && (lb < 0 || ub > v.Ub())) detail::ThrowOutOfRange(routine);
+}
 
 }  // namespace numlib

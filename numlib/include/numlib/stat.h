@@ -1,0 +1,36 @@
+#pragma once
+// Sorting and summary statistics of vector slices v[lb..ub] (bounds
+// inclusive). Sums start from 0 and run in index order; an empty slice sums
+// to 0. The mean and population variance divide by the count as it is (an
+// empty slice gives 0/0), the sample variance by count - 1; the variances take
+// the mean as an argument. A slice outside its vector throws std::out_of_range.
+#include "numlib/matrices.h"
+
+namespace numlib {
+
+// Quicksort in place (middle element as pivot, equal elements stop both scans).
+void QuickSortAscending(TVector& v, int lb, int ub);
+void QuickSortDescending(TVector& v, int lb, int ub);
+// The median; sorts the slice ascending first (the caller's vector stays
+// sorted). An empty slice throws std::out_of_range.
+[[nodiscard]] extended VectorMedian(TVector& v, int lb, int ub);
+
+[[nodiscard]] extended VectorSum(const TVector& v, int lb, int ub);
+[[nodiscard]] extended VectorSumSquares(const TVector& v, int lb, int ub);
+// Sum of (v[i] - mean)^2.
+[[nodiscard]] extended SumSquaredDeviations(const TVector& v, int lb, int ub, extended mean);
+// Sum of (x[i] - y[i])^2.
+[[nodiscard]] extended SumSquaredDifferences(const TVector& x, const TVector& y, int lb, int ub);
+// Sum of w[i] (v[i] - mean)^2.
+[[nodiscard]] extended WeightedSumSquaredDeviations(const TVector& v, const TVector& w, int lb, int ub, extended mean);
+// Sum of w[i] (x[i] - y[i])^2.
+[[nodiscard]] extended WeightedSumSquaredDifferences(const TVector& x, const TVector& y, const TVector& w, int lb,
+                                                     int ub);
+// VectorSum / (ub - lb + 1).
+[[nodiscard]] extended VectorMean(const TVector& v, int lb, int ub);
+// SumSquaredDeviations / (ub - lb + 1).
+[[nodiscard]] extended PopulationVariance(const TVector& v, int lb, int ub, extended mean);
+// SumSquaredDeviations / (ub - lb).
+[[nodiscard]] extended SampleVariance(const TVector& v, int lb, int ub, extended mean);
+
+}  // namespace numlib
