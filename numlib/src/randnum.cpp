@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <ctime>
+#include <stdexcept>
+#include <string>
 
 namespace numlib {
 
@@ -31,6 +33,38 @@ long double MwcGauss() noexcept {
 }
 
 long double MwcNormal(long double Mean, long double SD) noexcept { return Mean + SD * MwcGauss(); }
+
+namespace {
+
+// A slice Lb..Ub (non-empty) must lie inside indices 0..ub of each array.
+void CheckSlice(const char* routine, int Lb, int Ub, int ub) {
+  if (Lb <= Ub && (Lb < 0 || Ub > ub)) throw std::out_of_range(std::string(routine) + ": index range outside the array");
+}
+
+}  // namespace
+
+void CorrelatedNormalVector(const TVector& M, const TMatrix& L, int Lb, int Ub, TVector& X) {
+  CheckSlice("CorrelatedNormalVector", Lb, Ub, M.Ub());
+  CheckSlice("CorrelatedNormalVector", Lb, Ub, X.Ub());
+  CheckSlice("CorrelatedNormalVector", Lb, Ub, L.RowUb());
+  CheckSlice("CorrelatedNormalVector", Lb, Ub, L.ColUb());
+  if (Ub < Lb) return;
+  TVector z(Ub);
+  for (int j = Lb; j <= Ub; ++j) z[j] = MwcGauss();
+  for (int i = Lb; i <= Ub; ++i) {
+    long double sum = 0.0L;
+    const long double* row = L[i];
+    for (int j = Lb; j <= i; ++j) sum += row[j] * z[j];
+    X[i] = M[i] + sum;
+  }
+}
+
+void IndependentNormalVector(const TVector& M, const TVector& S, int Lb, int Ub, TVector& X) {
+  CheckSlice("IndependentNormalVector", Lb, Ub, M.Ub());
+  CheckSlice("IndependentNormalVector", Lb, Ub, S.Ub());
+  CheckSlice("IndependentNormalVector", Lb, Ub, X.Ub());
+  for (int i = Lb; i <= Ub; ++i) X[i] = MwcNormal(M[i], S[i]);
+}
 
 void RuntimeRandomize() noexcept {
   timespec ts{};

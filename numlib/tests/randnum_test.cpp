@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <ctime>
+#include <stdexcept>
 
 namespace numlib {
 namespace {
@@ -90,6 +91,62 @@ TEST(RuntimeRandomGenerator, RandomizeReadsTheClock) {
   nanosleep(&pause, nullptr);
   RuntimeRandomize();
   EXPECT_NE(RuntimeRandomSeed, first);
+}
+
+}  // namespace
+}  // namespace numlib
+
+namespace numlib {
+namespace {
+
+TEST(NormalVectors, CorrelatedDrawsAllDeviatesBeforeFormingX) {
+  // Covariance [[4, 2], [2, 5]] has the factor L = [[2, 0], [1, 2]].
+  TVector m(2), x(2);
+  m[1] = 10.0L;
+  m[2] = -1.0L;
+  TMatrix l(2, 2);
+  l[1][1] = 2.0L;
+  l[2][1] = 1.0L;
+  l[2][2] = 2.0L;
+  l[1][2] = 99.0L;  // above the diagonal: never read
+  GaussSpare = {0.0L, false};
+  SeedMwc(1802, 9373);
+  const long double z1 = MwcGauss(), z2 = MwcGauss();
+  GaussSpare = {0.0L, false};
+  SeedMwc(1802, 9373);
+  CorrelatedNormalVector(m, l, 1, 2, x);
+  EXPECT_EQ(x[1], 10.0L + 2.0L * z1);
+  EXPECT_EQ(x[2], -1.0L + (1.0L * z1 + 2.0L * z2));
+  EXPECT_EQ(x[0], 0.0L);
+}
+
+TEST(NormalVectors, IndependentInIndexOrder) {
+  TVector m(3), s(3), x(3);
+  for (int i = 1; i <= 3; ++i) {
+    m[i] = i;
+    s[i] = 0.5L * i;
+  }
+  GaussSpare = {0.0L, false};
+  SeedMwc(7, 11);
+  long double z[4];
+  for (int i = 1; i <= 3; ++i) z[i] = MwcGauss();
+  GaussSpare = {0.0L, false};
+  SeedMwc(7, 11);
+  IndependentNormalVector(m, s, 1, 3, x);
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(x[i], m[i] + s[i] * z[i]);
+}
+
+TEST(NormalVectors, SliceOutsideAnArrayIsRefusedBeforeAnyDraw) {
+  TVector m(2), s(2), x(1);
+  TMatrix l(2, 2);
+  SeedMwc(5, 5);
+  GaussSpare = {0.0L, false};
+  EXPECT_THROW(IndependentNormalVector(m, s, 1, 2, x), std::out_of_range);
+  EXPECT_THROW(CorrelatedNormalVector(m, l, 1, 2, x), std::out_of_range);
+  EXPECT_THROW(CorrelatedNormalVector(m, l, -1, 1, m), std::out_of_range);
+  EXPECT_EQ(MwcState.X1, 5u);  // nothing drawn
+  EXPECT_FALSE(GaussSpare.Valid);
+  IndependentNormalVector(m, s, 2, 1, x);  // an empty slice does nothing
 }
 
 }  // namespace

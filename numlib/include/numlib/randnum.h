@@ -7,6 +7,8 @@
 // All state here is process-wide and unguarded: one thread draws at a time.
 #include <cstdint>
 
+#include "numlib/matrices.h"
+
 namespace numlib {
 
 // ---- multiply-with-carry ---------------------------------------------------
@@ -50,6 +52,16 @@ long double MwcGauss() noexcept;
 
 // Mean + SD x MwcGauss.
 long double MwcNormal(long double Mean, long double SD) noexcept;
+
+// X[i] := M[i] + sum over j = Lb..i of L[i][j] Z[j], i = Lb..Ub, where
+// Z[Lb..Ub] are MwcGauss draws taken in index order before any X is formed
+// and L is a lower-triangular factor of the covariance (CholeskyFactor).
+// A slice outside one of the arrays throws std::out_of_range before any draw.
+void CorrelatedNormalVector(const TVector& M, const TMatrix& L, int Lb, int Ub, TVector& X);
+
+// X[i] := MwcNormal(M[i], S[i]) for i = Lb..Ub in order. A slice outside one
+// of the arrays throws std::out_of_range before any draw.
+void IndependentNormalVector(const TVector& M, const TVector& S, int Lb, int Ub, TVector& X);
 
 // ---- run-time generator ----------------------------------------------------
 
