@@ -1,0 +1,60 @@
+#pragma once
+// Probability of a number of test-positive units ("reactors") when a sample of n
+// units is drawn without replacement from a population of N units of which D are
+// diseased, and each sampled unit is tested with sensitivity Se and specificity
+// Sp (fractions). Everything is computed in 80-bit extended precision.
+//
+// Failures throw calc::InvalidInput: the underflow of SafeExp (kUnderflowMessage),
+// a logarithm of zero or of a negative number, a division by zero, and arguments
+// outside the table or the population (negative counts).
+#include <platform/extended.h>
+
+namespace calc {
+
+using platform::extended;
+
+// Number of entries of the log-factorial table (index 1..kLogFactorialSize).
+inline constexpr int kLogFactorialSize = 10000;
+
+// Fills the log-factorial table (ln k!, accumulated in extended precision). The
+// table is also built on first use; calling this at start-up keeps the cost out
+// of the first calculation. Safe to call more than once.
+void BuildLogFactorialTable();
+
+// ln(k!) for 0 <= k <= kLogFactorialSize.
+extended LogFactorial(int k);
+
+// e^x in extended precision; throws the underflow error when the result is 0.
+extended SafeExp(extended x);
+
+// ln x; throws for x <= 0 (and NaN) instead of giving -inf or NaN.
+extended CheckedLog(extended x);
+
+// ln C(a, b). 0 when b >= a or b == 0.
+extended LnChoose(int a, int b);
+
+// Probability of exactly k reactors in n independent tests at the apparent
+// prevalence (1 - Sp)(1 - p) + p Se.
+extended MisclassifiedBinomialTerm(int k, int n, double p, double Se, double Sp);
+
+// Probability that a sample of n holds no diseased unit (k is not used):
+// C(N - D, n) / C(N, n), which is 1 / C(N, D) at n = N - D and 0 above it.
+extended ProbNoDiseasedDrawn(int N, int D, int k, int n);
+
+// Probability that a sample of n holds exactly k diseased units (perfect test).
+extended HypergeometricTerm(int N, int D, int k, int n);
+
+// Exact probability of exactly k reactors (hypergeometric sampling, imperfect test).
+extended ModifiedHypergeometricExact(int N, int D, int k, int n, double Se, double Sp);
+
+// The same probabilities for every k = 0..kMax at once (kMax <= n), written to
+// out[0..kMax]. The terms that do not depend on k are shared across reactor
+// counts; the result and the underflow rule are those of the single-k formula.
+void ModifiedHypergeometricExactRange(int N, int D, int n, int kMax, double Se, double Sp,
+                                      extended* out);
+
+// Approximate probability of exactly k reactors by sequential draws with
+// expected-value bookkeeping. Throws a division error for n = 0.
+extended ModifiedBinomialApprox(int N, int D, int k, int n, double Se, double Sp);
+
+}  // namespace calc

@@ -1,0 +1,231 @@
+#include "calc/ProbabilityUnit.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "calc/Errors.h"
+
+namespace calc {
+namespace {
+
+using Table = std::array<extended, kLogFactorialSize + 1>;
+
+const Table& LogFactorialTable() {
+  static const Table table = [] {
+    Table t{};
+    extended sum = 0.0L;
+    t[0] = 0.0L;
+    for (int k = 1; k <= kLogFactorialSize; ++k) {
+      sum += std::log(static_cast<extended>(k));
+      t[static_cast<size_t>(k)] = sum;
+    }
+    return t;
+  }();
+  return table;
+}
+
+[[noreturn]] void ThrowArgument(const char* what) {
+  throw InvalidInput(InvalidInput::Kind::BadField, what);
+}
+
+[[noreturn]] void ThrowDivision() {
+  throw InvalidInput(InvalidInput::Kind::DivisionByZero, "Division by zero");
+}
+
+}  // namespace
+
+void BuildLogFactorialTable() { (void)LogFactorialTable(); }
+
+extended LogFactorial(int k) {
+  if (k < 0 || k > kLogFactorialSize) ThrowArgument("log-factorial index out of range");
+  return LogFactorialTable()[static_cast<size_t>(k)];
+}
+
+extended SafeExp(extended x) {
+  const extended r = std::exp(x);
+  if (r == 0.0L) throw InvalidInput(InvalidInput::Kind::Underflow, kUnderflowMessage);
+  if (std::isnan(r)) throw InvalidInput(InvalidInput::Kind::Logarithm, "Invalid floating point operation");
+  return r;
+}
+
+extended CheckedLog(extended x) {
+  if (!(x > 0.0L)) throw InvalidInput(InvalidInput::Kind::Logarithm, "Invalid floating point operation");
+  return std::log(x);
+}
+
+extended LnChoose(int a, int b) {
+  if (b >= a || b == 0) return 0.0L;
+  if (b < 0) ThrowArgument("negative binomial coefficient argument");
+  const Table& lf = LogFactorialTable();
+  if (a <= kLogFactorialSize) {
+    return lf[static_cast<size_t>(a)] - lf[static_cast<size_t>(b)] - lf[static_cast<size_t>(a - b)];
+  }
+  extended top = 0.0L;
+  for (int t = a; t >= a - b + 1; --t) top += std::log(static_cast<extended>(t));
+  // ln 1 + ... + ln b accumulates in the same order as the table.
+  extended bottom;
+  if (b <= kLogFactorialSize) {
+    bottom = lf[static_cast<size_t>(b)];
+  } else {
+    bottom = 0.0L;
+    for (int t = 1; t <= b; ++t) bottom += std::log(static_cast<extended>(t));
+  }
+  return top - bottom;
+}
+
+extended MisclassifiedBinomialTerm(int k, int n, double p, double Se, double Sp) {
+  if (Sp == 1.0 && p == 0.0) return k == 0 ? 1.0L : 0.0L;
+  if (p == 1.0 && Se == 1.0) return k == n ? 1.0L : 0.0L;
+  if (k < 0 || k > n) return 0.0L;
+  const extended ap = (1.0L - Sp) * (1.0L - p) + static_cast<extended>(p) * Se;
+  // Both logarithms are taken even when their factor is 0.
+  const extended lnAp = CheckedLog(ap);
+  const extended lnNotAp = CheckedLog(1.0L - ap);
+  return SafeExp(k * lnAp + (n - k) * lnNotAp + LnChoose(n, k));
+}
+
+extended ProbNoDiseasedDrawn(int N, int D, int /*k*/, int n) {
+  if (n > N - D) return 0.0L;
+  extended sum = 0.0L;
+  for (int i = 1; i <= n; ++i) {
+    sum += CheckedLog(static_cast<extended>(N - D - i + 1) / static_cast<extended>(N - i + 1));
+  }
+  return SafeExp(sum);
+}
+
+extended HypergeometricTerm(int N, int D, int k, int n) {
+  if (k < 0 || k > n) return 0.0L;
+  if (N - D < n - k || D < k) return 0.0L;
+  return SafeExp(LnChoose(D, k) + LnChoose(N - D, n - k) - LnChoose(N, n));
+}
+
+extended ModifiedHypergeometricExact(int N, int D, int k, int n, double Se, double Sp) {
+  if (k < 0 || k > n) return 0.0L;
+  extended lnSe = 0.0L, lnNotSe = 0.0L, lnSp = 0.0L, lnNotSp = 0.0L;
+  const bool perfectSe = Se == 1.0;
+  const bool perfectSp = !perfectSe && Sp == 1.0;
+  if (perfectSe) {
+    lnNotSp = CheckedLog(1.0L - Sp);
+    lnSp = CheckedLog(static_cast<extended>(Sp));
+  } else if (perfectSp) {
+    lnSe = CheckedLog(static_cast<extended>(Se));
+    lnNotSe = CheckedLog(1.0L - Se);
+  } else {
+    lnSe = CheckedLog(static_cast<extended>(Se));
+    lnNotSe = CheckedLog(1.0L - Se);
+    lnNotSp = CheckedLog(1.0L - Sp);
+    lnSp = CheckedLog(static_cast<extended>(Sp));
+  }
+  const extended lnChooseNn = LnChoose(N, n);
+  extended S = 0.0L;
+  for (int i = 0; i <= n; ++i) {
+    if (i < n - N + D || i > D) continue;
+    int jFirst, jLast;
+    if (perfectSe) {
+      jFirst = jLast = i;
+    } else if (perfectSp) {
+      jFirst = jLast = k;
+      if (k > i) continue;  // no reactor can be a true positive beyond the i diseased
+    } else {
+      jFirst = 0;
+      jLast = i;
+    }
+    for (int j = jFirst; j <= jLast; ++j) {
+      if (j > k || j < i - n + k) continue;
+      extended T = LnChoose(D, i) + LnChoose(N - D, n - i) + LnChoose(k, j) + LnChoose(n - k, i - j);
+      if (!perfectSe) T += j * lnSe + (i - j) * lnNotSe;
+      if (!perfectSp) T += (k - j) * lnNotSp + (n - k - i + j) * lnSp;
+      T -= LnChoose(n, i);
+      T -= lnChooseNn;
+      S += SafeExp(T);
+    }
+  }
+  if (S > 0.0L) return SafeExp(LnChoose(n, k) + std::log(S));
+  return 0.0L;
+}
+
+void ModifiedHypergeometricExactRange(int N, int D, int n, int kMax, double Se, double Sp,
+                                      extended* out) {
+  for (int k = 0; k <= kMax; ++k) out[k] = ModifiedHypergeometricExact(N, D, k, n, Se, Sp);
+}
+
+extended ModifiedBinomialApprox(int N, int D, int k, int n, double Se, double Sp) {
+  if (k > n) return 0.0L;
+  if (n <= 0) ThrowDivision();  // the block pattern divides by the block length, 0 here
+  if (k < 0) return 0.0L;
+  if (n > N) ThrowDivision();   // no unit left to draw
+  const int healthy = N - D;
+  extended Ed = 0.0L, Eh = 0.0L, L = 0.0L;
+  int i = 1;
+  int P = k, Q = n - k;
+  bool impossible = false;
+
+  auto draw = [&](bool positive) {
+    const extended R = static_cast<extended>(N - i + 1);
+    extended a, b;
+    if (positive) {
+      a = (D - Ed) * static_cast<extended>(Se) / R;
+      b = (healthy - Eh) * (1.0L - Sp) / R;
+      --P;
+    } else {
+      a = (D - Ed) * (1.0L - Se) / R;
+      b = (healthy - Eh) * static_cast<extended>(Sp) / R;
+      --Q;
+    }
+    const extended ab = a + b;
+    if (ab != 0.0L) {
+      const extended eh = Eh + b / ab;
+      if (eh > healthy) {
+        Eh = healthy;
+        Ed = Ed + (eh - healthy);
+      } else {
+        Eh = eh;
+      }
+      const extended ed = Ed + a / ab;
+      if (ed > D) {
+        Ed = D;
+        Eh = Eh + (ed - D);
+      } else {
+        Ed = ed;
+      }
+      L += CheckedLog(ab);
+    } else {
+      impossible = true;  // this order of results cannot occur
+    }
+    ++i;
+  };
+  auto drawMany = [&](bool positive, int count) {
+    for (int t = 0; t < count && (positive ? P : Q) > 0; ++t) draw(positive);
+  };
+
+  int posBlock, negBlock;
+  if (k == 0) {
+    posBlock = 0;
+    negBlock = n;
+  } else if (k == n) {
+    posBlock = n;
+    negBlock = 0;
+  } else if (Q < P) {
+    negBlock = 1;
+    posBlock = P / Q < 1 ? 1 : P / Q;
+  } else {
+    posBlock = 1;
+    negBlock = Q / P < 1 ? 1 : Q / P;
+  }
+  const int leadIn = static_cast<int>(std::nearbyint((n % (posBlock + negBlock)) / 2.0));
+  drawMany(Q < P, leadIn);
+  do {
+    drawMany(true, posBlock);
+    drawMany(false, negBlock);
+  } while (P != 0 && Q != 0);
+  if (P == 0) {
+    drawMany(false, Q);
+  } else {
+    drawMany(true, P);
+  }
+  if (impossible) return 0.0L;
+  return SafeExp(L + LnChoose(n, k));
+}
+
+}  // namespace calc
