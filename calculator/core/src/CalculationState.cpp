@@ -56,7 +56,7 @@ extended GetProb(const ProbabilityModel& m, int k, int n) {
 std::vector<double> GetProbRange(const ProbabilityModel& m, int kMax, int n) {
   std::vector<double> out(kMax < 0 ? 0 : static_cast<size_t>(kMax) + 1);
   if (kMax < 0) return out;
-  if (ChooseBranch(m) == Branch::Exact && kMax <= n) {
+  if (ChooseBranch(m) == Branch::Exact) {
     std::vector<extended> exact(out.size());
     ModifiedHypergeometricExactRange(m.populationSize, m.diseasedCount, n, kMax, m.sensitivity,
                                      m.specificity, exact.data());

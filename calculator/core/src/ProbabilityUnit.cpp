@@ -1,8 +1,10 @@
 #include "calc/ProbabilityUnit.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "calc/Errors.h"
 
@@ -145,9 +147,108 @@ extended ModifiedHypergeometricExact(int N, int D, int k, int n, double Se, doub
   return 0.0L;
 }
 
+namespace {
+
+// Below this log-value a term comes near the end of the extended range (its
+// exponential underflows to 0 at about -11399): the shared evaluation is used
+// only when every term of the formula stays above it.
+constexpr extended kSafeLogTerm = -11000.0L;
+
+}  // namespace
+
 void ModifiedHypergeometricExactRange(int N, int D, int n, int kMax, double Se, double Sp,
                                       extended* out) {
-  for (int k = 0; k <= kMax; ++k) out[k] = ModifiedHypergeometricExact(N, D, k, n, Se, Sp);
+  // More reactors than sampled units: probability 0.
+  for (int k = std::max(n + 1, 0); k <= kMax; ++k) out[k] = 0.0L;
+  if (kMax > n) kMax = n;
+  if (kMax < 0) return;
+  // The logarithms the single-count formula takes, with the same failures.
+  const bool perfectSe = Se == 1.0;
+  const bool perfectSp = !perfectSe && Sp == 1.0;
+  extended lnSe = 0.0L, lnNotSe = 0.0L, lnSp = 0.0L, lnNotSp = 0.0L;
+  if (!perfectSe) {
+    lnSe = CheckedLog(static_cast<extended>(Se));
+    lnNotSe = CheckedLog(1.0L - Se);
+  }
+  if (!perfectSp) {
+    lnNotSp = CheckedLog(1.0L - Sp);
+    lnSp = CheckedLog(static_cast<extended>(Sp));
+  }
+  const int iFirst = std::max(0, n - (N - D));
+  const int iLast = std::min(n, D);
+
+  // Each term of the formula equals, with the identity
+  //   C(n,k) C(k,j) C(n-k,i-j) = C(n,i) C(i,j) C(n-i,k-j),
+  // H(i) b1(j; i) b2(k - j; n - i) / C(n, k), where H is the hypergeometric
+  // probability of i diseased units in the sample, b1 the binomial of the true
+  // positives among them and b2 that of the false positives among the n - i
+  // healthy ones. So P(k) = sum_i H(i) sum_j b1(j) b2(k - j), a truncated
+  // convolution that serves every k at once. First make sure no term of the
+  // single-count formula underflows (both binomials are log-concave, so their
+  // smallest values lie at the ends of the index ranges); otherwise evaluate
+  // one count at a time, which raises the underflow just as specified.
+  const extended lnChooseNn = LnChoose(N, n);
+  extended maxLnChooseNk = LnChoose(n, std::min(kMax, n / 2));
+  auto lnB1 = [&](int i, int j) {
+    return perfectSe ? 0.0L : LnChoose(i, j) + j * lnSe + (i - j) * lnNotSe;
+  };
+  auto lnB2 = [&](int rest, int m) {
+    return perfectSp ? 0.0L : LnChoose(rest, m) + m * lnNotSp + (rest - m) * lnSp;
+  };
+  bool safe = true;
+  for (int i = iFirst; i <= iLast && safe; ++i) {
+    const extended lnH = LnChoose(D, i) + LnChoose(N - D, n - i) - lnChooseNn;
+    const int jTop = std::min(i, kMax), mTop = std::min(kMax, n - i);
+    const extended b1 = std::min(lnB1(i, 0), lnB1(i, jTop));
+    const extended b2 = std::min(lnB2(n - i, 0), lnB2(n - i, mTop));
+    if (lnH + b1 + b2 - maxLnChooseNk < kSafeLogTerm) safe = false;
+  }
+  if (!safe) {
+    for (int k = 0; k <= kMax; ++k) out[k] = ModifiedHypergeometricExact(N, D, k, n, Se, Sp);
+    return;
+  }
+
+  std::vector<extended> sum(static_cast<size_t>(kMax) + 1, 0.0L);
+  std::vector<extended> b1(static_cast<size_t>(kMax) + 1), b2(static_cast<size_t>(kMax) + 1);
+  const extended seOdds = perfectSe ? 0.0L : static_cast<extended>(Se) / (1.0L - Se);
+  const extended spOdds = perfectSp ? 0.0L : (1.0L - Sp) / static_cast<extended>(Sp);
+  // H(i), (1 - Se)^i and Sp^(n - i) go from one i to the next by their ratios.
+  extended H = std::exp(LnChoose(D, iFirst) + LnChoose(N - D, n - iFirst) - lnChooseNn);
+  extended allMissed = perfectSe ? 0.0L : std::exp(iFirst * lnNotSe);
+  extended allClear = perfectSp ? 1.0L : std::exp((n - iFirst) * lnSp);
+  for (int i = iFirst; i <= iLast; ++i) {
+    if (i > iFirst) {
+      H = H * (D - i + 1) * (n - i + 1) / (static_cast<extended>(i) * (N - D - n + i));
+      allMissed *= 1.0L - Se;
+      if (!perfectSp) allClear /= static_cast<extended>(Sp);
+    }
+    // True positives among the i diseased: b1[j], j = 0..min(i, kMax).
+    const int jTop = std::min(i, kMax);
+    if (perfectSe) {
+      std::fill(b1.begin(), b1.end(), 0.0L);
+      if (i <= kMax) b1[static_cast<size_t>(i)] = 1.0L;
+    } else {
+      b1[0] = allMissed;
+      for (int j = 0; j < jTop; ++j) b1[static_cast<size_t>(j) + 1] = b1[static_cast<size_t>(j)] * (i - j) / (j + 1) * seOdds;
+    }
+    // False positives among the n - i healthy: b2[m], m = 0..min(n - i, kMax).
+    const int rest = n - i, mTop = std::min(rest, kMax);
+    if (perfectSp) {
+      b2[0] = 1.0L;
+      for (int m = 1; m <= mTop; ++m) b2[static_cast<size_t>(m)] = 0.0L;
+    } else {
+      b2[0] = allClear;
+      for (int m = 0; m < mTop; ++m) b2[static_cast<size_t>(m) + 1] = b2[static_cast<size_t>(m)] * (rest - m) / (m + 1) * spOdds;
+    }
+    const int jLow = perfectSe ? std::min(i, kMax + 1) : 0;
+    for (int k = jLow; k <= kMax; ++k) {
+      extended acc = 0.0L;
+      const int jFrom = std::max(jLow, k - mTop), jTo = std::min(jTop, k);
+      for (int j = jFrom; j <= jTo; ++j) acc += b1[static_cast<size_t>(j)] * b2[static_cast<size_t>(k - j)];
+      sum[static_cast<size_t>(k)] += H * acc;
+    }
+  }
+  for (int k = 0; k <= kMax; ++k) out[k] = sum[static_cast<size_t>(k)];
 }
 
 extended ModifiedBinomialApprox(int N, int D, int k, int n, double Se, double Sp) {

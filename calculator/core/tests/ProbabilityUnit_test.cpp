@@ -144,6 +144,21 @@ TEST(ModifiedHypergeometricExact, RangeEqualsSingleCountsAndSumsToOne) {
   }
 }
 
+TEST(ModifiedHypergeometricExact, RangeRaisesTheUnderflowOfAnySingleTerm) {
+  // Sp^(n - i) = 0.1^4999 for the sample with the fewest diseased units.
+  EXPECT_EQ(InvalidInput::Kind::Underflow,
+            ThrownKind([] { ModifiedHypergeometricExact(9999, 5000, 0, 9000, 0.2, 0.1); }));
+  std::vector<long double> out(3);
+  EXPECT_EQ(InvalidInput::Kind::Underflow,
+            ThrownKind([&] { ModifiedHypergeometricExactRange(9999, 5000, 9000, 2, 0.2, 0.1, out.data()); }));
+  // k above n has probability 0.
+  std::vector<long double> wide(6, -1.0L);
+  ModifiedHypergeometricExactRange(20, 5, 3, 5, 0.9, 0.9, wide.data());
+  EXPECT_EQ(0.0L, wide[4]);
+  EXPECT_EQ(0.0L, wide[5]);
+  ExpectRel(1.0L, wide[0] + wide[1] + wide[2] + wide[3]);
+}
+
 TEST(ModifiedHypergeometricExact, LogarithmOfAPerfectRateFails) {
   // Sp = 0: ln Sp is needed by the general branch.
   EXPECT_EQ(InvalidInput::Kind::Logarithm, ThrownKind([] { ModifiedHypergeometricExact(100, 5, 1, 10, 0.9, 0.0); }));

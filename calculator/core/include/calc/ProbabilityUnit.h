@@ -47,9 +47,9 @@ extended HypergeometricTerm(int N, int D, int k, int n);
 // Exact probability of exactly k reactors (hypergeometric sampling, imperfect test).
 extended ModifiedHypergeometricExact(int N, int D, int k, int n, double Se, double Sp);
 
-// The same probabilities for every k = 0..kMax at once (kMax <= n), written to
-// out[0..kMax]. The terms that do not depend on k are shared across reactor
-// counts; the result and the underflow rule are those of the single-k formula.
+// The same probabilities for every k = 0..kMax at once, written to out[0..kMax]
+// (0 for k > n). The work is shared across reactor counts; the values are those
+// of the single-count formula (to its rounding), and so is the underflow rule.
 void ModifiedHypergeometricExactRange(int N, int D, int n, int kMax, double Se, double Sp,
                                       extended* out);
 
