@@ -6,17 +6,8 @@
 #include "calc/NumberText.h"
 
 namespace calc {
-namespace {
-
-bool InRate(double percent) { return percent > 0.0 && percent <= 100.0; }
-
-}  // namespace
-
 void AnalyseResults(const AnalysisFields& f, const Options& options, CalcState& state) {
-  const double sp = FieldNumber(f.specificityText);
-  const double se = FieldNumber(f.sensitivityText);
-  const double p = FieldNumber(f.prevalenceText);
-  if (!InRate(p) || !InRate(se) || !InRate(sp)) throw InvalidInput();
+  const Rates rates = ReadRateFields(f.sensitivityText, f.specificityText, f.prevalenceText);
   const int N = f.populationSize, n = f.sampleSize, x = f.reactorCount, D = f.diseasedCount;
   if (N < 0 || n < 0 || x < 0 || n > N || x > n || D < 0 || D > N) throw InvalidInput();
   // The conclusion compares with the targets of the options: they must be numbers.
@@ -25,9 +16,9 @@ void AnalyseResults(const AnalysisFields& f, const Options& options, CalcState& 
   ProbabilityModel model;
   model.populationSize = N;
   model.diseasedCount = D;
-  model.prevalence = p / 100.0;
-  model.sensitivity = se / 100.0;
-  model.specificity = sp / 100.0;
+  model.prevalence = rates.prevalence;
+  model.sensitivity = rates.sensitivity;
+  model.specificity = rates.specificity;
   model.formula = options.formula;
   model.infinitePopulationThreshold = options.infinitePopulationThreshold;
 

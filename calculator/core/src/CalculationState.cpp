@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "calc/Errors.h"
 #include "calc/NumberText.h"
 
 namespace calc {
@@ -25,6 +26,25 @@ double AsProbability(extended v) {
 }
 
 }  // namespace
+
+Rates ReadRateFields(std::string_view sensitivityText, std::string_view specificityText,
+                     std::string_view prevalenceText) {
+  const double sp = FieldNumber(specificityText);
+  const double se = FieldNumber(sensitivityText);
+  const double p = FieldNumber(prevalenceText);
+  auto inRange = [](double percent) { return percent > 0.0 && percent <= 100.0; };
+  if (!inRange(p) || !inRange(se) || !inRange(sp)) throw InvalidInput();
+  // Divided in extended precision and stored as doubles.
+  auto fraction = [](double percent) { return static_cast<double>(static_cast<extended>(percent) / 100.0L); };
+  return Rates{fraction(se), fraction(sp), fraction(p)};
+}
+
+Targets ReadTargets(const Options& options) {
+  const double alpha = FieldNumber(options.typeIText);
+  const double beta = FieldNumber(options.typeIIText);
+  if (!(alpha > 0.0 && alpha < 1.0) || !(beta > 0.0 && beta < 1.0)) throw InvalidInput();
+  return Targets{alpha, beta};
+}
 
 extended GetProb(const ProbabilityModel& m, int k, int n) {
   const int N = m.populationSize, D = m.diseasedCount;
@@ -69,14 +89,14 @@ std::vector<double> GetProbRange(const ProbabilityModel& m, int kMax, int n) {
 
 double DiseasedSumUpTo(const ProbabilityModel& m, int c, int n) {
   double sum = 0.0;
-  for (double v : GetProbRange(m, c, n)) sum = static_cast<double>(static_cast<extended>(sum) + v);
+  for (double v : GetProbRange(m, c, n)) sum = AddToSum(sum, v);
   return sum;
 }
 
 double FreeSumBelow(int count, int n, double Se, double Sp) {
   double sum = 0.0;
   for (int k = 0; k < count; ++k) {
-    sum = static_cast<double>(sum + MisclassifiedBinomialTerm(k, n, 0.0, Se, Sp));
+    sum = AddToSum(sum, MisclassifiedBinomialTerm(k, n, 0.0, Se, Sp));
   }
   if (sum < 0.0) sum = 0.0;
   if (sum > 1.0) sum = 1.0;

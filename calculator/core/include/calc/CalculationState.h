@@ -50,6 +50,30 @@ struct ProbabilityModel {
   int infinitePopulationThreshold = 10000;
 };
 
+// The test and prevalence fields of a calculation tab, as fractions.
+struct Rates {
+  double sensitivity = 0.0;
+  double specificity = 0.0;
+  double prevalence = 0.0;
+};
+
+// Reads three percent texts; throws InvalidInput unless each is a number in (0, 100].
+Rates ReadRateFields(std::string_view sensitivityText, std::string_view specificityText,
+                     std::string_view prevalenceText);
+
+// The type I and II targets of the options as numbers in (0, 1); throws InvalidInput otherwise.
+struct Targets {
+  double alphaStar = 0.0;
+  double betaStar = 0.0;
+};
+Targets ReadTargets(const Options& options);
+
+// Adds a probability to a running sum kept as a double (the addition itself in
+// extended precision), as every sum over reactor counts does.
+inline double AddToSum(double sum, extended term) {
+  return static_cast<double>(static_cast<extended>(sum) + term);
+}
+
 // Probability of exactly k reactors in a sample of n under `model` (a double
 // value, negative results raised to 0). Formula choice: Sp = 1 and p = 0, or
 // p = 1 and Se = 1, are certain outcomes; N at or above the threshold, or the
