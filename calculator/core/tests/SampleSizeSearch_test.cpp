@@ -140,9 +140,10 @@ TEST(SearchSampleSize, MaximumSampleSizeAnswersAtOnce) {
 }
 
 TEST(SearchSampleSize, FormulaFailuresPropagateAfterTheirLines) {
-  // Apparent prevalence 0.5: 0.5^25600 underflows once the doubling reaches 25600.
+  // Specificity 10 %: the free probability of no reactor, 0.1^6400, underflows
+  // once the doubling reaches 6400.
   Recorder sink;
-  SearchInput in = Input(100000, 50000, 0.5, 0.5, 0.5);
+  SearchInput in = Input(100000, 50000, 0.5, 0.5, 0.1);
   in.maxSampleSize = 100000;
   try {
     SearchSampleSize(in, false, sink);
