@@ -216,6 +216,10 @@ extended IncompleteBetaSeries(extended a, extended b, extended x) {
 }
 
 constexpr int kFractionRounds = 400;
+// The incomplete gamma series and fraction need about sqrt(a) rounds when x
+// is near a; beyond this many (shapes far above 1e12) they stop with code -6
+// and the value reached instead of running for hours.
+constexpr long kGammaRounds = 20'000'000;
 constexpr extended kFractionThreshold = 3.0L * MachineEpsilon;
 
 // Continued fraction expansion #1 (x (a + b - 2) < a - 1).
@@ -501,10 +505,12 @@ extended LowerIncompleteGamma(extended a, extended x) {
   if (ax < MinLogArgument) return SetMathError(MathUnderflow, 0.0L);
   ax = std::exp(ax);
   extended r = a, c = 1.0L, ans = 1.0L;
+  long rounds = 0;
   do {
     r += 1.0L;
     c *= x / r;
     ans += c;
+    if (++rounds > kGammaRounds) return SetMathError(MathNoConvergence, ans * ax / a);
   } while (c / ans > MachineEpsilon);
   return ans * ax / a;
 }
@@ -522,7 +528,9 @@ extended UpperIncompleteGamma(extended a, extended x) {
   extended pkm2 = 1.0L, qkm2 = x, pkm1 = x + 1.0L, qkm1 = z * x;
   extended ans = pkm1 / qkm1;
   extended t;
+  long rounds = 0;
   do {
+    if (++rounds > kGammaRounds) return SetMathError(MathNoConvergence, ans * ax);
     c += 1.0L;
     y += 1.0L;
     z += 2.0L;

@@ -380,3 +380,21 @@ TEST(DistributionFunctions, LargeMeansStayCorrect) {
 
 }  // namespace
 }  // namespace numlib
+
+namespace numlib {
+namespace {
+
+// Counts up to 2e9 still converge; a shape far beyond that stops with code -6
+// instead of running for hours.
+TEST(SpecialFunctionCodes, HugeShapesStopInsteadOfHanging) {
+  // mpmath: gammainc(2000000001, 2000000000, inf, regularized=True)
+  EXPECT_TRUE(testing::RelNear(CumulativePoisson(2000000000, 2e9L), 5.000059470803867959514e-1L, 1e-14L));
+  EXPECT_EQ(MathErrorCode, MathOk);
+  const extended p = LowerIncompleteGamma(1e18L, 1e18L);
+  EXPECT_EQ(MathErrorCode, MathNoConvergence);
+  EXPECT_GE(p, 0.0L);
+  EXPECT_LE(p, 1.0L);
+}
+
+}  // namespace
+}  // namespace numlib
