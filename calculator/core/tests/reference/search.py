@@ -7,6 +7,8 @@ at the apparent prevalence), the search is re-implemented from its description
 (with the maximum-size and never-evaluated-bound rules), and a brute-force scan
 over every n reports the smallest sample size meeting both targets.
 Run: /usr/bin/python3 calculator/core/tests/reference/search.py
+and, for the golden table files:
+     /usr/bin/python3 calculator/core/tests/reference/search.py --golden calculator/core/tests/golden
 """
 import sys
 from functools import lru_cache
@@ -173,7 +175,61 @@ def report(label, m, a=0.05, b=0.05, maxss=3200, scan=None):
         print('  brute-force smallest n:', brute(m, a, b, scan))
 
 
+def table_d(N, p):
+    x = N * p
+    whole = int(x)
+    if round((x - whole) * 10000) == 5000:
+        return whole + 1
+    return round(x)
+
+
+HEADER = ["Quintara Version 2",
+          "Sample sizes, cut-points and survey analysis for freedom from disease",
+          "Written by the surveillance statistics suite for animal-health epidemiology",
+          ""]
+
+
+def sample_size_table(se, sp, prev, frm, to, by, a='0.05', b='0.05'):
+    lines = HEADER + ["Sample Size Table", "", f"Sensitivity    : {se}%", f"Specificity    : {sp}%",
+                      f"Target type I  : {a}", f"Target type II : {b}", f"Prevalence     : {prev}%",
+                      "Calculation based on approximately constant prevalence", "",
+                      "Population  Diseased  Sample Size  Reactors  Type I  Type II"]
+    p = float(prev) / 100
+    for N in range(frm, to + 1, by):
+        D = table_d(N, p)
+        m = Model(N, D, str(p), str(float(se) / 100), str(float(sp) / 100))
+        lines.append(search(m, float(a), float(b))[4])
+    return lines
+
+
+def analysis_table(N, D, x, se, sp, prev, frm, to, by):
+    lines = HEADER + ["Analysis Table", "", f"Population size: {N}", f"Reactors       : {x}",
+                      f"Sensitivity    : {se}", f"Specificity    : {sp}", f"Prevalence     : {prev}", "",
+                      "Sample Size   Type I  Type II"]
+    m = Model(N, D, str(float(prev) / 100), str(float(se) / 100), str(float(sp) / 100))
+    for n in range(frm, to + 1, by):
+        if n < x:
+            lines.append("Number of reactors is larger than the sample size")
+            continue
+        t1 = min(1.0, m.alpha(n, x))
+        s = min(1, free_cum(m, x, n))
+        lines.append(f"{n:11d}{t1:9.4f}{float(1 - s):9.4f}")
+    return lines
+
+
+def golden(folder):
+    import os
+    for name, lines in (("sample_size_table.txt", sample_size_table("90", "98", "2.5", 100, 500, 200)),
+                        ("analysis_table.txt", analysis_table(500, 25, 2, "90", "98", "5", 1, 301, 50))):
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write("".join(l + "\r\n" for l in lines).encode("ascii"))
+        print("wrote", name)
+
+
 if __name__ == '__main__':
+    if len(sys.argv) == 3 and sys.argv[1] == '--golden':
+        golden(sys.argv[2])
+        sys.exit(0)
     report('N500 D25 exact', Model(500, 25, '0.05', '0.9', '0.98'), scan=200)
     report('N1000 D20 exact', Model(1000, 20, '0.02', '0.9', '0.99'))
     report('N1000 D20 binomial', Model(1000, 20, '0.02', '0.9', '0.99', 'binomial'))
