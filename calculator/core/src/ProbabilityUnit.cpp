@@ -208,45 +208,75 @@ void ModifiedHypergeometricExactRange(int N, int D, int n, int kMax, double Se, 
     return;
   }
 
-  std::vector<extended> sum(static_cast<size_t>(kMax) + 1, 0.0L);
-  std::vector<extended> b1(static_cast<size_t>(kMax) + 1), b2(static_cast<size_t>(kMax) + 1);
+  const size_t width = static_cast<size_t>(kMax) + 1;
+  std::vector<extended> sum(width, 0.0L), G(width), b1(width), b2(width);
   const extended seOdds = perfectSe ? 0.0L : static_cast<extended>(Se) / (1.0L - Se);
   const extended spOdds = perfectSp ? 0.0L : (1.0L - Sp) / static_cast<extended>(Sp);
-  // H(i), (1 - Se)^i and Sp^(n - i) go from one i to the next by their ratios.
-  extended H = std::exp(LnChoose(D, iFirst) + LnChoose(N - D, n - iFirst) - lnChooseNn);
-  extended allMissed = perfectSe ? 0.0L : std::exp(iFirst * lnNotSe);
-  extended allClear = perfectSp ? 1.0L : std::exp((n - iFirst) * lnSp);
-  for (int i = iFirst; i <= iLast; ++i) {
-    if (i > iFirst) {
-      H = H * (D - i + 1) * (n - i + 1) / (static_cast<extended>(i) * (N - D - n + i));
-      allMissed *= 1.0L - Se;
-      if (!perfectSp) allClear /= static_cast<extended>(Sp);
-    }
-    // True positives among the i diseased: b1[j], j = 0..min(i, kMax).
+
+  // G(k; i) = sum_j b1(j) b2(k - j) for k = 0..kMax, term by term.
+  auto convolve = [&](int i, extended allMissed, extended allClear) {
     const int jTop = std::min(i, kMax);
     if (perfectSe) {
       std::fill(b1.begin(), b1.end(), 0.0L);
       if (i <= kMax) b1[static_cast<size_t>(i)] = 1.0L;
     } else {
-      b1[0] = allMissed;
+      b1[0] = allMissed;  // (1 - Se)^i
       for (int j = 0; j < jTop; ++j) b1[static_cast<size_t>(j) + 1] = b1[static_cast<size_t>(j)] * (i - j) / (j + 1) * seOdds;
     }
-    // False positives among the n - i healthy: b2[m], m = 0..min(n - i, kMax).
     const int rest = n - i, mTop = std::min(rest, kMax);
     if (perfectSp) {
       b2[0] = 1.0L;
       for (int m = 1; m <= mTop; ++m) b2[static_cast<size_t>(m)] = 0.0L;
     } else {
-      b2[0] = allClear;
+      b2[0] = allClear;  // Sp^(n - i)
       for (int m = 0; m < mTop; ++m) b2[static_cast<size_t>(m) + 1] = b2[static_cast<size_t>(m)] * (rest - m) / (m + 1) * spOdds;
     }
     const int jLow = perfectSe ? std::min(i, kMax + 1) : 0;
+    std::fill(G.begin(), G.end(), 0.0L);
     for (int k = jLow; k <= kMax; ++k) {
       extended acc = 0.0L;
       const int jFrom = std::max(jLow, k - mTop), jTo = std::min(jTop, k);
       for (int j = jFrom; j <= jTo; ++j) acc += b1[static_cast<size_t>(j)] * b2[static_cast<size_t>(k - j)];
-      sum[static_cast<size_t>(k)] += H * acc;
+      G[static_cast<size_t>(k)] = acc;
     }
+  };
+
+  // From one i to the next, one healthy unit of the sample becomes a diseased
+  // one: G(.; i) * Bernoulli(Se) = G(.; i + 1) * Bernoulli(1 - Sp), which gives
+  // G(.; i + 1) from G(.; i) in O(kMax) instead of a new convolution. Solving
+  // for G(k; i + 1) divides by Sp and carries the error of G(k - 1; i + 1) with
+  // the factor (1 - Sp) / Sp times G(k - 1) / G(k): that stays a contraction
+  // when Sp > 1/2 and k stays in the lower half of the n - i healthy units
+  // (beyond it the relative error of the far tail grows); otherwise that i
+  // gets its own convolution.
+  const extended healthyPositive = 1.0L - Sp;
+  const bool spAboveHalf = healthyPositive < static_cast<extended>(Sp);
+  const extended perSp = 1.0L / static_cast<extended>(Sp);
+
+  // H(i), (1 - Se)^i and Sp^(n - i) go from one i to the next by their ratios.
+  extended H = std::exp(LnChoose(D, iFirst) + LnChoose(N - D, n - iFirst) - lnChooseNn);
+  extended allMissed = perfectSe ? 0.0L : std::exp(iFirst * lnNotSe);
+  extended allClear = perfectSp ? 1.0L : std::exp((n - iFirst) * lnSp);
+  for (int i = iFirst; i <= iLast; ++i) {
+    if (i == iFirst) {
+      convolve(i, allMissed, allClear);
+    } else {
+      H = H * (D - i + 1) * (n - i + 1) / (static_cast<extended>(i) * (N - D - n + i));
+      allMissed *= 1.0L - Se;
+      if (!perfectSp) allClear /= static_cast<extended>(Sp);
+      if (spAboveHalf && 2 * kMax <= n - i) {
+        extended previousOld = 0.0L, previousNew = 0.0L;
+        for (size_t k = 0; k < width; ++k) {
+          const extended a = (1.0L - Se) * G[k] + static_cast<extended>(Se) * previousOld;
+          previousOld = G[k];
+          G[k] = (a - healthyPositive * previousNew) * perSp;
+          previousNew = G[k];
+        }
+      } else {
+        convolve(i, allMissed, allClear);
+      }
+    }
+    for (size_t k = 0; k < width; ++k) sum[k] += H * G[k];
   }
   for (int k = 0; k <= kMax; ++k) out[k] = sum[static_cast<size_t>(k)];
 }

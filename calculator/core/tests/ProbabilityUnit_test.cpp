@@ -144,6 +144,30 @@ TEST(ModifiedHypergeometricExact, RangeEqualsSingleCountsAndSumsToOne) {
   }
 }
 
+TEST(ModifiedHypergeometricExact, RangeMatchesSingleCountsOverAGrid) {
+  // Both ways of the shared evaluation (one convolution per diseased count, or
+  // one step from each count to the next) against the single-count formula.
+  const double kSe[] = {0.6, 0.9, 0.99, 1.0};
+  const double kSp[] = {0.4, 0.55, 0.8, 0.95, 0.999, 1.0};
+  struct Size { int N, D, n, kMax; } sizes[] = {
+      {50, 5, 20, 20}, {200, 30, 120, 12}, {1000, 10, 600, 40}, {5000, 50, 900, 30}, {3000, 300, 80, 80},
+      {2000, 500, 100, 8}, {9999, 2000, 300, 20}};
+  for (const Size& z : sizes) {
+    for (double Se : kSe) {
+      for (double Sp : kSp) {
+        if (Se == 1.0 && Sp == 1.0) continue;  // the exact formula takes ln(1 - Sp) there
+        SCOPED_TRACE(testing::Message() << z.N << "," << z.D << "," << z.n << " Se " << Se << " Sp " << Sp);
+        std::vector<long double> range(static_cast<size_t>(z.kMax) + 1);
+        ModifiedHypergeometricExactRange(z.N, z.D, z.n, z.kMax, Se, Sp, range.data());
+        for (int k = 0; k <= z.kMax; ++k) {
+          const long double single = ModifiedHypergeometricExact(z.N, z.D, k, z.n, Se, Sp);
+          ExpectRel(single, range[static_cast<size_t>(k)]);
+        }
+      }
+    }
+  }
+}
+
 TEST(ModifiedHypergeometricExact, RangeRaisesTheUnderflowOfAnySingleTerm) {
   // Sp^(n - i) = 0.1^4999 for the sample with the fewest diseased units.
   EXPECT_EQ(InvalidInput::Kind::Underflow,

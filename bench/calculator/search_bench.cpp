@@ -1,0 +1,62 @@
+// Whole sample-size searches (Se 90 %; N = 9999 at p = 1 % and Sp 99 %, N = 5000 at
+// p = 1 % and Sp 98 %, the simple binomial at N = 100000) and a 100-row table.
+#include <benchmark/benchmark.h>
+
+#include <sstream>
+
+#include "calc/SampleSizeSearch.h"
+#include "calc/TableWriter.h"
+
+namespace {
+
+calc::SearchInput Input(int N, double p, double Se, double Sp, calc::Formula f) {
+  calc::SearchInput in;
+  in.model.populationSize = N;
+  in.model.prevalence = p;
+  in.model.diseasedCount = calc::TableDiseasedCount(N, p);
+  in.model.sensitivity = Se;
+  in.model.specificity = Sp;
+  in.model.formula = f;
+  return in;
+}
+
+void RunSearch(benchmark::State& state, const calc::SearchInput& in) {
+  calc::BuildLogFactorialTable();
+  calc::SearchSink sink;
+  for (auto _ : state) benchmark::DoNotOptimize(calc::SearchSampleSize(in, false, sink));
+}
+
+void BM_SearchExact9999(benchmark::State& state) {
+  RunSearch(state, Input(9999, 0.01, 0.9, 0.99, calc::Formula::HypergeometricExact));
+}
+BENCHMARK(BM_SearchExact9999)->Unit(benchmark::kMillisecond);
+
+void BM_SearchExact5000(benchmark::State& state) {
+  RunSearch(state, Input(5000, 0.01, 0.9, 0.98, calc::Formula::HypergeometricExact));
+}
+BENCHMARK(BM_SearchExact5000)->Unit(benchmark::kMillisecond);
+
+void BM_SearchSimpleBinomial100000(benchmark::State& state) {
+  RunSearch(state, Input(100000, 0.01, 0.9, 0.98, calc::Formula::SimpleBinomial));
+}
+BENCHMARK(BM_SearchSimpleBinomial100000)->Unit(benchmark::kMillisecond);
+
+void BM_SampleSizeTable100Rows(benchmark::State& state) {
+  calc::BuildLogFactorialTable();
+  calc::TableFields f;
+  f.sensitivityText = "90";
+  f.specificityText = "98";
+  f.prevalenceText = "5";
+  f.from = 100;
+  f.to = 10000;
+  f.by = 100;
+  const calc::TableRequest request = calc::ReadTableFields(f, calc::Options{});
+  for (auto _ : state) {
+    std::ostringstream out;
+    calc::WriteTable(request, out);
+    benchmark::DoNotOptimize(out.str().size());
+  }
+}
+BENCHMARK(BM_SampleSizeTable100Rows)->Unit(benchmark::kMillisecond);
+
+}  // namespace
