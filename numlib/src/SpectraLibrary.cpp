@@ -9,7 +9,8 @@ namespace numlib {
 std::uint8_t ColourChannel(double colour, double factor) {
   if (colour == 0) return 0;
   const extended c = Round(255.0L * std::pow(static_cast<extended>(colour) * factor, 0.8L));
-  return static_cast<std::uint8_t>(c < 0 ? 0 : (c > 255 ? 255 : c));
+  if (!(c > 0)) return 0;  // also NaN
+  return static_cast<std::uint8_t>(c > 255 ? 255 : c);
 }
 
 void WavelengthColour(double wavelength, std::uint8_t& r, std::uint8_t& g, std::uint8_t& b) {

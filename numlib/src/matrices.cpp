@@ -473,7 +473,9 @@ std::int32_t SingularValueDecompose(TMatrix& a, int lb, int ub1, int ub2, TVecto
       int nm = lb;
       for (l = k; l >= lb; --l) {
         nm = l - 1;
-        if (anorm + std::fabs(e[l]) == anorm) {  // e[lb] is 0: always stops there
+        // e[lb] is 0, so l = lb always stops (also when a NaN in the data
+        // defeats the comparisons).
+        if (l == lb || anorm + std::fabs(e[l]) == anorm) {
           cancel = false;
           break;
         }

@@ -38,6 +38,8 @@ TEST(WavelengthColour, ChannelRounding) {
   EXPECT_EQ(ColourChannel(1, 0.3), 97);  // 255 * 0.3^0.8 = 97.28
   // 255 x^0.8 = 0.5 exactly rounds to even (0); x = (0.5/255)^1.25.
   EXPECT_EQ(ColourChannel(std::pow(0.5L / 255, 1.25L), 1), 0);
+  EXPECT_EQ(ColourChannel(std::numeric_limits<double>::quiet_NaN(), 1), 0);
+  EXPECT_EQ(ColourChannel(1, std::numeric_limits<double>::quiet_NaN()), 0);
 }
 
 }  // namespace

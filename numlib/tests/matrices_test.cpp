@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 #include <stdexcept>
 #include <utility>
@@ -331,6 +332,20 @@ TEST(MatricesSVD, DiagonalWithNegativeEntryStaysInPlace) {
         EXPECT_EQ(v[i][j], 0);
       }
     }
+}
+
+// A NaN defeats every negligibility test: the sweeps stop at their limit
+// with the index of the value, and nothing is read outside the arrays even
+// from index 0.
+TEST(MatricesSVD, NaNReportsNoConvergence) {
+  TMatrix a(1, 1);
+  a[0][0] = 1;
+  a[0][1] = std::numeric_limits<extended>::quiet_NaN();
+  a[1][0] = 2;
+  a[1][1] = 3;
+  TVector s(1);
+  TMatrix v(1, 1);
+  EXPECT_EQ(SingularValueDecompose(a, 0, 1, 1, s, v), -1);
 }
 
 TEST(MatricesSVD, ZeroSmallSingularValues) {
