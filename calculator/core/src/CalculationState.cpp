@@ -81,6 +81,9 @@ std::vector<double> GetProbRange(const ProbabilityModel& m, int kMax, int n) {
     ModifiedHypergeometricExactRange(m.populationSize, m.diseasedCount, n, kMax, m.sensitivity,
                                      m.specificity, exact.data());
     for (size_t k = 0; k < out.size(); ++k) out[k] = AsProbability(exact[k]);
+  } else if (ChooseBranch(m) == Branch::SimpleBinomial) {
+    const MisclassifiedBinomial terms(m.prevalence, m.sensitivity, m.specificity);
+    for (int k = 0; k <= kMax; ++k) out[static_cast<size_t>(k)] = AsProbability(terms.Term(k, n));
   } else {
     for (int k = 0; k <= kMax; ++k) out[static_cast<size_t>(k)] = static_cast<double>(GetProb(m, k, n));
   }
@@ -94,10 +97,9 @@ double DiseasedSumUpTo(const ProbabilityModel& m, int c, int n) {
 }
 
 double FreeSumBelow(int count, int n, double Se, double Sp) {
+  const MisclassifiedBinomial free(0.0, Se, Sp);
   double sum = 0.0;
-  for (int k = 0; k < count; ++k) {
-    sum = AddToSum(sum, MisclassifiedBinomialTerm(k, n, 0.0, Se, Sp));
-  }
+  for (int k = 0; k < count; ++k) sum = AddToSum(sum, free.Term(k, n));
   if (sum < 0.0) sum = 0.0;
   if (sum > 1.0) sum = 1.0;
   return sum;

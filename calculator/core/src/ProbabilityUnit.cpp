@@ -76,15 +76,35 @@ extended LnChoose(int a, int b) {
   return top - bottom;
 }
 
-extended MisclassifiedBinomialTerm(int k, int n, double p, double Se, double Sp) {
-  if (Sp == 1.0 && p == 0.0) return k == 0 ? 1.0L : 0.0L;
-  if (p == 1.0 && Se == 1.0) return k == n ? 1.0L : 0.0L;
+MisclassifiedBinomial::MisclassifiedBinomial(double p, double Se, double Sp) {
+  if (Sp == 1.0 && p == 0.0) {
+    certain_ = Certain::NoReactor;
+  } else if (p == 1.0 && Se == 1.0) {
+    certain_ = Certain::AllReact;
+  } else {
+    ap_ = (1.0L - Sp) * (1.0L - p) + static_cast<extended>(p) * Se;
+    logsValid_ = ap_ > 0.0L && 1.0L - ap_ > 0.0L;
+    if (logsValid_) {
+      lnAp_ = std::log(ap_);
+      lnNotAp_ = std::log(1.0L - ap_);
+    }
+  }
+}
+
+extended MisclassifiedBinomial::Term(int k, int n) const {
+  if (certain_ == Certain::NoReactor) return k == 0 ? 1.0L : 0.0L;
+  if (certain_ == Certain::AllReact) return k == n ? 1.0L : 0.0L;
   if (k < 0 || k > n) return 0.0L;
-  const extended ap = (1.0L - Sp) * (1.0L - p) + static_cast<extended>(p) * Se;
-  // Both logarithms are taken even when their factor is 0.
-  const extended lnAp = CheckedLog(ap);
-  const extended lnNotAp = CheckedLog(1.0L - ap);
-  return SafeExp(k * lnAp + (n - k) * lnNotAp + LnChoose(n, k));
+  if (!logsValid_) {
+    // Both logarithms are taken even when their factor is 0: one of them fails.
+    CheckedLog(ap_);
+    CheckedLog(1.0L - ap_);
+  }
+  return SafeExp(k * lnAp_ + (n - k) * lnNotAp_ + LnChoose(n, k));
+}
+
+extended MisclassifiedBinomialTerm(int k, int n, double p, double Se, double Sp) {
+  return MisclassifiedBinomial(p, Se, Sp).Term(k, n);
 }
 
 extended ProbNoDiseasedDrawn(int N, int D, int /*k*/, int n) {

@@ -45,7 +45,8 @@ class Search {
       : in_(in), m_(in.model), tableMode_(tableMode), sink_(sink),
         upper_(static_cast<extended>(in.alphaStar) + 1E-4L),
         lower_(static_cast<extended>(in.alphaStar) - 1E-4L),
-        freeTarget_(1.0L - in.betaStar) {}
+        freeTarget_(1.0L - in.betaStar),
+        free_(0.0, in.model.sensitivity, in.model.specificity) {}
 
   SearchOutcome Run();
 
@@ -53,9 +54,7 @@ class Search {
   // P(c or fewer reactors) at size `size` if diseased at the design prevalence.
   double Alpha(int size, int cut) { return lastAlpha_ = DiseasedSumUpTo(m_, cut, size); }
   // Disease-free probability of k reactors at size `size`.
-  extended FreeTerm(int k, int size) const {
-    return MisclassifiedBinomialTerm(k, size, 0.0, m_.sensitivity, m_.specificity);
-  }
+  extended FreeTerm(int k, int size) const { return free_.Term(k, size); }
   // The smallest c whose disease-free cumulative probability reaches 1 - beta*
   // (n when none does below n); sets c_ and F_.
   void FindCutpoint();
@@ -80,6 +79,7 @@ class Search {
   const bool tableMode_;
   SearchSink& sink_;
   const extended upper_, lower_, freeTarget_;
+  const MisclassifiedBinomial free_;  // the disease-free distribution (prevalence 0)
 
   int n_ = 0, lo_ = 0, hi_ = 0, c_ = 0;
   double F_ = 0.0;

@@ -37,6 +37,23 @@ extended LnChoose(int a, int b);
 // prevalence (1 - Sp)(1 - p) + p Se.
 extended MisclassifiedBinomialTerm(int k, int n, double p, double Se, double Sp);
 
+// The terms of MisclassifiedBinomialTerm for one (p, Se, Sp), with the
+// logarithms of the apparent prevalence taken once: Term(k, n) is the same
+// value, computed the same way, and fails the same way (the failure of a
+// logarithm is raised by the first term that needs it).
+class MisclassifiedBinomial {
+ public:
+  MisclassifiedBinomial(double p, double Se, double Sp);
+  extended Term(int k, int n) const;
+
+ private:
+  enum class Certain { No, NoReactor, AllReact };
+  Certain certain_ = Certain::No;
+  extended ap_ = 0.0L;
+  bool logsValid_ = false;
+  extended lnAp_ = 0.0L, lnNotAp_ = 0.0L;
+};
+
 // Probability that a sample of n holds no diseased unit (k is not used):
 // C(N - D, n) / C(N, n), which is 1 / C(N, D) at n = N - D and 0 above it.
 extended ProbNoDiseasedDrawn(int N, int D, int k, int n);
