@@ -60,6 +60,13 @@ std::vector<SearchCase> Cases() {
       {"N1000 D20 simple binomial", Input(1000, 20, 0.02, 0.9, 0.99, Formula::SimpleBinomial), true, 607, 10,
        0.04977052412841265, 0.9552718208234414, {},
        "      1000        20          607        10  0.0498   0.0447"},
+      // 0.050035 lies within 1E-4 above alpha*: the bisection ends there, a success.
+      {"N159 D8 within tolerance", Input(159, 8, 0.05, 0.9, 0.98), true, 148, 6, 0.05003466616173475,
+       0.9699439527857597,
+       {"  1     50      3    0.596321", "  2    100      5    0.322212", "  3    159      6    0.015625",
+        "  4    130      5    0.065038", "  5    144      6    0.069333", "  6    152      6    0.034550",
+        "  7    148      6    0.050035"},
+       "       159         8          148         6  0.0500   0.0301"},
       // The start bound 50 is never evaluated by the bisection: the search goes on
       // from it up to N, where the target cannot be met.
       {"N52 D3 unreachable", Input(52, 3, 3.0 / 52, 0.9, 0.95), false, 52, 5, 0.616434, 0.9555,
