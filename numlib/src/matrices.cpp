@@ -120,6 +120,11 @@ void TransposeMatrix(const TMatrix& a, int lb1, int lb2, int ub1, int ub2, TMatr
   if (lb1 > ub1 || lb2 > ub2) return;
   RequireBlock("TransposeMatrix", a, lb1, ub1, lb2, ub2);
   RequireBlock("TransposeMatrix", b, lb2, ub2, lb1, ub1);
+  if (&a == &b) {  // in place: transpose from a copy
+    const TMatrix copy = a;
+    TransposeMatrix(copy, lb1, lb2, ub1, ub2, b);
+    return;
+  }
   for (int i = lb1; i <= ub1; ++i) {
     const extended* row = a[i];
     for (int j = lb2; j <= ub2; ++j) b[j][i] = row[j];

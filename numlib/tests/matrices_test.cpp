@@ -91,6 +91,9 @@ TEST(MatricesHelpers, SwapCopyAndColumns) {
   TMatrix t(3, 2);
   TransposeMatrix(a, 1, 1, 2, 3, t);
   EXPECT_EQ(t, Mat1({{1, 4}, {2, 5}, {3, 6}}));
+  TMatrix sq = Mat1({{1, 2}, {3, 4}});
+  TransposeMatrix(sq, 1, 1, 2, 2, sq);
+  EXPECT_EQ(sq, Mat1({{1, 3}, {2, 4}}));
 }
 
 TEST(MatricesHelpers, MinimumAndMaximum) {

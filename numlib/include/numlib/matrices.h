@@ -115,7 +115,7 @@ void GetMatrixColumn(TVector& v, const TMatrix& m, int lb, int ub, int col);
 // Smallest (largest) of v[lb..ub], the first of equals; ub < lb gives v[lb].
 [[nodiscard]] extended VectorMinimum(const TVector& v, int lb, int ub);
 [[nodiscard]] extended VectorMaximum(const TVector& v, int lb, int ub);
-// b[j][i] := a[i][j] for rows i = lb1..ub1 and columns j = lb2..ub2 of a (b must not be a).
+// b[j][i] := a[i][j] for rows i = lb1..ub1 and columns j = lb2..ub2 of a (b may be a).
 void TransposeMatrix(const TMatrix& a, int lb1, int lb2, int ub1, int ub2, TMatrix& b);
 
 // ---------------------------------------------------------------------------
