@@ -1,0 +1,178 @@
+#pragma once
+// Quintara's main window: four tabs ("Sample Size", "Analyse Results",
+// "Tables", "Options"). The three calculation tabs carry their own copies of
+// the test, population and prevalence fields; the handlers below keep the
+// copies equal and derive the number of diseased units from the prevalence or
+// the prevalence from the number of diseased units. The calculations are the
+// calculator core's; this window reads the fields, calls it and shows results.
+
+#include "TarvelinMasterForm.h"
+
+#include <platform/ui/ui_services.h>
+
+#include <array>
+
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+namespace quintara {
+
+class FieldEdit;
+class SpinEdit;
+class TabPage;
+class TAnalysisResultsForm;
+class TSSResultsForm;
+
+class TQuintaraMainForm : public TTarvelinMasterForm {
+    Q_OBJECT
+public:
+    explicit TQuintaraMainForm(platform::ui::UiServices& ui, QWidget* parent = nullptr);
+
+    // The result windows, created after the main window.
+    void setResultForms(TAnalysisResultsForm* analysis, TSSResultsForm* sampleSize);
+
+    // Number of diseased units of the last synchronisation of the fields.
+    int DiseasedCount = 0;
+
+    QTabWidget* PageControl;
+    TabPage* SampleSizeSheet;
+    TabPage* AnalyseSheet;
+    TabPage* TablesSheet;
+    TabPage* OptionsSheet;
+
+    // "Sample Size"
+    FieldEdit* ssSensEdit;
+    FieldEdit* ssSpecEdit;
+    SpinEdit* ssPopSpinEdit;
+    QRadioButton* ssMinExpPrevRadioButton;
+    QRadioButton* ssNumDisRadioButton;
+    FieldEdit* ssPrevEdit;
+    SpinEdit* ssDisSpinEdit;
+    QLabel* SSListHeader;
+    QListWidget* SSListBox;
+    QPushButton* CalcButton;
+    QPushButton* HelpButton;
+
+    // "Analyse Results"
+    FieldEdit* SensEdit;
+    FieldEdit* SpecEdit;
+    SpinEdit* PopSpinEdit;
+    SpinEdit* SamSizeSpinEdit;
+    SpinEdit* PosSpinEdit;
+    QRadioButton* MinExpPrevRadioButton;
+    QRadioButton* NumDisRadioButton;
+    FieldEdit* PrevEdit;
+    SpinEdit* DisSpinEdit;
+    QPushButton* AnalyseCalcButton;
+    QPushButton* AnalyseHelpButton;
+
+    // "Tables"
+    FieldEdit* TabSenEdit;
+    FieldEdit* TabSpecEdit;
+    SpinEdit* TabPopSpinEdit;
+    QRadioButton* TabMinExpPrevRadioButton;
+    QRadioButton* TabNumDisRadioButton;
+    FieldEdit* TabPrevEdit;
+    SpinEdit* TabDisSpinEdit;
+    QRadioButton* SSTableRadioButton;
+    QRadioButton* ResultsTableAnalysisButton;
+    QLabel* ReactorsLabel;
+    SpinEdit* SSReactorsSpinEdit;
+    QGroupBox* TableGroupBox;
+    SpinEdit* FromSpinEdit;
+    SpinEdit* ToSpinEdit;
+    SpinEdit* BySpinEdit;
+    QPushButton* TableButton;
+    QPushButton* Button2;
+
+    // "Options"
+    FieldEdit* TypeILevelEdit;
+    FieldEdit* TypeIILevelEdit;
+    SpinEdit* MaxSSSpinEdit;
+    SpinEdit* InfPopSizeSpinEdit;
+    QRadioButton* TestHyperRadioButton;
+    QRadioButton* TestBinomRadioButton;
+    QRadioButton* TestInfPopRadioButton;
+
+    // The save dialog of the "Tables" tab.
+    const platform::ui::SaveFileRequest SaveDialog1;
+
+public slots:
+    void SensEditChange();
+    void ssSensEditChange();
+    void TabSenEditChange();
+    void SpecEditChange();
+    void ssSpecEditChange();
+    void TabSpecEditChange();
+    void MinExpPrevRadioButtonClick();
+    void ssMinExpPrevRadioButtonClick();
+    void TabMinExpPrevRadioButtonClick();
+    void NumDisRadioButtonClick();
+    void ssNumDisRadioButtonClick();
+    void TabNumDisRadioButtonClick();
+    void PrevEditExit();
+    void ssPrevEditExit();
+    void TabPrevEditExit();
+    void PopSpinEditExit();
+    void ssPopSpinEditExit();
+    void TabPopSpinEditExit();
+    void DisSpinEditChange();
+    void ssDisSpinEditChange();
+    void TabDisSpinEditChange();
+    void DisSpinEditEnter();
+    void ssDisSpinEditEnter();
+    void TabDisSpinEditEnter();
+    void SSTableRadioButtonClick();
+    void ResultsTableAnalysisButtonClick();
+    void PosSpinEditExit();
+    void SSReactorsSpinEditExit();
+    void HelpButtonClick();
+    void AnalyseHelpButtonClick();
+
+    void CalcButtonClick();
+    void AnalyseCalcButtonClick();
+    void TableButtonClick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    enum Tab { SampleSizeTab, AnalyseTab, TablesTab };
+    // One calculation tab's copies of the shared fields.
+    struct CalcTabFields {
+        FieldEdit* sensitivity;
+        FieldEdit* specificity;
+        SpinEdit* population;
+        QRadioButton* prevalenceOption;
+        QRadioButton* diseasedOption;
+        FieldEdit* prevalence;
+        SpinEdit* diseased;
+    };
+
+    QWidget* buildSampleSizeTab();
+    QWidget* buildAnalyseTab();
+    QWidget* buildTablesTab();
+    QWidget* buildOptionsTab();
+    void connectHandlers();
+
+    void copySensitivity(Tab from);
+    void copySpecificity(Tab from);
+    void choosePrevalenceOption(Tab tab, bool diseased);
+    void prevalenceLeft(Tab tab);
+    void populationLeft(Tab tab);
+    void diseasedChanged(Tab tab);
+    void diseasedEntered(Tab tab);
+
+    void showError(const char* text);
+
+    platform::ui::UiServices& ui_;
+    TAnalysisResultsForm* analysisForm_ = nullptr;
+    TSSResultsForm* sampleSizeForm_ = nullptr;
+    std::array<CalcTabFields, 3> tabs_{};
+};
+
+}  // namespace quintara

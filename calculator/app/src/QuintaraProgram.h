@@ -1,0 +1,27 @@
+#pragma once
+// Quintara's program body: the windows in their creation order (the main
+// window, the analysis result window, the sample-size result window and a
+// master window that is never shown), sharing one set of user-interface services.
+
+#include "QuintaraMainForm.h"
+#include "ResultForms.h"
+#include "TarvelinMasterForm.h"
+
+namespace quintara {
+
+inline constexpr const char* kApplicationTitle = "Quintara v.2.0";
+
+struct QuintaraWindows {
+    explicit QuintaraWindows(platform::ui::UiServices& ui);
+
+    TQuintaraMainForm QuintaraMainForm;
+    TAnalysisResultsForm AnalysisResultsForm;
+    TSSResultsForm SSResultsForm;
+    TTarvelinMasterForm TarvelinMasterForm;
+};
+
+// Sets the application's title and fills the probability tables; call once
+// the QApplication exists and before the windows are created.
+void InitialiseApplication();
+
+}  // namespace quintara

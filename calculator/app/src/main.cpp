@@ -1,0 +1,17 @@
+// Quintara: the freedom-from-disease calculator.
+
+#include "QuintaraProgram.h"
+
+#include <platform/ui/qt_ui_services.h>
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    quintara::InitialiseApplication();
+    platform::ui::QtUiServices ui;
+    quintara::QuintaraWindows windows(ui);
+    ui.set_parent(&windows.QuintaraMainForm);
+    windows.QuintaraMainForm.show();
+    return app.exec();
+}

@@ -1,0 +1,354 @@
+// Quintara's windows, run headless: defaults, field synchronisation, the
+// calculate handlers wired to the calculator core, help and the program body.
+
+#include "FieldWidgets.h"
+#include "QuintaraProgram.h"
+
+#include <platform/ui/recording_ui.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace quintara;
+using platform::ui::testing::RecordingUi;
+
+namespace {
+
+class QuintaraWindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        form.show();
+        QApplication::setActiveWindow(&form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    }
+
+    // Gives `field` the focus as the user would, then moves it on to `next`,
+    // so the field's enter and leave handlers run.
+    void enter(QWidget* field) {
+        form.PageControl->setCurrentWidget(pageOf(field));
+        field->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+    }
+    void leave(QWidget* field) {
+        QWidget* next = pageOf(field) == form.OptionsSheet ? nullptr : defaultButtonOf(field);
+        next->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+    }
+    void type(QWidget* field, const QString& text) {
+        enter(field);
+        if (auto* spin = qobject_cast<QSpinBox*>(field)) spin->selectAll();
+        if (auto* edit = qobject_cast<QLineEdit*>(field)) edit->selectAll();
+        QTest::keyClicks(field, text);
+    }
+    void typeAndLeave(QWidget* field, const QString& text) {
+        type(field, text);
+        leave(field);
+    }
+    QWidget* pageOf(QWidget* field) const {
+        for (QWidget* w = field; w; w = w->parentWidget())
+            if (qobject_cast<TabPage*>(w)) return w;
+        return nullptr;
+    }
+    QPushButton* defaultButtonOf(QWidget* field) const {
+        return static_cast<TabPage*>(pageOf(field))->defaultButton();
+    }
+
+    RecordingUi ui;
+    QuintaraWindows windows{ui};
+    TQuintaraMainForm& form = windows.QuintaraMainForm;
+};
+
+struct SpinDefault {
+    const char* name;
+    int value;
+    int minimum;
+    int maximum;
+    int step;
+    bool enabled;
+    bool visible;
+};
+
+constexpr int kNone = std::numeric_limits<int>::min();
+constexpr int kNoneMax = std::numeric_limits<int>::max();
+
+}  // namespace
+
+TEST_F(QuintaraWindowsTest, EveryTabStartsWithItsDefaults) {
+    EXPECT_EQ(form.windowTitle(), "Quintara Version 2");
+    EXPECT_EQ(form.ProgramTitleLabel->text(), "Dedazav urad Oreroze");
+    ASSERT_EQ(form.PageControl->count(), 4);
+    const char* tabs[] = {"Sample Size", "Analyse Results", "Tables", "Options"};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(form.PageControl->tabText(i), tabs[i]);
+    EXPECT_EQ(form.PageControl->currentIndex(), 0);
+
+    const SpinDefault spins[] = {
+        {"ssPopSpinEdit", 100, 0, 99999999, 1, true, true},
+        {"ssDisSpinEdit", 0, 0, 99999999, 1, false, true},
+        {"PopSpinEdit", 100, 1, 999999999, 1, true, true},
+        {"SamSizeSpinEdit", 0, 0, 99999999, 1, true, true},
+        {"PosSpinEdit", 0, 0, 99999999, 1, true, true},
+        {"DisSpinEdit", 0, 0, 99999999, 1, false, true},
+        {"TabPopSpinEdit", 100, 1, 999999999, 1, false, true},
+        {"TabDisSpinEdit", 0, 0, 99999999, 1, false, true},
+        {"SSReactorsSpinEdit", 0, kNone, kNoneMax, 1, true, false},
+        {"FromSpinEdit", 1, 1, 9999999, 1, true, true},
+        {"ToSpinEdit", 1, 1, 9999999, 1, true, true},
+        {"BySpinEdit", 1, 1, 9999999, 1, true, true},
+        {"MaxSSSpinEdit", 3200, kNone, kNoneMax, 100, true, true},
+        {"InfPopSizeSpinEdit", 10000, kNone, kNoneMax, 1000, true, true},
+    };
+    for (const SpinDefault& d : spins) {
+        auto* spin = form.findChild<SpinEdit*>(d.name);
+        ASSERT_NE(spin, nullptr) << d.name;
+        EXPECT_EQ(spin->value(), d.value) << d.name;
+        EXPECT_EQ(spin->minimum(), d.minimum) << d.name;
+        EXPECT_EQ(spin->maximum(), d.maximum) << d.name;
+        EXPECT_EQ(spin->singleStep(), d.step) << d.name;
+        EXPECT_EQ(spin->isEnabled(), d.enabled) << d.name;
+        EXPECT_EQ(!spin->isHidden(), d.visible) << d.name;
+    }
+
+    const std::pair<const char*, const char*> edits[] = {
+        {"ssSensEdit", ""}, {"ssSpecEdit", ""}, {"ssPrevEdit", "0"},
+        {"SensEdit", ""},   {"SpecEdit", ""},   {"PrevEdit", "0"},
+        {"TabSenEdit", ""}, {"TabSpecEdit", ""}, {"TabPrevEdit", "0"},
+        {"TypeILevelEdit", "0.05"}, {"TypeIILevelEdit", "0.05"},
+    };
+    for (const auto& [name, text] : edits) {
+        auto* edit = form.findChild<FieldEdit*>(name);
+        ASSERT_NE(edit, nullptr) << name;
+        EXPECT_EQ(edit->text(), text) << name;
+        EXPECT_TRUE(edit->isEnabled()) << name;
+    }
+
+    const std::pair<const char*, const char*> checked[] = {
+        {"ssMinExpPrevRadioButton", "Minimum Expected Prevalence"},
+        {"MinExpPrevRadioButton", "Minimum Expected Prevalence"},
+        {"TabMinExpPrevRadioButton", "Minimum Expected Prevalence"},
+        {"SSTableRadioButton", "Sample size (varying population sizes)"},
+        {"TestHyperRadioButton", "Modified Hypergeometric Exact"},
+    };
+    const std::pair<const char*, const char*> unchecked[] = {
+        {"ssNumDisRadioButton", "Number of Diseased Elements"},
+        {"NumDisRadioButton", "Number of Diseased Animals"},
+        {"TabNumDisRadioButton", "Number of Diseased Animals"},
+        {"ResultsTableAnalysisButton", "Analysis results (varying sample sizes)"},
+        {"TestBinomRadioButton", "Modified Binomial Approximation"},
+        {"TestInfPopRadioButton", "Simple Binomial (Infinite Population)"},
+    };
+    for (const auto& [name, caption] : checked) {
+        auto* radio = form.findChild<QRadioButton*>(name);
+        ASSERT_NE(radio, nullptr) << name;
+        EXPECT_TRUE(radio->isChecked()) << name;
+        EXPECT_EQ(radio->text(), caption) << name;
+    }
+    for (const auto& [name, caption] : unchecked) {
+        auto* radio = form.findChild<QRadioButton*>(name);
+        ASSERT_NE(radio, nullptr) << name;
+        EXPECT_FALSE(radio->isChecked()) << name;
+        EXPECT_EQ(radio->text(), caption) << name;
+    }
+
+    EXPECT_EQ(form.SSListBox->count(), 0);
+    EXPECT_EQ(form.SSListHeader->text(), "Iteration       n     Cutpoint      Probability");
+    EXPECT_TRUE(form.SSListBox->font().fixedPitch() || QFontInfo(form.SSListBox->font()).fixedPitch());
+    EXPECT_EQ(form.TableGroupBox->title(), "Population Range");
+    EXPECT_TRUE(form.ReactorsLabel->isHidden());
+    EXPECT_EQ(form.ReactorsLabel->text(), "Number of reactors:");
+    EXPECT_EQ(form.CalcButton->text(), "Calculate");
+    EXPECT_EQ(form.AnalyseCalcButton->text(), "Calculate");
+    EXPECT_EQ(form.TableButton->text(), "Create Table");
+    EXPECT_EQ(form.SampleSizeSheet->defaultButton(), form.CalcButton);
+    EXPECT_EQ(form.AnalyseSheet->defaultButton(), form.AnalyseCalcButton);
+    EXPECT_EQ(form.TablesSheet->defaultButton(), form.TableButton);
+    EXPECT_EQ(form.DiseasedCount, 0);
+}
+
+TEST_F(QuintaraWindowsTest, SensitivityAndSpecificityTypedOnOneTabShowOnTheOtherTwo) {
+    FieldEdit* sensitivity[] = {form.ssSensEdit, form.SensEdit, form.TabSenEdit};
+    FieldEdit* specificity[] = {form.ssSpecEdit, form.SpecEdit, form.TabSpecEdit};
+    for (int from = 0; from < 3; ++from) {
+        const QString se = QString("9%1").arg(from);
+        const QString sp = QString("97.%1").arg(from);
+        type(sensitivity[from], se);
+        type(specificity[from], sp);
+        for (int to = 0; to < 3; ++to) {
+            EXPECT_EQ(sensitivity[to]->text(), se) << from << "->" << to;
+            EXPECT_EQ(specificity[to]->text(), sp) << from << "->" << to;
+        }
+    }
+}
+
+TEST_F(QuintaraWindowsTest, PrevalenceLeftSetsEveryDiseasedCountHalfToEven) {
+    typeAndLeave(form.ssPopSpinEdit, "250");
+    EXPECT_EQ(form.PopSpinEdit->value(), 250);
+    EXPECT_EQ(form.TabPopSpinEdit->value(), 250);
+    typeAndLeave(form.ssPrevEdit, "5");
+    for (SpinEdit* diseased : {form.ssDisSpinEdit, form.DisSpinEdit, form.TabDisSpinEdit})
+        EXPECT_EQ(diseased->value(), 12) << diseased->objectName().toStdString();  // Round(12.5)
+    EXPECT_EQ(form.DiseasedCount, 12);
+    EXPECT_EQ(form.PrevEdit->text(), "5");
+    EXPECT_EQ(form.TabPrevEdit->text(), "5");
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(QuintaraWindowsTest, InvalidPrevalenceIsReportedAndStillCopied) {
+    typeAndLeave(form.PrevEdit, "abc");
+    ASSERT_EQ(ui.message_texts(), std::vector<std::string>{"Invalid prevalence"});
+    EXPECT_EQ(ui.messages[0].icon, platform::ui::Icon::Error);
+    EXPECT_EQ(ui.messages[0].buttons, platform::ui::Buttons::Ok);
+    EXPECT_EQ(form.ssPrevEdit->text(), "abc");
+    EXPECT_EQ(form.TabPrevEdit->text(), "abc");
+    EXPECT_EQ(form.DisSpinEdit->value(), 0);
+
+    // Leaving the population runs the prevalence rule of its tab too.
+    ui.clear();
+    form.PrevEdit->setText("150");
+    typeAndLeave(form.PopSpinEdit, "300");
+    EXPECT_EQ(ui.message_texts(), std::vector<std::string>{"Invalid prevalence"});
+    EXPECT_EQ(form.ssPopSpinEdit->value(), 300);
+}
+
+TEST_F(QuintaraWindowsTest, DiseasedCountTypedWritesThePrevalence) {
+    typeAndLeave(form.PopSpinEdit, "400");
+    form.NumDisRadioButton->click();
+    EXPECT_FALSE(form.PrevEdit->isEnabled());
+    EXPECT_TRUE(form.DisSpinEdit->isEnabled());
+    typeAndLeave(form.DisSpinEdit, "10");
+    EXPECT_EQ(form.PrevEdit->text(), "2.500");
+    EXPECT_EQ(form.DiseasedCount, 10);
+    EXPECT_EQ(form.ssDisSpinEdit->value(), 10);
+    EXPECT_EQ(form.TabDisSpinEdit->value(), 10);
+    EXPECT_EQ(form.ssPrevEdit->text(), "0");  // only the Tables tab writes every prevalence
+
+    form.TabNumDisRadioButton->click();
+    typeAndLeave(form.TabDisSpinEdit, "20");
+    for (FieldEdit* prevalence : {form.ssPrevEdit, form.PrevEdit, form.TabPrevEdit})
+        EXPECT_EQ(prevalence->text(), "5.000") << prevalence->objectName().toStdString();
+
+    form.MinExpPrevRadioButton->click();
+    EXPECT_TRUE(form.PrevEdit->isEnabled());
+    EXPECT_FALSE(form.DisSpinEdit->isEnabled());
+}
+
+TEST_F(QuintaraWindowsTest, EnteringADiseasedCountLimitsItToItsTabsPopulation) {
+    struct Case {
+        SpinEdit* population;
+        QRadioButton* diseasedOption;
+        SpinEdit* diseased;
+        int size;
+    };
+    const Case cases[] = {
+        {form.ssPopSpinEdit, form.ssNumDisRadioButton, form.ssDisSpinEdit, 30},
+        {form.PopSpinEdit, form.NumDisRadioButton, form.DisSpinEdit, 40},
+        {form.TabPopSpinEdit, form.TabNumDisRadioButton, form.TabDisSpinEdit, 50},
+    };
+    form.ResultsTableAnalysisButton->click();  // enables the Tables population
+    for (const Case& c : cases) {
+        c.population->setValue(c.size);  // typed, not left: the other tabs keep theirs
+        c.diseasedOption->click();
+        enter(c.diseased);
+        EXPECT_EQ(c.diseased->maximum(), c.size) << c.diseased->objectName().toStdString();
+        QTest::keyClicks(c.diseased, "999");
+        EXPECT_LE(c.diseased->value(), c.size) << c.diseased->objectName().toStdString();
+    }
+}
+
+TEST_F(QuintaraWindowsTest, PopulationZeroWithTheDiseasedOptionDoesNotDivideByZero) {
+    typeAndLeave(form.ssPopSpinEdit, "0");
+    form.ssNumDisRadioButton->click();
+    typeAndLeave(form.ssDisSpinEdit, "5");
+    EXPECT_EQ(form.ssDisSpinEdit->value(), 0);
+    form.ssDisSpinEdit->setMaximum(100);
+    form.ssDisSpinEdit->setValue(5);  // set without entering the field
+    EXPECT_EQ(form.ssPrevEdit->text(), "0");
+    EXPECT_EQ(form.DisSpinEdit->value(), 5);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(QuintaraWindowsTest, TableTypeAndReactorFields) {
+    form.ResultsTableAnalysisButton->click();
+    EXPECT_FALSE(form.SSReactorsSpinEdit->isHidden());
+    EXPECT_FALSE(form.ReactorsLabel->isHidden());
+    EXPECT_TRUE(form.TabPopSpinEdit->isEnabled());
+    EXPECT_EQ(form.TableGroupBox->title(), "Sample Size Range");
+    form.SSTableRadioButton->click();
+    EXPECT_TRUE(form.SSReactorsSpinEdit->isHidden());
+    EXPECT_TRUE(form.ReactorsLabel->isHidden());
+    EXPECT_FALSE(form.TabPopSpinEdit->isEnabled());
+    EXPECT_EQ(form.TableGroupBox->title(), "Population Size Range");
+
+    typeAndLeave(form.PosSpinEdit, "3");
+    EXPECT_EQ(form.SSReactorsSpinEdit->value(), 3);
+    form.ResultsTableAnalysisButton->click();
+    typeAndLeave(form.SSReactorsSpinEdit, "4");
+    EXPECT_EQ(form.PosSpinEdit->value(), 4);
+}
+
+TEST_F(QuintaraWindowsTest, ReturnOnATabRunsItsDefaultButton) {
+    for (QPushButton* button : {form.CalcButton, form.AnalyseCalcButton, form.TableButton}) {
+        QSignalSpy clicked(button, &QPushButton::clicked);
+        QWidget* field = button == form.CalcButton         ? static_cast<QWidget*>(form.ssSensEdit)
+                         : button == form.AnalyseCalcButton ? static_cast<QWidget*>(form.PopSpinEdit)
+                                                            : static_cast<QWidget*>(form.TabSenEdit);
+        enter(field);
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(clicked.count(), 1) << button->objectName().toStdString();
+        ui.clear();
+    }
+}
+
+TEST_F(QuintaraWindowsTest, HelpWithoutAHelpFileSaysSo) {
+    form.HelpButton->click();
+    form.AnalyseHelpButton->click();
+    form.Button2->click();
+    EXPECT_EQ(ui.message_texts(), std::vector<std::string>(3, "No help file is installed for Quintara."));
+    EXPECT_TRUE(ui.opened.empty());
+}
+
+TEST(QuintaraProgram, CreatesItsWindowsWithTheirCaptions) {
+    InitialiseApplication();
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Quintara v.2.0");
+    RecordingUi ui;
+    QuintaraWindows windows(ui);
+    EXPECT_EQ(windows.AnalysisResultsForm.windowTitle(), "Quintara Analysis");
+    EXPECT_EQ(windows.SSResultsForm.windowTitle(), "Quintara Sample Size");
+    EXPECT_EQ(windows.TarvelinMasterForm.windowTitle(), "Tarvelin");
+    EXPECT_EQ(windows.TarvelinMasterForm.ProgramTitleLabel->text(), "Example Program Name");
+    EXPECT_EQ(windows.TarvelinMasterForm.VandrelLabel->text(), "Vandrel");
+    EXPECT_EQ(windows.TarvelinMasterForm.ExitButton->text(), "Exit");
+    EXPECT_TRUE(windows.AnalysisResultsForm.ProgramTitleLabel->text().isEmpty());
+    EXPECT_TRUE(windows.SSResultsForm.ProgramTitleLabel->text().isEmpty());
+    for (QWidget* w : std::initializer_list<QWidget*>{&windows.QuintaraMainForm, &windows.AnalysisResultsForm,
+                                                      &windows.SSResultsForm, &windows.TarvelinMasterForm})
+        EXPECT_FALSE(w->isVisible());
+
+    windows.SSResultsForm.show();
+    windows.SSResultsForm.ExitButton->click();
+    EXPECT_FALSE(windows.SSResultsForm.isVisible());
+}
+
+TEST_F(QuintaraWindowsTest, ScreenshotOfTheMainWindow) {
+    const QString folder = QUINTARA_ARTIFACT_DIR;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (int tab = 0; tab < form.PageControl->count(); ++tab) {
+        form.PageControl->setCurrentIndex(tab);
+        QApplication::processEvents();
+        const QPixmap picture = form.grab();
+        ASSERT_FALSE(picture.isNull());
+        const QString file = QString("%1/quintara-main-%2.png").arg(folder).arg(tab);
+        EXPECT_TRUE(picture.save(file)) << file.toStdString();
+    }
+}
