@@ -4,6 +4,10 @@
 #include "FieldWidgets.h"
 #include "ResultForms.h"
 
+#include <calc/Analysis.h>
+#include <calc/Errors.h>
+#include <calc/ResultTexts.h>
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -362,12 +366,12 @@ void TQuintaraMainForm::prevalenceLeft(Tab tab) {
     const CalcTabFields& fields = tabs_[tab];
     const QString text = fields.prevalence->text();
     const std::optional<int> diseased =
-        DiseasedFromPrevalence(text.toStdString(), fields.population->value());
+        calc::DiseasedCountFromPrevalence(fields.population->value(), text.toStdString());
     if (!diseased) {
         showError("Invalid prevalence");
     } else {
         fields.diseased->setValue(*diseased);
-        DiseasedCount = *diseased;
+        CalculationState.diseasedCount = *diseased;
     }
     for (int t = 0; t < 3; ++t)
         if (t != tab) tabs_[t].prevalence->setText(text);
@@ -385,14 +389,14 @@ void TQuintaraMainForm::diseasedChanged(Tab tab) {
     const int diseased = fields.diseased->value();
     if (fields.diseased->isEnabled()) {
         if (const std::optional<std::string> prevalence =
-                PrevalenceTextFromDiseased(diseased, fields.population->value())) {
+                calc::PrevalenceTextFromDiseased(diseased, fields.population->value())) {
             const QString text = QString::fromStdString(*prevalence);
             if (tab == TablesTab)
                 for (const CalcTabFields& other : tabs_) other.prevalence->setText(text);
             else
                 fields.prevalence->setText(text);
         }
-        DiseasedCount = diseased;
+        CalculationState.diseasedCount = diseased;
     }
     for (int t = 0; t < 3; ++t)
         if (t != tab) tabs_[t].diseased->setValue(diseased);
@@ -456,8 +460,49 @@ void TQuintaraMainForm::showError(const char* text) {
     ui_.message_box(text, "Error", platform::ui::Icon::Error, platform::ui::Buttons::Ok);
 }
 
+calc::Options TQuintaraMainForm::options() const {
+    calc::Options o;
+    o.formula = TestHyperRadioButton->isChecked()   ? calc::Formula::HypergeometricExact
+                : TestBinomRadioButton->isChecked() ? calc::Formula::BinomialApprox
+                                                    : calc::Formula::SimpleBinomial;
+    o.infinitePopulationThreshold = InfPopSizeSpinEdit->value();
+    o.maxSampleSize = MaxSSSpinEdit->value();
+    o.typeIText = TypeILevelEdit->text().toStdString();
+    o.typeIIText = TypeIILevelEdit->text().toStdString();
+    return o;
+}
+
+std::optional<int> TQuintaraMainForm::diseasedForCalculation(Tab tab) const {
+    const CalcTabFields& fields = tabs_[tab];
+    return DiseasedForCalculation(fields.diseasedOption->isChecked(),
+                                  fields.prevalence->text().toStdString(),
+                                  fields.population->value(), fields.diseased->value());
+}
+
 void TQuintaraMainForm::CalcButtonClick() {}
-void TQuintaraMainForm::AnalyseCalcButtonClick() {}
+
+void TQuintaraMainForm::AnalyseCalcButtonClick() {
+    calc::AnalysisFields fields;
+    fields.sensitivityText = SensEdit->text().toStdString();
+    fields.specificityText = SpecEdit->text().toStdString();
+    fields.prevalenceText = PrevEdit->text().toStdString();
+    fields.populationSize = PopSpinEdit->value();
+    fields.sampleSize = SamSizeSpinEdit->value();
+    fields.reactorCount = PosSpinEdit->value();
+    // A prevalence that gives no count is rejected by the analysis itself.
+    fields.diseasedCount = diseasedForCalculation(AnalyseTab).value_or(0);
+    const calc::Options current = options();
+    calc::AnalysisTexts texts;
+    try {
+        platform::ui::WaitCursor busy(ui_);
+        calc::AnalyseResults(fields, current, CalculationState);
+        texts = calc::MakeAnalysisTexts(CalculationState, current);
+    } catch (const std::exception&) {
+        showError(calc::kInvalidInputText);
+        return;
+    }
+    if (analysisForm_) analysisForm_->FormShow(texts);
+}
 void TQuintaraMainForm::TableButtonClick() {}
 
 void TQuintaraMainForm::closeEvent(QCloseEvent* event) {

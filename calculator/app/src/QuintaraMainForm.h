@@ -8,6 +8,7 @@
 
 #include "TarvelinMasterForm.h"
 
+#include <calc/CalculationState.h>
 #include <platform/ui/ui_services.h>
 
 #include <array>
@@ -35,8 +36,12 @@ public:
     // The result windows, created after the main window.
     void setResultForms(TAnalysisResultsForm* analysis, TSSResultsForm* sampleSize);
 
-    // Number of diseased units of the last synchronisation of the fields.
-    int DiseasedCount = 0;
+    // The shared calculation state; its diseasedCount is the number of
+    // diseased units of the last synchronisation of the fields.
+    calc::CalcState CalculationState;
+
+    // The "Options" tab as the calculations read it.
+    calc::Options options() const;
 
     QTabWidget* PageControl;
     TabPage* SampleSizeSheet;
@@ -168,6 +173,7 @@ private:
     void diseasedEntered(Tab tab);
 
     void showError(const char* text);
+    std::optional<int> diseasedForCalculation(Tab tab) const;
 
     platform::ui::UiServices& ui_;
     TAnalysisResultsForm* analysisForm_ = nullptr;

@@ -25,6 +25,14 @@ QLabel* wrappedLabel(const char* name, QWidget* parent) {
     return label;
 }
 
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+void showAndRaise(QWidget* window) {
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 QGroupBox* hypothesisBox(const char* name, const QString& title, QWidget* parent, QLabel*& value,
                          QLabel*& text, const char* valueName, const char* textName) {
     auto* box = new QGroupBox(title, parent);
@@ -63,6 +71,16 @@ TAnalysisResultsForm::TAnalysisResultsForm(QWidget* parent) : TTarvelinMasterFor
     clientLayout()->addWidget(AltGroupBox);
     clientLayout()->addWidget(ConcGroupBox);
     clientLayout()->addWidget(CalculationMethod);
+}
+
+void TAnalysisResultsForm::FormShow(const calc::AnalysisTexts& texts) {
+    NullValue->setText(q(texts.nullValue));
+    AltValue->setText(q(texts.altValue));
+    CalculationMethod->setText(q(texts.calculationMethod));
+    NullText->setText(q(texts.nullText));
+    AltText->setText(q(texts.altText));
+    ConcLabel->setText(q(texts.conclusion));
+    showAndRaise(this);
 }
 
 TSSResultsForm::TSSResultsForm(QWidget* parent) : TTarvelinMasterForm(parent) {
@@ -113,6 +131,22 @@ TSSResultsForm::TSSResultsForm(QWidget* parent) : TTarvelinMasterForm(parent) {
     clientLayout()->addLayout(sizes);
     clientLayout()->addWidget(CalcGroupBox);
     clientLayout()->addWidget(LExplanation);
+}
+
+void TSSResultsForm::FormShow(const calc::SampleSizeTexts& texts) {
+    LSampSize->setText(q(texts.sampleSize));
+    LCutpoint->setText(q(texts.cutpoint));
+    Ltype1->setText(q(texts.type1));
+    Ltype2->setText(q(texts.type2));
+    Lsens->setText(q(texts.sensitivity));
+    LSpec->setText(q(texts.specificity));
+    LTtype1->setText(q(texts.targetType1));
+    LTtype2->setText(q(texts.targetType2));
+    LTSens->setText(q(texts.targetSensitivity));
+    LTSpec->setText(q(texts.targetSpecificity));
+    CalcGroupBox->setTitle(q(texts.methodCaption));
+    LExplanation->setText(q(texts.explanation));
+    showAndRaise(this);
 }
 
 }  // namespace quintara

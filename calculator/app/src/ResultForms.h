@@ -5,6 +5,8 @@
 
 #include "TarvelinMasterForm.h"
 
+#include <calc/ResultTexts.h>
+
 class QGroupBox;
 class QLabel;
 
@@ -14,6 +16,9 @@ class TAnalysisResultsForm : public TTarvelinMasterForm {
     Q_OBJECT
 public:
     explicit TAnalysisResultsForm(QWidget* parent = nullptr);
+
+    // Fills the window with the texts of an analysis and shows it (not modal).
+    void FormShow(const calc::AnalysisTexts& texts);
 
     QGroupBox* NullGroupBox;
     QLabel* NullValue;
@@ -30,6 +35,9 @@ class TSSResultsForm : public TTarvelinMasterForm {
     Q_OBJECT
 public:
     explicit TSSResultsForm(QWidget* parent = nullptr);
+
+    // Fills the window with the texts of a sample-size search and shows it.
+    void FormShow(const calc::SampleSizeTexts& texts);
 
     QLabel* LSampSize;
     QLabel* LCutpoint;

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 using namespace quintara;
 using platform::ui::testing::RecordingUi;
@@ -173,7 +174,7 @@ TEST_F(QuintaraWindowsTest, EveryTabStartsWithItsDefaults) {
     EXPECT_EQ(form.SampleSizeSheet->defaultButton(), form.CalcButton);
     EXPECT_EQ(form.AnalyseSheet->defaultButton(), form.AnalyseCalcButton);
     EXPECT_EQ(form.TablesSheet->defaultButton(), form.TableButton);
-    EXPECT_EQ(form.DiseasedCount, 0);
+    EXPECT_EQ(form.CalculationState.diseasedCount, 0);
 }
 
 TEST_F(QuintaraWindowsTest, SensitivityAndSpecificityTypedOnOneTabShowOnTheOtherTwo) {
@@ -198,7 +199,7 @@ TEST_F(QuintaraWindowsTest, PrevalenceLeftSetsEveryDiseasedCountHalfToEven) {
     typeAndLeave(form.ssPrevEdit, "5");
     for (SpinEdit* diseased : {form.ssDisSpinEdit, form.DisSpinEdit, form.TabDisSpinEdit})
         EXPECT_EQ(diseased->value(), 12) << diseased->objectName().toStdString();  // Round(12.5)
-    EXPECT_EQ(form.DiseasedCount, 12);
+    EXPECT_EQ(form.CalculationState.diseasedCount, 12);
     EXPECT_EQ(form.PrevEdit->text(), "5");
     EXPECT_EQ(form.TabPrevEdit->text(), "5");
     EXPECT_TRUE(ui.messages.empty());
@@ -228,7 +229,7 @@ TEST_F(QuintaraWindowsTest, DiseasedCountTypedWritesThePrevalence) {
     EXPECT_TRUE(form.DisSpinEdit->isEnabled());
     typeAndLeave(form.DisSpinEdit, "10");
     EXPECT_EQ(form.PrevEdit->text(), "2.500");
-    EXPECT_EQ(form.DiseasedCount, 10);
+    EXPECT_EQ(form.CalculationState.diseasedCount, 10);
     EXPECT_EQ(form.ssDisSpinEdit->value(), 10);
     EXPECT_EQ(form.TabDisSpinEdit->value(), 10);
     EXPECT_EQ(form.ssPrevEdit->text(), "0");  // only the Tables tab writes every prevalence
@@ -310,6 +311,58 @@ TEST_F(QuintaraWindowsTest, ReturnOnATabRunsItsDefaultButton) {
     }
 }
 
+TEST_F(QuintaraWindowsTest, AnalyseShowsTheResultWindow) {
+    type(form.SensEdit, "90");
+    type(form.SpecEdit, "98");
+    typeAndLeave(form.PopSpinEdit, "500");
+    typeAndLeave(form.PrevEdit, "5");
+    typeAndLeave(form.SamSizeSpinEdit, "60");
+    typeAndLeave(form.PosSpinEdit, "0");
+    form.AnalyseCalcButton->click();
+
+    ASSERT_TRUE(ui.messages.empty()) << ui.messages[0].text;
+    const TAnalysisResultsForm& result = windows.AnalysisResultsForm;
+    EXPECT_TRUE(result.isVisible());
+    EXPECT_EQ(result.NullValue->text(), "0.016103");
+    EXPECT_EQ(result.AltValue->text(), "1.000000");
+    EXPECT_TRUE(result.ConcLabel->text().startsWith(
+        "These results are adequate to reject the null hypothesis and conclude that the population is free"))
+        << result.ConcLabel->text().toStdString();
+    EXPECT_EQ(result.CalculationMethod->text(),
+              "Calculated using the Hypergeometric Exact Probability formula.");
+    EXPECT_EQ(form.CalculationState.diseasedCount, 25);
+    EXPECT_EQ(ui.wait_cursor_shown, 1);
+    EXPECT_EQ(ui.wait_cursor_depth, 0);
+}
+
+TEST_F(QuintaraWindowsTest, AnalyseWithInvalidInputShowsTheErrorBoxOnly) {
+    struct Case {
+        const char* sensitivity;
+        const char* prevalence;
+        int sample;
+        int reactors;
+    };
+    const Case cases[] = {
+        {"90", "0", 60, 0},     // prevalence must be above 0
+        {"abc", "5", 60, 0},    // not a number
+        {"90", "5", 60, 61},    // more reactors than sampled
+        {"90", "5", 600, 0},    // sample larger than the population
+    };
+    for (const Case& c : cases) {
+        ui.clear();
+        form.SensEdit->setText(c.sensitivity);
+        form.SpecEdit->setText("98");
+        form.PopSpinEdit->setValue(500);
+        form.PrevEdit->setText(c.prevalence);
+        form.SamSizeSpinEdit->setValue(c.sample);
+        form.PosSpinEdit->setValue(c.reactors);
+        form.AnalyseCalcButton->click();
+        EXPECT_EQ(ui.message_texts(), std::vector<std::string>{"Invalid input"}) << c.sensitivity;
+        EXPECT_EQ(ui.wait_cursor_depth, 0);
+        EXPECT_FALSE(windows.AnalysisResultsForm.isVisible());
+    }
+}
+
 TEST_F(QuintaraWindowsTest, HelpWithoutAHelpFileSaysSo) {
     form.HelpButton->click();
     form.AnalyseHelpButton->click();
@@ -351,4 +404,13 @@ TEST_F(QuintaraWindowsTest, ScreenshotOfTheMainWindow) {
         const QString file = QString("%1/quintara-main-%2.png").arg(folder).arg(tab);
         EXPECT_TRUE(picture.save(file)) << file.toStdString();
     }
+
+    form.SensEdit->setText("90");
+    form.SpecEdit->setText("98");
+    form.PopSpinEdit->setValue(500);
+    form.PrevEdit->setText("5");
+    form.SamSizeSpinEdit->setValue(60);
+    form.AnalyseCalcButton->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(windows.AnalysisResultsForm.grab().save(folder + "/quintara-analysis.png"));
 }
