@@ -7,6 +7,8 @@
 #include <calc/Analysis.h>
 #include <calc/Errors.h>
 #include <calc/ResultTexts.h>
+#include <calc/SampleSizeSearch.h>
+#include <calc/TableWriter.h>
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -125,7 +127,7 @@ QWidget* TQuintaraMainForm::buildSampleSizeTab() {
     fields->setColumnStretch(3, 1);
 
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    SSListHeader = named(new QLabel("Iteration       n     Cutpoint      Probability", page), "SSListHeader");
+    SSListHeader = named(new QLabel(calc::kIterationHeader, page), "SSListHeader");
     SSListHeader->setFont(fixed);
     SSListBox = named(new QListWidget(page), "SSListBox");
     SSListBox->setFont(fixed);
@@ -479,7 +481,61 @@ std::optional<int> TQuintaraMainForm::diseasedForCalculation(Tab tab) const {
                                   fields.population->value(), fields.diseased->value());
 }
 
-void TQuintaraMainForm::CalcButtonClick() {}
+namespace {
+
+// Where an interactive search delivers its list lines, result and failure.
+class WindowSearchSink : public calc::SearchSink {
+public:
+    WindowSearchSink(QListWidget& list, TSSResultsForm* resultForm, platform::ui::UiServices& ui,
+                     const calc::Options& options)
+        : list_(list), resultForm_(resultForm), ui_(ui), options_(options) {}
+
+    void IterationLine(const std::string& line) override {
+        list_.addItem(QString::fromStdString(line));
+        list_.scrollToBottom();
+        list_.viewport()->repaint();  // each line shows while the search goes on
+    }
+    void Result(const calc::SampleSizeResult& result) override {
+        const calc::SampleSizeTexts texts = calc::MakeSampleSizeTexts(result, options_);
+        if (resultForm_) resultForm_->FormShow(texts);
+    }
+    void Failure() override {
+        ui_.message_box(calc::kUnreachableMessage, "Warning", platform::ui::Icon::Warning,
+                        platform::ui::Buttons::Ok);
+    }
+
+private:
+    QListWidget& list_;
+    TSSResultsForm* resultForm_;
+    platform::ui::UiServices& ui_;
+    const calc::Options& options_;
+};
+
+}  // namespace
+
+void TQuintaraMainForm::CalcButtonClick() {
+    SSListBox->clear();
+    calc::SampleSizeFields fields;
+    fields.sensitivityText = ssSensEdit->text().toStdString();
+    fields.specificityText = ssSpecEdit->text().toStdString();
+    fields.prevalenceText = ssPrevEdit->text().toStdString();
+    fields.populationSize = ssPopSpinEdit->value();
+    fields.diseasedCount = diseasedForCalculation(SampleSizeTab).value_or(0);
+    const calc::Options current = options();
+    try {
+        const calc::SearchInput input = calc::ReadSampleSizeFields(fields, current);
+        if (calc::LongCalculationNeedsConfirmation(input) &&
+            ui_.message_box(calc::kLongCalculationQuestion, "Warning", platform::ui::Icon::Warning,
+                            platform::ui::Buttons::YesNo) != platform::ui::Answer::Yes)
+            return;
+        platform::ui::WaitCursor busy(ui_);
+        WindowSearchSink sink(*SSListBox, sampleSizeForm_, ui_, current);
+        calc::SearchSampleSize(input, false, sink);
+        ssSensEdit->setFocus();
+    } catch (const std::exception&) {
+        showError(calc::kInvalidInputText);
+    }
+}
 
 void TQuintaraMainForm::AnalyseCalcButtonClick() {
     calc::AnalysisFields fields;
@@ -503,7 +559,34 @@ void TQuintaraMainForm::AnalyseCalcButtonClick() {
     }
     if (analysisForm_) analysisForm_->FormShow(texts);
 }
-void TQuintaraMainForm::TableButtonClick() {}
+void TQuintaraMainForm::TableButtonClick() {
+    calc::TableFields fields;
+    fields.sensitivityText = TabSenEdit->text().toStdString();
+    fields.specificityText = TabSpecEdit->text().toStdString();
+    fields.prevalenceText = TabPrevEdit->text().toStdString();
+    fields.prevalenceOption = TabNumDisRadioButton->isChecked() ? calc::PrevalenceOption::DiseasedCount
+                                                                : calc::PrevalenceOption::Prevalence;
+    fields.diseasedCount = diseasedForCalculation(TablesTab).value_or(0);
+    fields.populationSize = TabPopSpinEdit->value();
+    fields.kind = ResultsTableAnalysisButton->isChecked() ? calc::TableKind::Analysis
+                                                          : calc::TableKind::SampleSize;
+    fields.reactors = SSReactorsSpinEdit->value();
+    fields.from = FromSpinEdit->value();
+    fields.to = ToSpinEdit->value();
+    fields.by = BySpinEdit->value();
+    try {
+        const calc::TableRequest request = calc::ReadTableFields(fields, options());
+        const std::optional<std::string> file = ui_.save_file_name(SaveDialog1);
+        if (!file) return;
+        {
+            platform::ui::WaitCursor busy(ui_);
+            calc::WriteTableFile(request, *file);
+        }
+        ui_.open_document(*file);
+    } catch (const std::exception&) {
+        showError(calc::kInvalidInputText);
+    }
+}
 
 void TQuintaraMainForm::closeEvent(QCloseEvent* event) {
     TTarvelinMasterForm::closeEvent(event);

@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QStringList>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -19,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -363,6 +367,144 @@ TEST_F(QuintaraWindowsTest, AnalyseWithInvalidInputShowsTheErrorBoxOnly) {
     }
 }
 
+namespace {
+
+void fillSampleSizeTab(TQuintaraMainForm& form, const char* prevalence, const char* specificity) {
+    form.ssSensEdit->setText("90");
+    form.ssSpecEdit->setText(specificity);
+    form.ssPopSpinEdit->setValue(500);
+    form.ssPrevEdit->setText(prevalence);
+}
+
+QStringList listLines(const QListWidget& list) {
+    QStringList lines;
+    for (int i = 0; i < list.count(); ++i) lines << list.item(i)->text();
+    return lines;
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+TEST_F(QuintaraWindowsTest, SampleSizeListsEveryIterationAndShowsTheResult) {
+    fillSampleSizeTab(form, "5", "98");
+    form.SSListBox->addItem("left from an earlier search");
+    form.CalcButton->click();
+
+    ASSERT_TRUE(ui.messages.empty()) << ui.messages[0].text;
+    // Sample sizes, cut-points and type I errors of the search for N = 500, D = 25,
+    // Se 90 %, Sp 98 %, alpha* = beta* = 0.05 with the exact formula, as "%3d%7d%7d%12.6f".
+    const QStringList expected = {
+        "  1     50      3    0.600279", "  2    100      5    0.363466",
+        "  3    200      7    0.032821", "  4    150      6    0.122760",
+        "  5    175      7    0.093774", "  6    188      7    0.055553",
+        "  7    194      7    0.042920", "  8    191      7    0.048892",
+        "  9    190      7    0.051033",
+    };
+    EXPECT_EQ(listLines(*form.SSListBox), expected);
+    const TSSResultsForm& result = windows.SSResultsForm;
+    EXPECT_TRUE(result.isVisible());
+    EXPECT_EQ(result.LSampSize->text(), "191");
+    EXPECT_EQ(result.LCutpoint->text(), "7");
+    EXPECT_EQ(result.Ltype1->text(), "0.0489");
+    EXPECT_EQ(result.LTtype1->text(), "0.05");
+    EXPECT_EQ(result.CalcGroupBox->title(), "Calcuated using the Hypergeometric Exact Probability formula.");
+    EXPECT_TRUE(result.LExplanation->text().startsWith(
+        "If a random sample of 191 units is taken from a population of 500, and 7 or fewer reactors are found"))
+        << result.LExplanation->text().toStdString();
+    EXPECT_EQ(ui.wait_cursor_shown, 1);
+    EXPECT_EQ(ui.wait_cursor_depth, 0);
+    EXPECT_EQ(QApplication::focusWidget(), form.ssSensEdit);
+}
+
+TEST_F(QuintaraWindowsTest, SampleSizeFailuresAndRefusals) {
+    // The maximum sample size stops the search at its first size: the warning box.
+    fillSampleSizeTab(form, "5", "98");
+    form.MaxSSSpinEdit->setValue(50);
+    form.CalcButton->click();
+    EXPECT_EQ(ui.message_texts(),
+              std::vector<std::string>{"Unable to achieve required accuracy by sampling every unit"});
+    EXPECT_EQ(ui.messages[0].icon, platform::ui::Icon::Warning);
+    EXPECT_FALSE(windows.SSResultsForm.isVisible());
+    EXPECT_EQ(ui.wait_cursor_depth, 0);
+    form.MaxSSSpinEdit->setValue(3200);
+
+    // A slow exact search asks first; No runs nothing.
+    ui.clear();
+    fillSampleSizeTab(form, "1", "85");
+    ui.answer_next_message(platform::ui::Answer::No);
+    form.CalcButton->click();
+    ASSERT_EQ(ui.message_texts(),
+              std::vector<std::string>{"This calculation could take a very long time.  Continue?"});
+    EXPECT_EQ(ui.messages[0].buttons, platform::ui::Buttons::YesNo);
+    EXPECT_EQ(form.SSListBox->count(), 0);
+    EXPECT_EQ(ui.wait_cursor_shown, 0);
+
+    // Invalid fields: the error box, an emptied list and no search.
+    ui.clear();
+    fillSampleSizeTab(form, "0", "98");
+    form.CalcButton->click();
+    EXPECT_EQ(ui.message_texts(), std::vector<std::string>{"Invalid input"});
+    EXPECT_EQ(form.SSListBox->count(), 0);
+    EXPECT_FALSE(windows.SSResultsForm.isVisible());
+}
+
+TEST_F(QuintaraWindowsTest, CreateTableWritesTheChosenFileAndOpensIt) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("quintara_table_" + std::to_string(QCoreApplication::applicationPid()));
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / "table.txt";
+
+    form.TabSenEdit->setText("90");
+    form.TabSpecEdit->setText("98");
+    form.TabPrevEdit->setText("5");
+    form.FromSpinEdit->setValue(100);
+    form.ToSpinEdit->setValue(200);
+    form.BySpinEdit->setValue(100);
+    ui.choose_next_save_file(file.string());
+    form.TableButton->click();
+
+    ASSERT_TRUE(ui.messages.empty()) << ui.messages[0].text;
+    ASSERT_EQ(ui.save_requests.size(), 1u);
+    EXPECT_EQ(ui.save_requests[0].caption, "Save Table As");
+    EXPECT_EQ(ui.save_requests[0].filter, "Text File|*.txt|All Files|*.*");
+    EXPECT_EQ(ui.save_requests[0].default_extension, "txt");
+    EXPECT_TRUE(ui.save_requests[0].prompt_overwrite);
+    const std::string text = readFile(file);
+    EXPECT_EQ(text.rfind("Quintara Version 2\r\n", 0), 0u) << text;
+    EXPECT_NE(text.find("Sample Size Table\r\n"), std::string::npos);
+    ASSERT_EQ(ui.opened.size(), 1u);
+    EXPECT_EQ(ui.opened[0].file, file);
+    EXPECT_EQ(ui.wait_cursor_depth, 0);
+
+    // Cancelled dialog: nothing written, nothing opened.
+    ui.clear();
+    std::filesystem::remove(file);
+    form.TableButton->click();
+    EXPECT_EQ(ui.save_requests.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_TRUE(ui.opened.empty());
+
+    // A file that cannot be created: the error box, nothing opened.
+    ui.clear();
+    ui.choose_next_save_file((folder / "missing" / "table.txt").string());
+    form.TableButton->click();
+    EXPECT_EQ(ui.message_texts(), std::vector<std::string>{"Invalid input"});
+    EXPECT_TRUE(ui.opened.empty());
+    EXPECT_EQ(ui.wait_cursor_depth, 0);
+
+    // A range of one row: the error box before any dialog.
+    ui.clear();
+    form.ToSpinEdit->setValue(100);
+    form.TableButton->click();
+    EXPECT_EQ(ui.message_texts(), std::vector<std::string>{"Invalid input"});
+    EXPECT_TRUE(ui.save_requests.empty());
+    std::filesystem::remove_all(folder);
+}
+
 TEST_F(QuintaraWindowsTest, HelpWithoutAHelpFileSaysSo) {
     form.HelpButton->click();
     form.AnalyseHelpButton->click();
@@ -413,4 +555,12 @@ TEST_F(QuintaraWindowsTest, ScreenshotOfTheMainWindow) {
     form.AnalyseCalcButton->click();
     QApplication::processEvents();
     EXPECT_TRUE(windows.AnalysisResultsForm.grab().save(folder + "/quintara-analysis.png"));
+
+    fillSampleSizeTab(form, "5", "98");
+    form.CalcButton->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(windows.SSResultsForm.grab().save(folder + "/quintara-sample-size.png"));
+    form.PageControl->setCurrentIndex(0);
+    QApplication::processEvents();
+    EXPECT_TRUE(form.grab().save(folder + "/quintara-main-list.png"));
 }
