@@ -451,9 +451,11 @@ void TQuintaraMainForm::ResultsTableAnalysisButtonClick() {
 void TQuintaraMainForm::PosSpinEditExit() { SSReactorsSpinEdit->setValue(PosSpinEdit->value()); }
 void TQuintaraMainForm::SSReactorsSpinEditExit() { PosSpinEdit->setValue(SSReactorsSpinEdit->value()); }
 
-void TQuintaraMainForm::HelpButtonClick() { platform::ui::show_help(ui_, kProgramName, "idh_input"); }
+void TQuintaraMainForm::HelpButtonClick() {
+    platform::ui::show_help(ui_, kProgramName, "idh_input", HelpFolder);
+}
 void TQuintaraMainForm::AnalyseHelpButtonClick() {
-    platform::ui::show_help(ui_, kProgramName, "idh_Analysis");
+    platform::ui::show_help(ui_, kProgramName, "idh_Analysis", HelpFolder);
 }
 
 // ---- Calculations ------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <platform/ui/ui_services.h>
 
 #include <array>
+#include <filesystem>
 
 class QGroupBox;
 class QLabel;
@@ -39,6 +40,9 @@ public:
     // The shared calculation state; its diseasedCount is the number of
     // diseased units of the last synchronisation of the fields.
     calc::CalcState CalculationState;
+
+    // Where the help file "Quintara.*" is looked for: beside the program.
+    std::filesystem::path HelpFolder = platform::ui::executable_dir();
 
     // The "Options" tab as the calculations read it.
     calc::Options options() const;

@@ -506,11 +506,31 @@ TEST_F(QuintaraWindowsTest, CreateTableWritesTheChosenFileAndOpensIt) {
 }
 
 TEST_F(QuintaraWindowsTest, HelpWithoutAHelpFileSaysSo) {
+    form.HelpFolder = std::filesystem::temp_directory_path() /
+                      ("quintara_no_help_" + std::to_string(QCoreApplication::applicationPid()));
     form.HelpButton->click();
     form.AnalyseHelpButton->click();
     form.Button2->click();
     EXPECT_EQ(ui.message_texts(), std::vector<std::string>(3, "No help file is installed for Quintara."));
     EXPECT_TRUE(ui.opened.empty());
+}
+
+TEST_F(QuintaraWindowsTest, HelpOpensTheHelpFileAtTheButtonsTopic) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("quintara_help_" + std::to_string(QCoreApplication::applicationPid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "Quintara.html") << "<html></html>";
+    form.HelpFolder = folder;
+    form.HelpButton->click();
+    form.AnalyseHelpButton->click();
+    form.Button2->click();
+    EXPECT_TRUE(ui.messages.empty());
+    ASSERT_EQ(ui.opened.size(), 3u);
+    EXPECT_EQ(ui.opened[0].file, folder / "Quintara.html");
+    EXPECT_EQ(ui.opened[0].fragment, "idh_input");
+    EXPECT_EQ(ui.opened[1].fragment, "idh_Analysis");
+    EXPECT_EQ(ui.opened[2].fragment, "idh_Analysis");
+    std::filesystem::remove_all(folder);
 }
 
 TEST(QuintaraProgram, CreatesItsWindowsWithTheirCaptions) {
