@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/ui/ui_services.h"
+
 extern char** environ;
 
 namespace frontends {
@@ -32,13 +34,6 @@ bool IsExecutableFile(const fs::path& p) {
 }
 
 }  // namespace
-
-fs::path ProgramFolder() {
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return {};
-  return exe.parent_path();
-}
 
 std::optional<fs::path> FindEngine(std::string_view name, const fs::path& programFolder) {
   if (!IsBareName(name)) return std::nullopt;
@@ -69,7 +64,9 @@ std::optional<fs::path> FindEngine(std::string_view name, const fs::path& progra
   return std::nullopt;
 }
 
-int RunEngineAndWait(std::string_view name) { return RunEngineAndWait(name, ProgramFolder()); }
+int RunEngineAndWait(std::string_view name) {
+  return RunEngineAndWait(name, platform::ui::executable_dir());
+}
 
 int RunEngineAndWait(std::string_view name, const fs::path& programFolder) {
   const std::optional<fs::path> exe = FindEngine(name, programFolder);

@@ -81,9 +81,6 @@ TEST_F(RunEngineTest, EngineInheritsDirectoryAndEnvironmentAndGetsNoArguments) {
 }
 
 TEST_F(RunEngineTest, DefaultProgramFolderIsTheRunningProgramsOwn) {
-  const auto folder = ProgramFolder();
-  ASSERT_FALSE(folder.empty());
-  EXPECT_TRUE(std::filesystem::exists(folder / "frontend_common_tests"));
   // Not beside the test program: found in the current directory.
   WriteEngine(work.path(), "frontends_fallback_probe", "exit 9");
   CurrentDir cd(work.path());

@@ -11,10 +11,6 @@
 
 namespace frontends {
 
-// Folder of the running executable (the target of /proc/self/exe); empty when
-// it cannot be determined.
-std::filesystem::path ProgramFolder();
-
 // Where an engine named `name` (bare file name: no folder, no extension) is
 // found: first in `programFolder`, then in the current directory, then along
 // PATH. Only executable regular files count. Returns nothing when the name is
@@ -22,7 +18,8 @@ std::filesystem::path ProgramFolder();
 std::optional<std::filesystem::path> FindEngine(std::string_view name,
                                                 const std::filesystem::path& programFolder);
 
-// Starts the engine found by FindEngine(name, ProgramFolder()) without a shell,
+// Starts the engine found by FindEngine(name, platform::ui::executable_dir()),
+// the folder of the running program, without a shell,
 // with the front-end's environment and current directory and no argument but
 // its name, and waits for it without a time limit.
 // Returns the engine's exit code, 128 + the signal number when a signal ended

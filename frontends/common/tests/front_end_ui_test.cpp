@@ -1,0 +1,68 @@
+#include "frontends/front_end_ui.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/recording_ui.h"
+#include "test_support.h"
+
+namespace frontends {
+namespace {
+
+using platform::ui::Icon;
+using platform::ui::testing::RecordingUi;
+using testing::CurrentDir;
+using testing::TempDir;
+using testing::WriteFile;
+
+TEST(FrontEndUi, MessagesCarryTheProgramsCaptionAndIcon) {
+  RecordingUi ui;
+  ShowMessage(ui, kKorvex, "Please enter valid P1!");
+  ShowMessage(ui, kGlimmora, "Please enter valid parameter a.");
+  ASSERT_EQ(ui.messages.size(), 2u);
+  EXPECT_EQ(ui.messages[0].caption, "Korvex");
+  EXPECT_EQ(ui.messages[0].icon, Icon::None);
+  EXPECT_EQ(ui.messages[1].caption, "Glimmora");
+  EXPECT_EQ(ui.messages[1].icon, Icon::Warning);
+  EXPECT_EQ(ui.message_texts(), (std::vector<std::string>{"Please enter valid P1!",
+                                                          "Please enter valid parameter a."}));
+}
+
+TEST(FrontEndUi, HelpOpensTheFileBesideTheProgramOrSaysNoneIsInstalled) {
+  TempDir folder;
+  RecordingUi ui;
+  ShowHelp(ui, kGlimmora, folder.path());
+  EXPECT_TRUE(ui.opened.empty());
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].caption, "Glimmora");
+
+  WriteFile(folder.path() / "Korvex.chm", "help");
+  ui.clear();
+  ShowHelp(ui, kKorvex, folder.path());
+  ASSERT_EQ(ui.opened.size(), 1u);
+  EXPECT_EQ(ui.opened[0].file, folder.path() / "Korvex.chm");
+  EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST(FrontEndUi, FailedRunShowsOneMessageNamingTheEngine) {
+  TempDir work;
+  CurrentDir cd(work.path());
+  RecordingUi ui;
+  const EngineJob job{"kiv2", "bhinput.txt", " 0     1 \r\n", "bhoutput.txt"};
+  EXPECT_FALSE(RunEngineJobOrTell(ui, kKorvex, job, {}, [](std::string_view) { return 3; }));
+  EXPECT_EQ(ui.message_texts(), std::vector<std::string>{"The engine kiv2 failed with exit code 3."});
+  EXPECT_EQ(ui.messages[0].caption, "Korvex");
+
+  ui.clear();
+  const auto writeOutput = [](std::string_view) {
+    WriteFile("bhoutput.txt", " .5 .1 .2 .3\r\n");
+    return 0;
+  };
+  double first = 0;
+  EXPECT_TRUE(RunEngineJobOrTell(ui, kKorvex, job, [&](DataReader& r) { first = r.ReadDouble(); },
+                                 writeOutput));
+  EXPECT_EQ(first, 0.5);
+  EXPECT_TRUE(ui.messages.empty());
+}
+
+}  // namespace
+}  // namespace frontends
