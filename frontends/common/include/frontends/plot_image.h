@@ -1,0 +1,37 @@
+// Painting a PlotScene on an image and saving it as a bitmap file (Qt Gui).
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <QImage>
+
+#include "frontends/front_end_ui.h"
+#include "frontends/plot_scene.h"
+#include "frontends/sample_size_plot.h"
+
+namespace frontends {
+
+// Picture-box units per pixel.
+inline constexpr double kTwipsPerPixel = 15;
+
+// Pixel position of a coordinate in twips.
+int TwipsToPixel(double twips);
+
+// The scene on an image of its size in pixels; lines without antialiasing, so
+// every pixel of a line has the line's colour.
+QImage RenderPlot(const PlotScene& scene);
+
+// The sample-size curve picture.
+QImage PlotSampleSizeCurve(const SampleSizePlotData& data);
+
+// Saves `image` as a BMP file (overwriting it). Nothing on success, otherwise
+// the message for the user.
+std::optional<std::string> SavePicture(const QImage& image, const std::filesystem::path& file);
+
+// SavePicture; a failure shows its message and the program goes on.
+bool SavePictureOrTell(platform::ui::UiServices& ui, const FrontEnd& program, const QImage& image,
+                       const std::filesystem::path& file);
+
+}  // namespace frontends

@@ -1,0 +1,87 @@
+#include "frontends/sample_size_plot.h"
+
+#include <cmath>
+
+#include "frontends/number_text.h"
+
+namespace frontends {
+
+namespace {
+
+constexpr double kMargin = 300;
+
+std::string BetaText(const char* name, const BetaParameters& p) {
+  return std::string(name) + "~Be(" + PictureText(RoundDecimals(p.a, 3)) + "," +
+         PictureText(RoundDecimals(p.b, 3)) + ")";
+}
+
+const char* Title(SampleSizeMethod m) {
+  switch (m) {
+    case SampleSizeMethod::Hypergeometric: return "Hypergeometric Case";
+    case SampleSizeMethod::Binomial: return "Binomial Case";
+    case SampleSizeMethod::NormalApproximation: break;
+  }
+  return "Normal Approximation";
+}
+
+}  // namespace
+
+int SampleSizeAxisEnd(int count) {
+  const long long r = std::llround(std::nearbyint(5.0 * count / 4.0));
+  return static_cast<int>(r + 10 - r % 10);
+}
+
+PlotScene BuildSampleSizePlot(const SampleSizePlotData& data, double scaleWidth, double scaleHeight,
+                              const QLocale& locale) {
+  PlotScene scene;
+  scene.width = scaleWidth;
+  scene.height = scaleHeight;
+  scene.background = kWindowBackground;
+  auto& s = scene.steps;
+
+  const double w = scaleWidth - 2 * kMargin;
+  const double h = scaleHeight - 2 * kMargin;
+  const int count = static_cast<int>(data.probabilities.size());
+  const double xm = SampleSizeAxisEnd(count);
+  const auto yOf = [&](double p) { return kMargin + (1 - p) * h; };
+  const auto xOf = [&](double n) { return kMargin + n * w / xm; };
+
+  s.push_back(PlotBox{kMargin, kMargin, w + kMargin, h + kMargin, kWindowBackground, true});
+  s.push_back(PlotText{0, h + 200, "0.0"});
+  for (int i = 1; i <= 10; ++i) {
+    const double yi = kMargin + (10 - i) * h / 10;
+    const double xi = kMargin + (10 - i) * w / 10;
+    s.push_back(PlotLine{250, yi, 350, yi, kBlack});
+    s.push_back(PlotLine{xi, h + 250, xi, h + 350, kBlack});
+    s.push_back(PlotText{0, yi - 100, PatternText(i / 10.0, 1, 1, locale)});
+    if (i > 1 && i < 10) s.push_back(PlotText{xi - 100, h + 400, PatternText(xm * (10 - i) / 10, 3, 0, locale)});
+  }
+  s.push_back(PlotBox{kMargin, kMargin, w + kMargin, h + kMargin, kBlack, false});
+  s.push_back(PlotLine{kMargin, yOf(data.p2), w + kMargin, yOf(data.p2), kBlack});
+  s.push_back(PlotText{w / 2.5, 7.5, Title(data.method)});
+  s.push_back(PlotText{0.9 * w, h + 400, "Sample Size n"});
+
+  s.push_back(PlotBox{0.75 * w - 100, h - 1600, w + 200, h + 200, kBlack, false});
+  const double lx = 0.75 * w;
+  s.push_back(PlotText{lx, h - 750, BetaText("sp", data.sp)});
+  s.push_back(PlotText{lx, h - 1000, BetaText("se", data.se)});
+  s.push_back(PlotText{lx, h - 1250, BetaText("prev", data.prev)});
+  s.push_back(PlotText{lx, h - 1500,
+                       data.trueSingleton ? "True prev=" + PictureText(data.trueA)
+                                          : "True prev~Be(" + PictureText(data.trueA) + "," +
+                                                PictureText(data.trueB) + ")"});
+  s.push_back(PlotText{lx, h - 500, "p1=" + PictureText(data.p1) + ", p2=" + PictureText(data.p2)});
+  s.push_back(PlotText{lx, h - 250, "prev0=" + PictureText(data.prev0)});
+  s.push_back(PlotText{lx, h,
+                       data.sampleSize ? "n_c=" + PictureText(*data.sampleSize) + ",  x_c=" + data.cutPointText
+                                       : "n_c=" + PictureText(count)});
+
+  // Record k at its own sample size k.
+  for (int k = 1; k < count; ++k) {
+    s.push_back(PlotLine{xOf(k), yOf(data.probabilities[k - 1]), xOf(k + 1), yOf(data.probabilities[k]),
+                         kCurveBlue});
+  }
+  return scene;
+}
+
+}  // namespace frontends

@@ -1,0 +1,91 @@
+#include "frontends/plot_image.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/recording_ui.h"
+#include "test_support.h"
+
+namespace frontends {
+namespace {
+
+using testing::TempDir;
+
+SampleSizePlotData Curve(int count) {
+  SampleSizePlotData d;
+  for (int k = 1; k <= count; ++k) d.probabilities.push_back(0.2 + 0.7 * k / count);
+  d.p1 = 0.95;
+  d.p2 = 0.95;
+  d.prev0 = 0.05;
+  d.se = {10, 2};
+  d.sp = {20, 1};
+  d.prev = {1, 1};
+  return d;
+}
+
+// True when a pixel within one of (x, y) in twips has `colour`.
+bool ColourNear(const QImage& image, double x, double y, QColor colour) {
+  const int px = TwipsToPixel(x), py = TwipsToPixel(y);
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx) {
+      const QPoint p(px + dx, py + dy);
+      if (image.valid(p) && image.pixelColor(p) == colour) return true;
+    }
+  return false;
+}
+
+TEST(PlotImage, SavedBitmapShowsTheCurve) {
+  const auto data = Curve(40);
+  const QImage image = PlotSampleSizeCurve(data);
+  EXPECT_EQ(image.width(), 511);
+  EXPECT_EQ(image.height(), 285);
+
+  TempDir dir;
+  const auto file = dir.path() / "Plumex.bmp";
+  ASSERT_EQ(SavePicture(image, file), std::nullopt);
+  QImage loaded;
+  ASSERT_TRUE(loaded.load(QString::fromStdString(file.string()), "BMP"));
+  ASSERT_EQ(loaded.size(), image.size());
+
+  const auto segments = BuildSampleSizePlot(data).All<PlotLine>();
+  int checked = 0;
+  for (const auto& s : segments) {
+    if (!(s.colour == kCurveBlue)) continue;
+    // The curve's colour at both ends of every segment.
+    EXPECT_TRUE(ColourNear(loaded, s.x1, s.y1, QColor(0, 0, 255)));
+    EXPECT_TRUE(ColourNear(loaded, s.x2, s.y2, QColor(0, 0, 255)));
+    ++checked;
+  }
+  EXPECT_EQ(checked, 39);
+  // The frame is black, and outside the curve there is no blue.
+  EXPECT_EQ(loaded.pixelColor(TwipsToPixel(300), TwipsToPixel(2000)), QColor(0, 0, 0));
+  EXPECT_NE(loaded.pixelColor(TwipsToPixel(300 + 0.5 * 7065), TwipsToPixel(300 + 0.9 * 3675)),
+            QColor(0, 0, 255));
+}
+
+TEST(PlotImage, TextsAreDrawn) {
+  // The title's first letters leave dark pixels under the print position.
+  const QImage image = PlotSampleSizeCurve(Curve(8));
+  int dark = 0;
+  const int x0 = TwipsToPixel(7065 / 2.5), y0 = TwipsToPixel(7.5);
+  for (int y = y0; y < y0 + 12; ++y)
+    for (int x = x0; x < x0 + 60; ++x)
+      if (qGray(image.pixel(x, y)) < 128) ++dark;
+  EXPECT_GT(dark, 20);
+}
+
+TEST(PlotImage, PictureThatCannotBeSavedGivesAMessage) {
+  TempDir dir;
+  const QImage image = PlotSampleSizeCurve(Curve(8));
+  platform::ui::testing::RecordingUi ui;
+  EXPECT_FALSE(SavePictureOrTell(ui, kKorvex, image, dir.path() / "no" / "Plumex.bmp"));
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].caption, "Korvex");
+  EXPECT_NE(ui.messages[0].text.find("could not be saved"), std::string::npos);
+
+  ui.clear();
+  EXPECT_TRUE(SavePictureOrTell(ui, kKorvex, image, dir.path() / "Plumex.bmp"));
+  EXPECT_TRUE(ui.messages.empty());
+}
+
+}  // namespace
+}  // namespace frontends
