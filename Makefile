@@ -9,7 +9,7 @@ JOBS    ?= $(shell nproc)
 SAN_BUILD  ?= build-san
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
-PACKAGES := cmake ninja-build g++ make pkg-config \
+PACKAGES := cmake ninja-build g++ make pkg-config ccache \
             qt6-base-dev libgl-dev libgsl-dev libmuparser-dev libboost-dev \
             libgtest-dev libgmock-dev libbenchmark-dev \
             liblapacke-dev libfftw3-dev libeigen3-dev \
