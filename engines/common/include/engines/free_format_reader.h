@@ -1,0 +1,58 @@
+#pragma once
+// Free-format (list-directed) reading of the engines' input files.
+//
+// Each Read(...) call is one read statement of an input layout: it starts on a
+// new line, takes its values in order (separated by blanks, tabs or one comma),
+// continues on the following lines when a line holds fewer values, and skips
+// whatever is left on the line where its last value stood. Integers are plain
+// digits with an optional sign; reals may have a period as decimal separator
+// and an exponent (E or D): ".95", "-.5", "5E-04", "1.5D+2". Lines end in LF
+// or CR LF. Any value that does not parse, an empty value between commas and a
+// file that ends early are EngineErrors naming the file (and the line).
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace engines {
+
+class FreeFormatReader {
+ public:
+  // Reads the whole file; a file that cannot be opened or read is an error
+  // naming it by `display_name` (by default its file name).
+  static FreeFormatReader Open(const std::filesystem::path& path, std::string display_name = {});
+  FreeFormatReader(std::string display_name, std::string text);
+
+  // One read statement: int values are 32-bit integers, double values reals,
+  // float values reals rounded to single precision on input.
+  template <typename... Values>
+  void Read(Values&... values) {
+    StartStatement();
+    (Take(values), ...);
+    EndStatement();
+  }
+
+  const std::string& FileName() const { return name_; }
+  // Whether another read statement would find a line to start on.
+  bool AtEnd() const { return pos_ >= text_.size(); }
+
+ private:
+  void StartStatement();
+  void EndStatement();
+  std::string_view NextItem();
+  void Take(int& value);
+  void Take(double& value);
+  void Take(float& value);
+  template <typename Real>
+  Real TakeReal(const char* range);
+  [[noreturn]] void Fail(std::string_view item, std::string_view what) const;
+
+  std::string name_;
+  std::string text_;
+  std::size_t pos_ = 0;     // next character to look at
+  int line_ = 1;            // line of text_[pos_]
+  int item_line_ = 1;       // line of the last item taken
+  bool pending_comma_ = false;
+};
+
+}  // namespace engines

@@ -1,0 +1,92 @@
+#include "engines/sampling.h"
+
+#include <math.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engines/engine_error.h"
+
+namespace engines {
+namespace {
+
+long double LogFactorial(int n) {
+  int sign = 0;
+  return lgammal_r(static_cast<long double>(n) + 1.0L, &sign);
+}
+
+}  // namespace
+
+double HypergeometricProbability(int x, int N, int n, int D) {
+  if (n == 0) return 1.0;
+  if (N < 0 || D < 0 || D > N || n < 0 || n > N || x < 0 || x > D || n - x < 0 || n - x > N - D) {
+    return 0.0;
+  }
+  const long double log_p = LogFactorial(D) - LogFactorial(x) - LogFactorial(D - x) +
+                            LogFactorial(N - D) - LogFactorial(n - x) - LogFactorial(N - D - n + x) -
+                            (LogFactorial(N) - LogFactorial(n) - LogFactorial(N - n));
+  return static_cast<double>(std::exp(log_p));
+}
+
+double ArrayMean(std::span<const double> values) {
+  if (values.empty()) throw EngineError("the mean of an empty sample is undefined");
+  long double sum = 0;
+  for (double v : values) sum += v;
+  return static_cast<double>(sum / static_cast<long double>(values.size()));
+}
+
+double ArrayVariance(std::span<const double> values) {
+  if (values.size() < 2) throw EngineError("the variance of a sample needs at least two values");
+  const long double count = static_cast<long double>(values.size());
+  const long double mean = ArrayMean(values);
+  long double squares = 0;
+  for (double v : values) squares += static_cast<long double>(v) * v;
+  return static_cast<double>((squares - count * mean * mean) / (count - 1));
+}
+
+void DrawParameterSample(std::span<double> out, double p1, double p2, int kind, double tol,
+                         RandomSource& random) {
+  if (kind != kBetaParameter && kind != kUniformParameter) {
+    std::fill(out.begin(), out.end(), p1);
+    return;
+  }
+  if (out.size() < 2) throw EngineError("a parameter sample needs at least two draws");
+  double target = 0;
+  if (kind == kBetaParameter) {
+    if (!(p1 > 0 && p2 > 0 && std::isfinite(p1) && std::isfinite(p2))) {
+      throw EngineError("a Beta parameter sample needs positive shapes");
+    }
+    const double s = p1 + p2;
+    target = p1 * p2 / (s * s * (s + 1));
+  } else {
+    if (!(p1 < p2 && std::isfinite(p1) && std::isfinite(p2))) {
+      throw EngineError("a uniform parameter sample needs p1 < p2");
+    }
+    target = (p2 - p1) * (p2 - p1) / 12;
+  }
+  if (!(target > 0 && std::isfinite(target))) {
+    throw EngineError("a parameter sample needs a positive prior variance");
+  }
+
+  std::vector<double> best;
+  double best_distance = std::numeric_limits<double>::infinity();
+  for (int draw = 0; draw < kMaxParameterSampleDraws; ++draw) {
+    if (kind == kBetaParameter) {
+      for (double& v : out) v = random.Beta(p1, p2);
+    } else {
+      for (double& v : out) v = p1 + (p2 - p1) * random.Uniform();
+    }
+    const double distance = std::fabs(ArrayVariance(out) - target) / target;
+    if (distance < tol) return;
+    if (distance < best_distance) {
+      best_distance = distance;
+      best.assign(out.begin(), out.end());
+    }
+  }
+  std::copy(best.begin(), best.end(), out.begin());
+}
+
+}  // namespace engines

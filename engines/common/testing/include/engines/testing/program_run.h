@@ -1,0 +1,40 @@
+#pragma once
+// Test support for end-to-end engine tests: a scratch directory and a run of a
+// built engine program inside it, as the front-ends run it (bare program, no
+// arguments, the directory as its current directory).
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engines::testing {
+
+class ScratchDirectory {
+ public:
+  ScratchDirectory();
+  ~ScratchDirectory();
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+  const std::filesystem::path& Path() const { return path_; }
+  void Write(std::string_view name, std::string_view text) const;
+  std::string Read(std::string_view name) const;
+  bool Exists(std::string_view name) const;
+  // Names of the files in the directory, sorted.
+  std::string Listing() const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct ProgramResult {
+  int exit_status = -1;  // -1 when the program did not exit normally
+  std::string standard_error;
+};
+
+// Runs `program` with `directory` as its current directory; `seed` sets the
+// ENGINE_SEED environment variable (std::nullopt leaves it unset).
+ProgramResult RunProgram(const std::filesystem::path& program, const std::filesystem::path& directory,
+                         std::optional<std::string> seed = std::string("20261214"));
+
+}  // namespace engines::testing

@@ -1,0 +1,125 @@
+#include "engines/free_format_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engines/engine_error.h"
+
+namespace engines {
+namespace {
+
+// The layout of the sample-size input files: three read statements of
+// (int, int, int), (double, double, int) and (double, double).
+struct Layout {
+  int crit = 0, mcx = 0, herd = 0;
+  double tp1 = 0, tp2 = 0;
+  int tdens = 0;
+  double a = 0, b = 0;
+};
+
+Layout ReadLayout(const std::string& text) {
+  FreeFormatReader reader("hinput.txt", text);
+  Layout l;
+  reader.Read(l.crit, l.mcx, l.herd);
+  reader.Read(l.tp1, l.tp2, l.tdens);
+  reader.Read(l.a, l.b);
+  return l;
+}
+
+struct GoodCase {
+  const char* name;
+  const char* text;
+  Layout expected;
+};
+
+TEST(FreeFormatReader, ReadsTheWaysFrontEndsAndPeopleWriteNumbers) {
+  const GoodCase cases[] = {
+      {"front-end line endings", " 0     30000     1000 \r\n .95     -.5     0 \r\n 1     1 \r\n",
+       {0, 30000, 1000, 0.95, -0.5, 0, 1, 1}},
+      {"LF only", "0 30000 1000\n0.95 -0.5 0\n1 1\n", {0, 30000, 1000, 0.95, -0.5, 0, 1, 1}},
+      {"commas and blanks", "1,2 , 3\n5E-04,2.5e+1,1\n+7 , 8\n", {1, 2, 3, 5e-4, 25, 1, 7, 8}},
+      {"exponent forms", "0 1 2\n1D2 .5d-1 2\n1.E3 3e0\n", {0, 1, 2, 100, 0.05, 2, 1000, 3}},
+      {"values run on to the next lines", "1\n\n2\r\n 3 \n4 5\n6\n7 8\n", {1, 2, 3, 4, 5, 6, 7, 8}},
+      {"rest of the line skipped", "1 2 3 4 junk\n4 5 6 7\n8 9 x y\n", {1, 2, 3, 4, 5, 6, 8, 9}},
+      {"tabs", "\t1\t2\t3\n4\t5\t6\n7\t8", {1, 2, 3, 4, 5, 6, 7, 8}},
+      {"no final line end", "1 2 3\n4 5 6\n7 8", {1, 2, 3, 4, 5, 6, 7, 8}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Layout l = ReadLayout(c.text);
+    EXPECT_EQ(l.crit, c.expected.crit);
+    EXPECT_EQ(l.mcx, c.expected.mcx);
+    EXPECT_EQ(l.herd, c.expected.herd);
+    EXPECT_DOUBLE_EQ(l.tp1, c.expected.tp1);
+    EXPECT_DOUBLE_EQ(l.tp2, c.expected.tp2);
+    EXPECT_EQ(l.tdens, c.expected.tdens);
+    EXPECT_DOUBLE_EQ(l.a, c.expected.a);
+    EXPECT_DOUBLE_EQ(l.b, c.expected.b);
+  }
+}
+
+TEST(FreeFormatReader, CommaIsASeparatorNeverADecimalPoint) {
+  FreeFormatReader reader("x.txt", "0,5\n");
+  double first = -1, second = -1;
+  reader.Read(first, second);
+  EXPECT_EQ(first, 0.0);
+  EXPECT_EQ(second, 5.0);
+}
+
+TEST(FreeFormatReader, SinglePrecisionValuesAreRoundedOnInput) {
+  FreeFormatReader reader("x.txt", "0.1 0.95\n");
+  float a = 0, b = 0;
+  reader.Read(a, b);
+  EXPECT_EQ(a, 0.1f);
+  EXPECT_EQ(b, 0.95f);
+}
+
+struct BadCase {
+  const char* name;
+  const char* text;
+  const char* message;  // the whole message
+};
+
+TEST(FreeFormatReader, BadInputIsAnErrorNamingFileAndLine) {
+  const BadCase cases[] = {
+      {"empty file", "", "hinput.txt: the file ends at line 1 before all values are read"},
+      {"too few lines", "0 1 2\r\n0 0 1\r\n", "hinput.txt: the file ends at line 3 before all values are read"},
+      {"decimal point in an integer", "0 1 2.0\n", "hinput.txt: line 1: \"2.0\" is not a whole number"},
+      {"word for a real", "0 1 2\nabc 1 1\n1 1\n", "hinput.txt: line 2: \"abc\" is not a number"},
+      {"decimal comma leaves a bad integer", "0 1 2\n0,5 1.5 1\n1 1\n",
+       "hinput.txt: line 2: \"1.5\" is not a whole number"},
+      {"empty value between commas", "0,,1 2\n", "hinput.txt: line 1: empty value before a comma"},
+      {"leading comma", ",0 1 2\n", "hinput.txt: line 1: empty value before a comma"},
+      {"integer overflow", "0 1 99999999999\n", "hinput.txt: line 1: \"99999999999\" is out of the range of whole numbers"},
+      {"real overflow", "0 1 2\n1e999 1 1\n1 1\n", "hinput.txt: line 2: \"1e999\" is out of the range of numbers"},
+      {"infinity", "0 1 2\ninf 1 1\n1 1\n", "hinput.txt: line 2: \"inf\" is not a number"},
+      {"nan", "0 1 2\n1 nan 1\n1 1\n", "hinput.txt: line 2: \"nan\" is not a number"},
+      {"hex", "0 1 2\n0x1p3 1 1\n1 1\n", "hinput.txt: line 2: \"0x1p3\" is not a number"},
+      {"bare sign", "0 - 2\n", "hinput.txt: line 1: \"-\" is not a whole number"},
+      {"exponent without digits", "0 1 2\n1e 1 1\n1 1\n", "hinput.txt: line 2: \"1e\" is not a number"},
+      {"binary bytes shown safely", "0 1 \x01\xff\n", "hinput.txt: line 1: \"??\" is not a whole number"},
+      {"value on a later line", "0 1\n\n\nx\n", "hinput.txt: line 4: \"x\" is not a whole number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      ReadLayout(c.text);
+      ADD_FAILURE() << "no error";
+    } catch (const EngineError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+}
+
+TEST(FreeFormatReader, MissingFileIsAnErrorNamingIt) {
+  try {
+    FreeFormatReader::Open("/nonexistent-dir/hinput.txt");
+    ADD_FAILURE() << "no error";
+  } catch (const EngineError& e) {
+    EXPECT_EQ(std::string(e.what()), "hinput.txt: cannot be opened (No such file or directory)");
+  }
+}
+
+}  // namespace
+}  // namespace engines
