@@ -18,13 +18,14 @@ using testing::Record;
 
 class RecordingPicture : public CurvePicture {
 public:
-    void Draw(const CurvePlot& plot) override { drawn.push_back(plot); }
+    void Draw(const frontends::SampleSizePlotData& plot) override { drawn.push_back(plot); }
     void Clear() override { ++clears; }
-    bool Save(const std::string& path) override {
+    std::optional<std::string> Save(const std::string& path) override {
         saved.push_back(path);
-        return save_ok;
+        if (save_ok) return std::nullopt;
+        return "The picture could not be saved.";
     }
-    std::vector<CurvePlot> drawn;
+    std::vector<frontends::SampleSizePlotData> drawn;
     int clears = 0;
     std::vector<std::string> saved;
     bool save_ok = true;
@@ -211,16 +212,21 @@ TEST_F(SampleSizeSearch, ShowsTheLastRecordListsPlotsAndSaves) {
     EXPECT_EQ(f.output.text, text);
     EXPECT_EQ(f.record_count, 40u);
     ASSERT_EQ(picture.drawn.size(), 1u);
-    const CurvePlot& plot = picture.drawn[0];
-    EXPECT_EQ(plot.prob.size(), 40u);
-    EXPECT_EQ(plot.prob[0], 0.5);
-    EXPECT_EQ(plot.prob[39], 0.95123);
+    const frontends::SampleSizePlotData& plot = picture.drawn[0];
+    EXPECT_EQ(plot.probabilities.size(), 40u);
+    EXPECT_EQ(plot.probabilities[0], 0.5);
+    EXPECT_EQ(plot.probabilities[39], 0.95123);
+    EXPECT_EQ(plot.p1, 0.95);
     EXPECT_EQ(plot.p2, 0.95);
-    EXPECT_EQ(plot.method, 0);
-    EXPECT_EQ(plot.para1[0], "20");
-    EXPECT_TRUE(plot.singleton_true_prev);
-    EXPECT_EQ(plot.sn_text, "40");
-    EXPECT_EQ(plot.recx_text, "4");
+    EXPECT_EQ(plot.prev0, 0.1);
+    EXPECT_EQ(plot.method, frontends::SampleSizeMethod::Hypergeometric);
+    EXPECT_EQ(plot.se.a, 20);
+    EXPECT_EQ(plot.sp.b, 1);
+    EXPECT_EQ(plot.prev.a, 1);
+    EXPECT_TRUE(plot.trueSingleton);
+    EXPECT_EQ(plot.trueA, 0.1);
+    EXPECT_EQ(plot.sampleSize, 40);
+    EXPECT_EQ(plot.cutPointText, "4");
     EXPECT_EQ(picture.saved, std::vector<std::string>{"Plumex.bmp"});
 }
 
@@ -233,8 +239,8 @@ TEST_F(SampleSizeSearch, NotSatisfiedKeepsTheRecordsActuallyRead) {
     EXPECT_EQ(f.recx.text, "");
     EXPECT_EQ(f.record_count, 40u);  // not N = 100
     ASSERT_EQ(picture.drawn.size(), 1u);
-    EXPECT_EQ(picture.drawn[0].prob.size(), 40u);
-    EXPECT_EQ(picture.drawn[0].sn_text, "Not Satisfied!");
+    EXPECT_EQ(picture.drawn[0].probabilities.size(), 40u);
+    EXPECT_FALSE(picture.drawn[0].sampleSize);
     EXPECT_EQ(picture.saved.size(), 1u);
 }
 
@@ -267,7 +273,7 @@ TEST_F(SampleSizeSearch, ListingIsCutToTheLast1300Records) {
     f.Calculate(services, picture);
     EXPECT_EQ(f.output.text, t1301.substr(47));
     EXPECT_EQ(f.output.text.substr(0, 47), Record(2, 0, 0.5));
-    EXPECT_EQ(picture.drawn.back().prob.size(), 1301u);
+    EXPECT_EQ(picture.drawn.back().probabilities.size(), 1301u);
 }
 
 TEST_F(SampleSizeSearch, ReadsAtMost2000Records) {
@@ -278,7 +284,7 @@ TEST_F(SampleSizeSearch, ReadsAtMost2000Records) {
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(f.record_count, 2000u);
     EXPECT_EQ(f.sn.text, "Not Satisfied!");  // record 2000 holds 0.5
-    EXPECT_EQ(picture.drawn.back().prob.size(), 2000u);
+    EXPECT_EQ(picture.drawn.back().probabilities.size(), 2000u);
 }
 
 TEST_F(SampleSizeSearch, ApproximateEngineShowsItsOneRecord) {
@@ -337,7 +343,7 @@ TEST_F(SampleSizeSearch, PictureThatCannotBeSavedGivesAMessage) {
     picture.save_ok = false;
     Engine({{"houtput.txt", Records(3, 0.99)}});
     f.Calculate(services, picture);
-    EXPECT_EQ(Messages(), std::vector<std::string>{"The picture could not be saved as Plumex.bmp."});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"The picture could not be saved."});
     EXPECT_EQ(f.sn.text, "3");
 }
 

@@ -1,12 +1,12 @@
 #include "korvex/fields.h"
 
+#include "frontends/front_end_ui.h"
 #include "frontends/number_text.h"
-#include "platform/ui/ui_services.h"
 
 namespace korvex {
 
 void Say(platform::ui::UiServices& ui, std::string_view text) {
-    ui.message_box(text, kCaption, platform::ui::Icon::None, platform::ui::Buttons::Ok);
+    frontends::ShowMessage(ui, frontends::kKorvex, text);
 }
 
 bool Validator::fail(std::string_view message) {

@@ -215,25 +215,26 @@ void SampleSizeForm::Calculate(Services& services, CurvePicture& picture) {
         }
         output.text = ListingText(listing, record_count);
 
-        CurvePlot plot;
-        plot.prob.reserve(record_count);
-        for (std::size_t i = 0; i < record_count; ++i) plot.prob.push_back(records[i].prob);
+        frontends::SampleSizePlotData plot;
+        plot.probabilities.reserve(record_count);
+        for (std::size_t i = 0; i < record_count; ++i) plot.probabilities.push_back(records[i].prob);
+        plot.p1 = *p1;
         plot.p2 = *p2;
-        plot.method = method_option;
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            plot.para1[r] = rows[r].para1.text;
-            plot.para2[r] = rows[r].para2.text;
-        }
-        plot.singleton_true_prev = rows[2].density == kSingletonDensity;
-        plot.p1_text = pr[0].text;
-        plot.p2_text = pr[1].text;
-        plot.prev0_text = pi0.text;
-        plot.sn_text = sn.text;
-        plot.recx_text = recx.text;
+        plot.prev0 = *prev0;
+        plot.method = method_ == kHypergeometric ? frontends::SampleSizeMethod::Hypergeometric
+                      : method_ == kBinomial     ? frontends::SampleSizeMethod::Binomial
+                                                 : frontends::SampleSizeMethod::NormalApproximation;
+        plot.se = {priors->se.a, priors->se.b};
+        plot.sp = {priors->sp.a, priors->sp.b};
+        plot.prev = {priors->prev.a, priors->prev.b};
+        plot.trueSingleton = priors->tdens == kSingletonDensity;
+        plot.trueA = priors->tp1;
+        plot.trueB = priors->tp2;
+        if (sn.text != kNotSatisfied) plot.sampleSize = last.n;
+        plot.cutPointText = recx.text;
         picture.Draw(plot);
     }
-    if (!picture.Save(std::string(kPictureFile)))
-        Say(services.ui, "The picture could not be saved as " + std::string(kPictureFile) + ".");
+    if (const auto problem = picture.Save(std::string(kPictureFile))) Say(services.ui, *problem);
 }
 
 void SampleSizeForm::CalculateFixed(Services& services) {

@@ -1,14 +1,12 @@
 #include "korvex/services.h"
 
-#include "korvex/fields.h"
+#include "frontends/front_end_ui.h"
 
 namespace korvex {
 
 bool RunJob(Services& services, const frontends::EngineJob& job,
             const frontends::OutputRead& read) {
-    const std::optional<std::string> problem = frontends::RunEngineJob(job, read, services.run);
-    if (problem) Say(services.ui, *problem);
-    return !problem;
+    return frontends::RunEngineJobOrTell(services.ui, frontends::kKorvex, job, read, services.run);
 }
 
 }  // namespace korvex

@@ -16,8 +16,6 @@ class UiServices;
 
 namespace korvex {
 
-inline constexpr std::string_view kCaption = "Korvex";
-
 // Shows one of Korvex's message boxes.
 void Say(platform::ui::UiServices& ui, std::string_view text);
 

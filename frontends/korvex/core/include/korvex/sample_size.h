@@ -3,9 +3,11 @@
 // sample sizes, the fixed-sample run and the prior fitting.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "frontends/sample_size_plot.h"
 #include "korvex/engine_files.h"
 #include "korvex/fields.h"
 #include "korvex/priors.h"
@@ -13,26 +15,14 @@
 
 namespace korvex {
 
-// What the "Graph" tab draws after a search, with the legend's inputs.
-struct CurvePlot {
-    std::vector<double> prob;  // point k is the probability of record k
-    double p2 = 0;
-    int method = 0;            // 0 hypergeometric, 1 binomial, 2 normal
-    std::array<std::string, 4> para1, para2;  // the rows' parameter texts
-    bool singleton_true_prev = false;
-    std::string p1_text, p2_text, prev0_text;
-    std::string sn_text;   // n_c, or "Not Satisfied!"
-    std::string recx_text; // x_c
-};
-
 // The "Graph" tab's picture box.
 class CurvePicture {
 public:
     virtual ~CurvePicture() = default;
-    virtual void Draw(const CurvePlot& plot) = 0;
+    virtual void Draw(const frontends::SampleSizePlotData& plot) = 0;
     virtual void Clear() = 0;
-    // Saves what the picture shows as a bitmap; false when it could not be saved.
-    virtual bool Save(const std::string& path) = 0;
+    // Saves what the picture shows as a bitmap; the problem when it could not.
+    virtual std::optional<std::string> Save(const std::string& path) = 0;
 };
 
 inline constexpr std::string_view kPictureFile = "Plumex.bmp";
