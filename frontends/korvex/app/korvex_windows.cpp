@@ -349,8 +349,10 @@ public:
         label_->setPixmap(QPixmap::fromImage(image_));
     }
     void Clear() override {
-        image_ = frontends::RenderPlot(frontends::PlotScene{frontends::kCurveScaleWidth,
-                                                            frontends::kCurveScaleHeight});
+        frontends::PlotScene blank;
+        blank.width = frontends::kCurveScaleWidth;
+        blank.height = frontends::kCurveScaleHeight;
+        image_ = frontends::RenderPlot(blank);
         label_->setPixmap(QPixmap::fromImage(image_));
     }
     std::optional<std::string> Save(const std::string& path) override {
@@ -362,6 +364,8 @@ private:
     QLabel* label_;
     QImage image_;
 };
+
+SampleSizeWindow::~SampleSizeWindow() = default;
 
 const QImage& SampleSizeWindow::picture() const { return picture_->image(); }
 
@@ -583,8 +587,10 @@ void SampleSizeWindow::Push() {
                         {max_sn_, &form_.max_sn}})
         Show(e, *f);
     for (std::size_t i = 0; i < pr_.size(); ++i) Show(pr_[i], form_.pr[i]);
-    if (output_->toPlainText().toStdString() != form_.output.text)
-        output_->setPlainText(Q(form_.output.text));
+    if (shown_output_ != form_.output.text) {
+        shown_output_ = form_.output.text;
+        output_->setPlainText(Q(shown_output_));
+    }
     tabs_->setCurrentIndex(form_.tab);
     set_->setEnabled(form_.set_priors_enabled);
     calculate_fixed_->setEnabled(form_.calculate_fixed_enabled);

@@ -94,6 +94,7 @@ class SampleSizeWindow : public QWidget {
     Q_OBJECT
 public:
     SampleSizeWindow(Services& services, Navigation navigation, QWidget* parent = nullptr);
+    ~SampleSizeWindow() override;
     const SampleSizeForm& form() const { return form_; }
     const QImage& picture() const;
 
@@ -124,6 +125,7 @@ private:
     QLineEdit *pn_, *pi0_, *sn_, *recx_, *pnf_, *pi0f_, *snf_, *recxf_;
     std::array<QLineEdit*, 4> pr_{};
     QPlainTextEdit* output_ = nullptr;
+    std::string shown_output_;  // the listing the text box holds
     QCheckBox* approximate_ = nullptr;
     QLineEdit *mcx_, *mc_, *bn_, *max_pn_, *max_sn_;
     QLabel* pic_ = nullptr;

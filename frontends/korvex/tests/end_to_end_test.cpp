@@ -11,6 +11,7 @@
 #include <QRadioButton>
 
 #include "frontends/engine_run.h"
+#include "platform/ui/ui_services.h"
 #include "korvex/herd_posterior.h"
 #include "korvex_test_support.h"
 #include "korvex_windows.h"
@@ -20,17 +21,20 @@ namespace {
 
 using testing::KorvexTest;
 
+bool Built(const char* engine) {
+    return frontends::FindEngine(engine, platform::ui::executable_dir()).has_value();
+}
+
+#define NEED(engine) \
+    if (!Built(engine)) GTEST_SKIP() << engine << " is not built beside the tests"
+
 class EndToEnd : public KorvexTest {
 protected:
-    void Need(const char* engine) {
-        if (!frontends::FindEngine(engine, frontends::ProgramFolder()))
-            GTEST_SKIP() << engine << " is not built beside the tests";
-    }
     Services real{ui, {}};  // RunEngineAndWait
 };
 
 TEST_F(EndToEnd, SetPriorsWithZwg2) {
-    Need("ZWG2");
+    NEED("ZWG2");
     HerdPosteriorForm f;
     f.Activate();
     f.rows[0].p1.text = "0.8";  // 95 % sure that se is greater than 0.8, mode 0.9
@@ -47,7 +51,7 @@ TEST_F(EndToEnd, SetPriorsWithZwg2) {
 }
 
 TEST_F(EndToEnd, HerdPosteriorWithKiv2) {
-    Need("kiv2");
+    NEED("kiv2");
     HerdPosteriorForm f;
     f.Activate();
     f.rows[0].para1.text = "20";
@@ -71,7 +75,7 @@ TEST_F(EndToEnd, HerdPosteriorWithKiv2) {
 }
 
 TEST_F(EndToEnd, Tovrel4aSearchSavesThePicture) {
-    Need("tovrel4a");
+    NEED("tovrel4a");
     SampleSizeWindow w(real, Navigation{});
     auto set = [&](const char* name, const char* text) { w.findChild<QLineEdit*>(name)->setText(text); };
     set("txtpara1_0", "20");
@@ -93,7 +97,7 @@ TEST_F(EndToEnd, Tovrel4aSearchSavesThePicture) {
 }
 
 TEST_F(EndToEnd, Wendo1SearchDrawsItsRecords) {
-    Need("wendo1");
+    NEED("wendo1");
     SampleSizeForm f;
     f.Activate();
     f.rows[0].para1.text = "20";
