@@ -103,10 +103,13 @@ TEST_F(HerdPosteriorRun, WritesBhInputRunsKiv2AndShowsTheFourValues) {
     EXPECT_EQ(f.out[3].text, "0.21");    // upper limit
 }
 
-TEST_F(HerdPosteriorRun, BinomialIgnoresNAndWritesMonteCarloSizes) {
+TEST_F(HerdPosteriorRun, BinomialIgnoresNAndWritesRoundedMonteCarloSizes) {
     HerdPosteriorForm f = ValidForm();
     f.SelectMethod(HerdPosteriorForm::kBinomial);
     f.pn.text = "not a number";
+    f.mc.text = "20000.5";  // integer fields are rounded half to even
+    f.bn.text = "4999.5";
+    f.sn.text = "9.5";
     Engine({{"bhoutput.txt", "  0.97010  0.00123  0.04560  0.21000\r\n"}});
     f.Calculate(services);
     ASSERT_EQ(runs.size(), 1u);
