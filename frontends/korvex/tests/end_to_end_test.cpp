@@ -121,6 +121,31 @@ TEST_F(EndToEnd, Wendo1SearchDrawsItsRecords) {
     EXPECT_EQ(f.records.size(), f.record_count);
 }
 
+TEST_F(EndToEnd, FixedSampleWithMastik1) {
+    NEED("mastik1");
+    SampleSizeForm f;
+    f.Activate();
+    f.rows[0].para1.text = "20";
+    f.rows[0].para2.text = "2";
+    f.rows[1].para1.text = "50";
+    f.rows[1].para2.text = "1";
+    f.rows[2].para1.text = "0.05";
+    f.mcx.text = "200";
+    f.mc.text = "200";
+    f.bn.text = "100";
+    f.pi0f.text = "0.1";
+    f.pr[2].text = "0.9";
+    f.snf.text = "10";
+    f.SelectFixedMethod(SampleSizeForm::kBinomial);
+    f.CalculateFixed(real);
+    EXPECT_TRUE(Messages().empty()) << Messages()[0];
+    ASSERT_FALSE(f.pr[3].text.empty());
+    const double prob = std::stod(f.pr[3].text);
+    EXPECT_GE(prob, 0.0);
+    EXPECT_LE(prob, 1.0);
+    EXPECT_FALSE(f.recxf.text.empty());
+}
+
 TEST_F(EndToEnd, MissingEngineGivesAMessageAndNoOldResult) {
     // An engine that is neither beside the program nor in the current folder.
     const std::filesystem::path nowhere = std::filesystem::current_path() / "no-engines";
