@@ -1,0 +1,109 @@
+#pragma once
+// The exact posterior of the number of diseased units d in a herd of N, given
+// k test-positive units (reactors) among n sampled without replacement, with
+// Beta priors for the prevalence, the test sensitivity and the specificity.
+//
+//   prior(d)      from Beta(a_prev, b_prev) (DiseasedCountPrior)
+//   H(i | d)      hypergeometric: i diseased units in the sample
+//   S(i)          P(k reactors | i diseased in the sample): the sum over the
+//                 true positives j of two beta-binomials, j of i with
+//                 Se ~ Beta(a_se, b_se), k - j of n - i with 1 - Sp ~ Beta(b_sp, a_sp)
+//   post(d)  ∝    prior(d) * sum_i H(i | d) S(i)
+//
+// Every term is formed from logarithms and ratio recurrences in extended
+// precision, so the results stay finite and accurate for any herd the
+// front-ends allow (the plain products overflow from N of about 1030).
+// The sample-size engines ask for P(d <= N prev0 | k) for many k at one n
+// (DesignProbability); the herd engine asks for the whole post(d) (Posterior).
+#include <span>
+#include <vector>
+
+namespace engines {
+
+struct BetaShapes {
+  double a = 1.0;
+  double b = 1.0;
+};
+
+// Prior probabilities of d = 0..N diseased units from a Beta prior of the
+// prevalence, normalised to sum 1: Beta(1, 1) (both shapes within 1e-8 of 1)
+// gives the uniform prior; every other prior gives the Beta probability of
+// ((d - 0.5)/N, (d + 0.5)/N], with [0, 0.5/N] for d = 0 and ((N - 0.5)/N, 1]
+// for d = N. Needs N >= 1 and positive shapes.
+std::vector<double> DiseasedCountPrior(int herd_size, BetaShapes prevalence);
+
+// The largest d that counts as "at most N * prev0": d is compared with the
+// real product with a relative tolerance of 1e-9, so N = 100, prev0 = 0.29
+// includes d = 29. -1 when no d qualifies; at most N.
+int DesignCountLimit(int herd_size, double design_prevalence);
+
+class HerdPosterior {
+ public:
+  HerdPosterior(int herd_size, BetaShapes prevalence, BetaShapes sensitivity, BetaShapes specificity);
+
+  int HerdSize() const { return herd_size_; }
+  const std::vector<double>& Prior() const { return prior_; }
+
+  // S(i) for i = 0..n: the probability of k reactors among n tested units of
+  // which i are diseased. Needs 0 <= k <= n <= N.
+  std::vector<long double> ReactorLikelihood(int n, int k) const;
+
+  // Probabilities of f = 0..n false positives among n healthy units
+  // (beta-binomial with 1 - Sp ~ Beta(b_sp, a_sp)). Needs 0 <= n <= N.
+  std::vector<long double> FalsePositiveDistribution(int n) const;
+
+  // post(d) for d = 0..N given k reactors among n, normalised to sum 1.
+  std::vector<double> Posterior(int n, int k) const;
+
+ private:
+  friend class DesignProbability;
+  // Beta-binomial probabilities of x = 0..last successes in m trials, for the
+  // true positives among diseased units or the false positives among healthy ones.
+  enum class Units { kDiseased, kHealthy };
+  void BetaBinomialRow(Units units, int m, int last, long double* row) const;
+
+  long double LogChoose(int n, int m) const {
+    return log_factorial_[n] - log_factorial_[m] - log_factorial_[n - m];
+  }
+  void CheckCounts(int n, int k) const;
+  // Calls f(i, H(i | d)) for every i of the support of the number of
+  // diseased units in a sample of n from the herd holding d.
+  template <typename F>
+  void ForEachSampleCount(int n, int d, F&& f) const;
+
+  int herd_size_;
+  BetaShapes sensitivity_, specificity_;
+  std::vector<double> prior_;
+  std::vector<long double> log_factorial_;  // ln x!, x = 0..N
+  std::vector<double> reciprocal_;          // 1/x, x = 1..N (index x)
+  // ln Γ(x + shape) for x = 0..N: true positives (a_se, b_se, a_se + b_se) and
+  // false positives (b_sp, a_sp, a_sp + b_sp).
+  std::vector<long double> lg_se_a_, lg_se_b_, lg_se_ab_;
+  std::vector<long double> lg_fp_a_, lg_fp_b_, lg_fp_ab_;
+};
+
+// For one sample size n, the posterior probability that the herd holds at
+// most `limit` diseased units (or more), for reactor counts k. The sums over d
+// that do not depend on k are formed once, in the constructor; the
+// probabilities of many counts are formed together, walking once over the
+// number i of diseased units in the sample. Both spread their work over the
+// machine's cores in fixed blocks, so the results do not depend on the number
+// of threads.
+class DesignProbability {
+ public:
+  DesignProbability(const HerdPosterior& posterior, int n, int limit);
+
+  // P(d <= limit | k) (or P(d > limit | k) when `above`) for each count in
+  // `counts` (in increasing order, each in 0..n).
+  std::vector<double> Probabilities(std::span<const int> counts, bool above) const;
+  double AtMost(int k) const;  // P(d <= limit | k reactors)
+  double Above(int k) const;   // P(d > limit | k reactors)
+
+ private:
+  const HerdPosterior& posterior_;
+  int n_;
+  // sum over d <= limit (and d > limit) of prior(d) H(i | d), i = 0..n
+  std::vector<double> low_, high_;
+};
+
+}  // namespace engines

@@ -1,0 +1,311 @@
+#include "engines/herd_posterior.h"
+
+#include <math.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engines/engine_error.h"
+#include "engines/numerics.h"
+#include "engines/parallel.h"
+
+namespace engines {
+namespace {
+
+// Herd units per block of the sums over d (fixed, so that the order of the
+// additions does not depend on the number of threads).
+constexpr int kUnitsPerBlock = 32;
+// The probability of a reactor count below which its posterior is formed
+// again in extended precision (the fast sums use doubles).
+constexpr long double kSmallestDoubleMass = 1e-200L;
+
+long double LogGamma(long double x) {
+  int sign = 0;
+  return lgammal_r(x, &sign);
+}
+
+std::vector<long double> LogGammaTable(int size, double shift) {
+  std::vector<long double> table(static_cast<std::size_t>(size) + 1);
+  for (int x = 0; x <= size; ++x) table[x] = LogGamma(static_cast<long double>(x) + shift);
+  return table;
+}
+
+void RequireShapes(const char* what, BetaShapes s) {
+  if (!(s.a > 0 && s.b > 0 && std::isfinite(s.a) && std::isfinite(s.b))) {
+    throw EngineError(std::string("the Beta prior of the ") + what + " needs positive shapes");
+  }
+}
+
+// The posterior's normalising sum must be a positive number to divide by.
+void RequireMass(long double total, int n, int k) {
+  if (!(total > 0) || !std::isfinite(total)) {
+    throw EngineError("the posterior for " + std::to_string(k) + " reactors among " + std::to_string(n) +
+                      " cannot be computed: every term underflows");
+  }
+}
+
+void RequireHerd(int herd_size) {
+  if (herd_size < 1) throw EngineError("the herd size must be at least 1");
+}
+
+}  // namespace
+
+std::vector<double> DiseasedCountPrior(int herd_size, BetaShapes prevalence) {
+  RequireHerd(herd_size);
+  RequireShapes("prevalence", prevalence);
+  const int N = herd_size;
+  std::vector<double> prior(static_cast<std::size_t>(N) + 1);
+  if (std::fabs(prevalence.a - 1) < 1e-8 && std::fabs(prevalence.b - 1) < 1e-8) {
+    std::fill(prior.begin(), prior.end(), 1.0 / (N + 1));
+    return prior;
+  }
+  // Probability of the unit of prevalence around d/N. Below the mean the
+  // lower tail is differenced, above it the upper tail, so that small masses
+  // keep their digits.
+  const double a = prevalence.a, b = prevalence.b;
+  const double mean = a / (a + b);
+  auto lower = [&](double units) { return BetaCdf(units / N, a, b); };
+  auto upper = [&](double units) { return BetaCdf((N - units) / N, b, a); };
+  for (int d = 0; d <= N; ++d) {
+    const double from = d - 0.5, to = d + 0.5;  // in units of 1/N
+    if (d == 0) {
+      prior[d] = lower(to);
+    } else if (d == N) {
+      prior[d] = upper(from);
+    } else if (static_cast<double>(d) / N < mean) {
+      prior[d] = lower(to) - lower(from);
+    } else {
+      prior[d] = upper(from) - upper(to);
+    }
+    prior[d] = std::max(prior[d], 0.0);
+  }
+  long double sum = 0;
+  for (double p : prior) sum += p;
+  if (!(sum > 0)) throw EngineError("the prior of the number of diseased units is zero everywhere");
+  for (double& p : prior) p = static_cast<double>(p / sum);
+  return prior;
+}
+
+int DesignCountLimit(int herd_size, double design_prevalence) {
+  const double x = herd_size * design_prevalence;
+  if (!(x >= 0)) return -1;
+  const double limit = std::floor(x * (1 + 1e-9));
+  return limit >= herd_size ? herd_size : static_cast<int>(limit);
+}
+
+void HerdPosterior::BetaBinomialRow(Units units, int m, int last, long double* row) const {
+  const bool diseased = units == Units::kDiseased;
+  // A false positive is a success of probability 1 - Sp ~ Beta(b_sp, a_sp).
+  const long double alpha = diseased ? sensitivity_.a : specificity_.b;
+  const long double beta = diseased ? sensitivity_.b : specificity_.a;
+  const std::vector<long double>& lg_a = diseased ? lg_se_a_ : lg_fp_a_;
+  const std::vector<long double>& lg_b = diseased ? lg_se_b_ : lg_fp_b_;
+  const std::vector<long double>& lg_ab = diseased ? lg_se_ab_ : lg_fp_ab_;
+  auto log_term = [&](int x) {
+    return LogChoose(m, x) + lg_a[x] + lg_b[m - x] - lg_ab[m] - (lg_a[0] + lg_b[0] - lg_ab[0]);
+  };
+  row[0] = std::exp(log_term(0));
+  if (row[0] > 0) {
+    for (int x = 0; x < last; ++x) {
+      row[x + 1] = row[x] * (static_cast<long double>(m - x) * (x + alpha)) /
+                   (static_cast<long double>(x + 1) * (m - x - 1 + beta));
+    }
+  } else {
+    // The first term lies beyond the extended range: form each from its logarithm.
+    for (int x = 1; x <= last; ++x) row[x] = std::exp(log_term(x));
+  }
+}
+
+HerdPosterior::HerdPosterior(int herd_size, BetaShapes prevalence, BetaShapes sensitivity,
+                             BetaShapes specificity)
+    : herd_size_(herd_size), sensitivity_(sensitivity), specificity_(specificity) {
+  RequireHerd(herd_size);
+  RequireShapes("sensitivity", sensitivity);
+  RequireShapes("specificity", specificity);
+  prior_ = DiseasedCountPrior(herd_size, prevalence);
+  log_factorial_ = LogGammaTable(herd_size, 1.0);
+  reciprocal_.resize(static_cast<std::size_t>(herd_size) + 1);
+  for (int x = 1; x <= herd_size; ++x) reciprocal_[x] = 1.0 / x;
+  lg_se_a_ = LogGammaTable(herd_size, sensitivity.a);
+  lg_se_b_ = LogGammaTable(herd_size, sensitivity.b);
+  lg_se_ab_ = LogGammaTable(herd_size, sensitivity.a + sensitivity.b);
+  // A false positive is a success of probability 1 - Sp ~ Beta(b_sp, a_sp).
+  lg_fp_a_ = LogGammaTable(herd_size, specificity.b);
+  lg_fp_b_ = LogGammaTable(herd_size, specificity.a);
+  lg_fp_ab_ = LogGammaTable(herd_size, specificity.a + specificity.b);
+}
+
+void HerdPosterior::CheckCounts(int n, int k) const {
+  if (n < 0 || n > herd_size_ || k < 0 || k > n) {
+    throw EngineError("the posterior needs 0 <= reactors <= sample size <= herd size (n = " +
+                      std::to_string(n) + ", k = " + std::to_string(k) + ", N = " +
+                      std::to_string(herd_size_) + ")");
+  }
+}
+
+template <typename F>
+void HerdPosterior::ForEachSampleCount(int n, int d, F&& f) const {
+  const int N = herd_size_;
+  const int lo = std::max(0, n - N + d), hi = std::min(d, n);
+  // Start at the mode, where the probability is at least 1/(n + 1), and walk
+  // outwards with the ratio recurrences: what underflows is negligible.
+  const long long mode_estimate = (static_cast<long long>(n) + 1) * (d + 1) / (N + 2);
+  const int mode = static_cast<int>(std::clamp<long long>(mode_estimate, lo, hi));
+  const double at_mode =
+      static_cast<double>(std::exp(LogChoose(d, mode) + LogChoose(N - d, n - mode) - LogChoose(N, n)));
+  const double* r = reciprocal_.data();
+  f(mode, at_mode);
+  double h = at_mode;
+  for (int i = mode; i < hi && h > 0; ++i) {
+    h *= static_cast<double>(d - i) * (n - i) * r[i + 1] * r[N - d - n + i + 1];
+    f(i + 1, h);
+  }
+  h = at_mode;
+  for (int i = mode; i > lo && h > 0; --i) {
+    h *= static_cast<double>(i) * (N - d - n + i) * r[d - i + 1] * r[n - i + 1];
+    f(i - 1, h);
+  }
+}
+
+std::vector<long double> HerdPosterior::ReactorLikelihood(int n, int k) const {
+  CheckCounts(n, k);
+  std::vector<long double> s(static_cast<std::size_t>(n) + 1);
+  std::vector<long double> tp(static_cast<std::size_t>(k) + 1), fp(static_cast<std::size_t>(k) + 1);
+  for (int i = 0; i <= n; ++i) {
+    const int j_lo = std::max(0, k - (n - i)), j_hi = std::min(k, i);
+    BetaBinomialRow(Units::kDiseased, i, j_hi, tp.data());
+    BetaBinomialRow(Units::kHealthy, n - i, k - j_lo, fp.data());
+    long double sum = 0;
+    for (int j = j_lo; j <= j_hi; ++j) sum += tp[j] * fp[k - j];
+    s[i] = sum;
+  }
+  return s;
+}
+
+std::vector<long double> HerdPosterior::FalsePositiveDistribution(int n) const {
+  CheckCounts(n, 0);
+  std::vector<long double> f(static_cast<std::size_t>(n) + 1);
+  BetaBinomialRow(Units::kHealthy, n, n, f.data());
+  return f;
+}
+
+std::vector<double> HerdPosterior::Posterior(int n, int k) const {
+  const std::vector<long double> s = ReactorLikelihood(n, k);
+  std::vector<long double> weight(prior_.size(), 0.0L);
+  long double total = 0;
+  for (int d = 0; d <= herd_size_; ++d) {
+    if (prior_[d] == 0) continue;
+    long double likelihood = 0;
+    ForEachSampleCount(n, d, [&](int i, double h) { likelihood += h * s[i]; });
+    weight[d] = prior_[d] * likelihood;
+    total += weight[d];
+  }
+  RequireMass(total, n, k);
+  std::vector<double> post(weight.size());
+  for (std::size_t d = 0; d < weight.size(); ++d) post[d] = static_cast<double>(weight[d] / total);
+  return post;
+}
+
+DesignProbability::DesignProbability(const HerdPosterior& posterior, int n, int limit)
+    : posterior_(posterior), n_(n) {
+  posterior.CheckCounts(n, 0);
+  const std::vector<double>& prior = posterior.Prior();
+  const int units = posterior.HerdSize() + 1;
+  const int blocks = (units + kUnitsPerBlock - 1) / kUnitsPerBlock;
+  const std::size_t width = static_cast<std::size_t>(n) + 1;
+  // Per block: the sums over its d <= limit, then over its d > limit.
+  std::vector<double> partial(static_cast<std::size_t>(blocks) * 2 * width, 0.0);
+  ParallelFor(blocks, static_cast<double>(units) * width, [&](int block) {
+    double* low = partial.data() + static_cast<std::size_t>(block) * 2 * width;
+    double* high = low + width;
+    const int last = std::min(units, (block + 1) * kUnitsPerBlock);
+    for (int d = block * kUnitsPerBlock; d < last; ++d) {
+      const double w = prior[d];
+      if (w == 0) continue;
+      double* side = d <= limit ? low : high;
+      posterior.ForEachSampleCount(n, d, [&](int i, double h) { side[i] += w * h; });
+    }
+  });
+  low_.assign(width, 0.0);
+  high_.assign(width, 0.0);
+  for (int block = 0; block < blocks; ++block) {
+    const double* low = partial.data() + static_cast<std::size_t>(block) * 2 * width;
+    const double* high = low + width;
+    for (std::size_t i = 0; i < width; ++i) {
+      low_[i] += low[i];
+      high_[i] += high[i];
+    }
+  }
+}
+
+std::vector<double> DesignProbability::Probabilities(std::span<const int> counts, bool above) const {
+  const int n = n_;
+  int largest = 0;
+  for (std::size_t c = 0; c < counts.size(); ++c) {
+    posterior_.CheckCounts(n, counts[c]);
+    if (c > 0 && counts[c] <= counts[c - 1]) throw EngineError("reactor counts must be given in increasing order");
+    largest = counts[c];
+  }
+  const std::size_t width = counts.size();
+  // Per block of i: the masses below and above the limit of each count.
+  const int blocks = (n + 1 + kUnitsPerBlock - 1) / kUnitsPerBlock;
+  std::vector<long double> partial(static_cast<std::size_t>(blocks) * 2 * width, 0.0L);
+  ParallelFor(blocks, static_cast<double>(n + 1) * width * (largest + 1), [&](int block) {
+    long double* low = partial.data() + static_cast<std::size_t>(block) * 2 * width;
+    long double* high = low + width;
+    std::vector<long double> row(static_cast<std::size_t>(largest) + 1);
+    std::vector<double> tp(row.size()), fp(row.size()), s(width);
+    const int last = std::min(n + 1, (block + 1) * kUnitsPerBlock);
+    for (int i = block * kUnitsPerBlock; i < last; ++i) {
+      if (low_[i] == 0 && high_[i] == 0) continue;
+      const int healthy = n - i;
+      const int j_last = std::min(i, largest), f_last = std::min(healthy, largest);
+      posterior_.BetaBinomialRow(HerdPosterior::Units::kDiseased, i, j_last, row.data());
+      std::copy(row.begin(), row.begin() + j_last + 1, tp.begin());
+      posterior_.BetaBinomialRow(HerdPosterior::Units::kHealthy, healthy, f_last, row.data());
+      std::copy(row.begin(), row.begin() + f_last + 1, fp.begin());
+      // S(i) of every count at once: true positives j outside, counts inside,
+      // so that the sums of the counts advance side by side.
+      std::fill(s.begin(), s.end(), 0.0);
+      std::size_t c_first = 0;
+      for (int j = 0; j <= j_last; ++j) {
+        while (c_first < width && counts[c_first] < j) ++c_first;  // needs k >= j
+        const double t = tp[j];
+        if (t == 0) continue;
+        for (std::size_t c = c_first; c < width && counts[c] - j <= healthy; ++c) s[c] += t * fp[counts[c] - j];
+      }
+      for (std::size_t c = 0; c < width; ++c) {
+        low[c] += s[c] * low_[i];
+        high[c] += s[c] * high_[i];
+      }
+    }
+  });
+  std::vector<double> result(width);
+  for (std::size_t c = 0; c < width; ++c) {
+    long double low = 0, high = 0;
+    for (int block = 0; block < blocks; ++block) {
+      low += partial[static_cast<std::size_t>(block) * 2 * width + c];
+      high += partial[static_cast<std::size_t>(block) * 2 * width + width + c];
+    }
+    if (!(low + high >= kSmallestDoubleMass)) {
+      // A count this improbable may have lost terms below the double range:
+      // form it again in extended precision.
+      const std::vector<long double> likelihood = posterior_.ReactorLikelihood(n, counts[c]);
+      low = high = 0;
+      for (int i = 0; i <= n; ++i) {
+        low += likelihood[i] * low_[i];
+        high += likelihood[i] * high_[i];
+      }
+    }
+    RequireMass(low + high, n, counts[c]);
+    result[c] = static_cast<double>((above ? high : low) / (low + high));
+  }
+  return result;
+}
+
+double DesignProbability::AtMost(int k) const { return Probabilities(std::span<const int>(&k, 1), false)[0]; }
+
+double DesignProbability::Above(int k) const { return Probabilities(std::span<const int>(&k, 1), true)[0]; }
+
+}  // namespace engines

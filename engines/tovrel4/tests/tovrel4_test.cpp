@@ -1,0 +1,146 @@
+#include "tovrel4/tovrel4.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engines/engine_error.h"
+
+namespace engines::tovrel4 {
+namespace {
+
+// The front-end's search input for a free herd of 20: crit 0, MCx 2000, N 20;
+// singleton true prevalence 0; prevalence prior Beta(1, 1); Se Beta(90, 10);
+// Sp Beta(95, 5); prev0 0.1, p1 0.9, p2 0.75; sizes 1..20.
+const char* const kFreeHerd20 =
+    " 0     2000     20 \r\n 0     0     1 \r\n 1     1 \r\n 90     10 \r\n 95     5 \r\n"
+    " .1     .9     .75 \r\n 1     20     1 \r\n 0 \r\n";
+
+Input Parse(const std::string& text) {
+  FreeFormatReader reader(kInputFile, text);
+  return ReadInput(reader);
+}
+
+TEST(Tovrel4, FreeHerdOf20StopsAtSeventeenWithCutPointOne) {
+  const Input input = Parse(kFreeHerd20);
+  RandomSource random(1);
+  const std::vector<SampleSizeRow> rows = SearchSampleSize(input, random);
+  ASSERT_EQ(rows.size(), 17u);
+  for (int t = 0; t < 11; ++t) {
+    EXPECT_EQ(rows[t].sample_size, t + 1);
+    EXPECT_EQ(rows[t].cut_point, -1);
+    EXPECT_EQ(rows[t].probability, 0.0);
+  }
+  for (int t = 11; t < 16; ++t) EXPECT_LT(rows[t].probability, 0.75) << t;
+  EXPECT_EQ(rows[16].sample_size, 17);
+  EXPECT_EQ(rows[16].cut_point, 1);
+  EXPECT_GE(rows[16].probability, 0.75);
+  EXPECT_STREQ(OutputFileName(input), "houtput.txt");
+}
+
+TEST(Tovrel4, UnreachedTargetWritesEveryRowAndInfectedRuleUsesSmallestCount) {
+  // An infected herd (singleton prevalence 0.3, so 12 of 40 diseased); the
+  // rule declares "infected" (crit 1: more than 2 diseased units) and the
+  // target p2 = 1 is not reached.
+  const Input input = Parse(
+      " 1  500  40 \n 0.3 0 1 \n 1 1 \n 90 10 \n 95 5 \n 0.05 0.95 1 \n 2 40 19 \n 0 \n");
+  RandomSource random(2);
+  const std::vector<SampleSizeRow> rows = SearchSampleSize(input, random);
+  ASSERT_EQ(rows.size(), 3u);  // n = 2, 21, 40
+  EXPECT_EQ(rows[2].sample_size, 40);
+  EXPECT_LT(rows[2].probability, 1.0);
+  EXPECT_GT(rows[2].probability, 0.9);
+  // The cut-point is the smallest count with the decision.
+  const HerdPosterior posterior(40, {1, 1}, {90, 10}, {95, 5});
+  const DesignProbability design(posterior, 40, DesignCountLimit(40, 0.05));
+  const int cut = rows[2].cut_point;
+  ASSERT_GT(cut, 0);
+  EXPECT_GE(design.Above(cut), 0.95);
+  EXPECT_LT(design.Above(cut - 1), 0.95);
+}
+
+TEST(Tovrel4, RangeEndingBeforeItStartsGivesNoRows) {
+  const Input input = Parse(" 0 100 20 \n 0 0 1 \n 1 1 \n 90 10 \n 95 5 \n .1 .9 .75 \n 5 4 1 \n 0 \n");
+  RandomSource random(3);
+  EXPECT_TRUE(SearchSampleSize(input, random).empty());
+}
+
+TEST(Tovrel4, FixedSampleModeChoosesTheOtherFile) {
+  const Input input = Parse(" 0 300 20 \n 0 0 1 \n 1 1 \n 90 10 \n 95 5 \n .1 .9 2 \n 17 17 1 \n 7.5 \n");
+  EXPECT_STREQ(OutputFileName(input), "houtputf.txt");
+  RandomSource random(4);
+  const std::vector<SampleSizeRow> rows = SearchSampleSize(input, random);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].sample_size, 17);
+  EXPECT_EQ(rows[0].cut_point, 1);
+}
+
+TEST(Tovrel4, SingletonPrevalenceGivesEveryHerdTheSameDiseasedCount) {
+  const Input input = Parse(" 0 50 40 \n 0.3 0 1 \n 1 1 \n 90 10 \n 95 5 \n .1 .9 .75 \n 1 1 1 \n 0 \n");
+  RandomSource random(5);
+  const HerdSamples herds = DrawHerdSamples(input, random);
+  EXPECT_EQ(herds.diseased, std::vector<int>(50, 12));  // floor(0.3 * 40 + 0.5)
+  EXPECT_EQ(herds.mean_diseased, 12.0);
+}
+
+TEST(Tovrel4, WholeHerdSampleSeesEveryDiseasedUnit) {
+  // Perfect-ish test and n = N: the reactor count is close to D for every herd.
+  const Input input = Parse(" 0 200 10 \n 0.5 0 1 \n 1 1 \n 9999 1 \n 9999 1 \n .1 .9 .75 \n 10 10 1 \n 0 \n");
+  RandomSource random(6);
+  const HerdSamples herds = DrawHerdSamples(input, random);
+  const ReactorHistogram histogram = SimulateReactors(input, herds, 10, random);
+  EXPECT_GT(histogram.count[5], 190);
+}
+
+TEST(Tovrel4, ReactorSimulationGivesUpAfterItsCap) {
+  // Two herds can never bring the mean count within 0.5 % of its expectation.
+  const Input input = Parse(" 0 2 50 \n 0.1 0 1 \n 1 1 \n 90 10 \n 95 5 \n .1 .9 .75 \n 1 1 1 \n 0 \n");
+  RandomSource random(7);
+  const HerdSamples herds = DrawHerdSamples(input, random);
+  const ReactorHistogram histogram = SimulateReactors(input, herds, 1, random);
+  EXPECT_LE(histogram.passes, kMaxHistogramPasses);
+  EXPECT_EQ(histogram.count[0] + histogram.count[1], 2);
+}
+
+TEST(Tovrel4, BadInputIsRefusedWithItsLine) {
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {" 0 1 20 \n 0 0 1 \n 1 1 \n 90 10 \n 95 5 \n .1 .9 .75 \n 1 20 1 \n 0 \n",
+       "hinput.txt: line 1: the Monte Carlo size must be between 2 and 10000000"},
+      {" 0 100 0 \n 0 0 1 \n 1 1 \n 90 10 \n 95 5 \n .1 .9 .75 \n 1 20 1 \n 0 \n",
+       "hinput.txt: line 1: the population size must be between 1 and 1000000"},
+      {" 0 100 20 \n 0 0 1 \n 1 1 \n 90 10 \n 95 5 \n .1 .9 .75 \n 0 20 1 \n 0 \n",
+       "hinput.txt: line 7: the first sample size must be at least 1"},
+      {" 0 100 20 \n 0 0 1 \n 1 1 \n 90 10 \n 95 5 \n .1 .9 .75 \n 1 20 0 \n 0 \n",
+       "hinput.txt: line 7: the step of the sample sizes must be at least 1"},
+      {" 0 100 20 \n 0 0 1 \n 1 1 \n 90 10 \n 95 5 \n .1 .9 .75 \n 1 21 1 \n 0 \n",
+       "hinput.txt: line 7: the last sample size must not exceed the population size"},
+      {" 0 100 20 \n 0 0 0 \n 1 1 \n 90 10 \n 95 5 \n .1 .9 .75 \n 1 20 1 \n 0 \n",
+       "hinput.txt: line 2: the Beta distribution of the true prevalence needs positive shapes"},
+      {" 0 100 20 \n 1.5 0 1 \n 1 1 \n 90 10 \n 95 5 \n .1 .9 .75 \n 1 20 1 \n 0 \n",
+       "hinput.txt: line 2: the true prevalence must lie in [0, 1]"},
+      {" 0 100 20 \n .3 .2 2 \n 1 1 \n 90 10 \n 95 5 \n .1 .9 .75 \n 1 20 1 \n 0 \n",
+       "hinput.txt: line 2: the uniform true prevalence needs 0 <= lower < upper <= 1"},
+      {" 0 100 20 \n 0 0 1 \n 0 1 \n 90 10 \n 95 5 \n .1 .9 .75 \n 1 20 1 \n 0 \n",
+       "hinput.txt: line 3: the prevalence prior needs positive shapes"},
+      {" 0 100 20 \n 0 0 1 \n 1 1 \n 90 -1 \n 95 5 \n .1 .9 .75 \n 1 20 1 \n 0 \n",
+       "hinput.txt: line 4: the sensitivity prior needs positive shapes"},
+      {" 0 100 20 \n 0 0 1 \n 1 1 \n 90 10 \n 0 5 \n .1 .9 .75 \n 1 20 1 \n 0 \n",
+       "hinput.txt: line 5: the specificity prior needs positive shapes"},
+      {" 0 100 20 \n 0 0 1 \n 1 1 \n 90 10 \n 95 5 \n .1 .9 .75 \n 1 20 1 \n", "hinput.txt: the file ends at line 8 before all values are read"},
+  };
+  for (const auto& c : cases) {
+    try {
+      Parse(c.text);
+      ADD_FAILURE() << "accepted: " << c.message;
+    } catch (const EngineError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace engines::tovrel4
