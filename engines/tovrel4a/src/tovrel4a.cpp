@@ -1,0 +1,76 @@
+#include "tovrel4a/tovrel4a.h"
+
+#include <climits>
+#include <vector>
+
+#include "engines/engine_main.h"
+#include "engines/free_format_reader.h"
+#include "engines/herd_posterior.h"
+
+namespace engines::tovrel4a {
+namespace {
+
+struct Candidate {
+  int cut_point = -1;
+  double probability = 0;
+};
+
+// A disease-free herd: the exact beta-binomial distribution of the false
+// positives among n units; the candidate is the first count whose cumulative
+// probability reaches p2 (the whole distribution, at k = n, counts as 1).
+Candidate FromFalsePositives(const HerdPosterior& posterior, int n, double p2) {
+  const std::vector<long double> f = posterior.FalsePositiveDistribution(n);
+  long double cumulative = 0;
+  for (int k = 0; k <= n; ++k) {
+    cumulative = k == n ? 1.0L : cumulative + f[k];
+    if (cumulative >= p2) return {k, static_cast<double>(cumulative)};
+  }
+  return {-1, static_cast<double>(cumulative)};
+}
+
+// Otherwise: the simulated reactor counts, accumulated from the smallest count
+// up (crit 0) or from the largest down, as whole counts divided once.
+Candidate FromHistogram(const tovrel4::Input& in, const tovrel4::HerdSamples& herds, int n, RandomSource& random) {
+  const tovrel4::ReactorHistogram histogram = tovrel4::SimulateReactors(in, herds, n, random);
+  long long herds_counted = 0;
+  for (int step = 0; step <= n; ++step) {
+    const int k = in.crit == 0 ? step : n - step;
+    herds_counted += histogram.count[k];
+    const double cumulative = static_cast<double>(herds_counted) / in.mcx;
+    if (histogram.count[k] > 0 && cumulative >= in.p2) return {k, cumulative};
+  }
+  return {-1, static_cast<double>(herds_counted) / in.mcx};
+}
+
+}  // namespace
+
+SampleSizeRow FindSampleSize(const tovrel4::Input& in, RandomSource& random) {
+  tovrel4::CheckInput(in, kInputFile);
+  const tovrel4::HerdSamples herds = tovrel4::DrawHerdSamples(in, random);
+  const HerdPosterior posterior(in.herd_size, in.prevalence, in.sensitivity, in.specificity);
+  const int limit = DesignCountLimit(in.herd_size, in.prev0);
+  const bool free_herd = in.tp1 == 0 && in.crit == 0 && in.tdens == 1;
+  Candidate candidate;
+  long long size = in.from;
+  for (; size >= 1 && size <= in.to; size += in.step) {
+    const int n = static_cast<int>(size);
+    // A size where no count reaches p2 has no candidate (none is carried over).
+    candidate = free_herd ? FromFalsePositives(posterior, n, in.p2) : FromHistogram(in, herds, n, random);
+    if (candidate.cut_point < 0) continue;
+    const DesignProbability design(posterior, n, limit);
+    const double p0 = in.crit == 0 ? design.AtMost(candidate.cut_point) : design.Above(candidate.cut_point);
+    if (p0 >= in.p1) return {n, candidate.cut_point, candidate.probability};
+  }
+  // The first size beyond the range (a value this large is written as asterisks).
+  const int beyond = size > INT_MAX ? INT_MAX : static_cast<int>(size);
+  return {beyond, -1, candidate.probability};
+}
+
+void RunInCurrentDirectory(RandomSource& random) {
+  FreeFormatReader reader = FreeFormatReader::Open(kInputFile);
+  const tovrel4::Input input = tovrel4::ReadInput(reader);
+  const SampleSizeRow row = FindSampleSize(input, random);
+  WriteOutputFile(kOutputFile, FormatSampleSizeRecords(std::span<const SampleSizeRow>(&row, 1)));
+}
+
+}  // namespace engines::tovrel4a
