@@ -1,25 +1,16 @@
 #include "betaprior/beta_prior.h"
 
-#include <boost/math/policies/policy.hpp>
-#include <boost/math/special_functions/beta.hpp>
-
 #include <cfloat>
 #include <cmath>
 #include <limits>
+
+#include "engines/engine_error.h"
+#include "engines/numerics.h"
 
 namespace engines::betaprior {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-// Boost reports every error as a returned value (NaN for a domain or evaluation
-// error) instead of throwing; the callers test the values.
-using NoThrow = boost::math::policies::policy<
-    boost::math::policies::domain_error<boost::math::policies::ignore_error>,
-    boost::math::policies::pole_error<boost::math::policies::ignore_error>,
-    boost::math::policies::overflow_error<boost::math::policies::ignore_error>,
-    boost::math::policies::evaluation_error<boost::math::policies::ignore_error>,
-    boost::math::policies::rounding_error<boost::math::policies::ignore_error>>;
 
 bool IsOpenUnit(float v) { return v > 0.0f && v < 1.0f; }
 bool IsPositiveFinite(double v) { return std::isfinite(v) && v > 0.0; }
@@ -40,6 +31,17 @@ std::optional<BetaShapes> ClosedForm(const PriorStatement& s) {
   }
   const double a = s.op == 0 ? std::log(1.0 - conf) / std::log(p1) : std::log(conf) / std::log(p1);
   return Checked(a, 1.0);
+}
+
+// F(x; a, b) - target, or NaN when it cannot be evaluated (a second shape that
+// overflowed for a mode next to 0, or a distribution function that gave up).
+double Residual(double x, double a, double b, double target) {
+  if (!IsPositiveFinite(a) || !IsPositiveFinite(b)) return kNaN;
+  try {
+    return BetaCdf(x, a, b) - target;
+  } catch (const EngineError&) {
+    return kNaN;
+  }
 }
 
 // The scan step for the first shape.
@@ -69,7 +71,7 @@ std::optional<BetaShapes> Search(const PriorStatement& s, const SearchSettings& 
     target = (mode <= 0.5 && s.op == 0) ? 1.0 - conf : conf;
   }
   const auto second = [m](double a) { return (a - 1.0) / m + 2.0 - a; };
-  const auto residual = [x, target](double a, double b) { return BetaCdf(x, a, b) - target; };
+  const auto residual = [x, target](double a, double b) { return Residual(x, a, b, target); };
   const auto result = [mirrored](double a, double b) {
     return mirrored ? Checked(b, a) : Checked(a, b);
   };
@@ -124,36 +126,21 @@ std::optional<BetaShapes> Search(const PriorStatement& s, const SearchSettings& 
   }
 }
 
-// Density by logs, so that large shapes neither overflow nor underflow on the way.
-double LogDensity(double x, double a, double b) {
-  const long double la = a;
-  const long double lb = b;
-  const long double logBeta = std::lgamma(la) + std::lgamma(lb) - std::lgamma(la + lb);
-  const long double lx = std::log(static_cast<long double>(x));
-  const long double l1x = std::log1p(-static_cast<long double>(x));
-  return static_cast<double>((la - 1.0L) * lx + (lb - 1.0L) * l1x - logBeta);
-}
-
-// Rounds a density to single precision; an overflow stays +infinity.
+// Rounds a density to single precision. A value beyond single precision becomes
+// the largest double, which overflows its output field (asterisks) rather than
+// being written as infinity.
 double ToSingle(double v) {
-  if (v > static_cast<double>(FLT_MAX)) return std::numeric_limits<double>::infinity();
+  if (!(v <= static_cast<double>(FLT_MAX))) return std::isnan(v) ? v : DBL_MAX;
   return static_cast<double>(static_cast<float>(v));
 }
 
 }  // namespace
 
-double BetaCdf(double x, double a, double b) {
-  if (!(a > 0.0 && b > 0.0 && x >= 0.0 && x <= 1.0)) return kNaN;
-  return boost::math::ibeta(a, b, x, NoThrow());
-}
-
-double BetaQuantile(double p, double a, double b) {
-  if (!(a > 0.0 && b > 0.0 && p >= 0.0 && p <= 1.0)) return kNaN;
-  return boost::math::ibeta_inv(a, b, p, NoThrow());
-}
-
 std::optional<BetaShapes> FitBetaPrior(const PriorStatement& s, const SearchSettings& set) {
-  if (s.given == 1) return Checked(s.a, s.b);
+  if (s.given == 1) {
+    if (s.a > kLargestGivenShape || s.b > kLargestGivenShape) return std::nullopt;
+    return Checked(s.a, s.b);
+  }
   if (!IsOpenUnit(s.conf) || !IsOpenUnit(s.p1) || !(s.mode >= 0.0f && s.mode <= 1.0f)) return std::nullopt;
   if (s.mode == 0.0f || s.mode == 1.0f) return ClosedForm(s);
   return Search(s, set);
@@ -165,28 +152,33 @@ std::optional<std::vector<DensityRow>> BetaDensityTable(double a, double b, int 
   const float fa = static_cast<float>(a);
   const float fb = static_cast<float>(b);
   const bool large = a > 200.0 || b > 200.0;
-  for (int i = 0; i <= nPoints; ++i) {
-    const float xs = static_cast<float>(i) / static_cast<float>(nPoints);
-    const double x = xs;
-    double density, quantile;
-    if (a == 1.0 && b > 1.0) {
-      density = ToSingle(b * std::pow(1.0 - x, b - 1.0));
-      quantile = 1.0 - std::pow(1.0 - x, 1.0 / b);
-    } else if (a > 1.0 && b == 1.0) {
-      density = ToSingle(a * std::pow(x, a - 1.0));
-      quantile = std::pow(x, 1.0 / a);
-    } else if (i == 0 || i == nPoints) {
-      density = 0.0;
-      quantile = x;
-    } else {
-      density = ToSingle(std::exp(LogDensity(x, a, b)));
-      // Single-precision inverse for moderate shapes: shapes and probability
-      // rounded to single, the result too.
-      quantile = large ? static_cast<float>(BetaQuantile(x, a, b))
-                       : static_cast<float>(BetaQuantile(x, fa, fb));
+  try {
+    const double logBeta = LogBetaFunction(a, b);
+    for (int i = 0; i <= nPoints; ++i) {
+      const float xs = static_cast<float>(i) / static_cast<float>(nPoints);
+      const double x = xs;
+      double density, quantile;
+      if (a == 1.0 && b > 1.0) {
+        density = ToSingle(b * std::pow(1.0 - x, b - 1.0));
+        quantile = 1.0 - std::pow(1.0 - x, 1.0 / b);
+      } else if (a > 1.0 && b == 1.0) {
+        density = ToSingle(a * std::pow(x, a - 1.0));
+        quantile = std::pow(x, 1.0 / a);
+      } else if (i == 0 || i == nPoints) {
+        density = 0.0;
+        quantile = x;
+      } else {
+        // In logs, so that large shapes neither overflow nor underflow on the way.
+        density = ToSingle(std::exp((a - 1.0) * std::log(x) + (b - 1.0) * std::log1p(-x) - logBeta));
+        // The double-precision inverse for large shapes, the single-precision one
+        // otherwise; both are written from single precision.
+        quantile = large ? static_cast<float>(BetaQuantile(x, a, b)) : BetaQuantileSingle(xs, fa, fb);
+      }
+      if (std::isnan(density) || !std::isfinite(quantile)) return std::nullopt;
+      rows[static_cast<size_t>(i)] = DensityRow{x, density, quantile};
     }
-    if (std::isnan(density) || !std::isfinite(quantile)) return std::nullopt;
-    rows[static_cast<size_t>(i)] = DensityRow{x, density, quantile};
+  } catch (const EngineError&) {
+    return std::nullopt;
   }
   return rows;
 }

@@ -123,6 +123,9 @@ TEST(FitBetaPrior, UnfittableStatementsGiveNothing) {
   givenZero.given = 1;
   givenZero.a = 0.0f;
   givenZero.b = 2.0f;
+  PriorStatement givenHuge = givenZero;
+  givenHuge.a = 1e18f;
+  givenHuge.b = 1e18f;
   const PriorStatement cases[] = {
       Statement(.95f, 2, .8f, 0.0f),   // closed form with an op other than 0 and 1
       Statement(.95f, 3, .8f, 1.0f),
@@ -134,6 +137,7 @@ TEST(FitBetaPrior, UnfittableStatementsGiveNothing) {
       Statement(.99f, 1, .3015f, .3f), // root beyond the scan
       Statement(.99f, 1, .2f, .3f),    // no sign change: P(X < .2) never reaches .99
       givenZero,
+      givenHuge,
   };
   for (const PriorStatement& s : cases) {
     SCOPED_TRACE(testing::Message() << s.conf << " " << s.op << " " << s.p1 << " " << s.mode);

@@ -32,6 +32,10 @@ struct BetaShapes {
   double b = 0.0;
 };
 
+// Largest typed shape taken: beyond it the table's inverse distribution function
+// slows to a standstill (typed shapes from the front-ends stay below 100001).
+inline constexpr double kLargestGivenShape = 1e15;
+
 // The shapes for a statement, or nothing when it cannot be fitted (the engines
 // then write the failure record -1, -1). A result always has finite positive
 // shapes.
@@ -40,7 +44,7 @@ std::optional<BetaShapes> FitBetaPrior(const PriorStatement& statement, const Se
 // One table row as it is written: x and the density are single-precision values;
 // the quantile is single precision too, except in the two cases with one shape
 // equal to 1, where it is the double of the closed form. A density too large for
-// single precision is +infinity (written as an overflowed field).
+// single precision is the largest double, so that its field overflows (asterisks).
 struct DensityRow {
   double x = 0.0;
   double density = 0.0;
@@ -51,10 +55,5 @@ struct DensityRow {
 // table cannot be computed (never for finite positive shapes up to about 1e5).
 // nPoints must be at least 1.
 std::optional<std::vector<DensityRow>> BetaDensityTable(double a, double b, int nPoints);
-
-// Regularised incomplete beta I_x(a, b) and its inverse, robust to shapes of 1e5
-// and beyond; NaN when they cannot be evaluated.
-double BetaCdf(double x, double a, double b);
-double BetaQuantile(double p, double a, double b);
 
 }  // namespace engines::betaprior

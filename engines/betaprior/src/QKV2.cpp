@@ -1,0 +1,3 @@
+#include "betaprior/beta_prior_engine.h"
+
+int main() { return engines::betaprior::BetaPriorMain(engines::betaprior::kQkv2Files); }
