@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace engines::betaprior {
@@ -160,21 +161,17 @@ TEST(FitBetaPrior, ScanLimitAndIterationLimit) {
   ASSERT_TRUE(fit.has_value());
   EXPECT_NEAR(fit->b, 5.619245380163, 1e-9);
 
-  // One step or none: the upper end of the bracket with its own second shape.
-  SearchSettings one;
-  one.maxIter = 1;
-  fit = FitBetaPrior(s, one);
-  ASSERT_TRUE(fit.has_value());
-  EXPECT_EQ(fit->b, 31.0);
-  EXPECT_EQ(fit->a, second(31.0));
-
-  // Out of steps: the last midpoint with its own second shape (16, 8.5, 4.75).
-  SearchSettings three;
-  three.maxIter = 3;
-  fit = FitBetaPrior(s, three);
-  ASSERT_TRUE(fit.has_value());
-  EXPECT_EQ(fit->b, 4.75);
-  EXPECT_EQ(fit->a, second(4.75));
+  // Out of steps: a matched pair. One step or none gives the upper end of the
+  // bracket; three give the last midpoint (16, 8.5, 4.75); each with its own
+  // second shape.
+  for (const auto& [maxIter, shape] : {std::pair{1, 31.0}, std::pair{3, 4.75}}) {
+    SearchSettings limited;
+    limited.maxIter = maxIter;
+    fit = FitBetaPrior(s, limited);
+    ASSERT_TRUE(fit.has_value());
+    EXPECT_EQ(fit->b, shape);
+    EXPECT_EQ(fit->a, second(shape));
+  }
 
   // No tolerance to meet: the bisection still ends once the bracket stops shrinking.
   SearchSettings exact;
