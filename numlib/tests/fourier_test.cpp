@@ -13,14 +13,7 @@ namespace numlib {
 namespace {
 
 using testing::AbsNear;
-
-// A 0-based vector of the given values.
-TVector Vec0(std::initializer_list<extended> values) {
-  TVector v(static_cast<int>(values.size()) - 1);
-  int i = 0;
-  for (extended x : values) v[i++] = x;
-  return v;
-}
+using testing::Vec0;
 
 TEST(Fourier, FourPointsWithPositiveExponent) {
   const TVector re = Vec0({1, 2, 3, 4});

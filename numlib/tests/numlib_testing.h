@@ -7,7 +7,11 @@
 #include <cstdio>
 #include <string>
 #include <algorithm>
+#include <complex>
 #include <initializer_list>
+#include <limits>
+#include <utility>
+#include <vector>
 
 #include "numlib/fmath.h"
 
@@ -50,6 +54,14 @@ inline TVector Vec1(std::initializer_list<extended> values) {
   return v;
 }
 
+// A vector holding the values at indices 0..n-1.
+inline TVector Vec0(std::initializer_list<extended> values) {
+  TVector v(static_cast<int>(values.size()) - 1);
+  int i = 0;
+  for (extended x : values) v[i++] = x;
+  return v;
+}
+
 // A matrix holding the rows at indices 1..n, columns 1..m (row and column 0 zero).
 inline TMatrix Mat1(std::initializer_list<std::initializer_list<extended>> rows) {
   std::size_t cols = 0;
@@ -62,6 +74,31 @@ inline TMatrix Mat1(std::initializer_list<std::initializer_list<extended>> rows)
     ++i;
   }
   return m;
+}
+
+// Every value of want (real, imaginary) is matched once by one of the values
+// re[j] + i im[j], j = 1..n, within tol * max(floor, |value|).
+inline void ExpectSameComplexSet(const TVector& re, const TVector& im, int n,
+                                 const std::vector<std::pair<extended, extended>>& want, extended tol,
+                                 extended floor) {
+  using Complex = std::complex<extended>;
+  std::vector<bool> used(static_cast<std::size_t>(n) + 1, false);
+  for (const auto& [r, i] : want) {
+    const Complex w(r, i);
+    int best = 0;
+    extended bestErr = std::numeric_limits<extended>::infinity();
+    for (int j = 1; j <= n; ++j) {
+      const extended err = std::abs(Complex(re[j], im[j]) - w);
+      if (!used[j] && err < bestErr) {
+        bestErr = err;
+        best = j;
+      }
+    }
+    ASSERT_NE(best, 0) << "no value left for " << Text(r) << " " << Text(i);
+    used[best] = true;
+    EXPECT_LE(bestErr, tol * std::max(floor, std::abs(w)))
+        << "value " << Text(r) << " " << Text(i) << ", error " << Text(bestErr);
+  }
 }
 
 }  // namespace numlib::testing

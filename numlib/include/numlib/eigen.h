@@ -1,0 +1,76 @@
+#pragma once
+// Eigenvalues and eigenvectors of real square matrices over Lb..Ub, in
+// extended precision: the Jacobi rotation method for symmetric matrices, and
+// for general matrices balancing, reduction to upper Hessenberg form by
+// stabilised elementary transformations and the Francis double-shift QR
+// iteration (the Handbook/EISPACK balanc, elmhes, eltran, hqr, hqr2, balbak
+// and cdiv, in the form that finds negligible quantities by comparing x + y
+// with x). Also the roots of a polynomial of any degree as the eigenvalues of
+// its companion matrix.
+//
+// Error convention: numerical outcomes are return codes (below) and
+// MathErrorCode is not touched; a slice outside its array throws
+// std::out_of_range before anything is written. No module state.
+#include <cstdint>
+
+#include "numlib/matrices.h"
+
+namespace numlib {
+
+inline constexpr std::int32_t EigenOk = 0;
+inline constexpr std::int32_t EigenNoConvergence = -2;  // Jacobi: more than MaxIter rotations
+// The QR iteration returns minus the index of the eigenvalue being sought
+// when its budget of 30 n iterations (shared by all eigenvalues) runs out.
+
+// Jacobi method. Reads the diagonal and upper triangle of a and overwrites
+// them (the lower triangle is untouched). On success lambda[lb..ub] holds the
+// eigenvalues in decreasing order and the columns of v[lb..ub][lb..ub] the
+// matching unit eigenvectors, each with a non-negative first element.
+// maxIter counts single rotations; the iteration ends when
+// |1 - (squared Frobenius norm) / (sum of squared diagonal)| < tol. A matrix
+// whose upper triangle is zero (diagonal, or 1 x 1) gives its sorted diagonal
+// and the identity.
+[[nodiscard]] std::int32_t SymmetricJacobiEigen(TMatrix& a, int lb, int ub, std::int32_t maxIter, extended tol,
+                                                TMatrix& v, TVector& lambda);
+
+// Eigenvalues of a general matrix (a is overwritten) in the order the QR
+// iteration finds them: real parts wr, imaginary parts wi; a complex pair
+// occupies two positions, the one with positive imaginary part first.
+[[nodiscard]] std::int32_t GeneralEigenvalues(TMatrix& a, int lb, int ub, TVector& wr, TVector& wi);
+// The same with eigenvectors in the columns of v (not normalised): for a real
+// eigenvalue at j, column j; for a complex pair at j (wi[j] > 0) and j + 1,
+// columns j and j + 1 hold the real and imaginary parts of the eigenvector of
+// the eigenvalue at j. On failure v is not meaningful.
+[[nodiscard]] std::int32_t GeneralEigenvectors(TMatrix& a, int lb, int ub, TVector& wr, TVector& wi, TMatrix& v);
+
+// Building blocks. Balancing (Parlett-Reinsch, powers of 2): rows and columns
+// outside low..high isolate eigenvalues on the diagonal; scale[j] holds the
+// scaling factor for j in low..high, elsewhere the index exchanged with j.
+void BalanceMatrix(TMatrix& a, int lb, int ub, std::int32_t& low, std::int32_t& high, TVector& scale);
+// Reduction to upper Hessenberg form; the multipliers stay below the
+// subdiagonal and perm[m] records the row exchanged at step m.
+void ReduceToHessenberg(TMatrix& a, int lb, int ub, std::int32_t low, std::int32_t high, TIntVector& perm);
+// v := the transformations of ReduceToHessenberg.
+void AccumulateHessenberg(const TMatrix& a, int lb, int ub, std::int32_t low, std::int32_t high,
+                          const TIntVector& perm, TMatrix& v);
+// QR iteration on an upper Hessenberg h (overwritten).
+[[nodiscard]] std::int32_t HessenbergQrEigenvalues(TMatrix& h, int lb, int ub, std::int32_t low, std::int32_t high,
+                                                   TVector& wr, TVector& wi);
+// The same, applying the transformations to the columns of v as well and
+// back-substituting for the eigenvectors.
+[[nodiscard]] std::int32_t HessenbergQrEigenvectors(TMatrix& h, int lb, int ub, std::int32_t low, std::int32_t high,
+                                                    TVector& wr, TVector& wi, TMatrix& v);
+// Undoes the balancing on the columns lb..m of v (nothing when m < lb).
+void BalanceBackTransform(TMatrix& v, int lb, int ub, std::int32_t low, std::int32_t high, const TVector& scale,
+                          int m);
+// (cr + i ci) := (ar + i ai) / (br + i bi), scaled against overflow.
+void ComplexDivide(extended ar, extended ai, extended br, extended bi, extended& cr, extended& ci);
+
+// Roots of coef[0] + coef[1] x + ... + coef[deg] x^deg (coef[deg] must not be
+// 0) as the eigenvalues of the companion matrix, stored at re[1..deg] and
+// im[1..deg] in the order found. Returns the number of roots whose imaginary
+// part is exactly 0, or the QR iteration's negative code (the roots found
+// are then left at positions 0..deg - 1). deg < 1 gives 0 and no roots.
+[[nodiscard]] std::int32_t PolynomialRoots(const TVector& coef, int deg, TVector& re, TVector& im);
+
+}  // namespace numlib
