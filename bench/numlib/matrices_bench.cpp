@@ -1,5 +1,5 @@
-// Matrix routines in extended precision against double-precision references
-// of the machine (LAPACK through LAPACKE, and Eigen). Each numlib benchmark
+// Matrix routines (and the general eigenproblem) in extended precision against
+// double-precision references of the machine (LAPACK through LAPACKE, and Eigen). Each numlib benchmark
 // reports "x_lapack": its time per iteration over the reference's for the
 // same operation and order.
 #include <benchmark/benchmark.h>
@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "numlib/eigen.h"
 #include "numlib/matrices.h"
 
 namespace {
@@ -45,7 +46,7 @@ TMatrix ToMatrix(const std::vector<double>& a, int n) {
   return m;
 }
 
-enum class Op { Inverse, LU, Cholesky, SVD, QR };
+enum class Op { Inverse, LU, Cholesky, SVD, QR, Eigenvalues, Eigenvectors };
 
 // Seconds per call of the LAPACK routine for op at order n (best of a few runs).
 double LapackSeconds(Op op, int n) {
@@ -57,8 +58,8 @@ double LapackSeconds(Op op, int n) {
   for (int run = 0; run < 3; ++run) {
     std::vector<double> a = a0;
     std::vector<lapack_int> ipiv(n);
-    std::vector<double> s(n), tau(n), u, vt, superb(n);
-    if (op == Op::SVD) {
+    std::vector<double> s(n), tau(n), u, vt, superb(n), wi(n);
+    if (op == Op::SVD || op == Op::Eigenvectors) {
       u.resize(static_cast<std::size_t>(n) * n);
       vt.resize(static_cast<std::size_t>(n) * n);
     }
@@ -75,6 +76,12 @@ double LapackSeconds(Op op, int n) {
                        superb.data());
         break;
       case Op::QR: LAPACKE_dgeqrf(LAPACK_ROW_MAJOR, n, n, a.data(), n, tau.data()); break;
+      case Op::Eigenvalues:
+        LAPACKE_dgeev(LAPACK_ROW_MAJOR, 'N', 'N', n, a.data(), n, s.data(), wi.data(), nullptr, n, nullptr, n);
+        break;
+      case Op::Eigenvectors:
+        LAPACKE_dgeev(LAPACK_ROW_MAJOR, 'N', 'V', n, a.data(), n, s.data(), wi.data(), nullptr, n, u.data(), n);
+        break;
     }
     benchmark::DoNotOptimize(a.data());
     best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
@@ -127,6 +134,20 @@ void BM_QRFactor(benchmark::State& state) {
   });
 }
 
+void BM_GeneralEigenvalues(benchmark::State& state) {
+  RunAgainstLapack(state, Op::Eigenvalues, [](TMatrix& a, int n) {
+    TVector wr(n), wi(n);
+    benchmark::DoNotOptimize(numlib::GeneralEigenvalues(a, 1, n, wr, wi));
+  });
+}
+void BM_GeneralEigenvectors(benchmark::State& state) {
+  RunAgainstLapack(state, Op::Eigenvectors, [](TMatrix& a, int n) {
+    TVector wr(n), wi(n);
+    TMatrix v(n, n);
+    benchmark::DoNotOptimize(numlib::GeneralEigenvectors(a, 1, n, wr, wi, v));
+  });
+}
+
 // The references on their own, for the absolute times.
 void BM_LapackInverse(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
@@ -151,6 +172,8 @@ BENCHMARK(BM_LUFactor)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CholeskyFactor)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QRFactor)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SingularValueDecompose)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GeneralEigenvalues)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GeneralEigenvectors)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
