@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace numlib {
 
@@ -665,6 +666,12 @@ std::int32_t PolynomialRoots(const TVector& coef, int deg, TVector& re, TVector&
   RequireSlice("PolynomialRoots", coef, 0, deg);
   RequireSlice("PolynomialRoots", re, 0, deg);
   RequireSlice("PolynomialRoots", im, 0, deg);
+  // A zero leading coefficient or a coefficient that is not finite puts
+  // infinities or NaNs into the companion matrix, whose "roots" would then
+  // come back as if found.
+  if (coef[deg] == 0.0L) throw std::invalid_argument("PolynomialRoots: the leading coefficient is zero");
+  for (int k = 0; k <= deg; ++k)
+    if (!std::isfinite(coef[k])) throw std::invalid_argument("PolynomialRoots: a coefficient is not finite");
   const int ub = deg - 1;
   TMatrix a(ub, ub);
   for (int j = 0; j <= ub; ++j) a[0][j] = -coef[deg - 1 - j] / coef[deg];

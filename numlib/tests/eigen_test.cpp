@@ -324,6 +324,15 @@ TEST(EigenGeneral, BalancingScalesByPowersOfTwo) {
   EXPECT_LT(std::fabs(a[2][3]), 64);
 }
 
+TEST(EigenGeneral, ExhaustedBudgetGivesMinusTheIndex) {
+  // A NaN never lets a subdiagonal element become negligible.
+  TMatrix a = Mat1({{2, std::nanl(""), 10}, {3, 6, 11}, {4, 7, 12}});
+  TVector wr(3), wi(3);
+  const std::int32_t code = GeneralEigenvalues(a, 1, 3, wr, wi);
+  EXPECT_LE(code, -1);
+  EXPECT_GE(code, -3);
+}
+
 TEST(EigenGeneral, NonFiniteElementsEndWithoutHanging) {
   const extended inf = std::numeric_limits<extended>::infinity();
   for (const TMatrix& m : {Mat1({{1, 2, inf}, {1, 1, 1}, {1, 1, 1}}), Mat1({{1, 2, 3}, {inf, 1, 1}, {1, 1, 1}}),

@@ -213,6 +213,15 @@ TEST(PolynomRoots, CompanionMatrixOfKnownPolynomials) {
   ASSERT_EQ(PolynomialRoots(Vec0({6, -3}), 1, r1, i1), 1);
   EXPECT_EQ(r1[1], 2);
 
+  // A zero leading coefficient or a coefficient that is not finite has no
+  // companion matrix to solve.
+  EXPECT_THROW((void)PolynomialRoots(Vec0({1, 2, 0}), 2, r4, i4), std::invalid_argument);
+  EXPECT_THROW((void)PolynomialRoots(Vec0({0, 0, 0}), 2, r4, i4), std::invalid_argument);
+  EXPECT_THROW((void)PolynomialRoots(Vec0({std::numeric_limits<extended>::infinity(), 2, 1}), 2, r4, i4),
+               std::invalid_argument);
+  EXPECT_THROW((void)PolynomialRoots(Vec0({1, 2}), 2, r4, i4), std::out_of_range);
+  EXPECT_EQ(PolynomialRoots(Vec0({5}), 0, r4, i4), 0);
+
   // Degree 10: the roots 1..10 of prod (x - k), coefficients from numpy.poly(range(1, 11)).
   TVector c10 = Vec0({3628800, -10628640, 12753576, -8409500, 3416930, -902055, 157773, -18150, 1320, -55, 1});
   TVector r10(10), i10(10);

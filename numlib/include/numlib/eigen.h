@@ -10,7 +10,8 @@
 //
 // Error convention: numerical outcomes are return codes (below) and
 // MathErrorCode is not touched; a slice outside its array throws
-// std::out_of_range before anything is written. No module state.
+// std::out_of_range, and a polynomial without a usable companion matrix
+// std::invalid_argument, before anything is written. No module state.
 #include <cstdint>
 
 #include "numlib/matrices.h"
@@ -66,11 +67,13 @@ void BalanceBackTransform(TMatrix& v, int lb, int ub, std::int32_t low, std::int
 // (cr + i ci) := (ar + i ai) / (br + i bi), scaled against overflow.
 void ComplexDivide(extended ar, extended ai, extended br, extended bi, extended& cr, extended& ci);
 
-// Roots of coef[0] + coef[1] x + ... + coef[deg] x^deg (coef[deg] must not be
-// 0) as the eigenvalues of the companion matrix, stored at re[1..deg] and
+// Roots of coef[0] + coef[1] x + ... + coef[deg] x^deg as the eigenvalues of
+// the companion matrix, stored at re[1..deg] and
 // im[1..deg] in the order found. Returns the number of roots whose imaginary
 // part is exactly 0, or the QR iteration's negative code (the roots found
-// are then left at positions 0..deg - 1). deg < 1 gives 0 and no roots.
+// are then left at positions 0..deg - 1). deg < 1 gives 0 and no roots; a
+// zero coef[deg] or a coefficient that is not finite throws
+// std::invalid_argument.
 [[nodiscard]] std::int32_t PolynomialRoots(const TVector& coef, int deg, TVector& re, TVector& im);
 
 }  // namespace numlib
