@@ -122,7 +122,9 @@ std::int32_t LineMinimise(const TObjectiveFunc& Func, TVector& X, const TVector&
                           extended Tol, extended& FMin) {
   RequireParameters("LineMinimise", X, Lb, Ub);
   RequireSlice("LineMinimise", DeltaX, Lb, Ub);
-  TVector w(Ub);  // the trial point, origin + R direction
+  // The trial point origin + R direction; outside Lb..Ub it holds the
+  // caller's values, which the objective may read (fixed parameters).
+  TVector w = X;
   const TLineFunc line = [&](extended r) {
     for (int i = Lb; i <= Ub; ++i) w[i] = X[i] + r * DeltaX[i];
     return Func(w);
@@ -197,12 +199,10 @@ std::int32_t SimplexMinimise(const TObjectiveFunc& Func, TVector& X, int Lb, int
   RequireParameters("SimplexMinimise", X, Lb, Ub);
   const int n = Ub - Lb + 1;
   const int last = Ub + 1;  // vertices Lb..Ub + 1
-  std::vector<TVector> p(static_cast<std::size_t>(last) + 1);
-  TVector y(last), pbar(Ub), pr(Ub), prr(Ub);
-  for (int k = Lb; k <= last; ++k) {
-    p[k].Alloc(Ub);
-    CopyVectorSlice(p[k], X, Lb, Ub);
-  }
+  // Every point the objective sees is a copy of X, so that elements outside
+  // Lb..Ub keep the caller's values.
+  std::vector<TVector> p(static_cast<std::size_t>(last) + 1, X);
+  TVector y(last), pbar(Ub), pr = X, prr = X;
   for (int i = Lb; i <= Ub; ++i) {
     // A parameter at 0 gets an absolute offset, or it could never move.
     p[i][i] = X[i] != 0 ? 1.5L * X[i] : SimplexZeroStep;

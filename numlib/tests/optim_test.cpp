@@ -178,6 +178,26 @@ TEST(OptimMinimisers, RosenbrockFromTheClassicStart) {
   }
 }
 
+// An objective that reads a parameter outside Lb..Ub (held fixed at 5) sees
+// the caller's value in every trial point of every method.
+TEST(OptimMinimisers, ParametersOutsideTheRangeKeepTheirValues) {
+  const TObjectiveFunc f = [](const TVector& x) { return (x[1] - x[0]) * (x[1] - x[0]) + (x[2] + 1) * (x[2] + 1); };
+  for (int method = 0; method < 3; ++method) {
+    TVector x = Vec1({1, 1});
+    x[0] = 5;
+    TMatrix hinv(2, 2);
+    extended fmin = -1;
+    std::int32_t code = -99;
+    if (method == 0) code = SimplexMinimise(f, x, 1, 2, 5000, 1e-12L, fmin);
+    if (method == 1) code = MarquardtMinimise(f, FiniteDifferenceHessian, x, 1, 2, 100, 1e-12L, fmin, hinv);
+    if (method == 2) code = BfgsMinimise(f, GradientByDifferences, x, 1, 2, 100, 1e-12L, fmin, hinv);
+    EXPECT_EQ(code, OptimOk) << method;
+    EXPECT_TRUE(AbsNear(x[1], 5, 1e-6L)) << method;
+    EXPECT_TRUE(AbsNear(x[2], -1, 1e-6L)) << method;
+    EXPECT_EQ(x[0], 5);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Simplex
 // ---------------------------------------------------------------------------

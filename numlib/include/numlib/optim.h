@@ -18,7 +18,9 @@
 namespace numlib {
 
 // Value of the objective at X[Lb..Ub]. It may be called with the caller's X
-// or with the minimiser's own work vectors, which are reused afterwards.
+// or with the minimiser's own work vectors, which are reused afterwards; these
+// are copies of the caller's X, so elements outside Lb..Ub (parameters held
+// fixed) keep the caller's values.
 using TObjectiveFunc = std::function<extended(const TVector& X)>;
 // Writes the gradient of Func at X into G[Lb..Ub]; X is unchanged on return.
 using TGradientProc = std::function<void(const TObjectiveFunc& Func, TVector& X, int Lb, int Ub, TVector& G)>;
