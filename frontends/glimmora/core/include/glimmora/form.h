@@ -1,0 +1,126 @@
+#pragma once
+// The form of Glimmora without its widgets: the statement fields and their
+// scroll bars, the typed-shapes mode, the statistics with the quantile scroll
+// bar, and "Set Priors" (validate, write "QKVinput.txt", run QKV2, read the
+// shapes and the density table, show the statistics). The Qt window copies its
+// widgets into this state, calls a handler and shows the state again.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "frontends/engine_job.h"
+#include "glimmora/qkv_files.h"
+
+namespace platform::ui {
+class UiServices;
+}
+
+namespace glimmora {
+
+inline constexpr std::string_view kProgram = "Glimmora";
+inline constexpr std::string_view kPicture = "Glimmora.bmp";
+
+// Shows one of Glimmora's message boxes (warning icon, OK, caption "Glimmora").
+void Say(platform::ui::UiServices& ui, std::string_view text);
+
+// What the handlers need from outside; tests pass a recorder and a stand-in
+// engine runner.
+struct Services {
+    platform::ui::UiServices& ui;
+    frontends::EngineRunner run;  // empty: RunEngineAndWait
+};
+
+struct TextField {
+    std::string text;
+    bool read_only = false;
+};
+
+// Scroll-bar ranges (vertical bars: the value grows downwards).
+struct ScrollRange {
+    int min, max, small_step, large_step;
+};
+inline constexpr ScrollRange kPerBar{1, 99, 1, 1};
+inline constexpr ScrollRange kP1Bar{1, 99, 1, 1};
+inline constexpr ScrollRange kModeBar{0, 100, 1, 1};
+inline constexpr ScrollRange kStatBar{1, 199, 1, 10};
+
+inline constexpr std::array<std::string_view, 2> kRelations{"greater than", "less than"};
+inline constexpr std::string_view kBetaEntry = "    Beta";
+inline constexpr std::array<std::string_view, 5> kStatLabels{"Mean   :", "Variance :", "Median :",
+                                                             "2.5% :", "97.5% :"};
+enum Stat { kMean = 0, kVariance = 1, kMedian = 2, kLowerQuantile = 3, kUpperQuantile = 4 };
+
+// Decimals the statistics are rounded to (the display scale S = 10^digits):
+// 4 after a run from a statement, 9 after a run from typed shapes; the
+// variance always 9.
+inline constexpr int kStatementDigits = 4;
+inline constexpr int kShapesDigits = 9;
+
+// Label of the quantile scroll bar at `value`: the percentile (1 - value/200)
+// x 100 with one decimal, as a picture number, then "% :" (195 -> " 2.5% :").
+std::string PercentileLabel(int value);
+
+// The message when a statement with its mode at 0 or 1 cannot hold.
+extern const std::string kModeEdgeMessage;
+
+class Form {
+public:
+    // Statement fields.
+    TextField per;       // percent sure
+    int relation = kNoRelation;
+    TextField p1;
+    TextField mode;
+    int per_bar = kPerBar.min;
+    int p1_bar = kP1Bar.min;
+    int mode_bar = kModeBar.min;
+    bool statement_enabled = true;  // the "Input Information" frame
+
+    // Prior: typed shapes while both fields are editable.
+    bool density_bold = false;      // "Density:" bold and red in typed mode
+    TextField para1{"", true};
+    TextField para2{"", true};
+
+    // Statistics.
+    std::array<std::string, 5> stat;
+    std::string stat3_label{kStatLabels[kLowerQuantile]};
+    int stat_bar = kStatBar.min;
+    bool stat_bar_visible = false;
+
+    // The last run.
+    DensityTable table{};
+    bool table_filled = false;  // the table holds the shapes shown
+    int scale_digits = 0;       // 0 until a run has set the scale
+    std::optional<double> max_density;  // set when a plot is due
+
+    // Defaults of the statement, and a and b emptied.
+    void Activate();
+
+    // The scroll bars' Change handlers (each sets the bar's value first).
+    void PerBarChanged(int value);
+    void P1BarChanged(int value);
+    void ModeBarChanged(int value);
+    void StatBarChanged(int value);
+
+    // Double-click on a statistics label: the 2.5 % label (3) shows or hides
+    // the quantile scroll bar.
+    void StatLabelDoubleClicked(int index);
+    // Double-click on "Density:": switches between the statement and typed a, b.
+    void DensityDoubleClicked();
+
+    bool TypedShapes() const { return !para1.read_only && !para2.read_only; }
+
+    // "Set Priors". Returns true when a fit was read and a plot is due
+    // (max_density set); on a failed fit or run the results are emptied.
+    bool SetPriors(Services& services);
+
+    // "Help": opens "Glimmora"'s help file, or says that none is installed.
+    static void Help(Services& services);
+
+private:
+    void ClearResults();
+    std::string Scaled(double v) const;
+};
+
+}  // namespace glimmora
