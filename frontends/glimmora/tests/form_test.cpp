@@ -131,12 +131,12 @@ TEST(GlimmoraForm, QuantileBarBeforeAnyRunLeavesTheFieldEmpty) {
     EXPECT_EQ(f.stat3_label, " 50% :");
 }
 
-class SetPriorsTest : public GlimmoraTest {};
+class GlimmoraSetPriors : public GlimmoraTest {};
 
-TEST_F(SetPriorsTest, DefaultsWriteTheStatementRunQkv2AndShowFourDecimals) {
+TEST_F(GlimmoraSetPriors, DefaultsWriteTheStatementRunQkv2AndShowFourDecimals) {
     Form f = Activated();
     Engine(QkvOutputText(15.034212345678, 2.559387654321));
-    ASSERT_TRUE(f.SetPriors(services));
+    ASSERT_EQ(f.SetPriors(services), Form::Outcome::kFitted);
     EXPECT_TRUE(Messages().empty());
     ASSERT_EQ(runs, std::vector<std::string>{"QKV2"});
     EXPECT_EQ(inputs[0], " .95     0     .7     .9    0    0    0 \r\n");
@@ -166,12 +166,12 @@ TEST_F(SetPriorsTest, DefaultsWriteTheStatementRunQkv2AndShowFourDecimals) {
     EXPECT_EQ(f.stat[kLowerQuantile], "");
 }
 
-TEST_F(SetPriorsTest, TypedShapesWriteGivenFlagAndShowNineDecimals) {
+TEST_F(GlimmoraSetPriors, TypedShapesWriteGivenFlagAndShowNineDecimals) {
     Form f = Typed("2", "3");
     f.stat_bar_visible = true;
     f.StatBarChanged(150);
     Engine(QkvOutputText(2, 3));
-    ASSERT_TRUE(f.SetPriors(services));
+    ASSERT_EQ(f.SetPriors(services), Form::Outcome::kFitted);
     EXPECT_EQ(inputs.at(0), " 0     0     0     0    1    2    3 \r\n");
     EXPECT_FALSE(f.stat_bar_visible);
     EXPECT_EQ(f.stat3_label, "2.5% :");
@@ -185,7 +185,7 @@ TEST_F(SetPriorsTest, TypedShapesWriteGivenFlagAndShowNineDecimals) {
     EXPECT_EQ(f.stat[kLowerQuantile], "2.5E-05");
 }
 
-TEST_F(SetPriorsTest, EveryValidationMessageEmptiesItsFieldAndRunsNothing) {
+TEST_F(GlimmoraSetPriors, EveryValidationMessageEmptiesItsFieldAndRunsNothing) {
     const struct {
         bool typed;
         TextField Form::*field;
@@ -210,7 +210,7 @@ TEST_F(SetPriorsTest, EveryValidationMessageEmptiesItsFieldAndRunsNothing) {
         ui.clear();
         Form f = c.typed ? Typed("2", "3") : Activated();
         (f.*c.field).text = c.text;
-        EXPECT_FALSE(f.SetPriors(services));
+        EXPECT_EQ(f.SetPriors(services), Form::Outcome::kNotRun);
         EXPECT_EQ(Messages(), std::vector<std::string>{c.message}) << c.text;
         EXPECT_EQ(ui.messages.at(0).caption, "Glimmora");
         EXPECT_EQ(ui.messages.at(0).icon, platform::ui::Icon::Warning);
@@ -221,10 +221,10 @@ TEST_F(SetPriorsTest, EveryValidationMessageEmptiesItsFieldAndRunsNothing) {
     EXPECT_FALSE(std::filesystem::exists(kQkvInput));
 }
 
-TEST_F(SetPriorsTest, ShapeLimitsAndModeEdges) {
+TEST_F(GlimmoraSetPriors, ShapeLimitsAndModeEdges) {
     Engine(QkvOutputText(2, 3));
     Form big = Typed("100000.5", "1");
-    EXPECT_TRUE(big.SetPriors(services));
+    EXPECT_EQ(big.SetPriors(services), Form::Outcome::kFitted);
     EXPECT_EQ(inputs.back(), " 0     0     0     0    1    100000.5    1 \r\n");
 
     const struct {
@@ -265,12 +265,12 @@ TEST_F(SetPriorsTest, ShapeLimitsAndModeEdges) {
               "(2) mode = 0 (1), 1- confidence level > (<) percentile for 'greater than' case.");
 }
 
-TEST_F(SetPriorsTest, FailedFitEmptiesTheResults) {
+TEST_F(GlimmoraSetPriors, FailedFitEmptiesTheResults) {
     Form f = Activated();
     Engine(QkvOutputText(2, 3));
-    ASSERT_TRUE(f.SetPriors(services));
+    ASSERT_EQ(f.SetPriors(services), Form::Outcome::kFitted);
     Engine(testing::kFailedFit);
-    EXPECT_FALSE(f.SetPriors(services));
+    EXPECT_EQ(f.SetPriors(services), Form::Outcome::kCleared);
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(f.para1.text, "");
     EXPECT_EQ(f.para2.text, "");
@@ -279,7 +279,7 @@ TEST_F(SetPriorsTest, FailedFitEmptiesTheResults) {
     EXPECT_FALSE(f.table_filled);
 }
 
-TEST_F(SetPriorsTest, FailedRunsShowAMessageAndLeaveNoResult) {
+TEST_F(GlimmoraSetPriors, FailedRunsShowAMessageAndLeaveNoResult) {
     const struct {
         std::optional<std::string> output;
         int exit_code;
@@ -302,11 +302,11 @@ TEST_F(SetPriorsTest, FailedRunsShowAMessageAndLeaveNoResult) {
         Form f = Typed("2", "3");
         // An earlier result in place: it must not be shown for the failed run.
         Engine(QkvOutputText(4, 5));
-        ASSERT_TRUE(f.SetPriors(services));
+        ASSERT_EQ(f.SetPriors(services), Form::Outcome::kFitted);
         f.para1.text = "2";
         f.para2.text = "3";
         Engine(c.output, c.exit_code);
-        EXPECT_FALSE(f.SetPriors(services));
+        EXPECT_EQ(f.SetPriors(services), Form::Outcome::kCleared);
         EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
         EXPECT_EQ(f.para1.text, "");
         for (const std::string& s : f.stat) EXPECT_EQ(s, "");

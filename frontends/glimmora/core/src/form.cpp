@@ -111,14 +111,14 @@ void Form::ClearResults() {
     max_density.reset();
 }
 
-bool Form::SetPriors(Services& services) {
+Form::Outcome Form::SetPriors(Services& services) {
     platform::ui::UiServices& ui = services.ui;
     std::string input;
     if (TypedShapes()) {
         const auto a = Check(ui, para1, 0, 100001, false, "Please enter valid parameter a.");
-        if (!a) return false;
+        if (!a) return Outcome::kNotRun;
         const auto b = Check(ui, para2, 0, 100001, false, "Please enter valid parameter b.");
-        if (!b) return false;
+        if (!b) return Outcome::kNotRun;
         scale_digits = kShapesDigits;
         input = QkvShapesInput(relation, *a, *b);
     } else {
@@ -126,20 +126,20 @@ bool Form::SetPriors(Services& services) {
         Statement s;
         s.relation = relation;
         const auto c = Check(ui, per, 0, 100, false, "Please enter valid CI% (between 0 and 100).");
-        if (!c) return false;
+        if (!c) return Outcome::kNotRun;
         s.conf = *c / 100;
         const auto v = Check(ui, p1, 0, 1, false,
                              "Please enter valid number (greater than 0 and less than 1).");
-        if (!v) return false;
+        if (!v) return Outcome::kNotRun;
         s.p1 = *v;
         const auto m = Check(ui, mode, 0, 1, true, "Please enter valid number!");
-        if (!m) return false;
+        if (!m) return Outcome::kNotRun;
         s.mode = *m;
         if ((s.mode == 0 || s.mode == 1) && (relation == kGreaterThan || relation == kLessThan)) {
             const double q = relation == kLessThan ? s.conf : 1 - s.conf;
             if ((s.mode == 0 && !(q > s.p1)) || (s.mode == 1 && !(q < s.p1))) {
                 Say(ui, kModeEdgeMessage);
-                return false;
+                return Outcome::kNotRun;
             }
         }
         input = QkvStatementInput(s);
@@ -147,7 +147,7 @@ bool Form::SetPriors(Services& services) {
 
     stat_bar_visible = false;
     stat3_label = kStatLabels[kLowerQuantile];
-    if (relation != kGreaterThan && relation != kLessThan) return false;
+    if (relation != kGreaterThan && relation != kLessThan) return Outcome::kNotRun;
 
     // The table of an earlier run never stands for this one.
     table = {};
@@ -160,11 +160,11 @@ bool Form::SetPriors(Services& services) {
     if (failure) {
         Say(ui, *failure);
         ClearResults();
-        return false;
+        return Outcome::kCleared;
     }
     if (!out.fitted) {
         ClearResults();
-        return false;
+        return Outcome::kCleared;
     }
 
     table = out.table;
@@ -178,7 +178,7 @@ bool Form::SetPriors(Services& services) {
     stat[kLowerQuantile] = Scaled(table[5].quantile);
     stat[kUpperQuantile] = Scaled(table[195].quantile);
     max_density = out.max_density;
-    return true;
+    return Outcome::kFitted;
 }
 
 void Form::Help(Services& services) { platform::ui::show_help(services.ui, kProgram, {}); }

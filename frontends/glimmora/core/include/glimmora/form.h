@@ -111,9 +111,13 @@ public:
 
     bool TypedShapes() const { return !para1.read_only && !para2.read_only; }
 
-    // "Set Priors". Returns true when a fit was read and a plot is due
-    // (max_density set); on a failed fit or run the results are emptied.
-    bool SetPriors(Services& services);
+    // "Set Priors". kFitted: the shapes, statistics and table were read and a
+    // plot is due (max_density set). kCleared: the engine found no fit or the
+    // run failed (with a message); the results and the plot are emptied.
+    // kNotRun: a field failed or no relation is chosen; nothing changed but
+    // the quantile bar, hidden.
+    enum class Outcome { kNotRun, kCleared, kFitted };
+    Outcome SetPriors(Services& services);
 
     // "Help": opens "Glimmora"'s help file, or says that none is installed.
     static void Help(Services& services);
