@@ -1,0 +1,47 @@
+#pragma once
+// The Gibbs sampler of one tested herd: x reactors among n units tested
+// independently, with Beta priors for prevalence, sensitivity and
+// specificity. Each round draws the true positives among the reactors and the
+// true negatives among the non-reactors given the current (p, Se, Sp), then
+// Se, Sp and p from their Beta full conditionals. The chain starts from the
+// prior means. Shared by the herd-posterior engine (binomial method) and the
+// binomial sample-size engines (their decision for one reactor count).
+#include <cstdint>
+#include <vector>
+
+#include "engines/random_source.h"
+#include "engines/sample_size_input.h"
+
+namespace engines {
+
+struct HerdPriors {
+  BetaShapes prevalence, sensitivity, specificity;
+};
+
+class HerdGibbsChain {
+ public:
+  // 0 <= reactors <= tested; positive shapes.
+  HerdGibbsChain(const HerdPriors& priors, int tested, int reactors);
+  // One round; returns the new prevalence.
+  double Round(RandomSource& random);
+
+  double Prevalence() const { return p_; }
+  double Sensitivity() const { return se_; }
+  double Specificity() const { return sp_; }
+
+ private:
+  HerdPriors priors_;
+  int n_, x_;
+  double p_, se_, sp_;
+};
+
+// Runs burn_in discarded rounds, then kept rounds, and returns how many kept
+// rounds have p <= prev0.
+std::int64_t CountKeptAtMost(const HerdPriors& priors, int tested, int reactors, int kept, int burn_in,
+                             double prev0, RandomSource& random);
+
+// The same chain, returning the prevalence of every kept round.
+std::vector<double> KeptPrevalences(const HerdPriors& priors, int tested, int reactors, int kept, int burn_in,
+                                    RandomSource& random);
+
+}  // namespace engines

@@ -1,0 +1,79 @@
+#include "engines/sample_size_input.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engines/engine_error.h"
+#include "engines/sampling.h"
+
+namespace engines {
+namespace {
+
+void CheckShapes(std::string_view file, int line, const char* what, const BetaShapes& s) {
+  if (!(s.a > 0 && s.b > 0 && std::isfinite(s.a) && std::isfinite(s.b))) {
+    throw FileError(file, "line " + std::to_string(line) + ": the Beta prior of the " + what +
+                              " needs two positive shapes");
+  }
+}
+
+bool IsProbability(double v) { return v >= 0 && v <= 1; }
+
+}  // namespace
+
+SampleSizeLines ReadSampleSizeLines(FreeFormatReader& reader) {
+  SampleSizeLines l;
+  reader.Read(l.tp1, l.tp2, l.tdens);
+  reader.Read(l.prevalence.a, l.prevalence.b);
+  reader.Read(l.sensitivity.a, l.sensitivity.b);
+  reader.Read(l.specificity.a, l.specificity.b);
+  reader.Read(l.prev0, l.p1, l.p2);
+  reader.Read(l.from, l.to, l.step);
+
+  const std::string_view file = reader.FileName();
+  if (l.tdens == kBetaParameter) {
+    CheckShapes(file, 2, "true prevalence", BetaShapes{l.tp1, l.tp2});
+  } else if (l.tdens == kUniformParameter) {
+    if (!(l.tp1 >= 0 && l.tp1 < l.tp2 && l.tp2 <= 1)) {
+      throw FileError(file, "line 2: a uniform true prevalence needs 0 <= tp1 < tp2 <= 1");
+    }
+  } else if (!IsProbability(l.tp1)) {
+    throw FileError(file, "line 2: the true prevalence must lie in [0, 1]");
+  }
+  CheckShapes(file, 3, "prevalence", l.prevalence);
+  CheckShapes(file, 4, "sensitivity", l.sensitivity);
+  CheckShapes(file, 5, "specificity", l.specificity);
+  if (!IsProbability(l.prev0)) throw FileError(file, "line 6: prev0 must lie in [0, 1]");
+  if (!IsProbability(l.p1)) throw FileError(file, "line 6: p1 must lie in [0, 1]");
+  if (!std::isfinite(l.p2)) throw FileError(file, "line 6: p2 must be a number");
+  return l;
+}
+
+void CheckMonteCarloSize(std::string_view file, std::string_view what, int value, int smallest) {
+  if (value < smallest || value > kLargestMonteCarloSize) {
+    throw FileError(file, "line 1: the " + std::string(what) + " must lie in [" + std::to_string(smallest) +
+                              ", " + std::to_string(kLargestMonteCarloSize) + "], not " +
+                              std::to_string(value));
+  }
+}
+
+bool SelectsFixedSampleFile(double p2) { return std::trunc(p2) == 2.0; }
+
+ParameterSamples DrawParameterSamples(const SampleSizeLines& lines, int count, RandomSource& random) {
+  ParameterSamples s;
+  s.prevalence.resize(count);
+  s.sensitivity.resize(count);
+  s.specificity.resize(count);
+  DrawParameterSample(s.prevalence, lines.tp1, lines.tp2, lines.tdens, kParameterSampleTolerance, random);
+  DrawParameterSample(s.sensitivity, lines.sensitivity.a, lines.sensitivity.b, kBetaParameter,
+                      kParameterSampleTolerance, random);
+  DrawParameterSample(s.specificity, lines.specificity.a, lines.specificity.b, kBetaParameter,
+                      kParameterSampleTolerance, random);
+  return s;
+}
+
+double ApparentPrevalence(double p, double se, double sp) {
+  return std::clamp(p * se + (1 - p) * (1 - sp), 0.0, 1.0);
+}
+
+}  // namespace engines

@@ -1,0 +1,62 @@
+#pragma once
+// mastik1 and mastik1a: the sample-size search for a large (binomial)
+// population. Reactors occur with the apparent prevalence p Se + (1 - p)(1 - Sp)
+// of Monte Carlo samples; the decision for a reactor count k among n comes
+// from the herd Gibbs sampler (P0: share of kept rounds with p <= prev0 for
+// crit 0, above it otherwise; decision when P0 >= p1).
+//
+// mastik1 decides every reactor count of each sample size and writes one
+// record per size, up to the first whose probability reaches p2; mastik1a
+// checks one candidate cut-point per size and writes one record.
+#include <cstdint>
+#include <vector>
+
+#include "engines/free_format_reader.h"
+#include "engines/random_source.h"
+#include "engines/sample_size_input.h"
+#include "engines/sample_size_record.h"
+
+namespace engines::mastik1 {
+
+struct Files {
+  const char* program;
+  const char* input;
+  const char* output;
+  const char* fixed_output;  // when p2's integer part is 2 (mastik1 only)
+};
+inline constexpr Files kMastik1Files{"mastik1", "binput.txt", "boutput.txt", "boutputf.txt"};
+inline constexpr Files kMastik1aFiles{"mastik1a", "binputa.txt", "boutputa.txt", "boutputa.txt"};
+
+struct Input {
+  int crit = 0;     // 0: declare free up to the cut-point; other: infected from it
+  int mcx = 0;      // size of the parameter samples
+  int mc = 0;       // kept Gibbs rounds
+  int burn_in = 0;  // discarded Gibbs rounds
+  SampleSizeLines lines;
+};
+
+// Passes of the histogram of mastik1a before the one closest to its expected
+// mean is kept.
+inline constexpr int kMaxHistogramPasses = 200;
+
+// Reads and checks line 1 (crit, MCx >= 2, MC >= 1, burn-in >= 0; a fifth
+// value is skipped) and lines 2-7 (1 <= from, 1 <= step, to <= kLargestSampleSize).
+Input ReadInput(FreeFormatReader& reader);
+
+// The Gibbs decision for k reactors among n.
+bool Decide(const Input& input, int n, int k, RandomSource& random);
+
+// mastik1's rows. Chains of one sample size run on up to `threads` threads
+// (0: the machine's cores), each with its own generator seeded from `random`
+// in a fixed order, so a seed gives the same rows on any number of threads.
+std::vector<SampleSizeRow> SearchRows(const Input& input, RandomSource& random, unsigned threads = 0);
+
+// mastik1a's one row.
+SampleSizeRow ApproximateRow(const Input& input, RandomSource& random);
+
+// The programs: read the input file in the current directory, write the
+// output file; return the exit status.
+int Mastik1Main();
+int Mastik1aMain();
+
+}  // namespace engines::mastik1

@@ -1,0 +1,185 @@
+#include "mastik1/mastik1.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engines/engine_error.h"
+#include "engines/testing/program_run.h"
+
+namespace engines::mastik1 {
+namespace {
+
+using engines::testing::RunProgram;
+using engines::testing::ScratchDirectory;
+
+// A disease-free herd, Se Beta(90, 10), Sp Beta(95, 5), prev0 0.1, p1 0.9, p2 0.6.
+const std::string kLines2To7 =
+    " 0     0     1 \r\n 1     1 \r\n 90     10 \r\n 95     5 \r\n .1     .9     .6 \r\n 1     2000     1 \r\n";
+const std::string kSearch = " 0     5000     5000     1000 \r\n" + kLines2To7;
+
+Input Parse(const std::string& text, const char* file = "binput.txt") {
+  FreeFormatReader reader(file, text);
+  return ReadInput(reader);
+}
+
+std::string Edit(std::string text, const std::string& from, const std::string& to) {
+  text.replace(text.find(from), from.size(), to);
+  return text;
+}
+
+TEST(Mastik1Search, FreeHerdReachesTheTargetWithCutPointTwo) {
+  for (std::uint64_t seed : {11u, 12u}) {
+    RandomSource random(seed);
+    const auto rows = SearchRows(Parse(kSearch), random);
+    ASSERT_GE(rows.size(), 43u);
+    EXPECT_LE(rows.size(), 44u);
+    for (int t = 0; t < 20; ++t) {
+      EXPECT_EQ(rows[t].sample_size, t + 1);
+      EXPECT_EQ(rows[t].cut_point, -1);
+      EXPECT_EQ(rows[t].probability, 0.0);
+    }
+    EXPECT_EQ(rows.back().cut_point, 2);
+    EXPECT_GE(rows.back().probability, 0.6);
+    EXPECT_LT(rows[rows.size() - 2].probability, 0.6);
+  }
+}
+
+TEST(Mastik1Search, SameSeedSameRowsOnAnyNumberOfThreads) {
+  const Input input = Parse(Edit(kSearch, " 1     2000     1 ", " 30     50     4 "));
+  RandomSource one(3), four(3);
+  const auto serial = SearchRows(input, one, 1);
+  const auto parallel = SearchRows(input, four, 4);
+  ASSERT_EQ(serial.size(), parallel.size());
+  for (std::size_t t = 0; t < serial.size(); ++t) {
+    EXPECT_EQ(serial[t].sample_size, parallel[t].sample_size);
+    EXPECT_EQ(serial[t].cut_point, parallel[t].cut_point);
+    EXPECT_EQ(serial[t].probability, parallel[t].probability);
+  }
+}
+
+TEST(Mastik1Search, ProbabilityOneIsReachedWhenEveryCountIsDecided) {
+  // prev0 = 1: every round has p <= prev0, so every count is decided.
+  const Input input = Parse(Edit(Edit(kSearch, " .1     .9     .6 ", " 1     .9     1 "), "5000     5000     1000",
+                                 "500     50     10"));
+  RandomSource random(4);
+  const auto rows = SearchRows(input, random);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].probability, 1.0);
+  EXPECT_EQ(rows[0].cut_point, 1);  // one unit: counts 0 and 1, the largest decided
+}
+
+TEST(Mastik1Search, RangeWithoutTheTargetWritesEverySize) {
+  const Input input = Parse(Edit(Edit(kSearch, " 1     2000     1 ", " 5     20     5 "), "5000     5000     1000",
+                                 "500     200     50"));
+  RandomSource random(5);
+  const auto rows = SearchRows(input, random);
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[3].sample_size, 20);
+}
+
+// False positives among n ~ scipy.stats.betabinom(n, 5, 95): the first k with cdf(k) >= 0.6
+// /usr/bin/python3 -c "from scipy.stats import betabinom as b; [print(n, k, b.cdf(k, n, 5, 95))
+//   for n in range(1, 80) for k in [next(k for k in range(n + 1) if b.cdf(k, n, 5, 95) >= .6)]]"
+struct FreeHerdCase {
+  int n, cut;
+  double probability;
+};
+const FreeHerdCase kBetaBinomial[] = {
+#include "beta_binomial_95_5.inc"
+};
+
+TEST(Mastik1aApproximate, FreeHerdCandidateIsTheBetaBinomialQuantile) {
+  const std::string text = " 0     5000     5000     1000     1 \r\n" + kLines2To7;
+  for (std::uint64_t seed : {21u, 22u}) {
+    RandomSource random(seed);
+    const SampleSizeRow row = ApproximateRow(Parse(text, "binputa.txt"), random);
+    ASSERT_GE(row.sample_size, 1);
+    ASSERT_LT(row.sample_size, 80);
+    const FreeHerdCase& expected = kBetaBinomial[row.sample_size - 1];
+    ASSERT_EQ(expected.n, row.sample_size);
+    EXPECT_EQ(row.cut_point, expected.cut);
+    EXPECT_NEAR(row.probability, expected.probability, 1e-12);
+  }
+}
+
+TEST(Mastik1aApproximate, NoPassWritesTheSizeAfterTheRange) {
+  // p1 = 1 is reached by no chain of a herd that may be infected.
+  const std::string text = " 1     500     100     50     1 \r\n" +
+                           Edit(Edit(kLines2To7, " .1     .9     .6 ", " .1     1     .6 "), " 1     2000     1 ",
+                                " 1     7     3 ");
+  RandomSource random(6);
+  const SampleSizeRow row = ApproximateRow(Parse(text, "binputa.txt"), random);
+  EXPECT_EQ(row.sample_size, 10);
+  EXPECT_EQ(row.cut_point, -1);
+  EXPECT_GE(row.probability, 0.6);
+}
+
+TEST(Mastik1aApproximate, OtherCriterionAccumulatesFromTheLargestCount) {
+  // An infected herd (prevalence 0.5) declared infected: the candidate is the
+  // count whose upper tail first reaches p2, so it lies below the mean.
+  const std::string text = " 1     5000     2000     500     1 \r\n .5     .5     1 \r\n" +
+                           kLines2To7.substr(kLines2To7.find(" 1     1 \r\n"));
+  RandomSource random(7);
+  const SampleSizeRow row = ApproximateRow(Parse(Edit(text, " .1     .9     .6 ", " .1     .9     .9 "),
+                                                 "binputa.txt"),
+                                           random);
+  ASSERT_GE(row.cut_point, 1);
+  // Reactors ~ Binomial(n, 0.5 * 0.9 + 0.5 * 0.05) with a 90 % upper tail.
+  EXPECT_LT(row.cut_point, 0.475 * row.sample_size);
+  EXPECT_GE(row.probability, 0.9);
+}
+
+TEST(Mastik1Input, BadValuesAreErrorsNamingTheFile) {
+  const struct {
+    const char* from;
+    const char* to;
+  } edits[] = {
+      {"5000     5000     1000", "1     5000     1000"},  // one draw has no variance
+      {"5000     5000     1000", "5000     0     1000"},  // no kept rounds
+      {"5000     5000     1000", "5000     5000     -1"},
+      {" 1     2000     1 ", " 0     2000     1 "},
+      {" 1     2000     1 ", " 1     2000     0 "},
+      {" 1     2000     1 ", " 1     100000     1 "},
+      {" 95     5 ", " 95     -5 "},
+      {" .1     .9     .6 ", " 1.1     .9     .6 "},
+  };
+  for (const auto& e : edits) {
+    SCOPED_TRACE(e.to);
+    try {
+      Parse(Edit(kSearch, e.from, e.to));
+      ADD_FAILURE() << "accepted";
+    } catch (const EngineError& error) {
+      EXPECT_EQ(std::string(error.what()).rfind("binput.txt: ", 0), 0u) << error.what();
+    }
+  }
+}
+
+TEST(Mastik1Programs, WriteTheirFilesAndKeepOldOutputOnFailure) {
+  ScratchDirectory dir;
+  // Fixed-sample mode: p2 = 2, range n n 1.
+  dir.Write("binput.txt", Edit(Edit(Edit(kSearch, " .1     .9     .6 ", " .1     .9     2 "), " 1     2000     1 ",
+                                    " 40     40     1 "),
+                               "5000     5000     1000", "1000     500     100"));
+  auto run = RunProgram(MASTIK1_PROGRAM, dir.Path());
+  EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+  EXPECT_EQ(dir.Listing(), "binput.txt\nboutputf.txt\n");
+  const std::string record = dir.Read("boutputf.txt");
+  ASSERT_EQ(record.size(), 47u);
+  EXPECT_EQ(record.substr(0, 11), "         40");
+
+  dir.Write("binputa.txt", " 0     500     500     100     1 \r\n" + kLines2To7);
+  run = RunProgram(MASTIK1A_PROGRAM, dir.Path());
+  EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+  EXPECT_EQ(dir.Read("boutputa.txt").size(), 47u);
+
+  dir.Write("binput.txt", " 0     5000 \r\n");
+  run = RunProgram(MASTIK1_PROGRAM, dir.Path());
+  EXPECT_NE(run.exit_status, 0);
+  EXPECT_NE(run.standard_error.find("mastik1: binput.txt:"), std::string::npos) << run.standard_error;
+  EXPECT_EQ(dir.Read("boutputf.txt"), record);
+  EXPECT_FALSE(dir.Exists("boutput.txt"));
+}
+
+}  // namespace
+}  // namespace engines::mastik1

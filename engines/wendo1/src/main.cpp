@@ -1,0 +1,3 @@
+#include "wendo1/wendo1.h"
+
+int main() { return engines::wendo1::Main(); }
