@@ -1,5 +1,8 @@
 #include "engines/herd_gibbs.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engines/engine_error.h"
 
 namespace engines {
@@ -46,15 +49,26 @@ double HerdGibbsChain::Round(RandomSource& random) {
   return p_;
 }
 
-std::int64_t CountKeptAtMost(const HerdPriors& priors, int tested, int reactors, int kept, int burn_in,
-                             double prev0, RandomSource& random) {
+bool KeptShareReaches(const HerdPriors& priors, int tested, int reactors, int kept, int burn_in, double prev0,
+                      bool at_most, double threshold, RandomSource& random) {
+  if (kept < 1) throw EngineError("a share of kept rounds needs at least one kept round");
+  // The smallest count whose share count / kept reaches the threshold, found
+  // with the same division that the plain count would use.
+  auto reaches = [&](std::int64_t count) { return static_cast<double>(count) / kept >= threshold; };
+  std::int64_t needed = static_cast<std::int64_t>(std::ceil(std::clamp(threshold, 0.0, 1.0) * kept));
+  while (needed > 0 && reaches(needed - 1)) --needed;
+  while (needed <= kept && !reaches(needed)) ++needed;
+  if (needed == 0) return true;
+  if (needed > kept) return false;
+
   HerdGibbsChain chain(priors, tested, reactors);
   for (int r = 0; r < burn_in; ++r) chain.Round(random);
-  std::int64_t count = 0;
+  std::int64_t favourable = 0;
   for (int r = 0; r < kept; ++r) {
-    if (chain.Round(random) <= prev0) ++count;
+    if ((chain.Round(random) <= prev0) == at_most && ++favourable == needed) return true;
+    if (favourable + (kept - 1 - r) < needed) return false;
   }
-  return count;
+  return false;
 }
 
 std::vector<double> KeptPrevalences(const HerdPriors& priors, int tested, int reactors, int kept, int burn_in,

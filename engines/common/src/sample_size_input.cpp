@@ -49,9 +49,9 @@ SampleSizeLines ReadSampleSizeLines(FreeFormatReader& reader) {
   return l;
 }
 
-void CheckMonteCarloSize(std::string_view file, std::string_view what, int value, int smallest) {
+void CheckMonteCarloSize(std::string_view file, int line, std::string_view what, int value, int smallest) {
   if (value < smallest || value > kLargestMonteCarloSize) {
-    throw FileError(file, "line 1: the " + std::string(what) + " must lie in [" + std::to_string(smallest) +
+    throw FileError(file, "line " + std::to_string(line) + ": the " + std::string(what) + " must lie in [" + std::to_string(smallest) +
                               ", " + std::to_string(kLargestMonteCarloSize) + "], not " +
                               std::to_string(value));
   }

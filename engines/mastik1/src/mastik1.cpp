@@ -142,9 +142,9 @@ Input ReadInput(FreeFormatReader& reader) {
   reader.Read(in.crit, in.mcx, in.mc, in.burn_in);
   in.lines = ReadSampleSizeLines(reader);
   const std::string_view file = reader.FileName();
-  CheckMonteCarloSize(file, "Monte Carlo size of the parameter samples", in.mcx, 2);
-  CheckMonteCarloSize(file, "number of kept Gibbs rounds", in.mc, 1);
-  CheckMonteCarloSize(file, "number of burn-in rounds", in.burn_in, 0);
+  CheckMonteCarloSize(file, 1, "Monte Carlo size of the parameter samples", in.mcx, 2);
+  CheckMonteCarloSize(file, 1, "number of kept Gibbs rounds", in.mc, 1);
+  CheckMonteCarloSize(file, 1, "number of burn-in rounds", in.burn_in, 0);
   const SampleSizeLines& l = in.lines;
   if (l.from < 1 || l.step < 1 || l.to > kLargestSampleSize || l.step > kLargestSampleSize) {
     throw FileError(file, "line 7: the range of sample sizes needs 1 <= from, 1 <= step and to <= " +
@@ -154,10 +154,8 @@ Input ReadInput(FreeFormatReader& reader) {
 }
 
 bool Decide(const Input& input, int n, int k, RandomSource& random) {
-  const std::int64_t at_most =
-      CountKeptAtMost(Priors(input.lines), n, k, input.mc, input.burn_in, input.lines.prev0, random);
-  const std::int64_t favourable = input.crit == 0 ? at_most : input.mc - at_most;
-  return static_cast<double>(favourable) / input.mc >= input.lines.p1;
+  return KeptShareReaches(Priors(input.lines), n, k, input.mc, input.burn_in, input.lines.prev0, input.crit == 0,
+                          input.lines.p1, random);
 }
 
 std::vector<SampleSizeRow> SearchRows(const Input& input, RandomSource& random, unsigned threads) {

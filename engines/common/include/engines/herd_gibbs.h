@@ -35,12 +35,15 @@ class HerdGibbsChain {
   double p_, se_, sp_;
 };
 
-// Runs burn_in discarded rounds, then kept rounds, and returns how many kept
-// rounds have p <= prev0.
-std::int64_t CountKeptAtMost(const HerdPriors& priors, int tested, int reactors, int kept, int burn_in,
-                             double prev0, RandomSource& random);
+// Whether the share of kept rounds with p <= prev0 (`at_most`), or with
+// p > prev0, is at least `threshold` (the share as count / kept). The same
+// answer as counting every kept round, but the chain stops as soon as the
+// rounds left cannot change it.
+bool KeptShareReaches(const HerdPriors& priors, int tested, int reactors, int kept, int burn_in, double prev0,
+                      bool at_most, double threshold, RandomSource& random);
 
-// The same chain, returning the prevalence of every kept round.
+// Runs burn_in discarded rounds, then kept rounds, and returns the prevalence
+// of every kept round.
 std::vector<double> KeptPrevalences(const HerdPriors& priors, int tested, int reactors, int kept, int burn_in,
                                     RandomSource& random);
 

@@ -46,8 +46,8 @@ inline constexpr int kLargestSampleSize = 99'999;
 // [0, 1]); prev0 and p1 in [0, 1]; a finite p2. Errors name the file.
 SampleSizeLines ReadSampleSizeLines(FreeFormatReader& reader);
 
-// A Monte Carlo size read from line 1 must lie in [smallest, kLargestMonteCarloSize].
-void CheckMonteCarloSize(std::string_view file, std::string_view what, int value, int smallest);
+// A Monte Carlo size read from `line` must lie in [smallest, kLargestMonteCarloSize].
+void CheckMonteCarloSize(std::string_view file, int line, std::string_view what, int value, int smallest);
 
 // Whether p2 selects the fixed-sample output file (its integer part is 2).
 bool SelectsFixedSampleFile(double p2);
