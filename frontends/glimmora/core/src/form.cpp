@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "frontends/front_end_ui.h"
 #include "frontends/number_text.h"
 #include "platform/ui/ui_services.h"
 
@@ -11,7 +12,7 @@ using frontends::RoundDecimals;
 using frontends::StandardText;
 
 void Say(platform::ui::UiServices& ui, std::string_view text) {
-    ui.message_box(text, kProgram, platform::ui::Icon::Warning, platform::ui::Buttons::Ok);
+    frontends::ShowMessage(ui, frontends::kGlimmora, text);
 }
 
 const std::string kModeEdgeMessage =
