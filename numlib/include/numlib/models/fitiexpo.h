@@ -1,0 +1,23 @@
+#pragma once
+// Catalogue model 5, the increasing exponential:
+// y = B[0] + B[1] (1 - exp(-B[2] x)) (B[0] only with the constant term).
+#include <cstdint>
+
+#include "numlib/regress.h"
+
+namespace numlib::fitiexpo {
+
+// Setting, kept between fits.
+inline bool ConstTerm = false;
+// S[0]: constant term when exactly 1.
+void Settings(const TVector& S);
+
+[[nodiscard]] int FirstParam();
+[[nodiscard]] int LastParam();
+[[nodiscard]] extended Value(extended X, const TVector& B);
+void Derivatives(extended X, extended Y, const TVector& B, TVector& D);
+// B[0] := 0.9 min Y (constant term), B[1] := 1.1 max Y, B[2] from the
+// weighted line fit of ln(1 - z / B[1]) on x, z = y - B[0].
+[[nodiscard]] std::int32_t Start(int Mode, const TVector& X, const TVector& Y, const TVector& W, int N, TVector& B);
+
+}  // namespace numlib::fitiexpo

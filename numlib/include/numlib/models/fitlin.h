@@ -1,0 +1,16 @@
+#pragma once
+// Catalogue model 0, the straight line: y = B[0] + B[1] x.
+#include <cstdint>
+
+#include "numlib/regress.h"
+
+namespace numlib::fitlin {
+
+[[nodiscard]] int FirstParam();
+[[nodiscard]] int LastParam();
+[[nodiscard]] extended Value(extended X, const TVector& B);
+// StraightLineFit (Mode 0) or WeightedStraightLineFit with W (Mode 1).
+[[nodiscard]] std::int32_t Start(int Mode, const TVector& X, const TVector& Y, const TVector& W, int N, TVector& B,
+                                 TMatrix& V);
+
+}  // namespace numlib::fitlin

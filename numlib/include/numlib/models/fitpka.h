@@ -1,0 +1,19 @@
+#pragma once
+// Catalogue model 12, the acid/base titration curve:
+// y = B[0] + (B[1] - B[0]) / (1 + 10^(B[2] - x)).
+#include <cstdint>
+
+#include "numlib/regress.h"
+
+namespace numlib::fitpka {
+
+[[nodiscard]] int FirstParam();
+[[nodiscard]] int LastParam();
+[[nodiscard]] extended Value(extended X, const TVector& B);
+void Derivatives(extended X, extended Y, const TVector& B, TVector& D);
+// Sorts the caller's X and Y (and W when Weighted) by increasing X; the
+// plateaus are the first and last observations, the pKa the abscissa where
+// the curve crosses their midpoint (the last crossing); always 0.
+[[nodiscard]] std::int32_t Start(TVector& X, TVector& Y, TVector& W, int N, bool Weighted, TVector& B);
+
+}  // namespace numlib::fitpka

@@ -1,0 +1,49 @@
+#pragma once
+// Helpers shared by the model modules of the catalogue (not part of the
+// library's interface).
+#include <climits>
+#include <cstdint>
+#include <utility>
+
+#include "numlib/regress.h"
+
+namespace numlib::models_detail {
+
+// Round(s) as an integer setting; a value that is not a number or lies
+// outside the 32-bit range reads as 0.
+inline int SettingInt(extended s) {
+  const extended r = Round(s);
+  return r >= static_cast<extended>(INT_MIN) && r <= static_cast<extended>(INT_MAX) ? static_cast<int>(r) : 0;
+}
+
+// Sorts the observations 1..N by increasing X in place (selection sort: the
+// first position of the smallest X in i..N changes places with position i),
+// moving Y with X, and W too when Weighted, so that every observation keeps
+// its own weight.
+void SortByAbscissa(TVector& X, TVector& Y, TVector& W, int N, bool Weighted);
+
+// WeightedStraightLineFit of v on u over the observations i = 1..N for which
+// Keep(i, u, v, w) returns true; w is multiplied by W[i] in Mode 1. A is the
+// intercept, B the slope; both stay 0 when the fit fails. No kept observation
+// is a singular fit.
+template <class Keep>
+std::int32_t TransformedLineFit(int N, int Mode, const TVector& W, Keep keep, extended& A, extended& B) {
+  RequireSlice("TransformedLineFit", W, Mode == 1 ? 1 : 0, Mode == 1 ? N : -1);
+  TVector u(N), v(N), w(N), ab(1);
+  TMatrix cov(1, 1);
+  int m = 0;
+  for (int i = 1; i <= N; ++i) {
+    extended ui = 0, vi = 0, wi = 0;
+    if (!keep(i, ui, vi, wi)) continue;
+    ++m;
+    u[m] = ui;
+    v[m] = vi;
+    w[m] = Mode == 1 ? wi * W[i] : wi;
+  }
+  const std::int32_t code = m < 1 ? RegSingular : WeightedStraightLineFit(u, v, w, m, ab, cov);
+  A = ab[0];
+  B = ab[1];
+  return code;
+}
+
+}  // namespace numlib::models_detail
