@@ -105,8 +105,11 @@ ReactorHistogram SimulateReactors(const Input& in, const HerdSamples& herds, int
       ++count[k];
       total += k;
     }
-    const double distance = std::fabs(static_cast<double>(total) / in.mcx - expected) / expected;
-    if (distance < best_distance) {
+    // Relative distance from the expected count; absolute when nothing is
+    // expected (a free herd tested with a specificity whose mean is 1).
+    double distance = std::fabs(static_cast<double>(total) / in.mcx - expected);
+    if (expected > 0) distance /= expected;
+    if (distance < best_distance || result.count.empty()) {
       best_distance = distance;
       result.count = count;
       result.passes = pass;

@@ -103,6 +103,21 @@ TEST(Tovrel4, ReactorSimulationGivesUpAfterItsCap) {
   EXPECT_EQ(histogram.count[0] + histogram.count[1], 2);
 }
 
+TEST(Tovrel4, NothingExpectedStillGivesAHistogram) {
+  // Free herds and a specificity prior whose mean is 1 in double precision:
+  // the expected reactor count is 0, and the search must still see counts.
+  const Input input = Parse(" 0 50 100 \n 0 0 1 \n 1 1 \n 90 10 \n 4e65 97 \n .1 .9 .75 \n 1 3 1 \n 0 \n");
+  RandomSource random(8);
+  const std::vector<SampleSizeRow> rows = SearchSampleSize(input, random);
+  ASSERT_EQ(rows.size(), 3u);
+  for (const SampleSizeRow& row : rows) {
+    EXPECT_GE(row.cut_point, -1);
+    EXPECT_LE(row.cut_point, row.sample_size);
+    EXPECT_GE(row.probability, 0.0);
+    EXPECT_LE(row.probability, 1.0);
+  }
+}
+
 TEST(Tovrel4, BadInputIsRefusedWithItsLine) {
   const struct {
     const char* text;
