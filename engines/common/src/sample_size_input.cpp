@@ -10,16 +10,16 @@
 namespace engines {
 namespace {
 
-void CheckShapes(std::string_view file, int line, const char* what, const BetaShapes& s) {
-  if (!(s.a > 0 && s.b > 0 && std::isfinite(s.a) && std::isfinite(s.b))) {
-    throw FileError(file, "line " + std::to_string(line) + ": the Beta prior of the " + what +
-                              " needs two positive shapes");
-  }
-}
-
 bool IsProbability(double v) { return v >= 0 && v <= 1; }
 
 }  // namespace
+
+void CheckBetaShapes(std::string_view file, int line, std::string_view what, const BetaShapes& s) {
+  if (!(s.a > 0 && s.b > 0 && std::isfinite(s.a) && std::isfinite(s.b))) {
+    throw FileError(file, "line " + std::to_string(line) + ": the Beta prior of the " + std::string(what) +
+                              " needs two positive shapes");
+  }
+}
 
 SampleSizeLines ReadSampleSizeLines(FreeFormatReader& reader) {
   SampleSizeLines l;
@@ -32,7 +32,7 @@ SampleSizeLines ReadSampleSizeLines(FreeFormatReader& reader) {
 
   const std::string_view file = reader.FileName();
   if (l.tdens == kBetaParameter) {
-    CheckShapes(file, 2, "true prevalence", BetaShapes{l.tp1, l.tp2});
+    CheckBetaShapes(file, 2, "true prevalence", BetaShapes{l.tp1, l.tp2});
   } else if (l.tdens == kUniformParameter) {
     if (!(l.tp1 >= 0 && l.tp1 < l.tp2 && l.tp2 <= 1)) {
       throw FileError(file, "line 2: a uniform true prevalence needs 0 <= tp1 < tp2 <= 1");
@@ -40,9 +40,9 @@ SampleSizeLines ReadSampleSizeLines(FreeFormatReader& reader) {
   } else if (!IsProbability(l.tp1)) {
     throw FileError(file, "line 2: the true prevalence must lie in [0, 1]");
   }
-  CheckShapes(file, 3, "prevalence", l.prevalence);
-  CheckShapes(file, 4, "sensitivity", l.sensitivity);
-  CheckShapes(file, 5, "specificity", l.specificity);
+  CheckBetaShapes(file, 3, "prevalence", l.prevalence);
+  CheckBetaShapes(file, 4, "sensitivity", l.sensitivity);
+  CheckBetaShapes(file, 5, "specificity", l.specificity);
   if (!IsProbability(l.prev0)) throw FileError(file, "line 6: prev0 must lie in [0, 1]");
   if (!IsProbability(l.p1)) throw FileError(file, "line 6: p1 must lie in [0, 1]");
   if (!std::isfinite(l.p2)) throw FileError(file, "line 6: p2 must be a number");

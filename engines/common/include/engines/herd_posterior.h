@@ -23,6 +23,7 @@ namespace engines {
 struct BetaShapes {
   double a = 1.0;
   double b = 1.0;
+  double Mean() const { return a / (a + b); }
 };
 
 // Prior probabilities of d = 0..N diseased units from a Beta prior of the

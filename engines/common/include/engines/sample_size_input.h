@@ -14,15 +14,10 @@
 #include <vector>
 
 #include "engines/free_format_reader.h"
+#include "engines/herd_posterior.h"  // BetaShapes
 #include "engines/random_source.h"
 
 namespace engines {
-
-struct BetaShapes {
-  double a = 1;
-  double b = 1;
-  double Mean() const { return a / (a + b); }
-};
 
 struct SampleSizeLines {
   double tp1 = 0, tp2 = 0;
@@ -45,6 +40,10 @@ inline constexpr int kLargestSampleSize = 99'999;
 // shapes positive; a uniform range 0 <= tp1 < tp2 <= 1; a single value in
 // [0, 1]); prev0 and p1 in [0, 1]; a finite p2. Errors name the file.
 SampleSizeLines ReadSampleSizeLines(FreeFormatReader& reader);
+
+// Beta shapes read from `line` must be positive and finite; `what` names the
+// quantity ("prevalence", "sensitivity", ...).
+void CheckBetaShapes(std::string_view file, int line, std::string_view what, const BetaShapes& shapes);
 
 // A Monte Carlo size read from `line` must lie in [smallest, kLargestMonteCarloSize].
 void CheckMonteCarloSize(std::string_view file, int line, std::string_view what, int value, int smallest);
