@@ -1,0 +1,3 @@
+#include "kiv2/kiv2.h"
+
+int main() { return engines::kiv2::Main(); }

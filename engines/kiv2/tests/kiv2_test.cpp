@@ -1,0 +1,143 @@
+#include "kiv2/kiv2.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engines/engine_error.h"
+#include "engines/testing/program_run.h"
+
+namespace engines::kiv2 {
+namespace {
+
+using engines::testing::RunProgram;
+using engines::testing::ScratchDirectory;
+
+// Prevalence Beta(1, 1), sensitivity Beta(90, 10), specificity Beta(99, 1).
+const std::string kPriors = " 1     1 \r\n 90     10 \r\n 99     1 \r\n";
+
+Input Parse(const std::string& text) {
+  FreeFormatReader reader(kInputFile, text);
+  return ReadInput(reader);
+}
+
+std::string Exact(int x, int flag = 0) {
+  return " " + std::to_string(flag) + "     0 \r\n" + kPriors + " 100     30     " + std::to_string(x) +
+         "     .05     .95     0 \r\n";
+}
+
+std::string Gibbs(int x, int flag = 0) {
+  return " " + std::to_string(flag) + "     1 \r\n" + kPriors + " 30     " + std::to_string(x) +
+         "     20000     5000     .05     .95 \r\n";
+}
+
+std::vector<double> Numbers(const std::string& record) {
+  std::vector<double> v;
+  for (std::size_t at = 0; at + 9 <= record.size() && v.size() < 4; at += 9) v.push_back(std::stod(record.substr(at, 9)));
+  return v;
+}
+
+// The exact posterior from an independent scipy computation (hypergeom and
+// betabinom, /tmp script at development time), P then the 2.5 %, 50 % and
+// 97.5 % levels:
+//   N=100 n=30 x=0: 0.862331279 0.000906841 0.021569716 0.109071488
+//   N=100 n=30 x=2: 0.291464550 0.016362471 0.084434271 0.212197355
+TEST(Kiv2Exact, WritesThePosteriorSummaryOfTheHerd) {
+  RandomSource random(1);
+  EXPECT_EQ(FormatResult(Compute(Parse(Exact(0)), random)), "  0.86233  0.00091  0.02157  0.10907\r\n");
+  EXPECT_EQ(FormatResult(Compute(Parse(Exact(2)), random)), "  0.29146  0.01636  0.08443  0.21220\r\n");
+  // The flag turns P into its complement and leaves the limits alone.
+  EXPECT_EQ(FormatResult(Compute(Parse(Exact(2, 1)), random)), "  0.70854  0.01636  0.08443  0.21220\r\n");
+}
+
+TEST(Kiv2Exact, SummaryInterpolatesWithinTheUnitOfPrevalence) {
+  // N = 4, posterior 0.1 0.2 0.3 0.4 0.0; c = 0 .1 .3 .6 1 1.
+  const std::vector<double> post = {0.1, 0.2, 0.3, 0.4, 0.0};
+  Result r = SummarisePosterior(post, 0.5, 0.8);  // levels 0.1, 0.5, 0.9
+  EXPECT_NEAR(r.p, 0.6, 1e-15);                    // d <= 2
+  EXPECT_NEAR(r.lower, 0.0 / 4 + 0.1 / (0.1 * 4), 1e-15);  // c(0) < 0.1 <= c(1)
+  EXPECT_NEAR(r.median, 2.0 / 4 + (0.5 - 0.3) / (0.3 * 4), 1e-15);
+  EXPECT_NEAR(r.upper, 3.0 / 4 + (0.9 - 0.6) / (0.4 * 4), 1e-15);
+  // 100 * 0.29 is 28.999999999999996 in doubles: d = 29 still counts.
+  std::vector<double> flat(101, 1.0 / 101);
+  EXPECT_NEAR(SummarisePosterior(flat, 0.29, 0.95).p, 30.0 / 101, 1e-12);
+  // CI = 1: level 0 is reached by no d and stays 0.
+  EXPECT_EQ(SummarisePosterior(post, 0.5, 1.0).lower, 0.0);
+}
+
+// The binomial-model posterior from an independent scipy computation (the
+// Beta mixture over the number of diseased units in the sample; /tmp script at
+// development time): P(p <= .05), then the 2.5 %, 50 % and 97.5 % quantiles.
+struct GibbsCase {
+  int x;
+  double p, lower, median, upper;
+};
+const GibbsCase kGibbs[] = {
+    {0, 0.759068, 0.000909, 0.024627, 0.125183},
+    {3, 0.088583, 0.027955, 0.120979, 0.280153},
+    {30, 0.0, 0.886541, 0.977643, 0.999175},  // x = n: no true negatives to draw
+};
+
+TEST(Kiv2Gibbs, AgreesWithTheBetaMixtureOverSeveralSeeds) {
+  for (const GibbsCase& c : kGibbs) {
+    for (std::uint64_t seed : {1u, 2u, 3u}) {
+      SCOPED_TRACE(::testing::Message() << "x " << c.x << " seed " << seed);
+      RandomSource random(seed);
+      const Result r = Compute(Parse(Gibbs(c.x)), random);
+      EXPECT_NEAR(r.p, c.p, 0.02);
+      EXPECT_NEAR(r.lower, c.lower, 0.08 * c.lower);
+      EXPECT_NEAR(r.median, c.median, 0.08 * c.median);
+      EXPECT_NEAR(r.upper, c.upper, 0.08 * c.upper);
+    }
+  }
+  RandomSource random(4);
+  EXPECT_NEAR(Compute(Parse(Gibbs(0, 1)), random).p, 1 - 0.759068, 0.02);
+}
+
+TEST(Kiv2Input, BadValuesAreErrorsNamingTheFile) {
+  const std::string bad[] = {
+      " 0     1 \r\n" + kPriors + " 30     0     0     5000     .05     .95 \r\n",   // MC 0
+      " 0     1 \r\n" + kPriors + " 30     31     100     50     .05     .95 \r\n",  // x > n
+      " 0     0 \r\n" + kPriors + " 20     30     0     .05     .95     0 \r\n",     // n > N
+      " 0     0 \r\n" + kPriors + " 0     0     0     .05     .95     0 \r\n",       // no herd
+      " 0     0 \r\n" + kPriors + " 100     30     0     1.5     .95     0 \r\n",
+      " 0     0 \r\n" + kPriors + " 100     30     0     .05     -.95     0 \r\n",
+      " 0     0 \r\n 1     0 \r\n 90     10 \r\n 99     1 \r\n 100     30     0     .05     .95     0 \r\n",
+      " 0     0 \r\n" + kPriors + " 100     30     0     .05 \r\n",  // ends early
+  };
+  for (const std::string& text : bad) {
+    SCOPED_TRACE(text);
+    try {
+      Parse(text);
+      ADD_FAILURE() << "accepted";
+    } catch (const EngineError& error) {
+      EXPECT_EQ(std::string(error.what()).rfind("bhinput.txt: ", 0), 0u) << error.what();
+    }
+  }
+  // The sixth value of the hypergeometric line is read and has no effect.
+  EXPECT_EQ(Parse(" 0     0 \r\n" + kPriors + " 100     30     0     .05     .95     7.5 \r\n").herd, 100);
+}
+
+TEST(Kiv2Program, WritesTheRecordAndKeepsOldOutputOnFailure) {
+  ScratchDirectory dir;
+  dir.Write(kInputFile, Exact(0));
+  auto run = RunProgram(KIV2_PROGRAM, dir.Path());
+  EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+  EXPECT_EQ(dir.Read(kOutputFile), "  0.86233  0.00091  0.02157  0.10907\r\n");
+
+  dir.Write(kInputFile, " 0     1 \r\n" + kPriors + " 30     0     2000     500     .05     .95 \r\n");
+  run = RunProgram(KIV2_PROGRAM, dir.Path());
+  EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+  const std::string gibbs = dir.Read(kOutputFile);
+  ASSERT_EQ(gibbs.size(), 38u);
+  EXPECT_NEAR(Numbers(gibbs)[0], 0.759, 0.05);
+
+  dir.Write(kInputFile, " 0     1 \r\n" + kPriors + " 30     0     0     500     .05     .95 \r\n");
+  run = RunProgram(KIV2_PROGRAM, dir.Path());
+  EXPECT_NE(run.exit_status, 0);
+  EXPECT_NE(run.standard_error.find("kiv2: bhinput.txt: line 5"), std::string::npos) << run.standard_error;
+  EXPECT_EQ(dir.Read(kOutputFile), gibbs);
+}
+
+}  // namespace
+}  // namespace engines::kiv2
