@@ -89,4 +89,9 @@ void DrawParameterSample(std::span<double> out, double p1, double p2, int kind, 
   std::copy(best.begin(), best.end(), out.begin());
 }
 
+double ExpectedCountDistance(double mean_count, double expected) {
+  const double distance = std::fabs(mean_count - expected);
+  return expected > 0 ? distance / expected : distance;
+}
+
 }  // namespace engines

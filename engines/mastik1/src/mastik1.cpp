@@ -117,8 +117,8 @@ Candidate HistogramCandidate(const Input& input, int n, const std::vector<float>
   for (int pass = 0; pass < kMaxHistogramPasses; ++pass) {
     std::int64_t total = 0;
     std::vector<std::int64_t> count = Histogram(ap, n, random, total);
-    const double distance = std::fabs(static_cast<double>(total) / input.mcx - expected) / expected;
-    if (distance < best_distance) {
+    const double distance = ExpectedCountDistance(static_cast<double>(total) / input.mcx, expected);
+    if (distance < best_distance || best.empty()) {
       best_distance = distance;
       best = std::move(count);
     }

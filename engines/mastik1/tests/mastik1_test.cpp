@@ -115,6 +115,20 @@ TEST(Mastik1aApproximate, NoPassWritesTheSizeAfterTheRange) {
   EXPECT_GE(row.probability, 0.6);
 }
 
+TEST(Mastik1aApproximate, NothingExpectedStillGivesACandidate) {
+  // A fixed prevalence of 0 (not the free-herd shortcut) and a specificity
+  // prior whose mean is 1 in double precision: no reactor is expected, and the
+  // histogram must still be kept and read.
+  const std::string text = " 0     200     20     10     1 \r\n 0     0     3 \r\n 1     1 \r\n 90     10 \r\n"
+                           " 4e65     97 \r\n .1     .9     .6 \r\n 1     3     1 \r\n";
+  RandomSource random(8);
+  const SampleSizeRow row = ApproximateRow(Parse(text, "binputa.txt"), random);
+  EXPECT_GE(row.cut_point, -1);
+  EXPECT_LE(row.cut_point, row.sample_size);
+  EXPECT_GE(row.probability, 0.0);
+  EXPECT_LE(row.probability, 1.0);
+}
+
 TEST(Mastik1aApproximate, OtherCriterionAccumulatesFromTheLargestCount) {
   // An infected herd (prevalence 0.5) declared infected: the candidate is the
   // count whose upper tail first reaches p2, so it lies below the mean.

@@ -105,10 +105,7 @@ ReactorHistogram SimulateReactors(const Input& in, const HerdSamples& herds, int
       ++count[k];
       total += k;
     }
-    // Relative distance from the expected count; absolute when nothing is
-    // expected (a free herd tested with a specificity whose mean is 1).
-    double distance = std::fabs(static_cast<double>(total) / in.mcx - expected);
-    if (expected > 0) distance /= expected;
+    const double distance = ExpectedCountDistance(static_cast<double>(total) / in.mcx, expected);
     if (distance < best_distance || result.count.empty()) {
       best_distance = distance;
       result.count = count;

@@ -19,6 +19,11 @@ double ArrayMean(std::span<const double> values);
 // extended precision; at least two values.
 double ArrayVariance(std::span<const double> values);
 
+// Distance of a simulated mean reactor count from the expected count, used to
+// accept a simulation pass: relative to the expected count, and absolute when
+// no reactor is expected (free herds tested with a specificity whose mean is 1).
+double ExpectedCountDistance(double mean_count, double expected);
+
 // Kinds of uncertain parameter that DrawParameterSample draws; any other kind
 // is a fixed value.
 inline constexpr int kBetaParameter = 0;     // Beta(p1, p2)
