@@ -26,26 +26,52 @@ int Split(int trials, float q, RandomSource& random) {
 
 }  // namespace
 
-HerdGibbsChain::HerdGibbsChain(const HerdPriors& priors, int tested, int reactors)
-    : priors_(priors),
-      n_(tested),
-      x_(reactors),
-      p_(priors.prevalence.Mean()),
-      se_(priors.sensitivity.Mean()),
-      sp_(priors.specificity.Mean()) {
+BetaFamily::BetaFamily(const BetaShapes& prior, int largest)
+    : prior_(prior), a_(static_cast<std::size_t>(largest) + 1), b_(static_cast<std::size_t>(largest) + 1) {}
+
+const GammaShape& BetaFamily::Prepared(std::vector<GammaShape>& table, double shape, int count) {
+  GammaShape& prepared = table[static_cast<std::size_t>(count)];
+  if (!prepared.Prepared()) prepared = GammaShape(shape);
+  return prepared;
+}
+
+double BetaFamily::Draw(int i, int j, RandomSource& random) {
+  const double a = prior_.a + i, b = prior_.b + j;
+  if (a < 1 || b < 1) return random.Beta(a, b);
+  const double x = random.Gamma(Prepared(a_, a, i));
+  const double y = random.Gamma(Prepared(b_, b, j));
+  return x / (x + y);
+}
+
+namespace {
+
+int CheckedHerd(int tested, int reactors) {
   if (tested < 0 || reactors < 0 || reactors > tested) {
     throw EngineError("a herd needs 0 <= reactors <= tested units");
   }
+  return tested;
 }
+
+}  // namespace
+
+HerdGibbsChain::HerdGibbsChain(const HerdPriors& priors, int tested, int reactors)
+    : n_(CheckedHerd(tested, reactors)),
+      x_(reactors),
+      sensitivity_(priors.sensitivity, tested),
+      specificity_(priors.specificity, tested),
+      prevalence_(priors.prevalence, tested),
+      p_(priors.prevalence.Mean()),
+      se_(priors.sensitivity.Mean()),
+      sp_(priors.specificity.Mean()) {}
 
 double HerdGibbsChain::Round(RandomSource& random) {
   const int tp = Split(x_, Share(se_ * p_, (1 - sp_) * (1 - p_)), random);
   const int tn = Split(n_ - x_, Share(sp_ * (1 - p_), (1 - se_) * p_), random);
   const int fp = x_ - tp;
   const int fn = n_ - x_ - tn;
-  se_ = random.Beta(tp + priors_.sensitivity.a, fn + priors_.sensitivity.b);
-  sp_ = random.Beta(tn + priors_.specificity.a, fp + priors_.specificity.b);
-  p_ = random.Beta(tp + fn + priors_.prevalence.a, fp + tn + priors_.prevalence.b);
+  se_ = sensitivity_.Draw(tp, fn, random);
+  sp_ = specificity_.Draw(tn, fp, random);
+  p_ = prevalence_.Draw(tp + fn, fp + tn, random);
   return p_;
 }
 

@@ -3,6 +3,8 @@
 #include <gsl/gsl_randist.h>
 #include <gsl/gsl_rng.h>
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -30,37 +32,212 @@ std::uint64_t SeedFromEnvironmentOrClock() {
   return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
 }
 
+namespace {
+
+// xoshiro256++ (Blackman and Vigna), its four words filled from the seed by
+// splitmix64 so that every seed, 0 included, gives a full-period state.
+struct Xoshiro {
+  std::uint64_t s[4];
+};
+
+inline std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+
+inline std::uint64_t XoshiroNext(Xoshiro& x) {
+  std::uint64_t* s = x.s;
+  const std::uint64_t result = Rotl(s[0] + s[3], 23) + s[0];
+  const std::uint64_t t = s[1] << 17;
+  s[2] ^= s[0];
+  s[3] ^= s[1];
+  s[1] ^= s[2];
+  s[0] ^= s[3];
+  s[2] ^= t;
+  s[3] = Rotl(s[3], 45);
+  return result;
+}
+
+void XoshiroSeed(void* state, unsigned long seed) {
+  std::uint64_t z = seed;
+  for (std::uint64_t& word : static_cast<Xoshiro*>(state)->s) {
+    z += 0x9e3779b97f4a7c15ULL;
+    std::uint64_t m = z;
+    m = (m ^ (m >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    m = (m ^ (m >> 27)) * 0x94d049bb133111ebULL;
+    word = m ^ (m >> 31);
+  }
+}
+
+constexpr double kTwoToMinus53 = 1.0 / 9007199254740992.0;
+
+// The stream as a GSL generator: 32-bit words (the high half) and doubles on [0, 1).
+unsigned long XoshiroGet(void* state) { return XoshiroNext(*static_cast<Xoshiro*>(state)) >> 32; }
+double XoshiroGetDouble(void* state) {
+  return static_cast<double>(XoshiroNext(*static_cast<Xoshiro*>(state)) >> 11) * kTwoToMinus53;
+}
+
+const gsl_rng_type kXoshiroType = {"xoshiro256++", 0xffffffffUL, 0, sizeof(Xoshiro), &XoshiroSeed, &XoshiroGet,
+                                   &XoshiroGetDouble};
+
+// Marsaglia and Tsang's ziggurat for the standard normal, 128 layers of equal
+// area V over the half density f(x) = exp(-x^2 / 2). Layer 0 is the base
+// strip (width V / f(R)) whose part beyond R is the tail.
+constexpr int kLayers = 128;
+constexpr double kZigR = 3.442619855899;
+constexpr double kZigV = 9.91256303526217e-3;
+
+struct Ziggurat {
+  std::array<double, kLayers + 1> x{};  // right edges, x[1] = R down to x[128] = 0
+  std::array<double, kLayers> ratio{};  // x[i + 1] / x[i]: the share of layer i wholly under the curve
+  Ziggurat() {
+    double f = std::exp(-0.5 * kZigR * kZigR);
+    x[0] = kZigV / f;
+    x[1] = kZigR;
+    for (int i = 2; i < kLayers; ++i) {
+      x[i] = std::sqrt(-2 * std::log(kZigV / x[i - 1] + f));
+      f = std::exp(-0.5 * x[i] * x[i]);
+    }
+    x[kLayers] = 0;
+    for (int i = 0; i < kLayers; ++i) ratio[i] = x[i + 1] / x[i];
+  }
+};
+
+const Ziggurat& ZigguratTables() {
+  static const Ziggurat tables;
+  return tables;
+}
+
+// Binomials of at most this many trials are counted trial by trial.
+constexpr int kBernoulliTrials = 24;
+// Binomials whose smaller mean n * min(p, 1 - p) is below this are drawn by
+// inversion; larger ones by GSL.
+constexpr double kInversionMean = 14;
+// Inversion stops at this count and starts again: reached only by rounding.
+constexpr int kInversionLimit = 120;
+
+}  // namespace
+
 struct RandomSource::State {
   gsl_rng* rng = nullptr;
+  Xoshiro* stream = nullptr;  // rng's own state
   ~State() { gsl_rng_free(rng); }
 };
 
 RandomSource::RandomSource(std::uint64_t seed) : state_(std::make_unique<State>()) {
   QuietGsl();
-  state_->rng = gsl_rng_alloc(gsl_rng_mt19937);
+  state_->rng = gsl_rng_alloc(&kXoshiroType);
   if (state_->rng == nullptr) throw EngineError("the random generator cannot be created");
-  // mt19937 takes 32 bits of seed: fold the nanoseconds so that every bit counts.
-  gsl_rng_set(state_->rng, static_cast<unsigned long>((seed ^ (seed >> 32)) & 0xffffffffULL));
+  static_assert(sizeof(unsigned long) == sizeof(std::uint64_t), "the whole seed goes through gsl_rng_set");
+  gsl_rng_set(state_->rng, static_cast<unsigned long>(seed));
+  state_->stream = static_cast<Xoshiro*>(state_->rng->state);
 }
 
 RandomSource::~RandomSource() = default;
 RandomSource::RandomSource(RandomSource&&) noexcept = default;
 RandomSource& RandomSource::operator=(RandomSource&&) noexcept = default;
 
-double RandomSource::Uniform() { return gsl_rng_uniform(state_->rng); }
+inline std::uint64_t RandomSource::Next() { return XoshiroNext(*state_->stream); }
+
+double RandomSource::Uniform() { return static_cast<double>(Next() >> 11) * kTwoToMinus53; }
+
+inline double RandomSource::OpenUniform() { return (static_cast<double>(Next() >> 11) + 0.5) * kTwoToMinus53; }
+
+std::uint64_t RandomSource::NextSeed() { return Next(); }
+
+double RandomSource::Normal() {
+  const Ziggurat& z = ZigguratTables();
+  for (;;) {
+    const std::uint64_t bits = Next();
+    const int i = static_cast<int>(bits & (kLayers - 1));
+    const double u = 2 * (static_cast<double>(bits >> 11) * kTwoToMinus53) - 1;  // on [-1, 1)
+    if (std::fabs(u) < z.ratio[i]) return u * z.x[i];
+    if (i == 0) {
+      // The tail beyond R (Marsaglia 1964).
+      double t, y;
+      do {
+        t = -std::log(OpenUniform()) / kZigR;
+        y = -std::log(OpenUniform());
+      } while (y + y < t * t);
+      return u < 0 ? -(kZigR + t) : kZigR + t;
+    }
+    // The wedge of layer i: accept when a uniform height under the layer lies under the curve.
+    const double x = u * z.x[i];
+    const double f_low = std::exp(-0.5 * (z.x[i] * z.x[i] - x * x));  // f(x[i]) / f(x)
+    const double f_high = std::exp(-0.5 * (z.x[i + 1] * z.x[i + 1] - x * x));  // f(x[i + 1]) / f(x)
+    if (f_low + Uniform() * (f_high - f_low) < 1.0) return x;
+  }
+}
+
+double RandomSource::Gamma(double shape) {
+  if (!(shape > 0 && std::isfinite(shape))) throw EngineError("a gamma deviate needs a positive shape");
+  if (shape < 1) {
+    // Gamma(a) = Gamma(a + 1) U^(1/a).
+    return Gamma(shape + 1) * std::pow(OpenUniform(), 1 / shape);
+  }
+  return Gamma(GammaShape(shape));
+}
+
+GammaShape::GammaShape(double shape) : d(shape - 1.0 / 3), c(1 / std::sqrt(9 * d)) {
+  if (!(shape >= 1 && std::isfinite(shape))) throw EngineError("a prepared gamma shape must be at least 1");
+}
+
+double RandomSource::Gamma(const GammaShape& shape) {
+  // Marsaglia and Tsang (2000).
+  const double d = shape.d, c = shape.c;
+  for (;;) {
+    double x, v;
+    do {
+      x = Normal();
+      v = 1 + c * x;
+    } while (v <= 0);
+    v = v * v * v;
+    const double u = OpenUniform(), x2 = x * x;
+    if (u < 1 - 0.0331 * x2 * x2) return d * v;
+    if (std::log(u) < 0.5 * x2 + d * (1 - v + std::log(v))) return d * v;
+  }
+}
 
 double RandomSource::Beta(double a, double b) {
   if (!(a > 0 && b > 0 && std::isfinite(a) && std::isfinite(b))) {
     throw EngineError("a Beta deviate needs positive shapes");
   }
-  return gsl_ran_beta(state_->rng, a, b);
+  // Below shape 1 the gamma ratio may underflow to 0 / 0: GSL's method then.
+  if (a < 1 || b < 1) return gsl_ran_beta(state_->rng, a, b);
+  const double x = Gamma(a), y = Gamma(b);
+  return x / (x + y);
 }
 
 int RandomSource::Binomial(int trials, double p) {
   if (trials < 0 || !(p >= 0 && p <= 1)) {
     throw EngineError("a binomial deviate needs trials >= 0 and a probability in [0, 1]");
   }
-  return static_cast<int>(gsl_ran_binomial(state_->rng, p, static_cast<unsigned>(trials)));
+  if (trials == 0 || p == 0) return 0;
+  if (p == 1) return trials;
+  if (trials <= kBernoulliTrials) {
+    // One comparison of 64 random bits per trial against p 2^64.
+    const auto threshold = static_cast<std::uint64_t>(p * 18446744073709551616.0);  // p < 1
+    int successes = 0;
+    for (int t = 0; t < trials; ++t) successes += Next() < threshold;
+    return successes;
+  }
+  const bool flipped = p > 0.5;
+  const double small = flipped ? 1 - p : p;
+  if (trials * small >= kInversionMean) {
+    return static_cast<int>(gsl_ran_binomial(state_->rng, p, static_cast<unsigned>(trials)));
+  }
+  // Inversion: walk the probabilities P(k) = P(k - 1) (n - k + 1) / k * p / q up from P(0) = q^n.
+  const double odds = small / (1 - small);
+  const double first = std::exp(trials * std::log1p(-small));
+  const int limit = std::min(trials, kInversionLimit);
+  for (;;) {
+    double u = Uniform();
+    double f = first;
+    int k = 0;
+    while (u >= f && k <= limit) {
+      u -= f;
+      ++k;
+      f *= odds * (trials - k + 1) / k;
+    }
+    if (k <= limit) return flipped ? trials - k : k;
+  }
 }
 
 int RandomSource::Hypergeometric(int sample, int special, int population) {

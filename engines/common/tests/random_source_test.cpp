@@ -3,7 +3,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <boost/math/distributions/beta.hpp>
+#include <boost/math/distributions/binomial.hpp>
+#include <boost/math/distributions/gamma.hpp>
+#include <boost/math/distributions/normal.hpp>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "engines/engine_error.h"
 
@@ -55,6 +62,89 @@ TEST(RandomSource, DeviatesHaveTheirMeans) {
   EXPECT_NEAR(hyper / draws, 6.0, 5 * 2.03 / std::sqrt(draws));
 }
 
+// Kolmogorov-Smirnov distance of a sample from a continuous CDF, scaled by
+// sqrt(size): below 1.95 with probability 0.999 under the law.
+double ScaledKsDistance(std::vector<double> sample, const std::function<double(double)>& cdf) {
+  std::sort(sample.begin(), sample.end());
+  const double n = static_cast<double>(sample.size());
+  double d = 0;
+  for (std::size_t i = 0; i < sample.size(); ++i) {
+    const double f = cdf(sample[i]);
+    d = std::max({d, f - i / n, (i + 1) / n - f});
+  }
+  return d * std::sqrt(n);
+}
+
+TEST(RandomSource, ContinuousDeviatesFollowTheirLaws) {
+  struct Case {
+    const char* law;
+    std::function<double(RandomSource&)> draw;
+    std::function<double(double)> cdf;
+  };
+  namespace bm = boost::math;
+  auto beta = [](double a, double b) {
+    return Case{"beta", [=](RandomSource& r) { return r.Beta(a, b); },
+                [=](double x) { return bm::cdf(bm::beta_distribution<>(a, b), std::clamp(x, 0.0, 1.0)); }};
+  };
+  auto gamma = [](double shape) {
+    return Case{"gamma", [=](RandomSource& r) { return r.Gamma(shape); },
+                [=](double x) { return bm::cdf(bm::gamma_distribution<>(shape), std::max(x, 0.0)); }};
+  };
+  const std::vector<Case> cases = {
+      {"normal", [](RandomSource& r) { return r.Normal(); }, [](double x) { return bm::cdf(bm::normal(), x); }},
+      gamma(0.3), gamma(1), gamma(2.5), gamma(588),
+      beta(2, 3), beta(90, 10), beta(488, 3), beta(1, 1),
+      beta(0.5, 0.5), beta(0.3, 5)};  // the last two by GSL's method
+  RandomSource r(20261214);
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    std::vector<double> sample(50000);
+    for (double& v : sample) v = cases[c].draw(r);
+    EXPECT_LT(ScaledKsDistance(sample, cases[c].cdf), 1.95) << cases[c].law << " case " << c;
+  }
+}
+
+// The normal's tails come from other branches than its body.
+TEST(RandomSource, NormalTailsHaveTheirShare) {
+  RandomSource r(99);
+  const int draws = 4000000;
+  int beyond_3 = 0, beyond_3_5 = 0, beyond_4 = 0;
+  for (int i = 0; i < draws; ++i) {
+    const double z = std::fabs(r.Normal());
+    beyond_3 += z > 3;
+    beyond_3_5 += z > 3.5;
+    beyond_4 += z > 4;
+  }
+  for (const auto& [count, share] : {std::pair{beyond_3, 2.699796e-3}, std::pair{beyond_3_5, 4.652582e-4},
+                                     std::pair{beyond_4, 6.334248e-5}}) {
+    const double expected = share * draws;
+    EXPECT_NEAR(count, expected, 5 * std::sqrt(expected)) << share;
+  }
+}
+
+// Each method of drawing a binomial: trial by trial, inversion from either
+// end, and GSL's for large means. The largest gap between the empirical and
+// the exact CDF stays within the continuous 0.999 bound.
+TEST(RandomSource, BinomialDeviatesFollowTheirLaw) {
+  struct Case {
+    int trials;
+    double p;
+  };
+  RandomSource r(4242);
+  for (const Case c : {Case{10, 0.3}, Case{24, 0.999}, Case{490, 0.999}, Case{200, 0.03}, Case{27, 0.5},
+                       Case{2000, 0.9999}, Case{500, 0.4}, Case{60, 0.7}}) {
+    const int draws = 50000;
+    std::vector<int> count(static_cast<std::size_t>(c.trials) + 1, 0);
+    for (int i = 0; i < draws; ++i) ++count[static_cast<std::size_t>(r.Binomial(c.trials, c.p))];
+    const boost::math::binomial_distribution<> law(c.trials, c.p);
+    double cumulative = 0, gap = 0;
+    for (int k = 0; k <= c.trials; ++k) {
+      cumulative += count[static_cast<std::size_t>(k)];
+      gap = std::max(gap, std::fabs(cumulative / draws - boost::math::cdf(law, k)));
+    }
+    EXPECT_LT(gap * std::sqrt(draws), 1.95) << c.trials << " " << c.p;
+  }
+}
+
 TEST(RandomSource, EdgeArgumentsAndBadArguments) {
   RandomSource r(1);
   EXPECT_EQ(r.Binomial(0, 0.5), 0);
@@ -62,7 +152,11 @@ TEST(RandomSource, EdgeArgumentsAndBadArguments) {
   EXPECT_EQ(r.Hypergeometric(10, 10, 10), 10);
   EXPECT_THROW(r.Binomial(10, 1.5), EngineError);
   EXPECT_THROW(r.Binomial(-1, 0.5), EngineError);
+  EXPECT_EQ(r.Binomial(10, 0.0), 0);
+  EXPECT_EQ(r.Binomial(100, 1.0), 100);
   EXPECT_THROW(r.Beta(0, 1), EngineError);
+  EXPECT_THROW(r.Gamma(0), EngineError);
+  EXPECT_THROW(GammaShape(0.5), EngineError);
   EXPECT_THROW(r.Hypergeometric(11, 5, 10), EngineError);
 }
 

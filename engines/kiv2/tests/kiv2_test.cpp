@@ -78,17 +78,25 @@ const GibbsCase kGibbs[] = {
     {30, 0.0, 0.886541, 0.977643, 0.999175},  // x = n: no true negatives to draw
 };
 
+// The 2.5 % level of x = 0 lies where the chain seldom goes: over 40 seeds its
+// estimate scattered by 5 % (relative) around the exact value, against about
+// 1 % for the other levels. Each run is held to 8 %, and that level to 20 %
+// (four of its standard deviations) with its mean over the seeds held to 8 %.
 TEST(Kiv2Gibbs, AgreesWithTheBetaMixtureOverSeveralSeeds) {
+  constexpr int kSeeds = 5;
   for (const GibbsCase& c : kGibbs) {
-    for (std::uint64_t seed : {1u, 2u, 3u}) {
+    double lower_sum = 0;
+    for (std::uint64_t seed = 1; seed <= kSeeds; ++seed) {
       SCOPED_TRACE(::testing::Message() << "x " << c.x << " seed " << seed);
       RandomSource random(seed);
       const Result r = Compute(Parse(Gibbs(c.x)), random);
       EXPECT_NEAR(r.p, c.p, 0.02);
-      EXPECT_NEAR(r.lower, c.lower, 0.08 * c.lower);
+      EXPECT_NEAR(r.lower, c.lower, (c.x == 0 ? 0.2 : 0.08) * c.lower);
       EXPECT_NEAR(r.median, c.median, 0.08 * c.median);
       EXPECT_NEAR(r.upper, c.upper, 0.08 * c.upper);
+      lower_sum += r.lower;
     }
+    EXPECT_NEAR(lower_sum / kSeeds, c.lower, 0.08 * c.lower) << "x " << c.x;
   }
   RandomSource random(4);
   EXPECT_NEAR(Compute(Parse(Gibbs(0, 1)), random).p, 1 - 0.759068, 0.02);

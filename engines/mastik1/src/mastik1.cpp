@@ -50,11 +50,6 @@ std::vector<std::int64_t> Histogram(const std::vector<float>& ap, int n, RandomS
   return count;
 }
 
-// A seed for a chain's own generator, taken from the run's generator.
-std::uint64_t ChainSeed(RandomSource& random) {
-  return static_cast<std::uint64_t>(random.Uniform() * 4294967296.0);
-}
-
 // decisions[j] := Decide(n, counts[j]) with generators seeded by seeds[j].
 void DecideAll(const Input& input, int n, const std::vector<int>& counts, const std::vector<std::uint64_t>& seeds,
                std::vector<char>& decisions, unsigned threads) {
@@ -174,7 +169,7 @@ std::vector<SampleSizeRow> SearchRows(const Input& input, RandomSource& random, 
     for (int k = 0; k <= n; ++k) {
       if (count[k] == 0) continue;
       counts.push_back(k);
-      seeds.push_back(ChainSeed(random));
+      seeds.push_back(random.NextSeed());  // the chain's own generator
     }
     DecideAll(input, n, counts, seeds, decisions, threads);
     SampleSizeRow row{n, -1, 0.0};

@@ -18,6 +18,20 @@ struct HerdPriors {
   BetaShapes prevalence, sensitivity, specificity;
 };
 
+// Beta(prior.a + i, prior.b + j) draws for whole counts i, j in 0..largest,
+// with the gamma constants of each shape prepared at its first draw: a chain
+// meets the same few shapes round after round.
+class BetaFamily {
+ public:
+  BetaFamily(const BetaShapes& prior, int largest);
+  double Draw(int i, int j, RandomSource& random);
+
+ private:
+  const GammaShape& Prepared(std::vector<GammaShape>& table, double shape, int count);
+  BetaShapes prior_;
+  std::vector<GammaShape> a_, b_;
+};
+
 class HerdGibbsChain {
  public:
   // 0 <= reactors <= tested; positive shapes.
@@ -30,8 +44,8 @@ class HerdGibbsChain {
   double Specificity() const { return sp_; }
 
  private:
-  HerdPriors priors_;
   int n_, x_;
+  BetaFamily sensitivity_, specificity_, prevalence_;
   double p_, se_, sp_;
 };
 
