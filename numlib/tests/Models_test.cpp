@@ -18,6 +18,7 @@ namespace {
 
 using testing::AbsNear;
 using testing::RelNear;
+using testing::Vec0;
 using testing::Vec1;
 
 TVector Settings(std::initializer_list<extended> s) {
@@ -310,6 +311,31 @@ TEST_F(ModelsTest, WeightedFitFollowsTheVarianceModel) {
   EXPECT_TRUE(RelNear(f.b[0], b[0], 1e-15L));
   EXPECT_TRUE(RelNear(f.b[1], b[1], 1e-15L));
   EXPECT_TRUE(RelNear(f.s[3], std::sqrt(f.theta[0]) * 6.2L, 1e-15L));
+}
+
+// Model 9 with B[0] not fitted: the factor is the constant C4 whatever the
+// vector holds at 0, in values, derivatives and a fit from given parameters.
+// Reference (mpmath, dps 30): 2 (10 - 3 W((10/3) exp(10/3 - 0.8 * 2.5)))
+// = 8.617872520149794386309968.
+TEST_F(ModelsTest, IntegratedMichaelisFixedFactorIsTheConstant) {
+  SelectModel(9, 0, Settings({10, 1, 1, 2, 0}));
+  ASSERT_EQ(ModelParamLow(), 1);
+  const TVector given = Vec0({5, 3, 0.8L}), fixed = Vec0({2, 3, 0.8L});
+  EXPECT_TRUE(RelNear(ModelValue(2.5L, given), 8.617872520149794386309968L, 1e-17L));
+  TVector bg = given, bf = fixed, dg(2), df(2);
+  ModelDerivatives(ModelValue, 2.5L, ModelValue(2.5L, bg), bg, dg);
+  ModelDerivatives(ModelValue, 2.5L, ModelValue(2.5L, bf), bf, df);
+  EXPECT_EQ(dg[1], df[1]);
+  EXPECT_EQ(dg[2], df[2]);
+
+  Fit f{TVector(6), TVector(6)};
+  for (int i = 1; i <= 6; ++i) {
+    f.x[i] = 0.5L * i;
+    f.y[i] = ModelValue(f.x[i], fixed);
+  }
+  f.b = given;
+  ASSERT_EQ(f.Run(6, false, 0), 0);
+  EXPECT_TRUE(AbsNear(f.test.Vr, 0, 1e-30L));
 }
 
 // Model 6 on four observations: the early slope uses observation 2 (not 0).

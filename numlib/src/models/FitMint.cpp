@@ -32,6 +32,10 @@ extended LambertTerm(const Terms& t, const TVector& B) {
   return LambertW(t.s / B[1] * CheckedExp(z), true, false);
 }
 
+// The factor B[0]: the constant C4 whenever B[0] is not fitted, whatever the
+// caller's vector holds there.
+extended Factor(const TVector& B) { return FreeB0 ? B[0] : Constants[3]; }
+
 }  // namespace
 
 void Settings(const TVector& S) {
@@ -45,15 +49,16 @@ int LastParam() { return 2; }
 
 extended Value(extended X, const TVector& B) {
   const Terms t = TermsAt(X);
-  return B[0] * (t.s - B[1] * LambertTerm(t, B));
+  return Factor(B) * (t.s - B[1] * LambertTerm(t, B));
 }
 
 void Derivatives(extended X, extended /*Y*/, const TVector& B, TVector& D) {
   const Terms t = TermsAt(X);
   const extended w = LambertTerm(t, B);
+  const extended b0 = Factor(B);
   D[0] = t.s - B[1] * w;
-  D[1] = B[0] * w * (t.s - B[1] * w) / (B[1] * (1 + w));
-  D[2] = B[0] * B[1] * w * t.p * t.r / (1 + w);
+  D[1] = b0 * w * (t.s - B[1] * w) / (B[1] * (1 + w));
+  D[2] = b0 * B[1] * w * t.p * t.r / (1 + w);
 }
 
 std::int32_t Start(const TVector& X, const TVector& Y, int N, TVector& B) {

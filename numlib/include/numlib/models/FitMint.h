@@ -3,7 +3,8 @@
 // from x and the constants C1..C3 by the mode (mode 0: (x, C1, C2), mode 1:
 // (C3, x, C2), mode 2: (C3, C1, x)) and Z = s / B[1] - B[2] p r:
 // y = B[0] (s - B[1] W((s / B[1]) exp(Z))), W the upper branch of Lambert's
-// function; y = B[0] s when exp(Z) would underflow.
+// function; y = B[0] s when exp(Z) would underflow. When B[0] is not fitted
+// the factor B[0] is the constant C4, whatever the vector holds there.
 #include <array>
 #include <cstdint>
 
