@@ -27,19 +27,23 @@ int Split(int trials, float q, RandomSource& random) {
 }  // namespace
 
 BetaFamily::BetaFamily(const BetaShapes& prior, int largest)
-    : prior_(prior), a_(static_cast<std::size_t>(largest) + 1), b_(static_cast<std::size_t>(largest) + 1) {}
+    : prior_(prior),
+      a_(static_cast<std::size_t>(std::clamp(largest, 0, kPreparedCounts)) + 1),
+      b_(a_.size()) {}
 
-const GammaShape& BetaFamily::Prepared(std::vector<GammaShape>& table, double shape, int count) {
-  GammaShape& prepared = table[static_cast<std::size_t>(count)];
+double BetaFamily::Gamma(std::vector<GammaShape>& table, double shape, int count, RandomSource& random) {
+  const auto at = static_cast<std::size_t>(count);
+  if (at >= table.size()) return random.Gamma(GammaShape(shape));
+  GammaShape& prepared = table[at];
   if (!prepared.Prepared()) prepared = GammaShape(shape);
-  return prepared;
+  return random.Gamma(prepared);
 }
 
 double BetaFamily::Draw(int i, int j, RandomSource& random) {
   const double a = prior_.a + i, b = prior_.b + j;
   if (a < 1 || b < 1) return random.Beta(a, b);
-  const double x = random.Gamma(Prepared(a_, a, i));
-  const double y = random.Gamma(Prepared(b_, b, j));
+  const double x = Gamma(a_, a, i, random);
+  const double y = Gamma(b_, b, j, random);
   return x / (x + y);
 }
 

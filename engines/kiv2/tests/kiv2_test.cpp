@@ -147,5 +147,16 @@ TEST(Kiv2Program, WritesTheRecordAndKeepsOldOutputOnFailure) {
   EXPECT_EQ(dir.Read(kOutputFile), gibbs);
 }
 
+// The Gibbs method's memory does not grow with the number of tested units: a
+// herd of ten million (a value the input may hold) runs in a few megabytes.
+TEST(Kiv2Program, LargeBinomialHerdRunsInLittleMemory) {
+  ScratchDirectory dir;
+  dir.Write(kInputFile, " 0     1 \r\n" + kPriors + " 10000000     20     50     0     .05     .95 \r\n");
+  const auto run = RunProgram(KIV2_PROGRAM, dir.Path());
+  ASSERT_EQ(run.exit_status, 0) << run.standard_error;
+  EXPECT_EQ(dir.Read(kOutputFile).size(), 38u);
+  EXPECT_LT(run.peak_memory_kb, 400'000);
+}
+
 }  // namespace
 }  // namespace engines::kiv2

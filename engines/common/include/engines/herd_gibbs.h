@@ -20,14 +20,17 @@ struct HerdPriors {
 
 // Beta(prior.a + i, prior.b + j) draws for whole counts i, j in 0..largest,
 // with the gamma constants of each shape prepared at its first draw: a chain
-// meets the same few shapes round after round.
+// meets the same few shapes round after round. Only counts up to
+// kPreparedCounts keep their constants, so that a herd of many millions of
+// units takes no more memory than one the sample-size engines allow.
 class BetaFamily {
  public:
+  static constexpr int kPreparedCounts = 1 << 17;
   BetaFamily(const BetaShapes& prior, int largest);
   double Draw(int i, int j, RandomSource& random);
 
  private:
-  const GammaShape& Prepared(std::vector<GammaShape>& table, double shape, int count);
+  static double Gamma(std::vector<GammaShape>& table, double shape, int count, RandomSource& random);
   BetaShapes prior_;
   std::vector<GammaShape> a_, b_;
 };

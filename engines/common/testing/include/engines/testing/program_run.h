@@ -30,6 +30,7 @@ class ScratchDirectory {
 struct ProgramResult {
   int exit_status = -1;  // -1 when the program did not exit normally
   std::string standard_error;
+  long peak_memory_kb = 0;  // the program's largest resident set
 };
 
 // Runs `program` with `directory` as its current directory; `seed` sets the
