@@ -13,9 +13,14 @@
 namespace engines {
 namespace {
 
-// Herd units per block of the sums over d (fixed, so that the order of the
-// additions does not depend on the number of threads).
+// Units per block of the sums over d (and over i): 32, or more in large herds
+// so that there are at most kMaxBlocks blocks, each holding its own partial
+// sums for every count. Fixed by the sizes alone, so that the order of the
+// additions does not depend on the number of threads.
 constexpr int kUnitsPerBlock = 32;
+constexpr int kMaxBlocks = 64;
+
+int UnitsPerBlock(int units) { return std::max(kUnitsPerBlock, (units + kMaxBlocks - 1) / kMaxBlocks); }
 // The probability of a reactor count below which its posterior is formed
 // again in extended precision (the fast sums use doubles).
 constexpr long double kSmallestDoubleMass = 1e-200L;
@@ -212,15 +217,16 @@ DesignProbability::DesignProbability(const HerdPosterior& posterior, int n, int 
   posterior.CheckCounts(n, 0);
   const std::vector<double>& prior = posterior.Prior();
   const int units = posterior.HerdSize() + 1;
-  const int blocks = (units + kUnitsPerBlock - 1) / kUnitsPerBlock;
+  const int per_block = UnitsPerBlock(units);
+  const int blocks = (units + per_block - 1) / per_block;
   const std::size_t width = static_cast<std::size_t>(n) + 1;
   // Per block: the sums over its d <= limit, then over its d > limit.
   std::vector<double> partial(static_cast<std::size_t>(blocks) * 2 * width, 0.0);
   ParallelFor(blocks, static_cast<double>(units) * width, [&](int block) {
     double* low = partial.data() + static_cast<std::size_t>(block) * 2 * width;
     double* high = low + width;
-    const int last = std::min(units, (block + 1) * kUnitsPerBlock);
-    for (int d = block * kUnitsPerBlock; d < last; ++d) {
+    const int last = std::min(units, (block + 1) * per_block);
+    for (int d = block * per_block; d < last; ++d) {
       const double w = prior[d];
       if (w == 0) continue;
       double* side = d <= limit ? low : high;
@@ -249,15 +255,16 @@ std::vector<double> DesignProbability::Probabilities(std::span<const int> counts
   }
   const std::size_t width = counts.size();
   // Per block of i: the masses below and above the limit of each count.
-  const int blocks = (n + 1 + kUnitsPerBlock - 1) / kUnitsPerBlock;
+  const int per_block = UnitsPerBlock(n + 1);
+  const int blocks = (n + 1 + per_block - 1) / per_block;
   std::vector<long double> partial(static_cast<std::size_t>(blocks) * 2 * width, 0.0L);
   ParallelFor(blocks, static_cast<double>(n + 1) * width * (largest + 1), [&](int block) {
     long double* low = partial.data() + static_cast<std::size_t>(block) * 2 * width;
     long double* high = low + width;
     std::vector<long double> row(static_cast<std::size_t>(largest) + 1);
     std::vector<double> tp(row.size()), fp(row.size()), s(width);
-    const int last = std::min(n + 1, (block + 1) * kUnitsPerBlock);
-    for (int i = block * kUnitsPerBlock; i < last; ++i) {
+    const int last = std::min(n + 1, (block + 1) * per_block);
+    for (int i = block * per_block; i < last; ++i) {
       if (low_[i] == 0 && high_[i] == 0) continue;
       const int healthy = n - i;
       const int j_last = std::min(i, largest), f_last = std::min(healthy, largest);

@@ -68,4 +68,19 @@ TEST(Tovrel4Program, BadOrMissingInputLeavesTheOldOutputAndFails) {
   EXPECT_EQ(dir.Listing(), "hinput.txt\nhoutput.txt\n");
 }
 
+// The posterior sums of one sample size take memory in proportion to the
+// sample size, not to the herd size times the sample size: a herd of 200000
+// (within the accepted herd sizes) sampled at 10000 runs in a few tens of
+// megabytes.
+TEST(Tovrel4Program, LargeHerdRunsInLittleMemory) {
+  ScratchDirectory dir;
+  dir.Write("hinput.txt",
+            " 0 2 200000 \r\n 0 0 1 \r\n 1 100000 \r\n 90 10 \r\n 95 5 \r\n .00001 .95 2 \r\n"
+            " 10000 10000 1 \r\n 0 \r\n");
+  const auto result = RunProgram(TOVREL4_PROGRAM, dir.Path());
+  ASSERT_EQ(result.exit_status, 0) << result.standard_error;
+  EXPECT_EQ(dir.Read("houtputf.txt").size(), 47u);
+  EXPECT_LT(result.peak_memory_kb, 400'000);
+}
+
 }  // namespace
