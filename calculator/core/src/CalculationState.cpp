@@ -25,6 +25,59 @@ double AsProbability(extended v) {
   return d < 0.0 ? 0.0 : d;
 }
 
+// Round(N * percent / 100), halves to even, decided on the digits of the typed
+// decimal percent: a share that is a half in decimal (0.3 % of 500 is 1.5) is a
+// half here too, where the binary value of the text lies just beside it and
+// would round it the other way. The text has already been read as a number in
+// 0..100. No value when N is negative or the text has more than 27 significant
+// digits.
+std::optional<long long> RoundedShareOfDecimal(int N, std::string_view text) {
+  using u128 = unsigned __int128;
+  if (N < 0) return std::nullopt;
+  u128 digits = 0;
+  int significant = 0, scale = -2;  // value = digits * 10^scale, already divided by 100
+  bool afterPoint = false, seenNonZero = false;
+  size_t i = 0;
+  for (; i < text.size(); ++i) {
+    const char ch = text[i];
+    if (ch >= '0' && ch <= '9') {
+      if (ch != '0') seenNonZero = true;
+      if (seenNonZero) {
+        if (++significant > 27) return std::nullopt;
+        digits = digits * 10 + static_cast<unsigned>(ch - '0');
+      }
+      if (afterPoint) --scale;
+    } else if (ch == '.') {
+      afterPoint = true;
+    } else if (ch == 'e' || ch == 'E') {
+      break;
+    }  // blanks and the sign: the value is known to be in 0..100
+  }
+  if (i < text.size()) {  // the exponent
+    long long exponent = 0;
+    bool negative = false;
+    for (++i; i < text.size(); ++i) {
+      const char ch = text[i];
+      if (ch == '-') negative = true;
+      if (ch >= '0' && ch <= '9' && exponent < 100000) exponent = exponent * 10 + (ch - '0');
+    }
+    scale += static_cast<int>(negative ? -exponent : exponent);
+  }
+  if (digits == 0) return 0;
+  // digits * 10^scale is at most 1 (a percent of at most 100), so the scale is
+  // not positive and the numerator stays below 10^27 * 2^31 < 2^128 / 100.
+  u128 numerator = digits * static_cast<u128>(N);
+  for (; scale > 0; --scale) numerator *= 10;
+  // Below 10^-38 the fraction is below 10^-11, and its share of at most 2^31
+  // units rounds to 0.
+  if (scale < -38) return 0;
+  u128 denominator = 1;
+  for (; scale < 0; ++scale) denominator *= 10;
+  const u128 whole = numerator / denominator, twiceRest = 2 * (numerator % denominator);
+  const bool up = twiceRest > denominator || (twiceRest == denominator && whole % 2 == 1);
+  return static_cast<long long>(whole) + (up ? 1 : 0);
+}
+
 }  // namespace
 
 Rates ReadRateFields(std::string_view sensitivityText, std::string_view specificityText,
@@ -121,7 +174,10 @@ std::string MethodName(Formula formula, int infinitePopulationThreshold, int pop
 std::optional<int> DiseasedCountFromPrevalence(int populationSize, std::string_view prevalenceText) {
   const std::optional<double> prev = ParseNumber(prevalenceText);
   if (!prev || *prev < 0.0 || *prev > 100.0) return std::nullopt;
-  // Evaluated in extended precision like the rest of the calculator's arithmetic.
+  if (const std::optional<long long> exact = RoundedShareOfDecimal(populationSize, prevalenceText)) {
+    return static_cast<int>(*exact);
+  }
+  // Beyond the exact range (more than 27 significant digits): extended precision.
   return static_cast<int>(std::nearbyint(static_cast<extended>(populationSize) * *prev / 100.0L));
 }
 
