@@ -1,5 +1,6 @@
 #include "frontends/plot_image.h"
 
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 
@@ -17,7 +18,13 @@ QPoint ToPixel(double x, double y) { return QPoint(TwipsToPixel(x), TwipsToPixel
 
 }  // namespace
 
-int TwipsToPixel(double twips) { return static_cast<int>(std::floor(twips / kTwipsPerPixel)); }
+int TwipsToPixel(double twips) {
+  // A value out of range in an engine's output puts a point far off the
+  // picture; it stays far off, at a pixel position an int holds.
+  constexpr double kFarOff = 1 << 20;
+  if (std::isnan(twips)) return static_cast<int>(kFarOff);
+  return static_cast<int>(std::clamp(std::floor(twips / kTwipsPerPixel), -kFarOff, kFarOff));
+}
 
 QImage RenderPlot(const PlotScene& scene) {
   const int width = std::max(1, TwipsToPixel(scene.width));

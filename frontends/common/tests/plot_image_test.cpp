@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/ui/recording_ui.h"
 #include "test_support.h"
 
@@ -71,6 +73,23 @@ TEST(PlotImage, TextsAreDrawn) {
     for (int x = x0; x < x0 + 60; ++x)
       if (qGray(image.pixel(x, y)) < 128) ++dark;
   EXPECT_GT(dark, 20);
+}
+
+TEST(PlotImage, ValuesFarOutOfRangeStayFarOffThePicture) {
+  // An engine's output may hold any finite number where a probability belongs;
+  // its point lies far off the picture, on the side the value says.
+  for (const double v : {1e300, std::numeric_limits<double>::infinity()}) {
+    EXPECT_GT(TwipsToPixel(v), 100000) << v;
+    EXPECT_LT(TwipsToPixel(-v), -100000) << v;
+  }
+  EXPECT_GT(TwipsToPixel(std::numeric_limits<double>::quiet_NaN()), 100000);
+  EXPECT_EQ(TwipsToPixel(7665), 511);
+  EXPECT_EQ(TwipsToPixel(-1), -1);
+
+  auto data = Curve(3);  // XM = 10
+  data.probabilities = {0.5, -1e300, 1e300};
+  const QImage image = PlotSampleSizeCurve(data);
+  EXPECT_TRUE(ColourNear(image, 300 + 7065 / 10.0, 300 + 0.5 * 3675, QColor(0, 0, 255)));
 }
 
 TEST(PlotImage, PictureThatCannotBeSavedGivesAMessage) {

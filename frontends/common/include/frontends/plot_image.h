@@ -16,7 +16,8 @@ namespace frontends {
 // Picture-box units per pixel.
 inline constexpr double kTwipsPerPixel = 15;
 
-// Pixel position of a coordinate in twips.
+// Pixel position of a coordinate in twips; positions far off any picture
+// (also infinite or not a number) are held at about a million pixels off.
 int TwipsToPixel(double twips);
 
 // The scene on an image of its size in pixels; lines without antialiasing, so
