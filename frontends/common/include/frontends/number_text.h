@@ -17,15 +17,15 @@
 
 #include <QLocale>
 
+#include "platform/number_text.h"
+
 namespace frontends {
 
-// Digits of |v| in the general number format with `decimalPoint` as separator;
-// `leadingZero` puts "0" before the separator for magnitudes below 1.
-// Non-finite values give "NaN" or "Inf" (no caller writes or shows them).
-std::string GeneralMagnitudeText(double v, std::string_view decimalPoint, bool leadingZero);
-
-// The standard number-to-text conversion of text boxes, in `locale`.
-std::string StandardText(double v, const QLocale& locale = QLocale());
+// The general number format and the standard conversions live in the
+// platform layer, shared with the worksheet library.
+using platform::GeneralMagnitudeText;
+using platform::ParseField;
+using platform::StandardText;
 
 // The conversion for pictures: a period, a blank for the sign of a number that
 // is not negative, no leading zero.
@@ -39,10 +39,5 @@ std::string PatternText(double v, int minIntegerDigits, int decimals,
 // v times 10^k, rounded to the nearest integer with halves to even, divided by
 // 10^k again (k = 0 rounds to an integer).
 double RoundDecimals(double v, int k);
-
-// A field's text as a number in `locale`: surrounding blanks allowed, no group
-// separators, finite values only ("inf", "nan", "1,500" in English and "1.500"
-// in German are rejected). Nothing when the text is not such a number.
-std::optional<double> ParseField(std::string_view text, const QLocale& locale = QLocale());
 
 }  // namespace frontends

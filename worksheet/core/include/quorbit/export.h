@@ -1,0 +1,113 @@
+// The frame of the library's exports.
+//
+// An export has C linkage, default visibility and its exact name. Host values
+// come by reference; numbers by value; texts as zero-terminated 8-bit strings
+// (a null pointer reads as the empty text). An export whose result is a host
+// value takes that result by reference as its first argument and replaces it:
+//
+//   QUORBIT_EXPORT void dExample(quorbit::HostValue& result, const quorbit::HostValue& data) {
+//     quorbit::ExportHandler(result, quorbit::HandlerValue(), [&] {
+//       result = quorbit::ErrorResult(quorbit::DLL_MEM_ERROR);   // the preset
+//       ...convert, compute, build the result...
+//     });
+//   }
+//
+// The handler catches every exception of the body, and every floating-point
+// fault (invalid operation, division by zero, overflow) raised in it, and
+// puts its handler value into the result. Underflow and inexact results are
+// not faults. An export without a handler runs its body in Unhandled, which
+// turns a floating-point fault into a MathError that passes to the caller.
+#pragma once
+
+#include <cfenv>
+#include <cstdint>
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "quorbit/host_value.h"
+
+#define QUORBIT_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace quorbit {
+
+// The library's error codes, written as numbers into result cells.
+inline constexpr std::int32_t DLL_DIM_ERROR = 999995;
+inline constexpr std::int32_t DLL_MEM_ERROR = 999996;
+inline constexpr std::int32_t DLL_NUM_ERROR = 999997;
+
+// A floating-point fault inside an export.
+class MathError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The floating-point control of the library: extended precision, rounding to
+// nearest; the fault flags cleared.
+void ResetFloatingPoint() noexcept;
+// Throws MathError when a fault flag is raised since the last reset.
+void CheckFloatingPoint();
+
+// The usual handler value of a host-value export: the 32-bit integer 999997.
+inline HostValue HandlerValue(std::int32_t code = DLL_NUM_ERROR) { return HostValue::Integer(code); }
+
+// The text of a caught exception, for handlers that report it.
+std::string ExceptionText(const std::exception_ptr& e);
+
+// Runs `body` under the handler; on any exception or floating-point fault
+// calls onFailure(message) instead of finishing. Returns true when the body
+// finished cleanly.
+template <class Body, class OnFailure>
+bool RunHandled(Body&& body, OnFailure&& onFailure) noexcept {
+  ResetFloatingPoint();
+  try {
+    std::forward<Body>(body)();
+    CheckFloatingPoint();
+    return true;
+  } catch (...) {
+    const std::string message = ExceptionText(std::current_exception());
+    ResetFloatingPoint();
+    try {
+      std::forward<OnFailure>(onFailure)(message);
+    } catch (...) {
+    }
+    return false;
+  }
+}
+
+// A host-value export with a handler: a failure puts `handlerValue` into the
+// result, replacing any partial result.
+template <class Body>
+void ExportHandler(HostValue& result, const HostValue& handlerValue, Body&& body) noexcept {
+  RunHandled(std::forward<Body>(body), [&](const std::string&) { result = handlerValue; });
+}
+
+// A scalar export with a handler: returns the body's value, or `handlerValue`.
+template <class R, class Body>
+R ScalarHandler(R handlerValue, Body&& body) noexcept {
+  R value = handlerValue;
+  if (!RunHandled([&] { value = std::forward<Body>(body)(); }, [](const std::string&) {})) return handlerValue;
+  return value;
+}
+
+// An export without a handler: exceptions pass, and a floating-point fault
+// becomes a MathError.
+template <class Body>
+auto Unhandled(Body&& body) {
+  ResetFloatingPoint();
+  if constexpr (std::is_void_v<std::invoke_result_t<Body>>) {
+    std::forward<Body>(body)();
+    CheckFloatingPoint();
+  } else {
+    auto value = std::forward<Body>(body)();
+    CheckFloatingPoint();
+    return value;
+  }
+}
+
+// The text argument of an export; a null pointer is the empty text.
+inline std::string ArgText(const char* text) { return text ? std::string(text) : std::string(); }
+
+}  // namespace quorbit

@@ -1,0 +1,226 @@
+// Host values into matrices, vectors and string lists.
+#include <gtest/gtest.h>
+
+#include <QLocale>
+
+#include "quorbit/Globals.h"
+#include "quorbit/workbook.h"
+
+namespace quorbit {
+namespace {
+
+HostValue D(double x) { return HostValue::Double(x); }
+HostValue T(const char* s) { return HostValue::Text(s); }
+
+// A 2-D array [1..r, 1..c] of host values, row by row.
+HostValue Grid(std::int32_t r, std::int32_t c, std::initializer_list<HostValue> cells) {
+  HostArray a = HostArray::Variants(r, c);
+  auto it = cells.begin();
+  for (std::int32_t i = 1; i <= r; ++i)
+    for (std::int32_t j = 1; j <= c; ++j) a.Set(i, j, *it++);
+  return HostValue::Array(std::move(a));
+}
+
+// A range whose every member call fails, as a host that went away.
+class FailingRange : public HostObject {
+ public:
+  HostValue Get(std::string_view, std::span<const HostValue>) override { throw HostError("host call failed"); }
+  void Put(std::string_view, const HostValue&) override { throw HostError("host call failed"); }
+};
+
+class Converters : public ::testing::Test {
+ protected:
+  void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+  void TearDown() override { QLocale::setDefault(QLocale::c()); }
+  std::shared_ptr<Worksheet> sheet = Worksheet::Create();
+};
+
+TEST_F(Converters, RangeToMatrixReadsEveryKindOfInput) {
+  sheet->Fill(1, 1, {{D(1), D(2), D(3)}, {D(4), D(5), D(6)}});
+  TMatrix m;
+  std::int32_t r = -1, c = -1;
+
+  ASSERT_TRUE(RangeToMatrix(sheet->Range(1, 1, 2, 3), m, r, c));
+  EXPECT_EQ(r, 2);
+  EXPECT_EQ(c, 3);
+  EXPECT_EQ(m[2][3], 6.0L);
+  EXPECT_EQ(m[1][2], 2.0L);
+
+  ASSERT_TRUE(RangeToMatrix(HostValue::Smallint(-4), m, r, c));
+  EXPECT_EQ(r, 1);
+  EXPECT_EQ(m[1][1], -4.0L);
+
+  // An array of one dimension is a column.
+  HostArray col(varDouble, {{1, 3}});
+  col.Set(3, D(9));
+  ASSERT_TRUE(RangeToMatrix(HostValue::Array(col), m, r, c));
+  EXPECT_EQ(r, 3);
+  EXPECT_EQ(c, 1);
+  EXPECT_EQ(m[3][1], 9.0L);
+
+  // RangeToMatrix0 places cell (i, j) at [i-1][j-1].
+  ASSERT_TRUE(RangeToMatrix0(sheet->Range(1, 1, 2, 3), m, r, c));
+  EXPECT_EQ(m.RowUb(), 1);
+  EXPECT_EQ(m.ColUb(), 2);
+  EXPECT_EQ(m[1][2], 6.0L);
+  EXPECT_EQ(m[0][0], 1.0L);
+  EXPECT_FALSE(RangeToMatrix0(HostValue::Array(col), m, r, c));  // two dimensions needed
+  // A scalar fills [0][0] and leaves the counts as the caller set them.
+  r = 5;
+  c = 6;
+  ASSERT_TRUE(RangeToMatrix0(HostValue::Integer(8), m, r, c));
+  EXPECT_EQ(m[0][0], 8.0L);
+  EXPECT_EQ(r, 5);
+  EXPECT_EQ(c, 6);
+}
+
+TEST_F(Converters, RangeToMatrixFailures) {
+  TMatrix m;
+  std::int32_t r, c;
+  // One cell: its Value is a scalar and cannot be indexed.
+  sheet->SetValue(1, 1, D(3));
+  EXPECT_FALSE(RangeToMatrix(sheet->Range(1, 1, 1, 1), m, r, c));
+  EXPECT_EQ(r, 1);
+
+  // A text cell stays 0, the others are read.
+  sheet->Fill(2, 1, {{D(1), T("x")}, {D(3), D(4)}});
+  EXPECT_FALSE(RangeToMatrix(sheet->Range(2, 1, 3, 2), m, r, c));
+  EXPECT_EQ(m[1][2], 0.0L);
+  EXPECT_EQ(m[2][1], 3.0L);
+  EXPECT_EQ(m[2][2], 4.0L);
+
+  // Cells that are numbers only for the untested conversions.
+  for (const HostValue& cell : {HostValue(), T("2"), HostValue::Boolean(true), HostValue::Currency(10000),
+                                HostValue::Date(2), HostValue::Error(kHostErrorNA)}) {
+    EXPECT_FALSE(RangeToMatrix(Grid(1, 2, {D(1), cell}), m, r, c)) << cell.Type();
+  }
+  for (const HostValue& v : {T("5"), HostValue(), HostValue::Null(), HostValue::Currency(1),
+                             HostValue::Object(std::make_shared<FailingRange>())}) {
+    EXPECT_FALSE(RangeToMatrix(v, m, r, c)) << v.Type();
+  }
+  // Upper bounds below the lower ones describe no block.
+  EXPECT_FALSE(RangeToMatrix(HostValue::Array(HostArray(varDouble, {{-3, -4}, {1, 2}})), m, r, c));
+}
+
+TEST_F(Converters, RangeToVectorTakesTheFirstRowOrColumn) {
+  TVector v;
+  std::int32_t r, c;
+  sheet->Fill(1, 1, {{D(1), D(2), D(3)}, {D(4), D(5), D(6)}, {D(7), D(8), D(9)}});
+
+  struct Case {
+    std::int32_t r1, c1, r2, c2;
+    std::vector<long double> expected;  // elements 1..n
+  };
+  const Case cases[] = {
+      {1, 1, 2, 3, {1, 2, 3}},  // 2 x 3: the first row
+      {1, 1, 3, 2, {1, 4, 7}},  // 3 x 2: the first column
+      {1, 1, 3, 3, {1, 2, 3}},  // square: the first row
+      {2, 2, 2, 2, {5}},        // one cell: one element
+  };
+  for (const Case& k : cases) {
+    ASSERT_TRUE(RangeToVector(sheet->Range(k.r1, k.c1, k.r2, k.c2), v, r, c));
+    ASSERT_EQ(v.Ub(), static_cast<int>(k.expected.size()));
+    EXPECT_EQ(v[0], 0.0L);
+    for (std::size_t i = 0; i < k.expected.size(); ++i) EXPECT_EQ(v[static_cast<int>(i) + 1], k.expected[i]);
+  }
+
+  // RangeToVector0 from index 0, length n.
+  ASSERT_TRUE(RangeToVector0(sheet->Range(1, 1, 3, 2), v, r, c));
+  ASSERT_EQ(v.Ub(), 2);
+  EXPECT_EQ(v[0], 1.0L);
+  EXPECT_EQ(v[2], 7.0L);
+  ASSERT_TRUE(RangeToVector0(D(2.5), v, r, c));
+  ASSERT_EQ(v.Ub(), 0);
+  EXPECT_EQ(v[0], 2.5L);
+}
+
+TEST_F(Converters, RangeToVectorConvertsCellsWithoutATest) {
+  TVector v;
+  std::int32_t r, c;
+  // Empty 0, Boolean -1, a numeric text its number, currency in units.
+  sheet->Fill(1, 1, {{D(1.5)}, {HostValue()}, {HostValue::Boolean(true)}, {T(" 2.25 ")}, {HostValue::Currency(-15000)}});
+  ASSERT_TRUE(RangeToVector(sheet->Range(1, 1, 5, 1), v, r, c));
+  EXPECT_EQ(v[1], 1.5L);
+  EXPECT_EQ(v[2], 0.0L);
+  EXPECT_EQ(v[3], -1.0L);
+  EXPECT_EQ(v[4], 2.25L);
+  EXPECT_EQ(v[5], -1.5L);
+
+  sheet->SetValue(2, 1, T("abc"));
+  EXPECT_FALSE(RangeToVector(sheet->Range(1, 1, 5, 1), v, r, c));
+  sheet->SetValue(2, 1, HostValue::Error(kHostErrorNA));
+  EXPECT_FALSE(RangeToVector(sheet->Range(1, 1, 5, 1), v, r, c));
+
+  // A numeric text scalar, and the user's decimal separator.
+  ASSERT_TRUE(RangeToVector(T("3.5"), v, r, c));
+  EXPECT_EQ(v[1], 3.5L);
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  EXPECT_FALSE(RangeToVector(T("3.5"), v, r, c));
+  ASSERT_TRUE(RangeToVector(T("3,5"), v, r, c));
+  EXPECT_EQ(v[1], 3.5L);
+  // A text is no scalar for RangeToVector0, nor an array.
+  EXPECT_FALSE(RangeToVector0(T("3,5"), v, r, c));
+}
+
+TEST_F(Converters, RangeToVectorOfArrays) {
+  TVector v;
+  std::int32_t r, c;
+  HostArray row(varVariant, {{1, 3}});
+  row.Set(1, D(4));
+  row.Set(2, T("5"));
+  row.Set(3, HostValue::Integer(6));
+  ASSERT_TRUE(RangeToVector(HostValue::Array(row), v, r, c));
+  EXPECT_EQ(c, 0);
+  ASSERT_EQ(v.Ub(), 3);
+  EXPECT_EQ(v[2], 5.0L);
+
+  // A 1 x 1 array gives its one cell.
+  ASSERT_TRUE(RangeToVector(Grid(1, 1, {D(7)}), v, r, c));
+  ASSERT_EQ(v.Ub(), 1);
+  EXPECT_EQ(v[1], 7.0L);
+
+  EXPECT_FALSE(RangeToVector(HostValue::Boolean(true), v, r, c));  // neither scalar nor array
+  EXPECT_FALSE(RangeToVector(HostValue::Object(std::make_shared<FailingRange>()), v, r, c));
+}
+
+TEST_F(Converters, RangeToVariantArray) {
+  HostValue out;
+  std::int32_t r = 0, c = 0;
+  ASSERT_TRUE(RangeToVariantArray(D(4), out, r, c));
+  EXPECT_EQ(out, D(4));
+  EXPECT_EQ(r, 0);  // counts untouched
+
+  sheet->SetValue(1, 1, T("one"));
+  ASSERT_TRUE(RangeToVariantArray(sheet->Range(1, 1, 1, 1), out, r, c));
+  EXPECT_EQ(out, Grid(1, 1, {T("one")}));
+
+  HostArray doubles = HostArray::Doubles(2, 1);
+  doubles.SetDouble(2, 1, 3);
+  ASSERT_TRUE(RangeToVariantArray(HostValue::Array(doubles), out, r, c));
+  EXPECT_EQ(out, Grid(2, 1, {D(0), D(3)}));
+  EXPECT_EQ(out.Type(), varArray + varVariant);
+
+  EXPECT_FALSE(RangeToVariantArray(HostValue::Array(HostArray(varDouble, {{1, 2}})), out, r, c));
+  EXPECT_FALSE(RangeToVariantArray(T("x"), out, r, c));
+}
+
+TEST_F(Converters, RangeToStringsReadsTheFirstColumn) {
+  TStringVector s;
+  std::int32_t r, c;
+  sheet->Fill(1, 1, {{T("a"), T("x"), T("x")}, {D(2.5), T("x"), T("x")}, {HostValue(), T("x"), T("x")},
+                     {HostValue::Boolean(true), T("x"), T("x")}});
+  ASSERT_TRUE(RangeToStrings(sheet->Range(1, 1, 4, 3), s, r, c));
+  EXPECT_EQ(s, (TStringVector{"", "a", "2.5", "", "True"}));
+
+  ASSERT_TRUE(RangeToStrings(sheet->Range(2, 1, 2, 1), s, r, c));
+  EXPECT_EQ(s, (TStringVector{"", "2.5"}));
+  ASSERT_TRUE(RangeToStrings(HostValue::Integer(12), s, r, c));
+  EXPECT_EQ(s, (TStringVector{"", "12"}));
+
+  sheet->SetValue(3, 1, HostValue::Error(kHostErrorNA));
+  EXPECT_FALSE(RangeToStrings(sheet->Range(1, 1, 4, 3), s, r, c));
+  EXPECT_FALSE(RangeToStrings(Grid(1, 1, {T("a")}), s, r, c));
+}
+
+}  // namespace
+}  // namespace quorbit

@@ -1,0 +1,41 @@
+// The shared library as a host loads it: exports by name, internals hidden,
+// the load run by the loader.
+#include <dlfcn.h>
+
+#include <gtest/gtest.h>
+
+#include "quorbit/host_value.h"
+
+namespace quorbit {
+namespace {
+
+TEST(SharedLibrary, ExportsByNameAndRunsTheLoad) {
+  setenv("QUORBIT_HOST_PROGID", "Excel.Application.11", 1);
+  void* lib = dlopen(QUORBIT_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(lib, nullptr) << dlerror();
+  unsetenv("QUORBIT_HOST_PROGID");
+
+  for (const char* name : {"RavError", "dHideErrors", "dStripSheetNames", "dExcelVersion"})
+    EXPECT_NE(dlsym(lib, name), nullptr) << name;
+  // Internal routines and the numerical library stay inside.
+  for (const char* name : {"_ZN7quorbit11QuorbitLoadEv", "_ZN6numlib8MtCreateERPNS_8TMtStateEj"})
+    EXPECT_EQ(dlsym(lib, name), nullptr) << name;
+
+  using RavErrorFn = void (*)(HostValue&, std::int32_t);
+  auto ravError = reinterpret_cast<RavErrorFn>(dlsym(lib, "RavError"));
+  ASSERT_NE(ravError, nullptr);
+  HostValue r;
+  ravError(r, 999995);
+  EXPECT_EQ(r, HostValue::Text("DLL_DIM_ERROR: Array dimensions incorrect"));
+
+  using VersionFn = void (*)(HostValue&);
+  auto version = reinterpret_cast<VersionFn>(dlsym(lib, "dExcelVersion"));
+  ASSERT_NE(version, nullptr);
+  version(r);  // read anew: the variable is gone
+  EXPECT_EQ(r.AsArray().Get(1, 1), HostValue::Text("0"));
+  r = HostValue();
+  EXPECT_EQ(dlclose(lib), 0);
+}
+
+}  // namespace
+}  // namespace quorbit

@@ -1,0 +1,47 @@
+// A host object (a range, its row and column collections, a worksheet, ...)
+// reached by late binding: every member is called by its name. An unknown
+// member, wrong arguments or any failure inside the host throws HostError.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string_view>
+
+#include "quorbit/host_value.h"
+
+namespace quorbit {
+
+// The members the library calls, by name. The host's dispatch identifiers of
+// the same members: Value 6, Count 118, Rows 258, Columns 241, HasFormula 267,
+// Item 170, Parent 150, Cells 238.
+namespace member {
+inline constexpr std::string_view Value = "Value";          // range: get and put
+inline constexpr std::string_view Rows = "Rows";            // range: a collection object
+inline constexpr std::string_view Columns = "Columns";      // range: a collection object
+inline constexpr std::string_view Count = "Count";          // collection or range: a 32-bit count
+inline constexpr std::string_view Formula = "Formula";      // cell: get and put, text
+inline constexpr std::string_view HasFormula = "HasFormula";
+inline constexpr std::string_view Item = "Item";            // range (row, column): a one-cell range
+inline constexpr std::string_view Cells = "Cells";
+inline constexpr std::string_view Parent = "Parent";        // range -> worksheet -> workbook -> application
+inline constexpr std::string_view Calculate = "Calculate";  // application: full recalculation
+}  // namespace member
+
+class HostObject {
+ public:
+  virtual ~HostObject() = default;
+  // Property get or method call.
+  virtual HostValue Get(std::string_view name, std::span<const HostValue> args) = 0;
+  // Property put.
+  virtual void Put(std::string_view name, const HostValue& value) = 0;
+};
+
+// Late-bound calls on a host value that holds an object (HostError otherwise).
+HostValue GetMember(const HostValue& object, std::string_view name,
+                    std::initializer_list<HostValue> args = {});
+void PutMember(const HostValue& object, std::string_view name, const HostValue& value);
+// Rows.Count or Columns.Count of a range, as a 32-bit integer.
+std::int32_t CollectionCount(const HostValue& range, std::string_view collection);
+
+}  // namespace quorbit

@@ -1,0 +1,124 @@
+#include "quorbit/workbook.h"
+
+#include <string>
+#include <vector>
+
+namespace quorbit {
+
+namespace {
+
+[[noreturn]] void UnknownMember(std::string_view name) {
+  throw HostError("Unknown name: " + std::string(name));
+}
+
+void NoArguments(std::string_view name, std::span<const HostValue> args) {
+  if (!args.empty()) throw HostError("Member " + std::string(name) + " takes no arguments");
+}
+
+// The Rows or Columns collection of a range: only its Count is read.
+class CountCollection : public HostObject {
+ public:
+  explicit CountCollection(std::int32_t count) : count_(count) {}
+  HostValue Get(std::string_view name, std::span<const HostValue> args) override {
+    if (name != member::Count) UnknownMember(name);
+    NoArguments(name, args);
+    return HostValue::Integer(count_);
+  }
+  void Put(std::string_view name, const HostValue&) override { UnknownMember(name); }
+
+ private:
+  std::int32_t count_;
+};
+
+class SheetRange : public HostObject {
+ public:
+  SheetRange(std::shared_ptr<Worksheet> sheet, std::int32_t r1, std::int32_t c1, std::int32_t r2,
+             std::int32_t c2)
+      : sheet_(std::move(sheet)), r1_(r1), c1_(c1), rows_(r2 - r1 + 1), cols_(c2 - c1 + 1) {}
+
+  HostValue Get(std::string_view name, std::span<const HostValue> args) override {
+    if (name == member::Value) {
+      NoArguments(name, args);
+      if (rows_ == 1 && cols_ == 1) return sheet_->Value(r1_, c1_);
+      HostArray a = HostArray::Variants(rows_, cols_);
+      for (std::int32_t i = 1; i <= rows_; ++i)
+        for (std::int32_t j = 1; j <= cols_; ++j) a.Set(i, j, sheet_->Value(r1_ + i - 1, c1_ + j - 1));
+      return HostValue::Array(std::move(a));
+    }
+    if (name == member::Rows || name == member::Columns) {
+      NoArguments(name, args);
+      return HostValue::Object(std::make_shared<CountCollection>(name == member::Rows ? rows_ : cols_));
+    }
+    if (name == member::Count) {
+      NoArguments(name, args);
+      return HostValue::Integer(rows_ * cols_);
+    }
+    UnknownMember(name);
+  }
+
+  void Put(std::string_view name, const HostValue& value) override {
+    if (name != member::Value) UnknownMember(name);
+    for (std::int32_t i = 1; i <= rows_; ++i)
+      for (std::int32_t j = 1; j <= cols_; ++j) sheet_->SetValue(r1_ + i - 1, c1_ + j - 1, CellOf(value, i, j));
+  }
+
+ private:
+  // What cell (i, j) of the block takes from a put value.
+  static HostValue CellOf(const HostValue& value, std::int32_t i, std::int32_t j) {
+    if (!value.IsArray()) return value;
+    const HostArray& a = value.AsArray();
+    const ArrayBound& r = a.Bound(1);
+    if (a.Dimensions() == 1) {  // a one-dimensional array fills each row alike
+      if (j - 1 < r.Count()) return a.Get(r.Lower + j - 1);
+      return HostValue::Error(kHostErrorNA);
+    }
+    const ArrayBound& c = a.Bound(2);
+    if (i - 1 < r.Count() && j - 1 < c.Count()) return a.Get(r.Lower + i - 1, c.Lower + j - 1);
+    return HostValue::Error(kHostErrorNA);
+  }
+
+  std::shared_ptr<Worksheet> sheet_;
+  std::int32_t r1_, c1_, rows_, cols_;
+};
+
+}  // namespace
+
+std::shared_ptr<Worksheet> Worksheet::Create(std::string name) {
+  return std::shared_ptr<Worksheet>(new Worksheet(std::move(name)));
+}
+
+HostValue Worksheet::Value(std::int32_t row, std::int32_t col) const {
+  const auto it = cells_.find({row, col});
+  return it == cells_.end() ? HostValue{} : it->second.Value;
+}
+
+void Worksheet::SetValue(std::int32_t row, std::int32_t col, HostValue v) {
+  if (v.IsArray() || v.IsObject()) throw HostError("A cell holds a scalar");
+  cells_[{row, col}].Value = std::move(v);
+}
+
+std::string Worksheet::Formula(std::int32_t row, std::int32_t col) const {
+  const auto it = cells_.find({row, col});
+  return it == cells_.end() ? std::string() : it->second.Formula;
+}
+
+void Worksheet::SetFormula(std::int32_t row, std::int32_t col, std::string formula) {
+  cells_[{row, col}].Formula = std::move(formula);
+}
+
+HostValue Worksheet::Range(std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2) {
+  if (r1 < 1 || c1 < 1 || r2 < r1 || c2 < c1) throw HostError("Range is not a block of cells");
+  return HostValue::Object(std::make_shared<SheetRange>(shared_from_this(), r1, c1, r2, c2));
+}
+
+void Worksheet::Fill(std::int32_t row, std::int32_t col,
+                     std::initializer_list<std::initializer_list<HostValue>> values) {
+  std::int32_t r = row;
+  for (const auto& line : values) {
+    std::int32_t c = col;
+    for (const HostValue& v : line) SetValue(r, c++, v);
+    ++r;
+  }
+}
+
+}  // namespace quorbit
