@@ -25,9 +25,11 @@ double LnCombinationD(double n, double k) { return LnFactorialD(n) - LnFactorial
 namespace {
 
 // Counts at or above 2^53 no longer change by 1, so the walks would not end.
+// Negative counts are no table at all, and a walk through them can keep its
+// relative probability constant for ever (0, -1, -1, 0 steps by factors of 1).
 void RequireWalkableCount(double v) {
-  if (!(std::fabs(v) < 9007199254740992.0))
-    throw std::invalid_argument("Fisher exact test: a count is not finite or not below 2^53");
+  if (!(v >= 0 && v < 9007199254740992.0))
+    throw std::invalid_argument("Fisher exact test: a count is negative, not finite or not below 2^53");
 }
 
 // A walk ends when its relative probability falls below 1E-8 (or is no

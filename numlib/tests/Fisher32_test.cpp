@@ -56,6 +56,13 @@ TEST(Fisher32, RefusesCountsTheWalksCannotStepThrough) {
   EXPECT_THROW((void)FisherExact2x2(std::nan(""), 1, 1, 1), std::invalid_argument);
   EXPECT_THROW((void)FisherExact2x2(1, inf, 1, 1), std::invalid_argument);
   EXPECT_THROW((void)FisherExact2x2(1, 1, 1e17, 1), std::invalid_argument);
+  // Negative counts: the upper walk of (0, -1, -1, 0) multiplies by exactly 1
+  // at every step and never ended; (-1, 0, 0, -1) does the same after the
+  // row exchange. Any negative cell is refused.
+  EXPECT_THROW((void)FisherExact2x2(0, -1, -1, 0), std::invalid_argument);
+  EXPECT_THROW((void)FisherExact2x2(-1, 0, 0, -1), std::invalid_argument);
+  EXPECT_THROW((void)FisherExact2x2(3, 1, 1, -0.5), std::invalid_argument);
+  EXPECT_NO_THROW((void)FisherExact2x2(0, 0, 0, 0));
   EXPECT_NO_THROW((void)FisherExact2x2(1e6, 2e6, 3e6, 4e6));
 }
 

@@ -2,10 +2,9 @@
 // Fisher's exact test on a 2x2 table (first row a, b; second row c, d) and
 // the double-precision log factorials it uses.
 //
-// Error convention: counts that are not finite or not below 2^53 throw
-// std::invalid_argument (the walks over the tables could not end); any other
-// counts give the four sums and ratios, meaningful for non-negative whole
-// numbers.
+// Error convention: counts that are negative, not finite or not below 2^53
+// throw std::invalid_argument (the walks over the tables could not end); any
+// other counts give the four sums and ratios, meaningful for whole numbers.
 namespace numlib {
 
 struct FisherResult {
