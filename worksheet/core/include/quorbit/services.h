@@ -1,0 +1,40 @@
+// What the library needs from the host's user interface: message boxes, file
+// dialogs and the wait cursor (platform::ui::UiServices), a progress window,
+// and a way to let the host process its pending window messages during long
+// loops. The host (or a test) installs them; until then the library runs
+// headless: message boxes answer Cancel (Ok when that is the only button),
+// dialogs are cancelled, and progress windows show nothing.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "platform/ui/ui_services.h"
+
+namespace quorbit {
+
+class ProgressWindow {
+ public:
+  virtual ~ProgressWindow() = default;
+  virtual void Start(std::string_view caption, int maximum) = 0;
+  virtual void SetPosition(int position) = 0;
+  virtual void Close() = 0;
+};
+
+struct LibraryServices {
+  platform::ui::UiServices* ui = nullptr;  // not owned
+  std::function<std::unique_ptr<ProgressWindow>()> makeProgress;
+  std::function<void()> processMessages;
+};
+
+// The installed services (empty members: the headless defaults).
+LibraryServices& Services();
+// The installed UiServices, or the headless one.
+platform::ui::UiServices& Ui();
+// A new progress window from the installed factory, or one that shows nothing.
+std::unique_ptr<ProgressWindow> MakeProgressWindow();
+// Lets the host process its pending window messages (nothing when headless).
+void ProcessHostMessages();
+
+}  // namespace quorbit

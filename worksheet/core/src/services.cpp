@@ -1,0 +1,50 @@
+#include "quorbit/services.h"
+
+namespace quorbit {
+
+namespace {
+
+class HeadlessUi : public platform::ui::UiServices {
+ public:
+  platform::ui::Answer message_box(std::string_view, std::string_view, platform::ui::Icon,
+                                   platform::ui::Buttons buttons) override {
+    return buttons == platform::ui::Buttons::Ok ? platform::ui::Answer::Ok : platform::ui::Answer::Cancel;
+  }
+  std::optional<std::string> save_file_name(const platform::ui::SaveFileRequest&) override { return std::nullopt; }
+  std::optional<std::string> open_file_name(const platform::ui::OpenFileRequest&) override { return std::nullopt; }
+  bool open_document(const std::filesystem::path&, std::string_view) override { return false; }
+  void begin_wait_cursor() override {}
+  void end_wait_cursor() override {}
+};
+
+class SilentProgress : public ProgressWindow {
+ public:
+  void Start(std::string_view, int) override {}
+  void SetPosition(int) override {}
+  void Close() override {}
+};
+
+}  // namespace
+
+LibraryServices& Services() {
+  static LibraryServices services;
+  return services;
+}
+
+platform::ui::UiServices& Ui() {
+  static HeadlessUi headless;
+  return Services().ui ? *Services().ui : headless;
+}
+
+std::unique_ptr<ProgressWindow> MakeProgressWindow() {
+  if (Services().makeProgress) {
+    if (auto window = Services().makeProgress()) return window;
+  }
+  return std::make_unique<SilentProgress>();
+}
+
+void ProcessHostMessages() {
+  if (Services().processMessages) Services().processMessages();
+}
+
+}  // namespace quorbit

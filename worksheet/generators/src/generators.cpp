@@ -1,0 +1,205 @@
+#include "quorbit/generators.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "numlib/MT.h"
+#include "numlib/randnum.h"
+#include "quorbit/services.h"
+
+namespace quorbit {
+
+extended RandUniform() {
+  if (Library.GeneratorIndex == 1) return numlib::MwcUniform();
+  return numlib::MtUniform(Library.LibraryMtState);
+}
+
+extended RandNormal(extended mean, extended sd) {
+  PolarSpareState& spare = Library.PolarSpare;
+  extended z;
+  if (spare.Valid) {
+    z = spare.Value;
+  } else {
+    extended u1, u2, r;
+    do {
+      u1 = 2 * RandUniform() - 1;
+      u2 = 2 * RandUniform() - 1;
+      r = u1 * u1 + u2 * u2;
+    } while (r >= 1 || r == 0);  // r = 0 has no direction (and no logarithm)
+    const extended f = std::sqrt(-2 * std::log(r) / r);
+    z = u1 * f;
+    spare.Value = u2 * f;
+  }
+  spare.Valid = !spare.Valid;
+  return z * sd + mean;
+}
+
+void FillVector(TVector& v, std::int32_t n, bool random, extended c) {
+  numlib::RequireSlice("FillVector", v, 1, n);
+  for (std::int32_t i = 1; i <= n; ++i) v[i] = random ? RandUniform() * c : c;
+}
+
+namespace {
+
+void RecreateMersenneTwister(std::uint32_t seed) {
+  if (Library.LibraryMtState) numlib::MtFree(Library.LibraryMtState);
+  Library.LibraryMtState = nullptr;
+  numlib::MtCreate(Library.LibraryMtState, seed);
+}
+
+std::uint32_t RuntimeSeed() { return static_cast<std::uint32_t>(numlib::RuntimeRandomBelow(2147483647)); }
+
+}  // namespace
+
+QUORBIT_EXPORT void SetRan(HostValue& result, std::int32_t which) {
+  const char* name = "Mersenne Twister";
+  if (which == 0) {
+    Library.GeneratorIndex = 0;
+  } else if (which == 1) {
+    Library.GeneratorIndex = 1;
+    name = "Marsaglia";
+  }
+  HostArray a = HostArray::Variants(1, 1);
+  a.Set(1, 1, HostValue::Text(name));
+  result = HostValue::Array(std::move(a));
+}
+
+QUORBIT_EXPORT std::int32_t dRandSeed(std::int32_t seed1, std::int32_t seed2) {
+  return ScalarHandler<std::int32_t>(0, [&]() -> std::int32_t {
+    if (seed1 == 0 && seed2 == 0) {
+      numlib::RuntimeRandomize();
+      return 0;
+    }
+    if (Library.GeneratorIndex == 0) {
+      RecreateMersenneTwister(static_cast<std::uint32_t>(seed1));
+    } else {
+      numlib::SeedMwc(seed1, seed2);
+    }
+    return -1;
+  });
+}
+
+QUORBIT_EXPORT std::int32_t dSetSeed(std::int32_t seed) {
+  Library.LastSeed = seed;
+  return dRandSeed(seed, seed);
+}
+
+QUORBIT_EXPORT std::int32_t dGetSeed() { return Library.LastSeed; }
+
+QUORBIT_EXPORT std::int32_t dRandFix(std::int32_t flag) {
+  Library.FixedMode = flag != 0;
+  return Library.FixedMode ? 1 : 0;
+}
+
+QUORBIT_EXPORT std::int32_t dRandState() { return Library.FixedMode ? 1 : 0; }
+
+QUORBIT_EXPORT std::int32_t ShowProg(std::int32_t flag) {
+  Library.ShowProgress = flag != 0;
+  return Library.ShowProgress ? 1 : 0;
+}
+
+QUORBIT_EXPORT std::int32_t RandLongMarsaglia() {
+  return ScalarHandler<std::int32_t>(DLL_NUM_ERROR, [] { return numlib::NextMwc32(); });
+}
+
+namespace {
+
+constexpr const char* kDiehardCaption = "Ravellon: Generate test file";
+
+// An open file that is closed on every path out.
+class OutFile {
+ public:
+  explicit OutFile(int fd) : fd_(fd) {}
+  ~OutFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  OutFile(const OutFile&) = delete;
+  OutFile& operator=(const OutFile&) = delete;
+  void Write(const unsigned char* p, std::size_t n, const std::string& name) {
+    while (n > 0) {
+      const ssize_t w = ::write(fd_, p, n);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) throw HostError("Cannot write " + name + ": " + std::strerror(errno));
+      p += w;
+      n -= static_cast<std::size_t>(w);
+    }
+  }
+  void Close(const std::string& name) {
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) throw HostError("Cannot write " + name + ": " + std::strerror(errno));
+  }
+
+ private:
+  int fd_;
+};
+
+// Cursor back and a fresh Mersenne Twister from the run-time generator, on
+// every path out once the cursor is set.
+class DiehardCleanup {
+ public:
+  explicit DiehardCleanup(platform::ui::UiServices& ui) : ui_(ui) { ui_.begin_wait_cursor(); }
+  ~DiehardCleanup() {
+    ui_.end_wait_cursor();
+    RecreateMersenneTwister(RuntimeSeed());
+  }
+  DiehardCleanup(const DiehardCleanup&) = delete;
+  DiehardCleanup& operator=(const DiehardCleanup&) = delete;
+
+ private:
+  platform::ui::UiServices& ui_;
+};
+
+}  // namespace
+
+QUORBIT_EXPORT void Diehard() {
+  using namespace platform::ui;
+  UiServices& ui = Ui();
+  if (ui.message_box("This procedure will generate a test file for\rthe DIEHARD battery of tests for randomness. "
+                     "It\rmight take some time on a slow computer.",
+                     kDiehardCaption, Icon::Warning, Buttons::OkCancel) != Answer::Ok)
+    return;
+  SaveFileRequest request;
+  request.initial_name = "RavTest.bin";
+  request.filter = "Binary files (*.bin)|*.bin|All files (*.*)|*.*";
+  request.prompt_overwrite = true;
+  const std::optional<std::string> name = ui.save_file_name(request);
+  if (!name) return;
+
+  DiehardCleanup cleanup(ui);
+  const int fd = ::open(name->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return;  // nothing written
+  OutFile file(fd);
+  std::unique_ptr<ProgressWindow> progress = MakeProgressWindow();
+  if (Library.ShowProgress) progress->Start("Ravellon: Creating test file", kDiehardBlocks);
+
+  RecreateMersenneTwister(RuntimeSeed());
+  std::vector<unsigned char> block(static_cast<std::size_t>(kDiehardBlockWords) * 4);
+  for (int b = 1; b <= kDiehardBlocks; ++b) {
+    if (Library.ShowProgress) progress->SetPosition(b);
+    ProcessHostMessages();
+    unsigned char* p = block.data();
+    for (int k = 0; k < kDiehardBlockWords; ++k) {
+      const std::uint32_t w = numlib::MtNext32(Library.LibraryMtState) ^ 0x80000000u;  // minus 2^31
+      *p++ = static_cast<unsigned char>(w);
+      *p++ = static_cast<unsigned char>(w >> 8);
+      *p++ = static_cast<unsigned char>(w >> 16);
+      *p++ = static_cast<unsigned char>(w >> 24);
+    }
+    file.Write(block.data(), block.size(), *name);
+  }
+  if (Library.ShowProgress) progress->Close();
+  numlib::MtFree(Library.LibraryMtState);
+  Library.LibraryMtState = nullptr;
+  file.Close(*name);
+  ui.message_box("Test file written successfully.\rThe file " + *name + "\r" +
+                     "can now be tested using Marsaglia's DIEHARD program.",
+                 kDiehardCaption, Icon::Information, Buttons::Ok);
+}
+
+}  // namespace quorbit

@@ -1,0 +1,221 @@
+#include "quorbit/generators.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "numlib/randnum.h"
+#include "platform/ui/recording_ui.h"
+#include "quorbit/services.h"
+
+namespace quorbit {
+namespace {
+
+// Reference values: MT19937 with the 1998 seeding and the multiply-with-carry
+// recurrence, written out in Python (/usr/bin/python3, doubles):
+//   MT(123) first words 2498382808, 152993866; first uniform 0.5817000772804022;
+//   polar pair from them 0.08393770422794355, -0.4770968770833524.
+//   MWC(5, 7) raw outputs 1603292417, 1023509434; first uniform 0.8732956054154783.
+constexpr double kMt123Uniform = 0.5817000772804022;
+constexpr double kPolarFirst = 0.08393770422794355;
+constexpr double kPolarSecond = -0.4770968770833524;
+
+class Generators : public ::testing::Test {
+ protected:
+  void SetUp() override { QuorbitLoad(); }
+  void TearDown() override {
+    Services() = LibraryServices{};
+    QuorbitUnload();
+  }
+  static std::string Name(const HostValue& r) { return r.AsArray().Get(1, 1).AsText(); }
+};
+
+TEST_F(Generators, SetRanSelectsAndNames) {
+  HostValue r;
+  SetRan(r, 1);
+  EXPECT_EQ(Name(r), "Marsaglia");
+  EXPECT_EQ(dRandSeed(5, 7), -1);
+  EXPECT_NEAR(static_cast<double>(RandUniform()), 0.8732956054154783, 1e-15);
+
+  SetRan(r, 2);  // any other value: the name of the default, the selection kept
+  EXPECT_EQ(Name(r), "Mersenne Twister");
+  EXPECT_EQ(Library.GeneratorIndex, 1);
+  EXPECT_EQ(RandLongMarsaglia(), 1023509434);  // the multiply-with-carry stream went on
+
+  SetRan(r, 0);
+  EXPECT_EQ(Name(r), "Mersenne Twister");
+  EXPECT_EQ(dSetSeed(123), -1);
+  EXPECT_EQ(RandUniform(), static_cast<long double>(kMt123Uniform));
+}
+
+TEST_F(Generators, SeedingRepeatsStreamsAndTouchesOnlyTheSelectedGenerator) {
+  auto draws = [] {
+    std::vector<long double> d;
+    for (int k = 0; k < 5; ++k) d.push_back(RandUniform());
+    return d;
+  };
+  dSetSeed(123);
+  const auto first = draws();
+  dSetSeed(123);
+  EXPECT_EQ(draws(), first);
+  EXPECT_EQ(dGetSeed(), 123);
+
+  // The Mersenne Twister takes seed1 only.
+  dRandSeed(7, 1);
+  const auto seven = draws();
+  dRandSeed(7, 2);
+  EXPECT_EQ(draws(), seven);
+
+  // Both zero: only the run-time generator; neither library generator moves.
+  const numlib::TMtState mt = *Library.LibraryMtState;
+  const numlib::TMwcState mwc = numlib::MwcState;
+  EXPECT_EQ(dRandSeed(0, 0), 0);
+  EXPECT_EQ(std::memcmp(&mt, Library.LibraryMtState, sizeof mt), 0);
+  EXPECT_EQ(numlib::MwcState.X1, mwc.X1);
+  EXPECT_EQ(dRandSeed(5, 0), -1);
+
+  // Seeding the Mersenne Twister leaves the multiply-with-carry state alone;
+  // RandLongMarsaglia advances it whichever is selected.
+  const numlib::TMwcState before = numlib::MwcState;
+  dSetSeed(9);
+  EXPECT_EQ(numlib::MwcState.X1, before.X1);
+  EXPECT_EQ(numlib::MwcState.X2, before.X2);
+  (void)RandLongMarsaglia();
+  EXPECT_NE(numlib::MwcState.X1, before.X1);
+}
+
+TEST_F(Generators, RandNormalKeepsItsSecondDeviateAcrossSeeding) {
+  dSetSeed(123);
+  EXPECT_NEAR(static_cast<double>(RandNormal(0, 1)), kPolarFirst, 1e-15);
+  dSetSeed(123);  // the cached deviate survives
+  EXPECT_NEAR(static_cast<double>(RandNormal(10, 2)), 10 + 2 * kPolarSecond, 1e-14);
+  EXPECT_NEAR(static_cast<double>(RandNormal(0, 1)), kPolarFirst, 1e-15);  // a fresh pair again
+}
+
+TEST_F(Generators, SwitchesAndFillVector) {
+  EXPECT_EQ(dRandFix(5), 1);
+  EXPECT_EQ(dRandState(), 1);
+  EXPECT_EQ(dRandFix(0), 0);
+  EXPECT_EQ(dRandState(), 0);
+  EXPECT_EQ(ShowProg(0), 0);
+  EXPECT_FALSE(Library.ShowProgress);
+  EXPECT_EQ(ShowProg(-3), 1);
+
+  TVector v(3);
+  FillVector(v, 3, false, 2.5L);
+  EXPECT_EQ(v[3], 2.5L);
+  EXPECT_EQ(v[0], 0.0L);
+  dSetSeed(123);
+  FillVector(v, 2, true, 2);
+  EXPECT_EQ(v[1], 2 * static_cast<long double>(kMt123Uniform));
+  EXPECT_THROW(FillVector(v, 4, false, 1), std::out_of_range);
+}
+
+class ScriptedProgress : public ProgressWindow {
+ public:
+  explicit ScriptedProgress(std::vector<int>* positions) : positions_(positions) {}
+  void Start(std::string_view, int maximum) override { positions_->push_back(-maximum); }
+  void SetPosition(int p) override { positions_->push_back(p); }
+  void Close() override { positions_->push_back(0); }
+
+ private:
+  std::vector<int>* positions_;
+};
+
+class DiehardFile : public Generators {
+ protected:
+  void SetUp() override {
+    Generators::SetUp();
+    Services().ui = &ui;
+    Services().makeProgress = [this] { return std::make_unique<ScriptedProgress>(&positions); };
+    Services().processMessages = [this] { ++pumped; };
+    dir = std::filesystem::temp_directory_path() / ("quorbit-diehard-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(dir);
+    Generators::TearDown();
+  }
+  platform::ui::testing::RecordingUi ui;
+  std::vector<int> positions;
+  int pumped = 0;
+  std::filesystem::path dir;
+};
+
+TEST_F(DiehardFile, WritesOneHundredBlocksOfInvertedTwisterWords) {
+  const std::string file = (dir / "RavTest.bin").string();
+  ui.choose_next_save_file(file);
+  numlib::RuntimeRandomSeed = 42;
+  // The seed Diehard draws, and the words it must write.
+  std::uint32_t seed = 42;
+  seed = seed * 134775813u + 1u;
+  numlib::TMtState* expected = nullptr;
+  numlib::MtCreate(expected, static_cast<std::uint32_t>((std::uint64_t{seed} * 2147483647u) >> 32));
+
+  Diehard();
+
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(bytes.size(), 11520000u);
+  for (std::size_t k = 0; k < 2880000; ++k) {  // every word
+    const std::uint32_t w = numlib::MtNext32(expected) ^ 0x80000000u;
+    const std::uint32_t got = bytes[4 * k] | bytes[4 * k + 1] << 8 | bytes[4 * k + 2] << 16 |
+                              static_cast<std::uint32_t>(bytes[4 * k + 3]) << 24;
+    ASSERT_EQ(got, w) << k;
+  }
+  numlib::MtFree(expected);
+
+  ASSERT_EQ(ui.messages.size(), 2u);
+  EXPECT_EQ(ui.messages[0].caption, "Ravellon: Generate test file");
+  EXPECT_EQ(ui.messages[0].buttons, platform::ui::Buttons::OkCancel);
+  EXPECT_EQ(ui.messages[1].text, "Test file written successfully.\rThe file " + file +
+                                     "\rcan now be tested using Marsaglia's DIEHARD program.");
+  ASSERT_EQ(ui.save_requests.size(), 1u);
+  EXPECT_EQ(ui.save_requests[0].initial_name, "RavTest.bin");
+  EXPECT_EQ(ui.save_requests[0].filter, "Binary files (*.bin)|*.bin|All files (*.*)|*.*");
+  EXPECT_EQ(ui.wait_cursor_depth, 0);
+  EXPECT_EQ(ui.wait_cursor_shown, 1);
+  EXPECT_EQ(pumped, 100);
+  ASSERT_EQ(positions.size(), 102u);
+  EXPECT_EQ(positions.front(), -100);
+  EXPECT_EQ(positions[100], 100);
+  EXPECT_EQ(positions.back(), 0);
+  EXPECT_NE(Library.LibraryMtState, nullptr);  // reseeded afterwards
+}
+
+TEST_F(DiehardFile, CancelCreateFailureAndProgressOff) {
+  const numlib::TMtState before = *Library.LibraryMtState;
+  ui.answer_next_message(platform::ui::Answer::Cancel);
+  Diehard();
+  EXPECT_TRUE(ui.save_requests.empty());
+  ui.clear();
+  Diehard();  // the dialog cancelled
+  EXPECT_EQ(ui.wait_cursor_shown, 0);
+  EXPECT_EQ(std::memcmp(&before, Library.LibraryMtState, sizeof before), 0);  // untouched
+
+  // A file that cannot be created: nothing written, no success message, the
+  // cursor back and the generator reseeded.
+  ui.clear();
+  ui.choose_next_save_file((dir / "missing" / "RavTest.bin").string());
+  Diehard();
+  EXPECT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.wait_cursor_depth, 0);
+  EXPECT_EQ(ui.wait_cursor_shown, 1);
+  ASSERT_NE(Library.LibraryMtState, nullptr);
+  EXPECT_NE(std::memcmp(&before, Library.LibraryMtState, sizeof before), 0);
+
+  // With the progress window off nothing is shown.
+  ui.clear();
+  ShowProg(0);
+  ui.choose_next_save_file((dir / "quiet.bin").string());
+  Diehard();
+  EXPECT_TRUE(positions.empty());
+  EXPECT_EQ(std::filesystem::file_size(dir / "quiet.bin"), 11520000u);
+}
+
+}  // namespace
+}  // namespace quorbit
