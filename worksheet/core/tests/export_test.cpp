@@ -49,6 +49,28 @@ TEST(ExportHandler, ExceptionsAndFloatingPointFaultsGiveTheHandlerValue) {
   EXPECT_EQ(message, "Invalid Shape");
 }
 
+TEST(ExportHandler, NestedExportsKeepTheOuterFaults) {
+  // A fault before an inner export is still the outer export's fault.
+  HostValue outer;
+  ExportHandler(outer, HandlerValue(), [&] {
+    sink = 1.0 / zero;
+    HostValue inner;
+    ExportHandler(inner, HandlerValue(DLL_MEM_ERROR), [&] { inner = HostValue::Double(1); });
+    EXPECT_EQ(inner, HostValue::Double(1));
+    outer = HostValue::Double(2);
+  });
+  EXPECT_EQ(outer, HostValue::Integer(999997));
+
+  // A fault handled inside an inner export is not the outer one's.
+  ExportHandler(outer, HandlerValue(), [&] {
+    HostValue inner;
+    ExportHandler(inner, HandlerValue(DLL_MEM_ERROR), [&] { sink = 1.0 / zero; });
+    EXPECT_EQ(inner, HostValue::Integer(999996));
+    outer = HostValue::Double(2);
+  });
+  EXPECT_EQ(outer, HostValue::Double(2));
+}
+
 TEST(ExportHandler, UnhandledPassesFailuresOn) {
   EXPECT_EQ(Unhandled([] { return 2; }), 2);
   EXPECT_THROW(Unhandled([] { sink = 1.0 / zero; }), MathError);

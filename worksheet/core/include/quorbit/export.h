@@ -56,12 +56,30 @@ inline HostValue HandlerValue(std::int32_t code = DLL_NUM_ERROR) { return HostVa
 // The text of a caught exception, for handlers that report it.
 std::string ExceptionText(const std::exception_ptr& e);
 
+// The floating-point scope of one export: saves the caller's fault flags and
+// starts clean; Check throws on a fault raised inside; the caller's flags come
+// back at the end, so an export called from another neither hides the outer
+// one's faults nor adds its own handled ones.
+class FloatingPointScope {
+ public:
+  FloatingPointScope() noexcept {
+    std::fegetexceptflag(&saved_, FE_ALL_EXCEPT);
+    ResetFloatingPoint();
+  }
+  ~FloatingPointScope() { std::fesetexceptflag(&saved_, FE_ALL_EXCEPT); }
+  FloatingPointScope(const FloatingPointScope&) = delete;
+  FloatingPointScope& operator=(const FloatingPointScope&) = delete;
+
+ private:
+  std::fexcept_t saved_;
+};
+
 // Runs `body` under the handler; on any exception or floating-point fault
 // calls onFailure(message) instead of finishing. Returns true when the body
 // finished cleanly.
 template <class Body, class OnFailure>
 bool RunHandled(Body&& body, OnFailure&& onFailure) noexcept {
-  ResetFloatingPoint();
+  const FloatingPointScope scope;
   try {
     std::forward<Body>(body)();
     CheckFloatingPoint();
@@ -96,7 +114,7 @@ R ScalarHandler(R handlerValue, Body&& body) noexcept {
 // becomes a MathError.
 template <class Body>
 auto Unhandled(Body&& body) {
-  ResetFloatingPoint();
+  const FloatingPointScope scope;
   if constexpr (std::is_void_v<std::invoke_result_t<Body>>) {
     std::forward<Body>(body)();
     CheckFloatingPoint();

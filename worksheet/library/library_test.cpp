@@ -15,7 +15,9 @@ TEST(SharedLibrary, ExportsByNameAndRunsTheLoad) {
   ASSERT_NE(lib, nullptr) << dlerror();
   unsetenv("QUORBIT_HOST_PROGID");
 
-  for (const char* name : {"RavError", "dHideErrors", "dStripSheetNames", "dExcelVersion"})
+  for (const char* name : {"RavError", "dHideErrors", "dStripSheetNames", "dExcelVersion", "SetRan", "dRandSeed",
+                           "dSetSeed", "dGetSeed", "dRandFix", "dRandState", "ShowProg", "RandLongMarsaglia",
+                           "Diehard"})
     EXPECT_NE(dlsym(lib, name), nullptr) << name;
   // Internal routines and the numerical library stay inside.
   for (const char* name : {"_ZN7quorbit11QuorbitLoadEv", "_ZN6numlib8MtCreateERPNS_8TMtStateEj"})
@@ -33,6 +35,13 @@ TEST(SharedLibrary, ExportsByNameAndRunsTheLoad) {
   ASSERT_NE(version, nullptr);
   version(r);  // read anew: the variable is gone
   EXPECT_EQ(r.AsArray().Get(1, 1), HostValue::Text("0"));
+
+  // The load seeded the generators as on every load: dGetSeed 0, and the
+  // multiply-with-carry generator's first raw output from the load draws
+  // (derived in worksheet/core/tests/MainUnit_test.cpp).
+  using IntFn = std::int32_t (*)();
+  EXPECT_EQ(reinterpret_cast<IntFn>(dlsym(lib, "dGetSeed"))(), 0);
+  EXPECT_EQ(reinterpret_cast<IntFn>(dlsym(lib, "RandLongMarsaglia"))(), 748683264);
   r = HostValue();
   EXPECT_EQ(dlclose(lib), 0);
 }
