@@ -36,6 +36,32 @@ std::int32_t IndependenceDf(std::int32_t r, std::int32_t c) {
   return static_cast<std::int32_t>((std::int64_t{r} - 1) * (std::int64_t{c} - 1));
 }
 
+struct ChiSquareSum {
+  extended X = 0;
+  bool Zero = false;       // some cell has E <= 0 (and was skipped)
+  bool BelowFive = false;  // some counted cell has E < 5
+};
+
+// Sum of (O - E)^2 / E, or with Yates' correction (|O - E| - 0.5)^2 / E,
+// over the cells with E > 0, in row order.
+ChiSquareSum PearsonSum(const TMatrix& O, const TMatrix& E, std::int32_t r, std::int32_t c, bool yates) {
+  ChiSquareSum sum;
+  for (std::int32_t i = 1; i <= r; ++i) {
+    for (std::int32_t j = 1; j <= c; ++j) {
+      const extended e = E[i][j];
+      if (e <= 0) {
+        sum.Zero = true;
+        continue;
+      }
+      const extended d = O[i][j] - e;
+      const extended dev = yates ? std::fabs(d) - 0.5L : d;
+      sum.X += dev * dev / e;
+      if (e < 5) sum.BelowFive = true;
+    }
+  }
+  return sum;
+}
+
 }  // namespace
 
 void ExpectedFrequencies(const TMatrix& O, std::int32_t rows, std::int32_t cols, TMatrix& E) {
@@ -94,22 +120,9 @@ QUORBIT_EXPORT void dChiTest(HostValue& result, const HostValue& table) {
     ExpectedFrequencies(O, r, c, E);
     const std::int32_t df = IndependenceDf(r, c);
     const bool yates = df == 1;
-    extended X = 0;
-    bool zero = false;
-    for (std::int32_t i = 1; i <= r; ++i) {
-      for (std::int32_t j = 1; j <= c; ++j) {
-        const extended e = E[i][j];
-        if (e <= 0) {
-          zero = true;
-          continue;
-        }
-        const extended d = O[i][j] - e;
-        const extended dev = yates ? std::fabs(d) - 0.5L : d;
-        X += dev * dev / e;
-      }
-    }
-    HostValue out = TestTable(yates ? "Chi2 (with Yates continuity correction)" : "Chi2 (Pearson's)", X, df,
-                              zero ? kZeroCells : kNoErrors);
+    const ChiSquareSum sum = PearsonSum(O, E, r, c, yates);
+    HostValue out = TestTable(yates ? "Chi2 (with Yates continuity correction)" : "Chi2 (Pearson's)", sum.X, df,
+                              sum.Zero ? kZeroCells : kNoErrors);
     CheckFloatingPoint();  // a fault leaves the result as it was
     result = std::move(out);
   });
@@ -126,22 +139,9 @@ QUORBIT_EXPORT void dChiTestP(HostValue& result, const HostValue& observed, cons
       result = HostValue::Text(kDimensionsIncorrect);
       return;
     }
-    const char* report = kNoErrors;
-    extended X = 0;
-    bool zero = false;
-    for (std::int32_t i = 1; i <= r; ++i) {
-      for (std::int32_t j = 1; j <= c; ++j) {
-        const extended e = E[i][j];
-        if (e <= 0) {
-          zero = true;
-          continue;
-        }
-        const extended d = O[i][j] - e;
-        X += d * d / e;
-        if (e < 5) report = "Some expected < 5";
-      }
-    }
-    result = TestTable("Chi2", X, IndependenceDf(r, c), zero ? kZeroCells : report);
+    const ChiSquareSum sum = PearsonSum(O, E, r, c, false);
+    const char* report = sum.Zero ? kZeroCells : sum.BelowFive ? "Some expected < 5" : kNoErrors;
+    result = TestTable("Chi2", sum.X, IndependenceDf(r, c), report);
   });
 }
 
