@@ -197,8 +197,8 @@ QUORBIT_EXPORT std::int32_t dSumSeq(std::int32_t n, std::int32_t p) {
       case 0: sum = m; break;
       case 1: sum = m * (m + 1) / 2; break;
       case 2: {
-        // n (n + 1) (2n + 1) / 6 overflows 64 bits only far beyond 32-bit results.
-        if (m > 2000000) return DLL_NUM_ERROR;
+        // n (n + 1) (2n + 1) fits in 64 bits up to here, far beyond 32-bit sums.
+        if (m > 1000000) return DLL_NUM_ERROR;
         sum = m * (m + 1) * (2 * m + 1) / 6;
         break;
       }
@@ -212,6 +212,10 @@ QUORBIT_EXPORT std::int32_t dSumSeq(std::int32_t n, std::int32_t p) {
         // Every term is at least i, so the sum leaves the 32-bit range after
         // at most 65536 terms.
         for (std::int64_t i = 1; i <= m; ++i) {
+          if (i == 1) {
+            sum = 1;
+            continue;
+          }
           std::int64_t power = 1;
           for (std::int32_t k = 0; k < p; ++k) {
             power *= i;

@@ -64,7 +64,9 @@ TEST(SumSeq, SumsOfPowers) {
       {0, 2, 0}, {-3, 1, 0}, {-5, 4, 0},
       // Beyond 32 bits, and a negative power: 999997.
       {65536, 1, 999997}, {1861, 2, 999997}, {304, 3, 999997}, {9, 10, 999997}, {2147483647, 4, 999997},
-      {2147483647, 2, 999997}, {4, -1, 999997},
+      {2147483647, 2, 999997}, {1500000, 2, 999997}, {4, -1, 999997},
+      // 1 to any power is 1; 2 to a large one leaves the range at once.
+      {1, 2000000000, 1}, {2, 2000000000, 999997},
   };
   for (const Case& c : cases) EXPECT_EQ(dSumSeq(c.n, c.p), c.expected) << c.n << " " << c.p;
 }
