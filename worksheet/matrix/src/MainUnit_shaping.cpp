@@ -1,0 +1,2 @@
+// Array shaping exports.
+#include "quorbit/Globals.h"
