@@ -22,7 +22,7 @@ namespace quorbit::matrix_frame {
 template <class Body, class Early>
 void FillOnFailure(HostValue& result, Body&& body, Early&& early) {
   HostValue array;
-  ResetFloatingPoint();
+  const FloatingPointScope scope;
   try {
     std::forward<Body>(body)(array);
     CheckFloatingPoint();
