@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <type_traits>
 
 #include <QDate>
 #include <QDateTime>
@@ -213,9 +214,12 @@ bool RangeToVariantArray(const HostValue& value, HostValue& out, std::int32_t& r
 
 namespace {
 
-// Shared body of RangeToVector and RangeToVector0; `base` is the index of the
-// first element (1 or 0).
-bool ReadVector(const HostValue& value, TVector& v, std::int32_t& rows, std::int32_t& cols, int base) {
+// Shared body of RangeToVector, RangeToVector0 and RangeToTexts: the list
+// of a scalar, a range or an array into out[base..], each cell converted by
+// `convert`; `base` is the index of the first element (1 or 0).
+template <class List, class Convert>
+bool ReadList(const HostValue& value, List& out, std::int32_t& rows, std::int32_t& cols, int base,
+              Convert convert) {
   try {
     const std::uint16_t t = value.Type();
     const bool scalar = base == 1 ? (t >= varSmallint && t <= varText) : IsNumericScalar(value);
@@ -239,23 +243,30 @@ bool ReadVector(const HostValue& value, TVector& v, std::int32_t& rows, std::int
     }
     RequireCounts(rows, cols);
     const int shift = 1 - base;
+    auto allocate = [&](std::int32_t upper) {
+      if constexpr (std::is_same_v<List, TVector>) {
+        numlib::AllocVector(out, upper);
+      } else {
+        out.assign(static_cast<std::size_t>(upper) + 1, std::string());
+      }
+    };
     if (rows == 1 && cols == 1) {
-      numlib::AllocVector(v, base);
+      allocate(base);
       // A block of one cell holds its value in an array.
-      v[base] = VariantToExtended(data.IsArray() ? Cell2(data, 1, 1) : data);
+      out[base] = convert(data.IsArray() ? Cell2(data, 1, 1) : data);
     } else if (cols > 0) {
       const HostArray& a = ArrayOf(data);
       if (rows <= cols) {
-        numlib::AllocVector(v, cols - shift);
-        for (std::int32_t j = 1; j <= cols; ++j) v[j - shift] = VariantToExtended(a.Get(1, j));
+        allocate(cols - shift);
+        for (std::int32_t j = 1; j <= cols; ++j) out[j - shift] = convert(a.Get(1, j));
       } else {
-        numlib::AllocVector(v, rows - shift);
-        for (std::int32_t i = 1; i <= rows; ++i) v[i - shift] = VariantToExtended(a.Get(i, 1));
+        allocate(rows - shift);
+        for (std::int32_t i = 1; i <= rows; ++i) out[i - shift] = convert(a.Get(i, 1));
       }
     } else {
       const HostArray& a = ArrayOf(data);
-      numlib::AllocVector(v, rows - shift);
-      for (std::int32_t i = 1; i <= rows; ++i) v[i - shift] = VariantToExtended(a.Get(i));
+      allocate(rows - shift);
+      for (std::int32_t i = 1; i <= rows; ++i) out[i - shift] = convert(a.Get(i));
     }
     return true;
   } catch (...) {
@@ -266,11 +277,15 @@ bool ReadVector(const HostValue& value, TVector& v, std::int32_t& rows, std::int
 }  // namespace
 
 bool RangeToVector(const HostValue& value, TVector& v, std::int32_t& rows, std::int32_t& cols) noexcept {
-  return ReadVector(value, v, rows, cols, 1);
+  return ReadList(value, v, rows, cols, 1, VariantToExtended);
 }
 
 bool RangeToVector0(const HostValue& value, TVector& v, std::int32_t& rows, std::int32_t& cols) noexcept {
-  return ReadVector(value, v, rows, cols, 0);
+  return ReadList(value, v, rows, cols, 0, VariantToExtended);
+}
+
+bool RangeToTexts(const HostValue& value, TStringVector& s, std::int32_t& rows, std::int32_t& cols) noexcept {
+  return ReadList(value, s, rows, cols, 1, VariantToText);
 }
 
 bool RangeToStrings(const HostValue& value, TStringVector& s, std::int32_t& rows, std::int32_t& cols) noexcept {

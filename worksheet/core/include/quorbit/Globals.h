@@ -69,6 +69,9 @@ bool RangeToVector0(const HostValue& value, TVector& v, std::int32_t& rows, std:
 // The texts of a range's first column into s[1..rows]; any other value gives
 // its own text as s[1].
 bool RangeToStrings(const HostValue& value, TStringVector& s, std::int32_t& rows, std::int32_t& cols) noexcept;
+// A list of texts with the shapes and counts of RangeToVector into s[1..n]
+// (cells converted by VariantToText).
+bool RangeToTexts(const HostValue& value, TStringVector& s, std::int32_t& rows, std::int32_t& cols) noexcept;
 
 // ---- result builders -------------------------------------------------------------
 
