@@ -19,6 +19,20 @@ TEST(SharedLibrary, ExportsByNameAndRunsTheLoad) {
                            "dSetSeed", "dGetSeed", "dRandFix", "dRandState", "ShowProg", "RandLongMarsaglia",
                            "Diehard"})
     EXPECT_NE(dlsym(lib, name), nullptr) << name;
+  // Deviates, resampling and shuffling.
+  for (const char* name : {"dNormalDev", "dRandReal", "dRandInt", "dWeibullDev", "dExpDev", "dGeomDev", "dTRand",
+                           "dPertDev", "dCorrelatedDev", "dLogNormalDev", "dBetaDev", "dBetaMSDev", "dGammaDev",
+                           "dChiSqDev", "dCauchyDev", "dVonMisesDev", "dPoissonDev", "dNegBinomialDev", "dHyperDev",
+                           "dBinomialDev", "dNormDist", "dPoisson", "dFBinom", "dGammaFn", "dGammaDist",
+                           "dNegBinomial", "dNormalDevArray", "dNormalIntArray", "dRandRealArray", "dRandIntArray",
+                           "dWeibullDevArray", "dExpDevArray", "dGeomDevArray", "dTRandArray", "dBetaDevArray",
+                           "dBetaMSDevArray", "dLogNormalDevArray", "dGammaDevArray", "dPoissonDevArray",
+                           "dNegBinomialDevArray", "dHyperDevArray", "dBinomialDevArray", "dCorrelatedDevArray",
+                           "dPertDevArray", "dGammaDevArrayMeans", "dCorrelatedNormalArray", "dMultinomialDev",
+                           "dDiscreteDev", "dBetaAB", "dQBinom", "dLHS", "dNormalLHS", "dBinomialLHS", "dResample",
+                           "dResampleRows", "dResampleCols", "dResampleWithinRows", "dShuffle", "dShuffleRows",
+                           "dShuffleCols", "dShuffleWithinRows"})
+    EXPECT_NE(dlsym(lib, name), nullptr) << name;
   // Internal routines and the numerical library stay inside.
   for (const char* name : {"_ZN7quorbit11QuorbitLoadEv", "_ZN6numlib8MtCreateERPNS_8TMtStateEj"})
     EXPECT_EQ(dlsym(lib, name), nullptr) << name;

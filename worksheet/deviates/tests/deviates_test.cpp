@@ -1,0 +1,321 @@
+#include "quorbit/deviates.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "quorbit/generators.h"
+#include "quorbit/workbook.h"
+
+namespace quorbit {
+namespace {
+
+class Deviates : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QuorbitLoad();
+    dSetSeed(123);  // the Mersenne Twister from seed 123
+  }
+  void TearDown() override { QuorbitUnload(); }
+  static void Fixed(bool on) { dRandFix(on ? 1 : 0); }
+};
+
+HostValue Cell(const HostValue& r, std::int32_t i, std::int32_t j) { return r.AsArray().Get(i, j); }
+double Num(const HostValue& r, std::int32_t i, std::int32_t j) { return NumericValue(Cell(r, i, j)); }
+std::int32_t Rows(const HostValue& r) { return r.AsArray().Bound(1).Upper; }
+std::string Text(const HostValue& r) { return Cell(r, 1, 1).AsText(); }
+
+// Mean and variance of n draws.
+struct Moments {
+  double Mean, Variance;
+};
+Moments Sample(int n, const std::function<double()>& draw) {
+  double s = 0, ss = 0;
+  for (int i = 0; i < n; ++i) {
+    const double x = draw();
+    s += x;
+    ss += x * x;
+  }
+  const double mean = s / n;
+  return {mean, (ss - n * mean * mean) / (n - 1)};
+}
+
+// Reference draws from MT19937 with the 1998 seeding (seed 123), uniform =
+// word / 2^32, written out in Python (/usr/bin/python3) with the formulas of
+// each deviate; the first uniform is 0.5817000772804022.
+TEST_F(Deviates, SeededDrawsFollowTheUniformStream) {
+  std::vector<double> ints;
+  for (int k = 0; k < 8; ++k) ints.push_back(dRandInt(1, 6));
+  EXPECT_EQ(ints, (std::vector<double>{4, 1, 1, 3, 2, 3, 3, 2}));
+
+  dSetSeed(123);
+  EXPECT_NEAR(dExpDev(2), 1.0836005904255062, 1e-15);
+  dSetSeed(123);
+  EXPECT_NEAR(dTRand(0, 1, 4), 1.7595538228658172, 1e-15);  // u above (Mode - Lo) / (Hi - Lo): upper branch
+  dSetSeed(123);
+  EXPECT_EQ(dHyperDev(5, 3, 10), 2);
+  // Fewer than 25 trials: draws below q counted; p above 0.5 counts on 1 - p.
+  for (auto [p, expected] : {std::pair{0.2, 5.0}, {0.8, 7.0}, {0.45, 10.0}}) {
+    dSetSeed(123);
+    EXPECT_EQ(dBinomialDev(12, p), expected) << p;
+  }
+  dSetSeed(123);
+  HostValue r;
+  dLHS(r, 0, 1, 4);  // one draw inside each quarter, ascending
+  ASSERT_EQ(Rows(r), 4);
+  const double lhs[] = {0.14542501932010055, 0.25890541507396847, 0.519545155169908, 0.8469613728229888};
+  for (int k = 1; k <= 4; ++k) EXPECT_NEAR(Num(r, k, 1), lhs[k - 1], 1e-15) << k;
+}
+
+TEST_F(Deviates, FixedModeGivesCentralValues) {
+  Fixed(true);
+  struct Case {
+    const char* name;
+    double got, expected;
+  } cases[] = {
+      {"dRandInt(2, 7) is (Hi - Lo) / 2", dRandInt(2, 7), 2.5},
+      {"dRandReal(2, 7)", dRandReal(2, 7), 4.5},
+      {"dNormalDev", dNormalDev(3.5, 2), 3.5},
+      {"dNormalInt rounds halves to even", static_cast<double>(dNormalInt(2.5, 1)), 2},
+      {"dGeomDev not rounded", dGeomDev(2.5), 2.5},
+      {"dTRand", dTRand(0, 1, 4), 1},
+      {"dPertDev", dPertDev(0, 1, 4, 4), 1},
+      {"dBetaDev", dBetaDev(2, 6), 0.25},
+      {"dBinomialDev", dBinomialDev(30, 0.8), 24},
+      {"dHyperDev", dHyperDev(5, 3, 10), 1.5},
+      {"dCauchyDev", dCauchyDev(), 0},
+      {"dNegBinomialDev", dNegBinomialDev(4, 2), 4},
+      {"dCorrelatedDev", dCorrelatedDev(7, 0.5, 1, 2), 7},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << c.name;
+
+  HostValue r;
+  dRandIntArray(r, 2, 7, 3);  // (Hi - Lo) div 2
+  ASSERT_EQ(Rows(r), 3);
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(Num(r, i, 1), 2);
+  dGeomDevArray(r, 2.5, 1);  // rounded in the column form
+  EXPECT_EQ(Num(r, 1, 1), 2);
+  dPertDevArray(r, 0, 1, 4, 4, 5);  // the single number Mode
+  EXPECT_EQ(r, HostValue::Double(1));
+  dBinomialLHS(r, 10, 0.25, 20);  // Round(2.5) as an integer, halves to even
+  EXPECT_EQ(Cell(r, 1, 1), HostValue::Integer(2));
+  dLHS(r, 2, 7, 10);
+  EXPECT_EQ(Rows(r), 1);
+  EXPECT_EQ(Num(r, 1, 1), 4.5);
+}
+
+TEST_F(Deviates, ColumnFormsHaveAtLeastOneRow) {
+  HostValue r;
+  for (std::int32_t count : {0, -3}) {
+    dNormalDevArray(r, 0, 1, count);
+    EXPECT_EQ(r.Type(), varArray + varDouble);
+    EXPECT_EQ(Rows(r), 1) << count;
+    EXPECT_NE(Num(r, 1, 1), 0);  // drawn
+    dLogNormalDevArray(r, 5, 1, count);  // loops over the count itself
+    EXPECT_EQ(Rows(r), 1);
+    EXPECT_EQ(Num(r, 1, 1), 0);
+  }
+  dExpDevArray(r, 2, 4);
+  ASSERT_EQ(Rows(r), 4);
+  for (int i = 1; i <= 4; ++i) EXPECT_GT(Num(r, i, 1), 0);
+  dRandIntArray(r, 3, 5, 50);
+  for (int i = 1; i <= 50; ++i) EXPECT_TRUE(Num(r, i, 1) >= 3 && Num(r, i, 1) <= 5);
+  dHyperDevArray(r, 11, 3, 10, 2);  // a refused law in every cell
+  EXPECT_EQ(Num(r, 2, 1), 999997);
+  dCorrelatedDevArray(r, 100, 0.9, 0, 1, 3);  // each cell pulled from the one above
+  EXPECT_TRUE(std::fabs(Num(r, 1, 1) - 90) < 6);
+}
+
+TEST_F(Deviates, InvalidArgumentsGiveTheirValues) {
+  struct Case {
+    const char* name;
+    double got, expected;
+  } cases[] = {
+      {"dPertDev Max = 0", dPertDev(-2, -1, 0, 4), 999997},
+      {"dPertDev Mode = Min", dPertDev(1, 1, 4, 4), 999997},
+      {"dPertDev Shape = 0", dPertDev(0, 1, 4, 0), 999997},
+      {"dHyperDev n > N", dHyperDev(11, 3, 10), 999997},
+      {"dHyperDev K > N", dHyperDev(2, 11, 10), 999997},
+      {"dHyperDev n < 1", dHyperDev(0, 3, 10), 999997},
+      {"dGammaDev Shape 0", dGammaDev(0), 0},
+      {"dBinomialDev p 0", dBinomialDev(10, 0), 0},
+      {"dBinomialDev n 0", dBinomialDev(0, 0.5), 0},
+      {"dNegBinomialDev k 0", dNegBinomialDev(3, 0), 999997},
+      {"dNegBinomialDev mean 0", dNegBinomialDev(0, 2), 999997},
+      {"dTRand Hi <= Lo", dTRand(4, 2, 4), 2},
+      {"dBetaDev a < 0 (handler 0)", dBetaDev(-1, 2), 0},
+      {"dVonMisesDev Kappa 12 (Invalid Value)", dVonMisesDev(12), 999997},
+      {"dWeibullDev Shape 0 (division by zero)", dWeibullDev(0), 999997},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << c.name;
+  HostValue r;
+  dPertDevArray(r, 0, 1, 4, 4, 0);  // a count below 1
+  EXPECT_EQ(r.Type(), varArray + varDouble);
+  EXPECT_EQ(Num(r, 1, 1), 999997);
+}
+
+// Means within five standard errors over 20000 draws.
+TEST_F(Deviates, DrawsHaveTheirLawsMoments) {
+  const int n = 20000;
+  struct Case {
+    const char* name;
+    std::function<double()> draw;
+    double mean, variance;
+  } cases[] = {
+      {"binomial by counting", [] { return dBinomialDev(10, 0.3); }, 3, 2.1},
+      {"binomial by rejection on q = 0.2", [] { return dBinomialDev(30, 0.8); }, 24, 4.8},
+      {"binomial large", [] { return dBinomialDev(1000, 0.4); }, 400, 240},
+      {"binomial by products, m < 1", [] { return dBinomialDev(100, 0.005); }, 0.5, 0.4975},
+      {"hypergeometric", [] { return dHyperDev(5, 3, 10); }, 1.5, 5 * 0.3 * 0.7 * 5.0 / 9},
+      // Weibull with shape 2: Gamma(1.5) and Gamma(2) - Gamma(1.5)^2 (scipy.special.gamma)
+      {"Weibull", [] { return dWeibullDev(2); }, 0.8862269254527579, 0.21460183660255183},
+      {"symmetric PERT is Beta(3, 3) on [Min, Max]", [] { return dPertDev(0, 1, 2, 10); }, 1, 4.0 / 28},
+      {"lognormal", [] { return dLogNormalDev(5, 2); }, 5, 4},
+      {"beta by mean and SD", [] { return dBetaMSDev(0.3, 0.1); }, 0.3, 0.01},
+      {"negative binomial", [] { return dNegBinomialDev(4, 2.5); }, 4, 4 + 16 / 2.5},
+      {"geometric of mean 3 rounded", [] { return dGeomDev(3) ; }, 3.0, 9.08},
+  };
+  for (const Case& c : cases) {
+    const Moments m = Sample(n, c.draw);
+    EXPECT_NEAR(m.Mean, c.mean, 5 * std::sqrt(c.variance / n)) << c.name;
+    EXPECT_NEAR(m.Variance, c.variance, 0.06 * c.variance) << c.name;
+  }
+  for (int i = 0; i < 200; ++i) EXPECT_LE(dHyperDev(5, 3, 10), 3);
+}
+
+// scipy.stats 1.x: norm.pdf(1.3, 0.5, 2), norm.cdf(1.3, 0.5, 2), poisson.pmf(3, 2.5),
+// poisson.cdf(3, 2.5), binom.cdf(4, 10, 0.3), special.gamma(4.5), special.gamma(-0.5),
+// gamma.pdf(2, 3, scale=1.5), nbinom.pmf(3, 2.5, 2.5/6.5), nbinom.pmf(1800, 2.5, 2.5/1702.5).
+TEST_F(Deviates, DistributionValuesMatchReferences) {
+  struct Case {
+    const char* name;
+    double got, expected;
+  } cases[] = {
+      {"normal density", dNormDist(1.3, 0.5, 2, 0), 0.18413507015166167},
+      {"normal cdf", dNormDist(1.3, 0.5, 2, 1), 0.6554217416103242},
+      {"SD 0 at the mean", dNormDist(2, 2, 0, 0), 1},
+      {"SD 0 off the mean", dNormDist(2.5, 2, 0, 1), 0},
+      {"Poisson probability", dPoisson(3, 2.5, 0), 0.21376301724973648},
+      {"Poisson cumulative", dPoisson(3, 2.5, 1), 0.7575761331330662},
+      {"Poisson mean 0 at 0", dPoisson(0, 0, 0), 1},
+      {"Poisson mean 0 at 3", dPoisson(3, 0, 1), 0},
+      {"cumulative binomial", dFBinom(10, 0.3, 4), 0.8497316674000001},
+      {"gamma function", dGammaFn(4.5), 11.63172839656745},
+      {"gamma function, negative", dGammaFn(-0.5), -3.5449077018110318},
+      {"gamma function at a pole", dGammaFn(-2), 999997},
+      {"gamma density", dGammaDist(2, 3, 1.5), 0.15620571147598622},
+      {"gamma density, scale 0", dGammaDist(2, 3, 0), 0},
+      {"negative binomial", dNegBinomial(3, 4, 2.5), 0.14030587306377323},
+      {"negative binomial, k + x above 1755.455", dNegBinomial(1800, 1700, 2.5), 0.0003373637604793277},
+  };
+  for (const Case& c : cases) EXPECT_NEAR(c.got, c.expected, 1e-13 * std::max(1.0, std::fabs(c.expected))) << c.name;
+}
+
+TEST_F(Deviates, LatinHypercubeMessagesAndStrata) {
+  HostValue r;
+  struct Case {
+    const char* name;
+    std::function<void()> call;
+    const char* message;
+  } cases[] = {
+      {"dLHS n 0", [&] { dLHS(r, 0, 1, 0); }, "Length of series must be greater than 0"},
+      {"dBinomialLHS N < n", [&] { dBinomialLHS(r, 10, 0.3, 5); }, "Length of series must be greater than n"},
+      {"dBinomialLHS p 1.5", [&] { dBinomialLHS(r, 10, 1.5, 20); }, "Second parameter (p) must be on [0, 1]"},
+      {"dBinomialLHS n 0", [&] { dBinomialLHS(r, 0, 0.5, 20); }, "First parameter (n) must be greater than 0"},
+      {"dQBinom p -0.1", [&] { dQBinom(r, 10, -0.1, 0.5); }, "Second parameter (p) must be on [0, 1]"},
+      {"dQBinom n 0", [&] { dQBinom(r, 0, 0.5, 0.5); }, "Number of trials must be greater than 0"},
+  };
+  for (const Case& c : cases) {
+    c.call();
+    ASSERT_EQ(r.Type(), varArray + varVariant) << c.name;
+    EXPECT_EQ(Rows(r), 1) << c.name;
+    EXPECT_EQ(Text(r), c.message) << c.name;
+  }
+
+  const int n = 40;
+  dNormalLHS(r, 10, 2, n);
+  ASSERT_EQ(Rows(r), n);
+  for (int k = 2; k <= n; ++k) EXPECT_LT(Num(r, k - 1, 1), Num(r, k, 1));
+  EXPECT_LT(Num(r, 1, 1), 10 - 2 * 1.95);  // the lowest stratum lies below the 2.5 % point
+  dBinomialLHS(r, 20, 0.3, n);
+  ASSERT_EQ(Rows(r), n);
+  EXPECT_EQ(Cell(r, 1, 1).Type(), varInteger);
+  for (int k = 2; k <= n; ++k) EXPECT_LE(Num(r, k - 1, 1), Num(r, k, 1));
+  // Stratum 20 of 40 lies in [0.475, 0.5): binom.cdf(5, 20, 0.3) = 0.4164, cdf(6) = 0.6080.
+  EXPECT_EQ(Num(r, 20, 1), 6);
+}
+
+// scipy.stats.binom: cdf(4, 10, .5) = 0.377, cdf(5) = 0.623; cdf(8, 20, .3) = 0.887, cdf(9) = 0.952.
+TEST_F(Deviates, BinomialQuantile) {
+  HostValue r;
+  struct Case {
+    std::int32_t n;
+    double p, probability;
+    std::int32_t expected;
+  } cases[] = {{10, 0.5, 1, 10}, {10, 0.5, 0.5, 5}, {20, 0.3, 0.9, 9}, {10, 0.5, -0.2, -1}, {10, 0.5, 1.2, 10},
+               {10, 0, 0.5, 0}};
+  for (const Case& c : cases) {
+    dQBinom(r, c.n, c.p, c.probability);
+    EXPECT_EQ(Cell(r, 1, 1), HostValue::Integer(c.expected)) << c.n << " " << c.p << " " << c.probability;
+  }
+}
+
+TEST_F(Deviates, MultinomialAndDiscreteDraws) {
+  auto sheet = Worksheet::Create();
+  sheet->Fill(1, 1, {{HostValue::Double(0.2), HostValue::Double(0.5), HostValue::Double(0.3)}});
+  sheet->Fill(3, 1, {{HostValue::Double(0)}, {HostValue::Double(0)}, {HostValue::Double(1)}});
+  sheet->Fill(1, 5, {{HostValue::Double(11), HostValue::Double(22), HostValue::Double(33)}});
+  HostValue r;
+  for (int k = 0; k < 50; ++k) {
+    dMultinomialDev(r, 20, sheet->Range(1, 1, 1, 3));
+    ASSERT_EQ(r.AsArray().Bound(2).Upper, 3);
+    EXPECT_EQ(Num(r, 1, 1) + Num(r, 1, 2) + Num(r, 1, 3), 20);
+  }
+  dMultinomialDev(r, 7, sheet->Range(3, 1, 5, 1));  // a column: all go to the last
+  ASSERT_EQ(Rows(r), 3);
+  EXPECT_EQ(Num(r, 3, 1), 7);
+
+  dDiscreteDev(r, sheet->Range(1, 5, 1, 7), sheet->Range(3, 1, 5, 1));
+  EXPECT_EQ(Num(r, 1, 1), 33);
+  int counts[3] = {0, 0, 0};
+  for (int k = 0; k < 3000; ++k) {
+    dDiscreteDev(r, sheet->Range(1, 5, 1, 7), sheet->Range(1, 1, 1, 3));
+    ++counts[static_cast<int>(Num(r, 1, 1)) / 11 - 1];
+  }
+  EXPECT_NEAR(counts[1] / 3000.0, 0.5, 0.05);
+  EXPECT_NEAR(counts[0] / 3000.0, 0.2, 0.04);
+
+  dBetaAB(r, 0.3, 0.1);  // a = (0.063 - 0.003) / 0.01 = 6, b = 0.7 x 6 / 0.3 = 14
+  EXPECT_NEAR(Num(r, 1, 1), 6, 1e-12);
+  EXPECT_NEAR(Num(r, 1, 2), 14, 1e-12);
+}
+
+TEST_F(Deviates, CorrelatedNormalRows) {
+  auto sheet = Worksheet::Create();
+  sheet->Fill(1, 1, {{HostValue::Double(4), HostValue::Double(1.2)}, {HostValue::Double(1.2), HostValue::Double(1)}});
+  sheet->Fill(4, 1, {{HostValue::Double(1), HostValue::Double(2)}, {HostValue::Double(2), HostValue::Double(1)}});
+  HostValue r;
+  const int n = 20000;
+  dCorrelatedNormalArray(r, sheet->Range(1, 1, 2, 2), n);
+  ASSERT_EQ(Rows(r), n);
+  ASSERT_EQ(r.AsArray().Bound(2).Upper, 2);
+  double s11 = 0, s12 = 0, s22 = 0;
+  for (int i = 1; i <= n; ++i) {
+    s11 += Num(r, i, 1) * Num(r, i, 1);
+    s12 += Num(r, i, 1) * Num(r, i, 2);
+    s22 += Num(r, i, 2) * Num(r, i, 2);
+  }
+  EXPECT_NEAR(s11 / n, 4, 0.15);
+  EXPECT_NEAR(s12 / n, 1.2, 0.06);
+  EXPECT_NEAR(s22 / n, 1, 0.04);
+
+  HostValue untouched = HostValue::Integer(5);
+  dCorrelatedNormalArray(untouched, sheet->Range(4, 1, 5, 2), 3);  // no Cholesky factor
+  EXPECT_EQ(untouched, HostValue::Integer(5));
+}
+
+}  // namespace
+}  // namespace quorbit
