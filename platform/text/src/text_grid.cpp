@@ -25,4 +25,19 @@ const std::string& TextGrid::Cell(int col, int row) const { return cells_[Offset
 
 void TextGrid::SetCell(int col, int row, std::string text) { cells_[Offset(col, row)] = std::move(text); }
 
+std::string TextGrid::TabText() const {
+  std::size_t size = 2 * static_cast<std::size_t>(rows_) + cells_.size();
+  for (const std::string& cell : cells_) size += cell.size();
+  std::string text;
+  text.reserve(size);
+  for (int r = 0; r < rows_; ++r) {
+    for (int c = 0; c < cols_; ++c) {
+      text += cells_[static_cast<std::size_t>(r) * cols_ + c];
+      text += '\t';
+    }
+    text += "\r\n";
+  }
+  return text;
+}
+
 }  // namespace platform

@@ -36,6 +36,11 @@ platform::ui::UiServices& Ui() {
   return Services().ui ? *Services().ui : headless;
 }
 
+platform::ui::Clipboard& LibraryClipboard() {
+  static platform::ui::MemoryClipboard own;
+  return Services().clipboard ? *Services().clipboard : own;
+}
+
 std::unique_ptr<ProgressWindow> MakeProgressWindow() {
   if (Services().makeProgress) {
     if (auto window = Services().makeProgress()) return window;

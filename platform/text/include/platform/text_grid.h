@@ -25,6 +25,11 @@ class TextGrid {
   [[nodiscard]] const std::string& Cell(int col, int row) const;
   void SetCell(int col, int row, std::string text);
 
+  // Every cell as one text, as the grid copies itself to the clipboard: the
+  // rows in order, each cell's text followed by a TAB (the last one too),
+  // each row ended by CR LF.
+  [[nodiscard]] std::string TabText() const;
+
  private:
   [[nodiscard]] std::size_t Offset(int col, int row) const;
 

@@ -162,6 +162,18 @@ std::int32_t GridToVariant(const platform::TextGrid& grid, HostValue& value) noe
 // any failure.
 void WriteMatrixTempFile(const HostValue& array, std::string_view name, std::string& path);
 
+// ---- the clipboard -----------------------------------------------------------------
+
+// Replaces the clipboard's content (LibraryClipboard, services.h) with the
+// two-dimensional array as text: its rows 1 to the upper bound of dimension
+// 1, columns 1 to the upper bound of dimension 2, through a grid filled by
+// VariantToGrid (numbers in the general format with the user's decimal
+// separator, texts as they are, empty cells as nothing); each cell followed
+// by a TAB, each row ended by CR LF. Every failure (not an array, a cell
+// without a text, a clipboard that cannot be opened) throws and is left to
+// the calling export's handler.
+void CopyMatrixToClipboard(const HostValue& array);
+
 // ---- exports ---------------------------------------------------------------------
 
 // The message of a library error code, as a text host value.

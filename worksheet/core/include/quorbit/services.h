@@ -3,13 +3,15 @@
 // and a way to let the host process its pending window messages during long
 // loops. The host (or a test) installs them; until then the library runs
 // headless: message boxes answer Cancel (Ok when that is the only button),
-// dialogs are cancelled, and progress windows show nothing.
+// dialogs are cancelled, progress windows show nothing, and copies go to a
+// clipboard held in the process (the window build installs the desktop's).
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string_view>
 
+#include "platform/ui/clipboard.h"
 #include "platform/ui/ui_services.h"
 
 namespace quorbit {
@@ -26,12 +28,15 @@ struct LibraryServices {
   platform::ui::UiServices* ui = nullptr;  // not owned
   std::function<std::unique_ptr<ProgressWindow>()> makeProgress;
   std::function<void()> processMessages;
+  platform::ui::Clipboard* clipboard = nullptr;  // not owned
 };
 
 // The installed services (empty members: the headless defaults).
 LibraryServices& Services();
 // The installed UiServices, or the headless one.
 platform::ui::UiServices& Ui();
+// The installed clipboard, or the process's own.
+platform::ui::Clipboard& LibraryClipboard();
 // A new progress window from the installed factory, or one that shows nothing.
 std::unique_ptr<ProgressWindow> MakeProgressWindow();
 // Lets the host process its pending window messages (nothing when headless).

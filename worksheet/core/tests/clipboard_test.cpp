@@ -1,0 +1,75 @@
+// The clipboard export of result arrays.
+#include <gtest/gtest.h>
+
+#include <QLocale>
+
+#include "platform/ui/clipboard.h"
+#include "quorbit/Globals.h"
+#include "quorbit/services.h"
+
+namespace quorbit {
+namespace {
+
+class FailingClipboard : public platform::ui::Clipboard {
+ public:
+  void set_text(std::string_view) override { throw platform::ui::ClipboardError("Cannot open clipboard"); }
+  std::string text() override { return {}; }
+};
+
+class CopyToClipboard : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    Services().clipboard = &board;
+  }
+  void TearDown() override {
+    QLocale::setDefault(QLocale::c());
+    Services().clipboard = nullptr;
+  }
+  platform::ui::MemoryClipboard board;
+};
+
+HostValue Doubles(std::int32_t r, std::int32_t c) { return HostValue::Array(HostArray::Doubles(r, c)); }
+
+TEST_F(CopyToClipboard, RowsOfTabEndedCellsEndedByCrLf) {
+  HostValue one = Doubles(1, 1);
+  one.AsArray().Set(1, 1, HostValue::Double(0.25));
+  CopyMatrixToClipboard(one);
+  EXPECT_EQ(board.text(), "0.25\t\r\n");
+
+  // Texts as they are, empty cells as nothing, numbers in the general format;
+  // the second copy replaces the first.
+  HostValue mixed = HostValue::Array(HostArray::Variants(2, 3));
+  mixed.AsArray().Set(1, 1, HostValue::Text("Site"));
+  mixed.AsArray().Set(1, 3, HostValue::Double(1E-5));
+  mixed.AsArray().Set(2, 1, HostValue::Double(5));
+  mixed.AsArray().Set(2, 2, HostValue::Integer(-3));
+  mixed.AsArray().Set(2, 3, HostValue::Double(1.0 / 3));
+  CopyMatrixToClipboard(mixed);
+  EXPECT_EQ(board.text(), "Site\t\t1E-05\t\r\n5\t-3\t0.333333333333333\t\r\n");
+}
+
+TEST_F(CopyToClipboard, NumbersTakeTheUsersDecimalSeparator) {
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  HostValue a = Doubles(2, 1);
+  a.AsArray().Set(1, 1, HostValue::Double(1.5));
+  a.AsArray().Set(2, 1, HostValue::Double(-1234.125));
+  CopyMatrixToClipboard(a);
+  EXPECT_EQ(board.text(), "1,5\t\r\n-1234,125\t\r\n");
+}
+
+TEST_F(CopyToClipboard, FailuresPassToTheCaller) {
+  board.set_text("kept");
+  EXPECT_THROW(CopyMatrixToClipboard(HostValue::Double(1)), HostError);
+  HostValue withError = HostValue::Array(HostArray::Variants(2, 2));
+  withError.AsArray().Set(2, 2, HostValue::Error(2007));
+  EXPECT_THROW(CopyMatrixToClipboard(withError), HostError);
+  EXPECT_EQ(board.text(), "kept");
+
+  FailingClipboard failing;
+  Services().clipboard = &failing;
+  EXPECT_THROW(CopyMatrixToClipboard(Doubles(1, 1)), platform::ui::ClipboardError);
+}
+
+}  // namespace
+}  // namespace quorbit
