@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "numlib/stat.h"
+#include "quorbit/MainUnit_matrix.h"
 #include "quorbit/MainUnit_statistics.h"
 
 namespace quorbit {
@@ -182,6 +183,54 @@ QUORBIT_EXPORT double dVarianceP(const HostValue& data) {
   return Describe(data, [](const TVector& v, std::int32_t n) {
     return numlib::PopulationVariance(v, 1, n, numlib::VectorMean(v, 1, n));
   });
+}
+
+namespace {
+
+// The handler value of dVC: a 4 x 4 array of doubles holding 999996.
+HostValue CovarianceFailure() {
+  HostValue a = HostValue::Array(HostArray::Doubles(4, 4));
+  FillVariantArray(a, DLL_MEM_ERROR);
+  return a;
+}
+
+}  // namespace
+
+// Covariances of the columns, divisor the number of rows.
+QUORBIT_EXPORT void dVC(HostValue& result, const HostValue& data) {
+  ExportHandler(result, CovarianceFailure(), [&] {
+    result = HostValue();
+    TMatrix m;
+    std::int32_t r = 0;
+    std::int32_t c = 0;
+    if (!RangeToMatrix(data, m, r, c)) return;
+    HostArray out = HostArray::Doubles(c, c);
+    TVector column;
+    AllocVector(column, r);
+    for (std::int32_t j = 1; j <= c; ++j) {
+      numlib::GetMatrixColumn(column, m, 1, r, j);
+      const extended mean = numlib::VectorMean(column, 1, r);
+      for (std::int32_t i = 1; i <= r; ++i) m[i][j] -= mean;
+    }
+    TMatrix t(c, r);
+    numlib::TransposeMatrix(m, 1, 1, r, c, t);
+    TMatrix p(c, c);
+    if (MatrixProduct(t, m, p, c, r, r, c) != 0) {
+      result = HostValue::Array(std::move(out));
+      FillVariantArray(result, DLL_DIM_ERROR);
+      return;
+    }
+    for (std::int32_t i = 1; i <= c; ++i)
+      for (std::int32_t j = 1; j <= c; ++j) out.SetDouble(i, j, static_cast<double>(p[i][j] / r));
+    result = HostValue::Array(std::move(out));
+  });
+}
+
+// The correlation matrix of the columns: cov2cor of dVC's result.
+QUORBIT_EXPORT void dCM(HostValue& result, const HostValue& data) {
+  dVC(result, data);
+  const HostValue covariance = result;
+  cov2cor(result, covariance);
 }
 
 // Sums of the p-th powers of 1..n. An empty sum (n < 1) is 0; p = 0 gives n;

@@ -52,6 +52,42 @@ TEST(DescriptiveStatistics, FailuresGiveTheirCodes) {
   EXPECT_EQ(dMean(HostValue::Text("4.5")), 4.5);  // a scalar text converts
 }
 
+TEST(Covariance, CovarianceAndCorrelationOfColumns) {
+  // /usr/bin/python3: numpy.cov(X, rowvar=False, bias=True), numpy.corrcoef(X, rowvar=False)
+  const HostValue table = Grid(4, 3, {D(1.0), D(2.0), D(0.5), D(2.5), D(1.0), D(1.5), D(3.0), D(4.5), D(-1.0),
+                                      D(4.0), D(3.0), D(2.0)});
+  const double cov[3][3] = {{1.171875, 0.609375, 0.34375}, {0.609375, 1.671875, -0.96875},
+                            {0.34375, -0.96875, 1.3125}};
+  const double cor[3][3] = {{1.0, 0.43535354630503914, 0.2771739468734333},
+                            {0.43535354630503914, 1.0, -0.6539735108664553},
+                            {0.2771739468734333, -0.6539735108664553, 1.0}};
+  HostValue vc, cm;
+  dVC(vc, table);
+  dCM(cm, table);
+  EXPECT_EQ(Bound(vc, 1), (ArrayBound{1, 3}));
+  EXPECT_EQ(Bound(cm, 2), (ArrayBound{1, 3}));
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) {
+      EXPECT_NEAR(Num(vc, i, j), cov[i - 1][j - 1], 1e-15) << i << "," << j;
+      EXPECT_NEAR(Num(cm, i, j), cor[i - 1][j - 1], 1e-15) << i << "," << j;
+    }
+}
+
+TEST(Covariance, DataThatDoNotFit) {
+  // Not converted: empty, for both.
+  HostValue result = HostValue::Text("as passed");
+  dVC(result, Grid(2, 1, {D(1), T("x")}));
+  EXPECT_TRUE(result.IsEmpty());
+  result = HostValue::Text("as passed");
+  dCM(result, Grid(2, 1, {D(1), T("x")}));
+  EXPECT_TRUE(result.IsEmpty());
+  // A table without rows has no means: the handler's 4 x 4 array of 999996.
+  dVC(result, HostValue::Array(HostArray::Doubles(0, 2)));
+  HostValue failure = HostValue::Array(HostArray::Doubles(4, 4));
+  FillVariantArray(failure, 999996);
+  EXPECT_EQ(result, failure);
+}
+
 TEST(SumSeq, SumsOfPowers) {
   // Python: sum(i**p for i in range(1, n+1)), compared with 2**31 - 1.
   struct Case {

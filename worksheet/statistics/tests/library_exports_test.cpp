@@ -12,7 +12,7 @@ namespace {
 TEST(StatisticsExports, FoundByNameInTheSharedLibrary) {
   void* lib = dlopen(QUORBIT_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(lib, nullptr) << dlerror();
-  for (const char* name : {"dMean", "dVariance", "dVarianceP", "dSumSeq", "dACF", "Difference", "Interpolate",
+  for (const char* name : {"dMean", "dVariance", "dVarianceP", "dVC", "dCM", "dSumSeq", "dACF", "Difference", "Interpolate",
                            "Spline", "dExact", "dRR", "dOR", "dBetaInv", "dFFT", "DFT", "DGammaTP", "FGammaTP",
                            "shapiro"})
     EXPECT_NE(dlsym(lib, name), nullptr) << name;

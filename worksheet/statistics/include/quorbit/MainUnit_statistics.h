@@ -76,6 +76,8 @@ bool PrepareSeries(const TMatrix& m, std::int32_t rows, std::int32_t cols, bool 
 QUORBIT_EXPORT double dMean(const HostValue& data);
 QUORBIT_EXPORT double dVariance(const HostValue& data);
 QUORBIT_EXPORT double dVarianceP(const HostValue& data);
+QUORBIT_EXPORT void dVC(HostValue& result, const HostValue& data);
+QUORBIT_EXPORT void dCM(HostValue& result, const HostValue& data);
 QUORBIT_EXPORT std::int32_t dSumSeq(std::int32_t n, std::int32_t p);
 QUORBIT_EXPORT void dACF(HostValue& result, const HostValue& series, std::int32_t Partial);
 QUORBIT_EXPORT void Difference(HostValue& result, const HostValue& series);
