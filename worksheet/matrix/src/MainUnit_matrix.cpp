@@ -16,10 +16,13 @@
 
 namespace quorbit {
 
+using matrix_frame::Cell;
 using matrix_frame::CodeArray;
+using matrix_frame::ColumnOnFailureExport;
 using matrix_frame::EarlyErrorResult;
 using matrix_frame::EarlyPassOn;
 using matrix_frame::FillOnFailure;
+using matrix_frame::PresetMatrixExport;
 using matrix_frame::ReadArgument;
 using matrix_frame::Shape;
 using matrix_frame::TextCell;
@@ -153,8 +156,6 @@ bool RangeToSquareMatrix(const HostValue& value, TMatrix& m, std::int32_t& n) {
   return RangeToMatrix(HostValue::Array(std::move(top)), m, r, c);
 }
 
-// Rounds one extended value to the double a result cell holds.
-double Cell(extended x) { return static_cast<double>(x); }
 
 }  // namespace
 
@@ -517,12 +518,8 @@ QUORBIT_EXPORT void Roots(HostValue& result, const HostValue& coefficients) {
 }
 
 QUORBIT_EXPORT void MatPow(HostValue& result, const HostValue& matrix, std::int32_t power) {
-  Unhandled([&] {
-    result = HostValue::Integer(DLL_MEM_ERROR);
-    TMatrix m;
-    std::int32_t r = 0;
-    std::int32_t c = 0;
-    if (!RangeToMatrix(matrix, m, r, c) || r != c || power < 1) return;
+  PresetMatrixExport(result, matrix, [&](const TMatrix& m, std::int32_t r, std::int32_t c) {
+    if (r != c || power < 1) return;
     TMatrix p = m;
     TMatrix q;
     for (std::int32_t step = 1; step < power; ++step) {
@@ -535,12 +532,8 @@ QUORBIT_EXPORT void MatPow(HostValue& result, const HostValue& matrix, std::int3
 }
 
 QUORBIT_EXPORT void SymPow(HostValue& result, const HostValue& matrix, double power) {
-  Unhandled([&] {
-    result = HostValue::Integer(DLL_MEM_ERROR);
-    TMatrix u;
-    std::int32_t r = 0;
-    std::int32_t c = 0;
-    if (!RangeToMatrix(matrix, u, r, c) || r != c || r < 2) return;
+  PresetMatrixExport(result, matrix, [&](TMatrix& u, std::int32_t r, std::int32_t c) {
+    if (r != c || r < 2) return;
     const std::int32_t n = r;
     TVector s(n);
     TMatrix v(n, n);
@@ -558,48 +551,35 @@ QUORBIT_EXPORT void SymPow(HostValue& result, const HostValue& matrix, double po
 }
 
 QUORBIT_EXPORT void dProject(HostValue& result, const HostValue& matrix, const HostValue& vector, std::int32_t steps) {
-  std::int32_t r = 0;
-  std::int32_t c = 0;
-  RunHandled(
-      [&] {
-        TMatrix m;
-        if (!RangeToMatrix(matrix, m, r, c)) {
-          result = HostValue();
-          return;
-        }
-        TVector x;
-        std::int32_t rx = 0;
-        std::int32_t cx = 0;
-        if (!RangeToVector(vector, x, rx, cx)) {
-          result = HostValue();
-          return;
-        }
-        const std::int32_t n = r;
-        if (steps <= 0 || r != c || rx != n) {
-          result = ErrorResult(DLL_MEM_ERROR);
-          return;
-        }
-        HostArray a(varDouble, {{0, steps}, {0, n}});
-        // Each step's population, as the cells hold it.
-        std::vector<double> population(static_cast<std::size_t>(n) + 1);
-        std::vector<double> next(population.size());
-        for (std::int32_t i = 1; i <= n; ++i) a.SetDouble(0, i, population[i] = Cell(x[i]));
-        for (std::int32_t t = 1; t <= steps; ++t) {
-          a.SetDouble(t, 0, t);
-          for (std::int32_t i = 1; i <= n; ++i) {
-            double s = 0;
-            for (std::int32_t j = 1; j <= n; ++j) s = Cell(s + m[i][j] * static_cast<extended>(population[j]));
-            a.SetDouble(t, i, next[i] = s);
-          }
-          population.swap(next);
-        }
-        result = HostValue::Array(std::move(a));
-      },
-      [&](const std::string&) {
-        // A column of as many cells as the matrix has, every one 999996.
-        const std::int64_t cells = std::max<std::int64_t>(std::int64_t{r} * c, 1);
-        result = CodeArray(static_cast<std::int32_t>(std::min<std::int64_t>(cells, INT32_MAX)), 1, DLL_MEM_ERROR);
-      });
+  ColumnOnFailureExport(result, matrix, [&](const TMatrix& m, std::int32_t r, std::int32_t c) {
+    TVector x;
+    std::int32_t rx = 0;
+    std::int32_t cx = 0;
+    if (!RangeToVector(vector, x, rx, cx)) {
+      result = HostValue();
+      return;
+    }
+    const std::int32_t n = r;
+    if (steps <= 0 || r != c || rx != n) {
+      result = ErrorResult(DLL_MEM_ERROR);
+      return;
+    }
+    HostArray a(varDouble, {{0, steps}, {0, n}});
+    // Each step's population, as the cells hold it.
+    std::vector<double> population(static_cast<std::size_t>(n) + 1);
+    std::vector<double> next(population.size());
+    for (std::int32_t i = 1; i <= n; ++i) a.SetDouble(0, i, population[i] = Cell(x[i]));
+    for (std::int32_t t = 1; t <= steps; ++t) {
+      a.SetDouble(t, 0, t);
+      for (std::int32_t i = 1; i <= n; ++i) {
+        double s = 0;
+        for (std::int32_t j = 1; j <= n; ++j) s = Cell(s + m[i][j] * static_cast<extended>(population[j]));
+        a.SetDouble(t, i, next[i] = s);
+      }
+      population.swap(next);
+    }
+    result = HostValue::Array(std::move(a));
+  });
 }
 
 QUORBIT_EXPORT void dRowMatrixMult(HostValue& result, const HostValue& flat, const HostValue& vector) {

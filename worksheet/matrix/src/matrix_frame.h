@@ -2,6 +2,7 @@
 // plain handlers of the export frame.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -66,6 +67,24 @@ inline bool ReadArgument(const HostValue& value, Shape shape, TMatrix& m, std::i
   return true;
 }
 
+// Rounds one extended value to the double a result cell holds.
+inline double Cell(extended x) { return static_cast<double>(x); }
+
+// An export without a handler whose result is first the number 999996 and
+// stays so when the matrix argument does not convert; body(m, r, c) builds
+// the result from m[1..r][1..c].
+template <class Body>
+void PresetMatrixExport(HostValue& result, const HostValue& matrix, Body&& body) {
+  Unhandled([&] {
+    result = HostValue::Integer(DLL_MEM_ERROR);
+    TMatrix m;
+    std::int32_t r = 0;
+    std::int32_t c = 0;
+    if (!RangeToMatrix(matrix, m, r, c)) return;
+    std::forward<Body>(body)(m, r, c);
+  });
+}
+
 // [1..1, 1..1] of host values holding a text.
 inline HostValue TextCell(const char* text) {
   HostArray a = HostArray::Variants(1, 1);
@@ -79,6 +98,32 @@ inline HostValue CodeArray(std::int32_t rows, std::int32_t cols, double code) {
   for (std::int32_t i = 1; i <= rows; ++i)
     for (std::int32_t j = 1; j <= cols; ++j) a.SetDouble(i, j, code);
   return HostValue::Array(std::move(a));
+}
+
+// A column of max(r c, 1) cells, every one 999996: what ToCol, ToRow and
+// dProject give on failure, r and c being their matrix argument's counts.
+inline HostValue CodeColumn(std::int32_t r, std::int32_t c) {
+  const std::int64_t cells = std::clamp<std::int64_t>(std::int64_t{r} * c, 1, INT32_MAX);
+  return CodeArray(static_cast<std::int32_t>(cells), 1, DLL_MEM_ERROR);
+}
+
+// ToCol, ToRow and dProject: an empty result when the matrix argument does
+// not convert; body(m, r, c) builds the result; any failure in it gives
+// CodeColumn(r, c).
+template <class Body>
+void ColumnOnFailureExport(HostValue& result, const HostValue& matrix, Body&& body) {
+  std::int32_t r = 0;
+  std::int32_t c = 0;
+  RunHandled(
+      [&] {
+        TMatrix m;
+        if (!RangeToMatrix(matrix, m, r, c)) {
+          result = HostValue();
+          return;
+        }
+        std::forward<Body>(body)(m, r, c);
+      },
+      [&](const std::string&) { result = CodeColumn(r, c); });
 }
 
 }  // namespace quorbit::matrix_frame
