@@ -228,77 +228,73 @@ void ModifiedHypergeometricExactRange(int N, int D, int n, int kMax, double Se, 
     return;
   }
 
+  // In generating functions, with u(z) = 1 - Se + Se z (a diseased unit reacts)
+  // and v(z) = Sp + (1 - Sp) z (a healthy one does), P(z) = sum_i H(i) u^i v^(n-i).
+  // Horner's rule over i,
+  //   R(a) = H(a),  R(i) = R(i - 1) v + H(i) u^(i - a),  P = R(b) u^a v^(n - b)
+  // (a = iFirst, b = iLast), needs per diseased count two products with a
+  // first-degree polynomial, and every operation adds or scales non-negative
+  // numbers: the rounding errors stay at the level of one evaluation. (Stepping
+  // u^i v^(n-i) to the next i by dividing by v instead cancels, and its errors
+  // grow with the number of steps until the far counts are pure noise.) Only
+  // the coefficients of degree 0..kMax are kept, which the higher ones never feed.
+  if (iFirst > iLast) {  // no possible number of diseased units in the sample
+    for (int k = 0; k <= kMax; ++k) out[k] = 0.0L;
+    return;
+  }
   const size_t width = static_cast<size_t>(kMax) + 1;
-  std::vector<extended> sum(width, 0.0L), G(width), b1(width), b2(width);
-  const extended seOdds = perfectSe ? 0.0L : static_cast<extended>(Se) / (1.0L - Se);
-  const extended spOdds = perfectSp ? 0.0L : (1.0L - Sp) / static_cast<extended>(Sp);
+  const extended se = static_cast<extended>(Se), missed = 1.0L - se;
+  const extended sp = static_cast<extended>(Sp), falsePositive = 1.0L - sp;
+  std::vector<extended> R(width, 0.0L), U(width, 0.0L);
+  extended H = std::exp(LnChoose(D, iFirst) + LnChoose(N - D, n - iFirst) - lnChooseNn);
+  R[0] = H;
+  U[0] = 1.0L;
+  for (int i = iFirst + 1; i <= iLast; ++i) {
+    H = H * (D - i + 1) * (n - i + 1) / (static_cast<extended>(i) * (N - D - n + i));
+    for (size_t k = width - 1; k > 0; --k) {
+      R[k] = sp * R[k] + falsePositive * R[k - 1];
+      U[k] = missed * U[k] + se * U[k - 1];
+    }
+    R[0] *= sp;
+    U[0] *= missed;
+    for (size_t k = 0; k < width; ++k) R[k] += H * U[k];
+  }
 
-  // G(k; i) = sum_j b1(j) b2(k - j) for k = 0..kMax, term by term.
-  auto convolve = [&](int i, extended allMissed, extended allClear) {
-    const int jTop = std::min(i, kMax);
-    if (perfectSe) {
-      std::fill(b1.begin(), b1.end(), 0.0L);
-      if (i <= kMax) b1[static_cast<size_t>(i)] = 1.0L;
-    } else {
-      b1[0] = allMissed;  // (1 - Se)^i
-      for (int j = 0; j < jTop; ++j) b1[static_cast<size_t>(j) + 1] = b1[static_cast<size_t>(j)] * (i - j) / (j + 1) * seOdds;
+  // The coefficients of degree 0..kMax of u^m (first) or v^m, from the first
+  // non-zero one by their ratios.
+  auto powerOf = [&](bool ofU, int m, std::vector<extended>& c) {
+    std::fill(c.begin(), c.end(), 0.0L);
+    const bool perfect = ofU ? perfectSe : Sp == 1.0;
+    if (perfect) {  // u = z, or v = 1
+      const int degree = ofU ? m : 0;
+      if (degree <= kMax) c[static_cast<size_t>(degree)] = 1.0L;
+      return;
     }
-    const int rest = n - i, mTop = std::min(rest, kMax);
-    if (perfectSp) {
-      b2[0] = 1.0L;
-      for (int m = 1; m <= mTop; ++m) b2[static_cast<size_t>(m)] = 0.0L;
-    } else {
-      b2[0] = allClear;  // Sp^(n - i)
-      for (int m = 0; m < mTop; ++m) b2[static_cast<size_t>(m) + 1] = b2[static_cast<size_t>(m)] * (rest - m) / (m + 1) * spOdds;
-    }
-    const int jLow = perfectSe ? std::min(i, kMax + 1) : 0;
-    std::fill(G.begin(), G.end(), 0.0L);
-    for (int k = jLow; k <= kMax; ++k) {
+    const extended odds = ofU ? se / missed : falsePositive / sp;
+    c[0] = std::exp(m * (ofU ? lnNotSe : lnSp));
+    const int top = std::min(m, kMax);
+    for (int k = 0; k < top; ++k) c[static_cast<size_t>(k) + 1] = c[static_cast<size_t>(k)] * (m - k) / (k + 1) * odds;
+  };
+  // Product of two truncated polynomials into `into` (degree 0..kMax).
+  auto multiply = [&](const std::vector<extended>& x, const std::vector<extended>& y, std::vector<extended>& into) {
+    for (size_t k = 0; k < width; ++k) {
       extended acc = 0.0L;
-      const int jFrom = std::max(jLow, k - mTop), jTo = std::min(jTop, k);
-      for (int j = jFrom; j <= jTo; ++j) acc += b1[static_cast<size_t>(j)] * b2[static_cast<size_t>(k - j)];
-      G[static_cast<size_t>(k)] = acc;
+      for (size_t j = 0; j <= k; ++j) acc += x[j] * y[k - j];
+      into[k] = acc;
     }
   };
-
-  // From one i to the next, one healthy unit of the sample becomes a diseased
-  // one: G(.; i) * Bernoulli(Se) = G(.; i + 1) * Bernoulli(1 - Sp), which gives
-  // G(.; i + 1) from G(.; i) in O(kMax) instead of a new convolution. Solving
-  // for G(k; i + 1) divides by Sp and carries the error of G(k - 1; i + 1) with
-  // the factor (1 - Sp) / Sp times G(k - 1) / G(k): that stays a contraction
-  // when Sp > 1/2 and k stays in the lower half of the n - i healthy units
-  // (beyond it the relative error of the far tail grows); otherwise that i
-  // gets its own convolution.
-  const extended healthyPositive = 1.0L - Sp;
-  const bool spAboveHalf = healthyPositive < static_cast<extended>(Sp);
-  const extended perSp = 1.0L / static_cast<extended>(Sp);
-
-  // H(i), (1 - Se)^i and Sp^(n - i) go from one i to the next by their ratios.
-  extended H = std::exp(LnChoose(D, iFirst) + LnChoose(N - D, n - iFirst) - lnChooseNn);
-  extended allMissed = perfectSe ? 0.0L : std::exp(iFirst * lnNotSe);
-  extended allClear = perfectSp ? 1.0L : std::exp((n - iFirst) * lnSp);
-  for (int i = iFirst; i <= iLast; ++i) {
-    if (i == iFirst) {
-      convolve(i, allMissed, allClear);
-    } else {
-      H = H * (D - i + 1) * (n - i + 1) / (static_cast<extended>(i) * (N - D - n + i));
-      allMissed *= 1.0L - Se;
-      if (!perfectSp) allClear /= static_cast<extended>(Sp);
-      if (spAboveHalf && 2 * kMax <= n - i) {
-        extended previousOld = 0.0L, previousNew = 0.0L;
-        for (size_t k = 0; k < width; ++k) {
-          const extended a = (1.0L - Se) * G[k] + static_cast<extended>(Se) * previousOld;
-          previousOld = G[k];
-          G[k] = (a - healthyPositive * previousNew) * perSp;
-          previousNew = G[k];
-        }
-      } else {
-        convolve(i, allMissed, allClear);
-      }
-    }
-    for (size_t k = 0; k < width; ++k) sum[k] += H * G[k];
+  std::vector<extended> power(width), product(width);
+  if (iFirst > 0) {
+    powerOf(true, iFirst, power);
+    multiply(R, power, product);
+    R.swap(product);
   }
-  for (int k = 0; k <= kMax; ++k) out[k] = sum[static_cast<size_t>(k)];
+  if (n - iLast > 0) {
+    powerOf(false, n - iLast, power);
+    multiply(R, power, product);
+    R.swap(product);
+  }
+  for (int k = 0; k <= kMax; ++k) out[k] = R[static_cast<size_t>(k)];
 }
 
 extended ModifiedBinomialApprox(int N, int D, int k, int n, double Se, double Sp) {

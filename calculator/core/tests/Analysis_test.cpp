@@ -55,6 +55,28 @@ TEST(AnalyseResults, SumsAndConclusionBranches) {
   }
 }
 
+TEST(AnalyseResults, LargeSurveyAtLowSpecificity) {
+  // 1350 of 2500 animals, 650 diseased, Se 97 %, Sp 80 %: several hundred
+  // reactors, where every count of the exact formula must stay a probability.
+  // Reference: section "large survey" of probabilities.py (scipy, double precision).
+  struct Case { int x; double diseasedSum; } cases[] = {
+      {520, 0.10111634176008102}, {540, 0.5067666585120265}, {560, 0.9035462135315865}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x);
+    AnalysisFields f;
+    f.sensitivityText = "97";
+    f.specificityText = "80";
+    f.prevalenceText = "26";
+    f.populationSize = 2500;
+    f.diseasedCount = 650;
+    f.sampleSize = 1350;
+    f.reactorCount = c.x;
+    CalcState state;
+    AnalyseResults(f, Options{}, state);
+    EXPECT_NEAR(c.diseasedSum, state.diseasedSum, 1e-10);
+  }
+}
+
 TEST(AnalyseResults, TextsOfTheWindow) {
   CalcState state;
   Options options;

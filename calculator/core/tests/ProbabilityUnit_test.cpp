@@ -145,8 +145,8 @@ TEST(ModifiedHypergeometricExact, RangeEqualsSingleCountsAndSumsToOne) {
 }
 
 TEST(ModifiedHypergeometricExact, RangeMatchesSingleCountsOverAGrid) {
-  // Both ways of the shared evaluation (one convolution per diseased count, or
-  // one step from each count to the next) against the single-count formula.
+  // The shared evaluation against the single-count formula, over rates from
+  // poor to perfect and samples with few or many diseased units.
   const double kSe[] = {0.6, 0.9, 0.99, 1.0};
   const double kSp[] = {0.4, 0.55, 0.8, 0.95, 0.999, 1.0};
   struct Size { int N, D, n, kMax; } sizes[] = {

@@ -100,6 +100,23 @@ def approx(N, D, k, n, Se, Sp, order=False):
     return comb(n, k) * prod
 
 
+
+def large_survey_cdf(N, D, n, Se, Sp, x):
+    """P(x or fewer reactors) of the exact formula in double precision with scipy:
+    the hypergeometric mixture of Bin(i, Se) convolved with Bin(n - i, 1 - Sp),
+    for surveys too large for the rational reference."""
+    import numpy as np
+    from scipy.stats import binom, hypergeom
+    ks = np.arange(x + 1)
+    total = 0.0
+    for i in range(max(0, n - (N - D)), min(n, D) + 1):
+        h = hypergeom.pmf(i, N, D, n)
+        if h == 0:
+            continue
+        total += h * np.convolve(binom.pmf(ks, i, Se), binom.pmf(ks, n - i, 1 - Sp))[:x + 1].sum()
+    return total
+
+
 def show(label, value):
     print(f"{label} = {mpmath.nstr(mpmath.mpf(value.numerator) / value.denominator if isinstance(value, F) else value, 20)}")
 
@@ -138,3 +155,6 @@ if __name__ == '__main__':
         show(f'  x={x} DiseasedSum', ds)
         show(f'  x={x} 1-FreeSum', 1 - fs)
         show(f'  x={x} FreeSum', fs)
+    print('# large survey N=2500 D=650 n=1350 Se .97 Sp .80 (scipy, double precision)')
+    for x in (520, 540, 560):
+        print(f'  x={x} DiseasedSum = {large_survey_cdf(2500, 650, 1350, 0.97, 0.80, x)!r}')
