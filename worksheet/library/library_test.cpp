@@ -19,7 +19,7 @@ TEST(SharedLibrary, ExportsByNameAndRunsTheLoad) {
                            "dSetSeed", "dGetSeed", "dRandFix", "dRandState", "ShowProg", "RandLongMarsaglia",
                            "Diehard"})
     EXPECT_NE(dlsym(lib, name), nullptr) << name;
-  // Deviates, resampling and shuffling.
+  // Deviates, resampling, shuffling, bootstrap and likelihoods.
   for (const char* name : {"dNormalDev", "dRandReal", "dRandInt", "dWeibullDev", "dExpDev", "dGeomDev", "dTRand",
                            "dPertDev", "dCorrelatedDev", "dLogNormalDev", "dBetaDev", "dBetaMSDev", "dGammaDev",
                            "dChiSqDev", "dCauchyDev", "dVonMisesDev", "dPoissonDev", "dNegBinomialDev", "dHyperDev",
@@ -29,9 +29,11 @@ TEST(SharedLibrary, ExportsByNameAndRunsTheLoad) {
                            "dBetaMSDevArray", "dLogNormalDevArray", "dGammaDevArray", "dPoissonDevArray",
                            "dNegBinomialDevArray", "dHyperDevArray", "dBinomialDevArray", "dCorrelatedDevArray",
                            "dPertDevArray", "dGammaDevArrayMeans", "dCorrelatedNormalArray", "dMultinomialDev",
-                           "dDiscreteDev", "dBetaAB", "dQBinom", "dLHS", "dNormalLHS", "dBinomialLHS", "dResample",
-                           "dResampleRows", "dResampleCols", "dResampleWithinRows", "dShuffle", "dShuffleRows",
-                           "dShuffleCols", "dShuffleWithinRows"})
+                           "dDiscreteDev", "dBetaAB", "dQBinom", "dLHS", "dNormalLHS", "dBetaLHS", "dBinomialLHS",
+                           "dResample", "dResampleRows", "dResampleCols", "dResampleWithinRows", "dShuffle",
+                           "dShuffleRows", "dShuffleCols", "dShuffleWithinRows", "dBootstrapSD", "dBootstrapMean",
+                           "dPoissonLike", "dNegBinomialLike", "dGammaLike", "dNormalLike", "dLogNormalLike",
+                           "dLogNormDist", "dMultinomialProb", "dMultinomialLike"})
     EXPECT_NE(dlsym(lib, name), nullptr) << name;
   // Internal routines and the numerical library stay inside.
   for (const char* name : {"_ZN7quorbit11QuorbitLoadEv", "_ZN6numlib8MtCreateERPNS_8TMtStateEj"})

@@ -5,12 +5,15 @@
 #include <limits>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "numlib/RandomDeviates.h"
 #include "numlib/fmath.h"
 #include "numlib/fspec.h"
 #include "numlib/matrices.h"
 #include "quorbit/MainUnit.h"
+#include "quorbit/MainUnit_matrix.h"
+#include "quorbit/MainUnit_statistics.h"
 #include "quorbit/generators.h"
 
 namespace quorbit {
@@ -23,14 +26,6 @@ constexpr double kHandler = DLL_NUM_ERROR;  // 999997.0
 long double Uniform() { return RandUniform(); }
 
 bool Fixed() { return Library.FixedMode; }
-
-// A value as a 32-bit integer; one that does not fit is a fault.
-std::int32_t ToInt32(extended x) {
-  if (!(x >= -2147483648.0L && x <= 2147483647.0L)) throw MathError("Integer overflow");
-  return static_cast<std::int32_t>(x);
-}
-
-std::int32_t RoundToInt32(extended x) { return ToInt32(numlib::Round(x)); }
 
 // The lognormal law's mu and sigma of a mean and standard deviation.
 struct LogNormalParameters {
@@ -122,6 +117,13 @@ TVector CumulativeBinomialTable(std::int32_t n, extended p) {
 const char* const kPOutside = "Second parameter (p) must be on [0, 1]";
 
 }  // namespace
+
+std::int32_t ToInt32(extended x) {
+  if (!(x >= -2147483648.0L && x <= 2147483647.0L)) throw MathError("Integer overflow");
+  return static_cast<std::int32_t>(x);
+}
+
+std::int32_t RoundToInt32(extended x) { return ToInt32(numlib::Round(x)); }
 
 extended BinomialLogGamma(extended x) {
   static constexpr extended kCoefficients[6] = {76.18009173L, -86.50532033L, 24.01409822L,
@@ -559,18 +561,13 @@ QUORBIT_EXPORT void dCorrelatedNormalArray(HostValue& result, const HostValue& c
     TMatrix l(k, k);
     if (numlib::CholeskyFactor(c, 1, k, l) != 0) return;
     const std::int32_t rows = std::max(1, count);
-    HostArray out = HostArray::Doubles(rows, k);
-    std::vector<extended> z(static_cast<std::size_t>(k) + 1);
-    for (std::int32_t i = 1; i <= rows; ++i) {
-      for (std::int32_t j = 1; j <= k; ++j) z[j] = RandNormal(0, 1);
-      // Row i of Z L^T: L is lower triangular.
-      for (std::int32_t j = 1; j <= k; ++j) {
-        extended s = 0;
-        for (std::int32_t t = 1; t <= j; ++t) s += z[t] * l[j][t];
-        out.SetDouble(i, j, static_cast<double>(s));
-      }
-    }
-    result = HostValue::Array(std::move(out));
+    TMatrix z(rows, k), lt(k, k), product(rows, k);
+    for (std::int32_t i = 1; i <= rows; ++i)
+      for (std::int32_t j = 1; j <= k; ++j) z[i][j] = RandNormal(0, 1);
+    for (std::int32_t i = 1; i <= k; ++i)
+      for (std::int32_t j = i; j <= k; ++j) lt[i][j] = l[j][i];
+    if (MatrixProduct(z, lt, product, rows, k, k, k) != 0) throw MathError("Matrix product failed");
+    result = MatrixToVariant(product, rows, k);
   });
 }
 
@@ -688,6 +685,20 @@ QUORBIT_EXPORT void dNormalLHS(HostValue& result, double mean, double sd, std::i
     for (std::int32_t k = 1; k <= n; ++k) {
       const double u = dRandReal(static_cast<double>(k - 1) / n, static_cast<double>(k) / n);
       column.Set(k, 1, HostValue::Double(static_cast<double>(numlib::InverseNormal(u) * sd + mean)));
+    }
+    result = HostValue::Array(std::move(column));
+  });
+}
+
+QUORBIT_EXPORT void dBetaLHS(HostValue& result, std::int32_t a, std::int32_t b, std::int32_t n) {
+  LatinHypercube(result, [&] {
+    if (Fixed()) return SetOnly(result, HostValue::Double(static_cast<double>(a) / (static_cast<double>(a) + b)));
+    if (a < 1 || b < 1) throw MathError("Fbeta not defined for a<=0 or b<=0");
+    if (n < 1) return;
+    HostArray column = HostArray::Variants(n, 1);
+    for (std::int32_t k = 1; k <= n; ++k) {
+      const double u = dRandReal(static_cast<double>(k - 1) / n, static_cast<double>(k) / n);
+      column.Set(k, 1, HostValue::Double(dBetaInv(a, b, u)));
     }
     result = HostValue::Array(std::move(column));
   });

@@ -68,6 +68,10 @@ TEST_F(Deviates, SeededDrawsFollowTheUniformStream) {
   ASSERT_EQ(Rows(r), 4);
   const double lhs[] = {0.14542501932010055, 0.25890541507396847, 0.519545155169908, 0.8469613728229888};
   for (int k = 1; k <= 4; ++k) EXPECT_NEAR(Num(r, k, 1), lhs[k - 1], 1e-15) << k;
+  dSetSeed(123);
+  dBetaLHS(r, 2, 2, 4);  // dBetaInv(2, 2, .) inverts I_x(1, 1), the identity: the same strata
+  ASSERT_EQ(Rows(r), 4);
+  for (int k = 1; k <= 4; ++k) EXPECT_NEAR(Num(r, k, 1), lhs[k - 1], 1e-13) << k;
 }
 
 TEST_F(Deviates, FixedModeGivesCentralValues) {
@@ -102,6 +106,8 @@ TEST_F(Deviates, FixedModeGivesCentralValues) {
   EXPECT_EQ(r, HostValue::Double(1));
   dBinomialLHS(r, 10, 0.25, 20);  // Round(2.5) as an integer, halves to even
   EXPECT_EQ(Cell(r, 1, 1), HostValue::Integer(2));
+  dBetaLHS(r, 2, 6, 10);
+  EXPECT_EQ(Num(r, 1, 1), 0.25);
   dLHS(r, 2, 7, 10);
   EXPECT_EQ(Rows(r), 1);
   EXPECT_EQ(Num(r, 1, 1), 4.5);
@@ -227,6 +233,7 @@ TEST_F(Deviates, LatinHypercubeMessagesAndStrata) {
       {"dBinomialLHS n 0", [&] { dBinomialLHS(r, 0, 0.5, 20); }, "First parameter (n) must be greater than 0"},
       {"dQBinom p -0.1", [&] { dQBinom(r, 10, -0.1, 0.5); }, "Second parameter (p) must be on [0, 1]"},
       {"dQBinom n 0", [&] { dQBinom(r, 0, 0.5, 0.5); }, "Number of trials must be greater than 0"},
+      {"dBetaLHS a 0", [&] { dBetaLHS(r, 0, 2, 5); }, "Fbeta not defined for a<=0 or b<=0"},
   };
   for (const Case& c : cases) {
     c.call();
@@ -246,6 +253,9 @@ TEST_F(Deviates, LatinHypercubeMessagesAndStrata) {
   for (int k = 2; k <= n; ++k) EXPECT_LE(Num(r, k - 1, 1), Num(r, k, 1));
   // Stratum 20 of 40 lies in [0.475, 0.5): binom.cdf(5, 20, 0.3) = 0.4164, cdf(6) = 0.6080.
   EXPECT_EQ(Num(r, 20, 1), 6);
+  dBetaLHS(r, 2, 5, n);
+  ASSERT_EQ(Rows(r), n);
+  for (int k = 2; k <= n; ++k) EXPECT_LT(Num(r, k - 1, 1), Num(r, k, 1));
 }
 
 // scipy.stats.binom: cdf(4, 10, .5) = 0.377, cdf(5) = 0.623; cdf(8, 20, .3) = 0.887, cdf(9) = 0.952.

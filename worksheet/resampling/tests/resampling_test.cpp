@@ -7,22 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "quorbit/generators.h"
-#include "quorbit/workbook.h"
+#include "seeded_library.h"
 
 namespace quorbit {
 namespace {
 
-class Resampling : public ::testing::Test {
- protected:
-  void SetUp() override {
-    QuorbitLoad();
-    dSetSeed(123);
-    sheet = Worksheet::Create();
-  }
-  void TearDown() override { QuorbitUnload(); }
-  std::shared_ptr<Worksheet> sheet;
-};
+using Resampling = SeededLibrary;
 
 HostValue D(double v) { return HostValue::Double(v); }
 HostValue T(const char* s) { return HostValue::Text(s); }

@@ -16,6 +16,11 @@
 
 namespace quorbit {
 
+// A value (rounded halves to even) as a 32-bit integer; one that does not
+// fit throws MathError.
+std::int32_t ToInt32(extended x);
+std::int32_t RoundToInt32(extended x);
+
 // The binomial law's log-gamma of the Lanczos form with six coefficients.
 extended BinomialLogGamma(extended x);
 
@@ -89,6 +94,7 @@ QUORBIT_EXPORT void dQBinom(HostValue& result, std::int32_t n, double p, double 
 
 QUORBIT_EXPORT void dLHS(HostValue& result, double lo, double hi, std::int32_t n);
 QUORBIT_EXPORT void dNormalLHS(HostValue& result, double mean, double sd, std::int32_t n);
+QUORBIT_EXPORT void dBetaLHS(HostValue& result, std::int32_t a, std::int32_t b, std::int32_t n);
 QUORBIT_EXPORT void dBinomialLHS(HostValue& result, std::int32_t n, double p, std::int32_t total);
 
 }  // namespace quorbit

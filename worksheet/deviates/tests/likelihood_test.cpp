@@ -1,0 +1,97 @@
+#include "quorbit/likelihood.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+
+#include "quorbit/MainUnit.h"
+
+namespace quorbit {
+namespace {
+
+HostValue Column(std::initializer_list<double> v) {
+  HostArray a = HostArray::Doubles(static_cast<std::int32_t>(v.size()), 1);
+  std::int32_t i = 0;
+  for (double x : v) a.SetDouble(++i, 1, x);
+  return HostValue::Array(std::move(a));
+}
+HostValue Row(std::initializer_list<double> v) {
+  HostArray a = HostArray::Doubles(1, static_cast<std::int32_t>(v.size()));
+  std::int32_t j = 0;
+  for (double x : v) a.SetDouble(1, ++j, x);
+  return HostValue::Array(std::move(a));
+}
+HostValue Table(std::initializer_list<std::initializer_list<double>> rows) {
+  HostArray a = HostArray::Doubles(static_cast<std::int32_t>(rows.size()),
+                                   static_cast<std::int32_t>(rows.begin()->size()));
+  std::int32_t i = 0;
+  for (const auto& row : rows) {
+    ++i;
+    std::int32_t j = 0;
+    for (double x : row) a.SetDouble(i, ++j, x);
+  }
+  return HostValue::Array(std::move(a));
+}
+
+class Likelihood : public ::testing::Test {
+ protected:
+  void SetUp() override { QuorbitLoad(); }
+  void TearDown() override { QuorbitUnload(); }
+};
+
+// scipy.stats (/usr/bin/python3): minus the sums of poisson.logpmf, nbinom.logpmf(x, 2.5, 2.5/6.5),
+// gamma.logpdf(x, 2, scale=mean/2), norm.logpdf(x, 2, 1.5), multinomial.logpmf; lognorm.pdf(2, 1);
+// the lognormal sum ln(0.5) + ln(sqrt(2 pi)) + (ln o - ln p)^2 / 0.5 written out in numpy.
+TEST_F(Likelihood, ValuesMatchReferences) {
+  const HostValue one = HostValue::Double(2.5);
+  struct Case {
+    const char* name;
+    double got, expected;
+  } cases[] = {
+      {"Poisson, single prediction", dPoissonLike(Column({2, 3}), one, -1), 2.903452990417225},
+      {"Poisson, a row of observations is one term", dPoissonLike(Row({2, 3, 4, 5, 6}), one, -1),
+       1.3605657168116352},
+      {"Poisson, paired, observations rounded", dPoissonLike(Column({1, 3.6, 0}), Column({1.5, 3, 0.5}), -1),
+       3.3781395675673425},
+      {"Poisson, zero probabilities skipped", dPoissonLike(Column({3, 0}), Column({0, 0}), -1), 0},
+      {"negative binomial", dNegBinomialLike(Column({3, 5}), HostValue::Double(4), 2.5, -1), 4.318058499969277},
+      {"gamma", dGammaLike(Column({1.5, 2.5}), Column({2, 3}), 2, -1), 2.655841042900676},
+      {"gamma, a zero observation sets ErrVal and later terms add to it",
+       dGammaLike(Column({1.5, 0, 2.5}), HostValue::Double(2), 2, -1), 0.5837092681258449},
+      {"gamma, shape 0", dGammaLike(Column({1.5, 2.5}), Column({2, 3}), 0, -1), 999997},
+      {"normal", dNormalLike(Column({1, 2, 4}), HostValue::Double(2), 1.5, -1), 5.084322035049622},
+      {"lognormal", dLogNormalLike(Column({1, 2, 4}), Column({1.5, 2, 3}), 0.5, -1), 1.1716999153408165},
+      {"lognormal density", dLogNormDist(2), 0.15687401927898112},
+      {"multinomial (1, 1) at (0.5, 0.5)", dMultinomialProb(Row({1, 1}), Row({0.5, 0.5})), 0.5},
+      {"multinomial", dMultinomialProb(Column({2, 1, 3}), Column({0.2, 0.3, 0.5})), 0.09000000000000002},
+      {"multinomial, shapes differ", dMultinomialProb(Row({1, 1}), Column({0.5, 0.5})), 999996},
+      {"multinomial likelihood, one probability row for all",
+       dMultinomialLike(Table({{2, 1, 3}, {0, 4, 1}}), Row({0.2, 0.3, 0.5}), -1), 6.307546094081462},
+      {"multinomial likelihood, paired rows",
+       dMultinomialLike(Table({{2, 1, 3}, {0, 4, 1}}), Table({{0.2, 0.3, 0.5}, {0.1, 0.6, 0.3}}), -1),
+       4.045782995607671},
+  };
+  for (const Case& c : cases) EXPECT_NEAR(c.got, c.expected, 1e-13 * std::max(1.0, std::fabs(c.expected))) << c.name;
+}
+
+TEST_F(Likelihood, FailuresGiveErrVal) {
+  const HostValue bad = HostValue::Error(2042);
+  struct Case {
+    const char* name;
+    double got;
+  } cases[] = {
+      {"observations not convertible", dPoissonLike(bad, Column({1, 2}), -7)},
+      {"predictions not convertible", dNormalLike(Column({1, 2}), bad, 1, -7)},
+      {"normal SD 0 off the mean: ln 0", dNormalLike(Column({1, 2}), HostValue::Double(3), 0, -7)},
+      {"lognormal of a negative observation", dLogNormalLike(Column({-1, 2}), HostValue::Double(3), 1, -7)},
+      {"negative binomial probability 0", dNegBinomialLike(Column({2}), HostValue::Double(0), 2, -7)},
+      {"multinomial columns differ", dMultinomialLike(Table({{1, 2}, {3, 4}}), Row({0.2, 0.3, 0.5}), -7)},
+      {"multinomial probability 0", dMultinomialLike(Table({{1, 2}, {3, 4}}), Row({0, 1}), -7)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, -7) << c.name;
+  EXPECT_EQ(dMultinomialProb(bad, Row({0.5, 0.5})), 999996);
+}
+
+}  // namespace
+}  // namespace quorbit

@@ -1,0 +1,98 @@
+#include "quorbit/bootstrap.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "seeded_library.h"
+
+namespace quorbit {
+namespace {
+
+using Bootstrap = SeededLibrary;
+
+std::int32_t Width(const HostValue& r) { return r.AsArray().Bound(2).Upper; }
+double Num(const HostValue& r, std::int32_t j) { return NumericValue(r.AsArray().Get(1, j)); }
+
+// The bootstrap written out in Python (/usr/bin/python3 with scipy.stats.norm)
+// over MT19937 (1998 seeding, seed 123, u = word / 2^32), resample index
+// Trunc(u n), replicates sorted, z0 = |ppf(above / B)|, za = |ppf(alpha / 2)|,
+// jackknife acceleration sum (jm - j)^3 / (6 (sum (jm - j)^2)^1.5).
+TEST_F(Bootstrap, LimitsMatchTheReferenceRun) {
+  struct Case {
+    const char* name;
+    bool sd;
+    std::vector<double> x;
+    std::int32_t b;
+    double alpha;
+    double cells[6];
+  } cases[] = {
+      // 5 of 20 replicates above the estimate; the upper BC and BCa indices pass the last replicate.
+      {"SD", true, {2.1, 3.5, 1.2, 4.8, 2.9, 3.3}, 20, 0.1,
+       {0.5125101625008683, 1.6243973241379914, 0.8908797150382687, 999997, 0.8908797150382687, 999997}},
+      // 17 of 30 replicates above the mean: z0 is still taken as positive.
+      {"mean", false, {2.1, 3.5, 1.2, 4.8, 2.9, 3.3, 9.5}, 30, 0.2,
+       {3.3000000000000003, 5.757142857142857, 3.342857142857143, 6.071428571428571, 3.4714285714285715,
+        6.542857142857143}},
+  };
+  for (const Case& c : cases) {
+    dSetSeed(123);
+    const std::int32_t n = static_cast<std::int32_t>(c.x.size());
+    HostValue r;
+    if (c.sd) {
+      HostArray row = HostArray::Doubles(1, n);  // a row
+      for (std::int32_t j = 1; j <= n; ++j) row.SetDouble(1, j, c.x[j - 1]);
+      dBootstrapSD(r, HostValue::Array(std::move(row)), c.b, c.alpha, 0);
+    } else {
+      for (std::int32_t i = 1; i <= n; ++i) sheet->SetValue(i, 1, HostValue::Double(c.x[i - 1]));
+      dBootstrapMean(r, sheet->Range(1, 1, n, 1), c.b, c.alpha, 0);  // a column range
+    }
+    ASSERT_EQ(r.Type(), varArray + varDouble) << c.name;
+    ASSERT_EQ(Width(r), 6) << c.name;
+    for (int k = 1; k <= 6; ++k) EXPECT_NEAR(Num(r, k), c.cells[k - 1], 1e-13) << c.name << " cell " << k;
+  }
+}
+
+TEST_F(Bootstrap, ReturnAllAppendsTheSortedReplicates) {
+  HostArray data = HostArray::Doubles(12, 1);
+  for (int i = 1; i <= 12; ++i) data.SetDouble(i, 1, i * i % 7 + 0.5 * i);
+  HostValue r;
+  dBootstrapMean(r, HostValue::Array(std::move(data)), 1000, 0.05, 1);
+  ASSERT_EQ(Width(r), 1006);
+  for (int k = 8; k <= 1006; ++k) ASSERT_LE(Num(r, k - 1), Num(r, k)) << k;
+  EXPECT_EQ(Num(r, 1), Num(r, 7 + 25));  // replicates 25 and 975, 0-based
+  EXPECT_EQ(Num(r, 2), Num(r, 7 + 975));
+  EXPECT_LT(Num(r, 1), Num(r, 2));
+}
+
+TEST_F(Bootstrap, FailuresGiveTheHandlerValue) {
+  HostValue r = HostValue::Integer(5);
+  dBootstrapMean(r, HostValue::Error(2042), 100, 0.05, 0);  // not convertible: left as passed
+  EXPECT_EQ(r, HostValue::Integer(5));
+  dBootstrapMean(r, HostValue::Double(3), 100, 0.05, 0);  // one value: no jackknife
+  EXPECT_EQ(r, HostValue::Integer(999997));
+  HostArray same = HostArray::Doubles(1, 4);
+  for (int j = 1; j <= 4; ++j) same.SetDouble(1, j, 2);
+  dBootstrapSD(r, HostValue::Array(std::move(same)), 0, 0.05, 0);  // no replicates
+  EXPECT_EQ(r, HostValue::Integer(999997));
+}
+
+TEST(CumulativeWeightsTest, RunningSumsNormalisedOnRequest) {
+  TVector w(4);
+  w[1] = 1, w[2] = 3, w[3] = 0, w[4] = 4;
+  TVector c;
+  CumulativeWeights(w, 3, false, c);  // up to min(n, 4)
+  ASSERT_EQ(c.Ub(), 3);
+  EXPECT_EQ(c[0], 0);
+  EXPECT_EQ(c[3], 4);
+  CumulativeWeights(w, 9, true, c);
+  ASSERT_EQ(c.Ub(), 4);
+  EXPECT_EQ(c[2], 0.5L);
+  EXPECT_EQ(c[4], 1);
+  w[1] = w[2] = w[4] = 0;
+  CumulativeWeights(w, 4, true, c);  // a zero total is left as it is
+  EXPECT_EQ(c[4], 0);
+}
+
+}  // namespace
+}  // namespace quorbit
