@@ -526,6 +526,9 @@ QUORBIT_EXPORT void MatPow(HostValue& result, const HostValue& matrix, std::int3
       q = p;
       // An overflowing power stops at once rather than running on in infinities.
       if (MatrixProduct(m, q, p, r, r, r, r) != 0) throw MathError("Matrix power overflow");
+      // Once a product gives back its factor exactly, every later one does
+      // too: a large power of an identity, idempotent or settled matrix ends here.
+      if (p == q) break;
     }
     result = MatrixToVariant(p, r, r);
   });

@@ -279,6 +279,9 @@ TEST(MatrixExports, IntegerAndRealPowers) {
     MatPow(result, Grid(kA), power);
     EXPECT_EQ(result, HostValue::Integer(999996)) << power;
   }
+  // A power of two billion of a matrix that settles returns at once.
+  MatPow(result, Grid({{0.5, 0.5}, {0.5, 0.5}}), 2147483647);
+  ExpectCells(result, {{0.5, 0.5}, {0.5, 0.5}}, 0);
   MatPow(result, Grid({{1, 2}}), 2);
   EXPECT_EQ(result, HostValue::Integer(999996));
   // A power past the extended range stops with a fault, passed to the host.
