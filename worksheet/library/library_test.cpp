@@ -35,6 +35,10 @@ TEST(SharedLibrary, ExportsByNameAndRunsTheLoad) {
                            "dPoissonLike", "dNegBinomialLike", "dGammaLike", "dNormalLike", "dLogNormalLike",
                            "dLogNormDist", "dMultinomialProb", "dMultinomialLike"})
     EXPECT_NE(dlsym(lib, name), nullptr) << name;
+  // Distance matrices.
+  for (const char* name : {"dEuclidean", "dMeanCensoredEuclidean", "dBrayCurtis", "dCanberra", "dCYD", "dJaccard",
+                           "dSorenson", "dSimpleMatching", "dBUB", "dBinaryDistance", "dDistanceMetric", "dPheloung"})
+    EXPECT_NE(dlsym(lib, name), nullptr) << name;
   // Internal routines and the numerical library stay inside.
   for (const char* name : {"_ZN7quorbit11QuorbitLoadEv", "_ZN6numlib8MtCreateERPNS_8TMtStateEj"})
     EXPECT_EQ(dlsym(lib, name), nullptr) << name;

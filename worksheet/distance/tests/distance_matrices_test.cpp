@@ -1,0 +1,367 @@
+// Distance matrices between the rows of a table and their output.
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <filesystem>
+#include <fstream>
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
+#include <QLocale>
+
+#include "quorbit/MainUnit.h"
+#include "quorbit/distance_matrices.h"
+#include "quorbit/parser_setup.h"
+#include "quorbit/services.h"
+
+namespace quorbit {
+namespace {
+
+using Rows = std::vector<std::vector<double>>;
+using Export = void (*)(HostValue&, const HostValue&, std::int32_t);
+
+HostValue Table(const Rows& rows) {
+  HostArray a = HostArray::Doubles(static_cast<std::int32_t>(rows.size()), static_cast<std::int32_t>(rows[0].size()));
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    for (std::size_t j = 0; j < rows[i].size(); ++j)
+      a.SetDouble(static_cast<std::int32_t>(i + 1), static_cast<std::int32_t>(j + 1), rows[i][j]);
+  return HostValue::Array(std::move(a));
+}
+
+const HostValue kUntouched = HostValue::Text("as passed");
+const HostValue kNumError = HostValue::Integer(DLL_NUM_ERROR);
+
+class DistanceMatrices : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    Services().clipboard = &board;
+    Library.HostMajorVersion = 9;
+  }
+  void TearDown() override {
+    QLocale::setDefault(QLocale::c());
+    Services().clipboard = nullptr;
+    Library.HostMajorVersion = 7;
+  }
+  // The lower triangle, row by row, and checks that the cells above are 0.
+  static std::vector<double> LowerTriangle(const HostValue& v) {
+    std::vector<double> cells;
+    const HostArray& a = v.AsArray();
+    EXPECT_EQ(a.ElementType(), varDouble);
+    const std::int32_t n = a.Bound(1).Upper;
+    EXPECT_EQ(a.Bound(2), (ArrayBound{1, n}));
+    for (std::int32_t i = 1; i <= n; ++i)
+      for (std::int32_t j = 1; j <= n; ++j) {
+        if (j <= i) cells.push_back(a.Get(i, j).AsDouble());
+        else EXPECT_EQ(a.Get(i, j).AsDouble(), 0.0) << i << ", " << j;
+      }
+    return cells;
+  }
+  platform::ui::MemoryClipboard board;
+};
+
+// Reference values: the formulas written out over the rows in mpmath at 30
+// digits, `/usr/bin/python3 tests/distance_reference.py`.
+//   Q = [[1,2,0.5,4,3],[2,1,1.5,3,3],[0.25,4,2,1,5],[3,3,3,3,3]]
+//   B = [[1,0,3,0,0,2,1,0],[0,0,2,5,0,1,1,0],[4,1,0,0,-1,0,2,2],[1,1,1,0,0,0,0,0]]
+const Rows kQ = {{1, 2, 0.5, 4, 3}, {2, 1, 1.5, 3, 3}, {0.25, 4, 2, 1, 5}, {3, 3, 3, 3, 3}};
+const Rows kB = {{1, 0, 3, 0, 0, 2, 1, 0}, {0, 0, 2, 5, 0, 1, 1, 0}, {4, 1, 0, 0, -1, 0, 2, 2}, {1, 1, 1, 0, 0, 0, 0, 0}};
+
+struct MeasureCase {
+  const char* name;
+  Export measure;
+  const Rows* data;
+  std::vector<double> lower;
+};
+
+TEST_F(DistanceMatrices, MeasuresMatchTheirFormulas) {
+  const MeasureCase cases[] = {
+      {"Euclidean", dEuclidean, &kQ,
+       {0.0, 2.0, 0.0, 4.451123453691214, 4.5069390943299865, 0.0, 3.5, 2.692582403567252, 4.190763653560053, 0.0}},
+      {"MeanCensoredEuclidean", dMeanCensoredEuclidean, &kQ,
+       {0.0, 0.8944271909999159, 0.0, 1.9906029237394383, 2.0155644370746373, 0.0, 1.5652475842498528,
+        1.2041594578792296, 1.8741664813991312, 0.0}},
+      {"BrayCurtis", dBrayCurtis, &kQ,
+       {0.0, 0.19047619047619047, 0.0, 0.4065934065934066, 0.4065934065934066, 0.0, 0.2549019607843137,
+        0.17647058823529413, 0.3211009174311927, 0.0}},
+      // Canberra and CYD divide by the number of rows (4), not of columns.
+      {"Canberra", dCanberra, &kQ,
+       {0.0, 0.3273809523809524, 0.0, 0.5958333333333333, 0.5676587301587301, 0.0, 0.3892857142857143,
+        0.25833333333333336, 0.48475274725274725, 0.0}},
+      {"CYD", dCYD, &kQ,
+       {0.0, 0.08666178827948132, 0.0, 0.2375193534722973, 0.2668234866446279, 0.0, 0.1636320970445223,
+        0.07099277963438426, 0.24831741957742315, 0.0}},
+      {"Jaccard", dJaccard, &kB,
+       {0.0, 0.4, 0.0, 0.6666666666666666, 0.8571428571428571, 0.0, 0.6, 0.8333333333333334, 0.6, 0.0}},
+      {"Sorenson", dSorenson, &kB,
+       {0.0, 0.25, 0.0, 0.5, 0.75, 0.0, 0.42857142857142855, 0.7142857142857143, 0.42857142857142855, 0.0}},
+      {"SimpleMatching", dSimpleMatching, &kB,
+       {0.0, 0.25, 0.0, 0.5714285714285714, 0.8571428571428571, 0.0, 0.375, 0.625, 0.42857142857142855, 0.0}},
+      {"BUB", dBUB, &kB,
+       {0.0, 0.25, 0.0, 0.5395042867796359, 0.8571428571428571, 0.0, 0.4027121458763403, 0.6743803584745448,
+        0.42857142857142855, 0.0}},
+  };
+  for (const MeasureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostValue result = kUntouched;
+    c.measure(result, Table(*c.data), 0);
+    ASSERT_TRUE(result.IsArray()) << result;
+    const std::vector<double> got = LowerTriangle(result);
+    ASSERT_EQ(got.size(), c.lower.size());
+    for (std::size_t k = 0; k < got.size(); ++k) EXPECT_NEAR(got[k], c.lower[k], 4e-16 * (1 + c.lower[k])) << k;
+    EXPECT_TRUE(board.text().empty());  // small results stay off the clipboard
+  }
+}
+
+TEST_F(DistanceMatrices, EdgesOfTheMeasures) {
+  HostValue result;
+  dEuclidean(result, Table({{0, 0}, {3, 4}}), 0);
+  EXPECT_EQ(LowerTriangle(result), (std::vector<double>{0, 5, 0}));
+
+  dMeanCensoredEuclidean(result, Table({{1, 0, 0}, {3, 0, 0}}), 0);
+  EXPECT_EQ(LowerTriangle(result), (std::vector<double>{0, 2, 0}));
+
+  // Rows without a positive value: Jaccard's quotient is 0, the others
+  // divide by zero and give the error number.
+  const HostValue empty = Table({{0, 0, 0}, {0, 0, 0}});
+  dJaccard(result, empty, 0);
+  EXPECT_EQ(LowerTriangle(result), (std::vector<double>{1, 1, 1}));
+  for (Export e : {dSorenson, dBUB, dMeanCensoredEuclidean, dBrayCurtis}) {
+    result = kUntouched;
+    e(result, empty, 0);
+    EXPECT_EQ(result, kNumError);
+  }
+  // One all-zero row spoils the whole result through its diagonal cell.
+  dMeanCensoredEuclidean(result, Table({{1, 2}, {0, 0}}), 0);
+  EXPECT_EQ(result, kNumError);
+  // CYD takes logarithms of every value.
+  dCYD(result, Table({{1, 2}, {1, 0}}), 0);
+  EXPECT_EQ(result, kNumError);
+  dCYD(result, Table({{1, 2}, {1, -2}}), 0);
+  EXPECT_EQ(result, kNumError);
+  // Canberra: a pair of zeros adds nothing.
+  dCanberra(result, Table({{0, 1}, {0, 3}}), 0);
+  EXPECT_EQ(LowerTriangle(result), (std::vector<double>{0, 0.25, 0}));
+
+  // A table that does not convert leaves the result as passed.
+  HostArray mixed = HostArray::Variants(2, 2);
+  mixed.Set(1, 1, HostValue::Text("x"));
+  result = kUntouched;
+  dEuclidean(result, HostValue::Array(mixed), 0);
+  EXPECT_EQ(result, kUntouched);
+}
+
+TEST_F(DistanceMatrices, BubKeepsItsValueWhenTheProductPassesTwoToThe31) {
+  // a = d = 46341, b = 1: a d = 2147488281 > 2^31 - 1. Reference (mpmath):
+  // 1 - (sqrt(a d) + a) / (sqrt(a d) + a + b + c) = 1.0789465166211711e-05.
+  const std::int32_t half = 46341;
+  HostArray a = HostArray::Doubles(2, 2 * half + 1);
+  for (std::int32_t k = 1; k <= half; ++k) {
+    a.SetDouble(1, k, 1);
+    a.SetDouble(2, k, 1);
+  }
+  a.SetDouble(2, 2 * half + 1, 1);
+  HostValue result;
+  dBUB(result, HostValue::Array(std::move(a)), 0);
+  EXPECT_NEAR(result.AsArray().Get(2, 1).AsDouble(), 1.0789465166211711e-05, 1e-19);
+}
+
+TEST_F(DistanceMatrices, BinaryCountsSkipNegativeValues) {
+  const extended x[] = {0, 1, 0, 2, 0, -1, 3};
+  const extended y[] = {0, 1, 5, 0, 0, 0, -2};
+  std::int32_t a = 9, b = 9, c = 9, d = 9;
+  CountBinaryMatches(x, y, a, b, c, d, 6);
+  EXPECT_EQ((std::vector<int>{a, b, c, d}), (std::vector<int>{1, 1, 1, 1}));
+  CountBinaryMatches(x, y, a, b, c, d, 0);
+  EXPECT_EQ((std::vector<int>{a, b, c, d}), (std::vector<int>{0, 0, 0, 0}));
+}
+
+TEST_F(DistanceMatrices, LargeResultsAreAlsoCopiedToTheClipboard) {
+  // At host version 9 an array may hold 5461 cells: 73 x 73 = 5329 is only
+  // returned, 74 x 74 = 5476 is returned and copied.
+  for (std::int32_t n : {73, 74}) {
+    SCOPED_TRACE(n);
+    board.set_text("");
+    Rows rows(static_cast<std::size_t>(n), std::vector<double>{0});
+    for (std::int32_t i = 0; i < n; ++i) rows[static_cast<std::size_t>(i)][0] = i;
+    HostValue result;
+    dEuclidean(result, Table(rows), 0);
+    ASSERT_EQ(result.AsArray().Bound(1), (ArrayBound{1, n}));
+    EXPECT_EQ(result.AsArray().Get(n, 1).AsDouble(), n - 1);
+    const std::string text = board.text();
+    if (n == 73) {
+      EXPECT_TRUE(text.empty());
+    } else {
+      EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 74);
+      EXPECT_EQ(text.substr(0, 5), "0\t0\t0");
+      EXPECT_EQ(text.substr(text.size() - 7), "\t1\t0\t\r\n");  // the diagonal closes row 74
+    }
+  }
+  // From version 10 there is no limit.
+  Library.HostMajorVersion = 10;
+  board.set_text("");
+  HostValue result;
+  dEuclidean(result, Table(Rows(74, std::vector<double>{1})), 0);
+  EXPECT_TRUE(board.text().empty());
+}
+
+TEST_F(DistanceMatrices, ToFileFilesTheMatrixAndReturnsItsPath) {
+  HostValue result;
+  dEuclidean(result, Table({{0, 0}, {3, 4}}), 1);
+  const HostArray& a = result.AsArray();
+  ASSERT_EQ(a.Bound(1), (ArrayBound{1, 2}));
+  ASSERT_EQ(a.Bound(2), (ArrayBound{1, 1}));
+  const std::string path = a.Get(2, 1).AsText();
+  EXPECT_EQ(a.Get(1, 1).AsText(), "Distance matrix filed as " + path);
+  std::ifstream in(path, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "0\t0\t\r\n5\t0\t\r\n");
+  std::filesystem::remove(path);
+  EXPECT_TRUE(board.text().empty());
+}
+
+TEST_F(DistanceMatrices, ClipboardFailureReachesTheHandler) {
+  class Closed : public platform::ui::Clipboard {
+   public:
+    void set_text(std::string_view) override { throw platform::ui::ClipboardError("Cannot open clipboard"); }
+    std::string text() override { return {}; }
+  } closed;
+  Services().clipboard = &closed;
+  HostValue result;
+  dJaccard(result, Table(Rows(74, std::vector<double>{1})), 0);
+  EXPECT_EQ(result, kNumError);
+}
+
+TEST_F(DistanceMatrices, PheloungScoresAgainstTheNearestReferenceItem) {
+  // Attributes in rows. Reference (mpmath): scores 10, 3.876... -> 3 and
+  // -26.742... -> -26 (toward zero).
+  const HostValue reference = Table({{10, 12, 14}, {100, 80, 90}});
+  HostValue result;
+  dPheloung(result, reference, Table({{12, 11, 20}, {80, 95, 60}}));
+  const HostArray& a = result.AsArray();
+  ASSERT_EQ(a.Bound(1), (ArrayBound{1, 1}));
+  ASSERT_EQ(a.Bound(2), (ArrayBound{1, 3}));
+  EXPECT_EQ(a.Get(1, 1), HostValue::Integer(10));
+  EXPECT_EQ(a.Get(1, 2), HostValue::Integer(3));
+  EXPECT_EQ(a.Get(1, 3), HostValue::Integer(-26));
+
+  result = kUntouched;
+  dPheloung(result, reference, Table({{1, 2}, {3, 4}, {5, 6}}));  // three attribute rows
+  EXPECT_EQ(result, kUntouched);
+  dPheloung(result, Table({{1, 1}, {2, 3}}), Table({{1}, {2}}));  // an attribute of zero variance
+  EXPECT_EQ(result, kNumError);
+  // Far off every reference item on an attribute of tiny variance: beyond a
+  // 32-bit score.
+  dPheloung(result, Table({{0, 1e-12}, {0, 1}}), Table({{1e9}, {0}}));
+  EXPECT_EQ(result, kNumError);
+}
+
+TEST_F(DistanceMatrices, RaggedColumns) {
+  // Column 1: numbers (one as a text) from the top, then a blank; column 2:
+  // a blank above a number.
+  HostArray column1 = HostArray::Variants(3, 1);
+  column1.Set(1, 1, HostValue::Double(1));
+  column1.Set(2, 1, HostValue::Text("2.5"));
+  EXPECT_TRUE(CheckRaggedColumns(HostValue::Array(column1), 1));
+  HostArray both = HostArray::Variants(3, 2);
+  both.Set(1, 2, HostValue::Double(1));
+  both.Set(3, 2, HostValue::Double(4));
+  EXPECT_FALSE(CheckRaggedColumns(HostValue::Array(both), 1));
+  EXPECT_FALSE(CheckRaggedColumns(HostValue::Array(both), 4));
+  EXPECT_TRUE(CheckRaggedColumns(HostValue::Array(both), 2));  // other methods do not look
+  EXPECT_FALSE(CheckRaggedColumns(HostValue::Double(1), 2));
+  EXPECT_FALSE(CheckRaggedColumns(HostValue::Array(HostArray(varVariant, {{1, 3}})), 1));
+}
+
+TEST_F(DistanceMatrices, BinaryDistanceEvaluatesTheFormulaOnTheCounts) {
+  HostValue jaccard;
+  dJaccard(jaccard, Table(kB), 0);
+  // Spaces and brackets of every kind are normalised.
+  for (const char* formula : {"1 - a/(a + b + c)", "1-a/{a+b+c}", "[1 - a / (a+b+c)]"}) {
+    SCOPED_TRACE(formula);
+    HostValue result;
+    dBinaryDistance(result, Table(kB), formula, 0);
+    ASSERT_TRUE(result.IsArray()) << result;
+    const std::vector<double> got = LowerTriangle(result);
+    const std::vector<double> want = LowerTriangle(jaccard);
+    for (std::size_t k = 0; k < got.size(); ++k) EXPECT_NEAR(got[k], want[k], 1e-15) << k;
+  }
+  // The variables in order: row j's presence against row i's.
+  HostValue result;
+  dBinaryDistance(result, Table({{1, 0, 0, 2}, {3, 4, 0, 0}}), "1000*a + 100*b + 10*c + d", 0);
+  EXPECT_EQ(LowerTriangle(result), (std::vector<double>{2002, 1111, 2002}));
+
+  for (const char* bad : {"1 - e/(a + b)", "1 - (a", "", "a b"}) {
+    SCOPED_TRACE(bad);
+    result = kUntouched;
+    dBinaryDistance(result, Table(kB), bad, 0);
+    EXPECT_EQ(result, HostValue::Text("Error in expression"));
+  }
+  result = kUntouched;
+  dBinaryDistance(result, Table({{0, 0}, {0, 0}}), "a/(a+b+c)", 0);  // 0/0 in every cell
+  EXPECT_EQ(result, kNumError);
+  dBinaryDistance(result, Table({{0, 0}, {3, 4}}), nullptr, 0);
+  EXPECT_EQ(result, HostValue::Text("Error in expression"));
+
+  dBinaryDistance(result, Table(kB), "a+d", 1);
+  ASSERT_EQ(result.AsArray().Bound(1), (ArrayBound{1, 2}));
+  std::filesystem::remove(result.AsArray().Get(2, 1).AsText());
+}
+
+TEST_F(DistanceMatrices, DistanceMetricCountsOnlyNumberCells) {
+  HostArray data = HostArray::Variants(2, 4);
+  data.Set(1, 1, HostValue::Double(1));
+  data.Set(1, 2, HostValue::Text("absent?"));
+  data.Set(1, 3, HostValue::Integer(0));
+  data.Set(1, 4, HostValue::Double(2));
+  data.Set(2, 1, HostValue::Double(5));
+  data.Set(2, 2, HostValue::Double(1));
+  data.Set(2, 3, HostValue::Double(0));
+  // (2, 4) empty
+  HostValue result;
+  dDistanceMetric(result, HostValue::Array(data), "1000*a + 100*b + 10*c + d", 0);
+  EXPECT_EQ(LowerTriangle(result), (std::vector<double>{2001, 1001, 2001}));
+
+  result = kUntouched;
+  dDistanceMetric(result, HostValue::Array(data), "a+", 0);
+  EXPECT_EQ(result, HostValue::Text("Error in expression"));
+
+  // Larger than the host accepts: filed, the two cells returned.
+  HostValue large;
+  dDistanceMetric(large, Table(Rows(74, std::vector<double>{1, 0})), "b + c", 0);
+  ASSERT_EQ(large.AsArray().Bound(1), (ArrayBound{1, 2}));
+  const std::string path = large.AsArray().Get(2, 1).AsText();
+  EXPECT_EQ(large.AsArray().Get(1, 1).AsText(), "Distance matrix filed as " + path);
+  EXPECT_TRUE(std::filesystem::remove(path));
+}
+
+TEST(ParserSetup, VariablesAndFormulaChecks) {
+  std::unique_ptr<TParser> parser;
+  EXPECT_EQ(CreateParserWithVariables(parser, {"", "x", "y", "2bad", "z"}), 2);
+  ASSERT_NE(parser, nullptr);
+  EXPECT_EQ(CreateParserWithVariables(parser, {"", "x", "y"}), 0);
+  EXPECT_EQ(SetParserVariables(*parser, {"", "x", "y"}, {0, 3, 4}), 0);
+  AssignExpression(*parser, "x*y");
+  EXPECT_EQ(parser->Value(), 12);
+  EXPECT_EQ(SetParserVariables(*parser, {"", "x", "y"}, {0, 5}), 0);  // lengths differ: nothing set
+  EXPECT_EQ(parser->Value(), 12);
+  EXPECT_EQ(SetParserVariables(*parser, {"", "x", "1y"}, {0, 5, 6}), 2);
+  EXPECT_EQ(parser->Value(), 20);
+
+  std::string formula = " [x + y] / {2} ";
+  EXPECT_TRUE(ValidateFormula(formula, {"", "x", "y"}));
+  EXPECT_EQ(formula, "(x+y)/(2)");
+  formula = "x + w";
+  EXPECT_FALSE(ValidateFormula(formula, {"", "x", "y"}));
+  formula = "x";
+  EXPECT_FALSE(ValidateFormula(formula, {"", "x", "9"}));
+  // A trial evaluation at the start values leaves no fault behind.
+  std::feclearexcept(FE_ALL_EXCEPT);
+  formula = "1/x";
+  EXPECT_TRUE(ValidateFormula(formula, {"", "x"}));
+  EXPECT_EQ(std::fetestexcept(FE_DIVBYZERO | FE_INVALID), 0);
+}
+
+}  // namespace
+}  // namespace quorbit
