@@ -1,0 +1,316 @@
+// dMultReg: the table of a fit by each model code, the notes and codes that
+// stand in it, the failures of its arguments, and the catalogue state it
+// leaves behind.
+#include <dlfcn.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "numlib/Models.h"
+#include "quorbit/MainUnit_regression.h"
+#include "quorbit/workbook.h"
+#include "test_values.h"
+
+namespace quorbit {
+namespace {
+
+using namespace quorbit::testing;
+
+constexpr double kMaxDouble = std::numeric_limits<double>::max();
+
+// [1..n, 1..k] of doubles from k columns of equal length.
+HostValue Block(const std::vector<std::vector<double>>& columns) {
+  const auto n = static_cast<std::int32_t>(columns[0].size());
+  HostArray a = HostArray::Doubles(n, static_cast<std::int32_t>(columns.size()));
+  for (std::size_t j = 0; j < columns.size(); ++j)
+    for (std::int32_t i = 1; i <= n; ++i) a.SetDouble(i, static_cast<std::int32_t>(j) + 1, columns[j][i - 1]);
+  return HostValue::Array(std::move(a));
+}
+
+HostValue Fit(const HostValue& x, const HostValue& y, std::int32_t intercept, std::int32_t returnAll,
+              std::int32_t model, std::int32_t order = 0, std::int32_t order2 = 0) {
+  HostValue result = HostValue::Text("as passed");
+  dMultReg(result, x, y, intercept, returnAll, model, order, order2);
+  return result;
+}
+
+std::string Text(const HostValue& table, std::int32_t i, std::int32_t j) { return Cell(table, i, j).AsText(); }
+
+void ExpectNear(double actual, double expected, double relative, const std::string& what) {
+  EXPECT_NEAR(actual, expected, relative * std::max(1.0, std::fabs(expected))) << what;
+}
+
+const std::vector<double> kX1 = {1, 2, 3, 4, 5, 6, 7, 8};
+const std::vector<double> kX2 = {2.5, 1.0, 4.0, 3.5, 6.0, 5.0, 8.5, 7.0};
+const std::vector<double> kY = {3.1, 3.9, 7.2, 7.8, 11.5, 11.1, 15.9, 15.2};
+
+TEST(MultReg, MultipleLinearTableWithEverything) {
+  // /usr/bin/python3: A = [1, x1, x2]; b = lstsq(A, y); V = s2 inv(A'A);
+  //   t = b/se; p = 2 t.sf(|t|, 5); R2 = SSreg/SStot; F = (SSreg/2)/s2; f.sf(F, 2, 5)
+  const double b[3] = {0.2650783072309217, 1.115569810063312, 0.8911696101299571};
+  const double se[3] = {0.33215368694215974, 0.1366050745501614, 0.13665592326755624};
+  const double t[3] = {0.7980592046749782, 8.166386305463892, 6.521265883112521};
+  const double p[3] = {4.6104155024049664e-01, 4.4750246178171894e-04, 1.2676882621079609e-03};
+  const double yc[8] = {3.6085721426191264, 3.387387537487503, 7.176466177940686, 7.8464511829390196,
+                        11.189945018327226, 11.414345218260578, 15.64900866377874, 15.427824058647118};
+  const double v[3][3] = {{0.11032607174927027, -0.00633610689139378, -0.01300569309286114},
+                          {-0.0063361068913939, 0.01866094639285516, -0.01656280573364359},
+                          {-0.01300569309286104, -0.01656280573364361, 0.01867484136410822}};
+  const HostValue x = Block({kX1, kX2});
+  const HostValue table = Fit(x, Column(kY), 1, 1, 0);
+  // Lines 0..2 NVar + N + 9, columns 1..5.
+  EXPECT_EQ(Bound(table, 1), (ArrayBound{0, 21}));
+  EXPECT_EQ(Bound(table, 2), (ArrayBound{1, 5}));
+  const char* header[5] = {"Parameter", "Est value", "St dev", "t student", "Prob(>|t|)"};
+  for (int j = 0; j < 5; ++j) EXPECT_EQ(Text(table, 0, j + 1), header[j]);
+  for (int k = 0; k <= 2; ++k) {
+    EXPECT_EQ(Text(table, 1 + k, 1), "b" + std::to_string(k));
+    ExpectNear(Num(table, 1 + k, 2), b[k], 1e-13, "b");
+    ExpectNear(Num(table, 1 + k, 3), se[k], 1e-13, "se");
+    ExpectNear(Num(table, 1 + k, 4), t[k], 1e-13, "t");
+    EXPECT_NEAR(Num(table, 1 + k, 5), p[k], 1e-13 * p[k]) << "p" << k;
+  }
+  struct Line {
+    std::int32_t line;
+    const char* label;
+    double value;
+  };
+  const Line tests[] = {{4, "Residual St dev", 0.4084057234193624}, {5, "R2", 0.9948038462940778},
+                        {6, "R2(adj)", 0.9927253848117089},        {7, "F", 478.62510550841347},
+                        {8, "Prob(>F)", 1.946278447056862e-06}};
+  for (const Line& l : tests) {
+    EXPECT_EQ(Text(table, l.line, 1), l.label);
+    EXPECT_NEAR(Num(table, l.line, 2), l.value, 1e-12 * l.value) << l.label;
+  }
+  EXPECT_EQ(Text(table, 4, 5), "y = b0 + b1.x1 + b2.x2");
+  EXPECT_EQ(Text(table, 4, 3), "");
+  const char* titles[4] = {"i", "Yobs", "Ycalc", "Resid"};
+  for (int j = 0; j < 4; ++j) EXPECT_EQ(Text(table, 9, j + 1), titles[j]);
+  for (int i = 1; i <= 8; ++i) {
+    EXPECT_EQ(Cell(table, 9 + i, 1), HostValue::Integer(i));
+    EXPECT_DOUBLE_EQ(Num(table, 9 + i, 2), kY[i - 1]);
+    ExpectNear(Num(table, 9 + i, 3), yc[i - 1], 1e-13, "Ycalc");
+    ExpectNear(Num(table, 9 + i, 4), kY[i - 1] - yc[i - 1], 1e-12, "Resid");
+  }
+  EXPECT_EQ(Text(table, 18, 1), "VC matrix");
+  for (int k = 0; k <= 2; ++k)
+    for (int j = 0; j <= 2; ++j) ExpectNear(Num(table, 19 + k, j + 1), v[k][j], 1e-13, "V");
+
+  // Model codes 0 and 1 are the same fit.
+  EXPECT_EQ(Fit(x, Column(kY), 1, 1, 1), table);
+}
+
+TEST(MultReg, ShapeFollowsTheColumnsOfX) {
+  // Without ReturnAll: NVar + 10 lines, the last three empty.
+  const HostValue table = Fit(Block({kX1, kX2}), Column(kY), 1, 0, 0);
+  EXPECT_EQ(Bound(table, 1), (ArrayBound{0, 11}));
+  for (int i = 9; i <= 11; ++i)
+    for (int j = 1; j <= 5; ++j) EXPECT_EQ(Text(table, i, j), "") << i << "," << j;
+
+  // Six variables: seven columns; the header still fills columns 1 to 5.
+  const std::vector<double> a = {1, 4, 2, 8, 5, 7, 3, 6, 9, 2}, b = {3, 1, 4, 1, 5, 9, 2, 6, 5, 3},
+                            c = {2, 7, 1, 8, 2, 8, 1, 8, 2, 8}, d = {1, 1, 2, 3, 5, 8, 13, 21, 34, 55},
+                            e = {9, 8, 7, 6, 5, 5, 6, 7, 8, 9}, f = {0, 1, 0, 2, 0, 3, 0, 4, 0, 5},
+                            y = {5, 9, 4, 12, 11, 20, 9, 25, 30, 41};
+  const HostValue wide = Fit(Block({a, b, c, d, e, f}), Column(y), 1, 0, 1);
+  EXPECT_EQ(Bound(wide, 1), (ArrayBound{0, 15}));
+  EXPECT_EQ(Bound(wide, 2), (ArrayBound{1, 7}));
+  EXPECT_EQ(Text(wide, 0, 5), "Prob(>|t|)");
+  EXPECT_EQ(Text(wide, 0, 6), "");
+  EXPECT_EQ(Text(wide, 7, 1), "b6");
+  EXPECT_EQ(Text(wide, 8, 5), "y = b0 + b1.x1 + b2.x2 + b3.x3 + b4.x4 + b5.x5 + b6.x6");
+}
+
+TEST(MultReg, OtherCodesFitTheStraightLine) {
+  // /usr/bin/python3: scipy.stats.linregress(x1, y): intercept, slope, their
+  // standard errors, rvalue**2
+  for (std::int32_t model : {8, -1}) {
+    const HostValue table = Fit(Column(kX1), Column(kY), 1, 0, model);
+    ExpectNear(Num(table, 1, 2), 0.8857142857142879, 1e-13, "b0");
+    ExpectNear(Num(table, 2, 2), 1.9059523809523806, 1e-13, "b1");
+    ExpectNear(Num(table, 1, 3), 0.8956357557788085, 1e-13, "se0");
+    ExpectNear(Num(table, 2, 3), 0.1773623085972888, 1e-13, "se1");
+    ExpectNear(Num(table, 4, 2), 0.9506085754265258, 1e-13, "R2");
+    EXPECT_EQ(Text(table, 3, 5), "y = b0 + b1.x1");
+  }
+}
+
+TEST(MultReg, ThroughTheOriginUsesUncentredSums) {
+  // /usr/bin/python3: b = x.y/x.x; yc = b x; SSy = sum y^2; SSc = sum yc^2;
+  //   F = SSc/((SSy-SSc)/7); R2 = SSc/SSy; f.sf(F, 1, 7);
+  //   se = sqrt(s2/x.x) with s2 = SSres/7; p = 2 t.sf(b/se, 6)
+  const HostValue table = Fit(Column(kX1), Column(kY), 0, 0, 0);
+  // b0 is no parameter: no variance, t beyond any double, probability 0.
+  EXPECT_EQ(Num(table, 1, 2), 0.0);
+  EXPECT_EQ(Num(table, 1, 3), 0.0);
+  EXPECT_EQ(Num(table, 1, 4), kMaxDouble);
+  EXPECT_EQ(Num(table, 1, 5), 0.0);
+  ExpectNear(Num(table, 2, 2), 2.0622549019607845, 1e-14, "b1");
+  ExpectNear(Num(table, 2, 3), 0.08035008634792547, 1e-13, "se1");
+  ExpectNear(Num(table, 2, 4), 25.665870389124095, 1e-13, "t1");
+  EXPECT_NEAR(Num(table, 2, 5), 2.3058439142388261e-07, 1e-18);
+  ExpectNear(Num(table, 3, 2), 1.1476287817618953, 1e-13, "sd");
+  ExpectNear(Num(table, 4, 2), 0.9894853357681849, 1e-14, "R2");
+  ExpectNear(Num(table, 5, 2), 0.9894853357681849, 1e-14, "R2(adj)");
+  ExpectNear(Num(table, 6, 2), 658.7369028313358, 1e-12, "F");
+  EXPECT_NEAR(Num(table, 7, 2), 3.4833708522071125e-08, 1e-19);
+  EXPECT_EQ(Text(table, 3, 5), "y = b1.x1");
+
+  // An exact fit through the origin: F as large as a double goes, probability 0.
+  const HostValue exact = Fit(Column({1, 2, 3, 4}), Column({2, 4, 6, 8}), 0, 0, 0);
+  ExpectNear(Num(exact, 2, 2), 2.0, 1e-15, "b1");
+  EXPECT_EQ(Num(exact, 4, 2), 1.0);
+  EXPECT_EQ(Num(exact, 6, 2), kMaxDouble);
+  EXPECT_EQ(Num(exact, 7, 2), 0.0);
+}
+
+TEST(MultReg, CoefficientsOfDeterminationOutsideTheUnitGiveNotes) {
+  // /usr/bin/python3: numpy lstsq without the constant column: SSreg/SStot =
+  // 73.87; a line through unrelated points: R2 0.0013, R2(adj) -0.248.
+  const HostValue above = Fit(Block({{1, 2, 3, 4, 5}, {5, 3, 4, 1, 2}}), Column({10.1, 9.8, 10.3, 9.9, 10.0}), 0, 0, 1);
+  EXPECT_EQ(Text(above, 5, 1), "R2");
+  EXPECT_EQ(Text(above, 5, 2), "NA(>1)");
+  const HostValue below = Fit(Column({1, 2, 3, 4, 5, 6}), Column({2, 5, 1, 4, 2, 3}), 1, 0, 0);
+  ExpectNear(Num(below, 4, 2), 0.00131868131868134, 1e-12, "R2");
+  EXPECT_EQ(Text(below, 5, 2), "NA(<0)");
+}
+
+TEST(MultReg, NonlinearModels) {
+  // /usr/bin/python3: scipy.optimize.curve_fit(f, x, y, xtol=ftol=gtol=1e-15)
+  // with f = a + b (1 - exp(-c x)), then b (1 - exp(-c x)); fitted values f(x).
+  const std::vector<double> x = {0.5, 1, 1.5, 2, 3, 4, 5, 6, 8, 10};
+  const std::vector<double> y = {2.93, 4.41, 5.62, 6.55, 7.97, 8.93, 9.48, 9.80, 10.22, 10.37};
+  struct Case {
+    std::int32_t intercept;
+    double b0, b1;
+    std::vector<double> fitted;
+  };
+  const Case cases[] = {
+      {1, 1.0434476743858083, 9.453079983649983,
+       {2.9150504763081537, 4.416097115136335, 5.619953515449026, 6.585459979462183, 7.980842250816416,
+        8.878383051956098, 9.455701186382901, 9.827045004864278, 10.219539420264233, 10.381927998880562}},
+      {0, 0.0, 10.25922990189197,
+       {2.39416557505625, 4.229611942569707, 5.636725720796672, 6.715465595696153, 8.176466857435486,
+        9.035135542182614, 9.539797604751667, 9.836400708976266, 10.113175371892996, 10.208779445559657}},
+  };
+  for (const Case& c : cases) {
+    const HostValue table = Fit(Column(x), Column(y), c.intercept, 1, 5);
+    // One column of X: the table shows b0 and b1, with a 2 x 2 covariance block.
+    EXPECT_EQ(Bound(table, 1), (ArrayBound{0, 21}));
+    ExpectNear(Num(table, 1, 2), c.b0, 1e-7, "b0");
+    ExpectNear(Num(table, 2, 2), c.b1, 1e-7, "b1");
+    for (int i = 1; i <= 10; ++i) ExpectNear(Num(table, 8 + i, 3), c.fitted[i - 1], 1e-7, "Ycalc");
+    EXPECT_EQ(Text(table, 19, 1), "VC matrix");
+    EXPECT_TRUE(IsNumericValue(Cell(table, 21, 2)));
+    EXPECT_EQ(Text(table, 21, 3), "");
+  }
+
+  // The logistic start sorts the observations by x: Yobs follows increasing x.
+  // /usr/bin/python3: curve_fit of a + (b - a)/(1 + exp(-c x + d)) from
+  // (1, 10, 1, 4); y and f(x) in the order of argsort(x).
+  const std::vector<double> ySorted = {1.2, 1.6, 2.3, 3.4, 5.5, 7.6, 8.9, 9.6, 9.9, 10.1};
+  const double fitted[10] = {1.2736286069333014, 1.5507355071254372, 2.1987898727787423, 3.505567923070255,
+                             5.498541499007747,  7.536611638145143,  8.923778963527976,  9.627314577716469,
+                             9.931387266573186,  10.053644144461654};
+  const HostValue logistic = Fit(Column({3, 1, 6, 2, 5, 4, 8, 7, 0, 9}),
+                                 Column({3.4, 1.6, 8.9, 2.3, 7.6, 5.5, 9.9, 9.6, 1.2, 10.1}), 1, 1, 7);
+  ExpectNear(Num(logistic, 1, 2), 1.0924778771070485, 1e-6, "b0");
+  ExpectNear(Num(logistic, 2, 2), 10.13122948267095, 1e-6, "b1");
+  for (int i = 1; i <= 10; ++i) {
+    EXPECT_DOUBLE_EQ(Num(logistic, 8 + i, 2), ySorted[i - 1]);
+    ExpectNear(Num(logistic, 8 + i, 3), fitted[i - 1], 1e-6, "Ycalc");
+  }
+}
+
+TEST(MultReg, UnivariateModelsOnSeveralColumnsFitTheFirst) {
+  // The power law b0 x^b1 on the first column; the other columns give lines
+  // b2, b3 with their labels only, and the covariance block stays 2 x 2.
+  // /usr/bin/python3: scipy.optimize.curve_fit(lambda x, a, b: a * x**b, x, y)
+  const HostValue table = Fit(Block({{1, 2, 3, 4, 5, 6}, {6, 5, 4, 3, 2, 1}, {1, 0, 1, 0, 1, 0}}),
+                              Column({2.1, 5.9, 10.8, 16.2, 22.0, 29.5}), 1, 1, 6);
+  ExpectNear(Num(table, 1, 2), 2.1261458818398906, 1e-7, "b0");
+  ExpectNear(Num(table, 2, 2), 1.4635239316594761, 1e-7, "b1");
+  for (int k = 2; k <= 3; ++k) {
+    EXPECT_EQ(Text(table, 1 + k, 1), "b" + std::to_string(k));
+    for (int j = 2; j <= 5; ++j) EXPECT_EQ(Text(table, 1 + k, j), "");
+  }
+  EXPECT_EQ(Text(table, 17, 1), "VC matrix");
+  EXPECT_TRUE(IsNumericValue(Cell(table, 19, 2)));
+  for (int j = 3; j <= 4; ++j) EXPECT_EQ(Text(table, 19, j), "");
+  for (int j = 1; j <= 4; ++j) EXPECT_EQ(Text(table, 21, j), "");
+}
+
+TEST(MultReg, FailedFitsFillTheTable) {
+  // The straight line through points of one abscissa: a singular system, -1 everywhere.
+  const HostValue singular = Fit(Column({2, 2, 2, 2}), Column({1, 2, 3, 4}), 1, 0, 9);
+  EXPECT_EQ(Bound(singular, 1), (ArrayBound{0, 10}));
+  for (int i = 0; i <= 10; ++i)
+    for (int j = 1; j <= 5; ++j) EXPECT_EQ(Cell(singular, i, j), HostValue::Integer(-1));
+}
+
+TEST(MultReg, ArgumentsThatDoNotFit) {
+  auto sheet = Worksheet::Create();
+  sheet->Fill(1, 1, {{D(1)}, {T("x")}, {D(3)}});
+  const HostValue mem = ErrorResult(999996), dim = ErrorResult(999995);
+  EXPECT_EQ(Fit(sheet->Range(1, 1, 3, 1), Column({1, 2, 3}), 1, 0, 0), mem);  // X not numeric
+  EXPECT_EQ(Fit(Column({1, 2, 3}), sheet->Range(1, 1, 3, 1), 1, 0, 0), mem);  // Y not numeric
+  EXPECT_EQ(Fit(Column({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), Column({1, 2, 3, 4, 5, 6, 7, 8, 9}), 1, 0, 0), dim);
+  EXPECT_EQ(Fit(Column({1, 2, 3}), Row({1, 2, 3}), 1, 0, 0), dim);  // a row counts one row
+  // A block without variables has nothing to fit.
+  EXPECT_EQ(Fit(HostValue::Array(HostArray::Doubles(3, 0)), Column({1, 2, 3}), 1, 0, 0), dim);
+  // Y as a range: one value per row.
+  sheet->Fill(1, 2, {{D(2)}, {D(4.5)}, {D(5.5)}});
+  const HostValue ok = Fit(Column({1, 2, 3}), sheet->Range(1, 2, 3, 2), 1, 0, 0);
+  ExpectNear(Num(ok, 2, 2), 1.75, 1e-15, "b1");
+}
+
+TEST(MultReg, SettingsThatTheCatalogueRefusesKeepThePreviousOnes) {
+  // The number of exponentials and the polynomial degree stay from the
+  // call before when Order is not one the model takes.
+  const HostValue x = Column({0, 1, 2, 3, 4, 5, 6});
+  const HostValue y = Column({1, 0, 2, 9, 30, 70, 140});
+  const HostValue cubic = Fit(x, y, 1, 1, 2, 3);
+  EXPECT_EQ(numlib::ModelParamHigh(), 3);
+  EXPECT_EQ(Fit(x, y, 1, 1, 2, 1), cubic);
+  EXPECT_EQ(numlib::ModelParamHigh(), 3);
+
+  const HostValue decay = Column({5, 3, 2, 1.5, 1.2, 1.1, 1.05, 1.02});
+  (void)Fit(Column({0, 1, 2, 3, 4, 5, 6, 7}), decay, 1, 0, 4, 2);
+  EXPECT_EQ(numlib::ModelParamHigh(), 4);
+  (void)Fit(Column({0, 1, 2, 3, 4, 5, 6, 7}), decay, 1, 0, 4, 0);
+  EXPECT_EQ(numlib::ModelParamHigh(), 4);
+}
+
+TEST(MultReg, EquationText) {
+  struct Case {
+    std::int32_t nVar;
+    bool intercept;
+    const char* text;
+  };
+  const Case cases[] = {{1, true, "y = b0 + b1.x1"},
+                        {1, false, "y = b1.x1"},
+                        {3, true, "y = b0 + b1.x1 + b2.x2 + b3.x3"},
+                        {12, false, "y = b1.x1 + b2.x2 + b3.x3 + b4.x4 + b5.x5 + b6.x6 + b7.x7 + b8.x8 + b9.x9 + "
+                                    "b10.x10 + b11.x11 + b12.x12"}};
+  for (const Case& c : cases) EXPECT_EQ(RegressionEquationText(c.nVar, c.intercept), c.text);
+}
+
+TEST(MultReg, FoundByNameInTheSharedLibrary) {
+  void* lib = dlopen(QUORBIT_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(lib, nullptr) << dlerror();
+  using Fn = void (*)(HostValue&, const HostValue&, const HostValue&, std::int32_t, std::int32_t, std::int32_t,
+                      std::int32_t, std::int32_t);
+  auto fn = reinterpret_cast<Fn>(dlsym(lib, "dMultReg"));
+  ASSERT_NE(fn, nullptr);
+  HostValue result;
+  fn(result, Column({1, 2, 3}), Column({2, 4.5, 5.5}), 1, 0, 0, 0, 0);
+  EXPECT_EQ(Bound(result, 1), (ArrayBound{0, 10}));
+  EXPECT_EQ(dlclose(lib), 0);
+}
+
+}  // namespace
+}  // namespace quorbit
