@@ -1,13 +1,14 @@
 #include "quorbit/Integrator.h"
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "numlib/fmath.h"
-#include "platform/expression_parser.h"
 #include "quorbit/Globals.h"
+#include "quorbit/formula_system.h"
 
 namespace quorbit {
 namespace {
@@ -25,26 +26,12 @@ constexpr std::int32_t kDefaultSteps = 100;
 // would only exhaust memory).
 constexpr std::int64_t kMaxBufferValues = std::int64_t{1} << 26;
 
-// A number rounded (halves to even) to a 32-bit integer; one outside the
-// range is a failure.
-std::int32_t RoundToInt(extended x) {
-  const extended r = numlib::Round(x);
-  if (!(r >= -2147483648.0L && r <= 2147483647.0L)) throw std::range_error("integer out of range");
-  return static_cast<std::int32_t>(r);
-}
-
-HostValue OdeTextResult(const std::string& text) {
-  HostArray a = HostArray::Variants(1, 1);
-  a.Set(1, 1, HostValue::Text(text));
-  return HostValue::Array(std::move(a));
-}
-
 // One call's state: the states, the parsers and the output buffers.
 class OdeSystem {
  public:
   std::int32_t n = 0;
   TStringVector stateNames;  // [1..n]
-  std::vector<std::unique_ptr<platform::ExpressionParser>> parsers;  // [1..n]
+  FormulaSystem formulas;  // one parser per equation
   std::int32_t maxPoints = 0;
   std::int32_t pointCount = 0;
   extended saveInterval = 0;
@@ -52,64 +39,14 @@ class OdeSystem {
   TMatrix yp;  // [1..n][1..maxPoints]
   bool ok = true;
 
-  // Work vectors [1..n] of the Runge-Kutta steps and of the adaptive scheme.
+  // Work vectors [1..n] of the adaptive scheme.
   void AllocateWork() {
-    for (TVector* v : {&yt_, &d1_, &d2_, &ySave_, &dSave_, &yTemp_, &dHalf_}) numlib::AllocVector(*v, n);
+    for (TVector* v : {&ySave_, &dSave_, &yTemp_, &dHalf_}) numlib::AllocVector(*v, n);
   }
 
-  // 0, or the number of the equation whose parser could not be set up.
-  std::int32_t CreateParsers(const TStringVector& equations, const TStringVector& paramNames,
-                             const TVector& paramValues, std::int32_t p, const TVector& y0, extended t0) {
-    parsers.clear();
-    parsers.resize(static_cast<std::size_t>(n) + 1);
-    for (std::int32_t i = 1; i <= n; ++i) {
-      try {
-        auto parser = std::make_unique<platform::ExpressionParser>();
-        for (std::int32_t j = 1; j <= n; ++j) parser->SetVariable(stateNames[j], y0[j]);
-        for (std::int32_t j = 1; j <= p; ++j) parser->SetVariable(paramNames[j], paramValues[j]);
-        // The time is a variable of every equation from the start.
-        parser->SetVariable("T", t0);
-        parsers[i] = std::move(parser);
-      } catch (const platform::ParserError&) {
-        return i;
-      }
-    }
-    for (std::int32_t i = 1; i <= n; ++i) {
-      try {
-        parsers[i]->SetExpression(equations[i]);
-      } catch (const platform::ParserError&) {
-        return i;
-      }
-    }
-    return 0;
-  }
-
-  void FreeParsers() { parsers.clear(); }
-
-  void Derivatives(const TVector& y, TVector& dy, extended t) {
-    for (std::int32_t i = 1; i <= n; ++i) {
-      platform::ExpressionParser& parser = *parsers[i];
-      for (std::int32_t j = 1; j <= n; ++j) parser.SetVariable(stateNames[j], y[j]);
-      parser.SetVariable("T", t);
-      dy[i] = parser.Value();
-    }
-  }
-
+  void Derivatives(const TVector& y, TVector& dy, extended t) { formulas.Derivatives(stateNames, y, dy, t); }
   void RungeKuttaStep(const TVector& y, const TVector& dydx, TVector& yout, extended h, extended t) {
-    const extended hh = h / 2, h6 = h / 6;
-    TVector& yt = yt_;
-    TVector& d1 = d1_;
-    TVector& d2 = d2_;
-    for (std::int32_t i = 1; i <= n; ++i) yt[i] = y[i] + hh * dydx[i];
-    Derivatives(yt, d1, t + hh);
-    for (std::int32_t i = 1; i <= n; ++i) yt[i] = y[i] + hh * d1[i];
-    Derivatives(yt, d2, t + hh);
-    for (std::int32_t i = 1; i <= n; ++i) {
-      yt[i] = y[i] + h * d2[i];
-      d2[i] += d1[i];
-    }
-    Derivatives(yt, d1, t + h);
-    for (std::int32_t i = 1; i <= n; ++i) yout[i] = y[i] + h6 * (dydx[i] + d1[i] + 2 * d2[i]);
+    formulas.RungeKuttaStep(stateNames, y, dydx, yout, h, t, std::numeric_limits<extended>::infinity());
   }
 
   void Store(std::int32_t k, extended x, const TVector& v) {
@@ -238,7 +175,7 @@ class OdeSystem {
   }
 
  private:
-  TVector yt_, d1_, d2_, ySave_, dSave_, yTemp_, dHalf_;
+  TVector ySave_, dSave_, yTemp_, dHalf_;
 };
 
 HostValue Integrate(const HostValue& states, const HostValue& equations, const HostValue& initialValues,
@@ -252,15 +189,15 @@ HostValue Integrate(const HostValue& states, const HostValue& equations, const H
   {
     TVector spec;
     std::int32_t rows = 0, cols = 0;
-    if (!RangeToVector(steps, spec, rows, cols)) return OdeTextResult("Error in step specifications");
+    if (!RangeToVector(steps, spec, rows, cols)) return SingleTextResult("Error in step specifications");
     if (rows == 1 && cols == 1) {
-      nSteps = RoundToInt(spec[1]);
+      nSteps = RoundToInt32(spec[1]);
     } else if (rows == 5 && cols == 1) {
       adaptive = true;
       eps = spec[1];
       h1 = spec[2];
       ode.saveInterval = spec[3];
-      ode.maxPoints = RoundToInt(spec[4]);
+      ode.maxPoints = RoundToInt32(spec[4]);
       hMin = spec[5];
     }
   }
@@ -272,7 +209,7 @@ HostValue Integrate(const HostValue& states, const HostValue& equations, const H
     const bool read = RangeToVector(initialValues, y0, rows, cols) && RangeToTexts(equations, eqs, eqRows, cols) &&
                       RangeToTexts(states, ode.stateNames, nameRows, cols);
     if (!read || eqRows != rows || nameRows != rows)
-      return OdeTextResult("Dimension Error: State variables, ODE's, InitConds must be same size vectors");
+      return SingleTextResult("Dimension Error: State variables, ODE's, InitConds must be same size vectors");
     ode.n = rows;
     for (std::int32_t i = 1; i <= ode.n; ++i) eqs[i] = NormaliseFormula(eqs[i]);
   }
@@ -284,7 +221,7 @@ HostValue Integrate(const HostValue& states, const HostValue& equations, const H
     std::int32_t cols = 0, nameRows = 0;
     if (!RangeToVector(paramValues, pValues, p, cols) || !RangeToTexts(paramNames, pNames, nameRows, cols) ||
         nameRows != p)
-      return OdeTextResult("Dimension Error: Parameter names and values must be same size vectors");
+      return SingleTextResult("Dimension Error: Parameter names and values must be same size vectors");
   }
   // Output buffers, sized for the scheme that runs.
   ode.AllocateWork();
@@ -294,20 +231,21 @@ HostValue Integrate(const HostValue& states, const HostValue& equations, const H
   } else if (method == 0) {
     ode.AllocateOutput(std::int64_t{nSteps} + 2);
   } else {
-    tFirst = RoundToInt(t0);
-    tLast = RoundToInt(t1);
+    tFirst = RoundToInt32(t0);
+    tLast = RoundToInt32(t1);
     ode.AllocateOutput(std::int64_t{tLast} - tFirst + 2);
   }
-  if (const std::int32_t rc = ode.CreateParsers(eqs, pNames, pValues, p, y0, t0); rc != 0)
-    return OdeTextResult("Equation " + std::to_string(rc) + " can't be evaluated");
+  if (const std::int32_t rc = ode.formulas.Create(ode.n, eqs, {{ode.stateNames, y0, ode.n}, {pNames, pValues, p}}, t0);
+      rc != 0)
+    return SingleTextResult("Equation " + std::to_string(rc) + " can't be evaluated");
   if (adaptive)
     ode.AdaptiveIntegrate(y0, hMin, h1, eps, t1, t0);
   else if (method != 0)
     ode.IterateDifferences(y0, tFirst, tLast);
   else
     ode.FixedStepIntegrate(y0, nSteps, t1, t0);
-  ode.FreeParsers();
-  if (!ode.ok) return OdeTextResult("Min step size too large");
+  ode.formulas.Free();
+  if (!ode.ok) return SingleTextResult("Min step size too large");
   return ode.ResultTable();
 }
 
@@ -319,7 +257,7 @@ QUORBIT_EXPORT void dODEIntegrate(HostValue& result, const HostValue& states, co
                                   std::int32_t method) {
   RunHandled(
       [&] { result = Integrate(states, equations, initialValues, paramNames, paramValues, t0, t1, steps, method); },
-      [&](const std::string&) { result = OdeTextResult("Unknown integration error"); });
+      [&](const std::string&) { result = SingleTextResult("Unknown integration error"); });
 }
 
 }  // namespace quorbit
