@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "numlib/fmath.h"
+#include "numlib/stat.h"
 #include "quorbit/Globals.h"
+#include "quorbit/MainUnit_statistics.h"
 #include "quorbit/formula_system.h"
 
 namespace quorbit {
@@ -31,7 +33,7 @@ class OdeSystem {
  public:
   std::int32_t n = 0;
   TStringVector stateNames;  // [1..n]
-  FormulaSystem formulas;  // one parser per equation
+  FormulaSystem formulas;    // one parser per equation
   std::int32_t maxPoints = 0;
   std::int32_t pointCount = 0;
   extended saveInterval = 0;
@@ -258,6 +260,47 @@ QUORBIT_EXPORT void dODEIntegrate(HostValue& result, const HostValue& states, co
   RunHandled(
       [&] { result = Integrate(states, equations, initialValues, paramNames, paramValues, t0, t1, steps, method); },
       [&](const std::string&) { result = SingleTextResult("Unknown integration error"); });
+}
+
+QUORBIT_EXPORT void dODEIntegrateX(HostValue& result, const HostValue& states, const HostValue& equations,
+                                   const HostValue& initialValues, const HostValue& paramNames,
+                                   const HostValue& paramValues, const HostValue& xValues, const HostValue& steps) {
+  Unhandled([&] {
+    // The requested times, ascending (only the first column counts).
+    TMatrix xm;
+    std::int32_t m = 0, cols = 0;
+    if (!RangeToMatrix(xValues, xm, m, cols)) throw HostError("the requested times are not numbers");
+    TVector x(m);
+    for (std::int32_t i = 1; i <= m; ++i) x[i] = xm[i][1];
+    numlib::QuickSortAscending(x, 1, m);
+
+    HostValue r;
+    dODEIntegrate(r, states, equations, initialValues, paramNames, paramValues, static_cast<double>(x[1]),
+                  static_cast<double>(x[m]), steps, 0);
+    const HostArray& table = r.AsArray();
+    const std::int32_t n = table.Bound(1).Upper;  // point rows
+    const std::int32_t c = table.Bound(2).Upper;
+    HostArray out(varVariant, {ArrayBound{0, m}, ArrayBound{1, c}});
+    if (table.Bound(1).Lower == 0 && n >= 2 && c >= 1) {
+      HostArray newTimes = HostArray::Doubles(m, 1), knots = HostArray::Doubles(n, 1),
+                values = HostArray::Doubles(n, 1);
+      for (std::int32_t i = 1; i <= m; ++i) {
+        newTimes.SetDouble(i, 1, static_cast<double>(x[i]));
+        out.Set(i, 1, HostValue::Double(static_cast<double>(x[i])));
+      }
+      for (std::int32_t i = 1; i <= n; ++i) knots.Set(i, 1, table.Get(i, 1));
+      const HostValue newTimesValue = HostValue::Array(std::move(newTimes)), knotsValue = HostValue::Array(knots);
+      for (std::int32_t j = 1; j <= c; ++j) out.Set(0, j, table.Get(0, j));
+      for (std::int32_t j = 2; j <= c; ++j) {
+        for (std::int32_t i = 1; i <= n; ++i) values.Set(i, 1, table.Get(i, j));
+        HostValue interpolated;
+        Spline(interpolated, newTimesValue, knotsValue, HostValue::Array(values));
+        if (!interpolated.IsArray()) continue;
+        for (std::int32_t i = 1; i <= m; ++i) out.Set(i, j, interpolated.AsArray().Get(i, 1));
+      }
+    }
+    result = HostValue::Array(std::move(out));
+  });
 }
 
 }  // namespace quorbit

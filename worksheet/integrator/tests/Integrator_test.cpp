@@ -187,5 +187,33 @@ TEST(ODEIntegrate, FailuresGiveTheirMessages) {
   }
 }
 
+TEST(ODEIntegrateX, GivesTheStatesAtTheRequestedTimesSorted) {
+  HostValue r;
+  // y' = 1 from 3: the spline through a straight line reproduces it.
+  dODEIntegrateX(r, Column({T("y"), T("z")}), Column({T("1"), T("2*T")}), Column({D(3), D(0)}), T("k"), D(1),
+                 Column({D(0.7), D(0.2), D(0.5), D(0.45)}), D(20));
+  const HostArray& a = r.AsArray();
+  ASSERT_EQ(a.Bound(1), (ArrayBound{0, 4}));
+  ASSERT_EQ(a.Bound(2), (ArrayBound{1, 3}));
+  EXPECT_EQ(a.Get(0, 1).AsText(), "T");
+  EXPECT_EQ(a.Get(0, 3).AsText(), "z");
+  const double times[] = {0.2, 0.45, 0.5, 0.7};
+  for (int i = 1; i <= 4; ++i) {
+    EXPECT_EQ(Cell(r, i, 1), times[i - 1]);
+    EXPECT_NEAR(Cell(r, i, 2), 3 + times[i - 1] - 0.2, 1e-12);
+    // z = T^2 - 0.04: the spline through 21 points of a parabola.
+    EXPECT_NEAR(Cell(r, i, 3), times[i - 1] * times[i - 1] - 0.04, 1e-4);
+  }
+}
+
+TEST(ODEIntegrateX, AFailedIntegrationGivesAnEmptyTable) {
+  HostValue r;
+  dODEIntegrateX(r, T("y"), T("q"), D(0), T("k"), D(1), Column({D(1), D(2), D(3)}), D(10));
+  const HostArray& a = r.AsArray();
+  ASSERT_EQ(a.Bound(1), (ArrayBound{0, 3}));
+  ASSERT_EQ(a.Bound(2), (ArrayBound{1, 1}));
+  for (int i = 0; i <= 3; ++i) EXPECT_TRUE(a.Get(i, 1).IsEmpty());
+}
+
 }  // namespace
 }  // namespace quorbit

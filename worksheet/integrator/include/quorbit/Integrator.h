@@ -26,4 +26,12 @@ QUORBIT_EXPORT void dODEIntegrate(HostValue& result, const HostValue& states, co
                                   const HostValue& paramValues, double t0, double t1, const HostValue& steps,
                                   std::int32_t method);
 
+// The Runge-Kutta solution (Method 0) from the first to the last of the
+// requested times, interpolated by the cubic spline at every requested time,
+// sorted: [0..M, 1..n+1]; all cells empty when the integration gives a
+// message ([0..M, 1..1]). No handler.
+QUORBIT_EXPORT void dODEIntegrateX(HostValue& result, const HostValue& states, const HostValue& equations,
+                                   const HostValue& initialValues, const HostValue& paramNames,
+                                   const HostValue& paramValues, const HostValue& xValues, const HostValue& steps);
+
 }  // namespace quorbit
