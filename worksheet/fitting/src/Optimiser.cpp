@@ -58,7 +58,7 @@ extended NormalLikelihood(extended x, extended mean, extended sd) {
 }
 extended PoissonLikelihood(extended x, extended mean) {
   return ScalarHandler<extended>(kHandlerValue, [&]() -> extended {
-    const std::int32_t k = RoundToInt32(x);
+    const std::int32_t k = RoundedToInt32(x);
     if (mean == 0) return k == 0 ? 1 : 0;
     return numlib::PoissonProbability(k, mean);
   });
@@ -72,7 +72,7 @@ extended GammaLikelihood(extended x, extended shape, extended scale) {
 extended NegBinomialLikelihood(extended x, extended mean, extended k) {
   return ScalarHandler<extended>(kHandlerValue, [&]() -> extended {
     const extended s = k + x;
-    const std::int32_t n = RoundToInt32(std::trunc(x));
+    const std::int32_t n = RoundedToInt32(std::trunc(x));
     extended coefficient;
     if (s <= numlib::MaxGammaArgument)
       coefficient = numlib::GammaFunction(s) / (numlib::Factorial(n) * numlib::GammaFunction(k));
@@ -490,8 +490,8 @@ void Fit(HostValue& result, const HostValue& exprNames, const HostValue& express
   // Times and data.
   if (!RangeToVector(times, run.times, run.nTimes, cols)) return;
   if (run.modelKind != 0) {
-    run.tFirst = RoundToInt32(run.times[1]);
-    run.tLast = RoundToInt32(run.times[run.nTimes]);
+    run.tFirst = RoundedToInt32(run.times[1]);
+    run.tLast = RoundedToInt32(run.times[run.nTimes]);
     run.nSteps = run.tLast - run.tFirst;
   }
   if (!RangeToMatrix(data, run.data, rows, cols)) return;

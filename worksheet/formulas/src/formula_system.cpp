@@ -65,7 +65,7 @@ void FormulaSystem::RungeKuttaStep(const std::vector<std::string>& states, const
     yout[i] = std::clamp(y[i] + h6 * (dydx[i] + d1_[i] + 2 * d2_[i]), -limit, limit);
 }
 
-std::int32_t RoundToInt32(long double x) {
+std::int32_t RoundedToInt32(long double x) {
   const long double r = numlib::Round(x);
   if (!(r >= -2147483648.0L && r <= 2147483647.0L)) throw std::range_error("integer out of range");
   return static_cast<std::int32_t>(r);

@@ -193,13 +193,13 @@ HostValue Integrate(const HostValue& states, const HostValue& equations, const H
     std::int32_t rows = 0, cols = 0;
     if (!RangeToVector(steps, spec, rows, cols)) return SingleTextResult("Error in step specifications");
     if (rows == 1 && cols == 1) {
-      nSteps = RoundToInt32(spec[1]);
+      nSteps = RoundedToInt32(spec[1]);
     } else if (rows == 5 && cols == 1) {
       adaptive = true;
       eps = spec[1];
       h1 = spec[2];
       ode.saveInterval = spec[3];
-      ode.maxPoints = RoundToInt32(spec[4]);
+      ode.maxPoints = RoundedToInt32(spec[4]);
       hMin = spec[5];
     }
   }
@@ -233,8 +233,8 @@ HostValue Integrate(const HostValue& states, const HostValue& equations, const H
   } else if (method == 0) {
     ode.AllocateOutput(std::int64_t{nSteps} + 2);
   } else {
-    tFirst = RoundToInt32(t0);
-    tLast = RoundToInt32(t1);
+    tFirst = RoundedToInt32(t0);
+    tLast = RoundedToInt32(t1);
     ode.AllocateOutput(std::int64_t{tLast} - tFirst + 2);
   }
   if (const std::int32_t rc = ode.formulas.Create(ode.n, eqs, {{ode.stateNames, y0, ode.n}, {pNames, pValues, p}}, t0);

@@ -52,7 +52,7 @@ class FormulaSystem {
 
 // A number rounded (halves to even) to a 32-bit integer; a number outside
 // the range throws std::range_error.
-std::int32_t RoundToInt32(long double x);
+std::int32_t RoundedToInt32(long double x);
 
 // [1..1, 1..1] of host values holding the text.
 HostValue SingleTextResult(const std::string& text);
