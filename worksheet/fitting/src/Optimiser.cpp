@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "numlib/RandomDeviates.h"
 #include "numlib/fmath.h"
 #include "numlib/fspec.h"
 #include "numlib/optim.h"
@@ -15,6 +14,7 @@
 #include "platform/expression_parser.h"
 #include "quorbit/Globals.h"
 #include "quorbit/MainUnit.h"
+#include "quorbit/deviates.h"
 #include "quorbit/formula_system.h"
 #include "quorbit/services.h"
 
@@ -43,44 +43,6 @@ extended ArcTanValue(extended y, extended lo, extended hi) {
   return static_cast<double>((std::atan(y) + kPiDiv2) * (hi - lo) / kPi + lo);
 }
 extended TanValue(extended x, extended lo, extended range) { return std::tan((x - lo) * kPi / range - kPiDiv2); }
-
-// ---- the observation likelihoods
-// ------------------------------------------------- The probability functions
-// of the worksheet's likelihood family, each with its own handler (a failure
-// gives 999997, as those functions do).
-constexpr extended kHandlerValue = 999997.0L;
-
-extended NormalLikelihood(extended x, extended mean, extended sd) {
-  return ScalarHandler<extended>(kHandlerValue, [&]() -> extended {
-    if (sd == 0) return x == mean ? 1 : 0;
-    return numlib::NormalDensity((x - mean) / sd) / sd;
-  });
-}
-extended PoissonLikelihood(extended x, extended mean) {
-  return ScalarHandler<extended>(kHandlerValue, [&]() -> extended {
-    const std::int32_t k = RoundedToInt32(x);
-    if (mean == 0) return k == 0 ? 1 : 0;
-    return numlib::PoissonProbability(k, mean);
-  });
-}
-extended GammaLikelihood(extended x, extended shape, extended scale) {
-  return ScalarHandler<extended>(kHandlerValue, [&]() -> extended {
-    if (scale <= 0) return 0;
-    return numlib::GammaDensity(shape, 1 / scale, x);
-  });
-}
-extended NegBinomialLikelihood(extended x, extended mean, extended k) {
-  return ScalarHandler<extended>(kHandlerValue, [&]() -> extended {
-    const extended s = k + x;
-    const std::int32_t n = RoundedToInt32(std::trunc(x));
-    extended coefficient;
-    if (s <= numlib::MaxGammaArgument)
-      coefficient = numlib::GammaFunction(s) / (numlib::Factorial(n) * numlib::GammaFunction(k));
-    else
-      coefficient = std::exp(numlib::DeviateLogGamma(s) - numlib::DeviateLogGamma(n + 1.0L)) / numlib::GammaFunction(k);
-    return coefficient * std::pow(mean / (k + mean), x) * std::pow(k / (k + mean), k);
-  });
-}
 
 extended LognormalNegLogLik(extended y, extended m, extended s, extended fallback) {
   if (y > 0 && m > 0 && s > 0) {
@@ -188,21 +150,21 @@ struct FitRun {
     extended l = 0;
     switch (obsModel[e]) {
       case kPoisson:
-        l = PoissonLikelihood(y, m);
+        l = dPoisson(RoundedToInt32(y), static_cast<double>(m), 0);
         break;
       case kGamma: {
         const extended sd = dispersion[e] * m;
         if (sd > 0 && m > 0) {
           const extended scale = sd * sd / m;
-          l = GammaLikelihood(y, m / scale, scale);
+          l = dGammaDist(static_cast<double>(y), static_cast<double>(m / scale), static_cast<double>(scale));
         }
         break;
       }
       case kNegBinomial:
-        l = NegBinomialLikelihood(y, m, dispersion[e]);
+        l = dNegBinomial(static_cast<double>(y), static_cast<double>(m), static_cast<double>(dispersion[e]));
         break;
       default:
-        l = NormalLikelihood(y, m, dispersion[e]);
+        l = dNormDist(static_cast<double>(y), static_cast<double>(m), static_cast<double>(dispersion[e]), 0);
     }
     if (l > 0) return -std::log(l);
     return std::fabs(y - m) + kPenalty + SumAbsDifferences();

@@ -103,7 +103,8 @@ TEST_F(Fit, NormalLineByEachLocalMinimiserGivesTheMaximumLikelihoodTable) {
     EXPECT_NEAR(Num(r, 2, 2), 1.99, 1e-5) << method;
     EXPECT_NEAR(Num(r, 3, 2), 0.1462873883832781, 1e-5) << method;
     // The second differences of a likelihood evaluated in double precision
-    // hold the standard errors to about a per cent.
+    // (double-precision formulas and densities) hold the standard errors to
+    // about a per cent and the covariances to a few.
     EXPECT_NEAR(Num(r, 1, 3), 0.15342750731208554, 0.02 * 0.1534) << method;
     EXPECT_NEAR(Num(r, 2, 3), 0.04626013402488157, 0.02 * 0.0463) << method;
     EXPECT_NEAR(Num(r, 3, 3), 0.046260134024881557, 0.02 * 0.0463) << method;
@@ -111,7 +112,7 @@ TEST_F(Fit, NormalLineByEachLocalMinimiserGivesTheMaximumLikelihoodTable) {
     EXPECT_NEAR(Num(r, 2, 5), Num(r, 2, 2) + 1.96 * Num(r, 2, 3), 1e-12);
     EXPECT_EQ(Text(r, 4, 1), "Est. VC matrix (EXPERIMENTAL IN THIS VERSION)");
     EXPECT_EQ(Text(r, 4, 2), "");
-    EXPECT_NEAR(Num(r, 5, 2), -0.00642, 0.03 * 0.00642);
+    EXPECT_NEAR(Num(r, 5, 2), -0.00642, 0.05 * 0.00642);
     EXPECT_EQ(Num(r, 5, 2), Num(r, 6, 1));
     EXPECT_EQ(Text(r, 5, 4), "");  // beyond the matrix
     EXPECT_EQ(Text(r, 8, 1), "AIC");
