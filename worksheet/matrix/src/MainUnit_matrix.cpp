@@ -126,17 +126,6 @@ void SortSingularValueDecomposition(TMatrix& u, TVector& s, TMatrix& v, std::int
   SortSingularColumns(copy, u, n, m);
 }
 
-// ---- exports ----------------------------------------------------------------------
-
-namespace {
-
-// The 1 x 1 array of doubles holding 999996 (the handler value of dMatInv,
-// cov2cor and Roots).
-HostValue MemoryCodeCell() { return CodeArray(1, 1, DLL_MEM_ERROR); }
-
-// Reads a square matrix the way dEigVal and dEigVect do: n is the column
-// count; with more rows than columns only the first n rows are read (and
-// must be numbers); with fewer the reading fails.
 bool RangeToSquareMatrix(const HostValue& value, TMatrix& m, std::int32_t& n) {
   std::int32_t r = 0;
   std::int32_t c = 0;
@@ -156,6 +145,13 @@ bool RangeToSquareMatrix(const HostValue& value, TMatrix& m, std::int32_t& n) {
   return RangeToMatrix(HostValue::Array(std::move(top)), m, r, c);
 }
 
+// ---- exports ----------------------------------------------------------------------
+
+namespace {
+
+// The 1 x 1 array of doubles holding 999996 (the handler value of dMatInv,
+// cov2cor and Roots).
+HostValue MemoryCodeCell() { return CodeArray(1, 1, DLL_MEM_ERROR); }
 
 }  // namespace
 

@@ -31,6 +31,11 @@ std::int32_t MatrixProduct(const TMatrix& a, const TMatrix& b, TMatrix& c, std::
 // ub < lb, leaves v alone.
 void ScaleEigenvector(TVector& v, std::int32_t lb, std::int32_t ub, std::int32_t mode);
 
+// Reads a square matrix the way dEigVal, dEigVect and dLife do: n is the
+// column count; with more rows than columns only the first n rows are read
+// (and must be numbers); with fewer the reading fails.
+bool RangeToSquareMatrix(const HostValue& value, TMatrix& m, std::int32_t& n);
+
 // Selection sorts into descending order of re[1..n] (or s[1..n]). Each pass i
 // takes the largest of positions i..n, a later position winning ties, and
 // swaps it into position i, carrying along:
