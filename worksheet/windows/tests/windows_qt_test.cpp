@@ -1,0 +1,48 @@
+// The progress window and the matrix plot window on the offscreen platform.
+#include <gtest/gtest.h>
+
+#include <QProgressBar>
+
+#include "windows_qt.h"
+
+namespace quorbit {
+namespace {
+
+TEST(TFormProg, StartsAtZeroAndWrapsPastTheMaximum) {
+  TFormProg form;
+  form.Start("Ravellon: Mantel test", 40);
+  EXPECT_EQ(form.windowTitle().toStdString(), "Ravellon: Mantel test");
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(form.ProgressBar1->minimum(), 0);
+  EXPECT_EQ(form.ProgressBar1->maximum(), 40);
+  EXPECT_EQ(form.ProgressBar1->value(), 0);
+  form.SetPosition(45);
+  EXPECT_EQ(form.ProgressBar1->value(), 5);
+  form.Close();
+  EXPECT_FALSE(form.isVisible());
+}
+
+TEST(TFormProg, IsWhatTheLibraryMakesInsideAnApplication) {
+  EXPECT_NE(dynamic_cast<TFormProg*>(MakeProgressWindow().get()), nullptr);
+}
+
+TEST(TFormMatrixPlot, PaintsOnePixelPerCellAndTheLegend) {
+  MatrixPlot plot;
+  plot.Drawn = true;
+  plot.Width = 2;
+  plot.Height = 1;
+  plot.Pixels = {RainbowPixel(0, 0, 1), kWhitePixel};
+  plot.Legend = LegendEntries(1, 0, 1, 0);
+  TFormMatrixPlot form;
+  form.PlotMatrix(plot);
+  ASSERT_EQ(form.Picture.size(), QSize(2, 1));
+  EXPECT_EQ(form.Picture.pixelColor(0, 0), QColor(97, 0, 97));
+  EXPECT_EQ(form.Picture.pixelColor(1, 0), QColor(255, 255, 255));
+  ASSERT_EQ(form.Legend.size(), QSize(86, 268));
+  // The first legend box: (10, 16) to (23, 29), in the colour of the minimum.
+  EXPECT_EQ(form.Legend.pixelColor(15, 20), QColor(97, 0, 97));
+  EXPECT_EQ(form.windowTitle().toStdString(), "Ravellon: \"Rainbow\" plot of numeric values");
+}
+
+}  // namespace
+}  // namespace quorbit
