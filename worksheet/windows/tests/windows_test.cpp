@@ -132,7 +132,7 @@ TEST_F(MatrixPlotExport, ReportsAFailureInAMessageBox) {
   EXPECT_EQ(ui.messages[0].buttons, platform::ui::Buttons::Ok);
 }
 
-// Reference: /tmp/fractal_ref.py, an independent run with /usr/bin/python3
+// Reference: /usr/bin/python3 tests/fractal_reference.py, an independent run
 // and numpy: the same run-time generator (seed x 134775813 + 1), the warm-up,
 // the deviates, the spectrum X[k, l] = (g1 + i g2) (k l)^-(H + 1/2) for
 // k, l = 1..N, z = numpy.fft.ifft2(X) * 4096, 20 Re z / max |Re z|, then
