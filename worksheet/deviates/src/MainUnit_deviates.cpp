@@ -100,13 +100,6 @@ void SetOnly(HostValue& result, const HostValue& v) {
   result = HostValue::Array(std::move(one));
 }
 
-// The smallest j in 0..n with c[j] > u; n when none is (u at or above P(X <= n)).
-std::int32_t FirstAbove(const TVector& c, std::int32_t n, extended u) {
-  for (std::int32_t j = 0; j <= n; ++j)
-    if (c[j] > u) return j;
-  return n;
-}
-
 // c[j] := P(X <= j) for X binomial(n, p), j = 0..n.
 TVector CumulativeBinomialTable(std::int32_t n, extended p) {
   TVector c(n);
@@ -316,6 +309,9 @@ QUORBIT_EXPORT double dBinomialDev(double n, double p) {
   return ScalarHandler<double>(kHandler, [&]() -> double {
     if (Fixed()) return n * p;
     if (p <= 0 || n <= 0) return 0;
+    // An infinite or undefined count or probability would never leave the
+    // rejection loop.
+    if (!std::isfinite(n) || !std::isfinite(p)) throw MathError("Invalid Value");
     const extended q = p <= 0.5 ? static_cast<extended>(p) : 1 - std::min(1.0, p);
     const extended m = n * q;
     const extended trials = std::trunc(static_cast<extended>(n));
@@ -653,7 +649,17 @@ QUORBIT_EXPORT void dQBinom(HostValue& result, std::int32_t n, double p, double 
       if (0 > probability) {
         k = -1;
       } else {
-        k = FirstAbove(CumulativeBinomialTable(n, p), n, probability);
+        // P(X <= j) rises with j: bisection finds the smallest j above the
+        // probability in a few steps, however large n is (n when none is).
+        std::int32_t lo = 0;
+        while (lo < k) {
+          const std::int32_t mid = lo + (k - lo) / 2;
+          if (numlib::CumulativeBinomial(n, mid, p) > probability) {
+            k = mid;
+          } else {
+            lo = mid + 1;
+          }
+        }
       }
     }
     SetOnly(result, HostValue::Integer(k));
@@ -712,9 +718,13 @@ QUORBIT_EXPORT void dBinomialLHS(HostValue& result, std::int32_t n, double p, st
     if (n < 1) throw MathError("First parameter (n) must be greater than 0");
     const TVector c = CumulativeBinomialTable(n, p);
     HostArray column = HostArray::Variants(total, 1);
+    // The strata ascend, so each smallest j with c[j] > u(k) lies at or above
+    // the one before (n when none is).
+    std::int32_t j = 0;
     for (std::int32_t k = 1; k <= total; ++k) {
       const double u = dRandReal(static_cast<double>(k - 1) / total, static_cast<double>(k) / total);
-      column.Set(k, 1, HostValue::Integer(FirstAbove(c, n, u)));
+      while (j < n && !(c[j] > u)) ++j;
+      column.Set(k, 1, HostValue::Integer(j));
     }
     result = HostValue::Array(std::move(column));
   });

@@ -155,6 +155,8 @@ TEST_F(Deviates, InvalidArgumentsGiveTheirValues) {
       {"dBetaDev a < 0 (handler 0)", dBetaDev(-1, 2), 0},
       {"dVonMisesDev Kappa 12 (Invalid Value)", dVonMisesDev(12), 999997},
       {"dWeibullDev Shape 0 (division by zero)", dWeibullDev(0), 999997},
+      {"dBinomialDev infinite n", dBinomialDev(INFINITY, 0.5), 999997},
+      {"dBinomialDev undefined p", dBinomialDev(40, NAN), 999997},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << c.name;
   HostValue r;
@@ -266,7 +268,8 @@ TEST_F(Deviates, BinomialQuantile) {
     double p, probability;
     std::int32_t expected;
   } cases[] = {{10, 0.5, 1, 10}, {10, 0.5, 0.5, 5}, {20, 0.3, 0.9, 9}, {10, 0.5, -0.2, -1}, {10, 0.5, 1.2, 10},
-               {10, 0, 0.5, 0}};
+               {10, 0, 0.5, 0},
+               {2000000000, 0.5, 0.5, 1000000000}};  // scanned up to the quantile only
   for (const Case& c : cases) {
     dQBinom(r, c.n, c.p, c.probability);
     EXPECT_EQ(Cell(r, 1, 1), HostValue::Integer(c.expected)) << c.n << " " << c.p << " " << c.probability;
