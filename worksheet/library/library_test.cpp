@@ -35,9 +35,11 @@ TEST(SharedLibrary, ExportsByNameAndRunsTheLoad) {
                            "dPoissonLike", "dNegBinomialLike", "dGammaLike", "dNormalLike", "dLogNormalLike",
                            "dLogNormDist", "dMultinomialProb", "dMultinomialLike"})
     EXPECT_NE(dlsym(lib, name), nullptr) << name;
-  // Distance matrices.
+  // Distance matrices and the Mantel test.
   for (const char* name : {"dEuclidean", "dMeanCensoredEuclidean", "dBrayCurtis", "dCanberra", "dCYD", "dJaccard",
-                           "dSorenson", "dSimpleMatching", "dBUB", "dBinaryDistance", "dDistanceMetric", "dPheloung"})
+                           "dSorenson", "dSimpleMatching", "dBUB", "dBinaryDistance", "dDistanceMetric", "dPheloung",
+                           "dMCorrel", "dMSumProducts", "dLowerTriangle", "dShuffleDistance", "dMantel", "dGetDistance",
+                           "dMantelFromRange", "dMantelTest"})
     EXPECT_NE(dlsym(lib, name), nullptr) << name;
   // Internal routines and the numerical library stay inside.
   for (const char* name : {"_ZN7quorbit11QuorbitLoadEv", "_ZN6numlib8MtCreateERPNS_8TMtStateEj"})

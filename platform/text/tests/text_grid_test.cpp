@@ -31,5 +31,27 @@ TEST(TextGrid, BadSizesAndIndicesThrow) {
   EXPECT_THROW(g.SetCell(-1, 0, "x"), std::out_of_range);
 }
 
+TEST(TextGrid, FileFormRoundTripsAndReadsRaggedLines) {
+  TextGrid g(3, 2);
+  g.SetCell(0, 0, "x");
+  g.SetCell(2, 0, "1.5");
+  g.SetCell(1, 1, "y");
+  EXPECT_EQ(g.TabLines(), "x\t\t1.5\r\n\ty\t\r\n");
+  EXPECT_EQ(g.TabText(), "x\t\t1.5\t\r\n\ty\t\t\r\n");
+  TextGrid back;
+  back.LoadTabLines(g.TabLines());
+  EXPECT_EQ(back.TabLines(), g.TabLines());
+
+  // LF or CR LF, a last line without an end, rows of different lengths.
+  back.LoadTabLines("a\tb\nc\r\nd\te\tf");
+  EXPECT_EQ(back.RowCount(), 3);
+  EXPECT_EQ(back.ColCount(), 3);
+  EXPECT_EQ(back.Cell(0, 1), "c");
+  EXPECT_EQ(back.Cell(1, 1), "");
+  EXPECT_EQ(back.Cell(2, 2), "f");
+  back.LoadTabLines("");
+  EXPECT_EQ(back.RowCount(), 0);
+}
+
 }  // namespace
 }  // namespace platform

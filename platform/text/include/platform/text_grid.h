@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -29,6 +30,13 @@ class TextGrid {
   // rows in order, each cell's text followed by a TAB (the last one too),
   // each row ended by CR LF.
   [[nodiscard]] std::string TabText() const;
+
+  // The grid's file form: one line per row ended by CR LF, one TAB between
+  // the cells of a row.
+  [[nodiscard]] std::string TabLines() const;
+  // Reads the file form: a row for each line (LF or CR LF; a last line
+  // without an end counts), as many columns as the longest line has cells.
+  void LoadTabLines(std::string_view text);
 
  private:
   [[nodiscard]] std::size_t Offset(int col, int row) const;

@@ -1,0 +1,140 @@
+// The Mantel-test window's handlers and the exports that open it, headless.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <QLocale>
+
+#include "platform/ui/recording_ui.h"
+#include "quorbit/DistanceForm.h"
+#include "quorbit/MainUnit.h"
+#include "quorbit/generators.h"
+#include "quorbit/services.h"
+#include "quorbit/workbook.h"
+
+namespace quorbit {
+namespace {
+
+namespace fs = std::filesystem;
+
+class MantelWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QuorbitLoad();
+    dSetSeed(5);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    Services().ui = &ui;
+    Services().clipboard = &board;
+    folder = fs::temp_directory_path() / ("mantel_window_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+  }
+  void TearDown() override {
+    SetMantelWindowView(nullptr);
+    Services().ui = nullptr;
+    Services().clipboard = nullptr;
+    QLocale::setDefault(QLocale::c());
+    fs::remove_all(folder);
+    QuorbitUnload();
+  }
+  std::string Write(const char* name, const std::string& text) {
+    const fs::path path = folder / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path.string();
+  }
+  platform::ui::testing::RecordingUi ui;
+  platform::ui::MemoryClipboard board;
+  fs::path folder;
+};
+
+// Labelled matrices of four objects; the lower triangles 3 5 4 8 6 7 and
+// 1 4 2 6 5 9 correlate at 0.872 (numpy's corrcoef).
+const char* kMatrix1 = "\tA\tB\tC\tD\r\nA\t0\r\nB\t3\t0\r\nC\t5\t4\t0\r\nD\t8\t6\t7\t0\r\n";
+const char* kMatrix2 = "\tA\tB\tC\tD\nA\t0\nB\t1\t0\nC\t4\t2\t0\nD\t6\t5\t9\t0\n";
+
+TEST_F(MantelWindow, FilesToStatisticToTestToClipboardAndFile) {
+  TFormDistance form;
+  form.LoadMatrix1(Write("matrix1.txt", kMatrix1));
+  form.LoadMatrix2(Write("matrix2.txt", kMatrix2));
+  EXPECT_EQ(form.Edit1, (folder / "matrix1.txt").string());
+  form.Button1Click();
+  EXPECT_TRUE(form.LabelRhoVisible);
+  EXPECT_EQ(form.LabelRho, "Correlation is    0.872");
+  form.CheckBox1Click(true);
+  EXPECT_EQ(form.Button1Caption, "1. S&um products");
+  form.Button1Click();
+  EXPECT_EQ(form.LabelRho, "Sum of products is  172.000");
+  form.CheckBox1Click(false);
+  EXPECT_EQ(form.Button1Caption, "1. C&orrelation");
+
+  form.EdtIterations = "twelve";  // not an integer: 999
+  form.Button2Click();
+  EXPECT_EQ(form.MantelIterations, 999);
+  EXPECT_EQ(form.StringAlignGrid30.RowCount(), 999);
+  EXPECT_EQ(form.StringAlignGrid30.Cell(0, 0).rfind("0.87201667466569", 0), 0u);  // the observed one first
+  EXPECT_EQ(ui.wait_cursor_depth, 0);
+  EXPECT_EQ(ui.wait_cursor_shown, 1);
+
+  form.BitBtn1Click();  // Close copies the results
+  EXPECT_TRUE(form.Closed);
+  EXPECT_TRUE(form.ResultsCopied);
+  EXPECT_EQ(board.text(), form.StringAlignGrid30.TabText());
+
+  ui.choose_next_save_file((folder / "Output.txt").string());
+  form.Button6Click();
+  ASSERT_EQ(ui.save_requests.size(), 1u);
+  EXPECT_EQ(ui.save_requests[0].initial_name, "Output.txt");
+  std::ifstream in(folder / "Output.txt", std::ios::binary);
+  const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(saved, form.StringAlignGrid30.TabLines());
+  EXPECT_EQ(ui.message_texts().back(), "Results saved to file " + (folder / "Output.txt").string());
+}
+
+TEST_F(MantelWindow, BrowseAndLoadFailures) {
+  TFormDistance form;
+  ui.choose_next_open_file(Write("m.txt", kMatrix1));
+  form.Button5Click();
+  ASSERT_EQ(ui.open_requests.size(), 1u);
+  EXPECT_EQ(ui.open_requests[0].initial_name, "matrix2.txt");
+  EXPECT_EQ(form.StringAlignGrid20.Cell(1, 2), "3");
+  form.Button4Click();  // cancelled: nothing loaded
+  EXPECT_EQ(form.Edit1, "filename1");
+  form.LoadMatrix1((folder / "missing.txt").string());
+  EXPECT_EQ(form.Edit1, "filename1");
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].text.rfind("Error in Quorbit.DLL: ", 0), 0u);
+}
+
+TEST_F(MantelWindow, ExportsOpenTheWindowAndTellWhetherResultsWereCopied) {
+  int shown = 0;
+  SetMantelWindowView([&](TFormDistance& form) {
+    ++shown;
+    if (form.Edit1 != "filename1") form.BitBtn1Click();  // the user closes after a run
+  });
+  EXPECT_EQ(dGetDistance(), -1.0);
+  EXPECT_EQ(dMantelTest(Write("a.txt", kMatrix1).c_str(), Write("b.txt", kMatrix2).c_str()), -1);
+
+  // From ranges: only the cells below the diagonal reach the grids.
+  auto sheet = Worksheet::Create();
+  sheet->Fill(1, 1, {{HostValue::Text(""), HostValue::Text("A"), HostValue::Text("B")},
+                     {HostValue::Text("A"), HostValue::Double(0), HostValue::Double(99)},
+                     {HostValue::Text("B"), HostValue::Double(2.5), HostValue::Double(0)}});
+  SetMantelWindowView([&](TFormDistance& form) {
+    ++shown;
+    EXPECT_EQ(form.StringAlignGrid10.Cell(0, 2), "B");
+    EXPECT_EQ(form.StringAlignGrid10.Cell(1, 2), "2.5");
+    EXPECT_EQ(form.StringAlignGrid10.Cell(2, 1), "");
+  });
+  EXPECT_EQ(dMantelFromRange(sheet->Range(1, 1, 3, 3), sheet->Range(1, 1, 3, 3)), 0);
+  EXPECT_EQ(shown, 3);
+  EXPECT_TRUE(ui.messages.empty());
+
+  // Not a range: the message, and 0.
+  EXPECT_EQ(dMantelFromRange(HostValue::Double(1), HostValue::Double(2)), 0);
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].text.rfind("Error in Quorbit.DLL: ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace quorbit
