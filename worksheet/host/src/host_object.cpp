@@ -21,10 +21,36 @@ void PutMember(const HostValue& object, std::string_view name, const HostValue& 
   ObjectOf(object, name).Put(name, value);
 }
 
+std::string_view MemberOfDispatchId(std::int32_t id) {
+  switch (id) {
+    case dispid::Value: return member::Value;
+    case dispid::Count: return member::Count;
+    case dispid::Parent: return member::Parent;
+    case dispid::Item: return member::Item;
+    case dispid::Cells: return member::Cells;
+    case dispid::Columns: return member::Columns;
+    case dispid::Rows: return member::Rows;
+    case dispid::HasFormula: return member::HasFormula;
+    default: throw HostError("Unknown dispatch identifier " + std::to_string(id));
+  }
+}
+
+HostValue GetMemberById(const HostValue& object, std::int32_t id, std::initializer_list<HostValue> args) {
+  return GetMember(object, MemberOfDispatchId(id), args);
+}
+
+void PutMemberById(const HostValue& object, std::int32_t id, const HostValue& value) {
+  PutMember(object, MemberOfDispatchId(id), value);
+}
+
 std::int32_t CollectionCount(const HostValue& range, std::string_view collection) {
   const HostValue count = GetMember(GetMember(range, collection), member::Count);
   if (count.Type() != varInteger) throw HostError("Count is not a 32-bit integer");
   return count.AsInteger();
+}
+
+std::int32_t CollectionCount(const HostValue& range, std::int32_t collectionId) {
+  return CollectionCount(range, MemberOfDispatchId(collectionId));
 }
 
 }  // namespace quorbit

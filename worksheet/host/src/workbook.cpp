@@ -30,6 +30,39 @@ class CountCollection : public HostObject {
   std::int32_t count_;
 };
 
+// The application: Calculate recalculates the sheet.
+class ApplicationObject : public HostObject {
+ public:
+  explicit ApplicationObject(std::shared_ptr<Worksheet> sheet) : sheet_(std::move(sheet)) {}
+  HostValue Get(std::string_view name, std::span<const HostValue> args) override {
+    if (name != member::Calculate) UnknownMember(name);
+    sheet_->Calculate();
+    (void)args;  // the locale identifier
+    return {};
+  }
+  void Put(std::string_view name, const HostValue&) override { UnknownMember(name); }
+
+ private:
+  std::shared_ptr<Worksheet> sheet_;
+};
+
+// The worksheet (level 0) and its workbook (level 1): only Parent is read.
+class SheetParentChain : public HostObject {
+ public:
+  SheetParentChain(std::shared_ptr<Worksheet> sheet, int level) : sheet_(std::move(sheet)), level_(level) {}
+  HostValue Get(std::string_view name, std::span<const HostValue> args) override {
+    if (name != member::Parent) UnknownMember(name);
+    NoArguments(name, args);
+    if (level_ == 0) return HostValue::Object(std::make_shared<SheetParentChain>(sheet_, 1));
+    return HostValue::Object(std::make_shared<ApplicationObject>(sheet_));
+  }
+  void Put(std::string_view name, const HostValue&) override { UnknownMember(name); }
+
+ private:
+  std::shared_ptr<Worksheet> sheet_;
+  int level_;
+};
+
 class SheetRange : public HostObject {
  public:
   SheetRange(std::shared_ptr<Worksheet> sheet, std::int32_t r1, std::int32_t c1, std::int32_t r2,
@@ -53,13 +86,56 @@ class SheetRange : public HostObject {
       NoArguments(name, args);
       return HostValue::Integer(rows_ * cols_);
     }
+    if (name == member::Cells) {
+      NoArguments(name, args);
+      return sheet_->Range(r1_, c1_, r1_ + rows_ - 1, c1_ + cols_ - 1);
+    }
+    if (name == member::Item) {
+      if (args.size() != 2) throw HostError("Item takes a row and a column");
+      const auto i = static_cast<std::int32_t>(NumericValue(args[0]));
+      const auto j = static_cast<std::int32_t>(NumericValue(args[1]));
+      if (i < 1 || j < 1) throw HostError("Item outside the sheet");
+      return sheet_->Range(r1_ + i - 1, c1_ + j - 1, r1_ + i - 1, c1_ + j - 1);
+    }
+    if (name == member::Formula) {
+      NoArguments(name, args);
+      return HostValue::Text(sheet_->Formula(r1_, c1_));
+    }
+    if (name == member::HasFormula) {
+      NoArguments(name, args);
+      std::int64_t withFormula = 0;
+      for (std::int32_t i = 0; i < rows_; ++i)
+        for (std::int32_t j = 0; j < cols_; ++j) withFormula += !sheet_->Formula(r1_ + i, c1_ + j).empty();
+      if (withFormula == 0) return HostValue::Boolean(false);
+      if (withFormula == std::int64_t{rows_} * cols_) return HostValue::Boolean(true);
+      return HostValue::Null();
+    }
+    if (name == member::Parent) {
+      NoArguments(name, args);
+      return HostValue::Object(std::make_shared<SheetParentChain>(sheet_, 0));
+    }
     UnknownMember(name);
   }
 
   void Put(std::string_view name, const HostValue& value) override {
-    if (name != member::Value) UnknownMember(name);
-    for (std::int32_t i = 1; i <= rows_; ++i)
-      for (std::int32_t j = 1; j <= cols_; ++j) sheet_->SetValue(r1_ + i - 1, c1_ + j - 1, CellOf(value, i, j));
+    if (name == member::Formula) {
+      if (value.Type() != varText) throw HostError("Formula takes a text");
+      const std::string& text = value.AsText();
+      if (!text.empty() && text.front() == '=') {
+        sheet_->EnterFormula(r1_, c1_, text);
+      } else {
+        sheet_->SetFormula(r1_, c1_, {});
+        sheet_->SetValue(r1_, c1_, value);
+      }
+    } else {
+      if (name != member::Value) UnknownMember(name);
+      for (std::int32_t i = 1; i <= rows_; ++i)
+        for (std::int32_t j = 1; j <= cols_; ++j) {
+          sheet_->SetValue(r1_ + i - 1, c1_ + j - 1, CellOf(value, i, j));
+          sheet_->SetFormula(r1_ + i - 1, c1_ + j - 1, {});
+        }
+    }
+    if (sheet_->AutomaticCalculation()) sheet_->Calculate();
   }
 
  private:
@@ -104,6 +180,38 @@ std::string Worksheet::Formula(std::int32_t row, std::int32_t col) const {
 
 void Worksheet::SetFormula(std::int32_t row, std::int32_t col, std::string formula) {
   cells_[{row, col}].Formula = std::move(formula);
+}
+
+void Worksheet::SetCalculation(std::int32_t row, std::int32_t col, CellCalculation calculation) {
+  calculations_[{row, col}] = std::move(calculation);
+}
+
+namespace {
+HostValue CalculateCell(const Worksheet& sheet, const CellCalculation& calculation, const std::string& formula) {
+  try {
+    HostValue v = calculation(sheet, formula);
+    if (v.IsArray() || v.IsObject()) return HostValue::Error(kHostErrorValue);
+    return v;
+  } catch (...) {
+    return HostValue::Error(kHostErrorValue);
+  }
+}
+}  // namespace
+
+void Worksheet::Calculate() {
+  ++calculateCount_;
+  for (auto& [at, cell] : cells_) {
+    if (cell.Formula.empty()) continue;
+    const auto it = calculations_.find(at);
+    if (it != calculations_.end()) cell.Value = CalculateCell(*this, it->second, cell.Formula);
+  }
+}
+
+void Worksheet::EnterFormula(std::int32_t row, std::int32_t col, std::string formula) {
+  WorksheetCell& cell = cells_[{row, col}];
+  cell.Formula = std::move(formula);
+  const auto it = calculations_.find({row, col});
+  if (it != calculations_.end()) cell.Value = CalculateCell(*this, it->second, cell.Formula);
 }
 
 HostValue Worksheet::Range(std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2) {

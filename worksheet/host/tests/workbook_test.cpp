@@ -43,5 +43,55 @@ TEST(Workbook, ValuePutFillsTheBlock) {
   EXPECT_EQ(sheet->Value(2, 1), HostValue::Error(kHostErrorNA));
 }
 
+// A sheet whose C1 computes A1 + 2 B1 and whose D1 doubles C1.
+TEST(Workbook, FormulasRecalculateThroughTheApplication) {
+  const auto sheet = Worksheet::Create();
+  sheet->Fill(1, 1, {{HostValue::Double(1), HostValue::Double(2)}});
+  sheet->SetCalculation(1, 3, [](const Worksheet& s, const std::string& f) {
+    if (f != "=A1+2*B1") throw HostError("unexpected formula");
+    return HostValue::Double(NumericValue(s.Value(1, 1)) + 2 * NumericValue(s.Value(1, 2)));
+  });
+  sheet->SetCalculation(1, 4, [](const Worksheet& s, const std::string&) {
+    return HostValue::Double(2 * NumericValue(s.Value(1, 3)));
+  });
+  const HostValue c1 = sheet->Range(1, 3, 1, 3);
+  PutMember(c1, member::Formula, HostValue::Text("=A1+2*B1"));  // calculated on entry
+  EXPECT_EQ(sheet->Value(1, 3), HostValue::Double(5));
+  sheet->SetFormula(1, 4, "=2*C1");
+
+  const HostValue params = sheet->Range(1, 1, 1, 2);
+  HostArray x = HostArray::Doubles(1, 2);
+  x.SetDouble(1, 1, 3);
+  x.SetDouble(1, 2, 4);
+  PutMemberById(params, dispid::Value, HostValue::Array(x));
+  const HostValue app = GetMemberById(GetMember(GetMemberById(params, dispid::Parent), member::Parent),
+                                      dispid::Parent);
+  (void)GetMember(app, member::Calculate, {HostValue::Integer(0)});
+  EXPECT_EQ(sheet->CalculateCount(), 1);
+  EXPECT_EQ(GetMemberById(c1, dispid::Value), HostValue::Double(11));
+  EXPECT_EQ(sheet->Value(1, 4), HostValue::Double(22));
+
+  // Formula, HasFormula, Item and Cells.
+  const HostValue block = sheet->Range(1, 2, 1, 3);
+  EXPECT_EQ(GetMemberById(block, dispid::HasFormula), HostValue::Null());
+  EXPECT_EQ(GetMemberById(sheet->Range(1, 3, 1, 4), dispid::HasFormula), HostValue::Boolean(true));
+  EXPECT_EQ(GetMemberById(params, dispid::HasFormula), HostValue::Boolean(false));
+  const HostValue item = GetMemberById(block, dispid::Item, {HostValue::Integer(1), HostValue::Integer(2)});
+  EXPECT_EQ(GetMember(item, member::Formula), HostValue::Text("=A1+2*B1"));
+  EXPECT_EQ(GetMemberById(GetMemberById(block, dispid::Cells), dispid::Value), GetMember(block, member::Value));
+  EXPECT_EQ(GetMemberById(GetMemberById(block, dispid::Rows), dispid::Count), HostValue::Integer(1));
+
+  // A calculation that fails leaves #VALUE!; a constant put replaces a formula.
+  sheet->SetFormula(1, 3, "=A1/0");
+  sheet->Calculate();
+  EXPECT_EQ(sheet->Value(1, 3), HostValue::Error(kHostErrorValue));
+  PutMember(c1, member::Formula, HostValue::Text("7"));
+  EXPECT_EQ(sheet->Formula(1, 3), "");
+  EXPECT_EQ(sheet->Value(1, 3), HostValue::Text("7"));
+  PutMember(sheet->Range(1, 4, 1, 4), member::Value, HostValue::Double(1));
+  EXPECT_EQ(GetMember(sheet->Range(1, 4, 1, 4), member::HasFormula), HostValue::Boolean(false));
+  EXPECT_THROW((void)GetMemberById(block, 999), HostError);
+}
+
 }  // namespace
 }  // namespace quorbit

@@ -23,6 +23,18 @@ struct PolarSpareState {
   bool Valid = false;
 };
 
+// The current run of a worksheet optimiser: the parameter range with its
+// shape and its cell values (the trial point, row by row), and the objective
+// cell with its formula as it stood before the run (without the "=").
+struct WorksheetFitState {
+  HostValue ParamRange;
+  std::int32_t Rows = 0;
+  std::int32_t Columns = 0;
+  HostValue Values;
+  HostValue ObjectiveCell;
+  std::string SavedFormula;
+};
+
 // Everything the exports share, from load to unload. Not guarded: the host
 // calls the library from one thread.
 struct LibraryState {
@@ -34,6 +46,7 @@ struct LibraryState {
   std::int16_t AutoFitFlag = 0;
   std::int32_t HostMajorVersion = 7;  // read from the host's registration at load
   PolarSpareState PolarSpare;
+  WorksheetFitState WsFit;
 };
 
 inline LibraryState Library;

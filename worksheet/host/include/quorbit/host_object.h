@@ -37,11 +37,30 @@ class HostObject {
   virtual void Put(std::string_view name, const HostValue& value) = 0;
 };
 
+// The host's dispatch identifiers of the members called by identifier, and
+// the member each stands for (HostError for an identifier not listed).
+namespace dispid {
+inline constexpr std::int32_t Value = 6;
+inline constexpr std::int32_t Count = 118;
+inline constexpr std::int32_t Parent = 150;
+inline constexpr std::int32_t Item = 170;
+inline constexpr std::int32_t Cells = 238;
+inline constexpr std::int32_t Columns = 241;
+inline constexpr std::int32_t Rows = 258;
+inline constexpr std::int32_t HasFormula = 267;
+}  // namespace dispid
+std::string_view MemberOfDispatchId(std::int32_t id);
+
 // Late-bound calls on a host value that holds an object (HostError otherwise).
 HostValue GetMember(const HostValue& object, std::string_view name,
                     std::initializer_list<HostValue> args = {});
 void PutMember(const HostValue& object, std::string_view name, const HostValue& value);
+// The same calls by dispatch identifier.
+HostValue GetMemberById(const HostValue& object, std::int32_t id, std::initializer_list<HostValue> args = {});
+void PutMemberById(const HostValue& object, std::int32_t id, const HostValue& value);
 // Rows.Count or Columns.Count of a range, as a 32-bit integer.
 std::int32_t CollectionCount(const HostValue& range, std::string_view collection);
+// The same by dispatch identifiers (dispid::Rows or dispid::Columns, then Count).
+std::int32_t CollectionCount(const HostValue& range, std::int32_t collectionId);
 
 }  // namespace quorbit

@@ -5,8 +5,24 @@
 // Members of a range: Value (get: a scalar for one cell, else an array
 // [1..rows, 1..columns] of host values; put: a scalar fills every cell, an
 // array fills the block from its first element, cells beyond it get the error
-// value #N/A), Rows and Columns (collections with Count), Count (cells).
+// value #N/A; a formula put over goes), Rows and Columns (collections with
+// Count), Count (cells), Cells (the block itself), Item(row, column) (the cell
+// at that offset from the block's top-left, from 1), HasFormula (true when
+// every cell holds a formula, false when none does, Null when mixed), Formula
+// of the top-left cell (get: the formula, or "" for a constant; put: a text
+// beginning with "=" becomes the cell's formula, which is calculated at once,
+// any other text its constant value) and Parent (the worksheet object).
+//
+// The worksheet object's Parent is its workbook, the workbook's Parent the
+// application, and the application's Calculate recalculates every formula
+// cell of the sheet. The stand-in cannot evaluate formulas: a test installs
+// a calculation per formula cell (SetCalculation), which receives the sheet
+// and the cell's formula text and returns the cell's new value; a calculation that throws
+// leaves the error value #VALUE! in its cell. Formula cells without a
+// calculation keep their value.
 #pragma once
+
+#include <functional>
 
 #include <cstdint>
 #include <map>
@@ -18,8 +34,14 @@
 
 namespace quorbit {
 
-// The host's #N/A error value.
+// The host's #N/A and #VALUE! error values.
 inline constexpr std::int32_t kHostErrorNA = 2042;
+inline constexpr std::int32_t kHostErrorValue = 2015;
+
+class Worksheet;
+// A formula cell's calculation: its new value, from the sheet's cells and the
+// cell's formula text.
+using CellCalculation = std::function<HostValue(const Worksheet& sheet, const std::string& formula)>;
 
 struct WorksheetCell {
   HostValue Value;
@@ -37,6 +59,20 @@ class Worksheet : public std::enable_shared_from_this<Worksheet> {
   [[nodiscard]] std::string Formula(std::int32_t row, std::int32_t col) const;
   void SetFormula(std::int32_t row, std::int32_t col, std::string formula);
 
+  void SetCalculation(std::int32_t row, std::int32_t col, CellCalculation calculation);
+  // The application's full recalculation: every formula cell that has a
+  // calculation, row by row.
+  void Calculate();
+  // Automatic calculation (off by default): every Value or Formula put
+  // through a range object is followed by Calculate.
+  void SetAutomaticCalculation(bool on) { automatic_ = on; }
+  [[nodiscard]] bool AutomaticCalculation() const { return automatic_; }
+  // How many times Calculate ran.
+  [[nodiscard]] int CalculateCount() const { return calculateCount_; }
+  // What the host does when a formula is entered: the formula kept, the cell
+  // calculated.
+  void EnterFormula(std::int32_t row, std::int32_t col, std::string formula);
+
   // A range object over rows r1..r2 and columns c1..c2 (HostError when the
   // block is empty or starts before (1, 1)), as a host value.
   HostValue Range(std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2);
@@ -47,6 +83,9 @@ class Worksheet : public std::enable_shared_from_this<Worksheet> {
   explicit Worksheet(std::string name) : name_(std::move(name)) {}
   std::string name_;
   std::map<std::pair<std::int32_t, std::int32_t>, WorksheetCell> cells_;
+  std::map<std::pair<std::int32_t, std::int32_t>, CellCalculation> calculations_;
+  int calculateCount_ = 0;
+  bool automatic_ = false;
 };
 
 }  // namespace quorbit

@@ -1,0 +1,240 @@
+#include "quorbit/optimisers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <tuple>
+
+#include "platform/ui/recording_ui.h"
+#include "quorbit/Globals.h"
+#include "quorbit/MainUnit.h"
+#include "quorbit/services.h"
+#include "quorbit/workbook.h"
+
+namespace quorbit {
+namespace {
+
+using platform::ui::Answer;
+using platform::ui::Buttons;
+using platform::ui::Icon;
+
+HostValue D(double v) { return HostValue::Double(v); }
+double Num(const HostValue& v) { return NumericValue(v); }
+
+// A sheet with the parameters in A1:B1 and the objective in D1. The stand-in
+// host cannot evaluate formulas, so D1's calculation evaluates the user's
+// formula through `value` and, while the optimiser has wrapped it, through
+// the library's own Protect as the host would.
+class WorksheetFit : public ::testing::Test {
+ protected:
+  static constexpr const char* kFormula = "=(A1-3)^2+2*(B1+1)^2+5";
+
+  void SetUp() override {
+    QuorbitLoad();
+    Services().ui = &ui;
+    sheet = Worksheet::Create();
+    sheet->Fill(1, 1, {{D(0.5), D(0.5)}});
+    value = [](const Worksheet& s) {
+      const double x = Num(s.Value(1, 1)), y = Num(s.Value(1, 2));
+      return D((x - 3) * (x - 3) + 2 * (y + 1) * (y + 1) + 5);
+    };
+    Objective(kFormula);
+  }
+  void TearDown() override {
+    Services().ui = nullptr;
+    QuorbitUnload();
+  }
+
+  void Objective(const std::string& formula) {
+    sheet->SetCalculation(1, 4, [this, formula](const Worksheet& s, const std::string& f) {
+      ++evaluations;
+      if (f == formula) return value(s);
+      EXPECT_EQ(f, "=Protect(" + formula.substr(1) + ", 999999999999)");
+      HostValue r;
+      Protect(r, value(s), D(999999999999.0));
+      return r;
+    });
+    sheet->EnterFormula(1, 4, formula);
+  }
+
+  HostValue Params() { return sheet->Range(1, 1, 1, 2); }
+  HostValue ObjCell() { return sheet->Range(1, 4, 1, 4); }
+
+  platform::ui::testing::RecordingUi ui;
+  std::shared_ptr<Worksheet> sheet;
+  std::function<HostValue(const Worksheet&)> value;
+  int evaluations = 0;
+};
+
+using Runner = std::function<HostValue(const HostValue&, const HostValue&, std::int32_t, double)>;
+const Runner kSimplex = [](const HostValue& o, const HostValue& p, std::int32_t it, double tol) {
+  WS_Simplex(o, p, it, tol);
+  return HostValue();
+};
+const Runner kBfgs = [](const HostValue& o, const HostValue& p, std::int32_t it, double tol) {
+  HostValue r = D(-1);
+  WS_BFGS(r, o, p, it, tol);
+  return r;
+};
+const Runner kMarquardt = [](const HostValue& o, const HostValue& p, std::int32_t it, double tol) {
+  HostValue r = D(-1);
+  WS_Marquardt(r, o, p, it, tol);
+  return r;
+};
+
+// The bowl's minimum is (3, -1) with value 5; with AutoFitFlag set the fitted
+// values stay without a question, the formula comes back as it was, and the
+// Hessian exports give Empty although they converged.
+TEST_F(WorksheetFit, EveryMethodFindsTheMinimumAndRestoresTheFormula) {
+  EXPECT_EQ(SetAutoFit(1), 1);
+  for (const auto& [name, run] : {std::pair{"simplex", kSimplex}, std::pair{"BFGS", kBfgs},
+                                  std::pair{"Marquardt", kMarquardt}}) {
+    SCOPED_TRACE(name);
+    sheet->Fill(1, 1, {{D(0.5), D(0.5)}});
+    EXPECT_TRUE(run(ObjCell(), Params(), 1000, 1e-10).IsEmpty());
+    EXPECT_NEAR(Num(sheet->Value(1, 1)), 3, 1e-4);
+    EXPECT_NEAR(Num(sheet->Value(1, 2)), -1, 1e-4);
+    EXPECT_NEAR(Num(sheet->Value(1, 4)), 5, 1e-8);
+    EXPECT_EQ(sheet->Formula(1, 4), kFormula);
+  }
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_GT(sheet->CalculateCount(), 0);
+}
+
+// Converged and asked: the inverse Hessian of the bowl, diag(1/2, 1/4)
+// (exact), is the result whatever the answer; Yes keeps the fit.
+TEST_F(WorksheetFit, ConvergedRunAsksAndReturnsTheInverseHessian) {
+  for (const auto& [name, run] : {std::pair{"BFGS", kBfgs}, std::pair{"Marquardt", kMarquardt}}) {
+    SCOPED_TRACE(name);
+    ui.clear();
+    sheet->Fill(1, 1, {{D(0.5), D(0.5)}});
+    ui.answer_next_message(Answer::Yes);
+    const HostValue h = run(ObjCell(), Params(), 1000, 1e-3);
+    ASSERT_TRUE(h.IsArray());
+    const HostArray& a = h.AsArray();
+    EXPECT_EQ(a.ElementType(), varDouble);
+    EXPECT_EQ(a.Bound(1), (ArrayBound{1, 2}));
+    EXPECT_EQ(a.Bound(2), (ArrayBound{1, 2}));
+    EXPECT_NEAR(Num(a.Get(1, 1)), 0.5, 1e-3);
+    EXPECT_NEAR(Num(a.Get(2, 2)), 0.25, 1e-3);
+    EXPECT_NEAR(Num(a.Get(1, 2)), 0, 1e-3);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text,
+              std::string(name) + " procedure has converged. Do you want to keep the fitted \r\nparameters ?");
+    EXPECT_EQ(ui.messages[0].icon, Icon::Question);
+    EXPECT_EQ(ui.messages[0].buttons, Buttons::YesNoCancel);
+    EXPECT_NEAR(Num(sheet->Value(1, 1)), 3, 1e-4);
+    EXPECT_EQ(sheet->Formula(1, 4), kFormula);
+  }
+}
+
+// No and Cancel put the parameters back; a run that stops at its iteration
+// limit warns, and the Hessian exports then give Empty.
+TEST_F(WorksheetFit, NoAndCancelRestoreTheSavedValues) {
+  for (const auto& [answer, run, converges, text] :
+       {std::tuple{Answer::No, kSimplex, true, "Simplex procedure has converged."},
+        std::tuple{Answer::Cancel, kSimplex, false, "Simplex procedure did not converge."},
+        std::tuple{Answer::Cancel, kBfgs, false, "BFGS procedure did not converge."},
+        std::tuple{Answer::No, kMarquardt, true, "Marquardt procedure has converged."},
+        std::tuple{Answer::No, kMarquardt, false, "Marquardt procedure did not converge."}}) {
+    SCOPED_TRACE(text);
+    ui.clear();
+    sheet->Fill(1, 1, {{D(0.5), HostValue::Integer(2)}});
+    ui.answer_next_message(answer);
+    const HostValue r = run(ObjCell(), Params(), converges ? 1000 : 1, 1e-3);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, std::string(text) + " Do you want to keep the fitted \r\nparameters ?");
+    EXPECT_EQ(ui.messages[0].icon, converges ? Icon::Question : Icon::Warning);
+    EXPECT_EQ(sheet->Value(1, 1), D(0.5));
+    EXPECT_EQ(sheet->Value(1, 2), HostValue::Integer(2));
+    if (!converges) {
+      EXPECT_TRUE(r.IsEmpty());
+    }
+    EXPECT_EQ(sheet->Formula(1, 4), kFormula);
+  }
+}
+
+// One parameter cell whose formula gives #VALUE! beyond 4: Protect turns it
+// into 999999999999 and the minimiser moves away; No puts the start back.
+TEST_F(WorksheetFit, ErrorValuesAtTrialPointsReadAsAVeryBadPoint) {
+  sheet->SetValue(1, 1, D(3.5));
+  int errors = 0;
+  value = [&errors](const Worksheet& s) {
+    const double x = Num(s.Value(1, 1));
+    if (x > 4) {
+      ++errors;
+      return HostValue::Error(kHostErrorValue);
+    }
+    return D((x - 2) * (x - 2));
+  };
+  Objective("=IF(A1>4,#VALUE!,(A1-2)^2)");
+  SetAutoFit(1);
+  WS_Simplex(ObjCell(), sheet->Range(1, 1, 1, 1), 1000, 1e-10);
+  EXPECT_GT(errors, 0);
+  EXPECT_NEAR(Num(sheet->Value(1, 1)), 2, 1e-4);
+
+  SetAutoFit(0);
+  sheet->SetValue(1, 1, D(3.5));
+  ui.answer_next_message(Answer::No);
+  WS_Simplex(ObjCell(), sheet->Range(1, 1, 1, 1), 1000, 1e-10);
+  EXPECT_EQ(sheet->Value(1, 1), D(3.5));
+  EXPECT_EQ(sheet->Formula(1, 4), "=IF(A1>4,#VALUE!,(A1-2)^2)");
+}
+
+// An objective that holds a constant is neither wrapped nor restored.
+TEST_F(WorksheetFit, ConstantObjectiveIsLeftAlone) {
+  sheet->SetFormula(1, 4, "");
+  sheet->SetValue(1, 4, D(7));
+  SetAutoFit(1);
+  WS_Simplex(ObjCell(), Params(), 50, 1e-6);
+  EXPECT_EQ(sheet->Formula(1, 4), "");
+  EXPECT_EQ(sheet->Value(1, 4), D(7));
+}
+
+// A parameter that is not a number ends the run before any minimisation, and
+// the user's formula is not left wrapped.
+TEST_F(WorksheetFit, NonNumericParameterFailsAndKeepsTheFormula) {
+  sheet->SetValue(1, 2, HostValue::Text("abc"));
+  HostValue r = D(-1);
+  EXPECT_THROW(WS_BFGS(r, ObjCell(), Params(), 100, 1e-8), HostError);
+  EXPECT_TRUE(r.IsEmpty());
+  EXPECT_EQ(sheet->Formula(1, 4), kFormula);
+  EXPECT_EQ(sheet->CalculateCount(), 0);
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_EQ(sheet->Value(1, 2), HostValue::Text("abc"));
+}
+
+TEST(Protect, NumberOrFallback) {
+  const HostValue fallback = HostValue::Text("bad");
+  for (const auto& [x, expected] : {std::pair{HostValue::Double(3), D(3)},
+                                    std::pair{HostValue::Integer(-4), D(-4)},
+                                    std::pair{HostValue::Text("2.5"), D(2.5)},
+                                    std::pair{HostValue::Error(kHostErrorValue), fallback},
+                                    std::pair{HostValue::Text("x1"), fallback}}) {
+    SCOPED_TRACE(::testing::PrintToString(x));
+    HostValue r;
+    Protect(r, x, fallback);
+    EXPECT_EQ(r, expected);
+  }
+  HostValue r;
+  Protect(r, HostValue::Error(kHostErrorNA), HostValue::Error(kHostErrorValue));
+  EXPECT_EQ(r, HostValue::Error(kHostErrorValue));
+}
+
+// /usr/bin/python3, mpmath at 30 digits:
+//   tan((x-lo)*pi/(hi-lo)-pi/2) and (atan(y)+pi/2)*(hi-lo)/pi+lo
+TEST(TanForm, MapsABoundedParameterAndBack) {
+  EXPECT_NEAR(TanForm(0.3, -1, 2), -0.212556561670022137411096376866, 1e-15);
+  EXPECT_NEAR(TanForm(9.5, 0, 10), 6.31375151467504309897946424477, 1e-14);
+  EXPECT_NEAR(ArcTanForm(-2.5, 1, 3), 1.24223788318168679744716517874, 1e-15);
+  EXPECT_NEAR(ArcTanForm(1e6, 0, 1), 0.999999681690113816315431757627, 1e-15);
+  EXPECT_NEAR(TanForm(2.5, 1, 4), 0, 1e-18);
+  EXPECT_DOUBLE_EQ(ArcTanForm(0, 1, 4), 2.5);
+  for (double x : {-0.99, -0.2, 0.7, 1.95}) EXPECT_NEAR(ArcTanForm(TanForm(x, -1, 2), -1, 2), x, 1e-14);
+  EXPECT_THROW((void)TanForm(1, 2, 2), MathError);
+}
+
+}  // namespace
+}  // namespace quorbit
