@@ -1,5 +1,6 @@
 #include "platform/expression_parser.h"
 
+#include <cfenv>
 #include <deque>
 #include <string>
 #include <unordered_map>
@@ -19,6 +20,20 @@ struct ExpressionParser::Impl {
 namespace {
 
 [[noreturn]] void Rethrow(const mu::Parser::exception_type& e) { throw ParserError(e.GetMsg()); }
+
+// Keeps the caller's floating-point flags across the trial evaluation that
+// compiles an expression: a formula such as a / (a + b) divides 0 by 0 at
+// the variables' start values, which is no fault of the caller's.
+class TrialFlags {
+ public:
+  TrialFlags() { std::feholdexcept(&saved_); }
+  ~TrialFlags() { std::fesetenv(&saved_); }
+  TrialFlags(const TrialFlags&) = delete;
+  TrialFlags& operator=(const TrialFlags&) = delete;
+
+ private:
+  std::fenv_t saved_;
+};
 
 }  // namespace
 
@@ -44,6 +59,7 @@ void ExpressionParser::SetVariable(std::string_view name, long double value) {
 void ExpressionParser::SetExpression(std::string_view text) {
   impl_->compiled = false;
   expression_.clear();
+  const TrialFlags flags;
   try {
     impl_->parser.SetExpr(std::string(text));
     // The parser compiles on its first evaluation; do it now so that a bad

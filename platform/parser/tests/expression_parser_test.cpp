@@ -67,4 +67,23 @@ TEST(ExpressionParser, ADivisionByZeroRaisesTheFloatingPointFlag) {
   std::feclearexcept(FE_ALL_EXCEPT);
 }
 
+// Assigning compiles by a trial evaluation at the current values; its faults
+// are not the caller's, and the caller's own flags survive it.
+TEST(ExpressionParser, AssigningLeavesTheCallersFlagsAsTheyWere) {
+  ExpressionParser p;
+  p.SetVariable("a", 0);
+  p.SetVariable("b", 0);
+  std::feclearexcept(FE_ALL_EXCEPT);
+  p.SetExpression("a/(a+b)");
+  EXPECT_FALSE(std::fetestexcept(FE_INVALID | FE_DIVBYZERO));
+  std::feraiseexcept(FE_OVERFLOW);
+  p.SetExpression("1/a");
+  EXPECT_TRUE(std::fetestexcept(FE_OVERFLOW));
+  EXPECT_FALSE(std::fetestexcept(FE_DIVBYZERO));
+  std::feclearexcept(FE_ALL_EXCEPT);
+  p.SetVariable("a", 1);
+  p.SetVariable("b", 3);
+  EXPECT_DOUBLE_EQ(static_cast<double>(p.Value()), 1.0);
+}
+
 }  // namespace
