@@ -184,7 +184,7 @@ HostValue Integrate(const HostValue& states, const HostValue& equations, const H
                     const HostValue& paramNames, const HostValue& paramValues, extended t0, extended t1,
                     const HostValue& steps, std::int32_t method) {
   OdeSystem ode;
-  // Step specifications.
+  // The steps: one count, or a list of step settings.
   std::int32_t nSteps = kDefaultSteps;
   bool adaptive = false;
   extended eps = 0, h1 = 0, hMin = 0;
