@@ -157,8 +157,8 @@ void BM_LapackInverse(benchmark::State& state) {
 void BM_EigenInverse(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const std::vector<double> a0 = RandomDoubles(n, false);
-  const Eigen::MatrixXd a = Eigen::Map<const Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>>(
-      a0.data(), n, n);
+  const Eigen::MatrixXd a =
+      Eigen::Map<const Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>>(a0.data(), n, n);
   for (auto _ : state) {
     Eigen::MatrixXd inv = a.partialPivLu().inverse();
     benchmark::DoNotOptimize(inv.data());

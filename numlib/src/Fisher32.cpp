@@ -11,9 +11,8 @@ double LnFactorialD(double x) {
   constexpr extended kTwoPi = 6.283185307179586477L;
   if (x <= 250) {
     const extended y = static_cast<extended>(x) + 3;
-    const extended g =
-        std::exp(1 / (12 * (y + 1 / (30 * (y + 1 / (4 * (y + 0.36895L / y)))))) - y) * std::pow(y, y) /
-        std::sqrt(y / kTwoPi);
+    const extended g = std::exp(1 / (12 * (y + 1 / (30 * (y + 1 / (4 * (y + 0.36895L / y)))))) - y) * std::pow(y, y) /
+                       std::sqrt(y / kTwoPi);
     return static_cast<double>(std::log(g / ((y - 1) * (y - 2))));
   }
   const extended y = static_cast<extended>(x) + 1;

@@ -69,122 +69,68 @@ void SelectModel(int Model, int VarianceModel, const TVector& Settings) {
   CurrentModel = Model;
   CurrentVarianceModel = VarianceModel;
   switch (Model) {
-    case MultipleLinear:
-      fitmult::Settings(Settings);
-      break;
-    case Polynomial:
-      fitpoly::Settings(Settings);
-      break;
-    case RationalFraction:
-      fitfrac::Settings(Settings);
-      break;
-    case SumOfExponentials:
-      fitexpo::Settings(Settings);
-      break;
-    case IncreasingExponential:
-      fitiexpo::Settings(Settings);
-      break;
-    case IntegratedMichaelis:
-      FitMint::Settings(Settings);
-      break;
-    case Logistic:
-      fitlogis::Settings(Settings);
-      break;
-    default:
-      break;
+    case MultipleLinear: fitmult::Settings(Settings); break;
+    case Polynomial: fitpoly::Settings(Settings); break;
+    case RationalFraction: fitfrac::Settings(Settings); break;
+    case SumOfExponentials: fitexpo::Settings(Settings); break;
+    case IncreasingExponential: fitiexpo::Settings(Settings); break;
+    case IntegratedMichaelis: FitMint::Settings(Settings); break;
+    case Logistic: fitlogis::Settings(Settings); break;
+    default: break;
   }
 }
 
 int ModelParamLow() {
   switch (CurrentModel) {
-    case MultipleLinear:
-      return fitmult::FirstParam();
-    case Polynomial:
-      return fitpoly::FirstParam();
-    case RationalFraction:
-      return fitfrac::FirstParam();
-    case SumOfExponentials:
-      return fitexpo::FirstParam();
-    case IncreasingExponential:
-      return fitiexpo::FirstParam();
-    case ExponentialLinear:
-      return fitexlin::FirstParam();
-    case Power:
-      return fitpower::FirstParam();
-    case Michaelis:
-      return fitmich::FirstParam();
-    case IntegratedMichaelis:
-      return FitMint::FirstParam();
-    case Hill:
-      return fithill::FirstParam();
-    case Logistic:
-      return fitlogis::FirstParam();
-    case Titration:
-      return fitpka::FirstParam();
-    default:
-      return fitlin::FirstParam();
+    case MultipleLinear: return fitmult::FirstParam();
+    case Polynomial: return fitpoly::FirstParam();
+    case RationalFraction: return fitfrac::FirstParam();
+    case SumOfExponentials: return fitexpo::FirstParam();
+    case IncreasingExponential: return fitiexpo::FirstParam();
+    case ExponentialLinear: return fitexlin::FirstParam();
+    case Power: return fitpower::FirstParam();
+    case Michaelis: return fitmich::FirstParam();
+    case IntegratedMichaelis: return FitMint::FirstParam();
+    case Hill: return fithill::FirstParam();
+    case Logistic: return fitlogis::FirstParam();
+    case Titration: return fitpka::FirstParam();
+    default: return fitlin::FirstParam();
   }
 }
 
 int ModelParamHigh() {
   switch (CurrentModel) {
-    case MultipleLinear:
-      return fitmult::LastParam();
-    case Polynomial:
-      return fitpoly::LastParam();
-    case RationalFraction:
-      return fitfrac::LastParam();
-    case SumOfExponentials:
-      return fitexpo::LastParam();
-    case IncreasingExponential:
-      return fitiexpo::LastParam();
-    case ExponentialLinear:
-      return fitexlin::LastParam();
-    case Power:
-      return fitpower::LastParam();
-    case Michaelis:
-      return fitmich::LastParam();
-    case IntegratedMichaelis:
-      return FitMint::LastParam();
-    case Hill:
-      return fithill::LastParam();
-    case Logistic:
-      return fitlogis::LastParam();
-    case Titration:
-      return fitpka::LastParam();
-    default:
-      return fitlin::LastParam();
+    case MultipleLinear: return fitmult::LastParam();
+    case Polynomial: return fitpoly::LastParam();
+    case RationalFraction: return fitfrac::LastParam();
+    case SumOfExponentials: return fitexpo::LastParam();
+    case IncreasingExponential: return fitiexpo::LastParam();
+    case ExponentialLinear: return fitexlin::LastParam();
+    case Power: return fitpower::LastParam();
+    case Michaelis: return fitmich::LastParam();
+    case IntegratedMichaelis: return FitMint::LastParam();
+    case Hill: return fithill::LastParam();
+    case Logistic: return fitlogis::LastParam();
+    case Titration: return fitpka::LastParam();
+    default: return fitlin::LastParam();
   }
 }
 
 extended ModelValue(extended X, const TVector& B) {
   switch (CurrentModel) {
-    case MultipleLinear:
-      NoScalarValue("ModelValue");
-    case Polynomial:
-      return fitpoly::Value(X, B);
-    case RationalFraction:
-      return fitfrac::Value(X, B);
-    case SumOfExponentials:
-      return fitexpo::Value(X, B);
-    case IncreasingExponential:
-      return fitiexpo::Value(X, B);
-    case ExponentialLinear:
-      return fitexlin::Value(X, B);
-    case Power:
-      return fitpower::Value(X, B);
-    case Michaelis:
-      return fitmich::Value(X, B);
-    case IntegratedMichaelis:
-      return FitMint::Value(X, B);
-    case Hill:
-      return fithill::Value(X, B);
-    case Logistic:
-      return fitlogis::Value(X, B);
-    case Titration:
-      return fitpka::Value(X, B);
-    default:
-      return fitlin::Value(X, B);
+    case MultipleLinear: NoScalarValue("ModelValue");
+    case Polynomial: return fitpoly::Value(X, B);
+    case RationalFraction: return fitfrac::Value(X, B);
+    case SumOfExponentials: return fitexpo::Value(X, B);
+    case IncreasingExponential: return fitiexpo::Value(X, B);
+    case ExponentialLinear: return fitexlin::Value(X, B);
+    case Power: return fitpower::Value(X, B);
+    case Michaelis: return fitmich::Value(X, B);
+    case IntegratedMichaelis: return FitMint::Value(X, B);
+    case Hill: return fithill::Value(X, B);
+    case Logistic: return fitlogis::Value(X, B);
+    case Titration: return fitpka::Value(X, B);
+    default: return fitlin::Value(X, B);
   }
 }
 
@@ -195,87 +141,47 @@ extended MultipleLinearValue(const TVector& X, const TVector& B) {
 
 void ModelDerivatives(TModelFunc Func, extended X, extended Y, TVector& B, TVector& D) {
   switch (CurrentModel) {
-    case RationalFraction:
-      fitfrac::Derivatives(X, Y, B, D);
-      break;
-    case SumOfExponentials:
-      fitexpo::Derivatives(X, Y, B, D);
-      break;
-    case IncreasingExponential:
-      fitiexpo::Derivatives(X, Y, B, D);
-      break;
-    case ExponentialLinear:
-      fitexlin::Derivatives(X, Y, B, D);
-      break;
-    case Power:
-      fitpower::Derivatives(X, Y, B, D);
-      break;
-    case Michaelis:
-      fitmich::Derivatives(X, Y, B, D);
-      break;
-    case IntegratedMichaelis:
-      FitMint::Derivatives(X, Y, B, D);
-      break;
-    case Hill:
-      fithill::Derivatives(X, Y, B, D);
-      break;
-    case Logistic:
-      fitlogis::Derivatives(X, Y, B, D);
-      break;
-    case Titration:
-      fitpka::Derivatives(X, Y, B, D);
-      break;
-    default:
-      NumericalModelDerivatives(Func, X, Y, B, D, ModelParamLow(), ModelParamHigh());
+    case RationalFraction: fitfrac::Derivatives(X, Y, B, D); break;
+    case SumOfExponentials: fitexpo::Derivatives(X, Y, B, D); break;
+    case IncreasingExponential: fitiexpo::Derivatives(X, Y, B, D); break;
+    case ExponentialLinear: fitexlin::Derivatives(X, Y, B, D); break;
+    case Power: fitpower::Derivatives(X, Y, B, D); break;
+    case Michaelis: fitmich::Derivatives(X, Y, B, D); break;
+    case IntegratedMichaelis: FitMint::Derivatives(X, Y, B, D); break;
+    case Hill: fithill::Derivatives(X, Y, B, D); break;
+    case Logistic: fitlogis::Derivatives(X, Y, B, D); break;
+    case Titration: fitpka::Derivatives(X, Y, B, D); break;
+    default: NumericalModelDerivatives(Func, X, Y, B, D, ModelParamLow(), ModelParamHigh());
   }
 }
 
 std::int32_t FitModelStart(int Mode, TVector& X, const TMatrix& U, TVector& Y, TVector& W, int N, TVector& B,
                            TMatrix& V) {
   switch (CurrentModel) {
-    case MultipleLinear:
-      return fitmult::Start(Mode, U, Y, W, N, B, V);
-    case Polynomial:
-      return fitpoly::Start(Mode, X, Y, W, N, B, V);
-    case RationalFraction:
-      return fitfrac::Start(Mode, X, Y, W, N, B);
-    case SumOfExponentials:
-      return fitexpo::Start(Mode, X, Y, W, N, B);
-    case IncreasingExponential:
-      return fitiexpo::Start(Mode, X, Y, W, N, B);
-    case ExponentialLinear:
-      return fitexlin::Start(X, Y, N, B);
-    case Power:
-      return fitpower::Start(Mode, X, Y, W, N, B);
-    case Michaelis:
-      return fitmich::Start(Mode, X, Y, W, N, B);
-    case IntegratedMichaelis:
-      return FitMint::Start(X, Y, N, B);
-    case Hill:
-      return fithill::Start(Mode, X, Y, W, N, B);
-    case Logistic:
-      return fitlogis::Start(Mode, X, Y, W, N, B);
-    case Titration:
-      return fitpka::Start(X, Y, W, N, Mode == 1, B);
-    default:
-      return fitlin::Start(Mode, X, Y, W, N, B, V);
+    case MultipleLinear: return fitmult::Start(Mode, U, Y, W, N, B, V);
+    case Polynomial: return fitpoly::Start(Mode, X, Y, W, N, B, V);
+    case RationalFraction: return fitfrac::Start(Mode, X, Y, W, N, B);
+    case SumOfExponentials: return fitexpo::Start(Mode, X, Y, W, N, B);
+    case IncreasingExponential: return fitiexpo::Start(Mode, X, Y, W, N, B);
+    case ExponentialLinear: return fitexlin::Start(X, Y, N, B);
+    case Power: return fitpower::Start(Mode, X, Y, W, N, B);
+    case Michaelis: return fitmich::Start(Mode, X, Y, W, N, B);
+    case IntegratedMichaelis: return FitMint::Start(X, Y, N, B);
+    case Hill: return fithill::Start(Mode, X, Y, W, N, B);
+    case Logistic: return fitlogis::Start(Mode, X, Y, W, N, B);
+    case Titration: return fitpka::Start(X, Y, W, N, Mode == 1, B);
+    default: return fitlin::Start(Mode, X, Y, W, N, B, V);
   }
 }
 
 extended VarianceOfModel(const TVector& Theta, extended Y) {
   switch (CurrentVarianceModel) {
-    case 1:
-      return 1 + Theta[1] * Y;
-    case 2:
-      return (Theta[2] * Y + Theta[1]) * Y + 1;
-    case 3:
-      return ((Theta[3] * Y + Theta[2]) * Y + Theta[1]) * Y + 1;
-    case 4:
-      return CheckedExp(Theta[1] * Y);
-    case 5:
-      return RealPower(Y, Theta[1]);
-    default:
-      return 1;
+    case 1: return 1 + Theta[1] * Y;
+    case 2: return (Theta[2] * Y + Theta[1]) * Y + 1;
+    case 3: return ((Theta[3] * Y + Theta[2]) * Y + Theta[1]) * Y + 1;
+    case 4: return CheckedExp(Theta[1] * Y);
+    case 5: return RealPower(Y, Theta[1]);
+    default: return 1;
   }
 }
 

@@ -19,8 +19,7 @@ long double DeviateLogGamma(long double x) {
   z -= 0.5L;
   const long double r = 1.0L / (z * z);
   const long double s =
-      (((0.0005660478426014386L * r - 0.0007685928044064347L) * r + 0.002430554511376954L) * r -
-       0.04166666666554424L) *
+      (((0.0005660478426014386L * r - 0.0007685928044064347L) * r + 0.002430554511376954L) * r - 0.04166666666554424L) *
       r;
   long double g = (std::log(z) - 1.0L + s) * z + 0.9189385332046727L - std::log(p);
   if (x < 0.0L) {

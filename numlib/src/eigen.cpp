@@ -243,8 +243,8 @@ void ReduceToHessenberg(TMatrix& a, int lb, int ub, std::int32_t low, std::int32
   }
 }
 
-void AccumulateHessenberg(const TMatrix& a, int lb, int ub, std::int32_t low, std::int32_t high,
-                          const TIntVector& perm, TMatrix& v) {
+void AccumulateHessenberg(const TMatrix& a, int lb, int ub, std::int32_t low, std::int32_t high, const TIntVector& perm,
+                          TMatrix& v) {
   RequireSquare("AccumulateHessenberg", a, lb, ub);
   RequireSquare("AccumulateHessenberg", v, lb, ub);
   RequireSlice("AccumulateHessenberg", perm, low + 1, high - 1);

@@ -67,8 +67,8 @@ std::int32_t BracketMinimum(const TLineFunc& F, extended& A, extended& B, extend
   return steps > MaxBracketSteps ? OptimIterLimit : OptimOk;
 }
 
-std::int32_t GoldenSectionSearch(const TLineFunc& F, extended A, extended B, int MaxIter, extended Tol,
-                                 extended& XMin, extended& YMin) {
+std::int32_t GoldenSectionSearch(const TLineFunc& F, extended A, extended B, int MaxIter, extended Tol, extended& XMin,
+                                 extended& YMin) {
   static const extended minTol = std::sqrt(MachineEpsilon);
   if (Tol < minTol) Tol = minTol;
   extended C, FA, FB, FC;
@@ -378,8 +378,7 @@ std::int32_t BfgsMinimise(const TObjectiveFunc& Func, const TGradientProc& GradP
     }
     for (int i = Lb; i <= Ub; ++i) u[i] = dX[i] / dxdg - hdg[i] / dghdg;
     for (int i = Lb; i <= Ub; ++i)
-      for (int j = Lb; j <= Ub; ++j)
-        HInv[i][j] += dX[i] * dX[j] / dxdg - hdg[i] * hdg[j] / dghdg + dghdg * u[i] * u[j];
+      for (int j = Lb; j <= Ub; ++j) HInv[i][j] += dX[i] * dX[j] / dxdg - hdg[i] * hdg[j] / dghdg + dghdg * u[i] * u[j];
     for (int i = Lb; i <= Ub; ++i) {
       extended s = 0.0L;
       for (int j = Lb; j <= Ub; ++j) s += HInv[i][j] * g[j];

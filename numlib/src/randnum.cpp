@@ -38,7 +38,8 @@ namespace {
 
 // A slice Lb..Ub (non-empty) must lie inside indices 0..ub of each array.
 void CheckSlice(const char* routine, int Lb, int Ub, int ub) {
-  if (Lb <= Ub && (Lb < 0 || Ub > ub)) throw std::out_of_range(std::string(routine) + ": index range outside the array");
+  if (Lb <= Ub && (Lb < 0 || Ub > ub))
+    throw std::out_of_range(std::string(routine) + ": index range outside the array");
 }
 
 }  // namespace

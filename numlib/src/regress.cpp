@@ -15,8 +15,7 @@ void RequireObservations(const char* routine, const TVector& v, int N) {
   RequireSlice(routine, v, FirstPoint, N);
 }
 
-std::int32_t StraightLineFitCore(const TVector& X, const TVector& Y, const TVector* W, int N, TVector& B,
-                                 TMatrix& V) {
+std::int32_t StraightLineFitCore(const TVector& X, const TVector& Y, const TVector* W, int N, TVector& B, TMatrix& V) {
   RequireObservations("StraightLineFit", X, N);
   RequireObservations("StraightLineFit", Y, N);
   if (W) RequireObservations("StraightLineFit", *W, N);

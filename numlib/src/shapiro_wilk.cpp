@@ -26,8 +26,8 @@ double Poly(const extended (&c)[N], double x) {
 }
 
 constexpr double kSqrtHalf = 0.70710678118654752440;
-constexpr double kPi6 = 1.909859;    // 6 / pi
-constexpr double kStqr = 1.047198;   // pi / 3
+constexpr double kPi6 = 1.909859;   // 6 / pi
+constexpr double kStqr = 1.047198;  // pi / 3
 
 // The weights a[1..n/2] of the statistic.
 std::vector<double> Weights(int n) {
@@ -64,9 +64,7 @@ std::vector<double> Weights(int n) {
 }
 
 // sign(i - j) a[min(i, j)] for the pair of positions i and j = n + 1 - i.
-double PairedWeight(const std::vector<double>& a, int i, int j) {
-  return i < j ? -a[i] : a[j];
-}
+double PairedWeight(const std::vector<double>& a, int i, int j) { return i < j ? -a[i] : a[j]; }
 
 }  // namespace
 

@@ -15,8 +15,8 @@ constexpr int TemperatureProbes = 50;
 // The starting temperature from 50 random probes, one coordinate at a time:
 // the median uphill step over ln 2, or 1 when no probe went uphill. X ends at
 // the last probe point, whose value goes to FLast.
-extended InitialTemperature(const TObjectiveFunc& Func, TVector& X, const TVector& XMin, const TVector& Range,
-                            int Lb, int Ub, TUniformFunc Uniform, extended& FLast) {
+extended InitialTemperature(const TObjectiveFunc& Func, TVector& X, const TVector& XMin, const TVector& Range, int Lb,
+                            int Ub, TUniformFunc Uniform, extended& FLast) {
   TVector increase(TemperatureProbes);
   extended f0 = Func(X);
   int count = 0;

@@ -14,16 +14,26 @@ TEST(EditDistance, Cases) {
     int expected;
   };
   const Case cases[] = {
-      {"kitten", "sitting", 3}, {"", "abc", 3},  {"abc", "", 3},         {"abc", "ABC", 3},
-      {"", "", 0},              {"same", "same", 0}, {"flaw", "lawn", 2}, {"intention", "execution", 5},
-      {"a", "b", 1},            {"ab", "ba", 2},
+      {"kitten", "sitting", 3},
+      {"", "abc", 3},
+      {"abc", "", 3},
+      {"abc", "ABC", 3},
+      {"", "", 0},
+      {"same", "same", 0},
+      {"flaw", "lawn", 2},
+      {"intention", "execution", 5},
+      {"a", "b", 1},
+      {"ab", "ba", 2},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Tdistance::EditDistance(c.a, c.b), c.expected) << c.a << " / " << c.b;
     EXPECT_EQ(Tdistance::EditDistance(c.b, c.a), c.expected) << c.b << " / " << c.a;
   }
   // Bytes, including zero bytes and bytes above 127.
-  EXPECT_EQ(Tdistance::EditDistance(std::string("a\0b", 3), std::string("a\xff" "b", 3)), 1);
+  EXPECT_EQ(Tdistance::EditDistance(std::string("a\0b", 3), std::string("a\xff"
+                                                                        "b",
+                                                                        3)),
+            1);
   EXPECT_EQ(Tdistance().Minimum3(3, -1, 2), -1);
 }
 

@@ -106,8 +106,8 @@ TEST(DeviateBranches, NegBinomialIntegralShapeIsASumOfGeometricCounts) {
   const long double p = 0.8L;
   const long double l = 1.0L / std::log(p);
   Script s{{0.0L, 0.3L, 0.05L, 0.6L, 0.999L}};  // 0 redrawn; last uniform for the empty inversion
-  const long double expected = std::trunc(l * std::log(0.3L)) + std::trunc(l * std::log(0.05L)) +
-                               std::trunc(l * std::log(0.6L));
+  const long double expected =
+      std::trunc(l * std::log(0.3L)) + std::trunc(l * std::log(0.05L)) + std::trunc(l * std::log(0.6L));
   EXPECT_EQ(NegBinomialDeviate(s, 3.0L, p), static_cast<std::int64_t>(expected + 0.5L));
   EXPECT_EQ(s.left(), 0u);
   // Inversion alone (p <= 0.7): P(0) = 0.6^2 = 0.36, P(1) = 2 0.4 0.36 = 0.288.
@@ -209,8 +209,12 @@ TEST(DeviateLogGammaValues, DoublePrecisionAccuracy) {
   struct Case {
     long double x, expected;
   } const cases[] = {
-      {1.0L, 0.0L}, {2.0L, 0.0L}, {0.5L, 0.5723649429247001L}, {-0.5L, 1.2655121234846454L},
-      {100.0L, 359.1342053695754L}, {-2.5L, -0.05624371649767405L},
+      {1.0L, 0.0L},
+      {2.0L, 0.0L},
+      {0.5L, 0.5723649429247001L},
+      {-0.5L, 1.2655121234846454L},
+      {100.0L, 359.1342053695754L},
+      {-2.5L, -0.05624371649767405L},
   };
   for (const Case& c : cases)
     EXPECT_NEAR(DeviateLogGamma(c.x), c.expected, 1e-14L * std::max(1.0L, std::fabs(c.expected))) << c.x;
@@ -278,8 +282,9 @@ double EquiprobableChiSquarePValue(std::vector<double> x, const std::function<do
   std::size_t from = 0;
   for (int c = 0; c < cells; ++c) {
     const std::size_t to =
-        c + 1 == cells ? x.size()
-                       : static_cast<std::size_t>(std::lower_bound(x.begin(), x.end(), quantile((c + 1.0) / cells)) - x.begin());
+        c + 1 == cells
+            ? x.size()
+            : static_cast<std::size_t>(std::lower_bound(x.begin(), x.end(), quantile((c + 1.0) / cells)) - x.begin());
     counts[c] = static_cast<double>(to - from);
     from = to;
   }
@@ -308,13 +313,18 @@ TEST(DeviateDistributions, ContinuousLawsPassChiSquare) {
       {"normal", [&] { return RatioNormalDeviate(u); }, [](double x) { return bm::quantile(bm::normal(), x); }},
       {"exponential", [&] { return ExponentialDeviate(u); },
        [](double x) { return bm::quantile(bm::exponential(1.0), x); }},
-      {"gamma 0.3", [&] { return GammaDeviate(u, 0.3L); }, [](double x) { return bm::quantile(bm::gamma_distribution<>(0.3), x); }},
-      {"gamma 0.9", [&] { return GammaDeviate(u, 0.9L); }, [](double x) { return bm::quantile(bm::gamma_distribution<>(0.9), x); }},
-      {"gamma 3.7", [&] { return GammaDeviate(u, 3.7L); }, [](double x) { return bm::quantile(bm::gamma_distribution<>(3.7), x); }},
+      {"gamma 0.3", [&] { return GammaDeviate(u, 0.3L); },
+       [](double x) { return bm::quantile(bm::gamma_distribution<>(0.3), x); }},
+      {"gamma 0.9", [&] { return GammaDeviate(u, 0.9L); },
+       [](double x) { return bm::quantile(bm::gamma_distribution<>(0.9), x); }},
+      {"gamma 3.7", [&] { return GammaDeviate(u, 3.7L); },
+       [](double x) { return bm::quantile(bm::gamma_distribution<>(3.7), x); }},
       {"gamma 1000", [&] { return GammaDeviate(u, 1000.0L); },
        [](double x) { return bm::quantile(bm::gamma_distribution<>(1000.0), x); }},
-      {"chi-square 5", [&] { return ChiSquareDeviate(5, u); }, [](double x) { return bm::quantile(bm::chi_squared(5), x); }},
-      {"beta 2 5", [&] { return BetaDeviate(u, 2.0L, 5.0L); }, [](double x) { return bm::quantile(bm::beta_distribution<>(2, 5), x); }},
+      {"chi-square 5", [&] { return ChiSquareDeviate(5, u); },
+       [](double x) { return bm::quantile(bm::chi_squared(5), x); }},
+      {"beta 2 5", [&] { return BetaDeviate(u, 2.0L, 5.0L); },
+       [](double x) { return bm::quantile(bm::beta_distribution<>(2, 5), x); }},
       {"beta 7.5 1.5", [&] { return BetaDeviate(u, 7.5L, 1.5L); },
        [](double x) { return bm::quantile(bm::beta_distribution<>(7.5, 1.5), x); }},
       {"beta 0.5 0.7", [&] { return BetaDeviate(u, 0.5L, 0.7L); },

@@ -67,8 +67,8 @@ TEST(FmathSmall, SignsAndRounding) {
   SwapReals(a, b);
   EXPECT_EQ(a, 2);
   EXPECT_EQ(b, 1);
-  const extended cases[][2] = {{0.5L, 0}, {1.5L, 2}, {2.5L, 2}, {-0.5L, 0}, {-1.5L, -2}, {-2.5L, -2},
-                               {2.4999L, 2}, {2.5001L, 3}, {-7.0L, -7}, {1e19L + 0.5L, 1e19L}};
+  const extended cases[][2] = {{0.5L, 0},   {1.5L, 2},    {2.5L, 2},    {-0.5L, 0},  {-1.5L, -2},
+                               {-2.5L, -2}, {2.4999L, 2}, {2.5001L, 3}, {-7.0L, -7}, {1e19L + 0.5L, 1e19L}};
   for (const auto& c : cases) EXPECT_EQ(Round(c[0]), c[1]) << static_cast<double>(c[0]);
 }
 
@@ -111,9 +111,12 @@ struct PowerCase {
 
 TEST(FmathPower, RealPowerCases) {
   const PowerCase cases[] = {
-      {0, 0, 1, MathOk},        {0, -1, LargestReal, MathSingularity},
-      {0, 2.5L, 0, MathOk},     {-8, 1.0L / 3, 0, MathDomainError},
-      {-2, 3, -8, MathOk},      {7, 1, 7, MathOk},
+      {0, 0, 1, MathOk},
+      {0, -1, LargestReal, MathSingularity},
+      {0, 2.5L, 0, MathOk},
+      {-8, 1.0L / 3, 0, MathDomainError},
+      {-2, 3, -8, MathOk},
+      {7, 1, 7, MathOk},
       {2, 0.5L, std::sqrt(2.0L), MathOk},
       {10, 5000.5L, LargestReal, MathOverflow},
       {10, -5000.5L, 0, MathUnderflow},
@@ -133,11 +136,16 @@ TEST(FmathPower, IntegerPowerCases) {
     std::int32_t code;
   };
   const Case cases[] = {
-      {0, 0, 1, MathOk},          {2, -3, 0.125L, MathOk},
-      {0.5L, 3, 0.125L, MathOk},  {10, 5000, LargestReal, MathOverflow},
-      {10, -5000, 0, MathOk},     {-2, 5, -32, MathOk},
-      {-0.5L, -3, -8, MathOk},    {0, -2, LargestReal, MathSingularity},
-      {1, INT32_MIN, 1, MathOk},  {-1, INT32_MIN, 1, MathOk},
+      {0, 0, 1, MathOk},
+      {2, -3, 0.125L, MathOk},
+      {0.5L, 3, 0.125L, MathOk},
+      {10, 5000, LargestReal, MathOverflow},
+      {10, -5000, 0, MathOk},
+      {-2, 5, -32, MathOk},
+      {-0.5L, -3, -8, MathOk},
+      {0, -2, LargestReal, MathSingularity},
+      {1, INT32_MIN, 1, MathOk},
+      {-1, INT32_MIN, 1, MathOk},
       {-10, 4933, -LargestReal, MathOverflow},
   };
   for (const auto& c : cases) {

@@ -44,48 +44,30 @@ struct IntCase3 {
 
 TEST(SpecialFunctions, GammaAgainstReferences) {
   const Case1 cases[] = {
-      {4.5L, 1.163172839656744892914e+1L, 1e-17L},
-      {0.5L, 1.772453850905516027298L, 1e-17L},
-      {0.01L, 9.943258511915060371557e+1L, 1e-17L},
-      {-0.01L, -1.005871979644107791954e+2L, 1e-17L},
-      {1.5L, 8.862269254527580136491e-1L, 1e-17L},
-      {2.5L, 1.329340388179137020474L, 1e-17L},
-      {12.9L, 3.722275246644958520989e+8L, 1e-17L},
-      {13.0L, 4.790016e+8L, 1e-17L},
-      {20.3L, 2.972461075235565930853e+17L, 1e-17L},
-      {100.5L, 9.320963104082716608349e+156L, 1e-17L},
-      {170.2L, 1.191841116636739142097e+305L, 1e-17L},
-      {1000.7L, 5.065223630007545709269e+2566L, 1e-17L},
-      {1500.3L, 2.87760471572365221108e+4112L, 1e-17L},
-      {-0.5L, -3.544907701811032054596L, 1e-17L},
-      {-1.5L, 2.363271801207354703064L, 1e-17L},
-      {-13.5L, 1.360449247303171048629e-10L, 1e-17L},
-      {-20.25L, -8.569032663885127480411e-19L, 1e-17L},
-      {-100.3L, -1.043143249578288405617e-158L, 1e-17L},
-      {1e-30L, 9.999999999999999999683e+29L, 1e-17L},
-      {1754.5L, 4.725606092550260866609e+4928L, 1e-17L},
+      {4.5L, 1.163172839656744892914e+1L, 1e-17L},      {0.5L, 1.772453850905516027298L, 1e-17L},
+      {0.01L, 9.943258511915060371557e+1L, 1e-17L},     {-0.01L, -1.005871979644107791954e+2L, 1e-17L},
+      {1.5L, 8.862269254527580136491e-1L, 1e-17L},      {2.5L, 1.329340388179137020474L, 1e-17L},
+      {12.9L, 3.722275246644958520989e+8L, 1e-17L},     {13.0L, 4.790016e+8L, 1e-17L},
+      {20.3L, 2.972461075235565930853e+17L, 1e-17L},    {100.5L, 9.320963104082716608349e+156L, 1e-17L},
+      {170.2L, 1.191841116636739142097e+305L, 1e-17L},  {1000.7L, 5.065223630007545709269e+2566L, 1e-17L},
+      {1500.3L, 2.87760471572365221108e+4112L, 1e-17L}, {-0.5L, -3.544907701811032054596L, 1e-17L},
+      {-1.5L, 2.363271801207354703064L, 1e-17L},        {-13.5L, 1.360449247303171048629e-10L, 1e-17L},
+      {-20.25L, -8.569032663885127480411e-19L, 1e-17L}, {-100.3L, -1.043143249578288405617e-158L, 1e-17L},
+      {1e-30L, 9.999999999999999999683e+29L, 1e-17L},   {1754.5L, 4.725606092550260866609e+4928L, 1e-17L},
   };
   for (const Case1& c : cases) EXPECT_TRUE(RelNear(GammaFunction(c.x), c.expected, c.tol)) << Text(c.x);
 }
 
 TEST(SpecialFunctions, LogGammaAgainstReferences) {
   const Case1 cases[] = {
-      {100.0L, 3.59134205369575398776e+2L, 1e-17L},
-      {0.5L, 5.723649429247000870717e-1L, 1e-17L},
-      {1e-20L, 4.605170185988091368032e+1L, 1e-17L},
-      {2.5L, 2.846828704729191596325e-1L, 1e-17L},
-      {12.5L, 1.873434751193644570163e+1L, 1e-17L},
-      {13.5L, 2.126007615624470114142e+1L, 1e-17L},
-      {1e5L, 1.051287708973656894901e+6L, 1e-17L},
-      {1e12L, 2.663102111591565163619e+13L, 1e-17L},
-      {-0.5L, 1.265512123484645396489L, 1e-17L},
-      {-2.5L, -5.624371649767405067259e-2L, 1e-17L},
-      {-33.7L, -8.616317205615782265465e+1L, 1e-17L},
-      {-40.3L, -1.100754810073377824542e+2L, 1e-17L},
-      {-1000.5L, -5.91443770111685187661e+3L, 1e-17L},
-      {0.03L, 3.48997104344241191673L, 1e-17L},
-      {-0.03L, 3.524625630446003669551L, 1e-17L},
-      {3000.25L, 2.101802004611894206927e+4L, 1e-17L},
+      {100.0L, 3.59134205369575398776e+2L, 1e-17L},    {0.5L, 5.723649429247000870717e-1L, 1e-17L},
+      {1e-20L, 4.605170185988091368032e+1L, 1e-17L},   {2.5L, 2.846828704729191596325e-1L, 1e-17L},
+      {12.5L, 1.873434751193644570163e+1L, 1e-17L},    {13.5L, 2.126007615624470114142e+1L, 1e-17L},
+      {1e5L, 1.051287708973656894901e+6L, 1e-17L},     {1e12L, 2.663102111591565163619e+13L, 1e-17L},
+      {-0.5L, 1.265512123484645396489L, 1e-17L},       {-2.5L, -5.624371649767405067259e-2L, 1e-17L},
+      {-33.7L, -8.616317205615782265465e+1L, 1e-17L},  {-40.3L, -1.100754810073377824542e+2L, 1e-17L},
+      {-1000.5L, -5.91443770111685187661e+3L, 1e-17L}, {0.03L, 3.48997104344241191673L, 1e-17L},
+      {-0.03L, 3.524625630446003669551L, 1e-17L},      {3000.25L, 2.101802004611894206927e+4L, 1e-17L},
   };
   for (const Case1& c : cases) EXPECT_TRUE(RelNear(LogGamma(c.x), c.expected, c.tol)) << Text(c.x);
 }
@@ -102,22 +84,20 @@ TEST(SpecialFunctions, LowerIncompleteGammaAgainstReferences) {
       {1000.0L, 1000.0L, 5.042052441802155085038e-1L, 1e-17L},
       {0.5L, 50.0L, 1.0L, 1e-17L},
   };
-  for (const Case2& c : cases) EXPECT_TRUE(RelNear(LowerIncompleteGamma(c.a, c.b), c.expected, c.tol)) << Text(c.a) << " " << Text(c.b);
+  for (const Case2& c : cases)
+    EXPECT_TRUE(RelNear(LowerIncompleteGamma(c.a, c.b), c.expected, c.tol)) << Text(c.a) << " " << Text(c.b);
 }
 
 TEST(SpecialFunctions, UpperIncompleteGammaAgainstReferences) {
   const Case2 cases[] = {
-      {2.5L, 1.5L, 6.999858358786275090998e-1L, 1e-17L},
-      {0.5L, 0.01L, 8.875370839817151077979e-1L, 1e-17L},
-      {10.0L, 3.0L, 9.988975118698845202579e-1L, 1e-17L},
-      {3.0L, 10.0L, 2.769395715511575943671e-3L, 1e-17L},
-      {100.0L, 90.0L, 8.41779010813569831895e-1L, 1e-17L},
-      {100.0L, 110.0L, 1.582786700600870938017e-1L, 1e-17L},
+      {2.5L, 1.5L, 6.999858358786275090998e-1L, 1e-17L},       {0.5L, 0.01L, 8.875370839817151077979e-1L, 1e-17L},
+      {10.0L, 3.0L, 9.988975118698845202579e-1L, 1e-17L},      {3.0L, 10.0L, 2.769395715511575943671e-3L, 1e-17L},
+      {100.0L, 90.0L, 8.41779010813569831895e-1L, 1e-17L},     {100.0L, 110.0L, 1.582786700600870938017e-1L, 1e-17L},
       {1e-3L, 1e-3L, 6.312353291139709793221e-3L, 1e-16L},  // 1 - P(a, x) with P near 1
-      {1000.0L, 1000.0L, 4.957947558197844914962e-1L, 1e-17L},
-      {0.5L, 50.0L, 1.523970604832105213195e-23L, 1e-17L},
+      {1000.0L, 1000.0L, 4.957947558197844914962e-1L, 1e-17L}, {0.5L, 50.0L, 1.523970604832105213195e-23L, 1e-17L},
   };
-  for (const Case2& c : cases) EXPECT_TRUE(RelNear(UpperIncompleteGamma(c.a, c.b), c.expected, c.tol)) << Text(c.a) << " " << Text(c.b);
+  for (const Case2& c : cases)
+    EXPECT_TRUE(RelNear(UpperIncompleteGamma(c.a, c.b), c.expected, c.tol)) << Text(c.a) << " " << Text(c.b);
 }
 
 TEST(SpecialFunctions, IncompleteBetaAgainstReferences) {
@@ -131,11 +111,12 @@ TEST(SpecialFunctions, IncompleteBetaAgainstReferences) {
       {0.5L, 0.5L, 0.999L, 9.79864958366622508818e-1L, 1e-17L},
       {5.0L, 2.0L, 0.01L, 5.949999999999999999396e-10L, 1e-17L},
       {1000.0L, 1000.0L, 0.51L, 8.144473405684883373678e-1L, 2e-16L},  // factor through logarithms of large terms
-      {3000.0L, 500.0L, 0.85L, 1.145394104227920193538e-1L, 2e-16L},  // factor through logarithms of large terms
+      {3000.0L, 500.0L, 0.85L, 1.145394104227920193538e-1L, 2e-16L},   // factor through logarithms of large terms
       {2.0L, 3.0L, 0.9L, 9.962999999999999999977e-1L, 1e-17L},
   };
   for (const Case3& c : cases)
-    EXPECT_TRUE(RelNear(IncompleteBeta(c.a, c.b, c.x), c.expected, c.tol)) << Text(c.a) << " " << Text(c.b) << " " << Text(c.x);
+    EXPECT_TRUE(RelNear(IncompleteBeta(c.a, c.b, c.x), c.expected, c.tol))
+        << Text(c.a) << " " << Text(c.b) << " " << Text(c.x);
 }
 
 TEST(SpecialFunctions, ErrorFunctionAgainstReferences) {
@@ -150,13 +131,12 @@ TEST(SpecialFunctions, ErrorFunctionAgainstReferences) {
 
 TEST(DistributionFunctions, CumulativeBinomialAgainstReferences) {
   const IntCase3 cases[] = {
-      {10, 3, 0.3L, 6.496107183999999999711e-1L, 1e-17L},
-      {100, 40, 0.5L, 2.844396682049039583518e-2L, 1e-17L},
-      {1000, 10, 0.5L, 2.483338791489635329496e-278L, 1e-17L},
-      {20, 19, 0.9L, 8.784233454094307120486e-1L, 1e-17L},
+      {10, 3, 0.3L, 6.496107183999999999711e-1L, 1e-17L},      {100, 40, 0.5L, 2.844396682049039583518e-2L, 1e-17L},
+      {1000, 10, 0.5L, 2.483338791489635329496e-278L, 1e-17L}, {20, 19, 0.9L, 8.784233454094307120486e-1L, 1e-17L},
       {50, 25, 0.7L, 2.369547848982263416654e-3L, 1e-17L},
   };
-  for (const IntCase3& c : cases) EXPECT_TRUE(RelNear(CumulativeBinomial(c.n, c.k, c.p), c.expected, c.tol)) << c.n << " " << c.k;
+  for (const IntCase3& c : cases)
+    EXPECT_TRUE(RelNear(CumulativeBinomial(c.n, c.k, c.p), c.expected, c.tol)) << c.n << " " << c.k;
 }
 
 TEST(DistributionFunctions, PoissonProbabilityAgainstReferences) {
@@ -169,7 +149,8 @@ TEST(DistributionFunctions, PoissonProbabilityAgainstReferences) {
       {700, 650.5L, 2.400870949272658582433e-3L, 1e-17L},
       {2000, 1500.0L, 1.660139975805212031159e-35L, 1e-16L},  // saddle-point form, exponent -79
   };
-  for (const IntCase2& c : cases) EXPECT_TRUE(RelNear(PoissonProbability(c.n, c.b), c.expected, c.tol)) << c.n << " " << Text(c.b);
+  for (const IntCase2& c : cases)
+    EXPECT_TRUE(RelNear(PoissonProbability(c.n, c.b), c.expected, c.tol)) << c.n << " " << Text(c.b);
 }
 
 TEST(DistributionFunctions, CumulativePoissonAgainstReferences) {
@@ -179,7 +160,8 @@ TEST(DistributionFunctions, CumulativePoissonAgainstReferences) {
       {19000, 20000.0L, 5.14873984608554125565e-13L, 1e-17L},
       {50, 30.5L, 9.995712390919856652695e-1L, 1e-17L},
   };
-  for (const IntCase2& c : cases) EXPECT_TRUE(RelNear(CumulativePoisson(c.n, c.b), c.expected, c.tol)) << c.n << " " << Text(c.b);
+  for (const IntCase2& c : cases)
+    EXPECT_TRUE(RelNear(CumulativePoisson(c.n, c.b), c.expected, c.tol)) << c.n << " " << Text(c.b);
 }
 
 TEST(DistributionFunctions, NormalCdfAgainstReferences) {
@@ -196,16 +178,11 @@ TEST(DistributionFunctions, NormalCdfAgainstReferences) {
 
 TEST(DistributionFunctions, InverseNormalAgainstReferences) {
   const Case1 cases[] = {
-      {0.975L, 1.959963984540054235896L, 1e-17L},
-      {1e-10L, -6.361340902404056204693L, 1e-17L},
-      {0.3L, -5.244005127080407840071e-1L, 1e-17L},
-      {0.9L, 1.281551565544600466842L, 1e-17L},
-      {1e-300L, -37.04709629936119923722L, 1e-17L},
-      {1e-20L, -9.262340089798407573714L, 1e-17L},
-      {1e-1000L, -67.78568559660261984189L, 1e-17L},
-      {0.999999999999999L, 7.941343605628416959529L, 1e-17L},
-      {0.135L, -1.103062556199597539113L, 1e-17L},
-      {0.865L, 1.103062556199597539176L, 1e-17L},
+      {0.975L, 1.959963984540054235896L, 1e-17L},    {1e-10L, -6.361340902404056204693L, 1e-17L},
+      {0.3L, -5.244005127080407840071e-1L, 1e-17L},  {0.9L, 1.281551565544600466842L, 1e-17L},
+      {1e-300L, -37.04709629936119923722L, 1e-17L},  {1e-20L, -9.262340089798407573714L, 1e-17L},
+      {1e-1000L, -67.78568559660261984189L, 1e-17L}, {0.999999999999999L, 7.941343605628416959529L, 1e-17L},
+      {0.135L, -1.103062556199597539113L, 1e-17L},   {0.865L, 1.103062556199597539176L, 1e-17L},
   };
   for (const Case1& c : cases) EXPECT_TRUE(RelNear(InverseNormal(c.x), c.expected, c.tol)) << Text(c.x);
 }
@@ -217,13 +194,15 @@ TEST(DistributionFunctions, StudentAndFAgainstReferences) {
       {30, -1.5L, 1.440659291286460013026e-1L, 1e-17L},
       {3, 50.0L, 1.761715204127197415597e-5L, 1e-17L},
   };
-  for (const IntCase2& c : student) EXPECT_TRUE(RelNear(StudentTwoTail(c.n, c.b), c.expected, c.tol)) << c.n << " " << Text(c.b);
+  for (const IntCase2& c : student)
+    EXPECT_TRUE(RelNear(StudentTwoTail(c.n, c.b), c.expected, c.tol)) << c.n << " " << Text(c.b);
   const IntCase3 f[] = {
       {3, 12, 3.49L, 5.001096647177690557738e-2L, 1e-17L},
       {1, 1, 1.0L, 5.0e-1L, 1e-17L},
       {7, 2, 0.5L, 7.944257369800220021365e-1L, 1e-17L},
   };
-  for (const IntCase3& c : f) EXPECT_TRUE(RelNear(FDistUpperTail(c.n, c.k, c.p), c.expected, c.tol)) << c.n << " " << c.k;
+  for (const IntCase3& c : f)
+    EXPECT_TRUE(RelNear(FDistUpperTail(c.n, c.k, c.p), c.expected, c.tol)) << c.n << " " << c.k;
 }
 
 TEST(DistributionFunctions, DensitiesAgainstReferences) {

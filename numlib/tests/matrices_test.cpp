@@ -135,8 +135,8 @@ void ExpectMatrixNear(const TMatrix& actual, const TMatrix& expected, int ub1, i
 // Exact inverse of the 4 x 4 Hilbert matrix (integers) and its determinant 1/6048000.
 TEST(MatricesGaussJordan, HilbertInverseAndDeterminant) {
   const TMatrix h = Hilbert(4);
-  const TMatrix expected = Mat1(
-      {{16, -120, 240, -140}, {-120, 1200, -2700, 1680}, {240, -2700, 6480, -4200}, {-140, 1680, -4200, 2800}});
+  const TMatrix expected =
+      Mat1({{16, -120, 240, -140}, {-120, 1200, -2700, 1680}, {240, -2700, 6480, -4200}, {-140, 1680, -4200, 2800}});
   TMatrix inv(4, 4);
   ASSERT_EQ(InvertMatrix(h, 1, 4, inv), MatOk);
   ExpectMatrixNear(inv, expected, 4, 4, 1e-13L);
@@ -157,8 +157,7 @@ TEST(MatricesGaussJordan, HilbertInverseAndDeterminant) {
 // An integer system with pivoting in both directions; exact inverse and
 // solution by Python fractions (Gauss-Jordan over Fraction), det 3121.
 TEST(MatricesGaussJordan, PivotedSystemAgainstExactFractions) {
-  const TMatrix a = Mat1(
-      {{2, -1, 0, 3, 1}, {4, 1, -2, 0, 5}, {0, 3, 7, -1, 2}, {1, 0, 2, 6, -3}, {-2, 4, 1, 1, 8}});
+  const TMatrix a = Mat1({{2, -1, 0, 3, 1}, {4, 1, -2, 0, 5}, {0, 3, 7, -1, 2}, {1, 0, 2, 6, -3}, {-2, 4, 1, 1, 8}});
   const extended num[5][5] = {{-218, 661, 183, 199, -357},
                               {-2008, 820, -61, 974, 119},
                               {655, -311, 438, -240, -87},
@@ -235,8 +234,7 @@ TEST(MatricesCholesky, FactorAndNotPositiveDefinite) {
 }
 
 TEST(MatricesLU, FactorsReproduceThePermutedMatrix) {
-  const TMatrix a0 = Mat1(
-      {{2, -1, 0, 3, 1}, {4, 1, -2, 0, 5}, {0, 3, 7, -1, 2}, {1, 0, 2, 6, -3}, {-2, 4, 1, 1, 8}});
+  const TMatrix a0 = Mat1({{2, -1, 0, 3, 1}, {4, 1, -2, 0, 5}, {0, 3, 7, -1, 2}, {1, 0, 2, 6, -3}, {-2, 4, 1, 1, 8}});
   TMatrix a = a0;
   ASSERT_EQ(LUFactor(a, 1, 5), MatOk);
   ASSERT_EQ(LUPermutation.Ub(), 5);

@@ -3,13 +3,13 @@
 // (GoogleTest's EXPECT_NEAR rounds both sides to double first).
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdio>
-#include <string>
 #include <algorithm>
+#include <cmath>
 #include <complex>
+#include <cstdio>
 #include <initializer_list>
 #include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -36,8 +36,8 @@ inline ::testing::AssertionResult RelNear(extended actual, extended expected, ex
 inline ::testing::AssertionResult AbsNear(extended actual, extended expected, extended tol) {
   const extended err = std::fabs(actual - expected);
   if (err <= tol) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "actual " << Text(actual) << ", expected " << Text(expected)
-                                       << ", error " << Text(err) << " > " << Text(tol);
+  return ::testing::AssertionFailure() << "actual " << Text(actual) << ", expected " << Text(expected) << ", error "
+                                       << Text(err) << " > " << Text(tol);
 }
 
 }  // namespace numlib::testing
@@ -79,8 +79,7 @@ inline TMatrix Mat1(std::initializer_list<std::initializer_list<extended>> rows)
 // Every value of want (real, imaginary) is matched once by one of the values
 // re[j] + i im[j], j = 1..n, within tol * max(floor, |value|).
 inline void ExpectSameComplexSet(const TVector& re, const TVector& im, int n,
-                                 const std::vector<std::pair<extended, extended>>& want, extended tol,
-                                 extended floor) {
+                                 const std::vector<std::pair<extended, extended>>& want, extended tol, extended floor) {
   using Complex = std::complex<extended>;
   std::vector<bool> used(static_cast<std::size_t>(n) + 1, false);
   for (const auto& [r, i] : want) {

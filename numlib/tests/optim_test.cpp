@@ -44,8 +44,7 @@ TEST(OptimDerivatives, AgreeWithAnalyticDerivatives) {
   };
   for (const TVector& point : {Vec1({0.3L, -1.1L, 2.5L}), Vec1({0.0L, 0.7L, -0.4L})}) {
     const extended a = point[1], b = point[2], c = point[3];
-    const extended grad[4] = {0, std::exp(a) * std::sin(b) + 2 * a * c, std::exp(a) * std::cos(b),
-                              a * a + 3 * c * c};
+    const extended grad[4] = {0, std::exp(a) * std::sin(b) + 2 * a * c, std::exp(a) * std::cos(b), a * a + 3 * c * c};
     const extended hess[4][4] = {{0, 0, 0, 0},
                                  {0, std::exp(a) * std::sin(b) + 2 * c, std::exp(a) * std::cos(b), 2 * a},
                                  {0, std::exp(a) * std::cos(b), -std::exp(a) * std::sin(b), 0},

@@ -55,7 +55,10 @@ TEST(RegressLine, UnweightedAndWeighted) {
   for (int i = 1; i <= 5; ++i) yc[i] = b[0] + b[1] * x[i];
   CheckFit(b, v, y, yc, nullptr, 5, 0, 1,
            {{0.05000000000000302L, 1.989999999999999L},
-            0.03566666666666674L, 0.9973053289009762L, 0.9964071052013016L, 1110.30841121495L,
+            0.03566666666666674L,
+            0.9973053289009762L,
+            0.9964071052013016L,
+            1110.30841121495L,
             5.9415391117553796e-05L,
             {0.19807406022327465L, 0.05972157622389646L},
             {0.8170151781751147L, 5.941539111755379e-05L}});
@@ -63,7 +66,10 @@ TEST(RegressLine, UnweightedAndWeighted) {
   for (int i = 1; i <= 5; ++i) yc[i] = b[0] + b[1] * x[i];
   CheckFit(b, v, y, yc, &w, 5, 0, 1,
            {{-0.055430711610487696L, 2.0202247191011233L},
-            0.03712858926342082L, 0.9985623747365052L, 0.9980831663153403L, 2083.7746805648885L,
+            0.03712858926342082L,
+            0.9985623747365052L,
+            0.9980831663153403L,
+            2083.7746805648885L,
             2.3144340911747383e-05L,
             {0.1704793325645853L, 0.04567138930792204L},
             {0.7664263068134023L, 2.5433486334782476e-05L}});
@@ -82,7 +88,10 @@ TEST(RegressPolynomial, SecondDegreeWithStandardErrors) {
   for (int i = 1; i <= 8; ++i) yc[i] = b[0] + (b[1] + b[2] * x[i]) * x[i];
   CheckFit(b, v, y, yc, nullptr, 8, 0, 2,
            {{0.9577341335263L, 0.6445672866278622L, 0.4620561922159347L},
-            0.0054908330675817905L, 0.99986565056812L, 0.999811910795368L, 18605.691824887985L,
+            0.0054908330675817905L,
+            0.99986565056812L,
+            0.999811910795368L,
+            18605.691824887985L,
             2.0921344254220022e-10L,
             {0.058188994097347034L, 0.052628722841159575L, 0.009934009799712653L},
             {1.5109783523370754e-05L, 6.42015547173441e-05L, 8.675697004445466e-08L}});
@@ -90,9 +99,9 @@ TEST(RegressPolynomial, SecondDegreeWithStandardErrors) {
   TVector bw(2);
   TMatrix vw(2, 2);
   ASSERT_EQ(WeightedPolynomialFit(x, y, Vec1({1, 1, 1, 1, 1, 1, 1, 1}), 8, 2, bw, vw), 0);
-  for (int j = 0; j <= 2; ++j) EXPECT_TRUE(RelNear(bw[j], 0.9577341335263L * (j == 0) + 0.6445672866278622L * (j == 1) +
-                                                              0.4620561922159347L * (j == 2),
-                                                  1e-12L));
+  for (int j = 0; j <= 2; ++j)
+    EXPECT_TRUE(RelNear(
+        bw[j], 0.9577341335263L * (j == 0) + 0.6445672866278622L * (j == 1) + 0.4620561922159347L * (j == 2), 1e-12L));
 }
 
 TEST(RegressMultiple, WithAndWithoutConstantTerm) {
@@ -104,7 +113,10 @@ TEST(RegressMultiple, WithAndWithoutConstantTerm) {
   for (int i = 1; i <= 7; ++i) yc[i] = b[0] + b[1] * u[1][i] + b[2] * u[2][i];
   CheckFit(b, v, y, yc, nullptr, 7, 0, 2,
            {{0.6619047619047594L, 0.8761904761904777L, 0.9666666666666662L},
-            0.21380952380952384L, 0.9916443352687223L, 0.9874665029030835L, 237.35857461024523L,
+            0.21380952380952384L,
+            0.9916443352687223L,
+            0.9874665029030835L,
+            237.35857461024523L,
             6.981713310153703e-05L,
             {0.3916087668884022L, 0.19701931371650916L, 0.17658016750347577L},
             {0.16625010851060332L, 0.011270790696162237L, 0.00541862769643516L}});
@@ -189,9 +201,8 @@ TEST(RegressNonlinear, ExponentialDecayWithStandardErrors) {
   for (TModelDerivProc deriv : {TModelDerivProc{DecayDerivatives}, TModelDerivProc{DecayNumerical}}) {
     TVector b = Vec1({4, 0.3L}), yc(7);
     TMatrix v(2, 2);
-    ASSERT_EQ(NonlinearFit(Decay, deriv, x, y, 7, 1, 2, 100, 1e-12L, b, Vec1({-1e10L, -1e10L}),
-                           Vec1({1e10L, 1e10L}), v),
-              0);
+    ASSERT_EQ(
+        NonlinearFit(Decay, deriv, x, y, 7, 1, 2, 100, 1e-12L, b, Vec1({-1e10L, -1e10L}), Vec1({1e10L, 1e10L}), v), 0);
     EXPECT_TRUE(RelNear(b[1], 5.082332960942778L, 1e-9L));
     EXPECT_TRUE(RelNear(b[2], 0.5083727187752124L, 1e-9L));
     for (int i = 1; i <= 7; ++i) yc[i] = Decay(x[i], b);

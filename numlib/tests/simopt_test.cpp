@@ -52,8 +52,7 @@ TEST(Annealing, StartOutsideTheBoxAndZeroRange) {
   TVector x = Vec1({0, 3});
   extended fmin = -1;
   SeedMwc(7, 9);
-  EXPECT_EQ(SimulatedAnnealing(f, x, Vec1({1, 3}), Vec1({2, 3}), 1, 2, 20, 1e-8L, fmin, MwcUniform),
-            OptimIterLimit);
+  EXPECT_EQ(SimulatedAnnealing(f, x, Vec1({1, 3}), Vec1({2, 3}), 1, 2, 20, 1e-8L, fmin, MwcUniform), OptimIterLimit);
   EXPECT_EQ(x, Vec1({0, 3}));
   EXPECT_EQ(fmin, 0);
   // A coordinate with zero range never moves; the other finds the bound.
@@ -98,7 +97,7 @@ TEST(Annealing, AcceptanceRule) {
   script = {0.5L, 0.5L};
   scriptPos = 0;
   EXPECT_TRUE(AnnealingAccept(-1, 1, Scripted));
-  EXPECT_EQ(scriptPos, 0u);  // a decrease draws nothing
+  EXPECT_EQ(scriptPos, 0u);                          // a decrease draws nothing
   EXPECT_TRUE(AnnealingAccept(0.6L, 1, Scripted));   // exp(-0.6) = 0.549 > 0.5
   EXPECT_FALSE(AnnealingAccept(0.7L, 1, Scripted));  // exp(-0.7) = 0.497
 }

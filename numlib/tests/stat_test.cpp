@@ -25,7 +25,11 @@ TEST(StatSort, SmallCases) {
   w[0] = 42;
   QuickSortAscending(w, 2, 4);
   EXPECT_EQ(w[0], 42);
-  EXPECT_EQ(w, ([] { TVector t = Vec1({9, 3, 4, 5, 0}); t[0] = 42; return t; }()));
+  EXPECT_EQ(w, ([] {
+              TVector t = Vec1({9, 3, 4, 5, 0});
+              t[0] = 42;
+              return t;
+            }()));
   QuickSortAscending(w, 3, 2);  // empty
   QuickSortAscending(w, 2, 2);  // one element
   EXPECT_THROW(QuickSortAscending(w, 1, 6), std::out_of_range);

@@ -13,7 +13,7 @@ namespace {
 // Focus that moves between the controls of one window, as opposed to the
 // window losing or regaining activation (a message box, another program).
 bool movesWithinWindow(const QFocusEvent* event) {
-    return event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
+  return event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
 }
 
 }  // namespace
@@ -21,46 +21,45 @@ bool movesWithinWindow(const QFocusEvent* event) {
 FieldEdit::FieldEdit(const QString& text, QWidget* parent) : QLineEdit(text, parent) {}
 
 void FieldEdit::focusInEvent(QFocusEvent* event) {
-    QLineEdit::focusInEvent(event);
-    if (movesWithinWindow(event)) emit entered();
+  QLineEdit::focusInEvent(event);
+  if (movesWithinWindow(event)) emit entered();
 }
 
 void FieldEdit::focusOutEvent(QFocusEvent* event) {
-    QLineEdit::focusOutEvent(event);
-    if (movesWithinWindow(event)) emit left();
+  QLineEdit::focusOutEvent(event);
+  if (movesWithinWindow(event)) emit left();
 }
 
-SpinEdit::SpinEdit(int value, int minimum, int maximum, int step, QWidget* parent)
-    : QSpinBox(parent) {
-    setLimits(minimum, maximum);
-    setSingleStep(step);
-    setValue(value);
+SpinEdit::SpinEdit(int value, int minimum, int maximum, int step, QWidget* parent) : QSpinBox(parent) {
+  setLimits(minimum, maximum);
+  setSingleStep(step);
+  setValue(value);
 }
 
 void SpinEdit::setLimits(int minimum, int maximum) {
-    if (minimum == 0 && maximum == 0)
-        setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-    else
-        setRange(minimum, maximum);
+  if (minimum == 0 && maximum == 0)
+    setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+  else
+    setRange(minimum, maximum);
 }
 
 void SpinEdit::focusInEvent(QFocusEvent* event) {
-    QSpinBox::focusInEvent(event);
-    if (movesWithinWindow(event)) emit entered();
+  QSpinBox::focusInEvent(event);
+  if (movesWithinWindow(event)) emit entered();
 }
 
 void SpinEdit::focusOutEvent(QFocusEvent* event) {
-    QSpinBox::focusOutEvent(event);  // takes over the typed text first
-    if (movesWithinWindow(event)) emit left();
+  QSpinBox::focusOutEvent(event);  // takes over the typed text first
+  if (movesWithinWindow(event)) emit left();
 }
 
 void TabPage::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && defaultButton_ &&
-        defaultButton_->isEnabled()) {
-        defaultButton_->click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && defaultButton_ &&
+      defaultButton_->isEnabled()) {
+    defaultButton_->click();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 }  // namespace quintara

@@ -13,43 +13,47 @@ class QPushButton;
 namespace quintara {
 
 class FieldEdit : public QLineEdit {
-    Q_OBJECT
-public:
-    explicit FieldEdit(const QString& text = {}, QWidget* parent = nullptr);
-signals:
-    void entered();
-    void left();
-protected:
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
+  Q_OBJECT
+ public:
+  explicit FieldEdit(const QString& text = {}, QWidget* parent = nullptr);
+ signals:
+  void entered();
+  void left();
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 };
 
 // A spin edit whose lower and upper limits, when both 0, mean no limits.
 class SpinEdit : public QSpinBox {
-    Q_OBJECT
-public:
-    explicit SpinEdit(int value, int minimum, int maximum, int step = 1, QWidget* parent = nullptr);
-    void setLimits(int minimum, int maximum);
-signals:
-    void entered();
-    void left();
-protected:
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
+  Q_OBJECT
+ public:
+  explicit SpinEdit(int value, int minimum, int maximum, int step = 1, QWidget* parent = nullptr);
+  void setLimits(int minimum, int maximum);
+ signals:
+  void entered();
+  void left();
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 };
 
 // A tab page whose Return key (when the focused control does not take it)
 // clicks its default button.
 class TabPage : public QWidget {
-    Q_OBJECT
-public:
-    explicit TabPage(QWidget* parent = nullptr) : QWidget(parent) {}
-    void setDefaultButton(QPushButton* button) { defaultButton_ = button; }
-    QPushButton* defaultButton() const { return defaultButton_; }
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-private:
-    QPushButton* defaultButton_ = nullptr;
+  Q_OBJECT
+ public:
+  explicit TabPage(QWidget* parent = nullptr) : QWidget(parent) {}
+  void setDefaultButton(QPushButton* button) { defaultButton_ = button; }
+  QPushButton* defaultButton() const { return defaultButton_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  QPushButton* defaultButton_ = nullptr;
 };
 
 }  // namespace quintara

@@ -30,159 +30,159 @@ class TAnalysisResultsForm;
 class TSSResultsForm;
 
 class TQuintaraMainForm : public TTarvelinMasterForm {
-    Q_OBJECT
-public:
-    explicit TQuintaraMainForm(platform::ui::UiServices& ui, QWidget* parent = nullptr);
+  Q_OBJECT
+ public:
+  explicit TQuintaraMainForm(platform::ui::UiServices& ui, QWidget* parent = nullptr);
 
-    // The result windows, created after the main window.
-    void setResultForms(TAnalysisResultsForm* analysis, TSSResultsForm* sampleSize);
+  // The result windows, created after the main window.
+  void setResultForms(TAnalysisResultsForm* analysis, TSSResultsForm* sampleSize);
 
-    // The shared calculation state; its diseasedCount is the number of
-    // diseased units of the last synchronisation of the fields.
-    calc::CalcState CalculationState;
+  // The shared calculation state; its diseasedCount is the number of
+  // diseased units of the last synchronisation of the fields.
+  calc::CalcState CalculationState;
 
-    // Where the help file "Quintara.*" is looked for: beside the program.
-    std::filesystem::path HelpFolder = platform::ui::executable_dir();
+  // Where the help file "Quintara.*" is looked for: beside the program.
+  std::filesystem::path HelpFolder = platform::ui::executable_dir();
 
-    // The "Options" tab as the calculations read it.
-    calc::Options options() const;
+  // The "Options" tab as the calculations read it.
+  calc::Options options() const;
 
-    QTabWidget* PageControl;
-    TabPage* SampleSizeSheet;
-    TabPage* AnalyseSheet;
-    TabPage* TablesSheet;
-    TabPage* OptionsSheet;
+  QTabWidget* PageControl;
+  TabPage* SampleSizeSheet;
+  TabPage* AnalyseSheet;
+  TabPage* TablesSheet;
+  TabPage* OptionsSheet;
 
-    // "Sample Size"
-    FieldEdit* ssSensEdit;
-    FieldEdit* ssSpecEdit;
-    SpinEdit* ssPopSpinEdit;
-    QRadioButton* ssMinExpPrevRadioButton;
-    QRadioButton* ssNumDisRadioButton;
-    FieldEdit* ssPrevEdit;
-    SpinEdit* ssDisSpinEdit;
-    QLabel* SSListHeader;
-    QListWidget* SSListBox;
-    QPushButton* CalcButton;
-    QPushButton* HelpButton;
+  // "Sample Size"
+  FieldEdit* ssSensEdit;
+  FieldEdit* ssSpecEdit;
+  SpinEdit* ssPopSpinEdit;
+  QRadioButton* ssMinExpPrevRadioButton;
+  QRadioButton* ssNumDisRadioButton;
+  FieldEdit* ssPrevEdit;
+  SpinEdit* ssDisSpinEdit;
+  QLabel* SSListHeader;
+  QListWidget* SSListBox;
+  QPushButton* CalcButton;
+  QPushButton* HelpButton;
 
-    // "Analyse Results"
-    FieldEdit* SensEdit;
-    FieldEdit* SpecEdit;
-    SpinEdit* PopSpinEdit;
-    SpinEdit* SamSizeSpinEdit;
-    SpinEdit* PosSpinEdit;
-    QRadioButton* MinExpPrevRadioButton;
-    QRadioButton* NumDisRadioButton;
-    FieldEdit* PrevEdit;
-    SpinEdit* DisSpinEdit;
-    QPushButton* AnalyseCalcButton;
-    QPushButton* AnalyseHelpButton;
+  // "Analyse Results"
+  FieldEdit* SensEdit;
+  FieldEdit* SpecEdit;
+  SpinEdit* PopSpinEdit;
+  SpinEdit* SamSizeSpinEdit;
+  SpinEdit* PosSpinEdit;
+  QRadioButton* MinExpPrevRadioButton;
+  QRadioButton* NumDisRadioButton;
+  FieldEdit* PrevEdit;
+  SpinEdit* DisSpinEdit;
+  QPushButton* AnalyseCalcButton;
+  QPushButton* AnalyseHelpButton;
 
-    // "Tables"
-    FieldEdit* TabSenEdit;
-    FieldEdit* TabSpecEdit;
-    SpinEdit* TabPopSpinEdit;
-    QRadioButton* TabMinExpPrevRadioButton;
-    QRadioButton* TabNumDisRadioButton;
-    FieldEdit* TabPrevEdit;
-    SpinEdit* TabDisSpinEdit;
-    QRadioButton* SSTableRadioButton;
-    QRadioButton* ResultsTableAnalysisButton;
-    QLabel* ReactorsLabel;
-    SpinEdit* SSReactorsSpinEdit;
-    QGroupBox* TableGroupBox;
-    SpinEdit* FromSpinEdit;
-    SpinEdit* ToSpinEdit;
-    SpinEdit* BySpinEdit;
-    QPushButton* TableButton;
-    QPushButton* Button2;
+  // "Tables"
+  FieldEdit* TabSenEdit;
+  FieldEdit* TabSpecEdit;
+  SpinEdit* TabPopSpinEdit;
+  QRadioButton* TabMinExpPrevRadioButton;
+  QRadioButton* TabNumDisRadioButton;
+  FieldEdit* TabPrevEdit;
+  SpinEdit* TabDisSpinEdit;
+  QRadioButton* SSTableRadioButton;
+  QRadioButton* ResultsTableAnalysisButton;
+  QLabel* ReactorsLabel;
+  SpinEdit* SSReactorsSpinEdit;
+  QGroupBox* TableGroupBox;
+  SpinEdit* FromSpinEdit;
+  SpinEdit* ToSpinEdit;
+  SpinEdit* BySpinEdit;
+  QPushButton* TableButton;
+  QPushButton* Button2;
 
-    // "Options"
-    FieldEdit* TypeILevelEdit;
-    FieldEdit* TypeIILevelEdit;
-    SpinEdit* MaxSSSpinEdit;
-    SpinEdit* InfPopSizeSpinEdit;
-    QRadioButton* TestHyperRadioButton;
-    QRadioButton* TestBinomRadioButton;
-    QRadioButton* TestInfPopRadioButton;
+  // "Options"
+  FieldEdit* TypeILevelEdit;
+  FieldEdit* TypeIILevelEdit;
+  SpinEdit* MaxSSSpinEdit;
+  SpinEdit* InfPopSizeSpinEdit;
+  QRadioButton* TestHyperRadioButton;
+  QRadioButton* TestBinomRadioButton;
+  QRadioButton* TestInfPopRadioButton;
 
-    // The save dialog of the "Tables" tab.
-    const platform::ui::SaveFileRequest SaveDialog1;
+  // The save dialog of the "Tables" tab.
+  const platform::ui::SaveFileRequest SaveDialog1;
 
-public slots:
-    void SensEditChange();
-    void ssSensEditChange();
-    void TabSenEditChange();
-    void SpecEditChange();
-    void ssSpecEditChange();
-    void TabSpecEditChange();
-    void MinExpPrevRadioButtonClick();
-    void ssMinExpPrevRadioButtonClick();
-    void TabMinExpPrevRadioButtonClick();
-    void NumDisRadioButtonClick();
-    void ssNumDisRadioButtonClick();
-    void TabNumDisRadioButtonClick();
-    void PrevEditExit();
-    void ssPrevEditExit();
-    void TabPrevEditExit();
-    void PopSpinEditExit();
-    void ssPopSpinEditExit();
-    void TabPopSpinEditExit();
-    void DisSpinEditChange();
-    void ssDisSpinEditChange();
-    void TabDisSpinEditChange();
-    void DisSpinEditEnter();
-    void ssDisSpinEditEnter();
-    void TabDisSpinEditEnter();
-    void SSTableRadioButtonClick();
-    void ResultsTableAnalysisButtonClick();
-    void PosSpinEditExit();
-    void SSReactorsSpinEditExit();
-    void HelpButtonClick();
-    void AnalyseHelpButtonClick();
+ public slots:
+  void SensEditChange();
+  void ssSensEditChange();
+  void TabSenEditChange();
+  void SpecEditChange();
+  void ssSpecEditChange();
+  void TabSpecEditChange();
+  void MinExpPrevRadioButtonClick();
+  void ssMinExpPrevRadioButtonClick();
+  void TabMinExpPrevRadioButtonClick();
+  void NumDisRadioButtonClick();
+  void ssNumDisRadioButtonClick();
+  void TabNumDisRadioButtonClick();
+  void PrevEditExit();
+  void ssPrevEditExit();
+  void TabPrevEditExit();
+  void PopSpinEditExit();
+  void ssPopSpinEditExit();
+  void TabPopSpinEditExit();
+  void DisSpinEditChange();
+  void ssDisSpinEditChange();
+  void TabDisSpinEditChange();
+  void DisSpinEditEnter();
+  void ssDisSpinEditEnter();
+  void TabDisSpinEditEnter();
+  void SSTableRadioButtonClick();
+  void ResultsTableAnalysisButtonClick();
+  void PosSpinEditExit();
+  void SSReactorsSpinEditExit();
+  void HelpButtonClick();
+  void AnalyseHelpButtonClick();
 
-    void CalcButtonClick();
-    void AnalyseCalcButtonClick();
-    void TableButtonClick();
+  void CalcButtonClick();
+  void AnalyseCalcButtonClick();
+  void TableButtonClick();
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
+ protected:
+  void closeEvent(QCloseEvent* event) override;
 
-private:
-    enum Tab { SampleSizeTab, AnalyseTab, TablesTab };
-    // One calculation tab's copies of the shared fields.
-    struct CalcTabFields {
-        FieldEdit* sensitivity;
-        FieldEdit* specificity;
-        SpinEdit* population;
-        QRadioButton* prevalenceOption;
-        QRadioButton* diseasedOption;
-        FieldEdit* prevalence;
-        SpinEdit* diseased;
-    };
+ private:
+  enum Tab { SampleSizeTab, AnalyseTab, TablesTab };
+  // One calculation tab's copies of the shared fields.
+  struct CalcTabFields {
+    FieldEdit* sensitivity;
+    FieldEdit* specificity;
+    SpinEdit* population;
+    QRadioButton* prevalenceOption;
+    QRadioButton* diseasedOption;
+    FieldEdit* prevalence;
+    SpinEdit* diseased;
+  };
 
-    QWidget* buildSampleSizeTab();
-    QWidget* buildAnalyseTab();
-    QWidget* buildTablesTab();
-    QWidget* buildOptionsTab();
-    void connectHandlers();
+  QWidget* buildSampleSizeTab();
+  QWidget* buildAnalyseTab();
+  QWidget* buildTablesTab();
+  QWidget* buildOptionsTab();
+  void connectHandlers();
 
-    void copySensitivity(Tab from);
-    void copySpecificity(Tab from);
-    void choosePrevalenceOption(Tab tab, bool diseased);
-    void prevalenceLeft(Tab tab);
-    void populationLeft(Tab tab);
-    void diseasedChanged(Tab tab);
-    void diseasedEntered(Tab tab);
+  void copySensitivity(Tab from);
+  void copySpecificity(Tab from);
+  void choosePrevalenceOption(Tab tab, bool diseased);
+  void prevalenceLeft(Tab tab);
+  void populationLeft(Tab tab);
+  void diseasedChanged(Tab tab);
+  void diseasedEntered(Tab tab);
 
-    void showError(const char* text);
-    std::optional<int> diseasedForCalculation(Tab tab) const;
+  void showError(const char* text);
+  std::optional<int> diseasedForCalculation(Tab tab) const;
 
-    platform::ui::UiServices& ui_;
-    TAnalysisResultsForm* analysisForm_ = nullptr;
-    TSSResultsForm* sampleSizeForm_ = nullptr;
-    std::array<CalcTabFields, 3> tabs_{};
+  platform::ui::UiServices& ui_;
+  TAnalysisResultsForm* analysisForm_ = nullptr;
+  TSSResultsForm* sampleSizeForm_ = nullptr;
+  std::array<CalcTabFields, 3> tabs_{};
 };
 
 }  // namespace quintara

@@ -7,14 +7,14 @@
 namespace quintara {
 
 QuintaraWindows::QuintaraWindows(platform::ui::UiServices& ui) : QuintaraMainForm(ui) {
-    QuintaraMainForm.setResultForms(&AnalysisResultsForm, &SSResultsForm);
-    TarvelinMasterForm.setAttribute(Qt::WA_QuitOnClose, false);
+  QuintaraMainForm.setResultForms(&AnalysisResultsForm, &SSResultsForm);
+  TarvelinMasterForm.setAttribute(Qt::WA_QuitOnClose, false);
 }
 
 void InitialiseApplication() {
-    QGuiApplication::setApplicationName("Quintara");
-    QGuiApplication::setApplicationDisplayName(kApplicationTitle);
-    calc::BuildLogFactorialTable();
+  QGuiApplication::setApplicationName("Quintara");
+  QGuiApplication::setApplicationDisplayName(kApplicationTitle);
+  calc::BuildLogFactorialTable();
 }
 
 }  // namespace quintara

@@ -12,12 +12,12 @@ namespace quintara {
 inline constexpr const char* kApplicationTitle = "Quintara v.2.0";
 
 struct QuintaraWindows {
-    explicit QuintaraWindows(platform::ui::UiServices& ui);
+  explicit QuintaraWindows(platform::ui::UiServices& ui);
 
-    TQuintaraMainForm QuintaraMainForm;
-    TAnalysisResultsForm AnalysisResultsForm;
-    TSSResultsForm SSResultsForm;
-    TTarvelinMasterForm TarvelinMasterForm;
+  TQuintaraMainForm QuintaraMainForm;
+  TAnalysisResultsForm AnalysisResultsForm;
+  TSSResultsForm SSResultsForm;
+  TTarvelinMasterForm TarvelinMasterForm;
 };
 
 // Sets the application's title and fills the probability tables; call once

@@ -12,23 +12,23 @@ class QVBoxLayout;
 namespace quintara {
 
 class TTarvelinMasterForm : public QWidget {
-    Q_OBJECT
-public:
-    explicit TTarvelinMasterForm(QWidget* parent = nullptr);
+  Q_OBJECT
+ public:
+  explicit TTarvelinMasterForm(QWidget* parent = nullptr);
 
-    QLabel* VandrelLabel;
-    QLabel* ProgramTitleLabel;
-    QPushButton* ExitButton;
+  QLabel* VandrelLabel;
+  QLabel* ProgramTitleLabel;
+  QPushButton* ExitButton;
 
-public slots:
-    void ExitButtonClick();
+ public slots:
+  void ExitButtonClick();
 
-protected:
-    // Where a derived window puts its controls.
-    QVBoxLayout* clientLayout() const { return clientLayout_; }
+ protected:
+  // Where a derived window puts its controls.
+  QVBoxLayout* clientLayout() const { return clientLayout_; }
 
-private:
-    QVBoxLayout* clientLayout_;
+ private:
+  QVBoxLayout* clientLayout_;
 };
 
 }  // namespace quintara

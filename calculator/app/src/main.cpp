@@ -7,11 +7,11 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    quintara::InitialiseApplication();
-    platform::ui::QtUiServices ui;
-    quintara::QuintaraWindows windows(ui);
-    ui.set_parent(&windows.QuintaraMainForm);
-    windows.QuintaraMainForm.show();
-    return app.exec();
+  QApplication app(argc, argv);
+  quintara::InitialiseApplication();
+  platform::ui::QtUiServices ui;
+  quintara::QuintaraWindows windows(ui);
+  ui.set_parent(&windows.QuintaraMainForm);
+  windows.QuintaraMainForm.show();
+  return app.exec();
 }

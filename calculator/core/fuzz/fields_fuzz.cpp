@@ -42,14 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     calc::CalcState state;
     calc::AnalyseResults(f, options, state);
     (void)calc::MakeAnalysisTexts(state, options);
-  } catch (const calc::InvalidInput&) {
-  }
+  } catch (const calc::InvalidInput&) {}
   try {
-    calc::SampleSizeFields f{parts[0], parts[1], parts[2], N, calc::DiseasedCountFromPrevalence(N, parts[2]).value_or(0)};
+    calc::SampleSizeFields f{parts[0], parts[1], parts[2], N,
+                             calc::DiseasedCountFromPrevalence(N, parts[2]).value_or(0)};
     const calc::SearchInput input = calc::ReadSampleSizeFields(f, options);
     calc::SearchSink sink;
     (void)calc::SearchSampleSize(input, false, sink);
-  } catch (const calc::InvalidInput&) {
-  }
+  } catch (const calc::InvalidInput&) {}
   return 0;
 }

@@ -107,21 +107,15 @@ extended GetProb(const ProbabilityModel& m, int k, int n) {
     case Branch::Certain:
       if (Sp == 1.0 && p == 0.0) return k == 0 ? 1.0L : 0.0L;
       return k == n ? 1.0L : 0.0L;
-    case Branch::SimpleBinomial:
-      v = MisclassifiedBinomialTerm(k, n, p, Se, Sp);
-      break;
+    case Branch::SimpleBinomial: v = MisclassifiedBinomialTerm(k, n, p, Se, Sp); break;
     case Branch::PerfectTest:
       // With the binomial-approximation option the k = 0 value is the chance of
       // drawing no diseased unit; for k > 0 the exact hypergeometric term.
       v = (m.formula == Formula::BinomialApprox && k == 0) ? ProbNoDiseasedDrawn(N, D, k, n)
                                                            : HypergeometricTerm(N, D, k, n);
       break;
-    case Branch::Exact:
-      v = ModifiedHypergeometricExact(N, D, k, n, Se, Sp);
-      break;
-    case Branch::Approx:
-      v = ModifiedBinomialApprox(N, D, k, n, Se, Sp);
-      break;
+    case Branch::Exact: v = ModifiedHypergeometricExact(N, D, k, n, Se, Sp); break;
+    case Branch::Approx: v = ModifiedBinomialApprox(N, D, k, n, Se, Sp); break;
   }
   return AsProbability(v);
 }
@@ -131,8 +125,8 @@ std::vector<double> GetProbRange(const ProbabilityModel& m, int kMax, int n) {
   if (kMax < 0) return out;
   if (ChooseBranch(m) == Branch::Exact) {
     std::vector<extended> exact(out.size());
-    ModifiedHypergeometricExactRange(m.populationSize, m.diseasedCount, n, kMax, m.sensitivity,
-                                     m.specificity, exact.data());
+    ModifiedHypergeometricExactRange(m.populationSize, m.diseasedCount, n, kMax, m.sensitivity, m.specificity,
+                                     exact.data());
     for (size_t k = 0; k < out.size(); ++k) out[k] = AsProbability(exact[k]);
   } else if (ChooseBranch(m) == Branch::SimpleBinomial) {
     const MisclassifiedBinomial terms(m.prevalence, m.sensitivity, m.specificity);
@@ -161,12 +155,9 @@ double FreeSumBelow(int count, int n, double Se, double Sp) {
 std::string MethodName(Formula formula, int infinitePopulationThreshold, int populationSize) {
   if (infinitePopulationThreshold < populationSize) return "Infinite Population Probability";
   switch (formula) {
-    case Formula::HypergeometricExact:
-      return "Hypergeometric Exact Probability";
-    case Formula::BinomialApprox:
-      return "Binomial Approximation Probability";
-    case Formula::SimpleBinomial:
-      break;
+    case Formula::HypergeometricExact: return "Hypergeometric Exact Probability";
+    case Formula::BinomialApprox: return "Binomial Approximation Probability";
+    case Formula::SimpleBinomial: break;
   }
   return "Simple Binomial (Infinite Population) Probability";
 }

@@ -36,8 +36,7 @@ std::optional<double> ParseNumber(std::string_view text) {
     if (text.empty() || text.front() == '-' || text.front() == '+') return std::nullopt;
   }
   double value = 0.0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value,
-                                   std::chars_format::general);
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
   if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
     return std::nullopt;
   }
@@ -50,8 +49,6 @@ double FieldNumber(std::string_view text) {
   return *v;
 }
 
-long long RoundHalfEven(double value) {
-  return static_cast<long long>(std::nearbyint(value));
-}
+long long RoundHalfEven(double value) { return static_cast<long long>(std::nearbyint(value)); }
 
 }  // namespace calc

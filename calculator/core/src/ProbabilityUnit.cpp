@@ -27,13 +27,9 @@ const Table& LogFactorialTable() {
   return table;
 }
 
-[[noreturn]] void ThrowArgument(const char* what) {
-  throw InvalidInput(InvalidInput::Kind::BadField, what);
-}
+[[noreturn]] void ThrowArgument(const char* what) { throw InvalidInput(InvalidInput::Kind::BadField, what); }
 
-[[noreturn]] void ThrowDivision() {
-  throw InvalidInput(InvalidInput::Kind::DivisionByZero, "Division by zero");
-}
+[[noreturn]] void ThrowDivision() { throw InvalidInput(InvalidInput::Kind::DivisionByZero, "Division by zero"); }
 
 }  // namespace
 
@@ -176,8 +172,7 @@ constexpr extended kSafeLogTerm = -11000.0L;
 
 }  // namespace
 
-void ModifiedHypergeometricExactRange(int N, int D, int n, int kMax, double Se, double Sp,
-                                      extended* out) {
+void ModifiedHypergeometricExactRange(int N, int D, int n, int kMax, double Se, double Sp, extended* out) {
   // More reactors than sampled units: probability 0.
   for (int k = std::max(n + 1, 0); k <= kMax; ++k) out[k] = 0.0L;
   if (kMax > n) kMax = n;
@@ -209,12 +204,8 @@ void ModifiedHypergeometricExactRange(int N, int D, int n, int kMax, double Se, 
   // one count at a time, which raises the underflow just as specified.
   const extended lnChooseNn = LnChoose(N, n);
   extended maxLnChooseNk = LnChoose(n, std::min(kMax, n / 2));
-  auto lnB1 = [&](int i, int j) {
-    return perfectSe ? 0.0L : LnChoose(i, j) + j * lnSe + (i - j) * lnNotSe;
-  };
-  auto lnB2 = [&](int rest, int m) {
-    return perfectSp ? 0.0L : LnChoose(rest, m) + m * lnNotSp + (rest - m) * lnSp;
-  };
+  auto lnB1 = [&](int i, int j) { return perfectSe ? 0.0L : LnChoose(i, j) + j * lnSe + (i - j) * lnNotSe; };
+  auto lnB2 = [&](int rest, int m) { return perfectSp ? 0.0L : LnChoose(rest, m) + m * lnNotSp + (rest - m) * lnSp; };
   bool safe = true;
   for (int i = iFirst; i <= iLast && safe; ++i) {
     const extended lnH = LnChoose(D, i) + LnChoose(N - D, n - i) - lnChooseNn;
@@ -301,7 +292,7 @@ extended ModifiedBinomialApprox(int N, int D, int k, int n, double Se, double Sp
   if (k > n) return 0.0L;
   if (n <= 0) ThrowDivision();  // the block pattern divides by the block length, 0 here
   if (k < 0) return 0.0L;
-  if (n > N) ThrowDivision();   // no unit left to draw
+  if (n > N) ThrowDivision();  // no unit left to draw
   const int healthy = N - D;
   extended Ed = 0.0L, Eh = 0.0L, L = 0.0L;
   int i = 1;

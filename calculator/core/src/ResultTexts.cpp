@@ -70,13 +70,12 @@ SampleSizeTexts MakeSampleSizeTexts(const SampleSizeResult& r, const Options& op
   t.targetSensitivity = FixedText(static_cast<double>(1.0L - alphaStar), 2, 4);
   t.targetSpecificity = FixedText(static_cast<double>(1.0L - betaStar), 2, 4);
   t.methodCaption = "Calcuated using the " +
-                    MethodName(options.formula, options.infinitePopulationThreshold, r.populationSize) +
-                    " formula.";
+                    MethodName(options.formula, options.infinitePopulationThreshold, r.populationSize) + " formula.";
   t.explanation = "If a random sample of " + IntText(r.sampleSize) + " units is taken from a population of " +
                   IntText(r.populationSize, 2) + ", and " + IntText(r.cutpoint) +
                   " or fewer reactors are found, the probability that " +
-                  "the population is diseased at a prevalence of " + FixedText(100.0 * r.prevalence, 2, 2) +
-                  "% is " + FixedText(r.typeI, 0, 4) + ".";
+                  "the population is diseased at a prevalence of " + FixedText(100.0 * r.prevalence, 2, 2) + "% is " +
+                  FixedText(r.typeI, 0, 4) + ".";
   return t;
 }
 

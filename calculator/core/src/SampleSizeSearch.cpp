@@ -42,7 +42,10 @@ namespace {
 class Search {
  public:
   Search(const SearchInput& in, bool tableMode, SearchSink& sink)
-      : in_(in), m_(in.model), tableMode_(tableMode), sink_(sink),
+      : in_(in),
+        m_(in.model),
+        tableMode_(tableMode),
+        sink_(sink),
         upper_(static_cast<extended>(in.alphaStar) + 1E-4L),
         lower_(static_cast<extended>(in.alphaStar) - 1E-4L),
         freeTarget_(1.0L - in.betaStar),

@@ -28,7 +28,13 @@ const char* const kNotAdequate =
     "a disease free population.";
 
 TEST(AnalyseResults, SumsAndConclusionBranches) {
-  struct Case { int x; double diseasedSum, alt; const char* nullValue; const char* altValue; std::string conclusion; };
+  struct Case {
+    int x;
+    double diseasedSum, alt;
+    const char* nullValue;
+    const char* altValue;
+    std::string conclusion;
+  };
   const Case cases[] = {
       {0, 0.016103354550623930308, 1.0, "0.016103", "1.000000",
        "These results are adequate to reject the null hypothesis and conclude that the population is free from "
@@ -59,8 +65,10 @@ TEST(AnalyseResults, LargeSurveyAtLowSpecificity) {
   // 1350 of 2500 animals, 650 diseased, Se 97 %, Sp 80 %: several hundred
   // reactors, where every count of the exact formula must stay a probability.
   // Reference: section "large survey" of probabilities.py (scipy, double precision).
-  struct Case { int x; double diseasedSum; } cases[] = {
-      {520, 0.10111634176008102}, {540, 0.5067666585120265}, {560, 0.9035462135315865}};
+  struct Case {
+    int x;
+    double diseasedSum;
+  } cases[] = {{520, 0.10111634176008102}, {540, 0.5067666585120265}, {560, 0.9035462135315865}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.x);
     AnalysisFields f;
@@ -85,17 +93,20 @@ TEST(AnalyseResults, TextsOfTheWindow) {
   AnalyseResults(Survey(1), options, state);
   const AnalysisTexts t = MakeAnalysisTexts(state, options);
   EXPECT_EQ("Calculated using the Hypergeometric Exact Probability formula.", t.calculationMethod);
-  EXPECT_EQ("This is the probability of observing 1 reactors or fewer in a sample of 60 animals from a population "
-            "with a disease prevalence of 5.0000%.",
-            t.nullText);
-  EXPECT_EQ("This is the probability of observing 1 reactors or more in a sample of 60 animals from a disease free "
-            "population.",
-            t.altText);
+  EXPECT_EQ(
+      "This is the probability of observing 1 reactors or fewer in a sample of 60 animals from a population "
+      "with a disease prevalence of 5.0000%.",
+      t.nullText);
+  EXPECT_EQ(
+      "This is the probability of observing 1 reactors or more in a sample of 60 animals from a disease free "
+      "population.",
+      t.altText);
   // DiseasedSum 0.0879 < 0.1 and 1 - FreeSum 0.702 <= 0.8.
-  EXPECT_EQ("These results are adequate to reject the null hypothesis but not to accept the alternate hypothesis.  "
-            "We may conclude that the population is not free from disease, but that the prevalence is less than "
-            "5.0000%.",
-            t.conclusion);
+  EXPECT_EQ(
+      "These results are adequate to reject the null hypothesis but not to accept the alternate hypothesis.  "
+      "We may conclude that the population is not free from disease, but that the prevalence is less than "
+      "5.0000%.",
+      t.conclusion);
 }
 
 TEST(AnalyseResults, InvalidInputLeavesTheStateAlone) {
@@ -104,18 +115,17 @@ TEST(AnalyseResults, InvalidInputLeavesTheStateAlone) {
     change(f);
     return f;
   };
-  const AnalysisFields bad[] = {
-      with([](AnalysisFields& f) { f.sensitivityText = "abc"; }),
-      with([](AnalysisFields& f) { f.specificityText = ""; }),
-      with([](AnalysisFields& f) { f.prevalenceText = "5,5"; }),
-      with([](AnalysisFields& f) { f.prevalenceText = "0"; }),
-      with([](AnalysisFields& f) { f.prevalenceText = "100.01"; }),
-      with([](AnalysisFields& f) { f.sensitivityText = "0"; }),
-      with([](AnalysisFields& f) { f.specificityText = "100.5"; }),
-      with([](AnalysisFields& f) { f.sensitivityText = "-5"; }),
-      with([](AnalysisFields& f) { f.sampleSize = 501; }),
-      with([](AnalysisFields& f) { f.reactorCount = 61; }),
-      with([](AnalysisFields& f) { f.diseasedCount = 501; })};
+  const AnalysisFields bad[] = {with([](AnalysisFields& f) { f.sensitivityText = "abc"; }),
+                                with([](AnalysisFields& f) { f.specificityText = ""; }),
+                                with([](AnalysisFields& f) { f.prevalenceText = "5,5"; }),
+                                with([](AnalysisFields& f) { f.prevalenceText = "0"; }),
+                                with([](AnalysisFields& f) { f.prevalenceText = "100.01"; }),
+                                with([](AnalysisFields& f) { f.sensitivityText = "0"; }),
+                                with([](AnalysisFields& f) { f.specificityText = "100.5"; }),
+                                with([](AnalysisFields& f) { f.sensitivityText = "-5"; }),
+                                with([](AnalysisFields& f) { f.sampleSize = 501; }),
+                                with([](AnalysisFields& f) { f.reactorCount = 61; }),
+                                with([](AnalysisFields& f) { f.diseasedCount = 501; })};
   for (const auto& f : bad) {
     CalcState state;
     state.diseasedSum = 0.5;
@@ -171,9 +181,10 @@ TEST(SampleSizeTexts, TextsOfTheWindow) {
   EXPECT_EQ("0.9500", t.targetSensitivity);
   EXPECT_EQ("0.9500", t.targetSpecificity);
   EXPECT_EQ("Calcuated using the Hypergeometric Exact Probability formula.", t.methodCaption);
-  EXPECT_EQ("If a random sample of 191 units is taken from a population of 500, and 7 or fewer reactors are "
-            "found, the probability that the population is diseased at a prevalence of 5.00% is 0.0489.",
-            t.explanation);
+  EXPECT_EQ(
+      "If a random sample of 191 units is taken from a population of 500, and 7 or fewer reactors are "
+      "found, the probability that the population is diseased at a prevalence of 5.00% is 0.0489.",
+      t.explanation);
   r.populationSize = 5;
   EXPECT_NE(std::string::npos, MakeSampleSizeTexts(r, Options{}).explanation.find("population of  5, and"));
 }

@@ -80,11 +80,22 @@ TEST(PrevalenceFields, DiseasedCountAndPrevalenceText) {
   // A share that is a half in decimal rounds as a half, although the binary
   // value of the text lies beside it. Reference: Python's round (halves to even)
   // on exact fractions, round(Fraction(N) * Fraction(text) / 100).
-  struct Share { int N; const char* text; int expected; } shares[] = {
-      {500, "0.3", 2},   {1500, "0.3", 4}, {500, "0.1", 0},   {1250, "0.2", 2},
-      {750, "0.6", 4},   {500, "3e-1", 2}, {500, ".3", 2},    {2000, "0.075", 2},
-      {999999999, "0.00000005", 0},         {999999999, "100", 999999999},
-      {7, "0.0000000000000000000000000000001", 0}, {500, "0.30000000000000000000001", 2}};
+  struct Share {
+    int N;
+    const char* text;
+    int expected;
+  } shares[] = {{500, "0.3", 2},
+                {1500, "0.3", 4},
+                {500, "0.1", 0},
+                {1250, "0.2", 2},
+                {750, "0.6", 4},
+                {500, "3e-1", 2},
+                {500, ".3", 2},
+                {2000, "0.075", 2},
+                {999999999, "0.00000005", 0},
+                {999999999, "100", 999999999},
+                {7, "0.0000000000000000000000000000001", 0},
+                {500, "0.30000000000000000000001", 2}};
   for (const Share& s : shares) EXPECT_EQ(s.expected, DiseasedCountFromPrevalence(s.N, s.text)) << s.N << " " << s.text;
   EXPECT_EQ(std::nullopt, DiseasedCountFromPrevalence(250, "abc"));
   EXPECT_EQ(std::nullopt, DiseasedCountFromPrevalence(250, "-1"));

@@ -60,9 +60,11 @@ TableFields AnalysisFields() {
 
 TEST(TableWriter, GoldenFilesByteForByte) {
   TempDir dir;
-  struct Case { TableFields fields; const char* golden; } cases[] = {
-      {SampleSizeFields(), "sample_size_table.txt"},  // D = 2.5 -> 3, 7.5 -> 8, 12.5 -> 13
-      {AnalysisFields(), "analysis_table.txt"}};
+  struct Case {
+    TableFields fields;
+    const char* golden;
+  } cases[] = {{SampleSizeFields(), "sample_size_table.txt"},  // D = 2.5 -> 3, 7.5 -> 8, 12.5 -> 13
+               {AnalysisFields(), "analysis_table.txt"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.golden);
     const std::filesystem::path out = dir.path / c.golden;
@@ -72,13 +74,16 @@ TEST(TableWriter, GoldenFilesByteForByte) {
 }
 
 TEST(TableWriter, DiseasedCountOfARow) {
-  struct Case { int N; double p; int expected; } cases[] = {
-      {250, 0.05, 13},        // 12.5: an exact half rounds up
-      {270, 0.05, 14},        // 13.5
-      {100000, 0.000124999, 12},  // 12.4999
-      {100000, 0.000125001, 13},  // 12.5001
-      {100, 0.026, 3},        // 2.6
-      {1000, 0.0, 0}};
+  struct Case {
+    int N;
+    double p;
+    int expected;
+  } cases[] = {{250, 0.05, 13},            // 12.5: an exact half rounds up
+               {270, 0.05, 14},            // 13.5
+               {100000, 0.000124999, 12},  // 12.4999
+               {100000, 0.000125001, 13},  // 12.5001
+               {100, 0.026, 3},            // 2.6
+               {1000, 0.0, 0}};
   for (auto c : cases) EXPECT_EQ(c.expected, TableDiseasedCount(c.N, c.p)) << c.N << " " << c.p;
 }
 
@@ -105,20 +110,26 @@ TEST(TableWriter, InvalidFields) {
     return f;
   };
   const TableFields ss = SampleSizeFields(), an = AnalysisFields();
-  const TableFields bad[] = {
-      with(ss, [](TableFields& f) { f.sensitivityText = "ninety"; }),
-      with(ss, [](TableFields& f) { f.prevalenceText = "0"; }),
-      with(ss, [](TableFields& f) { f.prevalenceText = "100.1"; }),
-      with(ss, [](TableFields& f) { f.specificityText = "0"; }),
-      with(ss, [](TableFields& f) { f.from = 600; }),                 // From > To
-      with(ss, [](TableFields& f) { f.from = f.to = 100; }),          // one row only
-      with(ss, [](TableFields& f) { f.by = 401; }),                   // To - From < By
-      with(ss, [](TableFields& f) { f.by = 0; }),
-      with(ss, [](TableFields& f) { f.from = 0; }),
-      with(ss, [](TableFields& f) { f.prevalenceOption = PrevalenceOption::DiseasedCount; f.diseasedCount = -1; }),
-      with(an, [](TableFields& f) { f.reactors = -1; }),
-      with(an, [](TableFields& f) { f.diseasedCount = 501; }),
-      with(an, [](TableFields& f) { f.populationSize = 0; f.diseasedCount = 0; })};
+  const TableFields bad[] = {with(ss, [](TableFields& f) { f.sensitivityText = "ninety"; }),
+                             with(ss, [](TableFields& f) { f.prevalenceText = "0"; }),
+                             with(ss, [](TableFields& f) { f.prevalenceText = "100.1"; }),
+                             with(ss, [](TableFields& f) { f.specificityText = "0"; }),
+                             with(ss, [](TableFields& f) { f.from = 600; }),         // From > To
+                             with(ss, [](TableFields& f) { f.from = f.to = 100; }),  // one row only
+                             with(ss, [](TableFields& f) { f.by = 401; }),           // To - From < By
+                             with(ss, [](TableFields& f) { f.by = 0; }),
+                             with(ss, [](TableFields& f) { f.from = 0; }),
+                             with(ss,
+                                  [](TableFields& f) {
+                                    f.prevalenceOption = PrevalenceOption::DiseasedCount;
+                                    f.diseasedCount = -1;
+                                  }),
+                             with(an, [](TableFields& f) { f.reactors = -1; }),
+                             with(an, [](TableFields& f) { f.diseasedCount = 501; }),
+                             with(an, [](TableFields& f) {
+                               f.populationSize = 0;
+                               f.diseasedCount = 0;
+                             })};
   for (const auto& f : bad) EXPECT_THROW(ReadTableFields(f, Options{}), InvalidInput);
   Options badTarget;
   badTarget.typeIIText = "1";

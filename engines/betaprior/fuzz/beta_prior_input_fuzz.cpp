@@ -18,8 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     FreeFormatReader parameters("QKVinpar.txt", text);
     settings = ReadSearchSettings(parameters);
-  } catch (const EngineError&) {
-  }
+  } catch (const EngineError&) {}
   // Tables of up to a million rows are allowed but are slow to fuzz.
   if (settings.nPoints > 1000) settings.nPoints = 1000;
   for (const bool tableFlag : {false, true}) {
@@ -27,8 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FreeFormatReader input("ZWGinput.txt", text);
       const std::string output = BetaPriorOutput(ReadEngineInput(input, tableFlag), settings);
       if (output.size() < 2 || output.compare(output.size() - 2, 2, "\r\n") != 0) __builtin_trap();
-    } catch (const EngineError&) {
-    }
+    } catch (const EngineError&) {}
   }
   return 0;
 }

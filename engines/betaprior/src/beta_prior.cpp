@@ -72,9 +72,7 @@ std::optional<BetaShapes> Search(const PriorStatement& s, const SearchSettings& 
   }
   const auto second = [m](double a) { return (a - 1.0) / m + 2.0 - a; };
   const auto residual = [x, target](double a, double b) { return Residual(x, a, b, target); };
-  const auto result = [mirrored](double a, double b) {
-    return mirrored ? Checked(b, a) : Checked(a, b);
-  };
+  const auto result = [mirrored](double a, double b) { return mirrored ? Checked(b, a) : Checked(a, b); };
 
   const double tol = set.tol;
   double a = 1.0;

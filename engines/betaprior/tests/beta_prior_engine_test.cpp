@@ -121,8 +121,7 @@ TEST(BetaPriorOutput, TableOnlyWhenAskedAndFailureRecord) {
 TEST(BetaPriorOutput, GivenShapesThroughSinglePrecision) {
   SearchSettings four;
   four.nPoints = 4;
-  const std::vector<std::string> records =
-      Records(BetaPriorOutput(Input(" 0  0  0  0  1  .3  30000.7 ", false), four));
+  const std::vector<std::string> records = Records(BetaPriorOutput(Input(" 0  0  0  0  1  .3  30000.7 ", false), four));
   ASSERT_EQ(records.size(), 6u);
   // float(.3) = 0.300000011920928955..., float(30000.7) = 30000.69921875
   EXPECT_EQ(records[0], "      0.300000011921       30000.699218750000");

@@ -128,15 +128,15 @@ TEST(FitBetaPrior, UnfittableStatementsGiveNothing) {
   givenHuge.a = 1e18f;
   givenHuge.b = 1e18f;
   const PriorStatement cases[] = {
-      Statement(.95f, 2, .8f, 0.0f),   // closed form with an op other than 0 and 1
+      Statement(.95f, 2, .8f, 0.0f),  // closed form with an op other than 0 and 1
       Statement(.95f, 3, .8f, 1.0f),
-      Statement(1.0f, 0, .8f, .9f),    // certainty
+      Statement(1.0f, 0, .8f, .9f),  // certainty
       Statement(0.0f, 1, .1f, 0.0f),
       Statement(.95f, 0, 1.0f, 0.0f),  // p1 at an end of the unit interval
       Statement(.95f, 1, 0.0f, .3f),
-      Statement(.95f, 0, .8f, 1.5f),   // mode outside [0, 1]
-      Statement(.99f, 1, .3015f, .3f), // root beyond the scan
-      Statement(.99f, 1, .2f, .3f),    // no sign change: P(X < .2) never reaches .99
+      Statement(.95f, 0, .8f, 1.5f),    // mode outside [0, 1]
+      Statement(.99f, 1, .3015f, .3f),  // root beyond the scan
+      Statement(.99f, 1, .2f, .3f),     // no sign change: P(X < .2) never reaches .99
       givenZero,
       givenHuge,
   };

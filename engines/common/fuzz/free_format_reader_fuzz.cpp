@@ -20,7 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         default: reader.Read(f1, d1); break;
       }
     }
-  } catch (const engines::EngineError&) {
-  }
+  } catch (const engines::EngineError&) {}
   return 0;
 }

@@ -27,9 +27,7 @@ void PrintFailure(std::string_view program, std::string_view message) {
   std::fflush(stderr);
 }
 
-std::string SystemProblem(std::string_view what) {
-  return std::string(what) + " (" + std::strerror(errno) + ")";
-}
+std::string SystemProblem(std::string_view what) { return std::string(what) + " (" + std::strerror(errno) + ")"; }
 
 }  // namespace
 
@@ -56,8 +54,7 @@ void WriteOutputFile(const std::filesystem::path& path, std::string_view text) {
   std::filesystem::path temporary;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary = directory / ("." + name + "." + std::to_string(::getpid()) + "." +
-                             std::to_string(attempt) + ".tmp");
+    temporary = directory / ("." + name + "." + std::to_string(::getpid()) + "." + std::to_string(attempt) + ".tmp");
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }

@@ -48,10 +48,16 @@ bool NormaliseReal(std::string_view s, std::string& out) {
     ++i;
   }
   int mantissa_digits = 0;
-  while (i < s.size() && IsDigit(s[i])) { out += s[i++]; ++mantissa_digits; }
+  while (i < s.size() && IsDigit(s[i])) {
+    out += s[i++];
+    ++mantissa_digits;
+  }
   if (i < s.size() && s[i] == '.') {
     out += s[i++];
-    while (i < s.size() && IsDigit(s[i])) { out += s[i++]; ++mantissa_digits; }
+    while (i < s.size() && IsDigit(s[i])) {
+      out += s[i++];
+      ++mantissa_digits;
+    }
   }
   if (mantissa_digits == 0) return false;
   if (i == s.size()) return true;
@@ -63,7 +69,10 @@ bool NormaliseReal(std::string_view s, std::string& out) {
     ++i;
   }
   int exponent_digits = 0;
-  while (i < s.size() && IsDigit(s[i])) { out += s[i++]; ++exponent_digits; }
+  while (i < s.size() && IsDigit(s[i])) {
+    out += s[i++];
+    ++exponent_digits;
+  }
   return exponent_digits > 0 && i == s.size();
 }
 
@@ -110,8 +119,7 @@ void FreeFormatReader::EndStatement() {
 std::string_view FreeFormatReader::NextItem() {
   while (true) {
     if (pos_ >= text_.size()) {
-      throw FileError(name_, "the file ends at line " + std::to_string(line_) +
-                                 " before all values are read");
+      throw FileError(name_, "the file ends at line " + std::to_string(line_) + " before all values are read");
     }
     const char c = text_[pos_];
     if (IsBlank(c)) {
@@ -137,8 +145,7 @@ std::string_view FreeFormatReader::NextItem() {
 }
 
 void FreeFormatReader::Fail(std::string_view item, std::string_view what) const {
-  throw FileError(name_, "line " + std::to_string(item_line_) + ": \"" + Shown(item) + "\" " +
-                             std::string(what));
+  throw FileError(name_, "line " + std::to_string(item_line_) + ": \"" + Shown(item) + "\" " + std::string(what));
 }
 
 void FreeFormatReader::Take(int& value) {
@@ -159,8 +166,7 @@ Real FreeFormatReader::TakeReal(const char* range) {
   std::string normalised;
   if (!NormaliseReal(item, normalised)) Fail(item, "is not a number");
   Real parsed = 0;
-  const auto [end, ec] =
-      std::from_chars(normalised.data(), normalised.data() + normalised.size(), parsed);
+  const auto [end, ec] = std::from_chars(normalised.data(), normalised.data() + normalised.size(), parsed);
   if (ec != std::errc() || end != normalised.data() + normalised.size()) {
     Fail(item, std::string("is out of the range of ") + range);
   }

@@ -27,9 +27,7 @@ int Split(int trials, float q, RandomSource& random) {
 }  // namespace
 
 BetaFamily::BetaFamily(const BetaShapes& prior, int largest)
-    : prior_(prior),
-      a_(static_cast<std::size_t>(std::clamp(largest, 0, kPreparedCounts)) + 1),
-      b_(a_.size()) {}
+    : prior_(prior), a_(static_cast<std::size_t>(std::clamp(largest, 0, kPreparedCounts)) + 1), b_(a_.size()) {}
 
 double BetaFamily::Gamma(std::vector<GammaShape>& table, double shape, int count, RandomSource& random) {
   const auto at = static_cast<std::size_t>(count);

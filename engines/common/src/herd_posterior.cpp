@@ -122,8 +122,7 @@ void HerdPosterior::BetaBinomialRow(Units units, int m, int last, long double* r
   }
 }
 
-HerdPosterior::HerdPosterior(int herd_size, BetaShapes prevalence, BetaShapes sensitivity,
-                             BetaShapes specificity)
+HerdPosterior::HerdPosterior(int herd_size, BetaShapes prevalence, BetaShapes sensitivity, BetaShapes specificity)
     : herd_size_(herd_size), sensitivity_(sensitivity), specificity_(specificity) {
   RequireHerd(herd_size);
   RequireShapes("sensitivity", sensitivity);
@@ -143,9 +142,8 @@ HerdPosterior::HerdPosterior(int herd_size, BetaShapes prevalence, BetaShapes se
 
 void HerdPosterior::CheckCounts(int n, int k) const {
   if (n < 0 || n > herd_size_ || k < 0 || k > n) {
-    throw EngineError("the posterior needs 0 <= reactors <= sample size <= herd size (n = " +
-                      std::to_string(n) + ", k = " + std::to_string(k) + ", N = " +
-                      std::to_string(herd_size_) + ")");
+    throw EngineError("the posterior needs 0 <= reactors <= sample size <= herd size (n = " + std::to_string(n) +
+                      ", k = " + std::to_string(k) + ", N = " + std::to_string(herd_size_) + ")");
   }
 }
 
@@ -212,8 +210,7 @@ std::vector<double> HerdPosterior::Posterior(int n, int k) const {
   return post;
 }
 
-DesignProbability::DesignProbability(const HerdPosterior& posterior, int n, int limit)
-    : posterior_(posterior), n_(n) {
+DesignProbability::DesignProbability(const HerdPosterior& posterior, int n, int limit) : posterior_(posterior), n_(n) {
   posterior.CheckCounts(n, 0);
   const std::vector<double>& prior = posterior.Prior();
   const int units = posterior.HerdSize() + 1;

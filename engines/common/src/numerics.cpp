@@ -44,8 +44,7 @@ double ViaBoost(const char* what, F f) {
   try {
     const double v = f();
     if (std::isfinite(v)) return v;
-  } catch (const std::exception&) {
-  }
+  } catch (const std::exception&) {}
   throw EngineError(std::string(what) + " cannot be computed");
 }
 
@@ -84,16 +83,12 @@ double BetaCdfUpper(double x, double a, double b) {
 double BetaQuantile(double p, double a, double b) {
   RequireShapes("the inverse Beta distribution function", a, b);
   if (!(p >= 0 && p <= 1)) {
-    throw EngineError("the inverse Beta distribution function needs a probability in [0, 1] (p = " +
-                      Num(p) + ")");
+    throw EngineError("the inverse Beta distribution function needs a probability in [0, 1] (p = " + Num(p) + ")");
   }
-  return ViaBoost("the inverse Beta distribution function",
-                  [&] { return boost::math::ibeta_inv(a, b, p); });
+  return ViaBoost("the inverse Beta distribution function", [&] { return boost::math::ibeta_inv(a, b, p); });
 }
 
-float BetaQuantileSingle(float p, float a, float b) {
-  return static_cast<float>(BetaQuantile(p, a, b));
-}
+float BetaQuantileSingle(float p, float a, float b) { return static_cast<float>(BetaQuantile(p, a, b)); }
 
 double BetaFunction(double a, double b) {
   QuietGsl();
@@ -114,15 +109,13 @@ double BinomialCoefficient(int n, int m) {
   if (n < 0) throw EngineError("a binomial coefficient needs n >= 0 (n = " + std::to_string(n) + ")");
   if (m < 0 || m > n) return 0.0;
   gsl_sf_result r;
-  return Checked(gsl_sf_choose_e(static_cast<unsigned>(n), static_cast<unsigned>(m), &r), r,
-                 "a binomial coefficient");
+  return Checked(gsl_sf_choose_e(static_cast<unsigned>(n), static_cast<unsigned>(m), &r), r, "a binomial coefficient");
 }
 
 double LogBinomialCoefficient(int n, int m) {
   QuietGsl();
   if (n < 0 || m < 0 || m > n) {
-    throw EngineError("the logarithm of C(" + std::to_string(n) + ", " + std::to_string(m) +
-                      ") is undefined");
+    throw EngineError("the logarithm of C(" + std::to_string(n) + ", " + std::to_string(m) + ") is undefined");
   }
   gsl_sf_result r;
   return Checked(gsl_sf_lnchoose_e(static_cast<unsigned>(n), static_cast<unsigned>(m), &r), r,
@@ -136,8 +129,7 @@ double NormalCdf(double x) {
 
 double NormalQuantile(double p) {
   if (!(p > 0 && p < 1)) {
-    throw EngineError("the inverse normal distribution function needs a probability in (0, 1) (p = " +
-                      Num(p) + ")");
+    throw EngineError("the inverse normal distribution function needs a probability in (0, 1) (p = " + Num(p) + ")");
   }
   return gsl_cdf_ugaussian_Pinv(p);
 }

@@ -74,8 +74,8 @@ double XoshiroGetDouble(void* state) {
   return static_cast<double>(XoshiroNext(*static_cast<Xoshiro*>(state)) >> 11) * kTwoToMinus53;
 }
 
-const gsl_rng_type kXoshiroType = {"xoshiro256++", 0xffffffffUL, 0, sizeof(Xoshiro), &XoshiroSeed, &XoshiroGet,
-                                   &XoshiroGetDouble};
+const gsl_rng_type kXoshiroType = {"xoshiro256++", 0xffffffffUL,     0, sizeof(Xoshiro), &XoshiroSeed,
+                                   &XoshiroGet,    &XoshiroGetDouble};
 
 // Marsaglia and Tsang's ziggurat for the standard normal, 128 layers of equal
 // area V over the half density f(x) = exp(-x^2 / 2). Layer 0 is the base
@@ -160,7 +160,7 @@ double RandomSource::Normal() {
     }
     // The wedge of layer i: accept when a uniform height under the layer lies under the curve.
     const double x = u * z.x[i];
-    const double f_low = std::exp(-0.5 * (z.x[i] * z.x[i] - x * x));  // f(x[i]) / f(x)
+    const double f_low = std::exp(-0.5 * (z.x[i] * z.x[i] - x * x));           // f(x[i]) / f(x)
     const double f_high = std::exp(-0.5 * (z.x[i + 1] * z.x[i + 1] - x * x));  // f(x[i + 1]) / f(x)
     if (f_low + Uniform() * (f_high - f_low) < 1.0) return x;
   }

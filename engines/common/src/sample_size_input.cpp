@@ -51,8 +51,8 @@ SampleSizeLines ReadSampleSizeLines(FreeFormatReader& reader) {
 
 void CheckMonteCarloSize(std::string_view file, int line, std::string_view what, int value, int smallest) {
   if (value < smallest || value > kLargestMonteCarloSize) {
-    throw FileError(file, "line " + std::to_string(line) + ": the " + std::string(what) + " must lie in [" + std::to_string(smallest) +
-                              ", " + std::to_string(kLargestMonteCarloSize) + "], not " +
+    throw FileError(file, "line " + std::to_string(line) + ": the " + std::string(what) + " must lie in [" +
+                              std::to_string(smallest) + ", " + std::to_string(kLargestMonteCarloSize) + "], not " +
                               std::to_string(value));
   }
 }
@@ -72,8 +72,6 @@ ParameterSamples DrawParameterSamples(const SampleSizeLines& lines, int count, R
   return s;
 }
 
-double ApparentPrevalence(double p, double se, double sp) {
-  return std::clamp(p * se + (1 - p) * (1 - sp), 0.0, 1.0);
-}
+double ApparentPrevalence(double p, double se, double sp) { return std::clamp(p * se + (1 - p) * (1 - sp), 0.0, 1.0); }
 
 }  // namespace engines

@@ -25,8 +25,8 @@ double HypergeometricProbability(int x, int N, int n, int D) {
   if (N < 0 || D < 0 || D > N || n < 0 || n > N || x < 0 || x > D || n - x < 0 || n - x > N - D) {
     return 0.0;
   }
-  const long double log_p = LogFactorial(D) - LogFactorial(x) - LogFactorial(D - x) +
-                            LogFactorial(N - D) - LogFactorial(n - x) - LogFactorial(N - D - n + x) -
+  const long double log_p = LogFactorial(D) - LogFactorial(x) - LogFactorial(D - x) + LogFactorial(N - D) -
+                            LogFactorial(n - x) - LogFactorial(N - D - n + x) -
                             (LogFactorial(N) - LogFactorial(n) - LogFactorial(N - n));
   return static_cast<double>(std::exp(log_p));
 }
@@ -47,8 +47,7 @@ double ArrayVariance(std::span<const double> values) {
   return static_cast<double>((squares - count * mean * mean) / (count - 1));
 }
 
-void DrawParameterSample(std::span<double> out, double p1, double p2, int kind, double tol,
-                         RandomSource& random) {
+void DrawParameterSample(std::span<double> out, double p1, double p2, int kind, double tol, RandomSource& random) {
   if (kind != kBetaParameter && kind != kUniformParameter) {
     std::fill(out.begin(), out.end(), p1);
     return;

@@ -33,9 +33,7 @@ TEST(RunEngine, FailureLeavesTheOutputUntouchedAndReturnsNonZero) {
   ScratchDirectory dir;
   dir.Write("houtput.txt", "previous result\r\n");
   ::testing::internal::CaptureStderr();
-  const int status = RunEngine("tovrel4", [&] {
-    throw FileError("hinput.txt", "line 2: \"x\" is not a number");
-  });
+  const int status = RunEngine("tovrel4", [&] { throw FileError("hinput.txt", "line 2: \"x\" is not a number"); });
   const std::string message = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(status, 1);
   EXPECT_EQ(message, "tovrel4: hinput.txt: line 2: \"x\" is not a number\n");

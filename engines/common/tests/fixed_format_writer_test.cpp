@@ -26,7 +26,7 @@ TEST(FixedFormatWriter, FixedFieldsRoundAlignAndOverflow) {
       {0.0, 8, 5, " 0.00000"},
       {0.999996, 8, 5, " 1.00000"},
       {-0.5, 8, 5, "-0.50000"},
-      {-0.5, 7, 5, "-.50000"},   // no room for the zero before the point
+      {-0.5, 7, 5, "-.50000"},  // no room for the zero before the point
       {0.5, 6, 5, ".50000"},
       {12.5, 8, 5, "12.50000"},
       {123.5, 8, 5, "********"},  // too wide
@@ -51,8 +51,8 @@ struct IntegerCase {
 
 TEST(FixedFormatWriter, IntegerFieldsAlignAndOverflow) {
   const IntegerCase cases[] = {
-      {17, 5, "   17"}, {-1, 6, "    -1"}, {99999, 5, "99999"}, {100000, 5, "*****"}, {-9999, 5, "-9999"},
-      {-10000, 5, "*****"}, {0, 1, "0"},
+      {17, 5, "   17"},    {-1, 6, "    -1"},    {99999, 5, "99999"}, {100000, 5, "*****"},
+      {-9999, 5, "-9999"}, {-10000, 5, "*****"}, {0, 1, "0"},
   };
   for (const auto& c : cases) {
     FixedFormatWriter w;

@@ -35,7 +35,8 @@ struct GoodCase {
 
 TEST(FreeFormatReader, ReadsTheWaysFrontEndsAndPeopleWriteNumbers) {
   const GoodCase cases[] = {
-      {"front-end line endings", " 0     30000     1000 \r\n .95     -.5     0 \r\n 1     1 \r\n",
+      {"front-end line endings",
+       " 0     30000     1000 \r\n .95     -.5     0 \r\n 1     1 \r\n",
        {0, 30000, 1000, 0.95, -0.5, 0, 1, 1}},
       {"LF only", "0 30000 1000\n0.95 -0.5 0\n1 1\n", {0, 30000, 1000, 0.95, -0.5, 0, 1, 1}},
       {"commas and blanks", "1,2 , 3\n5E-04,2.5e+1,1\n+7 , 8\n", {1, 2, 3, 5e-4, 25, 1, 7, 8}},
@@ -91,7 +92,8 @@ TEST(FreeFormatReader, BadInputIsAnErrorNamingFileAndLine) {
        "hinput.txt: line 2: \"1.5\" is not a whole number"},
       {"empty value between commas", "0,,1 2\n", "hinput.txt: line 1: empty value before a comma"},
       {"leading comma", ",0 1 2\n", "hinput.txt: line 1: empty value before a comma"},
-      {"integer overflow", "0 1 99999999999\n", "hinput.txt: line 1: \"99999999999\" is out of the range of whole numbers"},
+      {"integer overflow", "0 1 99999999999\n",
+       "hinput.txt: line 1: \"99999999999\" is out of the range of whole numbers"},
       {"real overflow", "0 1 2\n1e999 1 1\n1 1\n", "hinput.txt: line 2: \"1e999\" is out of the range of numbers"},
       {"infinity", "0 1 2\ninf 1 1\n1 1\n", "hinput.txt: line 2: \"inf\" is not a number"},
       {"nan", "0 1 2\n1 nan 1\n1 1\n", "hinput.txt: line 2: \"nan\" is not a number"},

@@ -49,7 +49,10 @@ TEST(HerdPosterior, WholePosteriorMatchesAnIndependentSum) {
   const std::vector<double> post = posterior.Posterior(12, 4);
   ASSERT_EQ(post.size(), 31u);
   EXPECT_NEAR(std::accumulate(post.begin(), post.end(), 0.0), 1.0, 1e-14);
-  const struct { int d; double expected; } cases[] = {
+  const struct {
+    int d;
+    double expected;
+  } cases[] = {
       {0, 4.787196545857124e-05}, {3, 0.02008769073172994}, {10, 0.10874503147666689}, {30, 6.543905971542017e-14}};
   for (const auto& c : cases) EXPECT_NEAR(post[c.d] / c.expected, 1.0, 1e-10) << c.d;
 }
@@ -94,8 +97,10 @@ TEST(DiseasedCountPrior, UniformOrBetaMassPerUnitOfPrevalence) {
   } cases[] = {
       {4, {2, 3}, {0.078857421875, 0.40234375, 0.3671875, 0.14453125, 0.007080078125}},
       // Shapes below 1: the density is infinite at both ends, the masses are not.
-      {5, {0.5, 0.5}, {0.20483276469913345, 0.1641773548664119, 0.13098988043445475, 0.13098988043445448,
-                       0.16417735486641194, 0.20483276469913342}},
+      {5,
+       {0.5, 0.5},
+       {0.20483276469913345, 0.1641773548664119, 0.13098988043445475, 0.13098988043445448, 0.16417735486641194,
+        0.20483276469913342}},
       {3, {1, 5}, {0.5981224279835391, 0.3706275720164609, 0.031121399176954778, 0.00012860082304526734}},
       {3, {1, 1}, {0.25, 0.25, 0.25, 0.25}},
       {2, {1 + 1e-9, 1 - 1e-9}, {1.0 / 3, 1.0 / 3, 1.0 / 3}},
@@ -117,8 +122,8 @@ TEST(DesignCountLimit, ComparesWithARelativeTolerance) {
     int N;
     double prev0;
     int expected;
-  } cases[] = {{100, 0.29, 29}, {20, 0.1, 2}, {2000, 0.05, 100}, {20, 0.0, 0}, {20, 1.0, 20},
-               {20, 0.04, 0},   {20, -0.1, -1}, {10, 0.33, 3}, {1000, 0.001, 1}};
+  } cases[] = {{100, 0.29, 29}, {20, 0.1, 2},   {2000, 0.05, 100}, {20, 0.0, 0},    {20, 1.0, 20},
+               {20, 0.04, 0},   {20, -0.1, -1}, {10, 0.33, 3},     {1000, 0.001, 1}};
   for (const auto& c : cases) EXPECT_EQ(DesignCountLimit(c.N, c.prev0), c.expected) << c.N << " " << c.prev0;
 }
 

@@ -71,7 +71,7 @@ TEST(Numerics, OutOfDomainAndUnrepresentableAreErrorsNotNaN) {
   EXPECT_THROW(BetaCdf(0.5, NAN, 1), EngineError);
   EXPECT_THROW(BetaQuantile(1.5, 2, 3), EngineError);
   EXPECT_THROW(BetaFunction(0, 1), EngineError);
-  EXPECT_THROW(BetaFunction(1e-320, 1e-320), EngineError);  // overflows
+  EXPECT_THROW(BetaFunction(1e-320, 1e-320), EngineError);     // overflows
   EXPECT_THROW(BinomialCoefficient(2000, 1000), EngineError);  // overflows a double
   EXPECT_THROW(NormalQuantile(0.0), EngineError);
   EXPECT_THROW(NormalQuantile(1.0), EngineError);

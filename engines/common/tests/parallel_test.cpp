@@ -13,9 +13,10 @@ TEST(ParallelFor, RunsEveryIndexOnceAndPassesTheFirstError) {
     std::vector<int> runs(1000, 0);
     ParallelFor(1000, work, [&](int i) { ++runs[i]; });
     EXPECT_EQ(runs, std::vector<int>(1000, 1));
-    EXPECT_THROW(ParallelFor(100, work, [](int i) {
-                   if (i == 37) throw std::runtime_error("37");
-                 }),
+    EXPECT_THROW(ParallelFor(100, work,
+                             [](int i) {
+                               if (i == 37) throw std::runtime_error("37");
+                             }),
                  std::runtime_error);
     // Nested calls run inline instead of waiting for the pool.
     std::vector<int> nested(64, 0);

@@ -92,9 +92,16 @@ TEST(RandomSource, ContinuousDeviatesFollowTheirLaws) {
   };
   const std::vector<Case> cases = {
       {"normal", [](RandomSource& r) { return r.Normal(); }, [](double x) { return bm::cdf(bm::normal(), x); }},
-      gamma(0.3), gamma(1), gamma(2.5), gamma(588),
-      beta(2, 3), beta(90, 10), beta(488, 3), beta(1, 1),
-      beta(0.5, 0.5), beta(0.3, 5)};  // the last two by GSL's method
+      gamma(0.3),
+      gamma(1),
+      gamma(2.5),
+      gamma(588),
+      beta(2, 3),
+      beta(90, 10),
+      beta(488, 3),
+      beta(1, 1),
+      beta(0.5, 0.5),
+      beta(0.3, 5)};  // the last two by GSL's method
   RandomSource r(20261214);
   for (std::size_t c = 0; c < cases.size(); ++c) {
     std::vector<double> sample(50000);
@@ -114,8 +121,8 @@ TEST(RandomSource, NormalTailsHaveTheirShare) {
     beyond_3_5 += z > 3.5;
     beyond_4 += z > 4;
   }
-  for (const auto& [count, share] : {std::pair{beyond_3, 2.699796e-3}, std::pair{beyond_3_5, 4.652582e-4},
-                                     std::pair{beyond_4, 6.334248e-5}}) {
+  for (const auto& [count, share] :
+       {std::pair{beyond_3, 2.699796e-3}, std::pair{beyond_3_5, 4.652582e-4}, std::pair{beyond_4, 6.334248e-5}}) {
     const double expected = share * draws;
     EXPECT_NEAR(count, expected, 5 * std::sqrt(expected)) << share;
   }

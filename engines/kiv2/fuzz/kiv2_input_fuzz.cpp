@@ -22,7 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     input.reactors = std::min(input.reactors, input.tested);
     RandomSource random(1);
     if (kiv2::FormatResult(kiv2::Compute(input, random)).size() != 38) __builtin_trap();
-  } catch (const EngineError&) {
-  }
+  } catch (const EngineError&) {}
   return 0;
 }

@@ -33,7 +33,8 @@ std::string Gibbs(int x, int flag = 0) {
 
 std::vector<double> Numbers(const std::string& record) {
   std::vector<double> v;
-  for (std::size_t at = 0; at + 9 <= record.size() && v.size() < 4; at += 9) v.push_back(std::stod(record.substr(at, 9)));
+  for (std::size_t at = 0; at + 9 <= record.size() && v.size() < 4; at += 9)
+    v.push_back(std::stod(record.substr(at, 9)));
   return v;
 }
 
@@ -53,8 +54,8 @@ TEST(Kiv2Exact, WritesThePosteriorSummaryOfTheHerd) {
 TEST(Kiv2Exact, SummaryInterpolatesWithinTheUnitOfPrevalence) {
   // N = 4, posterior 0.1 0.2 0.3 0.4 0.0; c = 0 .1 .3 .6 1 1.
   const std::vector<double> post = {0.1, 0.2, 0.3, 0.4, 0.0};
-  Result r = SummarisePosterior(post, 0.5, 0.8);  // levels 0.1, 0.5, 0.9
-  EXPECT_NEAR(r.p, 0.6, 1e-15);                    // d <= 2
+  Result r = SummarisePosterior(post, 0.5, 0.8);           // levels 0.1, 0.5, 0.9
+  EXPECT_NEAR(r.p, 0.6, 1e-15);                            // d <= 2
   EXPECT_NEAR(r.lower, 0.0 / 4 + 0.1 / (0.1 * 4), 1e-15);  // c(0) < 0.1 <= c(1)
   EXPECT_NEAR(r.median, 2.0 / 4 + (0.5 - 0.3) / (0.3 * 4), 1e-15);
   EXPECT_NEAR(r.upper, 3.0 / 4 + (0.9 - 0.6) / (0.4 * 4), 1e-15);

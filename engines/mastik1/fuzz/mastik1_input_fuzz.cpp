@@ -24,7 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const SampleSizeRow row = mastik1::ApproximateRow(input, random);
     if (FormatSampleSizeRecords(rows).size() != 47 * rows.size()) __builtin_trap();
     if (row.cut_point < -1 || row.cut_point > row.sample_size) __builtin_trap();
-  } catch (const EngineError&) {
-  }
+  } catch (const EngineError&) {}
   return 0;
 }

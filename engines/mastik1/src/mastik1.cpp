@@ -38,8 +38,7 @@ Draws DrawApparentPrevalences(const Input& input, RandomSource& random) {
 }
 
 // Reactor counts among n of every draw: all n without a draw when AP is 1.
-std::vector<std::int64_t> Histogram(const std::vector<float>& ap, int n, RandomSource& random,
-                                    std::int64_t& total) {
+std::vector<std::int64_t> Histogram(const std::vector<float>& ap, int n, RandomSource& random, std::int64_t& total) {
   std::vector<std::int64_t> count(static_cast<std::size_t>(n) + 1, 0);
   total = 0;
   for (float a : ap) {

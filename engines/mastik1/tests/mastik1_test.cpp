@@ -60,8 +60,8 @@ TEST(Mastik1Search, SameSeedSameRowsOnAnyNumberOfThreads) {
 
 TEST(Mastik1Search, ProbabilityOneIsReachedWhenEveryCountIsDecided) {
   // prev0 = 1: every round has p <= prev0, so every count is decided.
-  const Input input = Parse(Edit(Edit(kSearch, " .1     .9     .6 ", " 1     .9     1 "), "5000     5000     1000",
-                                 "500     50     10"));
+  const Input input = Parse(
+      Edit(Edit(kSearch, " .1     .9     .6 ", " 1     .9     1 "), "5000     5000     1000", "500     50     10"));
   RandomSource random(4);
   const auto rows = SearchRows(input, random);
   ASSERT_EQ(rows.size(), 1u);
@@ -70,8 +70,8 @@ TEST(Mastik1Search, ProbabilityOneIsReachedWhenEveryCountIsDecided) {
 }
 
 TEST(Mastik1Search, RangeWithoutTheTargetWritesEverySize) {
-  const Input input = Parse(Edit(Edit(kSearch, " 1     2000     1 ", " 5     20     5 "), "5000     5000     1000",
-                                 "500     200     50"));
+  const Input input = Parse(
+      Edit(Edit(kSearch, " 1     2000     1 ", " 5     20     5 "), "5000     5000     1000", "500     200     50"));
   RandomSource random(5);
   const auto rows = SearchRows(input, random);
   ASSERT_EQ(rows.size(), 4u);
@@ -105,9 +105,9 @@ TEST(Mastik1aApproximate, FreeHerdCandidateIsTheBetaBinomialQuantile) {
 
 TEST(Mastik1aApproximate, NoPassWritesTheSizeAfterTheRange) {
   // p1 = 1 is reached by no chain of a herd that may be infected.
-  const std::string text = " 1     500     100     50     1 \r\n" +
-                           Edit(Edit(kLines2To7, " .1     .9     .6 ", " .1     1     .6 "), " 1     2000     1 ",
-                                " 1     7     3 ");
+  const std::string text =
+      " 1     500     100     50     1 \r\n" +
+      Edit(Edit(kLines2To7, " .1     .9     .6 ", " .1     1     .6 "), " 1     2000     1 ", " 1     7     3 ");
   RandomSource random(6);
   const SampleSizeRow row = ApproximateRow(Parse(text, "binputa.txt"), random);
   EXPECT_EQ(row.sample_size, 10);
@@ -119,8 +119,9 @@ TEST(Mastik1aApproximate, NothingExpectedStillGivesACandidate) {
   // A fixed prevalence of 0 (not the free-herd shortcut) and a specificity
   // prior whose mean is 1 in double precision: no reactor is expected, and the
   // histogram must still be kept and read.
-  const std::string text = " 0     200     20     10     1 \r\n 0     0     3 \r\n 1     1 \r\n 90     10 \r\n"
-                           " 4e65     97 \r\n .1     .9     .6 \r\n 1     3     1 \r\n";
+  const std::string text =
+      " 0     200     20     10     1 \r\n 0     0     3 \r\n 1     1 \r\n 90     10 \r\n"
+      " 4e65     97 \r\n .1     .9     .6 \r\n 1     3     1 \r\n";
   RandomSource random(8);
   const SampleSizeRow row = ApproximateRow(Parse(text, "binputa.txt"), random);
   EXPECT_GE(row.cut_point, -1);
@@ -135,9 +136,8 @@ TEST(Mastik1aApproximate, OtherCriterionAccumulatesFromTheLargestCount) {
   const std::string text = " 1     5000     2000     500     1 \r\n .5     .5     1 \r\n" +
                            kLines2To7.substr(kLines2To7.find(" 1     1 \r\n"));
   RandomSource random(7);
-  const SampleSizeRow row = ApproximateRow(Parse(Edit(text, " .1     .9     .6 ", " .1     .9     .9 "),
-                                                 "binputa.txt"),
-                                           random);
+  const SampleSizeRow row =
+      ApproximateRow(Parse(Edit(text, " .1     .9     .6 ", " .1     .9     .9 "), "binputa.txt"), random);
   ASSERT_GE(row.cut_point, 1);
   // Reactors ~ Binomial(n, 0.5 * 0.9 + 0.5 * 0.05) with a 90 % upper tail.
   EXPECT_LT(row.cut_point, 0.475 * row.sample_size);

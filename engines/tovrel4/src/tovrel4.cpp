@@ -26,7 +26,8 @@ void CheckInput(const Input& in, std::string_view file) {
   Require(in.herd_size >= 1 && in.herd_size <= kMaxHerdSize, file,
           "line 1: the population size must be between 1 and " + std::to_string(kMaxHerdSize));
   if (in.tdens == kBetaParameter) {
-    Require(in.tp1 > 0 && in.tp2 > 0, file, "line 2: the Beta distribution of the true prevalence needs positive shapes");
+    Require(in.tp1 > 0 && in.tp2 > 0, file,
+            "line 2: the Beta distribution of the true prevalence needs positive shapes");
   } else if (in.tdens == kUniformParameter) {
     Require(in.tp1 >= 0 && in.tp1 < in.tp2 && in.tp2 <= 1, file,
             "line 2: the uniform true prevalence needs 0 <= lower < upper <= 1");
@@ -149,9 +150,7 @@ std::vector<SampleSizeRow> SearchSampleSize(const Input& in, RandomSource& rando
   return rows;
 }
 
-const char* OutputFileName(const Input& in) {
-  return std::trunc(in.p2) == 2 ? kFixedOutputFile : kSearchOutputFile;
-}
+const char* OutputFileName(const Input& in) { return std::trunc(in.p2) == 2 ? kFixedOutputFile : kSearchOutputFile; }
 
 void RunInCurrentDirectory(RandomSource& random) {
   FreeFormatReader reader = FreeFormatReader::Open(kInputFile);

@@ -62,7 +62,8 @@ TEST(Tovrel4Program, BadOrMissingInputLeavesTheOldOutputAndFails) {
   dir.Write("hinput.txt", " 0 2000 20 \r\n 0 0 1 \r\n");
   result = RunProgram(TOVREL4_PROGRAM, dir.Path(), "not-a-number");
   EXPECT_NE(result.exit_status, 0);
-  EXPECT_EQ(result.standard_error, "tovrel4: the environment variable ENGINE_SEED must be a non-negative whole number\n");
+  EXPECT_EQ(result.standard_error,
+            "tovrel4: the environment variable ENGINE_SEED must be a non-negative whole number\n");
 
   EXPECT_EQ(dir.Read("houtput.txt"), "old\r\n");
   EXPECT_EQ(dir.Listing(), "hinput.txt\nhoutput.txt\n");

@@ -43,8 +43,7 @@ TEST(Tovrel4, UnreachedTargetWritesEveryRowAndInfectedRuleUsesSmallestCount) {
   // An infected herd (singleton prevalence 0.3, so 12 of 40 diseased); the
   // rule declares "infected" (crit 1: more than 2 diseased units) and the
   // target p2 = 1 is not reached.
-  const Input input = Parse(
-      " 1  500  40 \n 0.3 0 1 \n 1 1 \n 90 10 \n 95 5 \n 0.05 0.95 1 \n 2 40 19 \n 0 \n");
+  const Input input = Parse(" 1  500  40 \n 0.3 0 1 \n 1 1 \n 90 10 \n 95 5 \n 0.05 0.95 1 \n 2 40 19 \n 0 \n");
   RandomSource random(2);
   const std::vector<SampleSizeRow> rows = SearchSampleSize(input, random);
   ASSERT_EQ(rows.size(), 3u);  // n = 2, 21, 40
@@ -145,7 +144,8 @@ TEST(Tovrel4, BadInputIsRefusedWithItsLine) {
        "hinput.txt: line 4: the sensitivity prior needs positive shapes"},
       {" 0 100 20 \n 0 0 1 \n 1 1 \n 90 10 \n 0 5 \n .1 .9 .75 \n 1 20 1 \n 0 \n",
        "hinput.txt: line 5: the specificity prior needs positive shapes"},
-      {" 0 100 20 \n 0 0 1 \n 1 1 \n 90 10 \n 95 5 \n .1 .9 .75 \n 1 20 1 \n", "hinput.txt: the file ends at line 8 before all values are read"},
+      {" 0 100 20 \n 0 0 1 \n 1 1 \n 90 10 \n 95 5 \n .1 .9 .75 \n 1 20 1 \n",
+       "hinput.txt: the file ends at line 8 before all values are read"},
   };
   for (const auto& c : cases) {
     try {

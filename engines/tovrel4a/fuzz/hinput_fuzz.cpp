@@ -26,7 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (FormatSampleSizeRecords(rows).size() != 47 * rows.size()) __builtin_trap();
     const SampleSizeRow row = tovrel4a::FindSampleSize(input, random);
     if (row.cut_point < -1) __builtin_trap();
-  } catch (const EngineError&) {
-  }
+  } catch (const EngineError&) {}
   return 0;
 }

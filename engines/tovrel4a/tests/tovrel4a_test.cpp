@@ -59,8 +59,7 @@ TEST(Tovrel4a, InfectedRuleAccumulatesFromTheLargestCountDown) {
   // Half of 40 units diseased; at n = 10 the mean reactor count is about 4.7.
   // Accumulating from the top, 90 % is reached at a low count (from the
   // bottom it would be a high one).
-  const tovrel4::Input input =
-      Parse(" 1 3000 40 1 \n 0.5 0 1 \n 1 1 \n 90 10 \n 95 5 \n .05 .5 .9 \n 10 10 1 \n 0 \n");
+  const tovrel4::Input input = Parse(" 1 3000 40 1 \n 0.5 0 1 \n 1 1 \n 90 10 \n 95 5 \n .05 .5 .9 \n 10 10 1 \n 0 \n");
   RandomSource random(5);
   const SampleSizeRow row = FindSampleSize(input, random);
   EXPECT_EQ(row.sample_size, 10);

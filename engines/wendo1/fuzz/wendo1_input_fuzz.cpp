@@ -19,7 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RandomSource random(1);
     const std::string text = FormatSampleSizeRecords(wendo1::Rows(input, random));
     if (text.size() % 47 != 0) __builtin_trap();
-  } catch (const EngineError&) {
-  }
+  } catch (const EngineError&) {}
   return 0;
 }

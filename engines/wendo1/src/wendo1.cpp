@@ -70,8 +70,7 @@ std::vector<SampleSizeRow> Rows(const Input& input, RandomSource& random) {
   std::vector<double> theta(input.mc);
   const Moments true_prevalence = TransformedMoments(s.prevalence, s, theta);
   // The prior of the prevalence takes the place of the true prevalence.
-  DrawParameterSample(s.prevalence, l.prevalence.a, l.prevalence.b, kBetaParameter, kParameterSampleTolerance,
-                      random);
+  DrawParameterSample(s.prevalence, l.prevalence.a, l.prevalence.b, kBetaParameter, kParameterSampleTolerance, random);
   const Moments prior = TransformedMoments(s.prevalence, s, theta);
 
   const double se_bar = ArrayMean(s.sensitivity);

@@ -37,11 +37,16 @@ TEST(Wendo1CutPoint, LargestCountInsideTheRuleOrTheFirstAboveIt) {
     double y;
     int n, crit, expected;
   } cases[] = {
-      {on_three, 10, 0, 3},       {on_three, 10, 1, 4},
-      {on_three - 1e-9, 10, 0, 2}, {on_three - 1e-9, 10, 1, 3},
-      {-0.1, 10, 0, -1},          {-0.1, 10, 1, 0},  // nothing inside: every count is above
-      {0.0, 10, 0, 0},            {2.0, 10, 0, 10},  // past pi/2 every count is inside
-      {2.0, 10, 1, 10},           {std::numbers::pi / 2, 7, 0, 7},
+      {on_three, 10, 0, 3},
+      {on_three, 10, 1, 4},
+      {on_three - 1e-9, 10, 0, 2},
+      {on_three - 1e-9, 10, 1, 3},
+      {-0.1, 10, 0, -1},
+      {-0.1, 10, 1, 0},  // nothing inside: every count is above
+      {0.0, 10, 0, 0},
+      {2.0, 10, 0, 10},  // past pi/2 every count is inside
+      {2.0, 10, 1, 10},
+      {std::numbers::pi / 2, 7, 0, 7},
       {0.1574910095485366, 100, 0, 2},  // floor(100 sin^2 y) = floor(2.457)
   };
   for (const Case& c : cases) {
@@ -102,11 +107,11 @@ TEST(Wendo1Input, BadValuesAreErrorsNamingTheFile) {
     const char* from;
     const char* to;
   } edits[] = {
-      {" 0     20000 ", " 0     1 "},            // one draw has no variance
+      {" 0     20000 ", " 0     1 "},                  // one draw has no variance
       {" .05     .95     .9 ", " .05     1     .9 "},  // p1 = 1: no normal quantile
       {" .05     .95     .9 ", " .05     0     .9 "},
       {" 98     2 ", " 98     0 "},              // a shape of 0
-      {" 0     0     1 ", " 1.5     0     1 "},    // a true prevalence above 1
+      {" 0     0     1 ", " 1.5     0     1 "},  // a true prevalence above 1
       {" 1     2000     1 ", " 1     100000     1 "},
       {" 1     2000     1 ", " 1     2000.5     1 "},  // an integer with a point
   };

@@ -16,7 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         default: (void)reader.ReadNumberOrText(); break;
       }
     }
-  } catch (const frontends::DataFileError&) {
-  }
+  } catch (const frontends::DataFileError&) {}
   return 0;
 }

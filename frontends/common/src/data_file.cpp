@@ -29,9 +29,7 @@ std::string DataNumberText(double v) {
   return PictureText(v) + " ";
 }
 
-std::string DataIntegerText(std::int64_t v) {
-  return (v < 0 ? "" : " ") + std::to_string(v) + " ";
-}
+std::string DataIntegerText(std::int64_t v) { return (v < 0 ? "" : " ") + std::to_string(v) + " "; }
 
 DataLine& DataLine::Number(double v) {
   items_ += DataNumberText(v);
@@ -84,8 +82,7 @@ void WriteDataFile(const std::filesystem::path& path, std::string_view text) {
 
 std::string ReadDataFileText(const std::filesystem::path& path) {
   std::error_code ec;
-  if (std::filesystem::is_directory(path, ec))
-    throw DataFileError(Quoted(path) + " is a folder, not a file");
+  if (std::filesystem::is_directory(path, ec)) throw DataFileError(Quoted(path) + " is a folder, not a file");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw DataFileError("could not open " + Quoted(path) + ": " + SystemReason());
   std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -107,11 +104,9 @@ std::optional<double> ParseDataNumber(std::string_view item) {
   return v;
 }
 
-DataReader::DataReader(const std::filesystem::path& path)
-    : name_(path.string()), text_(ReadDataFileText(path)) {}
+DataReader::DataReader(const std::filesystem::path& path) : name_(path.string()), text_(ReadDataFileText(path)) {}
 
-DataReader::DataReader(std::string name, std::string text)
-    : name_(std::move(name)), text_(std::move(text)) {}
+DataReader::DataReader(std::string name, std::string text) : name_(std::move(name)), text_(std::move(text)) {}
 
 void DataReader::SkipToItem() {
   while (pos_ < text_.size() && (IsBlank(text_[pos_]) || IsLineEnd(text_[pos_]))) ++pos_;
@@ -122,9 +117,7 @@ bool DataReader::AtEnd() {
   return pos_ >= text_.size();
 }
 
-void DataReader::Fail(const std::string& what) const {
-  throw DataFileError("\"" + name_ + "\" " + what);
-}
+void DataReader::Fail(const std::string& what) const { throw DataFileError("\"" + name_ + "\" " + what); }
 
 std::string DataReader::ReadItem() {
   SkipToItem();
@@ -133,8 +126,7 @@ std::string DataReader::ReadItem() {
          ", before all expected items");
   }
   const std::size_t start = pos_;
-  while (pos_ < text_.size() && text_[pos_] != ',' && !IsBlank(text_[pos_]) && !IsLineEnd(text_[pos_]))
-    ++pos_;
+  while (pos_ < text_.size() && text_[pos_] != ',' && !IsBlank(text_[pos_]) && !IsLineEnd(text_[pos_])) ++pos_;
   std::string item = text_.substr(start, pos_ - start);
   // Blanks after the item, then at most one comma, belong to this item's end.
   while (pos_ < text_.size() && IsBlank(text_[pos_])) ++pos_;

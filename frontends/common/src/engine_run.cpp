@@ -22,8 +22,7 @@ namespace {
 
 // A bare engine name: no folder part, nothing that walks the file tree.
 bool IsBareName(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." &&
-         name.find('/') == std::string_view::npos &&
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
          name.find('\0') == std::string_view::npos;
 }
 
@@ -64,9 +63,7 @@ std::optional<fs::path> FindEngine(std::string_view name, const fs::path& progra
   return std::nullopt;
 }
 
-int RunEngineAndWait(std::string_view name) {
-  return RunEngineAndWait(name, platform::ui::executable_dir());
-}
+int RunEngineAndWait(std::string_view name) { return RunEngineAndWait(name, platform::ui::executable_dir()); }
 
 int RunEngineAndWait(std::string_view name, const fs::path& programFolder) {
   const std::optional<fs::path> exe = FindEngine(name, programFolder);

@@ -16,9 +16,7 @@ std::string ToStd(const QString& s) { return s.toStdString(); }
 
 }  // namespace
 
-std::string PictureText(double v) {
-  return (v < 0 ? "-" : " ") + GeneralMagnitudeText(v, ".", false);
-}
+std::string PictureText(double v) { return (v < 0 ? "-" : " ") + GeneralMagnitudeText(v, ".", false); }
 
 std::string PatternText(double v, int minIntegerDigits, int decimals, const QLocale& locale) {
   decimals = std::clamp(decimals, 0, 20);
@@ -28,8 +26,7 @@ std::string PatternText(double v, int minIntegerDigits, int decimals, const QLoc
   std::string s(buf, res.ec == std::errc() ? res.ptr : buf);
   const auto dot = s.find('.');
   std::string intPart = s.substr(0, dot);
-  if (static_cast<int>(intPart.size()) < minIntegerDigits)
-    intPart.insert(0, minIntegerDigits - intPart.size(), '0');
+  if (static_cast<int>(intPart.size()) < minIntegerDigits) intPart.insert(0, minIntegerDigits - intPart.size(), '0');
   if (intPart == "0" && minIntegerDigits == 0) intPart.clear();
   std::string out = intPart;
   if (dot != std::string::npos) out += ToStd(locale.decimalPoint()) + s.substr(dot + 1);

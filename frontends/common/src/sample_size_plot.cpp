@@ -11,8 +11,8 @@ namespace {
 constexpr double kMargin = 300;
 
 std::string BetaText(const char* name, const BetaParameters& p) {
-  return std::string(name) + "~Be(" + PictureText(RoundDecimals(p.a, 3)) + "," +
-         PictureText(RoundDecimals(p.b, 3)) + ")";
+  return std::string(name) + "~Be(" + PictureText(RoundDecimals(p.a, 3)) + "," + PictureText(RoundDecimals(p.b, 3)) +
+         ")";
 }
 
 const char* Title(SampleSizeMethod m) {
@@ -67,9 +67,9 @@ PlotScene BuildSampleSizePlot(const SampleSizePlotData& data, double scaleWidth,
   s.push_back(PlotText{lx, h - 1000, BetaText("se", data.se)});
   s.push_back(PlotText{lx, h - 1250, BetaText("prev", data.prev)});
   s.push_back(PlotText{lx, h - 1500,
-                       data.trueSingleton ? "True prev=" + PictureText(data.trueA)
-                                          : "True prev~Be(" + PictureText(data.trueA) + "," +
-                                                PictureText(data.trueB) + ")"});
+                       data.trueSingleton
+                           ? "True prev=" + PictureText(data.trueA)
+                           : "True prev~Be(" + PictureText(data.trueA) + "," + PictureText(data.trueB) + ")"});
   s.push_back(PlotText{lx, h - 500, "p1=" + PictureText(data.p1) + ", p2=" + PictureText(data.p2)});
   s.push_back(PlotText{lx, h - 250, "prev0=" + PictureText(data.prev0)});
   s.push_back(PlotText{lx, h,
@@ -78,8 +78,7 @@ PlotScene BuildSampleSizePlot(const SampleSizePlotData& data, double scaleWidth,
 
   // Record k at its own sample size k.
   for (int k = 1; k < count; ++k) {
-    s.push_back(PlotLine{xOf(k), yOf(data.probabilities[k - 1]), xOf(k + 1), yOf(data.probabilities[k]),
-                         kCurveBlue});
+    s.push_back(PlotLine{xOf(k), yOf(data.probabilities[k - 1]), xOf(k + 1), yOf(data.probabilities[k]), kCurveBlue});
   }
   return scene;
 }

@@ -2,8 +2,8 @@
 
 #include <clocale>
 
-#include <QLocale>
 #include <gtest/gtest.h>
+#include <QLocale>
 
 #include "test_support.h"
 
@@ -76,10 +76,17 @@ TEST(DataWriter, LinesAndSeparators) {
   EXPECT_EQ(DataRecord({0, 30000, 1000}).Items(), " 0     30000     1000 ");
 
   // An item without a value writes nothing; its two separators meet.
-  EXPECT_EQ(DataRecord({1.0, std::optional<double>(), 2.0}).Items(), " 1 " "   " "   " " 2 ");
+  EXPECT_EQ(DataRecord({1.0, std::optional<double>(), 2.0}).Items(),
+            " 1 "
+            "   "
+            "   "
+            " 2 ");
   DataLine gaps;
   gaps.Number(1.0).Text(kGap3).Number(std::optional<double>()).Text(kGap2).Number(2.0);
-  EXPECT_EQ(gaps.Items(), " 1 " "     " " 2 ");
+  EXPECT_EQ(gaps.Items(),
+            " 1 "
+            "     "
+            " 2 ");
   EXPECT_EQ(DataRecord({0.95, 2, std::optional<double>(0.5)}, kGap2).Items(), " .95    2    .5 ");
 
   DataFileText file;

@@ -43,7 +43,8 @@ class EngineJobTest : public ::testing::Test {
 
 TEST_F(EngineJobTest, SuccessfulRunWritesInputAndReadsOutput) {
   // The engine copies its input file's first line after a record of its own.
-  WriteEngine(program.path(), "tovrel4", "printf '    5    1  .9600000\\r\\n' > houtput.txt; cat hinput.txt >> houtput.txt");
+  WriteEngine(program.path(), "tovrel4",
+              "printf '    5    1  .9600000\\r\\n' > houtput.txt; cat hinput.txt >> houtput.txt");
   std::vector<double> values;
   EXPECT_EQ(Run("tovrel4", ReadThree(values)), std::nullopt);
   EXPECT_EQ(values, (std::vector<double>{5, 1, 0.96}));
@@ -96,8 +97,7 @@ TEST_F(EngineJobTest, UnwritableInputMeansNoRun) {
   WriteEngine(program.path(), "tovrel4", "exit 0");
   const auto message = Run("tovrel4", {});
   ASSERT_TRUE(message.has_value());
-  EXPECT_EQ(message->rfind("The engine tovrel4 was not run: could not create \"hinput.txt\"", 0), 0u)
-      << *message;
+  EXPECT_EQ(message->rfind("The engine tovrel4 was not run: could not create \"hinput.txt\"", 0), 0u) << *message;
   EXPECT_EQ(starts, 0);
 }
 

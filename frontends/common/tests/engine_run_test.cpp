@@ -49,8 +49,8 @@ TEST_F(RunEngineTest, MissingOrUnusableEngineGivesMinusOne) {
   std::filesystem::create_directory(program.path() / "folder");
   WriteEngine(work.path(), "inner", "exit 0");
   CurrentDir cd(work.path());
-  for (const char* name : {"no_such_engine_here", "notexec", "folder", "", ".", "..",
-                           "./inner", "../inner", "/bin/true"}) {
+  for (const char* name :
+       {"no_such_engine_here", "notexec", "folder", "", ".", "..", "./inner", "../inner", "/bin/true"}) {
     EXPECT_EQ(RunEngineAndWait(name, program.path()), -1) << name;
   }
 }

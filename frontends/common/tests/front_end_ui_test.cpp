@@ -23,8 +23,8 @@ TEST(FrontEndUi, MessagesCarryTheProgramsCaptionAndIcon) {
   EXPECT_EQ(ui.messages[0].icon, Icon::None);
   EXPECT_EQ(ui.messages[1].caption, "Glimmora");
   EXPECT_EQ(ui.messages[1].icon, Icon::Warning);
-  EXPECT_EQ(ui.message_texts(), (std::vector<std::string>{"Please enter valid P1!",
-                                                          "Please enter valid parameter a."}));
+  EXPECT_EQ(ui.message_texts(),
+            (std::vector<std::string>{"Please enter valid P1!", "Please enter valid parameter a."}));
 }
 
 TEST(FrontEndUi, HelpOpensTheFileBesideTheProgramOrSaysNoneIsInstalled) {
@@ -58,8 +58,8 @@ TEST(FrontEndUi, FailedRunShowsOneMessageNamingTheEngine) {
     return 0;
   };
   double first = 0;
-  EXPECT_TRUE(RunEngineJobOrTell(ui, kKorvex, job, [&](DataReader& r) { first = r.ReadDouble(); },
-                                 writeOutput));
+  EXPECT_TRUE(RunEngineJobOrTell(
+      ui, kKorvex, job, [&](DataReader& r) { first = r.ReadDouble(); }, writeOutput));
   EXPECT_EQ(first, 0.5);
   EXPECT_TRUE(ui.messages.empty());
 }

@@ -60,8 +60,7 @@ TEST(PlotImage, SavedBitmapShowsTheCurve) {
   EXPECT_EQ(checked, 39);
   // The frame is black, and outside the curve there is no blue.
   EXPECT_EQ(loaded.pixelColor(TwipsToPixel(300), TwipsToPixel(2000)), QColor(0, 0, 0));
-  EXPECT_NE(loaded.pixelColor(TwipsToPixel(300 + 0.5 * 7065), TwipsToPixel(300 + 0.9 * 3675)),
-            QColor(0, 0, 255));
+  EXPECT_NE(loaded.pixelColor(TwipsToPixel(300 + 0.5 * 7065), TwipsToPixel(300 + 0.9 * 3675)), QColor(0, 0, 255));
 }
 
 TEST(PlotImage, TextsAreDrawn) {

@@ -45,7 +45,7 @@ bool HasText(const PlotScene& s, const std::string& text) {
 
 TEST(SampleSizePlot, AxisEnd) {
   // R = round-half-even(5 count / 4); XM = R + 10 - R mod 10.
-  const std::pair<int, int> cases[] = {{2000, 2510}, {59, 80}, {8, 20}, {2, 10}, {1, 10},
+  const std::pair<int, int> cases[] = {{2000, 2510}, {59, 80}, {8, 20},  {2, 10}, {1, 10},
                                        {0, 10},      {6, 10},  {10, 20}, {12, 20}};
   for (const auto& [count, xm] : cases) EXPECT_EQ(SampleSizeAxisEnd(count), xm) << count;
 }
@@ -93,9 +93,8 @@ TEST(SampleSizePlot, TargetLineHeight) {
 TEST(SampleSizePlot, LegendTexts) {
   auto data = Example(59);
   const auto scene = BuildSampleSizePlot(data);
-  for (const char* text : {"sp~Be( 53.581, 2.626)", "se~Be( 12.346, 1.5)", "prev~Be( 1, 1)",
-                           "True prev= .1", "p1= .95, p2= .95", "prev0= .05", "n_c= 59",
-                           "Hypergeometric Case"}) {
+  for (const char* text : {"sp~Be( 53.581, 2.626)", "se~Be( 12.346, 1.5)", "prev~Be( 1, 1)", "True prev= .1",
+                           "p1= .95, p2= .95", "prev0= .05", "n_c= 59", "Hypergeometric Case"}) {
     EXPECT_TRUE(HasText(scene, text)) << text;
   }
 

@@ -55,12 +55,11 @@ inline std::string ReadFile(const std::filesystem::path& p) {
 }
 
 // A stand-in engine: a shell script with `body`, executable unless told not.
-inline void WriteEngine(const std::filesystem::path& folder, const std::string& name,
-                        std::string_view body, bool executable = true) {
+inline void WriteEngine(const std::filesystem::path& folder, const std::string& name, std::string_view body,
+                        bool executable = true) {
   const auto p = folder / name;
   WriteFile(p, "#!/bin/sh\n" + std::string(body) + "\n");
-  std::filesystem::permissions(p,
-                               executable ? std::filesystem::perms(0755) : std::filesystem::perms(0644));
+  std::filesystem::permissions(p, executable ? std::filesystem::perms(0755) : std::filesystem::perms(0644));
 }
 
 }  // namespace frontends::testing

@@ -20,8 +20,8 @@
 namespace glimmora {
 
 void DoubleClickLabel::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (on_double_click) on_double_click();
-    event->accept();
+  if (on_double_click) on_double_click();
+  event->accept();
 }
 
 namespace {
@@ -29,209 +29,205 @@ namespace {
 QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 QLineEdit* Edit(const char* name, QWidget* parent) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    return e;
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(name);
+  return e;
 }
 
 QScrollBar* Bar(const char* name, const ScrollRange& r, QWidget* parent) {
-    auto* bar = new QScrollBar(Qt::Vertical, parent);
-    bar->setObjectName(name);
-    bar->setRange(r.min, r.max);
-    bar->setSingleStep(r.small_step);
-    bar->setPageStep(r.large_step);
-    bar->setFixedHeight(24);
-    return bar;
+  auto* bar = new QScrollBar(Qt::Vertical, parent);
+  bar->setObjectName(name);
+  bar->setRange(r.min, r.max);
+  bar->setSingleStep(r.small_step);
+  bar->setPageStep(r.large_step);
+  bar->setFixedHeight(24);
+  return bar;
 }
 
 void SetText(QLineEdit* e, const std::string& text) {
-    const QString q = QString::fromStdString(text);
-    if (e->text() != q) e->setText(q);
+  const QString q = QString::fromStdString(text);
+  if (e->text() != q) e->setText(q);
 }
 
 void SetBar(QScrollBar* bar, int value) {
-    const QSignalBlocker block(bar);
-    bar->setValue(value);
+  const QSignalBlocker block(bar);
+  bar->setValue(value);
 }
 
 }  // namespace
 
-GlimmoraWindow::GlimmoraWindow(Services services, QWidget* parent)
-    : QWidget(parent), services_(std::move(services)) {
-    setObjectName("frmQKV1");
-    setWindowTitle(Q(kProgram));
+GlimmoraWindow::GlimmoraWindow(Services services, QWidget* parent) : QWidget(parent), services_(std::move(services)) {
+  setObjectName("frmQKV1");
+  setWindowTitle(Q(kProgram));
 
-    // Statement.
-    statement_ = new QGroupBox("Input Information", this);
-    statement_->setObjectName("frmp1_0");
-    per_ = Edit("txtper_0", statement_);
-    per_bar_ = Bar("vscper", kPerBar, statement_);
-    auto* perLabel = new QLabel("% sure that x", statement_);
-    perLabel->setObjectName("lblper1_0");
-    relation_ = new QComboBox(statement_);
-    relation_->setObjectName("cboper_0");
-    for (std::string_view r : kRelations) relation_->addItem(Q(r));
-    p1_ = Edit("txtp1_0", statement_);
-    p1_bar_ = Bar("vscp1", kP1Bar, statement_);
-    auto* modeLabel = new QLabel("and Mode at :", statement_);
-    modeLabel->setObjectName("lblper3_0");
-    mode_ = Edit("txtmode_0", statement_);
-    mode_bar_ = Bar("vscmode", kModeBar, statement_);
-    auto* sg = new QGridLayout(statement_);
-    sg->addWidget(per_, 0, 0);
-    sg->addWidget(per_bar_, 0, 1);
-    sg->addWidget(perLabel, 0, 2);
-    sg->addWidget(relation_, 0, 3);
-    sg->addWidget(p1_, 0, 4);
-    sg->addWidget(p1_bar_, 0, 5);
-    sg->addWidget(modeLabel, 1, 2, 1, 2, Qt::AlignRight);
-    sg->addWidget(mode_, 1, 4);
-    sg->addWidget(mode_bar_, 1, 5);
+  // Statement.
+  statement_ = new QGroupBox("Input Information", this);
+  statement_->setObjectName("frmp1_0");
+  per_ = Edit("txtper_0", statement_);
+  per_bar_ = Bar("vscper", kPerBar, statement_);
+  auto* perLabel = new QLabel("% sure that x", statement_);
+  perLabel->setObjectName("lblper1_0");
+  relation_ = new QComboBox(statement_);
+  relation_->setObjectName("cboper_0");
+  for (std::string_view r : kRelations) relation_->addItem(Q(r));
+  p1_ = Edit("txtp1_0", statement_);
+  p1_bar_ = Bar("vscp1", kP1Bar, statement_);
+  auto* modeLabel = new QLabel("and Mode at :", statement_);
+  modeLabel->setObjectName("lblper3_0");
+  mode_ = Edit("txtmode_0", statement_);
+  mode_bar_ = Bar("vscmode", kModeBar, statement_);
+  auto* sg = new QGridLayout(statement_);
+  sg->addWidget(per_, 0, 0);
+  sg->addWidget(per_bar_, 0, 1);
+  sg->addWidget(perLabel, 0, 2);
+  sg->addWidget(relation_, 0, 3);
+  sg->addWidget(p1_, 0, 4);
+  sg->addWidget(p1_bar_, 0, 5);
+  sg->addWidget(modeLabel, 1, 2, 1, 2, Qt::AlignRight);
+  sg->addWidget(mode_, 1, 4);
+  sg->addWidget(mode_bar_, 1, 5);
 
-    // Prior.
-    auto* prior = new QGroupBox(this);
-    prior->setObjectName("frmprior_0");
-    density_label_ = new DoubleClickLabel("Density:", prior);
-    density_label_->setObjectName("lbldensity_0");
-    auto* density = new QComboBox(prior);
-    density->setObjectName("cboDensity_0");
-    density->addItem(Q(kBetaEntry));
-    para1_ = Edit("txtpara1_0", prior);
-    para2_ = Edit("txtpara2_0", prior);
-    auto* pg = new QGridLayout(prior);
-    pg->addWidget(density_label_, 0, 0);
-    pg->addWidget(density, 0, 1);
-    pg->addWidget(new QLabel("a :", prior), 1, 0, Qt::AlignRight);
-    pg->addWidget(para1_, 1, 1);
-    pg->addWidget(new QLabel("b :", prior), 2, 0, Qt::AlignRight);
-    pg->addWidget(para2_, 2, 1);
+  // Prior.
+  auto* prior = new QGroupBox(this);
+  prior->setObjectName("frmprior_0");
+  density_label_ = new DoubleClickLabel("Density:", prior);
+  density_label_->setObjectName("lbldensity_0");
+  auto* density = new QComboBox(prior);
+  density->setObjectName("cboDensity_0");
+  density->addItem(Q(kBetaEntry));
+  para1_ = Edit("txtpara1_0", prior);
+  para2_ = Edit("txtpara2_0", prior);
+  auto* pg = new QGridLayout(prior);
+  pg->addWidget(density_label_, 0, 0);
+  pg->addWidget(density, 0, 1);
+  pg->addWidget(new QLabel("a :", prior), 1, 0, Qt::AlignRight);
+  pg->addWidget(para1_, 1, 1);
+  pg->addWidget(new QLabel("b :", prior), 2, 0, Qt::AlignRight);
+  pg->addWidget(para2_, 2, 1);
 
-    // Statistics.
-    auto* stats = new QGroupBox(this);
-    stats->setObjectName("frmstat");
-    auto* tg = new QGridLayout(stats);
-    for (int i = 0; i < 5; ++i) {
-        stat_labels_[i] = new DoubleClickLabel(Q(kStatLabels[i]), stats);
-        stat_labels_[i]->setObjectName(QString("lblstat_%1").arg(i));
-        stat_labels_[i]->on_double_click = [this, i] { Handle([&] { form_.StatLabelDoubleClicked(i); }); };
-        stats_[i] = Edit(QString("txtstat_%1").arg(i).toUtf8().constData(), stats);
-        tg->addWidget(stat_labels_[i], i, 0, Qt::AlignRight);
-        tg->addWidget(stats_[i], i, 1);
-    }
-    stat_bar_ = Bar("vscstat", kStatBar, stats);
-    tg->addWidget(stat_bar_, kLowerQuantile, 2);
+  // Statistics.
+  auto* stats = new QGroupBox(this);
+  stats->setObjectName("frmstat");
+  auto* tg = new QGridLayout(stats);
+  for (int i = 0; i < 5; ++i) {
+    stat_labels_[i] = new DoubleClickLabel(Q(kStatLabels[i]), stats);
+    stat_labels_[i]->setObjectName(QString("lblstat_%1").arg(i));
+    stat_labels_[i]->on_double_click = [this, i] { Handle([&] { form_.StatLabelDoubleClicked(i); }); };
+    stats_[i] = Edit(QString("txtstat_%1").arg(i).toUtf8().constData(), stats);
+    tg->addWidget(stat_labels_[i], i, 0, Qt::AlignRight);
+    tg->addWidget(stats_[i], i, 1);
+  }
+  stat_bar_ = Bar("vscstat", kStatBar, stats);
+  tg->addWidget(stat_bar_, kLowerQuantile, 2);
 
-    // Buttons and the picture.
-    auto* set = new QPushButton("Set Priors", this);
-    set->setObjectName("cmdset");
-    auto* help = new QPushButton("Help", this);
-    help->setObjectName("cmdhelp");
-    auto* exit = new QPushButton("Exit", this);
-    exit->setObjectName("cmdexit");
-    pic_ = new QLabel(this);
-    pic_->setObjectName("Pic1");
-    pic_->setFixedSize(frontends::TwipsToPixel(kDensityPlotWidth), frontends::TwipsToPixel(kDensityPlotHeight));
+  // Buttons and the picture.
+  auto* set = new QPushButton("Set Priors", this);
+  set->setObjectName("cmdset");
+  auto* help = new QPushButton("Help", this);
+  help->setObjectName("cmdhelp");
+  auto* exit = new QPushButton("Exit", this);
+  exit->setObjectName("cmdexit");
+  pic_ = new QLabel(this);
+  pic_->setObjectName("Pic1");
+  pic_->setFixedSize(frontends::TwipsToPixel(kDensityPlotWidth), frontends::TwipsToPixel(kDensityPlotHeight));
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(set);
-    buttons->addWidget(help);
-    buttons->addWidget(exit);
-    auto* left = new QVBoxLayout;
-    left->addWidget(statement_);
-    auto* middle = new QHBoxLayout;
-    middle->addWidget(prior);
-    middle->addWidget(stats);
-    left->addLayout(middle);
-    left->addLayout(buttons);
-    left->addStretch();
-    auto* top = new QHBoxLayout(this);
-    top->addLayout(left);
-    top->addWidget(pic_, 0, Qt::AlignTop);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(set);
+  buttons->addWidget(help);
+  buttons->addWidget(exit);
+  auto* left = new QVBoxLayout;
+  left->addWidget(statement_);
+  auto* middle = new QHBoxLayout;
+  middle->addWidget(prior);
+  middle->addWidget(stats);
+  left->addLayout(middle);
+  left->addLayout(buttons);
+  left->addStretch();
+  auto* top = new QHBoxLayout(this);
+  top->addLayout(left);
+  top->addWidget(pic_, 0, Qt::AlignTop);
 
-    // Handlers.
-    connect(per_bar_, &QScrollBar::valueChanged, this, [this](int v) { Handle([&] { form_.PerBarChanged(v); }); });
-    connect(p1_bar_, &QScrollBar::valueChanged, this, [this](int v) { Handle([&] { form_.P1BarChanged(v); }); });
-    connect(mode_bar_, &QScrollBar::valueChanged, this,
-            [this](int v) { Handle([&] { form_.ModeBarChanged(v); }); });
-    connect(stat_bar_, &QScrollBar::valueChanged, this,
-            [this](int v) { Handle([&] { form_.StatBarChanged(v); }); });
-    density_label_->on_double_click = [this] { Handle([&] { form_.DensityDoubleClicked(); }); };
-    connect(set, &QPushButton::clicked, this, [this] { SetPriors(); });
-    connect(help, &QPushButton::clicked, this, [this] { Form::Help(services_); });
-    connect(exit, &QPushButton::clicked, this, [this] {
-        close();
-        QCoreApplication::quit();
-    });
-    Push();
+  // Handlers.
+  connect(per_bar_, &QScrollBar::valueChanged, this, [this](int v) { Handle([&] { form_.PerBarChanged(v); }); });
+  connect(p1_bar_, &QScrollBar::valueChanged, this, [this](int v) { Handle([&] { form_.P1BarChanged(v); }); });
+  connect(mode_bar_, &QScrollBar::valueChanged, this, [this](int v) { Handle([&] { form_.ModeBarChanged(v); }); });
+  connect(stat_bar_, &QScrollBar::valueChanged, this, [this](int v) { Handle([&] { form_.StatBarChanged(v); }); });
+  density_label_->on_double_click = [this] { Handle([&] { form_.DensityDoubleClicked(); }); };
+  connect(set, &QPushButton::clicked, this, [this] { SetPriors(); });
+  connect(help, &QPushButton::clicked, this, [this] { Form::Help(services_); });
+  connect(exit, &QPushButton::clicked, this, [this] {
+    close();
+    QCoreApplication::quit();
+  });
+  Push();
 }
 
 void GlimmoraWindow::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!activated_) {
-        activated_ = true;
-        Handle([&] { form_.Activate(); });
-    }
+  QWidget::showEvent(event);
+  if (!activated_) {
+    activated_ = true;
+    Handle([&] { form_.Activate(); });
+  }
 }
 
 void GlimmoraWindow::Pull() {
-    form_.per.text = per_->text().toStdString();
-    form_.relation = relation_->currentIndex();
-    form_.p1.text = p1_->text().toStdString();
-    form_.mode.text = mode_->text().toStdString();
-    form_.para1.text = para1_->text().toStdString();
-    form_.para2.text = para2_->text().toStdString();
-    for (int i = 0; i < 5; ++i) form_.stat[i] = stats_[i]->text().toStdString();
+  form_.per.text = per_->text().toStdString();
+  form_.relation = relation_->currentIndex();
+  form_.p1.text = p1_->text().toStdString();
+  form_.mode.text = mode_->text().toStdString();
+  form_.para1.text = para1_->text().toStdString();
+  form_.para2.text = para2_->text().toStdString();
+  for (int i = 0; i < 5; ++i) form_.stat[i] = stats_[i]->text().toStdString();
 }
 
 void GlimmoraWindow::Push() {
-    SetText(per_, form_.per.text);
-    {
-        const QSignalBlocker block(relation_);
-        relation_->setCurrentIndex(form_.relation);
-    }
-    SetText(p1_, form_.p1.text);
-    SetText(mode_, form_.mode.text);
-    SetBar(per_bar_, form_.per_bar);
-    SetBar(p1_bar_, form_.p1_bar);
-    SetBar(mode_bar_, form_.mode_bar);
-    statement_->setEnabled(form_.statement_enabled);
+  SetText(per_, form_.per.text);
+  {
+    const QSignalBlocker block(relation_);
+    relation_->setCurrentIndex(form_.relation);
+  }
+  SetText(p1_, form_.p1.text);
+  SetText(mode_, form_.mode.text);
+  SetBar(per_bar_, form_.per_bar);
+  SetBar(p1_bar_, form_.p1_bar);
+  SetBar(mode_bar_, form_.mode_bar);
+  statement_->setEnabled(form_.statement_enabled);
 
-    QFont font = density_label_->font();
-    font.setBold(form_.density_bold);
-    density_label_->setFont(font);
-    QPalette palette = density_label_->palette();
-    palette.setColor(QPalette::WindowText, form_.density_bold ? QColor(255, 0, 0) : QColor(0, 0, 0));
-    density_label_->setPalette(palette);
-    SetText(para1_, form_.para1.text);
-    SetText(para2_, form_.para2.text);
-    para1_->setReadOnly(form_.para1.read_only);
-    para2_->setReadOnly(form_.para2.read_only);
+  QFont font = density_label_->font();
+  font.setBold(form_.density_bold);
+  density_label_->setFont(font);
+  QPalette palette = density_label_->palette();
+  palette.setColor(QPalette::WindowText, form_.density_bold ? QColor(255, 0, 0) : QColor(0, 0, 0));
+  density_label_->setPalette(palette);
+  SetText(para1_, form_.para1.text);
+  SetText(para2_, form_.para2.text);
+  para1_->setReadOnly(form_.para1.read_only);
+  para2_->setReadOnly(form_.para2.read_only);
 
-    for (int i = 0; i < 5; ++i) SetText(stats_[i], form_.stat[i]);
-    stat_labels_[kLowerQuantile]->setText(QString::fromStdString(form_.stat3_label));
-    SetBar(stat_bar_, form_.stat_bar);
-    stat_bar_->setVisible(form_.stat_bar_visible);
+  for (int i = 0; i < 5; ++i) SetText(stats_[i], form_.stat[i]);
+  stat_labels_[kLowerQuantile]->setText(QString::fromStdString(form_.stat3_label));
+  SetBar(stat_bar_, form_.stat_bar);
+  stat_bar_->setVisible(form_.stat_bar_visible);
 }
 
 void GlimmoraWindow::SetPriors() {
-    Form::Outcome outcome;
-    {
-        const platform::ui::WaitCursor wait(services_.ui);
-        Pull();
-        outcome = form_.SetPriors(services_);
-        Push();
-    }
-    if (outcome == Form::Outcome::kCleared) ShowPicture(QImage());
-    if (outcome != Form::Outcome::kFitted) return;
-    QImage image = frontends::RenderPlot(BuildDensityPlot(form_.table, *form_.max_density));
-    ShowPicture(image);
-    if (const auto failure = frontends::SavePicture(image, std::string(kPicture)))
-        Say(services_.ui, *failure);
+  Form::Outcome outcome;
+  {
+    const platform::ui::WaitCursor wait(services_.ui);
+    Pull();
+    outcome = form_.SetPriors(services_);
+    Push();
+  }
+  if (outcome == Form::Outcome::kCleared) ShowPicture(QImage());
+  if (outcome != Form::Outcome::kFitted) return;
+  QImage image = frontends::RenderPlot(BuildDensityPlot(form_.table, *form_.max_density));
+  ShowPicture(image);
+  if (const auto failure = frontends::SavePicture(image, std::string(kPicture))) Say(services_.ui, *failure);
 }
 
 void GlimmoraWindow::ShowPicture(QImage image) {
-    picture_ = std::move(image);
-    pic_->setPixmap(picture_.isNull() ? QPixmap() : QPixmap::fromImage(picture_));
+  picture_ = std::move(image);
+  pic_->setPixmap(picture_.isNull() ? QPixmap() : QPixmap::fromImage(picture_));
 }
 
 }  // namespace glimmora

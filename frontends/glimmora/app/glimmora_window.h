@@ -21,58 +21,58 @@ namespace glimmora {
 
 // A label that reports double-clicks.
 class DoubleClickLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-    std::function<void()> on_double_click;
+ public:
+  using QLabel::QLabel;
+  std::function<void()> on_double_click;
 
-protected:
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
+ protected:
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 
 class GlimmoraWindow : public QWidget {
-    Q_OBJECT
-public:
-    explicit GlimmoraWindow(Services services, QWidget* parent = nullptr);
+  Q_OBJECT
+ public:
+  explicit GlimmoraWindow(Services services, QWidget* parent = nullptr);
 
-    const Form& form() const { return form_; }
-    // The picture `Pic1` shows (null when cleared).
-    const QImage& picture() const { return picture_; }
+  const Form& form() const { return form_; }
+  // The picture `Pic1` shows (null when cleared).
+  const QImage& picture() const { return picture_; }
 
-protected:
-    void showEvent(QShowEvent* event) override;
+ protected:
+  void showEvent(QShowEvent* event) override;
 
-private:
-    void Pull();
-    void Push();
-    template <class F>
-    void Handle(F&& handler) {
-        Pull();
-        handler();
-        Push();
-    }
-    void SetPriors();
-    void ShowPicture(QImage image);
+ private:
+  void Pull();
+  void Push();
+  template <class F>
+  void Handle(F&& handler) {
+    Pull();
+    handler();
+    Push();
+  }
+  void SetPriors();
+  void ShowPicture(QImage image);
 
-    Services services_;
-    Form form_;
-    bool activated_ = false;
-    QImage picture_;
+  Services services_;
+  Form form_;
+  bool activated_ = false;
+  QImage picture_;
 
-    QGroupBox* statement_ = nullptr;
-    QLineEdit* per_ = nullptr;
-    QComboBox* relation_ = nullptr;
-    QLineEdit* p1_ = nullptr;
-    QLineEdit* mode_ = nullptr;
-    QScrollBar* per_bar_ = nullptr;
-    QScrollBar* p1_bar_ = nullptr;
-    QScrollBar* mode_bar_ = nullptr;
-    DoubleClickLabel* density_label_ = nullptr;
-    QLineEdit* para1_ = nullptr;
-    QLineEdit* para2_ = nullptr;
-    std::array<DoubleClickLabel*, 5> stat_labels_{};
-    std::array<QLineEdit*, 5> stats_{};
-    QScrollBar* stat_bar_ = nullptr;
-    QLabel* pic_ = nullptr;
+  QGroupBox* statement_ = nullptr;
+  QLineEdit* per_ = nullptr;
+  QComboBox* relation_ = nullptr;
+  QLineEdit* p1_ = nullptr;
+  QLineEdit* mode_ = nullptr;
+  QScrollBar* per_bar_ = nullptr;
+  QScrollBar* p1_bar_ = nullptr;
+  QScrollBar* mode_bar_ = nullptr;
+  DoubleClickLabel* density_label_ = nullptr;
+  QLineEdit* para1_ = nullptr;
+  QLineEdit* para2_ = nullptr;
+  std::array<DoubleClickLabel*, 5> stat_labels_{};
+  std::array<QLineEdit*, 5> stats_{};
+  QScrollBar* stat_bar_ = nullptr;
+  QLabel* pic_ = nullptr;
 };
 
 }  // namespace glimmora

@@ -8,11 +8,11 @@
 #include "platform/ui/qt_ui_services.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Glimmora");
-    platform::ui::QtUiServices ui;
-    glimmora::GlimmoraWindow window(glimmora::Services{ui, {}});
-    ui.set_parent(&window);
-    window.show();
-    return app.exec();
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("Glimmora");
+  platform::ui::QtUiServices ui;
+  glimmora::GlimmoraWindow window(glimmora::Services{ui, {}});
+  ui.set_parent(&window);
+  window.show();
+  return app.exec();
 }

@@ -22,52 +22,52 @@ namespace {
 using testing::GlimmoraTest;
 
 class GlimmoraEndToEnd : public GlimmoraTest {
-protected:
-    void SetUp() override {
-        if (!frontends::FindEngine(kQkv2, platform::ui::executable_dir()))
-            GTEST_SKIP() << "QKV2 is not built beside the tests";
-    }
-    Services real{ui, {}};  // RunEngineAndWait
+ protected:
+  void SetUp() override {
+    if (!frontends::FindEngine(kQkv2, platform::ui::executable_dir()))
+      GTEST_SKIP() << "QKV2 is not built beside the tests";
+  }
+  Services real{ui, {}};  // RunEngineAndWait
 
-    static double Number(const std::string& text) { return std::stod(text); }
+  static double Number(const std::string& text) { return std::stod(text); }
 };
 
 TEST_F(GlimmoraEndToEnd, DefaultStatement) {
-    Form f;
-    f.Activate();
-    ASSERT_EQ(f.SetPriors(real), Form::Outcome::kFitted) << (Messages().empty() ? "" : Messages()[0]);
-    EXPECT_EQ(f.para1.text, "15.0342");
-    EXPECT_EQ(f.para2.text, "2.5594");
-    EXPECT_EQ(f.stat[kMean], "0.8545");
-    EXPECT_EQ(f.stat[kMedian], "0.868");
-    EXPECT_EQ(f.stat[kLowerQuantile], "0.6617");
-    EXPECT_EQ(f.stat[kUpperQuantile], "0.9726");
+  Form f;
+  f.Activate();
+  ASSERT_EQ(f.SetPriors(real), Form::Outcome::kFitted) << (Messages().empty() ? "" : Messages()[0]);
+  EXPECT_EQ(f.para1.text, "15.0342");
+  EXPECT_EQ(f.para2.text, "2.5594");
+  EXPECT_EQ(f.stat[kMean], "0.8545");
+  EXPECT_EQ(f.stat[kMedian], "0.868");
+  EXPECT_EQ(f.stat[kLowerQuantile], "0.6617");
+  EXPECT_EQ(f.stat[kUpperQuantile], "0.9726");
 }
 
 TEST_F(GlimmoraEndToEnd, TypedShapesTwoThree) {
-    Form f;
-    f.Activate();
-    f.DensityDoubleClicked();
-    f.para1.text = "2";
-    f.para2.text = "3";
-    ASSERT_EQ(f.SetPriors(real), Form::Outcome::kFitted) << (Messages().empty() ? "" : Messages()[0]);
-    EXPECT_EQ(f.stat[kMean], "0.4");
-    EXPECT_EQ(f.stat[kVariance], "0.04");
-    // Median of Beta(2, 3): /usr/bin/python3 -c "from scipy.stats import beta;
-    //   print(beta.ppf(0.5, 2, 3))"  ->  0.3857275681323377. The engine's
-    // quantile goes through single precision (relative 6e-8).
-    EXPECT_NEAR(Number(f.stat[kMedian]), 0.385727568, 1e-7);
+  Form f;
+  f.Activate();
+  f.DensityDoubleClicked();
+  f.para1.text = "2";
+  f.para2.text = "3";
+  ASSERT_EQ(f.SetPriors(real), Form::Outcome::kFitted) << (Messages().empty() ? "" : Messages()[0]);
+  EXPECT_EQ(f.stat[kMean], "0.4");
+  EXPECT_EQ(f.stat[kVariance], "0.04");
+  // Median of Beta(2, 3): /usr/bin/python3 -c "from scipy.stats import beta;
+  //   print(beta.ppf(0.5, 2, 3))"  ->  0.3857275681323377. The engine's
+  // quantile goes through single precision (relative 6e-8).
+  EXPECT_NEAR(Number(f.stat[kMedian]), 0.385727568, 1e-7);
 }
 
 TEST_F(GlimmoraEndToEnd, WindowSavesThePicture) {
-    GlimmoraWindow window(real);
-    window.show();
-    window.findChild<QPushButton*>("cmdset")->click();
-    EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(window.findChild<QLineEdit*>("txtstat_0")->text(), "0.8545");
-    const QImage saved(QString::fromStdString(std::string(kPicture)));
-    ASSERT_FALSE(saved.isNull());
-    EXPECT_EQ(saved.size(), window.picture().size());
+  GlimmoraWindow window(real);
+  window.show();
+  window.findChild<QPushButton*>("cmdset")->click();
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(window.findChild<QLineEdit*>("txtstat_0")->text(), "0.8545");
+  const QImage saved(QString::fromStdString(std::string(kPicture)));
+  ASSERT_FALSE(saved.isNull());
+  EXPECT_EQ(saved.size(), window.picture().size());
 }
 
 }  // namespace

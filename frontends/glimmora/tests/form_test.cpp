@@ -16,307 +16,303 @@ using testing::GlimmoraTest;
 using testing::QkvOutputText;
 
 Form Activated() {
-    Form f;
-    f.Activate();
-    return f;
+  Form f;
+  f.Activate();
+  return f;
 }
 
 // The form in the typed-shapes mode with a and b typed.
 Form Typed(const std::string& a, const std::string& b) {
-    Form f = Activated();
-    f.DensityDoubleClicked();
-    f.para1.text = a;
-    f.para2.text = b;
-    return f;
+  Form f = Activated();
+  f.DensityDoubleClicked();
+  f.para1.text = a;
+  f.para2.text = b;
+  return f;
 }
 
 TEST(GlimmoraForm, Defaults) {
-    const Form f = Activated();
-    EXPECT_EQ(f.per.text, "95");
-    EXPECT_EQ(f.relation, kGreaterThan);
-    EXPECT_EQ(f.p1.text, "0.7");
-    EXPECT_EQ(f.mode.text, "0.9");
-    EXPECT_EQ(f.per_bar, 5);
-    EXPECT_EQ(f.p1_bar, 30);
-    EXPECT_EQ(f.mode_bar, 10);
-    EXPECT_EQ(f.stat_bar, 195);
-    EXPECT_EQ(f.stat3_label, " 2.5% :");
-    EXPECT_FALSE(f.stat_bar_visible);
-    EXPECT_TRUE(f.para1.read_only);
-    EXPECT_TRUE(f.para2.read_only);
-    EXPECT_EQ(f.para1.text, "");
-    EXPECT_FALSE(f.TypedShapes());
-    EXPECT_FALSE(f.density_bold);
-    EXPECT_TRUE(f.statement_enabled);
+  const Form f = Activated();
+  EXPECT_EQ(f.per.text, "95");
+  EXPECT_EQ(f.relation, kGreaterThan);
+  EXPECT_EQ(f.p1.text, "0.7");
+  EXPECT_EQ(f.mode.text, "0.9");
+  EXPECT_EQ(f.per_bar, 5);
+  EXPECT_EQ(f.p1_bar, 30);
+  EXPECT_EQ(f.mode_bar, 10);
+  EXPECT_EQ(f.stat_bar, 195);
+  EXPECT_EQ(f.stat3_label, " 2.5% :");
+  EXPECT_FALSE(f.stat_bar_visible);
+  EXPECT_TRUE(f.para1.read_only);
+  EXPECT_TRUE(f.para2.read_only);
+  EXPECT_EQ(f.para1.text, "");
+  EXPECT_FALSE(f.TypedShapes());
+  EXPECT_FALSE(f.density_bold);
+  EXPECT_TRUE(f.statement_enabled);
 }
 
 TEST(GlimmoraForm, ScrollBarsWriteTheirFields) {
-    Form f = Activated();
-    const struct {
-        void (Form::*change)(int);
-        TextField Form::*field;
-        int value;
-        const char* text;
-    } cases[] = {
-        {&Form::PerBarChanged, &Form::per, 1, "99"},   {&Form::PerBarChanged, &Form::per, 99, "1"},
-        {&Form::P1BarChanged, &Form::p1, 1, "0.99"},   {&Form::P1BarChanged, &Form::p1, 99, "0.01"},
-        {&Form::P1BarChanged, &Form::p1, 50, "0.5"},   {&Form::ModeBarChanged, &Form::mode, 0, "1"},
-        {&Form::ModeBarChanged, &Form::mode, 100, "0"}, {&Form::ModeBarChanged, &Form::mode, 7, "0.93"},
-    };
-    for (const auto& c : cases) {
-        (f.*c.change)(c.value);
-        EXPECT_EQ((f.*c.field).text, c.text) << c.value;
-    }
+  Form f = Activated();
+  const struct {
+    void (Form::*change)(int);
+    TextField Form::*field;
+    int value;
+    const char* text;
+  } cases[] = {
+      {&Form::PerBarChanged, &Form::per, 1, "99"},    {&Form::PerBarChanged, &Form::per, 99, "1"},
+      {&Form::P1BarChanged, &Form::p1, 1, "0.99"},    {&Form::P1BarChanged, &Form::p1, 99, "0.01"},
+      {&Form::P1BarChanged, &Form::p1, 50, "0.5"},    {&Form::ModeBarChanged, &Form::mode, 0, "1"},
+      {&Form::ModeBarChanged, &Form::mode, 100, "0"}, {&Form::ModeBarChanged, &Form::mode, 7, "0.93"},
+  };
+  for (const auto& c : cases) {
+    (f.*c.change)(c.value);
+    EXPECT_EQ((f.*c.field).text, c.text) << c.value;
+  }
 }
 
 TEST(GlimmoraForm, PercentileLabels) {
-    const struct {
-        int value;
-        const char* label;
-    } cases[] = {{1, " 99.5% :"}, {100, " 50% :"}, {195, " 2.5% :"}, {199, " .5% :"}, {5, " 97.5% :"},
-                 {3, " 98.5% :"}, {21, " 89.5% :"}};
-    for (const auto& c : cases) {
-        Form f = Activated();
-        f.StatBarChanged(c.value);
-        EXPECT_EQ(f.stat3_label, c.label) << c.value;
-        EXPECT_EQ(PercentileLabel(c.value), c.label);
-    }
+  const struct {
+    int value;
+    const char* label;
+  } cases[] = {{1, " 99.5% :"}, {100, " 50% :"}, {195, " 2.5% :"}, {199, " .5% :"},
+               {5, " 97.5% :"}, {3, " 98.5% :"}, {21, " 89.5% :"}};
+  for (const auto& c : cases) {
+    Form f = Activated();
+    f.StatBarChanged(c.value);
+    EXPECT_EQ(f.stat3_label, c.label) << c.value;
+    EXPECT_EQ(PercentileLabel(c.value), c.label);
+  }
 }
 
 TEST(GlimmoraForm, DensityDoubleClickTogglesTheMode) {
-    Form f = Activated();
-    f.para1.text = "stale";
-    f.DensityDoubleClicked();
-    EXPECT_TRUE(f.density_bold);
-    EXPECT_FALSE(f.statement_enabled);
-    EXPECT_TRUE(f.TypedShapes());
-    EXPECT_EQ(f.per.text, "");
-    EXPECT_EQ(f.p1.text, "");
-    EXPECT_EQ(f.mode.text, "");
-    EXPECT_EQ(f.para1.text, "");
+  Form f = Activated();
+  f.para1.text = "stale";
+  f.DensityDoubleClicked();
+  EXPECT_TRUE(f.density_bold);
+  EXPECT_FALSE(f.statement_enabled);
+  EXPECT_TRUE(f.TypedShapes());
+  EXPECT_EQ(f.per.text, "");
+  EXPECT_EQ(f.p1.text, "");
+  EXPECT_EQ(f.mode.text, "");
+  EXPECT_EQ(f.para1.text, "");
 
-    f.para1.text = "2";
-    f.para2.text = "3";
-    f.DensityDoubleClicked();
-    EXPECT_FALSE(f.density_bold);
-    EXPECT_TRUE(f.statement_enabled);
-    EXPECT_FALSE(f.TypedShapes());
-    EXPECT_TRUE(f.para1.read_only);
-    EXPECT_EQ(f.para1.text, "");
-    EXPECT_EQ(f.per.text, "");  // the statement is not restored
+  f.para1.text = "2";
+  f.para2.text = "3";
+  f.DensityDoubleClicked();
+  EXPECT_FALSE(f.density_bold);
+  EXPECT_TRUE(f.statement_enabled);
+  EXPECT_FALSE(f.TypedShapes());
+  EXPECT_TRUE(f.para1.read_only);
+  EXPECT_EQ(f.para1.text, "");
+  EXPECT_EQ(f.per.text, "");  // the statement is not restored
 
-    // Activation restores the statement but not the mode.
-    f.DensityDoubleClicked();
-    f.Activate();
-    EXPECT_TRUE(f.TypedShapes());
-    EXPECT_EQ(f.per.text, "95");
+  // Activation restores the statement but not the mode.
+  f.DensityDoubleClicked();
+  f.Activate();
+  EXPECT_TRUE(f.TypedShapes());
+  EXPECT_EQ(f.per.text, "95");
 }
 
 TEST(GlimmoraForm, OnlyTheLowerQuantileLabelShowsTheScrollBar) {
-    Form f = Activated();
-    for (int i : {0, 1, 2, 4}) f.StatLabelDoubleClicked(i);
-    EXPECT_FALSE(f.stat_bar_visible);
-    f.StatLabelDoubleClicked(3);
-    EXPECT_TRUE(f.stat_bar_visible);
-    f.StatLabelDoubleClicked(3);
-    EXPECT_FALSE(f.stat_bar_visible);
+  Form f = Activated();
+  for (int i : {0, 1, 2, 4}) f.StatLabelDoubleClicked(i);
+  EXPECT_FALSE(f.stat_bar_visible);
+  f.StatLabelDoubleClicked(3);
+  EXPECT_TRUE(f.stat_bar_visible);
+  f.StatLabelDoubleClicked(3);
+  EXPECT_FALSE(f.stat_bar_visible);
 }
 
 TEST(GlimmoraForm, QuantileBarBeforeAnyRunLeavesTheFieldEmpty) {
-    Form f = Typed("2", "3");
-    f.StatLabelDoubleClicked(3);
-    f.stat[kLowerQuantile] = "old";
-    f.StatBarChanged(100);
-    EXPECT_EQ(f.stat[kLowerQuantile], "");
-    EXPECT_EQ(f.stat3_label, " 50% :");
+  Form f = Typed("2", "3");
+  f.StatLabelDoubleClicked(3);
+  f.stat[kLowerQuantile] = "old";
+  f.StatBarChanged(100);
+  EXPECT_EQ(f.stat[kLowerQuantile], "");
+  EXPECT_EQ(f.stat3_label, " 50% :");
 }
 
 class GlimmoraSetPriors : public GlimmoraTest {};
 
 TEST_F(GlimmoraSetPriors, DefaultsWriteTheStatementRunQkv2AndShowFourDecimals) {
-    Form f = Activated();
-    Engine(QkvOutputText(15.034212345678, 2.559387654321));
-    ASSERT_EQ(f.SetPriors(services), Form::Outcome::kFitted);
-    EXPECT_TRUE(Messages().empty());
-    ASSERT_EQ(runs, std::vector<std::string>{"QKV2"});
-    EXPECT_EQ(inputs[0], " .95     0     .7     .9    0    0    0 \r\n");
-    EXPECT_EQ(f.para1.text, "15.0342");
-    EXPECT_EQ(f.para2.text, "2.5594");
-    // /usr/bin/python3 -c "a=15.034212345678; b=2.559387654321; s=a+b;
-    //   print(a/s, a*b/(s*s*(s+1)))"  ->  0.8545273477673049 0.006685653111021381
-    EXPECT_EQ(f.stat[kMean], "0.8545");
-    EXPECT_EQ(f.stat[kVariance], "0.006685653");
-    EXPECT_EQ(f.stat[kMedian], "0.25");        // row 100: 0.5^2
-    EXPECT_EQ(f.stat[kLowerQuantile], "6E-04");  // row 5: 0.000625, half to even; standard text
-    EXPECT_EQ(f.stat[kUpperQuantile], "0.9506");  // row 195: 0.950625
-    ASSERT_TRUE(f.max_density);
-    EXPECT_DOUBLE_EQ(*f.max_density, 2);
-    EXPECT_TRUE(f.table_filled);
+  Form f = Activated();
+  Engine(QkvOutputText(15.034212345678, 2.559387654321));
+  ASSERT_EQ(f.SetPriors(services), Form::Outcome::kFitted);
+  EXPECT_TRUE(Messages().empty());
+  ASSERT_EQ(runs, std::vector<std::string>{"QKV2"});
+  EXPECT_EQ(inputs[0], " .95     0     .7     .9    0    0    0 \r\n");
+  EXPECT_EQ(f.para1.text, "15.0342");
+  EXPECT_EQ(f.para2.text, "2.5594");
+  // /usr/bin/python3 -c "a=15.034212345678; b=2.559387654321; s=a+b;
+  //   print(a/s, a*b/(s*s*(s+1)))"  ->  0.8545273477673049 0.006685653111021381
+  EXPECT_EQ(f.stat[kMean], "0.8545");
+  EXPECT_EQ(f.stat[kVariance], "0.006685653");
+  EXPECT_EQ(f.stat[kMedian], "0.25");           // row 100: 0.5^2
+  EXPECT_EQ(f.stat[kLowerQuantile], "6E-04");   // row 5: 0.000625, half to even; standard text
+  EXPECT_EQ(f.stat[kUpperQuantile], "0.9506");  // row 195: 0.950625
+  ASSERT_TRUE(f.max_density);
+  EXPECT_DOUBLE_EQ(*f.max_density, 2);
+  EXPECT_TRUE(f.table_filled);
 
-    // The quantile bar, shown, reads row 200 - value at the statement's scale.
-    f.StatLabelDoubleClicked(3);
-    f.StatBarChanged(1);
-    EXPECT_EQ(f.stat3_label, " 99.5% :");
-    EXPECT_EQ(f.stat[kLowerQuantile], "0.99");  // 0.995^2 = 0.990025
-    f.StatBarChanged(199);
-    EXPECT_EQ(f.stat[kLowerQuantile], "0");     // 0.005^2 = 0.000025
-    // Hidden again, the bar empties the field.
-    f.StatLabelDoubleClicked(3);
-    f.StatBarChanged(100);
-    EXPECT_EQ(f.stat[kLowerQuantile], "");
+  // The quantile bar, shown, reads row 200 - value at the statement's scale.
+  f.StatLabelDoubleClicked(3);
+  f.StatBarChanged(1);
+  EXPECT_EQ(f.stat3_label, " 99.5% :");
+  EXPECT_EQ(f.stat[kLowerQuantile], "0.99");  // 0.995^2 = 0.990025
+  f.StatBarChanged(199);
+  EXPECT_EQ(f.stat[kLowerQuantile], "0");  // 0.005^2 = 0.000025
+  // Hidden again, the bar empties the field.
+  f.StatLabelDoubleClicked(3);
+  f.StatBarChanged(100);
+  EXPECT_EQ(f.stat[kLowerQuantile], "");
 }
 
 TEST_F(GlimmoraSetPriors, TypedShapesWriteGivenFlagAndShowNineDecimals) {
-    Form f = Typed("2", "3");
-    f.stat_bar_visible = true;
-    f.StatBarChanged(150);
-    Engine(QkvOutputText(2, 3));
-    ASSERT_EQ(f.SetPriors(services), Form::Outcome::kFitted);
-    EXPECT_EQ(inputs.at(0), " 0     0     0     0    1    2    3 \r\n");
-    EXPECT_FALSE(f.stat_bar_visible);
-    EXPECT_EQ(f.stat3_label, "2.5% :");
-    EXPECT_EQ(f.para1.text, "2");
-    EXPECT_EQ(f.stat[kMean], "0.4");
-    EXPECT_EQ(f.stat[kVariance], "0.04");
-    EXPECT_EQ(f.stat[kLowerQuantile], "6.25E-04");
-    EXPECT_EQ(f.stat[kUpperQuantile], "0.950625");
-    f.StatLabelDoubleClicked(3);
-    f.StatBarChanged(199);
-    EXPECT_EQ(f.stat[kLowerQuantile], "2.5E-05");
+  Form f = Typed("2", "3");
+  f.stat_bar_visible = true;
+  f.StatBarChanged(150);
+  Engine(QkvOutputText(2, 3));
+  ASSERT_EQ(f.SetPriors(services), Form::Outcome::kFitted);
+  EXPECT_EQ(inputs.at(0), " 0     0     0     0    1    2    3 \r\n");
+  EXPECT_FALSE(f.stat_bar_visible);
+  EXPECT_EQ(f.stat3_label, "2.5% :");
+  EXPECT_EQ(f.para1.text, "2");
+  EXPECT_EQ(f.stat[kMean], "0.4");
+  EXPECT_EQ(f.stat[kVariance], "0.04");
+  EXPECT_EQ(f.stat[kLowerQuantile], "6.25E-04");
+  EXPECT_EQ(f.stat[kUpperQuantile], "0.950625");
+  f.StatLabelDoubleClicked(3);
+  f.StatBarChanged(199);
+  EXPECT_EQ(f.stat[kLowerQuantile], "2.5E-05");
 }
 
 TEST_F(GlimmoraSetPriors, EveryValidationMessageEmptiesItsFieldAndRunsNothing) {
-    const struct {
-        bool typed;
-        TextField Form::*field;
-        const char* text;
-        const char* message;
-    } cases[] = {
-        {false, &Form::per, "0", "Please enter valid CI% (between 0 and 100)."},
-        {false, &Form::per, "100", "Please enter valid CI% (between 0 and 100)."},
-        {false, &Form::per, "abc", "Please enter valid CI% (between 0 and 100)."},
-        {false, &Form::p1, "0", "Please enter valid number (greater than 0 and less than 1)."},
-        {false, &Form::p1, "1", "Please enter valid number (greater than 0 and less than 1)."},
-        {false, &Form::p1, "", "Please enter valid number (greater than 0 and less than 1)."},
-        {false, &Form::mode, "-0.01", "Please enter valid number!"},
-        {false, &Form::mode, "1.01", "Please enter valid number!"},
-        {true, &Form::para1, "0", "Please enter valid parameter a."},
-        {true, &Form::para1, "100001", "Please enter valid parameter a."},
-        {true, &Form::para1, "1e400", "Please enter valid parameter a."},
-        {true, &Form::para2, "-3", "Please enter valid parameter b."},
-        {true, &Form::para2, "nan", "Please enter valid parameter b."},
-    };
-    for (const auto& c : cases) {
-        ui.clear();
-        Form f = c.typed ? Typed("2", "3") : Activated();
-        (f.*c.field).text = c.text;
-        EXPECT_EQ(f.SetPriors(services), Form::Outcome::kNotRun);
-        EXPECT_EQ(Messages(), std::vector<std::string>{c.message}) << c.text;
-        EXPECT_EQ(ui.messages.at(0).caption, "Glimmora");
-        EXPECT_EQ(ui.messages.at(0).icon, platform::ui::Icon::Warning);
-        EXPECT_EQ(ui.messages.at(0).buttons, platform::ui::Buttons::Ok);
-        EXPECT_EQ((f.*c.field).text, "");
-    }
-    EXPECT_TRUE(runs.empty());
-    EXPECT_FALSE(std::filesystem::exists(kQkvInput));
+  const struct {
+    bool typed;
+    TextField Form::*field;
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {false, &Form::per, "0", "Please enter valid CI% (between 0 and 100)."},
+      {false, &Form::per, "100", "Please enter valid CI% (between 0 and 100)."},
+      {false, &Form::per, "abc", "Please enter valid CI% (between 0 and 100)."},
+      {false, &Form::p1, "0", "Please enter valid number (greater than 0 and less than 1)."},
+      {false, &Form::p1, "1", "Please enter valid number (greater than 0 and less than 1)."},
+      {false, &Form::p1, "", "Please enter valid number (greater than 0 and less than 1)."},
+      {false, &Form::mode, "-0.01", "Please enter valid number!"},
+      {false, &Form::mode, "1.01", "Please enter valid number!"},
+      {true, &Form::para1, "0", "Please enter valid parameter a."},
+      {true, &Form::para1, "100001", "Please enter valid parameter a."},
+      {true, &Form::para1, "1e400", "Please enter valid parameter a."},
+      {true, &Form::para2, "-3", "Please enter valid parameter b."},
+      {true, &Form::para2, "nan", "Please enter valid parameter b."},
+  };
+  for (const auto& c : cases) {
+    ui.clear();
+    Form f = c.typed ? Typed("2", "3") : Activated();
+    (f.*c.field).text = c.text;
+    EXPECT_EQ(f.SetPriors(services), Form::Outcome::kNotRun);
+    EXPECT_EQ(Messages(), std::vector<std::string>{c.message}) << c.text;
+    EXPECT_EQ(ui.messages.at(0).caption, "Glimmora");
+    EXPECT_EQ(ui.messages.at(0).icon, platform::ui::Icon::Warning);
+    EXPECT_EQ(ui.messages.at(0).buttons, platform::ui::Buttons::Ok);
+    EXPECT_EQ((f.*c.field).text, "");
+  }
+  EXPECT_TRUE(runs.empty());
+  EXPECT_FALSE(std::filesystem::exists(kQkvInput));
 }
 
 TEST_F(GlimmoraSetPriors, ShapeLimitsAndModeEdges) {
-    Engine(QkvOutputText(2, 3));
-    Form big = Typed("100000.5", "1");
-    EXPECT_EQ(big.SetPriors(services), Form::Outcome::kFitted);
-    EXPECT_EQ(inputs.back(), " 0     0     0     0    1    100000.5    1 \r\n");
+  Engine(QkvOutputText(2, 3));
+  Form big = Typed("100000.5", "1");
+  EXPECT_EQ(big.SetPriors(services), Form::Outcome::kFitted);
+  EXPECT_EQ(inputs.back(), " 0     0     0     0    1    100000.5    1 \r\n");
 
-    const struct {
-        int relation;
-        const char* p1;
-        const char* mode;
-        bool passes;
-    } cases[] = {
-        {kGreaterThan, "0.04", "0", true},   // 1 - 0.95 = 0.05 > 0.04
-        {kGreaterThan, "0.06", "0", false},
-        {kLessThan, "0.9", "0", true},       // 0.95 > 0.9
-        {kLessThan, "0.96", "0", false},
-        {kGreaterThan, "0.06", "1", true},   // 0.05 < 0.06
-        {kGreaterThan, "0.04", "1", false},
-        {kLessThan, "0.96", "1", true},
-        {kLessThan, "0.9", "1", false},
-        {kGreaterThan, "0.9", "0.5", true},  // modes inside (0, 1) are not checked
-    };
-    for (const auto& c : cases) {
-        ui.clear();
-        runs.clear();
-        Form f = Activated();
-        f.relation = c.relation;
-        f.p1.text = c.p1;
-        f.mode.text = c.mode;
-        f.SetPriors(services);
-        if (c.passes) {
-            EXPECT_TRUE(Messages().empty()) << c.p1 << " " << c.mode;
-            EXPECT_EQ(runs.size(), 1u);
-        } else {
-            EXPECT_EQ(Messages(), std::vector<std::string>{kModeEdgeMessage}) << c.p1 << " " << c.mode;
-            EXPECT_TRUE(runs.empty());
-            EXPECT_EQ(f.p1.text, c.p1);  // nothing is emptied
-        }
+  const struct {
+    int relation;
+    const char* p1;
+    const char* mode;
+    bool passes;
+  } cases[] = {
+      {kGreaterThan, "0.04", "0", true},                                      // 1 - 0.95 = 0.05 > 0.04
+      {kGreaterThan, "0.06", "0", false}, {kLessThan, "0.9", "0", true},      // 0.95 > 0.9
+      {kLessThan, "0.96", "0", false},    {kGreaterThan, "0.06", "1", true},  // 0.05 < 0.06
+      {kGreaterThan, "0.04", "1", false}, {kLessThan, "0.96", "1", true},
+      {kLessThan, "0.9", "1", false},     {kGreaterThan, "0.9", "0.5", true},  // modes inside (0, 1) are not checked
+  };
+  for (const auto& c : cases) {
+    ui.clear();
+    runs.clear();
+    Form f = Activated();
+    f.relation = c.relation;
+    f.p1.text = c.p1;
+    f.mode.text = c.mode;
+    f.SetPriors(services);
+    if (c.passes) {
+      EXPECT_TRUE(Messages().empty()) << c.p1 << " " << c.mode;
+      EXPECT_EQ(runs.size(), 1u);
+    } else {
+      EXPECT_EQ(Messages(), std::vector<std::string>{kModeEdgeMessage}) << c.p1 << " " << c.mode;
+      EXPECT_TRUE(runs.empty());
+      EXPECT_EQ(f.p1.text, c.p1);  // nothing is emptied
     }
-    EXPECT_EQ(kModeEdgeMessage,
-              "(1) mode = 0 (1), confidence level > (<) percentile for 'less than' case.\r\n\r\n"
-              "(2) mode = 0 (1), 1- confidence level > (<) percentile for 'greater than' case.");
+  }
+  EXPECT_EQ(kModeEdgeMessage,
+            "(1) mode = 0 (1), confidence level > (<) percentile for 'less than' case.\r\n\r\n"
+            "(2) mode = 0 (1), 1- confidence level > (<) percentile for 'greater than' case.");
 }
 
 TEST_F(GlimmoraSetPriors, FailedFitEmptiesTheResults) {
-    Form f = Activated();
-    Engine(QkvOutputText(2, 3));
-    ASSERT_EQ(f.SetPriors(services), Form::Outcome::kFitted);
-    Engine(testing::kFailedFit);
-    EXPECT_EQ(f.SetPriors(services), Form::Outcome::kCleared);
-    EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(f.para1.text, "");
-    EXPECT_EQ(f.para2.text, "");
-    for (const std::string& s : f.stat) EXPECT_EQ(s, "");
-    EXPECT_FALSE(f.max_density);
-    EXPECT_FALSE(f.table_filled);
+  Form f = Activated();
+  Engine(QkvOutputText(2, 3));
+  ASSERT_EQ(f.SetPriors(services), Form::Outcome::kFitted);
+  Engine(testing::kFailedFit);
+  EXPECT_EQ(f.SetPriors(services), Form::Outcome::kCleared);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(f.para1.text, "");
+  EXPECT_EQ(f.para2.text, "");
+  for (const std::string& s : f.stat) EXPECT_EQ(s, "");
+  EXPECT_FALSE(f.max_density);
+  EXPECT_FALSE(f.table_filled);
 }
 
 TEST_F(GlimmoraSetPriors, FailedRunsShowAMessageAndLeaveNoResult) {
-    const struct {
-        std::optional<std::string> output;
-        int exit_code;
-        const char* message;
-    } cases[] = {
-        {QkvOutputText(2, 3), 3, "The engine QKV2 failed with exit code 3."},
-        {std::nullopt, 0, "The engine QKV2 wrote no output file \"QKVoput.txt\"."},
-        {QkvOutputText(2, 3), -1,
-         "The engine QKV2 could not be started: it was not found beside the program, in the current "
-         "folder or on the search path, or it is not executable."},
-        {QkvOutputText(2, 3, 101),
-         0, "The engine QKV2 wrote an unusable output file: QKVoput.txt holds fewer than the 201 rows "
-            "of the density table."},
-        {QkvOutputText(2, 3, 401),
-         0, "The engine QKV2 wrote an unusable output file: QKVoput.txt holds more than the 201 rows "
-            "of the density table."},
-    };
-    for (const auto& c : cases) {
-        ui.clear();
-        Form f = Typed("2", "3");
-        // An earlier result in place: it must not be shown for the failed run.
-        Engine(QkvOutputText(4, 5));
-        ASSERT_EQ(f.SetPriors(services), Form::Outcome::kFitted);
-        f.para1.text = "2";
-        f.para2.text = "3";
-        Engine(c.output, c.exit_code);
-        EXPECT_EQ(f.SetPriors(services), Form::Outcome::kCleared);
-        EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
-        EXPECT_EQ(f.para1.text, "");
-        for (const std::string& s : f.stat) EXPECT_EQ(s, "");
-        EXPECT_FALSE(f.max_density);
-        // The cleared table is never read by the quantile bar.
-        f.para1.text = "2";
-        f.StatLabelDoubleClicked(3);
-        f.StatBarChanged(100);
-        EXPECT_EQ(f.stat[kLowerQuantile], "");
-    }
+  const struct {
+    std::optional<std::string> output;
+    int exit_code;
+    const char* message;
+  } cases[] = {
+      {QkvOutputText(2, 3), 3, "The engine QKV2 failed with exit code 3."},
+      {std::nullopt, 0, "The engine QKV2 wrote no output file \"QKVoput.txt\"."},
+      {QkvOutputText(2, 3), -1,
+       "The engine QKV2 could not be started: it was not found beside the program, in the current "
+       "folder or on the search path, or it is not executable."},
+      {QkvOutputText(2, 3, 101), 0,
+       "The engine QKV2 wrote an unusable output file: QKVoput.txt holds fewer than the 201 rows "
+       "of the density table."},
+      {QkvOutputText(2, 3, 401), 0,
+       "The engine QKV2 wrote an unusable output file: QKVoput.txt holds more than the 201 rows "
+       "of the density table."},
+  };
+  for (const auto& c : cases) {
+    ui.clear();
+    Form f = Typed("2", "3");
+    // An earlier result in place: it must not be shown for the failed run.
+    Engine(QkvOutputText(4, 5));
+    ASSERT_EQ(f.SetPriors(services), Form::Outcome::kFitted);
+    f.para1.text = "2";
+    f.para2.text = "3";
+    Engine(c.output, c.exit_code);
+    EXPECT_EQ(f.SetPriors(services), Form::Outcome::kCleared);
+    EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+    EXPECT_EQ(f.para1.text, "");
+    for (const std::string& s : f.stat) EXPECT_EQ(s, "");
+    EXPECT_FALSE(f.max_density);
+    // The cleared table is never read by the quantile bar.
+    f.para1.text = "2";
+    f.StatLabelDoubleClicked(3);
+    f.StatBarChanged(100);
+    EXPECT_EQ(f.stat[kLowerQuantile], "");
+  }
 }
 
 }  // namespace

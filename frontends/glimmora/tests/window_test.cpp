@@ -24,149 +24,148 @@ using testing::QkvOutputText;
 
 template <class T = QLineEdit>
 T* Find(QWidget* w, const char* name) {
-    T* child = w->findChild<T*>(name);
-    EXPECT_NE(child, nullptr) << name;
-    return child;
+  T* child = w->findChild<T*>(name);
+  EXPECT_NE(child, nullptr) << name;
+  return child;
 }
 
 QString Text(QWidget* w, const char* name) { return Find(w, name)->text(); }
 void Type(QWidget* w, const char* name, const char* text) { Find(w, name)->setText(text); }
 void Click(QWidget* w, const char* name) { Find<QAbstractButton>(w, name)->click(); }
 void DoubleClick(QWidget* w, const char* name) {
-    QLabel* label = Find<QLabel>(w, name);
-    QMouseEvent event(QEvent::MouseButtonDblClick, QPointF(2, 2), label->mapToGlobal(QPointF(2, 2)),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(label, &event);
+  QLabel* label = Find<QLabel>(w, name);
+  QMouseEvent event(QEvent::MouseButtonDblClick, QPointF(2, 2), label->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(label, &event);
 }
 
 class GlimmoraWindowTest : public GlimmoraTest {
-protected:
-    GlimmoraWindow window{services};
-    void SetUp() override { window.show(); }
+ protected:
+  GlimmoraWindow window{services};
+  void SetUp() override { window.show(); }
 };
 
 TEST_F(GlimmoraWindowTest, ShowsTheDefaults) {
-    EXPECT_EQ(window.windowTitle(), "Glimmora");
-    EXPECT_EQ(Text(&window, "txtper_0"), "95");
-    EXPECT_EQ(Find<QComboBox>(&window, "cboper_0")->currentText(), "greater than");
-    EXPECT_EQ(Text(&window, "txtp1_0"), "0.7");
-    EXPECT_EQ(Text(&window, "txtmode_0"), "0.9");
-    EXPECT_EQ(Find<QScrollBar>(&window, "vscper")->value(), 5);
-    EXPECT_EQ(Find<QScrollBar>(&window, "vscp1")->value(), 30);
-    EXPECT_EQ(Find<QScrollBar>(&window, "vscmode")->value(), 10);
-    auto* stat = Find<QScrollBar>(&window, "vscstat");
-    EXPECT_EQ(stat->value(), 195);
-    EXPECT_EQ(stat->minimum(), 1);
-    EXPECT_EQ(stat->maximum(), 199);
-    EXPECT_EQ(stat->pageStep(), 10);
-    EXPECT_FALSE(stat->isVisible());
-    EXPECT_EQ(Find<QComboBox>(&window, "cboDensity_0")->currentText(), "    Beta");
-    EXPECT_TRUE(Find(&window, "txtpara1_0")->isReadOnly());
-    EXPECT_TRUE(Find(&window, "txtpara2_0")->isReadOnly());
-    EXPECT_EQ(Find<QLabel>(&window, "lblstat_1")->text(), "Variance :");
+  EXPECT_EQ(window.windowTitle(), "Glimmora");
+  EXPECT_EQ(Text(&window, "txtper_0"), "95");
+  EXPECT_EQ(Find<QComboBox>(&window, "cboper_0")->currentText(), "greater than");
+  EXPECT_EQ(Text(&window, "txtp1_0"), "0.7");
+  EXPECT_EQ(Text(&window, "txtmode_0"), "0.9");
+  EXPECT_EQ(Find<QScrollBar>(&window, "vscper")->value(), 5);
+  EXPECT_EQ(Find<QScrollBar>(&window, "vscp1")->value(), 30);
+  EXPECT_EQ(Find<QScrollBar>(&window, "vscmode")->value(), 10);
+  auto* stat = Find<QScrollBar>(&window, "vscstat");
+  EXPECT_EQ(stat->value(), 195);
+  EXPECT_EQ(stat->minimum(), 1);
+  EXPECT_EQ(stat->maximum(), 199);
+  EXPECT_EQ(stat->pageStep(), 10);
+  EXPECT_FALSE(stat->isVisible());
+  EXPECT_EQ(Find<QComboBox>(&window, "cboDensity_0")->currentText(), "    Beta");
+  EXPECT_TRUE(Find(&window, "txtpara1_0")->isReadOnly());
+  EXPECT_TRUE(Find(&window, "txtpara2_0")->isReadOnly());
+  EXPECT_EQ(Find<QLabel>(&window, "lblstat_1")->text(), "Variance :");
 }
 
 TEST_F(GlimmoraWindowTest, ScrollBarsAndTheQuantileLabel) {
-    Find<QScrollBar>(&window, "vscper")->setValue(20);
-    EXPECT_EQ(Text(&window, "txtper_0"), "80");
-    Find<QScrollBar>(&window, "vscp1")->setValue(75);
-    EXPECT_EQ(Text(&window, "txtp1_0"), "0.25");
-    Find<QScrollBar>(&window, "vscmode")->setValue(100);
-    EXPECT_EQ(Text(&window, "txtmode_0"), "0");
+  Find<QScrollBar>(&window, "vscper")->setValue(20);
+  EXPECT_EQ(Text(&window, "txtper_0"), "80");
+  Find<QScrollBar>(&window, "vscp1")->setValue(75);
+  EXPECT_EQ(Text(&window, "txtp1_0"), "0.25");
+  Find<QScrollBar>(&window, "vscmode")->setValue(100);
+  EXPECT_EQ(Text(&window, "txtmode_0"), "0");
 
-    DoubleClick(&window, "lblstat_3");
-    auto* stat = Find<QScrollBar>(&window, "vscstat");
-    EXPECT_TRUE(stat->isVisible());
-    for (const auto& [value, label] : {std::pair{1, " 99.5% :"}, {100, " 50% :"}, {195, " 2.5% :"},
-                                       {199, " .5% :"}}) {
-        stat->setValue(value);
-        EXPECT_EQ(Find<QLabel>(&window, "lblstat_3")->text(), label);
-        EXPECT_EQ(Text(&window, "txtstat_3"), "");  // no run yet
-    }
-    DoubleClick(&window, "lblstat_3");
-    EXPECT_FALSE(stat->isVisible());
+  DoubleClick(&window, "lblstat_3");
+  auto* stat = Find<QScrollBar>(&window, "vscstat");
+  EXPECT_TRUE(stat->isVisible());
+  for (const auto& [value, label] : {std::pair{1, " 99.5% :"}, {100, " 50% :"}, {195, " 2.5% :"}, {199, " .5% :"}}) {
+    stat->setValue(value);
+    EXPECT_EQ(Find<QLabel>(&window, "lblstat_3")->text(), label);
+    EXPECT_EQ(Text(&window, "txtstat_3"), "");  // no run yet
+  }
+  DoubleClick(&window, "lblstat_3");
+  EXPECT_FALSE(stat->isVisible());
 }
 
 TEST_F(GlimmoraWindowTest, DensityDoubleClickSwitchesToTypedShapes) {
-    auto* label = Find<QLabel>(&window, "lbldensity_0");
-    DoubleClick(&window, "lbldensity_0");
-    EXPECT_TRUE(label->font().bold());
-    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-    EXPECT_FALSE(Find<QGroupBox>(&window, "frmp1_0")->isEnabled());
-    EXPECT_EQ(Text(&window, "txtper_0"), "");
-    EXPECT_FALSE(Find(&window, "txtpara1_0")->isReadOnly());
-    DoubleClick(&window, "lbldensity_0");
-    EXPECT_FALSE(label->font().bold());
-    EXPECT_TRUE(Find<QGroupBox>(&window, "frmp1_0")->isEnabled());
-    EXPECT_TRUE(Find(&window, "txtpara2_0")->isReadOnly());
+  auto* label = Find<QLabel>(&window, "lbldensity_0");
+  DoubleClick(&window, "lbldensity_0");
+  EXPECT_TRUE(label->font().bold());
+  EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+  EXPECT_FALSE(Find<QGroupBox>(&window, "frmp1_0")->isEnabled());
+  EXPECT_EQ(Text(&window, "txtper_0"), "");
+  EXPECT_FALSE(Find(&window, "txtpara1_0")->isReadOnly());
+  DoubleClick(&window, "lbldensity_0");
+  EXPECT_FALSE(label->font().bold());
+  EXPECT_TRUE(Find<QGroupBox>(&window, "frmp1_0")->isEnabled());
+  EXPECT_TRUE(Find(&window, "txtpara2_0")->isReadOnly());
 }
 
 TEST_F(GlimmoraWindowTest, SetPriorsShowsTheResultsAndSavesThePicture) {
-    Engine(QkvOutputText(15.034212345678, 2.559387654321));
-    Click(&window, "cmdset");
-    EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(inputs.at(0), " .95     0     .7     .9    0    0    0 \r\n");
-    EXPECT_EQ(Text(&window, "txtpara1_0"), "15.0342");
-    EXPECT_EQ(Text(&window, "txtpara2_0"), "2.5594");
-    EXPECT_EQ(Text(&window, "txtstat_0"), "0.8545");
-    EXPECT_EQ(Text(&window, "txtstat_2"), "0.25");
-    EXPECT_EQ(ui.wait_cursor_depth, 0);
-    EXPECT_EQ(ui.wait_cursor_shown, 1);
+  Engine(QkvOutputText(15.034212345678, 2.559387654321));
+  Click(&window, "cmdset");
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(inputs.at(0), " .95     0     .7     .9    0    0    0 \r\n");
+  EXPECT_EQ(Text(&window, "txtpara1_0"), "15.0342");
+  EXPECT_EQ(Text(&window, "txtpara2_0"), "2.5594");
+  EXPECT_EQ(Text(&window, "txtstat_0"), "0.8545");
+  EXPECT_EQ(Text(&window, "txtstat_2"), "0.25");
+  EXPECT_EQ(ui.wait_cursor_depth, 0);
+  EXPECT_EQ(ui.wait_cursor_shown, 1);
 
-    const QImage saved(QString::fromStdString(std::string(kPicture)));
-    ASSERT_FALSE(saved.isNull());
-    EXPECT_EQ(saved.size(), window.picture().size());
-    EXPECT_EQ(saved.pixelColor(2, 2), QColor(192, 255, 255));  // background outside the plot area
-    EXPECT_EQ(saved.pixelColor(200, 200), QColor(255, 255, 255));  // plot area
-    EXPECT_FALSE(Find<QLabel>(&window, "Pic1")->pixmap().isNull());
+  const QImage saved(QString::fromStdString(std::string(kPicture)));
+  ASSERT_FALSE(saved.isNull());
+  EXPECT_EQ(saved.size(), window.picture().size());
+  EXPECT_EQ(saved.pixelColor(2, 2), QColor(192, 255, 255));      // background outside the plot area
+  EXPECT_EQ(saved.pixelColor(200, 200), QColor(255, 255, 255));  // plot area
+  EXPECT_FALSE(Find<QLabel>(&window, "Pic1")->pixmap().isNull());
 
-    // The quantile bar reads the new table.
-    DoubleClick(&window, "lblstat_3");
-    Find<QScrollBar>(&window, "vscstat")->setValue(100);
-    EXPECT_EQ(Text(&window, "txtstat_3"), "0.25");
+  // The quantile bar reads the new table.
+  DoubleClick(&window, "lblstat_3");
+  Find<QScrollBar>(&window, "vscstat")->setValue(100);
+  EXPECT_EQ(Text(&window, "txtstat_3"), "0.25");
 
-    // A failed fit empties the results and the picture.
-    Engine(testing::kFailedFit);
-    Click(&window, "cmdset");
-    EXPECT_EQ(Text(&window, "txtpara1_0"), "");
-    EXPECT_EQ(Text(&window, "txtstat_0"), "");
-    EXPECT_TRUE(window.picture().isNull());
-    EXPECT_TRUE(Find<QLabel>(&window, "Pic1")->pixmap().isNull());
+  // A failed fit empties the results and the picture.
+  Engine(testing::kFailedFit);
+  Click(&window, "cmdset");
+  EXPECT_EQ(Text(&window, "txtpara1_0"), "");
+  EXPECT_EQ(Text(&window, "txtstat_0"), "");
+  EXPECT_TRUE(window.picture().isNull());
+  EXPECT_TRUE(Find<QLabel>(&window, "Pic1")->pixmap().isNull());
 }
 
 TEST_F(GlimmoraWindowTest, TypedShapesAndAFailedRun) {
-    DoubleClick(&window, "lbldensity_0");
-    Type(&window, "txtpara1_0", "2");
-    Type(&window, "txtpara2_0", "3");
-    Engine(QkvOutputText(2, 3));
-    Click(&window, "cmdset");
-    EXPECT_EQ(inputs.at(0), " 0     0     0     0    1    2    3 \r\n");
-    EXPECT_EQ(Text(&window, "txtstat_1"), "0.04");
-    EXPECT_FALSE(window.picture().isNull());
+  DoubleClick(&window, "lbldensity_0");
+  Type(&window, "txtpara1_0", "2");
+  Type(&window, "txtpara2_0", "3");
+  Engine(QkvOutputText(2, 3));
+  Click(&window, "cmdset");
+  EXPECT_EQ(inputs.at(0), " 0     0     0     0    1    2    3 \r\n");
+  EXPECT_EQ(Text(&window, "txtstat_1"), "0.04");
+  EXPECT_FALSE(window.picture().isNull());
 
-    Type(&window, "txtpara1_0", "2");
-    Type(&window, "txtpara2_0", "3");
-    Engine(QkvOutputText(2, 3, 150));
-    Click(&window, "cmdset");
-    ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages()[0],
-              "The engine QKV2 wrote an unusable output file: QKVoput.txt holds fewer than the 201 "
-              "rows of the density table.");
-    EXPECT_EQ(ui.messages[0].caption, "Glimmora");
-    EXPECT_TRUE(window.picture().isNull());
+  Type(&window, "txtpara1_0", "2");
+  Type(&window, "txtpara2_0", "3");
+  Engine(QkvOutputText(2, 3, 150));
+  Click(&window, "cmdset");
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0],
+            "The engine QKV2 wrote an unusable output file: QKVoput.txt holds fewer than the 201 "
+            "rows of the density table.");
+  EXPECT_EQ(ui.messages[0].caption, "Glimmora");
+  EXPECT_TRUE(window.picture().isNull());
 }
 
 TEST_F(GlimmoraWindowTest, ValidationMessageEmptiesTheField) {
-    Type(&window, "txtmode_0", "2");
-    Click(&window, "cmdset");
-    EXPECT_EQ(Messages(), std::vector<std::string>{"Please enter valid number!"});
-    EXPECT_EQ(Text(&window, "txtmode_0"), "");
-    EXPECT_TRUE(runs.empty());
+  Type(&window, "txtmode_0", "2");
+  Click(&window, "cmdset");
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Please enter valid number!"});
+  EXPECT_EQ(Text(&window, "txtmode_0"), "");
+  EXPECT_TRUE(runs.empty());
 }
 
 TEST_F(GlimmoraWindowTest, HelpSaysWhenNoHelpFileIsInstalled) {
-    Click(&window, "cmdhelp");
-    ASSERT_EQ(ui.messages.size() + ui.opened.size(), 1u);
+  Click(&window, "cmdhelp");
+  ASSERT_EQ(ui.messages.size() + ui.opened.size(), 1u);
 }
 
 }  // namespace

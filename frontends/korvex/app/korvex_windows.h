@@ -30,126 +30,126 @@ namespace korvex {
 // The controls of one prior row: the statement (priors tab) and the
 // parameters (input / options tab).
 struct PriorRowControls {
-    QLineEdit* per = nullptr;
-    QComboBox* relation = nullptr;
-    QLineEdit* p1 = nullptr;
-    QLineEdit* mode = nullptr;
-    QComboBox* density = nullptr;
-    QLineEdit* para1 = nullptr;
-    QLineEdit* para2 = nullptr;
-    QLabel* para2_label = nullptr;
+  QLineEdit* per = nullptr;
+  QComboBox* relation = nullptr;
+  QLineEdit* p1 = nullptr;
+  QLineEdit* mode = nullptr;
+  QComboBox* density = nullptr;
+  QLineEdit* para1 = nullptr;
+  QLineEdit* para2 = nullptr;
+  QLabel* para2_label = nullptr;
 };
 
 // Where a window sends the user next.
 struct Navigation {
-    std::function<void()> herd_posterior;
-    std::function<void()> sample_size;
-    std::function<void()> start;
-    std::function<void()> exit;
+  std::function<void()> herd_posterior;
+  std::function<void()> sample_size;
+  std::function<void()> start;
+  std::function<void()> exit;
 };
 
 class StartWindow : public QWidget {
-    Q_OBJECT
-public:
-    StartWindow(Services& services, Navigation navigation, QWidget* parent = nullptr);
+  Q_OBJECT
+ public:
+  StartWindow(Services& services, Navigation navigation, QWidget* parent = nullptr);
 
-private:
-    Services& services_;
-    Navigation navigation_;
+ private:
+  Services& services_;
+  Navigation navigation_;
 };
 
 class HerdPosteriorWindow : public QWidget {
-    Q_OBJECT
-public:
-    HerdPosteriorWindow(Services& services, Navigation navigation, QWidget* parent = nullptr);
-    const HerdPosteriorForm& form() const { return form_; }
+  Q_OBJECT
+ public:
+  HerdPosteriorWindow(Services& services, Navigation navigation, QWidget* parent = nullptr);
+  const HerdPosteriorForm& form() const { return form_; }
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
+ protected:
+  void closeEvent(QCloseEvent* event) override;
 
-private:
-    void Pull();
-    void Push();
-    template <class F>
-    void Handle(F&& handler) {
-        Pull();
-        handler();
-        Push();
-    }
+ private:
+  void Pull();
+  void Push();
+  template <class F>
+  void Handle(F&& handler) {
+    Pull();
+    handler();
+    Push();
+  }
 
-    Services& services_;
-    Navigation navigation_;
-    HerdPosteriorForm form_;
-    bool leaving_ = false;
+  Services& services_;
+  Navigation navigation_;
+  HerdPosteriorForm form_;
+  bool leaving_ = false;
 
-    QTabWidget* tabs_ = nullptr;
-    std::array<PriorRowControls, 3> rows_;
-    QButtonGroup* method_ = nullptr;
-    QLineEdit *pn_, *x_, *sn_, *pi0_, *ci_, *max_pn_, *max_sn_, *mc_, *bn_;
-    std::array<QLineEdit*, 4> out_{};
-    QPushButton *set_, *calculate_, *help_, *exit_;
+  QTabWidget* tabs_ = nullptr;
+  std::array<PriorRowControls, 3> rows_;
+  QButtonGroup* method_ = nullptr;
+  QLineEdit *pn_, *x_, *sn_, *pi0_, *ci_, *max_pn_, *max_sn_, *mc_, *bn_;
+  std::array<QLineEdit*, 4> out_{};
+  QPushButton *set_, *calculate_, *help_, *exit_;
 };
 
 class SampleSizeWindow : public QWidget {
-    Q_OBJECT
-public:
-    SampleSizeWindow(Services& services, Navigation navigation, QWidget* parent = nullptr);
-    ~SampleSizeWindow() override;
-    const SampleSizeForm& form() const { return form_; }
-    const QImage& picture() const;
+  Q_OBJECT
+ public:
+  SampleSizeWindow(Services& services, Navigation navigation, QWidget* parent = nullptr);
+  ~SampleSizeWindow() override;
+  const SampleSizeForm& form() const { return form_; }
+  const QImage& picture() const;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
+ protected:
+  void closeEvent(QCloseEvent* event) override;
 
-private:
-    class Picture;
+ private:
+  class Picture;
 
-    void Pull();
-    void Push();
-    template <class F>
-    void Handle(F&& handler) {
-        Pull();
-        handler();
-        Push();
-    }
+  void Pull();
+  void Push();
+  template <class F>
+  void Handle(F&& handler) {
+    Pull();
+    handler();
+    Push();
+  }
 
-    Services& services_;
-    Navigation navigation_;
-    SampleSizeForm form_;
-    std::unique_ptr<Picture> picture_;
-    bool leaving_ = false;
+  Services& services_;
+  Navigation navigation_;
+  SampleSizeForm form_;
+  std::unique_ptr<Picture> picture_;
+  bool leaving_ = false;
 
-    QTabWidget* tabs_ = nullptr;
-    std::array<PriorRowControls, 4> rows_;
-    QButtonGroup *method_, *type_, *priors_as_before_, *fixed_method_, *fixed_type_;
-    QLineEdit *pn_, *pi0_, *sn_, *recx_, *pnf_, *pi0f_, *snf_, *recxf_;
-    std::array<QLineEdit*, 4> pr_{};
-    QPlainTextEdit* output_ = nullptr;
-    std::string shown_output_;  // the listing the text box holds
-    QCheckBox* approximate_ = nullptr;
-    QLineEdit *mcx_, *mc_, *bn_, *max_pn_, *max_sn_;
-    QLabel* pic_ = nullptr;
-    QPushButton *set_, *help_, *exit_, *calculate_, *calculate_fixed_;
+  QTabWidget* tabs_ = nullptr;
+  std::array<PriorRowControls, 4> rows_;
+  QButtonGroup *method_, *type_, *priors_as_before_, *fixed_method_, *fixed_type_;
+  QLineEdit *pn_, *pi0_, *sn_, *recx_, *pnf_, *pi0f_, *snf_, *recxf_;
+  std::array<QLineEdit*, 4> pr_{};
+  QPlainTextEdit* output_ = nullptr;
+  std::string shown_output_;  // the listing the text box holds
+  QCheckBox* approximate_ = nullptr;
+  QLineEdit *mcx_, *mc_, *bn_, *max_pn_, *max_sn_;
+  QLabel* pic_ = nullptr;
+  QPushButton *set_, *help_, *exit_, *calculate_, *calculate_fixed_;
 };
 
 // The program: shows the start form and one working form at a time.
 class KorvexProgram {
-public:
-    explicit KorvexProgram(Services services);
-    ~KorvexProgram();
+ public:
+  explicit KorvexProgram(Services services);
+  ~KorvexProgram();
 
-    void ShowStart();
-    void ShowHerdPosterior();
-    void ShowSampleSize();
-    void Exit();
+  void ShowStart();
+  void ShowHerdPosterior();
+  void ShowSampleSize();
+  void Exit();
 
-    QWidget* current() const { return current_; }
+  QWidget* current() const { return current_; }
 
-private:
-    void Replace(QWidget* next);
+ private:
+  void Replace(QWidget* next);
 
-    Services services_;
-    QWidget* current_ = nullptr;
+  Services services_;
+  QWidget* current_ = nullptr;
 };
 
 }  // namespace korvex

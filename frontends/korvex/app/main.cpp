@@ -8,10 +8,10 @@
 #include "platform/ui/qt_ui_services.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Korvex");
-    platform::ui::QtUiServices ui;
-    korvex::KorvexProgram program(korvex::Services{ui, {}});
-    program.ShowStart();
-    return app.exec();
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("Korvex");
+  platform::ui::QtUiServices ui;
+  korvex::KorvexProgram program(korvex::Services{ui, {}});
+  program.ShowStart();
+  return app.exec();
 }

@@ -11,161 +11,159 @@
 #include <QRadioButton>
 
 #include "frontends/engine_run.h"
-#include "platform/ui/ui_services.h"
 #include "korvex/herd_posterior.h"
 #include "korvex_test_support.h"
 #include "korvex_windows.h"
+#include "platform/ui/ui_services.h"
 
 namespace korvex {
 namespace {
 
 using testing::KorvexTest;
 
-bool Built(const char* engine) {
-    return frontends::FindEngine(engine, platform::ui::executable_dir()).has_value();
-}
+bool Built(const char* engine) { return frontends::FindEngine(engine, platform::ui::executable_dir()).has_value(); }
 
 #define NEED(engine) \
-    if (!Built(engine)) GTEST_SKIP() << engine << " is not built beside the tests"
+  if (!Built(engine)) GTEST_SKIP() << engine << " is not built beside the tests"
 
 class EndToEnd : public KorvexTest {
-protected:
-    Services real{ui, {}};  // RunEngineAndWait
+ protected:
+  Services real{ui, {}};  // RunEngineAndWait
 };
 
 TEST_F(EndToEnd, SetPriorsWithZwg2) {
-    NEED("ZWG2");
-    HerdPosteriorForm f;
-    f.Activate();
-    f.rows[0].p1.text = "0.8";  // 95 % sure that se is greater than 0.8, mode 0.9
-    f.rows[0].mode.text = "0.9";
-    f.rows[1].p1.text = "0.9";
-    f.rows[1].mode.text = "0.95";
-    f.SetPriors(real);
-    EXPECT_TRUE(Messages().empty()) << Messages()[0];
-    EXPECT_EQ(f.rows[0].para1.text, "42.5732");
-    EXPECT_EQ(f.rows[0].para2.text, "5.6192");
-    EXPECT_FALSE(f.rows[1].para1.text.empty());
-    EXPECT_EQ(f.rows[2].para1.text, "1");  // 50 % sure below 0.5, mode 0.5: Beta(1, 1)
-    EXPECT_EQ(f.rows[2].para2.text, "1");
+  NEED("ZWG2");
+  HerdPosteriorForm f;
+  f.Activate();
+  f.rows[0].p1.text = "0.8";  // 95 % sure that se is greater than 0.8, mode 0.9
+  f.rows[0].mode.text = "0.9";
+  f.rows[1].p1.text = "0.9";
+  f.rows[1].mode.text = "0.95";
+  f.SetPriors(real);
+  EXPECT_TRUE(Messages().empty()) << Messages()[0];
+  EXPECT_EQ(f.rows[0].para1.text, "42.5732");
+  EXPECT_EQ(f.rows[0].para2.text, "5.6192");
+  EXPECT_FALSE(f.rows[1].para1.text.empty());
+  EXPECT_EQ(f.rows[2].para1.text, "1");  // 50 % sure below 0.5, mode 0.5: Beta(1, 1)
+  EXPECT_EQ(f.rows[2].para2.text, "1");
 }
 
 TEST_F(EndToEnd, HerdPosteriorWithKiv2) {
-    NEED("kiv2");
-    HerdPosteriorForm f;
-    f.Activate();
-    f.rows[0].para1.text = "20";
-    f.rows[0].para2.text = "2";
-    f.rows[1].para1.text = "50";
-    f.rows[1].para2.text = "1";
-    f.pi0.text = "0.1";
-    f.x.text = "1";
-    f.sn.text = "10";
-    f.SelectMethod(HerdPosteriorForm::kHypergeometric);
-    f.pn.text = "20";
-    f.Calculate(real);
-    EXPECT_TRUE(Messages().empty()) << Messages()[0];
-    // The exact posterior, computed independently with mpmath (50 digits) and
-    // rounded to the record's 5 decimals:
-    //   P(H_0|data) 0.516977545, lower 0.018503577, median 0.146285770, upper 0.397951423
-    EXPECT_EQ(f.out[0].text, "0.51698");
-    EXPECT_EQ(f.out[1].text, "0.14629");
-    EXPECT_EQ(f.out[2].text, "0.0185");
-    EXPECT_EQ(f.out[3].text, "0.39795");
+  NEED("kiv2");
+  HerdPosteriorForm f;
+  f.Activate();
+  f.rows[0].para1.text = "20";
+  f.rows[0].para2.text = "2";
+  f.rows[1].para1.text = "50";
+  f.rows[1].para2.text = "1";
+  f.pi0.text = "0.1";
+  f.x.text = "1";
+  f.sn.text = "10";
+  f.SelectMethod(HerdPosteriorForm::kHypergeometric);
+  f.pn.text = "20";
+  f.Calculate(real);
+  EXPECT_TRUE(Messages().empty()) << Messages()[0];
+  // The exact posterior, computed independently with mpmath (50 digits) and
+  // rounded to the record's 5 decimals:
+  //   P(H_0|data) 0.516977545, lower 0.018503577, median 0.146285770, upper 0.397951423
+  EXPECT_EQ(f.out[0].text, "0.51698");
+  EXPECT_EQ(f.out[1].text, "0.14629");
+  EXPECT_EQ(f.out[2].text, "0.0185");
+  EXPECT_EQ(f.out[3].text, "0.39795");
 }
 
 TEST_F(EndToEnd, Tovrel4aSearchSavesThePicture) {
-    NEED("tovrel4a");
-    SampleSizeWindow w(real, Navigation{});
-    auto set = [&](const char* name, const char* text) { w.findChild<QLineEdit*>(name)->setText(text); };
-    set("txtpara1_0", "20");
-    set("txtpara2_0", "2");
-    set("txtpara1_1", "50");
-    set("txtpara2_1", "1");
-    set("txtpara1_2", "0.1");
-    set("txtpi0", "0.1");
-    set("txtpr_0", "0.9");
-    set("txtpr_1", "0.9");
-    set("txtMCx", "1000");
-    w.findChild<QRadioButton*>("optmethod_0")->click();
-    set("txtPN", "20");
-    ASSERT_TRUE(w.findChild<QCheckBox*>("chkapp")->isChecked());
-    w.findChild<QPushButton*>("cmdcal")->click();
-    EXPECT_TRUE(Messages().empty()) << Messages()[0];
-    EXPECT_FALSE(w.form().sn.text.empty());
-    EXPECT_FALSE(QImage("Plumex.bmp").isNull());
+  NEED("tovrel4a");
+  SampleSizeWindow w(real, Navigation{});
+  auto set = [&](const char* name, const char* text) { w.findChild<QLineEdit*>(name)->setText(text); };
+  set("txtpara1_0", "20");
+  set("txtpara2_0", "2");
+  set("txtpara1_1", "50");
+  set("txtpara2_1", "1");
+  set("txtpara1_2", "0.1");
+  set("txtpi0", "0.1");
+  set("txtpr_0", "0.9");
+  set("txtpr_1", "0.9");
+  set("txtMCx", "1000");
+  w.findChild<QRadioButton*>("optmethod_0")->click();
+  set("txtPN", "20");
+  ASSERT_TRUE(w.findChild<QCheckBox*>("chkapp")->isChecked());
+  w.findChild<QPushButton*>("cmdcal")->click();
+  EXPECT_TRUE(Messages().empty()) << Messages()[0];
+  EXPECT_FALSE(w.form().sn.text.empty());
+  EXPECT_FALSE(QImage("Plumex.bmp").isNull());
 }
 
 TEST_F(EndToEnd, Wendo1SearchDrawsItsRecords) {
-    NEED("wendo1");
-    SampleSizeForm f;
-    f.Activate();
-    f.rows[0].para1.text = "20";
-    f.rows[0].para2.text = "2";
-    f.rows[1].para1.text = "50";
-    f.rows[1].para2.text = "1";
-    f.rows[2].para1.text = "0.05";
-    f.pi0.text = "0.1";
-    f.pr[0].text = "0.9";
-    f.pr[1].text = "0.9";
-    struct Picture : CurvePicture {
-        void Draw(const frontends::SampleSizePlotData& d) override { points = d.probabilities.size(); }
-        void Clear() override {}
-        std::optional<std::string> Save(const std::string&) override { return std::nullopt; }
-        std::size_t points = 0;
-    } picture;
-    f.Calculate(real, picture);
-    EXPECT_TRUE(Messages().empty()) << Messages()[0];
-    EXPECT_GE(f.record_count, 1u);
-    EXPECT_EQ(picture.points, f.record_count);
-    EXPECT_EQ(f.records.size(), f.record_count);
+  NEED("wendo1");
+  SampleSizeForm f;
+  f.Activate();
+  f.rows[0].para1.text = "20";
+  f.rows[0].para2.text = "2";
+  f.rows[1].para1.text = "50";
+  f.rows[1].para2.text = "1";
+  f.rows[2].para1.text = "0.05";
+  f.pi0.text = "0.1";
+  f.pr[0].text = "0.9";
+  f.pr[1].text = "0.9";
+  struct Picture : CurvePicture {
+    void Draw(const frontends::SampleSizePlotData& d) override { points = d.probabilities.size(); }
+    void Clear() override {}
+    std::optional<std::string> Save(const std::string&) override { return std::nullopt; }
+    std::size_t points = 0;
+  } picture;
+  f.Calculate(real, picture);
+  EXPECT_TRUE(Messages().empty()) << Messages()[0];
+  EXPECT_GE(f.record_count, 1u);
+  EXPECT_EQ(picture.points, f.record_count);
+  EXPECT_EQ(f.records.size(), f.record_count);
 }
 
 TEST_F(EndToEnd, FixedSampleWithMastik1) {
-    NEED("mastik1");
-    SampleSizeForm f;
-    f.Activate();
-    f.rows[0].para1.text = "20";
-    f.rows[0].para2.text = "2";
-    f.rows[1].para1.text = "50";
-    f.rows[1].para2.text = "1";
-    f.rows[2].para1.text = "0.05";
-    f.mcx.text = "200";
-    f.mc.text = "200";
-    f.bn.text = "100";
-    f.pi0f.text = "0.1";
-    f.pr[2].text = "0.9";
-    f.snf.text = "10";
-    f.SelectFixedMethod(SampleSizeForm::kBinomial);
-    f.CalculateFixed(real);
-    EXPECT_TRUE(Messages().empty()) << Messages()[0];
-    ASSERT_FALSE(f.pr[3].text.empty());
-    const double prob = std::stod(f.pr[3].text);
-    EXPECT_GE(prob, 0.0);
-    EXPECT_LE(prob, 1.0);
-    EXPECT_FALSE(f.recxf.text.empty());
+  NEED("mastik1");
+  SampleSizeForm f;
+  f.Activate();
+  f.rows[0].para1.text = "20";
+  f.rows[0].para2.text = "2";
+  f.rows[1].para1.text = "50";
+  f.rows[1].para2.text = "1";
+  f.rows[2].para1.text = "0.05";
+  f.mcx.text = "200";
+  f.mc.text = "200";
+  f.bn.text = "100";
+  f.pi0f.text = "0.1";
+  f.pr[2].text = "0.9";
+  f.snf.text = "10";
+  f.SelectFixedMethod(SampleSizeForm::kBinomial);
+  f.CalculateFixed(real);
+  EXPECT_TRUE(Messages().empty()) << Messages()[0];
+  ASSERT_FALSE(f.pr[3].text.empty());
+  const double prob = std::stod(f.pr[3].text);
+  EXPECT_GE(prob, 0.0);
+  EXPECT_LE(prob, 1.0);
+  EXPECT_FALSE(f.recxf.text.empty());
 }
 
 TEST_F(EndToEnd, MissingEngineGivesAMessageAndNoOldResult) {
-    // An engine that is neither beside the program nor in the current folder.
-    const std::filesystem::path nowhere = std::filesystem::current_path() / "no-engines";
-    std::filesystem::create_directory(nowhere);
-    Services missing{ui, [&](std::string_view engine) { return frontends::RunEngineAndWait(engine, nowhere); }};
-    testing::Spit("bhoutput.txt", "  0.11111  0.22222  0.33333  0.44444\r\n");  // an earlier run's
-    HerdPosteriorForm f;
-    f.Activate();
-    f.rows[0].para1.text = "20";
-    f.rows[0].para2.text = "2";
-    f.rows[1].para1.text = "50";
-    f.rows[1].para2.text = "1";
-    f.pi0.text = "0.1";
-    f.x.text = "1";
-    f.sn.text = "10";
-    for (TextField& out : f.out) out.text = "0.5";
-    f.Calculate(missing);
-    ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_NE(Messages()[0].find("kiv2"), std::string::npos) << Messages()[0];
-    for (const TextField& out : f.out) EXPECT_EQ(out.text, "");
+  // An engine that is neither beside the program nor in the current folder.
+  const std::filesystem::path nowhere = std::filesystem::current_path() / "no-engines";
+  std::filesystem::create_directory(nowhere);
+  Services missing{ui, [&](std::string_view engine) { return frontends::RunEngineAndWait(engine, nowhere); }};
+  testing::Spit("bhoutput.txt", "  0.11111  0.22222  0.33333  0.44444\r\n");  // an earlier run's
+  HerdPosteriorForm f;
+  f.Activate();
+  f.rows[0].para1.text = "20";
+  f.rows[0].para2.text = "2";
+  f.rows[1].para1.text = "50";
+  f.rows[1].para2.text = "1";
+  f.pi0.text = "0.1";
+  f.x.text = "1";
+  f.sn.text = "10";
+  for (TextField& out : f.out) out.text = "0.5";
+  f.Calculate(missing);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_NE(Messages()[0].find("kiv2"), std::string::npos) << Messages()[0];
+  for (const TextField& out : f.out) EXPECT_EQ(out.text, "");
 }
 
 }  // namespace

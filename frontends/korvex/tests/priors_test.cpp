@@ -12,145 +12,139 @@ namespace {
 
 using testing::KorvexTest;
 
-std::map<std::string, std::string> Shapes(const std::string& record) {
-    return {{"ZWGoput.txt", record + "\r\n"}};
-}
+std::map<std::string, std::string> Shapes(const std::string& record) { return {{"ZWGoput.txt", record + "\r\n"}}; }
 
 class SetPriorsTest : public KorvexTest {
-protected:
-    // Herd-posterior form with statements for se and sp.
-    HerdPosteriorForm Herd() {
-        HerdPosteriorForm f;
-        f.Activate();
-        f.rows[0].p1.text = "0.8";
-        f.rows[0].mode.text = "0.9";
-        f.rows[1].p1.text = "0.9";
-        f.rows[1].mode.text = "0.99";
-        return f;
-    }
-    SampleSizeForm Sample() {
-        SampleSizeForm f;
-        f.Activate();
-        f.rows[0].p1.text = "0.8";
-        f.rows[0].mode.text = "0.9";
-        f.rows[1].p1.text = "0.9";
-        f.rows[1].mode.text = "0.99";
-        return f;
-    }
+ protected:
+  // Herd-posterior form with statements for se and sp.
+  HerdPosteriorForm Herd() {
+    HerdPosteriorForm f;
+    f.Activate();
+    f.rows[0].p1.text = "0.8";
+    f.rows[0].mode.text = "0.9";
+    f.rows[1].p1.text = "0.9";
+    f.rows[1].mode.text = "0.99";
+    return f;
+  }
+  SampleSizeForm Sample() {
+    SampleSizeForm f;
+    f.Activate();
+    f.rows[0].p1.text = "0.8";
+    f.rows[0].mode.text = "0.9";
+    f.rows[1].p1.text = "0.9";
+    f.rows[1].mode.text = "0.99";
+    return f;
+  }
 };
 
 TEST_F(SetPriorsTest, HerdFormFitsEveryRowChainingThePreviousShapes) {
-    HerdPosteriorForm f = Herd();
-    Engines({Shapes("        42.573212345678         5.619187654321"),
-             Shapes("        12.345670000000         2.000000000000"),
-             Shapes("         1.000000000000         1.000000000000")});
-    f.SetPriors(services);
-    EXPECT_TRUE(Messages().empty());
-    ASSERT_EQ(runs.size(), 3u);
-    for (const auto& run : runs) EXPECT_EQ(run.engine, "ZWG2");
-    EXPECT_EQ(runs[0].files.at("ZWGinput.txt"), " .95     0     .8     .9    0    0    0     0 \r\n");
-    EXPECT_EQ(runs[1].files.at("ZWGinput.txt"),
-              " .95     0     .9     .99    0    42.573212345678    5.619187654321     0 \r\n");
-    EXPECT_EQ(runs[2].files.at("ZWGinput.txt"),
-              " .5     1     .5     .5    0    12.34567    2     0 \r\n");
-    EXPECT_EQ(f.rows[0].para1.text, "42.5732");
-    EXPECT_EQ(f.rows[0].para2.text, "5.6192");
-    EXPECT_EQ(f.rows[1].para1.text, "12.3457");
-    EXPECT_EQ(f.rows[1].para2.text, "2");
-    EXPECT_EQ(f.rows[2].para1.text, "1");
+  HerdPosteriorForm f = Herd();
+  Engines({Shapes("        42.573212345678         5.619187654321"),
+           Shapes("        12.345670000000         2.000000000000"),
+           Shapes("         1.000000000000         1.000000000000")});
+  f.SetPriors(services);
+  EXPECT_TRUE(Messages().empty());
+  ASSERT_EQ(runs.size(), 3u);
+  for (const auto& run : runs) EXPECT_EQ(run.engine, "ZWG2");
+  EXPECT_EQ(runs[0].files.at("ZWGinput.txt"), " .95     0     .8     .9    0    0    0     0 \r\n");
+  EXPECT_EQ(runs[1].files.at("ZWGinput.txt"),
+            " .95     0     .9     .99    0    42.573212345678    5.619187654321     0 \r\n");
+  EXPECT_EQ(runs[2].files.at("ZWGinput.txt"), " .5     1     .5     .5    0    12.34567    2     0 \r\n");
+  EXPECT_EQ(f.rows[0].para1.text, "42.5732");
+  EXPECT_EQ(f.rows[0].para2.text, "5.6192");
+  EXPECT_EQ(f.rows[1].para1.text, "12.3457");
+  EXPECT_EQ(f.rows[1].para2.text, "2");
+  EXPECT_EQ(f.rows[2].para1.text, "1");
 }
 
 TEST_F(SetPriorsTest, FailedFitEmptiesItsRowAndTheNextRowCarriesMinusOne) {
-    HerdPosteriorForm f = Herd();
-    f.rows[0].para1.text = f.rows[0].para2.text = "old";
-    Engines({Shapes("       -1            -1"), Shapes("  3.5  2.5")});
-    f.SetPriors(services);
-    EXPECT_TRUE(Messages().empty());
-    ASSERT_EQ(runs.size(), 3u);
-    EXPECT_EQ(f.rows[0].para1.text, "");
-    EXPECT_EQ(f.rows[0].para2.text, "");
-    EXPECT_EQ(runs[1].files.at("ZWGinput.txt"), " .95     0     .9     .99    0   -1   -1     0 \r\n");
-    EXPECT_EQ(f.rows[1].para1.text, "3.5");
+  HerdPosteriorForm f = Herd();
+  f.rows[0].para1.text = f.rows[0].para2.text = "old";
+  Engines({Shapes("       -1            -1"), Shapes("  3.5  2.5")});
+  f.SetPriors(services);
+  EXPECT_TRUE(Messages().empty());
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_EQ(f.rows[0].para1.text, "");
+  EXPECT_EQ(f.rows[0].para2.text, "");
+  EXPECT_EQ(runs[1].files.at("ZWGinput.txt"), " .95     0     .9     .99    0   -1   -1     0 \r\n");
+  EXPECT_EQ(f.rows[1].para1.text, "3.5");
 }
 
 TEST_F(SetPriorsTest, FailedEngineRunStopsWithAMessageAndEmptiesTheRow) {
-    HerdPosteriorForm f = Herd();
-    f.rows[0].para1.text = f.rows[0].para2.text = "old";
-    Engine({}, 1);
-    f.SetPriors(services);
-    ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_NE(Messages()[0].find("ZWG2"), std::string::npos);
-    EXPECT_EQ(runs.size(), 1u);
-    EXPECT_EQ(f.rows[0].para1.text, "");
-    EXPECT_EQ(f.rows[0].para2.text, "");
+  HerdPosteriorForm f = Herd();
+  f.rows[0].para1.text = f.rows[0].para2.text = "old";
+  Engine({}, 1);
+  f.SetPriors(services);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_NE(Messages()[0].find("ZWG2"), std::string::npos);
+  EXPECT_EQ(runs.size(), 1u);
+  EXPECT_EQ(f.rows[0].para1.text, "");
+  EXPECT_EQ(f.rows[0].para2.text, "");
 }
 
 TEST_F(SetPriorsTest, RowWithoutRelationIsValidatedButSkipped) {
-    HerdPosteriorForm f = Herd();
-    f.rows[1].relation = kNoRelation;
-    Engine(Shapes("  3  4"));
-    f.SetPriors(services);
-    EXPECT_EQ(runs.size(), 2u);
-    EXPECT_EQ(f.rows[1].para1.text, "");
+  HerdPosteriorForm f = Herd();
+  f.rows[1].relation = kNoRelation;
+  Engine(Shapes("  3  4"));
+  f.SetPriors(services);
+  EXPECT_EQ(runs.size(), 2u);
+  EXPECT_EQ(f.rows[1].para1.text, "");
 }
 
 TEST_F(SetPriorsTest, ModeEqualToPercentilePasses) {
-    HerdPosteriorForm f = Herd();
-    f.rows[0].p1.text = "0.9";
-    Engine(Shapes("  3  4"));
-    f.SetPriors(services);
-    EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(runs.size(), 3u);
+  HerdPosteriorForm f = Herd();
+  f.rows[0].p1.text = "0.9";
+  Engine(Shapes("  3  4"));
+  f.SetPriors(services);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(runs.size(), 3u);
 }
 
 struct PriorStep {
-    const char* name;
-    std::function<void(std::span<PriorRow>)> change;
-    const char* herd_message;
-    const char* sample_message;
-    int emptied_row;    // -1: nothing emptied
-    int emptied_field;  // 0 per, 1 p1, 2 mode
+  const char* name;
+  std::function<void(std::span<PriorRow>)> change;
+  const char* herd_message;
+  const char* sample_message;
+  int emptied_row;    // -1: nothing emptied
+  int emptied_field;  // 0 per, 1 p1, 2 mode
 };
 void PrintTo(const PriorStep& s, std::ostream* os) { *os << s.name; }
 
-
-class SetPriorsValidation : public SetPriorsTest,
-                            public ::testing::WithParamInterface<PriorStep> {};
+class SetPriorsValidation : public SetPriorsTest, public ::testing::WithParamInterface<PriorStep> {};
 
 TEST_P(SetPriorsValidation, BothForms) {
-    const PriorStep& s = GetParam();
-    auto field = [&](std::span<PriorRow> rows) -> std::string& {
-        PriorRow& r = rows[s.emptied_row];
-        return s.emptied_field == 0 ? r.per.text : s.emptied_field == 1 ? r.p1.text : r.mode.text;
-    };
-    HerdPosteriorForm herd = Herd();
-    herd.rows[0].para1.text = "keep";
-    s.change(herd.rows);
-    herd.SetPriors(services);
-    EXPECT_EQ(Messages(), std::vector<std::string>{s.herd_message});
-    if (s.emptied_row >= 0) {
-        EXPECT_EQ(field(herd.rows), "");
-    }
-    EXPECT_EQ(herd.rows[0].para1.text, "keep");
+  const PriorStep& s = GetParam();
+  auto field = [&](std::span<PriorRow> rows) -> std::string& {
+    PriorRow& r = rows[s.emptied_row];
+    return s.emptied_field == 0 ? r.per.text : s.emptied_field == 1 ? r.p1.text : r.mode.text;
+  };
+  HerdPosteriorForm herd = Herd();
+  herd.rows[0].para1.text = "keep";
+  s.change(herd.rows);
+  herd.SetPriors(services);
+  EXPECT_EQ(Messages(), std::vector<std::string>{s.herd_message});
+  if (s.emptied_row >= 0) {
+    EXPECT_EQ(field(herd.rows), "");
+  }
+  EXPECT_EQ(herd.rows[0].para1.text, "keep");
 
-    ui.clear();
-    SampleSizeForm sample = Sample();
-    s.change(sample.rows);
-    sample.SetPriors(services);
-    EXPECT_EQ(Messages(), std::vector<std::string>{s.sample_message});
-    if (s.emptied_row >= 0) {
-        EXPECT_EQ(field(sample.rows), "");
-    }
-    EXPECT_TRUE(runs.empty());
-    EXPECT_FALSE(std::filesystem::exists("ZWGinput.txt"));
+  ui.clear();
+  SampleSizeForm sample = Sample();
+  s.change(sample.rows);
+  sample.SetPriors(services);
+  EXPECT_EQ(Messages(), std::vector<std::string>{s.sample_message});
+  if (s.emptied_row >= 0) {
+    EXPECT_EQ(field(sample.rows), "");
+  }
+  EXPECT_TRUE(runs.empty());
+  EXPECT_FALSE(std::filesystem::exists("ZWGinput.txt"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, SetPriorsValidation,
     ::testing::Values(
         PriorStep{"percent_100", [](std::span<PriorRow> r) { r[1].per.text = "100"; },
-                  "Please enter valid CI%(between 0 and 100)",
-                  "Please enter valid CI%(between 0 and 100)", 1, 0},
+                  "Please enter valid CI%(between 0 and 100)", "Please enter valid CI%(between 0 and 100)", 1, 0},
         PriorStep{"p1_1", [](std::span<PriorRow> r) { r[0].p1.text = "1"; },
                   "Please enter valid number(greater than 0 and less than 1)",
                   "Please enter valid number(greater than 0 and less than 1)", 0, 1},
@@ -158,77 +152,73 @@ INSTANTIATE_TEST_SUITE_P(
                   "Please enter valid number(between zero and one).",
                   "Please enter valid number(between zero and one).", 1, 2},
         PriorStep{"lower_above_mode", [](std::span<PriorRow> r) { r[1].p1.text = "0.995"; },
-                  "Lower CI value should be less than Mode!",
-                  "Lower CI Value should be less than Mode!", -1, 0},
+                  "Lower CI value should be less than Mode!", "Lower CI Value should be less than Mode!", -1, 0},
         PriorStep{"upper_below_mode",
                   [](std::span<PriorRow> r) {
-                      r[0].relation = kLessThan;
-                      r[0].p1.text = "0.85";
+                    r[0].relation = kLessThan;
+                    r[0].p1.text = "0.85";
                   },
-                  "Upper CI value should be greater than Mode!",
-                  "Upper CI Value should be greater than Mode!", -1, 0}),
+                  "Upper CI value should be greater than Mode!", "Upper CI Value should be greater than Mode!", -1, 0}),
     [](const ::testing::TestParamInfo<PriorStep>& info) { return std::string(info.param.name); });
 
 TEST_F(SetPriorsTest, SampleFormDefaultsStopAtRowZero) {
-    SampleSizeForm f;
-    f.Activate();
-    f.SetPriors(services);
-    EXPECT_EQ(Messages(),
-              std::vector<std::string>{"Please enter valid number(greater than 0 and less than 1)"});
-    EXPECT_TRUE(runs.empty());
+  SampleSizeForm f;
+  f.Activate();
+  f.SetPriors(services);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Please enter valid number(greater than 0 and less than 1)"});
+  EXPECT_TRUE(runs.empty());
 }
 
 TEST_F(SetPriorsTest, SingletonRowIsNotFittedAndHidesItsSecondParameter) {
-    SampleSizeForm f = Sample();
-    f.rows[2].per.text = "7";
-    f.rows[2].p1.text = "0.25";
-    f.rows[2].para2.visible = true;
-    Engine(Shapes("  3  4"));
-    f.SetPriors(services);
-    EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(runs.size(), 3u);  // rows 0, 1 and 3
-    EXPECT_EQ(f.rows[2].per.text, "100");
-    EXPECT_EQ(f.rows[2].mode.text, "0.25");
-    EXPECT_EQ(f.rows[2].para1.text, "0.25");
-    EXPECT_EQ(f.rows[2].para2.text, "0.25");
-    EXPECT_FALSE(f.rows[2].para2.visible);
-    EXPECT_FALSE(f.rows[2].para2_label_visible);
-    EXPECT_EQ(f.rows[2].density, kSingletonDensity);
-    EXPECT_EQ(f.rows[3].para1.text, "3");
+  SampleSizeForm f = Sample();
+  f.rows[2].per.text = "7";
+  f.rows[2].p1.text = "0.25";
+  f.rows[2].para2.visible = true;
+  Engine(Shapes("  3  4"));
+  f.SetPriors(services);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(runs.size(), 3u);  // rows 0, 1 and 3
+  EXPECT_EQ(f.rows[2].per.text, "100");
+  EXPECT_EQ(f.rows[2].mode.text, "0.25");
+  EXPECT_EQ(f.rows[2].para1.text, "0.25");
+  EXPECT_EQ(f.rows[2].para2.text, "0.25");
+  EXPECT_FALSE(f.rows[2].para2.visible);
+  EXPECT_FALSE(f.rows[2].para2_label_visible);
+  EXPECT_EQ(f.rows[2].density, kSingletonDensity);
+  EXPECT_EQ(f.rows[3].para1.text, "3");
 }
 
 TEST_F(SetPriorsTest, SingletonAcceptsZeroAndOneButNotBeyond) {
-    for (const char* ok : {"0", "1"}) {
-        SampleSizeForm f = Sample();
-        f.rows[2].p1.text = ok;
-        Engine(Shapes("  3  4"));
-        f.SetPriors(services);
-        EXPECT_TRUE(Messages().empty()) << ok;
-        EXPECT_EQ(f.rows[2].para1.text, ok);
-    }
+  for (const char* ok : {"0", "1"}) {
     SampleSizeForm f = Sample();
-    f.rows[2].p1.text = "1.01";
+    f.rows[2].p1.text = ok;
+    Engine(Shapes("  3  4"));
     f.SetPriors(services);
-    EXPECT_EQ(Messages(),
-              std::vector<std::string>{"Please enter valid number(greater than 0 and less than 1)"});
+    EXPECT_TRUE(Messages().empty()) << ok;
+    EXPECT_EQ(f.rows[2].para1.text, ok);
+  }
+  SampleSizeForm f = Sample();
+  f.rows[2].p1.text = "1.01";
+  f.SetPriors(services);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Please enter valid number(greater than 0 and less than 1)"});
 }
 
 TEST_F(SetPriorsTest, TruePrevalenceFittedAsBetaShowsItsSecondParameter) {
-    SampleSizeForm f = Sample();
-    f.rows[2].relation = kGreaterThan;
-    f.rows[2].per.text = "90";
-    f.rows[2].p1.text = "0.1";
-    f.rows[2].mode.text = "0.2";
-    ASSERT_FALSE(f.rows[2].para2.visible);
-    Engine(Shapes("  3.25  4.5"));
-    f.SetPriors(services);
-    EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(runs.size(), 4u);
-    EXPECT_EQ(runs[2].files.at("ZWGinput.txt"), " .9     0     .1     .2    0    3.25    4.5     0 \r\n");
-    EXPECT_EQ(f.rows[2].density, kBeta);
-    EXPECT_TRUE(f.rows[2].para2.visible);
-    EXPECT_TRUE(f.rows[2].para2_label_visible);
-    EXPECT_EQ(f.rows[2].para2.text, "4.5");
+  SampleSizeForm f = Sample();
+  f.rows[2].relation = kGreaterThan;
+  f.rows[2].per.text = "90";
+  f.rows[2].p1.text = "0.1";
+  f.rows[2].mode.text = "0.2";
+  ASSERT_FALSE(f.rows[2].para2.visible);
+  Engine(Shapes("  3.25  4.5"));
+  f.SetPriors(services);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(runs.size(), 4u);
+  EXPECT_EQ(runs[2].files.at("ZWGinput.txt"), " .9     0     .1     .2    0    3.25    4.5     0 \r\n");
+  EXPECT_EQ(f.rows[2].density, kBeta);
+  EXPECT_TRUE(f.rows[2].para2.visible);
+  EXPECT_TRUE(f.rows[2].para2_label_visible);
+  EXPECT_EQ(f.rows[2].para2.text, "4.5");
 }
 
 }  // namespace

@@ -13,146 +13,147 @@ namespace korvex {
 namespace {
 
 using testing::KorvexTest;
-using testing::Spit;
 using testing::Record;
+using testing::Spit;
 
 class RecordingPicture : public CurvePicture {
-public:
-    void Draw(const frontends::SampleSizePlotData& plot) override { drawn.push_back(plot); }
-    void Clear() override { ++clears; }
-    std::optional<std::string> Save(const std::string& path) override {
-        saved.push_back(path);
-        if (save_ok) return std::nullopt;
-        return "The picture could not be saved.";
-    }
-    std::vector<frontends::SampleSizePlotData> drawn;
-    int clears = 0;
-    std::vector<std::string> saved;
-    bool save_ok = true;
+ public:
+  void Draw(const frontends::SampleSizePlotData& plot) override { drawn.push_back(plot); }
+  void Clear() override { ++clears; }
+  std::optional<std::string> Save(const std::string& path) override {
+    saved.push_back(path);
+    if (save_ok) return std::nullopt;
+    return "The picture could not be saved.";
+  }
+  std::vector<frontends::SampleSizePlotData> drawn;
+  int clears = 0;
+  std::vector<std::string> saved;
+  bool save_ok = true;
 };
 
 TEST(SampleSizeDefaults, ActivateRestoresTheFields) {
-    SampleSizeForm f;
-    f.Activate();
-    EXPECT_EQ(f.tab, SampleSizeForm::kPriorsTab);
-    EXPECT_TRUE(f.set_priors_enabled);
-    const char* per[] = {"95", "95", "100", "50"};
-    const int relation[] = {kGreaterThan, kGreaterThan, kSingleton, kLessThan};
-    const char* p1[] = {"", "", "0", "0.5"};
-    const int density[] = {kBeta, kBeta, kSingletonDensity, kBeta};
-    const char* para[] = {"", "", "0", "1"};
-    for (int r = 0; r < 4; ++r) {
-        SCOPED_TRACE(r);
-        EXPECT_EQ(f.rows[r].per.text, per[r]);
-        EXPECT_EQ(f.rows[r].relation, relation[r]);
-        EXPECT_EQ(f.rows[r].p1.text, p1[r]);
-        EXPECT_EQ(f.rows[r].mode.text, p1[r]);
-        EXPECT_EQ(f.rows[r].density, density[r]);
-        EXPECT_EQ(f.rows[r].para1.text, para[r]);
-        EXPECT_EQ(f.rows[r].para2.text, para[r]);
-        EXPECT_EQ(f.rows[r].has_singleton, r == 2);
-        EXPECT_EQ(f.rows[r].para2.visible, r != 2);
-    }
-    EXPECT_TRUE(f.approximate);
-    EXPECT_EQ(f.method_option, SampleSizeForm::kNormal);
-    EXPECT_FALSE(f.pn.enabled);
-    EXPECT_EQ(f.pn.shade, Shade::Menu);
-    EXPECT_EQ(f.type_option, 0);
-    EXPECT_EQ(f.max_pn.text, "2000");
-    EXPECT_FALSE(f.max_pn.enabled);
-    EXPECT_EQ(f.max_sn.text, "2000");
-    EXPECT_FALSE(f.max_sn.enabled);
-    EXPECT_EQ(f.mc.text, "20000");
-    EXPECT_EQ(f.mcx.text, "30000");
-    EXPECT_EQ(f.bn.text, "5000");
-    EXPECT_EQ(f.priors_as_before_option, 0);
-    EXPECT_EQ(f.fixed_method_option, -1);
-    EXPECT_EQ(f.fixed_type_option, 0);
+  SampleSizeForm f;
+  f.Activate();
+  EXPECT_EQ(f.tab, SampleSizeForm::kPriorsTab);
+  EXPECT_TRUE(f.set_priors_enabled);
+  const char* per[] = {"95", "95", "100", "50"};
+  const int relation[] = {kGreaterThan, kGreaterThan, kSingleton, kLessThan};
+  const char* p1[] = {"", "", "0", "0.5"};
+  const int density[] = {kBeta, kBeta, kSingletonDensity, kBeta};
+  const char* para[] = {"", "", "0", "1"};
+  for (int r = 0; r < 4; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(f.rows[r].per.text, per[r]);
+    EXPECT_EQ(f.rows[r].relation, relation[r]);
+    EXPECT_EQ(f.rows[r].p1.text, p1[r]);
+    EXPECT_EQ(f.rows[r].mode.text, p1[r]);
+    EXPECT_EQ(f.rows[r].density, density[r]);
+    EXPECT_EQ(f.rows[r].para1.text, para[r]);
+    EXPECT_EQ(f.rows[r].para2.text, para[r]);
+    EXPECT_EQ(f.rows[r].has_singleton, r == 2);
+    EXPECT_EQ(f.rows[r].para2.visible, r != 2);
+  }
+  EXPECT_TRUE(f.approximate);
+  EXPECT_EQ(f.method_option, SampleSizeForm::kNormal);
+  EXPECT_FALSE(f.pn.enabled);
+  EXPECT_EQ(f.pn.shade, Shade::Menu);
+  EXPECT_EQ(f.type_option, 0);
+  EXPECT_EQ(f.max_pn.text, "2000");
+  EXPECT_FALSE(f.max_pn.enabled);
+  EXPECT_EQ(f.max_sn.text, "2000");
+  EXPECT_FALSE(f.max_sn.enabled);
+  EXPECT_EQ(f.mc.text, "20000");
+  EXPECT_EQ(f.mcx.text, "30000");
+  EXPECT_EQ(f.bn.text, "5000");
+  EXPECT_EQ(f.priors_as_before_option, 0);
+  EXPECT_EQ(f.fixed_method_option, -1);
+  EXPECT_EQ(f.fixed_type_option, 0);
 }
 
 TEST(SampleSizeDefaults, EnablingRules) {
-    SampleSizeForm f;
-    f.Activate();
-    f.SelectMethod(SampleSizeForm::kHypergeometric);
-    EXPECT_TRUE(f.pn.enabled);
-    EXPECT_EQ(f.pn.shade, Shade::HighlightText);
-    f.SelectMethod(SampleSizeForm::kBinomial);
-    EXPECT_FALSE(f.pn.enabled);
-    f.SelectFixedMethod(SampleSizeForm::kHypergeometric);
-    EXPECT_TRUE(f.pnf.enabled);
-    EXPECT_EQ(f.pnf.shade, Shade::HighlightText);
-    f.SelectFixedMethod(SampleSizeForm::kBinomial);
-    EXPECT_FALSE(f.pnf.enabled);
-    EXPECT_EQ(f.pnf.shade, Shade::Menu);
-    for (int tab = 1; tab < 6; ++tab) {
-        f.SelectTab(tab);
-        EXPECT_FALSE(f.set_priors_enabled);
-    }
-    f.SelectTab(SampleSizeForm::kFixedTab);
-    f.SelectPriorsAsBefore(0);
-    EXPECT_EQ(f.tab, SampleSizeForm::kFixedTab);
-    f.SelectPriorsAsBefore(1);
-    EXPECT_EQ(f.tab, SampleSizeForm::kInputTab);
-    f.SelectTrueDensity(kBeta);
-    EXPECT_TRUE(f.rows[2].para2.visible);
-    EXPECT_TRUE(f.rows[2].para2_label_visible);
-    f.SelectTrueDensity(kSingletonDensity);
-    EXPECT_FALSE(f.rows[2].para2.visible);
-    EXPECT_FALSE(f.rows[2].para2_label_visible);
+  SampleSizeForm f;
+  f.Activate();
+  f.SelectMethod(SampleSizeForm::kHypergeometric);
+  EXPECT_TRUE(f.pn.enabled);
+  EXPECT_EQ(f.pn.shade, Shade::HighlightText);
+  f.SelectMethod(SampleSizeForm::kBinomial);
+  EXPECT_FALSE(f.pn.enabled);
+  f.SelectFixedMethod(SampleSizeForm::kHypergeometric);
+  EXPECT_TRUE(f.pnf.enabled);
+  EXPECT_EQ(f.pnf.shade, Shade::HighlightText);
+  f.SelectFixedMethod(SampleSizeForm::kBinomial);
+  EXPECT_FALSE(f.pnf.enabled);
+  EXPECT_EQ(f.pnf.shade, Shade::Menu);
+  for (int tab = 1; tab < 6; ++tab) {
+    f.SelectTab(tab);
+    EXPECT_FALSE(f.set_priors_enabled);
+  }
+  f.SelectTab(SampleSizeForm::kFixedTab);
+  f.SelectPriorsAsBefore(0);
+  EXPECT_EQ(f.tab, SampleSizeForm::kFixedTab);
+  f.SelectPriorsAsBefore(1);
+  EXPECT_EQ(f.tab, SampleSizeForm::kInputTab);
+  f.SelectTrueDensity(kBeta);
+  EXPECT_TRUE(f.rows[2].para2.visible);
+  EXPECT_TRUE(f.rows[2].para2_label_visible);
+  f.SelectTrueDensity(kSingletonDensity);
+  EXPECT_FALSE(f.rows[2].para2.visible);
+  EXPECT_FALSE(f.rows[2].para2_label_visible);
 }
 
 // Passes every search and fixed-sample step: hypergeometric, N = 100,
 // se Beta(20,2), sp Beta(50,1), true prevalence 0.1, prev Beta(1,1).
 SampleSizeForm ValidForm() {
-    SampleSizeForm f;
-    f.Activate();
-    f.rows[0].para1.text = "20";
-    f.rows[0].para2.text = "2";
-    f.rows[1].para1.text = "50";
-    f.rows[1].para2.text = "1";
-    f.rows[2].para1.text = "0.1";
-    f.pi0.text = "0.1";
-    f.pr[0].text = "0.95";
-    f.pr[1].text = "0.95";
-    f.SelectMethod(SampleSizeForm::kHypergeometric);
-    f.pn.text = "100";
-    f.SelectTab(SampleSizeForm::kResultTab);
-    f.pi0f.text = "0.1";
-    f.pr[2].text = "0.95";
-    f.snf.text = "25";
-    f.pnf.text = "100";
-    return f;
+  SampleSizeForm f;
+  f.Activate();
+  f.rows[0].para1.text = "20";
+  f.rows[0].para2.text = "2";
+  f.rows[1].para1.text = "50";
+  f.rows[1].para2.text = "1";
+  f.rows[2].para1.text = "0.1";
+  f.pi0.text = "0.1";
+  f.pr[0].text = "0.95";
+  f.pr[1].text = "0.95";
+  f.SelectMethod(SampleSizeForm::kHypergeometric);
+  f.pn.text = "100";
+  f.SelectTab(SampleSizeForm::kResultTab);
+  f.pi0f.text = "0.1";
+  f.pr[2].text = "0.95";
+  f.snf.text = "25";
+  f.pnf.text = "100";
+  return f;
 }
 
 const char kPriorLines[] = " 1     1 \r\n 20     2 \r\n 50     1 \r\n";
 
 struct Layout {
-    const char* name;
-    int method;
-    bool approximate;
-    const char* engine;
-    const char* input;
-    std::string bytes;
+  const char* name;
+  int method;
+  bool approximate;
+  const char* engine;
+  const char* input;
+  std::string bytes;
 };
 void PrintTo(const Layout& s, std::ostream* os) { *os << s.name; }
-
 
 class SampleSizeLayouts : public KorvexTest, public ::testing::WithParamInterface<Layout> {};
 
 TEST_P(SampleSizeLayouts, ChoosesTheEngineAndWritesItsFile) {
-    const Layout& l = GetParam();
-    SampleSizeForm f = ValidForm();
-    f.SelectMethod(l.method);
-    f.approximate = l.approximate;
-    RecordingPicture picture;
-    Engine({{"houtput.txt", Record(1, 0, 0.99)}, {"houtputa.txt", Record(1, 0, 0.99)},
-            {"boutput.txt", Record(1, 0, 0.99)}, {"boutputa.txt", Record(1, 0, 0.99)},
-            {"noutput.txt", Record(1, 0, 0.99)}});
-    f.Calculate(services, picture);
-    EXPECT_TRUE(Messages().empty()) << Messages()[0];
-    ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(runs[0].engine, l.engine);
-    EXPECT_EQ(runs[0].files.at(l.input), l.bytes);
+  const Layout& l = GetParam();
+  SampleSizeForm f = ValidForm();
+  f.SelectMethod(l.method);
+  f.approximate = l.approximate;
+  RecordingPicture picture;
+  Engine({{"houtput.txt", Record(1, 0, 0.99)},
+          {"houtputa.txt", Record(1, 0, 0.99)},
+          {"boutput.txt", Record(1, 0, 0.99)},
+          {"boutputa.txt", Record(1, 0, 0.99)},
+          {"noutput.txt", Record(1, 0, 0.99)}});
+  f.Calculate(services, picture);
+  EXPECT_TRUE(Messages().empty()) << Messages()[0];
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].engine, l.engine);
+  EXPECT_EQ(runs[0].files.at(l.input), l.bytes);
 }
 
 const std::string kTail8 = " .1     .95     .95 \r\n 1     100     1 \r\n 0 \r\n";
@@ -161,201 +162,199 @@ const std::string kTruePrev = " .1     .1     1 \r\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Engines, SampleSizeLayouts,
-    ::testing::Values(
-        Layout{"tovrel4", 0, false, "tovrel4", "hinput.txt",
-               " 0     30000     100 \r\n" + kTruePrev + kPriorLines + kTail8},
-        Layout{"tovrel4a", 0, true, "tovrel4a", "hinputa.txt",
-               " 0     30000     100     1 \r\n" + kTruePrev + kPriorLines + kTail8},
-        Layout{"mastik1", 1, false, "mastik1", "binput.txt",
-               " 0     30000     20000     5000 \r\n" + kTruePrev + kPriorLines + kTail7},
-        Layout{"mastik1a", 1, true, "mastik1a", "binputa.txt",
-               " 0     30000     20000     5000     1 \r\n" + kTruePrev + kPriorLines + kTail7},
-        Layout{"wendo1", 2, true, "wendo1", "ninput.txt",
-               " 0     20000 \r\n" + kTruePrev + kPriorLines + kTail7},
-        Layout{"wendo1_ignores_box", 2, false, "wendo1", "ninput.txt",
-               " 0     20000 \r\n" + kTruePrev + kPriorLines + kTail7}),
+    ::testing::Values(Layout{"tovrel4", 0, false, "tovrel4", "hinput.txt",
+                             " 0     30000     100 \r\n" + kTruePrev + kPriorLines + kTail8},
+                      Layout{"tovrel4a", 0, true, "tovrel4a", "hinputa.txt",
+                             " 0     30000     100     1 \r\n" + kTruePrev + kPriorLines + kTail8},
+                      Layout{"mastik1", 1, false, "mastik1", "binput.txt",
+                             " 0     30000     20000     5000 \r\n" + kTruePrev + kPriorLines + kTail7},
+                      Layout{"mastik1a", 1, true, "mastik1a", "binputa.txt",
+                             " 0     30000     20000     5000     1 \r\n" + kTruePrev + kPriorLines + kTail7},
+                      Layout{"wendo1", 2, true, "wendo1", "ninput.txt",
+                             " 0     20000 \r\n" + kTruePrev + kPriorLines + kTail7},
+                      Layout{"wendo1_ignores_box", 2, false, "wendo1", "ninput.txt",
+                             " 0     20000 \r\n" + kTruePrev + kPriorLines + kTail7}),
     [](const ::testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
 
 class SampleSizeSearch : public KorvexTest {
-protected:
-    static std::string Records(int count, double last_prob, double prob = 0.5) {
-        std::string text;
-        for (int i = 1; i <= count; ++i) text += Record(i, i / 10, i == count ? last_prob : prob);
-        return text;
-    }
-    RecordingPicture picture;
+ protected:
+  static std::string Records(int count, double last_prob, double prob = 0.5) {
+    std::string text;
+    for (int i = 1; i <= count; ++i) text += Record(i, i / 10, i == count ? last_prob : prob);
+    return text;
+  }
+  RecordingPicture picture;
 };
 
 TEST_F(SampleSizeSearch, TypeTwoBetaTruePrevalence) {
-    SampleSizeForm f = ValidForm();
-    f.SelectType(1);
-    f.SelectTrueDensity(kBeta);
-    f.rows[2].para1.text = "2";
-    f.rows[2].para2.text = "18";
-    f.approximate = false;
-    Engine({{"houtput.txt", Record(1, 0, 0.99)}});
-    f.Calculate(services, picture);
-    ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(runs[0].files.at("hinput.txt"),
-              " 1     30000     100 \r\n 2     18     0 \r\n" + std::string(kPriorLines) + kTail8);
+  SampleSizeForm f = ValidForm();
+  f.SelectType(1);
+  f.SelectTrueDensity(kBeta);
+  f.rows[2].para1.text = "2";
+  f.rows[2].para2.text = "18";
+  f.approximate = false;
+  Engine({{"houtput.txt", Record(1, 0, 0.99)}});
+  f.Calculate(services, picture);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].files.at("hinput.txt"),
+            " 1     30000     100 \r\n 2     18     0 \r\n" + std::string(kPriorLines) + kTail8);
 }
 
 TEST_F(SampleSizeSearch, ShowsTheLastRecordListsPlotsAndSaves) {
-    SampleSizeForm f = ValidForm();
-    f.approximate = false;
-    const std::string text = Records(40, 0.95123);
-    Engine({{"houtput.txt", text}});
-    f.Calculate(services, picture);
-    EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(f.sn.text, "40");
-    EXPECT_EQ(f.recx.text, "4");
-    EXPECT_EQ(f.output.text, text);
-    EXPECT_EQ(f.record_count, 40u);
-    ASSERT_EQ(picture.drawn.size(), 1u);
-    const frontends::SampleSizePlotData& plot = picture.drawn[0];
-    EXPECT_EQ(plot.probabilities.size(), 40u);
-    EXPECT_EQ(plot.probabilities[0], 0.5);
-    EXPECT_EQ(plot.probabilities[39], 0.95123);
-    EXPECT_EQ(plot.p1, 0.95);
-    EXPECT_EQ(plot.p2, 0.95);
-    EXPECT_EQ(plot.prev0, 0.1);
-    EXPECT_EQ(plot.method, frontends::SampleSizeMethod::Hypergeometric);
-    EXPECT_EQ(plot.se.a, 20);
-    EXPECT_EQ(plot.sp.b, 1);
-    EXPECT_EQ(plot.prev.a, 1);
-    EXPECT_TRUE(plot.trueSingleton);
-    EXPECT_EQ(plot.trueA, 0.1);
-    EXPECT_EQ(plot.sampleSize, 40);
-    EXPECT_EQ(plot.cutPointText, "4");
-    EXPECT_EQ(picture.saved, std::vector<std::string>{"Plumex.bmp"});
+  SampleSizeForm f = ValidForm();
+  f.approximate = false;
+  const std::string text = Records(40, 0.95123);
+  Engine({{"houtput.txt", text}});
+  f.Calculate(services, picture);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(f.sn.text, "40");
+  EXPECT_EQ(f.recx.text, "4");
+  EXPECT_EQ(f.output.text, text);
+  EXPECT_EQ(f.record_count, 40u);
+  ASSERT_EQ(picture.drawn.size(), 1u);
+  const frontends::SampleSizePlotData& plot = picture.drawn[0];
+  EXPECT_EQ(plot.probabilities.size(), 40u);
+  EXPECT_EQ(plot.probabilities[0], 0.5);
+  EXPECT_EQ(plot.probabilities[39], 0.95123);
+  EXPECT_EQ(plot.p1, 0.95);
+  EXPECT_EQ(plot.p2, 0.95);
+  EXPECT_EQ(plot.prev0, 0.1);
+  EXPECT_EQ(plot.method, frontends::SampleSizeMethod::Hypergeometric);
+  EXPECT_EQ(plot.se.a, 20);
+  EXPECT_EQ(plot.sp.b, 1);
+  EXPECT_EQ(plot.prev.a, 1);
+  EXPECT_TRUE(plot.trueSingleton);
+  EXPECT_EQ(plot.trueA, 0.1);
+  EXPECT_EQ(plot.sampleSize, 40);
+  EXPECT_EQ(plot.cutPointText, "4");
+  EXPECT_EQ(picture.saved, std::vector<std::string>{"Plumex.bmp"});
 }
 
 TEST_F(SampleSizeSearch, NotSatisfiedKeepsTheRecordsActuallyRead) {
-    SampleSizeForm f = ValidForm();
-    f.approximate = false;
-    Engine({{"houtput.txt", Records(40, 0.94999)}});
-    f.Calculate(services, picture);
-    EXPECT_EQ(f.sn.text, "Not Satisfied!");
-    EXPECT_EQ(f.recx.text, "");
-    EXPECT_EQ(f.record_count, 40u);  // not N = 100
-    ASSERT_EQ(picture.drawn.size(), 1u);
-    EXPECT_EQ(picture.drawn[0].probabilities.size(), 40u);
-    EXPECT_FALSE(picture.drawn[0].sampleSize);
-    EXPECT_EQ(picture.saved.size(), 1u);
+  SampleSizeForm f = ValidForm();
+  f.approximate = false;
+  Engine({{"houtput.txt", Records(40, 0.94999)}});
+  f.Calculate(services, picture);
+  EXPECT_EQ(f.sn.text, "Not Satisfied!");
+  EXPECT_EQ(f.recx.text, "");
+  EXPECT_EQ(f.record_count, 40u);  // not N = 100
+  ASSERT_EQ(picture.drawn.size(), 1u);
+  EXPECT_EQ(picture.drawn[0].probabilities.size(), 40u);
+  EXPECT_FALSE(picture.drawn[0].sampleSize);
+  EXPECT_EQ(picture.saved.size(), 1u);
 }
 
 TEST_F(SampleSizeSearch, TargetIsComparedAtTheRecordsFiveDecimals) {
-    // p2 = 0.949996 is 0.95000 at five decimals: a record of 0.95000 meets it.
-    SampleSizeForm f = ValidForm();
-    f.approximate = false;
-    f.pr[1].text = "0.949996";
-    Engine({{"houtput.txt", Records(3, 0.95)}});
-    f.Calculate(services, picture);
-    EXPECT_EQ(f.sn.text, "3");
-    // p2 = 1 is accepted and met only by a probability of 1.
-    f.pr[1].text = "1";
-    Engine({{"houtput.txt", Records(3, 0.99999)}});
-    f.Calculate(services, picture);
-    EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(f.sn.text, "Not Satisfied!");
+  // p2 = 0.949996 is 0.95000 at five decimals: a record of 0.95000 meets it.
+  SampleSizeForm f = ValidForm();
+  f.approximate = false;
+  f.pr[1].text = "0.949996";
+  Engine({{"houtput.txt", Records(3, 0.95)}});
+  f.Calculate(services, picture);
+  EXPECT_EQ(f.sn.text, "3");
+  // p2 = 1 is accepted and met only by a probability of 1.
+  f.pr[1].text = "1";
+  Engine({{"houtput.txt", Records(3, 0.99999)}});
+  f.Calculate(services, picture);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(f.sn.text, "Not Satisfied!");
 }
 
 TEST_F(SampleSizeSearch, ListingIsCutToTheLast1300Records) {
-    SampleSizeForm f = ValidForm();
-    f.SelectMethod(SampleSizeForm::kBinomial);
-    f.approximate = false;
-    const std::string t1300 = Records(1300, 0.96);
-    Engine({{"boutput.txt", t1300}});
-    f.Calculate(services, picture);
-    EXPECT_EQ(f.output.text, t1300);
-    const std::string t1301 = Records(1301, 0.96);
-    Engine({{"boutput.txt", t1301}});
-    f.Calculate(services, picture);
-    EXPECT_EQ(f.output.text, t1301.substr(47));
-    EXPECT_EQ(f.output.text.substr(0, 47), Record(2, 0, 0.5));
-    EXPECT_EQ(picture.drawn.back().probabilities.size(), 1301u);
+  SampleSizeForm f = ValidForm();
+  f.SelectMethod(SampleSizeForm::kBinomial);
+  f.approximate = false;
+  const std::string t1300 = Records(1300, 0.96);
+  Engine({{"boutput.txt", t1300}});
+  f.Calculate(services, picture);
+  EXPECT_EQ(f.output.text, t1300);
+  const std::string t1301 = Records(1301, 0.96);
+  Engine({{"boutput.txt", t1301}});
+  f.Calculate(services, picture);
+  EXPECT_EQ(f.output.text, t1301.substr(47));
+  EXPECT_EQ(f.output.text.substr(0, 47), Record(2, 0, 0.5));
+  EXPECT_EQ(picture.drawn.back().probabilities.size(), 1301u);
 }
 
 TEST_F(SampleSizeSearch, ReadsAtMost2000Records) {
-    SampleSizeForm f = ValidForm();
-    f.SelectMethod(SampleSizeForm::kNormal);
-    Engine({{"noutput.txt", Records(2001, 0.99)}});
-    f.Calculate(services, picture);
-    EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(f.record_count, 2000u);
-    EXPECT_EQ(f.sn.text, "Not Satisfied!");  // record 2000 holds 0.5
-    EXPECT_EQ(picture.drawn.back().probabilities.size(), 2000u);
+  SampleSizeForm f = ValidForm();
+  f.SelectMethod(SampleSizeForm::kNormal);
+  Engine({{"noutput.txt", Records(2001, 0.99)}});
+  f.Calculate(services, picture);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(f.record_count, 2000u);
+  EXPECT_EQ(f.sn.text, "Not Satisfied!");  // record 2000 holds 0.5
+  EXPECT_EQ(picture.drawn.back().probabilities.size(), 2000u);
 }
 
 TEST_F(SampleSizeSearch, ApproximateEngineShowsItsOneRecord) {
-    SampleSizeForm f = ValidForm();
-    Engine({{"houtputa.txt", Record(17, 2, 0.96)}});
-    f.Calculate(services, picture);
-    EXPECT_EQ(f.sn.text, "17");
-    EXPECT_EQ(f.recx.text, "2");
-    EXPECT_EQ(f.output.text, Record(17, 2, 0.96));
-    EXPECT_TRUE(picture.drawn.empty());  // the curve is not redrawn
-    EXPECT_EQ(picture.saved, std::vector<std::string>{"Plumex.bmp"});
+  SampleSizeForm f = ValidForm();
+  Engine({{"houtputa.txt", Record(17, 2, 0.96)}});
+  f.Calculate(services, picture);
+  EXPECT_EQ(f.sn.text, "17");
+  EXPECT_EQ(f.recx.text, "2");
+  EXPECT_EQ(f.output.text, Record(17, 2, 0.96));
+  EXPECT_TRUE(picture.drawn.empty());  // the curve is not redrawn
+  EXPECT_EQ(picture.saved, std::vector<std::string>{"Plumex.bmp"});
 
-    Engine({{"houtputa.txt", Record(101, -1, 0.9)}});
-    f.Calculate(services, picture);
-    EXPECT_EQ(f.sn.text, "Not Satisfied!");
-    EXPECT_EQ(f.recx.text, "");
-    EXPECT_EQ(f.output.text, "");
+  Engine({{"houtputa.txt", Record(101, -1, 0.9)}});
+  f.Calculate(services, picture);
+  EXPECT_EQ(f.sn.text, "Not Satisfied!");
+  EXPECT_EQ(f.recx.text, "");
+  EXPECT_EQ(f.output.text, "");
 }
 
 TEST_F(SampleSizeSearch, FailedRunsClearTheResultAndSaveNoPicture) {
-    struct Case {
-        std::map<std::string, std::string> output;
-        int exit_code;
-    };
-    const Case cases[] = {
-        {{}, -1},
-        {{{"houtput.txt", Records(3, 0.99)}}, 2},
-        {{}, 0},
-        {{{"houtput.txt", "\r\n"}}, 0},  // a file without records
-        {{{"houtput.txt", Records(3, 0.99) + "      4\r\n"}}, 0},
-    };
-    for (const Case& c : cases) {
-        SampleSizeForm f = ValidForm();
-        f.approximate = false;
-        f.sn.text = f.recx.text = f.output.text = "old";
-        Spit("houtput.txt", Records(5, 0.99));  // an earlier run's
-        ui.clear();
-        picture = RecordingPicture{};
-        Engine(c.output, c.exit_code);
-        f.Calculate(services, picture);
-        ASSERT_EQ(Messages().size(), 1u);
-        EXPECT_NE(Messages()[0].find("tovrel4"), std::string::npos) << Messages()[0];
-        EXPECT_EQ(f.sn.text, "");
-        EXPECT_EQ(f.recx.text, "");
-        EXPECT_EQ(f.output.text, "");
-        EXPECT_EQ(f.record_count, 0u);
-        EXPECT_TRUE(picture.drawn.empty());
-        EXPECT_TRUE(picture.saved.empty());
-        EXPECT_EQ(picture.clears, 1);
-    }
+  struct Case {
+    std::map<std::string, std::string> output;
+    int exit_code;
+  };
+  const Case cases[] = {
+      {{}, -1},
+      {{{"houtput.txt", Records(3, 0.99)}}, 2},
+      {{}, 0},
+      {{{"houtput.txt", "\r\n"}}, 0},  // a file without records
+      {{{"houtput.txt", Records(3, 0.99) + "      4\r\n"}}, 0},
+  };
+  for (const Case& c : cases) {
+    SampleSizeForm f = ValidForm();
+    f.approximate = false;
+    f.sn.text = f.recx.text = f.output.text = "old";
+    Spit("houtput.txt", Records(5, 0.99));  // an earlier run's
+    ui.clear();
+    picture = RecordingPicture{};
+    Engine(c.output, c.exit_code);
+    f.Calculate(services, picture);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_NE(Messages()[0].find("tovrel4"), std::string::npos) << Messages()[0];
+    EXPECT_EQ(f.sn.text, "");
+    EXPECT_EQ(f.recx.text, "");
+    EXPECT_EQ(f.output.text, "");
+    EXPECT_EQ(f.record_count, 0u);
+    EXPECT_TRUE(picture.drawn.empty());
+    EXPECT_TRUE(picture.saved.empty());
+    EXPECT_EQ(picture.clears, 1);
+  }
 }
 
 TEST_F(SampleSizeSearch, PictureThatCannotBeSavedGivesAMessage) {
-    SampleSizeForm f = ValidForm();
-    f.approximate = false;
-    picture.save_ok = false;
-    Engine({{"houtput.txt", Records(3, 0.99)}});
-    f.Calculate(services, picture);
-    EXPECT_EQ(Messages(), std::vector<std::string>{"The picture could not be saved."});
-    EXPECT_EQ(f.sn.text, "3");
+  SampleSizeForm f = ValidForm();
+  f.approximate = false;
+  picture.save_ok = false;
+  Engine({{"houtput.txt", Records(3, 0.99)}});
+  f.Calculate(services, picture);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"The picture could not be saved."});
+  EXPECT_EQ(f.sn.text, "3");
 }
 
 struct Step {
-    const char* name;
-    std::function<void(SampleSizeForm&)> change;
-    const char* message;
-    std::function<TextField&(SampleSizeForm&)> field;   // emptied; null: kept
-    std::function<TextField&(SampleSizeForm&)> field2;  // also emptied
+  const char* name;
+  std::function<void(SampleSizeForm&)> change;
+  const char* message;
+  std::function<TextField&(SampleSizeForm&)> field;   // emptied; null: kept
+  std::function<TextField&(SampleSizeForm&)> field2;  // also emptied
 };
 void PrintTo(const Step& s, std::ostream* os) { *os << s.name; }
-
 
 #define FIELD(expr) [](SampleSizeForm& f) -> TextField& { return f.expr; }
 #define SET(expr, value) [](SampleSizeForm& f) { f.expr.text = value; }
@@ -363,24 +362,24 @@ void PrintTo(const Step& s, std::ostream* os) { *os << s.name; }
 class SearchValidation : public SampleSizeSearch, public ::testing::WithParamInterface<Step> {};
 
 TEST_P(SearchValidation, ShowsTheMessageEmptiesTheFieldWritesNothing) {
-    const Step& s = GetParam();
-    SampleSizeForm f = ValidForm();
-    s.change(f);
-    const SampleSizeForm before = f;
-    f.Calculate(services, picture);
-    EXPECT_EQ(Messages(), std::vector<std::string>{s.message});
-    EXPECT_EQ(ui.messages.at(0).caption, "Korvex");
-    if (s.field) {
-        EXPECT_EQ(s.field(f).text, "");
-    }
-    if (s.field2) {
-        EXPECT_EQ(s.field2(f).text, "");
-    }
-    if (!s.field) {
-        EXPECT_EQ(f.pn.text, before.pn.text);
-    }
-    EXPECT_TRUE(runs.empty());
-    EXPECT_TRUE(std::filesystem::is_empty("."));
+  const Step& s = GetParam();
+  SampleSizeForm f = ValidForm();
+  s.change(f);
+  const SampleSizeForm before = f;
+  f.Calculate(services, picture);
+  EXPECT_EQ(Messages(), std::vector<std::string>{s.message});
+  EXPECT_EQ(ui.messages.at(0).caption, "Korvex");
+  if (s.field) {
+    EXPECT_EQ(s.field(f).text, "");
+  }
+  if (s.field2) {
+    EXPECT_EQ(s.field2(f).text, "");
+  }
+  if (!s.field) {
+    EXPECT_EQ(f.pn.text, before.pn.text);
+  }
+  EXPECT_TRUE(runs.empty());
+  EXPECT_TRUE(std::filesystem::is_empty("."));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -390,20 +389,24 @@ INSTANTIATE_TEST_SUITE_P(
         Step{"b_se", SET(rows[0].para2, "0"), "Please enter valid para2 for se", FIELD(rows[0].para2), {}},
         Step{"a_sp", SET(rows[1].para1, "x"), "Please enter valid para1 for sp", FIELD(rows[1].para1), {}},
         Step{"b_sp", SET(rows[1].para2, "-2"), "Please enter valid para2 for sp", FIELD(rows[1].para2), {}},
-        Step{"singleton", SET(rows[2].para1, "1.5"), "Please enter valid para1 for True prev",
-             FIELD(rows[2].para1), FIELD(rows[2].para2)},
+        Step{"singleton", SET(rows[2].para1, "1.5"), "Please enter valid para1 for True prev", FIELD(rows[2].para1),
+             FIELD(rows[2].para2)},
         Step{"a_true",
              [](SampleSizeForm& f) {
-                 f.SelectTrueDensity(kBeta);
-                 f.rows[2].para1.text = "0";
+               f.SelectTrueDensity(kBeta);
+               f.rows[2].para1.text = "0";
              },
-             "Please enter valid para1 for True prev", FIELD(rows[2].para1), {}},
+             "Please enter valid para1 for True prev",
+             FIELD(rows[2].para1),
+             {}},
         Step{"b_true",
              [](SampleSizeForm& f) {
-                 f.SelectTrueDensity(kBeta);
-                 f.rows[2].para1.text = "2";
+               f.SelectTrueDensity(kBeta);
+               f.rows[2].para1.text = "2";
              },
-             "Please enter valid para2 for True prev", FIELD(rows[2].para2), {}},
+             "Please enter valid para2 for True prev",
+             FIELD(rows[2].para2),
+             {}},
         Step{"a_prev", SET(rows[3].para1, "0"), "Please enter valid para1 for prev", FIELD(rows[3].para1), {}},
         Step{"b_prev", SET(rows[3].para2, "0"), "Please enter valid para2 for prev", FIELD(rows[3].para2), {}},
         Step{"prev0", SET(pi0, "0"), "Please enter valid prev0(greater than 0 and less than 1)", FIELD(pi0), {}},
@@ -415,125 +418,126 @@ INSTANTIATE_TEST_SUITE_P(
         Step{"mc", SET(mc, "50"), "Please enter valid Monte Carlo size(>99)!", FIELD(mc), {}},
         Step{"burn_in", SET(bn, "-3"), "Please enter valid burn-in size!", FIELD(bn), {}},
         Step{"N", SET(pn, "-1"), "Please enter valid Population size!", FIELD(pn), {}},
-        Step{"N_above_max", SET(pn, "2001"),
-             "The population size should be less than Max population size!", nullptr, {}},
-        Step{"max_sn_above_max_pn", SET(max_sn, "2001"),
-             "The Max sample size should be less than Max population size!", nullptr, {}}),
+        Step{"N_above_max",
+             SET(pn, "2001"),
+             "The population size should be less than Max population size!",
+             nullptr,
+             {}},
+        Step{"max_sn_above_max_pn",
+             SET(max_sn, "2001"),
+             "The Max sample size should be less than Max population size!",
+             nullptr,
+             {}}),
     [](const ::testing::TestParamInfo<Step>& info) { return std::string(info.param.name); });
 
 TEST_F(SampleSizeSearch, BoundariesThatPass) {
-    // p2 = 1, N equal to the Max population size, and a non-hypergeometric method
-    // with an invalid N all pass validation.
-    Engine({{"houtputa.txt", Record(1, 0, 1)}, {"noutput.txt", Record(1, 0, 1)}});
-    for (auto change : std::vector<std::function<void(SampleSizeForm&)>>{
-             [](SampleSizeForm& f) { f.pr[1].text = "1"; },
-             [](SampleSizeForm& f) { f.pn.text = "2000"; },
-             [](SampleSizeForm& f) {
-                 f.SelectMethod(SampleSizeForm::kNormal);
-                 f.pn.text = "x";
-             }}) {
-        SampleSizeForm f = ValidForm();
-        change(f);
-        f.Calculate(services, picture);
-    }
-    EXPECT_TRUE(Messages().empty()) << Messages()[0];
-    EXPECT_EQ(runs.size(), 3u);
+  // p2 = 1, N equal to the Max population size, and a non-hypergeometric method
+  // with an invalid N all pass validation.
+  Engine({{"houtputa.txt", Record(1, 0, 1)}, {"noutput.txt", Record(1, 0, 1)}});
+  for (auto change : std::vector<std::function<void(SampleSizeForm&)>>{[](SampleSizeForm& f) { f.pr[1].text = "1"; },
+                                                                       [](SampleSizeForm& f) { f.pn.text = "2000"; },
+                                                                       [](SampleSizeForm& f) {
+                                                                         f.SelectMethod(SampleSizeForm::kNormal);
+                                                                         f.pn.text = "x";
+                                                                       }}) {
+    SampleSizeForm f = ValidForm();
+    change(f);
+    f.Calculate(services, picture);
+  }
+  EXPECT_TRUE(Messages().empty()) << Messages()[0];
+  EXPECT_EQ(runs.size(), 3u);
 }
 
 class FixedSample : public SampleSizeSearch {};
 
 TEST_F(FixedSample, HypergeometricRunWritesTheFixedLayoutAndReadsItsRecord) {
-    SampleSizeForm f = ValidForm();
-    f.SelectTab(SampleSizeForm::kFixedTab);
-    f.SelectFixedMethod(SampleSizeForm::kHypergeometric);
-    f.SelectFixedType(1);
-    Engine({{"houtputf.txt", Record(25, 3, 0.91234)}});
-    std::vector<bool> enabled_during_run;
-    during_run = [&] {
-        enabled_during_run = {f.calculate_fixed_enabled, f.set_priors_enabled, f.exit_enabled,
-                              f.help_enabled};
-    };
-    f.CalculateFixed(services);
-    EXPECT_TRUE(Messages().empty());
-    ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(runs[0].engine, "tovrel4");
-    EXPECT_EQ(runs[0].files.at("hinput.txt"),
-              " 1     30000     100 \r\n" + kTruePrev + kPriorLines +
-                  " .1     .95     2 \r\n 25     25     1 \r\n 5E-04 \r\n");
-    EXPECT_EQ(enabled_during_run, std::vector<bool>(4, false));
-    EXPECT_TRUE(f.calculate_fixed_enabled);
-    EXPECT_TRUE(f.exit_enabled);
-    EXPECT_TRUE(f.help_enabled);
-    EXPECT_FALSE(f.set_priors_enabled);  // as its tab has it
-    EXPECT_EQ(f.recxf.text, "3");
-    EXPECT_EQ(f.pr[3].text, "0.91234");
+  SampleSizeForm f = ValidForm();
+  f.SelectTab(SampleSizeForm::kFixedTab);
+  f.SelectFixedMethod(SampleSizeForm::kHypergeometric);
+  f.SelectFixedType(1);
+  Engine({{"houtputf.txt", Record(25, 3, 0.91234)}});
+  std::vector<bool> enabled_during_run;
+  during_run = [&] {
+    enabled_during_run = {f.calculate_fixed_enabled, f.set_priors_enabled, f.exit_enabled, f.help_enabled};
+  };
+  f.CalculateFixed(services);
+  EXPECT_TRUE(Messages().empty());
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].engine, "tovrel4");
+  EXPECT_EQ(runs[0].files.at("hinput.txt"), " 1     30000     100 \r\n" + kTruePrev + kPriorLines +
+                                                " .1     .95     2 \r\n 25     25     1 \r\n 5E-04 \r\n");
+  EXPECT_EQ(enabled_during_run, std::vector<bool>(4, false));
+  EXPECT_TRUE(f.calculate_fixed_enabled);
+  EXPECT_TRUE(f.exit_enabled);
+  EXPECT_TRUE(f.help_enabled);
+  EXPECT_FALSE(f.set_priors_enabled);  // as its tab has it
+  EXPECT_EQ(f.recxf.text, "3");
+  EXPECT_EQ(f.pr[3].text, "0.91234");
 }
 
 TEST_F(FixedSample, BinomialRunIgnoresN) {
-    SampleSizeForm f = ValidForm();
-    f.SelectFixedMethod(SampleSizeForm::kBinomial);
-    f.pnf.text = "";
-    Engine({{"boutputf.txt", Record(25, 1, 0.5)}});
-    f.CalculateFixed(services);
-    EXPECT_TRUE(Messages().empty());
-    ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(runs[0].engine, "mastik1");
-    EXPECT_EQ(runs[0].files.at("binput.txt"),
-              " 0     30000     20000     5000 \r\n" + kTruePrev + kPriorLines +
-                  " .1     .95     2 \r\n 25     25     1 \r\n");
-    EXPECT_EQ(f.recxf.text, "1");
-    EXPECT_EQ(f.pr[3].text, "0.5");
+  SampleSizeForm f = ValidForm();
+  f.SelectFixedMethod(SampleSizeForm::kBinomial);
+  f.pnf.text = "";
+  Engine({{"boutputf.txt", Record(25, 1, 0.5)}});
+  f.CalculateFixed(services);
+  EXPECT_TRUE(Messages().empty());
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].engine, "mastik1");
+  EXPECT_EQ(runs[0].files.at("binput.txt"), " 0     30000     20000     5000 \r\n" + kTruePrev + kPriorLines +
+                                                " .1     .95     2 \r\n 25     25     1 \r\n");
+  EXPECT_EQ(f.recxf.text, "1");
+  EXPECT_EQ(f.pr[3].text, "0.5");
 }
 
 TEST_F(FixedSample, NoMethodChosenValidatesNAndRunsNothing) {
-    SampleSizeForm f = ValidForm();
-    f.pnf.text = "10";  // below n: checked as for the hypergeometric method
-    f.CalculateFixed(services);
-    EXPECT_EQ(Messages(),
-              std::vector<std::string>{"The population size should be larger than sample size!"});
-    ui.clear();
-    f.pnf.text = "100";
-    f.CalculateFixed(services);
-    EXPECT_TRUE(Messages().empty());
-    EXPECT_TRUE(runs.empty());
+  SampleSizeForm f = ValidForm();
+  f.pnf.text = "10";  // below n: checked as for the hypergeometric method
+  f.CalculateFixed(services);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"The population size should be larger than sample size!"});
+  ui.clear();
+  f.pnf.text = "100";
+  f.CalculateFixed(services);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(runs.empty());
 }
 
 TEST_F(FixedSample, PriorsNotAsBeforeAsksForYesAfterAllFieldsPassed) {
-    SampleSizeForm f = ValidForm();
-    f.SelectFixedMethod(SampleSizeForm::kHypergeometric);
-    f.SelectPriorsAsBefore(1);
-    f.CalculateFixed(services);
-    EXPECT_EQ(Messages(), std::vector<std::string>{"Click Yes to proceed calculation!"});
-    EXPECT_TRUE(runs.empty());
+  SampleSizeForm f = ValidForm();
+  f.SelectFixedMethod(SampleSizeForm::kHypergeometric);
+  f.SelectPriorsAsBefore(1);
+  f.CalculateFixed(services);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Click Yes to proceed calculation!"});
+  EXPECT_TRUE(runs.empty());
 }
 
 TEST_F(FixedSample, FailedRunClearsTheOutput) {
-    SampleSizeForm f = ValidForm();
-    f.SelectFixedMethod(SampleSizeForm::kHypergeometric);
-    f.recxf.text = f.pr[3].text = "old";
-    Engine({{"houtputf.txt", "      25          3\r\n"}});
-    f.CalculateFixed(services);
-    ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_NE(Messages()[0].find("tovrel4"), std::string::npos);
-    EXPECT_EQ(f.recxf.text, "");
-    EXPECT_EQ(f.pr[3].text, "");
-    EXPECT_TRUE(f.calculate_fixed_enabled);
+  SampleSizeForm f = ValidForm();
+  f.SelectFixedMethod(SampleSizeForm::kHypergeometric);
+  f.recxf.text = f.pr[3].text = "old";
+  Engine({{"houtputf.txt", "      25          3\r\n"}});
+  f.CalculateFixed(services);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_NE(Messages()[0].find("tovrel4"), std::string::npos);
+  EXPECT_EQ(f.recxf.text, "");
+  EXPECT_EQ(f.pr[3].text, "");
+  EXPECT_TRUE(f.calculate_fixed_enabled);
 }
 
 class FixedValidation : public SampleSizeSearch, public ::testing::WithParamInterface<Step> {};
 
 TEST_P(FixedValidation, ShowsTheMessageEmptiesTheFieldWritesNothing) {
-    const Step& s = GetParam();
-    SampleSizeForm f = ValidForm();
-    f.SelectFixedMethod(SampleSizeForm::kHypergeometric);
-    s.change(f);
-    f.CalculateFixed(services);
-    EXPECT_EQ(Messages(), std::vector<std::string>{s.message});
-    if (s.field) {
-        EXPECT_EQ(s.field(f).text, "");
-    }
-    EXPECT_TRUE(runs.empty());
-    EXPECT_TRUE(std::filesystem::is_empty("."));
+  const Step& s = GetParam();
+  SampleSizeForm f = ValidForm();
+  f.SelectFixedMethod(SampleSizeForm::kHypergeometric);
+  s.change(f);
+  f.CalculateFixed(services);
+  EXPECT_EQ(Messages(), std::vector<std::string>{s.message});
+  if (s.field) {
+    EXPECT_EQ(s.field(f).text, "");
+  }
+  EXPECT_TRUE(runs.empty());
+  EXPECT_TRUE(std::filesystem::is_empty("."));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -548,19 +552,22 @@ INSTANTIATE_TEST_SUITE_P(
         Step{"mc", SET(mc, "99"), "Please enter valid Monte Carlo size(>99)!", FIELD(mc), {}},
         Step{"burn_in", SET(bn, "-1"), "Please enter valid burn-in size!", FIELD(bn), {}},
         Step{"n", SET(snf, "0"), "Please enter valid Sample size!", FIELD(snf), {}},
-        Step{"n_above_max", SET(snf, "2001"), "The sample size should be less than Max sample size!",
-             nullptr, {}},
+        Step{"n_above_max", SET(snf, "2001"), "The sample size should be less than Max sample size!", nullptr, {}},
         Step{"N", SET(pnf, "0"), "Please enter valid Population size!", FIELD(pnf), {}},
-        Step{"N_below_n", SET(pnf, "24"), "The population size should be larger than sample size!",
-             nullptr, {}},
-        Step{"N_above_max", SET(pnf, "2001"),
-             "The population size should be less than Max population size!", nullptr, {}},
+        Step{"N_below_n", SET(pnf, "24"), "The population size should be larger than sample size!", nullptr, {}},
+        Step{"N_above_max",
+             SET(pnf, "2001"),
+             "The population size should be less than Max population size!",
+             nullptr,
+             {}},
         Step{"max_sn_above_max_pn",
              [](SampleSizeForm& f) {
-                 f.max_sn.text = "2000";
-                 f.max_pn.text = "1000";
+               f.max_sn.text = "2000";
+               f.max_pn.text = "1000";
              },
-             "The Max sample size should be less than Max population size!", nullptr, {}}),
+             "The Max sample size should be less than Max population size!",
+             nullptr,
+             {}}),
     [](const ::testing::TestParamInfo<Step>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -25,9 +25,9 @@ using testing::Record;
 
 template <class T = QLineEdit>
 T* Find(QWidget* w, const char* name) {
-    T* child = w->findChild<T*>(name);
-    EXPECT_NE(child, nullptr) << name;
-    return child;
+  T* child = w->findChild<T*>(name);
+  EXPECT_NE(child, nullptr) << name;
+  return child;
 }
 
 void Type(QWidget* w, const char* name, const char* text) { Find(w, name)->setText(text); }
@@ -39,217 +39,216 @@ void Flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelet
 class ProgramTest : public KorvexTest {};
 
 TEST_F(ProgramTest, StartFormLeadsToOneWorkingFormAtATime) {
-    KorvexProgram program(services);
-    program.ShowStart();
-    QWidget* start = program.current();
-    ASSERT_NE(qobject_cast<StartWindow*>(start), nullptr);
-    EXPECT_EQ(start->windowTitle(), "Vuvudedazidur");
-    EXPECT_EQ(Find<QPushButton>(start, "cmdQX0_0")->text(), "Vuvudedazidur1");
-    EXPECT_EQ(Find<QPushButton>(start, "cmdQX0_1")->text(), "Vuvudedazidur2");
-    EXPECT_EQ(Find<QPushButton>(start, "cmdQX0_2")->text(), "Exit");
-    EXPECT_EQ(Find<QLabel>(start, "lblQX0_1")->text(),
-              "Click Here if you want to determine the sample size that is necessary to make a "
-              "decision about \" disease freedom\" based on sampling a single herd");
-    EXPECT_EQ(Find<QLabel>(start, "lblQX0_2")->text(), "Exit The Bayes Quintara Program");
+  KorvexProgram program(services);
+  program.ShowStart();
+  QWidget* start = program.current();
+  ASSERT_NE(qobject_cast<StartWindow*>(start), nullptr);
+  EXPECT_EQ(start->windowTitle(), "Vuvudedazidur");
+  EXPECT_EQ(Find<QPushButton>(start, "cmdQX0_0")->text(), "Vuvudedazidur1");
+  EXPECT_EQ(Find<QPushButton>(start, "cmdQX0_1")->text(), "Vuvudedazidur2");
+  EXPECT_EQ(Find<QPushButton>(start, "cmdQX0_2")->text(), "Exit");
+  EXPECT_EQ(Find<QLabel>(start, "lblQX0_1")->text(),
+            "Click Here if you want to determine the sample size that is necessary to make a "
+            "decision about \" disease freedom\" based on sampling a single herd");
+  EXPECT_EQ(Find<QLabel>(start, "lblQX0_2")->text(), "Exit The Bayes Quintara Program");
 
-    Click(start, "cmdQX0_0");
-    Flush();
-    auto* herd = qobject_cast<HerdPosteriorWindow*>(program.current());
-    ASSERT_NE(herd, nullptr);
-    EXPECT_TRUE(herd->isVisible());
-    EXPECT_EQ(herd->windowTitle(), "Vuvudedazidur1");
-    Click(herd, "cmdexit");
-    Flush();
-    ASSERT_NE(qobject_cast<StartWindow*>(program.current()), nullptr);
+  Click(start, "cmdQX0_0");
+  Flush();
+  auto* herd = qobject_cast<HerdPosteriorWindow*>(program.current());
+  ASSERT_NE(herd, nullptr);
+  EXPECT_TRUE(herd->isVisible());
+  EXPECT_EQ(herd->windowTitle(), "Vuvudedazidur1");
+  Click(herd, "cmdexit");
+  Flush();
+  ASSERT_NE(qobject_cast<StartWindow*>(program.current()), nullptr);
 
-    Click(program.current(), "cmdQX0_1");
-    Flush();
-    auto* sample = qobject_cast<SampleSizeWindow*>(program.current());
-    ASSERT_NE(sample, nullptr);
-    EXPECT_EQ(sample->windowTitle(), "Vuvudedazidur2");
-    sample->close();  // closing a working form shows the start form
-    Flush();
-    EXPECT_NE(qobject_cast<StartWindow*>(program.current()), nullptr);
+  Click(program.current(), "cmdQX0_1");
+  Flush();
+  auto* sample = qobject_cast<SampleSizeWindow*>(program.current());
+  ASSERT_NE(sample, nullptr);
+  EXPECT_EQ(sample->windowTitle(), "Vuvudedazidur2");
+  sample->close();  // closing a working form shows the start form
+  Flush();
+  EXPECT_NE(qobject_cast<StartWindow*>(program.current()), nullptr);
 }
 
 class HerdWindowTest : public KorvexTest {
-protected:
-    HerdPosteriorWindow w{services, Navigation{}};
+ protected:
+  HerdPosteriorWindow w{services, Navigation{}};
 };
 
 TEST_F(HerdWindowTest, ShowsTheDefaultsAndEnablingRules) {
-    EXPECT_EQ(Text(&w, "txtper_0"), "95");
-    EXPECT_EQ(Text(&w, "txtper_2"), "50");
-    EXPECT_EQ(Find<QComboBox>(&w, "cboper_2")->currentText(), "less than");
-    EXPECT_EQ(Text(&w, "txtp1_2"), "0.5");
-    EXPECT_EQ(Text(&w, "txtCI"), "95");
-    EXPECT_EQ(Text(&w, "txtMC"), "20000");
-    EXPECT_TRUE(Find<QRadioButton>(&w, "optmethod_1")->isChecked());
-    EXPECT_FALSE(Find(&w, "txtPN")->isEnabled());
-    EXPECT_FALSE(Find(&w, "txtMaxPN")->isEnabled());
-    auto* tabs = Find<QTabWidget>(&w, "SSTab1");
-    EXPECT_EQ(tabs->currentIndex(), 0);
-    EXPECT_EQ(tabs->tabText(1), "Options and Output");
-    EXPECT_TRUE(Find<QPushButton>(&w, "cmdset")->isEnabled());
-    EXPECT_FALSE(Find<QPushButton>(&w, "cmdcal")->isEnabled());
-    tabs->setCurrentIndex(1);
-    EXPECT_FALSE(Find<QPushButton>(&w, "cmdset")->isEnabled());
-    EXPECT_TRUE(Find<QPushButton>(&w, "cmdcal")->isEnabled());
-    Click(&w, "optmethod_0");
-    EXPECT_TRUE(Find(&w, "txtPN")->isEnabled());
+  EXPECT_EQ(Text(&w, "txtper_0"), "95");
+  EXPECT_EQ(Text(&w, "txtper_2"), "50");
+  EXPECT_EQ(Find<QComboBox>(&w, "cboper_2")->currentText(), "less than");
+  EXPECT_EQ(Text(&w, "txtp1_2"), "0.5");
+  EXPECT_EQ(Text(&w, "txtCI"), "95");
+  EXPECT_EQ(Text(&w, "txtMC"), "20000");
+  EXPECT_TRUE(Find<QRadioButton>(&w, "optmethod_1")->isChecked());
+  EXPECT_FALSE(Find(&w, "txtPN")->isEnabled());
+  EXPECT_FALSE(Find(&w, "txtMaxPN")->isEnabled());
+  auto* tabs = Find<QTabWidget>(&w, "SSTab1");
+  EXPECT_EQ(tabs->currentIndex(), 0);
+  EXPECT_EQ(tabs->tabText(1), "Options and Output");
+  EXPECT_TRUE(Find<QPushButton>(&w, "cmdset")->isEnabled());
+  EXPECT_FALSE(Find<QPushButton>(&w, "cmdcal")->isEnabled());
+  tabs->setCurrentIndex(1);
+  EXPECT_FALSE(Find<QPushButton>(&w, "cmdset")->isEnabled());
+  EXPECT_TRUE(Find<QPushButton>(&w, "cmdcal")->isEnabled());
+  Click(&w, "optmethod_0");
+  EXPECT_TRUE(Find(&w, "txtPN")->isEnabled());
 }
 
 TEST_F(HerdWindowTest, CalculateThroughTheControls) {
-    Find<QTabWidget>(&w, "SSTab1")->setCurrentIndex(1);
-    Click(&w, "cmdcal");  // the defaults stop at the sensitivity prior
-    EXPECT_EQ(Messages(), std::vector<std::string>{"Please enter valid para1 for se"});
-    ui.clear();
+  Find<QTabWidget>(&w, "SSTab1")->setCurrentIndex(1);
+  Click(&w, "cmdcal");  // the defaults stop at the sensitivity prior
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Please enter valid para1 for se"});
+  ui.clear();
+  Type(&w, "txtpara1_0", "20");
+  Type(&w, "txtpara2_0", "2");
+  Type(&w, "txtpara1_1", "50");
+  Type(&w, "txtpara2_1", "1");
+  Type(&w, "txtpi0", "0.1");
+  Type(&w, "txtx", "1");
+  Type(&w, "txtsn", "10");
+  Click(&w, "optmethod_0");
+  Type(&w, "txtPN", "20");
+  Engine({{"bhoutput.txt", "  0.51698  0.01850  0.14629  0.39795\r\n"}});
+  Click(&w, "cmdcal");
+  EXPECT_TRUE(Messages().empty());
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].files.at("bhinput.txt"),
+            " 0     0 \r\n 1     1 \r\n 20     2 \r\n 50     1 \r\n 20     10     1     .1     .95     0 \r\n");
+  EXPECT_EQ(Text(&w, "txtout_0"), "0.51698");
+  EXPECT_EQ(Text(&w, "txtout_1"), "0.14629");
+  EXPECT_EQ(Text(&w, "txtout_2"), "0.0185");
+  EXPECT_EQ(Text(&w, "txtout_3"), "0.39795");
+
+  Type(&w, "txtsn", "abc");
+  Click(&w, "cmdcal");
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Please enter valid sample size!"});
+  EXPECT_EQ(Text(&w, "txtsn"), "");
+  EXPECT_EQ(runs.size(), 1u);
+}
+
+TEST_F(HerdWindowTest, SetPriorsFillsTheParameterFields) {
+  Type(&w, "txtp1_0", "0.8");
+  Type(&w, "txtmode_0", "0.9");
+  Type(&w, "txtp1_1", "0.9");
+  Type(&w, "txtmode_1", "0.95");
+  Engine({{"ZWGoput.txt", "     42.573212345678          5.619187000000\r\n"}});
+  Click(&w, "cmdset");
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(runs.size(), 3u);
+  EXPECT_EQ(runs[0].files.at("ZWGinput.txt"), " .95     0     .8     .9    0    0    0     0 \r\n");
+  EXPECT_EQ(Text(&w, "txtpara1_0"), "42.5732");
+  EXPECT_EQ(Text(&w, "txtpara2_0"), "5.6192");
+}
+
+class SampleWindowTest : public KorvexTest {
+ protected:
+  void FillValid() {
     Type(&w, "txtpara1_0", "20");
     Type(&w, "txtpara2_0", "2");
     Type(&w, "txtpara1_1", "50");
     Type(&w, "txtpara2_1", "1");
+    Type(&w, "txtpara1_2", "0.1");
     Type(&w, "txtpi0", "0.1");
-    Type(&w, "txtx", "1");
-    Type(&w, "txtsn", "10");
-    Click(&w, "optmethod_0");
-    Type(&w, "txtPN", "20");
-    Engine({{"bhoutput.txt", "  0.51698  0.01850  0.14629  0.39795\r\n"}});
-    Click(&w, "cmdcal");
-    EXPECT_TRUE(Messages().empty());
-    ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(runs[0].files.at("bhinput.txt"),
-              " 0     0 \r\n 1     1 \r\n 20     2 \r\n 50     1 \r\n 20     10     1     .1     .95     0 \r\n");
-    EXPECT_EQ(Text(&w, "txtout_0"), "0.51698");
-    EXPECT_EQ(Text(&w, "txtout_1"), "0.14629");
-    EXPECT_EQ(Text(&w, "txtout_2"), "0.0185");
-    EXPECT_EQ(Text(&w, "txtout_3"), "0.39795");
-
-    Type(&w, "txtsn", "abc");
-    Click(&w, "cmdcal");
-    EXPECT_EQ(Messages(), std::vector<std::string>{"Please enter valid sample size!"});
-    EXPECT_EQ(Text(&w, "txtsn"), "");
-    EXPECT_EQ(runs.size(), 1u);
-}
-
-TEST_F(HerdWindowTest, SetPriorsFillsTheParameterFields) {
-    Type(&w, "txtp1_0", "0.8");
-    Type(&w, "txtmode_0", "0.9");
-    Type(&w, "txtp1_1", "0.9");
-    Type(&w, "txtmode_1", "0.95");
-    Engine({{"ZWGoput.txt", "     42.573212345678          5.619187000000\r\n"}});
-    Click(&w, "cmdset");
-    EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(runs.size(), 3u);
-    EXPECT_EQ(runs[0].files.at("ZWGinput.txt"), " .95     0     .8     .9    0    0    0     0 \r\n");
-    EXPECT_EQ(Text(&w, "txtpara1_0"), "42.5732");
-    EXPECT_EQ(Text(&w, "txtpara2_0"), "5.6192");
-}
-
-class SampleWindowTest : public KorvexTest {
-protected:
-    void FillValid() {
-        Type(&w, "txtpara1_0", "20");
-        Type(&w, "txtpara2_0", "2");
-        Type(&w, "txtpara1_1", "50");
-        Type(&w, "txtpara2_1", "1");
-        Type(&w, "txtpara1_2", "0.1");
-        Type(&w, "txtpi0", "0.1");
-        Type(&w, "txtpr_0", "0.95");
-        Type(&w, "txtpr_1", "0.95");
-    }
-    SampleSizeWindow w{services, Navigation{}};
+    Type(&w, "txtpr_0", "0.95");
+    Type(&w, "txtpr_1", "0.95");
+  }
+  SampleSizeWindow w{services, Navigation{}};
 };
 
 TEST_F(SampleWindowTest, DefaultsAndSeparateRadioGroups) {
-    auto* tabs = Find<QTabWidget>(&w, "SSTab1");
-    ASSERT_EQ(tabs->count(), 6);
-    const char* names[] = {"Priors", "Input", "Result", "Fixed n", "Extra Options", "Graph"};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(tabs->tabText(i), names[i]);
-    EXPECT_EQ(Find<QComboBox>(&w, "cboper_2")->currentText(), "singleton");
-    EXPECT_EQ(Find<QComboBox>(&w, "cboDensity_2")->currentText(), "Singleton");
-    EXPECT_FALSE(Find(&w, "txtpara2_2")->isVisibleTo(&w));
-    EXPECT_TRUE(Find<QCheckBox>(&w, "chkapp")->isChecked());
-    EXPECT_TRUE(Find<QRadioButton>(&w, "optmethod_2")->isChecked());
-    EXPECT_TRUE(Find<QRadioButton>(&w, "opttype_0")->isChecked());
-    EXPECT_TRUE(Find<QRadioButton>(&w, "optpriorf_0")->isChecked());
-    EXPECT_TRUE(Find<QRadioButton>(&w, "opttype_2")->isChecked());
-    EXPECT_FALSE(Find<QRadioButton>(&w, "optmethodf_0")->isChecked());
-    EXPECT_FALSE(Find<QRadioButton>(&w, "optmethodf_1")->isChecked());
-    EXPECT_EQ(Text(&w, "txtMCx"), "30000");
+  auto* tabs = Find<QTabWidget>(&w, "SSTab1");
+  ASSERT_EQ(tabs->count(), 6);
+  const char* names[] = {"Priors", "Input", "Result", "Fixed n", "Extra Options", "Graph"};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(tabs->tabText(i), names[i]);
+  EXPECT_EQ(Find<QComboBox>(&w, "cboper_2")->currentText(), "singleton");
+  EXPECT_EQ(Find<QComboBox>(&w, "cboDensity_2")->currentText(), "Singleton");
+  EXPECT_FALSE(Find(&w, "txtpara2_2")->isVisibleTo(&w));
+  EXPECT_TRUE(Find<QCheckBox>(&w, "chkapp")->isChecked());
+  EXPECT_TRUE(Find<QRadioButton>(&w, "optmethod_2")->isChecked());
+  EXPECT_TRUE(Find<QRadioButton>(&w, "opttype_0")->isChecked());
+  EXPECT_TRUE(Find<QRadioButton>(&w, "optpriorf_0")->isChecked());
+  EXPECT_TRUE(Find<QRadioButton>(&w, "opttype_2")->isChecked());
+  EXPECT_FALSE(Find<QRadioButton>(&w, "optmethodf_0")->isChecked());
+  EXPECT_FALSE(Find<QRadioButton>(&w, "optmethodf_1")->isChecked());
+  EXPECT_EQ(Text(&w, "txtMCx"), "30000");
 
-    // Method, type, fixed method, fixed type and "priors as before" are five groups.
-    Click(&w, "optmethod_0");
-    Click(&w, "opttype_1");
-    Click(&w, "optmethodf_1");
-    Click(&w, "opttype_2");
-    Click(&w, "optpriorf_0");
-    for (const char* on : {"optmethod_0", "opttype_1", "optmethodf_1", "opttype_2", "optpriorf_0"})
-        EXPECT_TRUE(Find<QRadioButton>(&w, on)->isChecked()) << on;
-    EXPECT_TRUE(Find(&w, "txtPN")->isEnabled());
-    EXPECT_FALSE(Find(&w, "txtPNf")->isEnabled());
+  // Method, type, fixed method, fixed type and "priors as before" are five groups.
+  Click(&w, "optmethod_0");
+  Click(&w, "opttype_1");
+  Click(&w, "optmethodf_1");
+  Click(&w, "opttype_2");
+  Click(&w, "optpriorf_0");
+  for (const char* on : {"optmethod_0", "opttype_1", "optmethodf_1", "opttype_2", "optpriorf_0"})
+    EXPECT_TRUE(Find<QRadioButton>(&w, on)->isChecked()) << on;
+  EXPECT_TRUE(Find(&w, "txtPN")->isEnabled());
+  EXPECT_FALSE(Find(&w, "txtPNf")->isEnabled());
 
-    tabs->setCurrentIndex(3);
-    EXPECT_FALSE(Find<QPushButton>(&w, "cmdset")->isEnabled());
-    Click(&w, "optpriorf_1");  // "No" goes to the "Input" tab
-    EXPECT_EQ(tabs->currentIndex(), 1);
+  tabs->setCurrentIndex(3);
+  EXPECT_FALSE(Find<QPushButton>(&w, "cmdset")->isEnabled());
+  Click(&w, "optpriorf_1");  // "No" goes to the "Input" tab
+  EXPECT_EQ(tabs->currentIndex(), 1);
 
-    auto* density = Find<QComboBox>(&w, "cboDensity_2");
-    density->setCurrentIndex(0);
-    emit density->activated(0);
-    EXPECT_TRUE(Find(&w, "txtpara2_2")->isVisibleTo(&w));
-    EXPECT_TRUE(Find<QLabel>(&w, "lblpara2_2")->isVisibleTo(&w));
+  auto* density = Find<QComboBox>(&w, "cboDensity_2");
+  density->setCurrentIndex(0);
+  emit density->activated(0);
+  EXPECT_TRUE(Find(&w, "txtpara2_2")->isVisibleTo(&w));
+  EXPECT_TRUE(Find<QLabel>(&w, "lblpara2_2")->isVisibleTo(&w));
 }
 
 TEST_F(SampleWindowTest, SearchShowsTheResultDrawsAndSavesTheCurve) {
-    FillValid();
-    Click(&w, "optmethod_1");
-    Find<QCheckBox>(&w, "chkapp")->setChecked(false);
-    std::string text;
-    for (int i = 1; i <= 30; ++i) text += Record(i, i / 10, i == 30 ? 0.96 : i / 40.0);
-    Engine({{"boutput.txt", text}});
-    Click(&w, "cmdcal");
-    EXPECT_TRUE(Messages().empty()) << Messages()[0];
-    ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(runs[0].engine, "mastik1");
-    EXPECT_EQ(Text(&w, "txtsn"), "30");
-    EXPECT_EQ(Text(&w, "txtrecx"), "3");
-    EXPECT_EQ(w.form().output.text, text);
-    EXPECT_EQ(Find<QPlainTextEdit>(&w, "txtoutput")->toPlainText(),
-              QString::fromStdString(text).remove('\r'));
-    QImage saved("Plumex.bmp");
-    ASSERT_FALSE(saved.isNull());
-    EXPECT_EQ(saved.size(), w.picture().size());
-    // The saved picture shows the blue curve.
-    bool blue = false;
-    for (int y = 0; y < saved.height() && !blue; ++y)
-        for (int x = 0; x < saved.width() && !blue; ++x) blue = saved.pixelColor(x, y) == QColor(0, 0, 255);
-    EXPECT_TRUE(blue);
-    EXPECT_FALSE(Find<QLabel>(&w, "Pic1")->pixmap().isNull());
+  FillValid();
+  Click(&w, "optmethod_1");
+  Find<QCheckBox>(&w, "chkapp")->setChecked(false);
+  std::string text;
+  for (int i = 1; i <= 30; ++i) text += Record(i, i / 10, i == 30 ? 0.96 : i / 40.0);
+  Engine({{"boutput.txt", text}});
+  Click(&w, "cmdcal");
+  EXPECT_TRUE(Messages().empty()) << Messages()[0];
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].engine, "mastik1");
+  EXPECT_EQ(Text(&w, "txtsn"), "30");
+  EXPECT_EQ(Text(&w, "txtrecx"), "3");
+  EXPECT_EQ(w.form().output.text, text);
+  EXPECT_EQ(Find<QPlainTextEdit>(&w, "txtoutput")->toPlainText(), QString::fromStdString(text).remove('\r'));
+  QImage saved("Plumex.bmp");
+  ASSERT_FALSE(saved.isNull());
+  EXPECT_EQ(saved.size(), w.picture().size());
+  // The saved picture shows the blue curve.
+  bool blue = false;
+  for (int y = 0; y < saved.height() && !blue; ++y)
+    for (int x = 0; x < saved.width() && !blue; ++x) blue = saved.pixelColor(x, y) == QColor(0, 0, 255);
+  EXPECT_TRUE(blue);
+  EXPECT_FALSE(Find<QLabel>(&w, "Pic1")->pixmap().isNull());
 
-    // A failed run clears the result and the picture.
-    Engine({}, 1);
-    Click(&w, "cmdcal");
-    EXPECT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Text(&w, "txtsn"), "");
-    EXPECT_EQ(Find<QPlainTextEdit>(&w, "txtoutput")->toPlainText(), "");
+  // A failed run clears the result and the picture.
+  Engine({}, 1);
+  Click(&w, "cmdcal");
+  EXPECT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Text(&w, "txtsn"), "");
+  EXPECT_EQ(Find<QPlainTextEdit>(&w, "txtoutput")->toPlainText(), "");
 }
 
 TEST_F(SampleWindowTest, FixedSampleRun) {
-    FillValid();
-    Type(&w, "txtpi0f", "0.1");
-    Type(&w, "txtpr_2", "0.9");
-    Type(&w, "txtsnf", "25");
-    Click(&w, "optmethodf_0");
-    Type(&w, "txtPNf", "100");
-    Engine({{"houtputf.txt", Record(25, 2, 0.87654)}});
-    Click(&w, "cmdcalf");
-    EXPECT_TRUE(Messages().empty());
-    ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(runs[0].engine, "tovrel4");
-    EXPECT_EQ(Text(&w, "txtrecxf"), "2");
-    EXPECT_EQ(Text(&w, "txtpr_3"), "0.87654");
-    EXPECT_TRUE(Find<QPushButton>(&w, "cmdcalf")->isEnabled());
-    EXPECT_TRUE(Find<QPushButton>(&w, "cmdexit")->isEnabled());
+  FillValid();
+  Type(&w, "txtpi0f", "0.1");
+  Type(&w, "txtpr_2", "0.9");
+  Type(&w, "txtsnf", "25");
+  Click(&w, "optmethodf_0");
+  Type(&w, "txtPNf", "100");
+  Engine({{"houtputf.txt", Record(25, 2, 0.87654)}});
+  Click(&w, "cmdcalf");
+  EXPECT_TRUE(Messages().empty());
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].engine, "tovrel4");
+  EXPECT_EQ(Text(&w, "txtrecxf"), "2");
+  EXPECT_EQ(Text(&w, "txtpr_3"), "0.87654");
+  EXPECT_TRUE(Find<QPushButton>(&w, "cmdcalf")->isEnabled());
+  EXPECT_TRUE(Find<QPushButton>(&w, "cmdexit")->isEnabled());
 }
 
 }  // namespace

@@ -44,8 +44,6 @@ inline std::uint32_t MtNext32(TMtState* State) noexcept {
 }
 
 // The next word as a uniform deviate in [0, 1): word / 2^32.
-inline long double MtUniform(TMtState* State) noexcept {
-  return static_cast<long double>(MtNext32(State)) * 0x1p-32L;
-}
+inline long double MtUniform(TMtState* State) noexcept { return static_cast<long double>(MtNext32(State)) * 0x1p-32L; }
 
 }  // namespace numlib

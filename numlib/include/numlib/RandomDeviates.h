@@ -23,7 +23,8 @@ namespace numlib {
 using TUniformFunc = long double (*)();
 
 template <class F>
-concept UniformSource = std::invocable<F&> && std::convertible_to<std::invoke_result_t<F&>, long double>;
+concept UniformSource = std::invocable<F&> && std::convertible_to < std::invoke_result_t<F&>,
+long double > ;
 
 // The math-error exception the deviate generators raise.
 class MathError : public std::runtime_error {
@@ -339,8 +340,8 @@ std::int64_t PoissonDeviate(long double Mean, F&& Uniform) {
 
   // Case A.
   static constexpr long double fact[10] = {1, 1, 2, 6, 24, 120, 720, 5040, 40320, 362880};
-  static constexpr long double a0 = -0.5L, a1 = 0.3333333L, a2 = -0.2500068L, a3 = 0.2000118L,
-                               a4 = -0.1661269L, a5 = 0.1421878L, a6 = -0.1384794L, a7 = 0.1250060L;
+  static constexpr long double a0 = -0.5L, a1 = 0.3333333L, a2 = -0.2500068L, a3 = 0.2000118L, a4 = -0.1661269L,
+                               a5 = 0.1421878L, a6 = -0.1384794L, a7 = 0.1250060L;
   const long double s = std::sqrt(Mean);
   const long double d = 6.0L * Mean * Mean;
   const long double big_l = std::trunc(Mean - 1.1484L);

@@ -52,8 +52,8 @@ void BalanceMatrix(TMatrix& a, int lb, int ub, std::int32_t& low, std::int32_t& 
 // subdiagonal and perm[m] records the row exchanged at step m.
 void ReduceToHessenberg(TMatrix& a, int lb, int ub, std::int32_t low, std::int32_t high, TIntVector& perm);
 // v := the transformations of ReduceToHessenberg.
-void AccumulateHessenberg(const TMatrix& a, int lb, int ub, std::int32_t low, std::int32_t high,
-                          const TIntVector& perm, TMatrix& v);
+void AccumulateHessenberg(const TMatrix& a, int lb, int ub, std::int32_t low, std::int32_t high, const TIntVector& perm,
+                          TMatrix& v);
 // QR iteration on an upper Hessenberg h (overwritten).
 [[nodiscard]] std::int32_t HessenbergQrEigenvalues(TMatrix& h, int lb, int ub, std::int32_t low, std::int32_t high,
                                                    TVector& wr, TVector& wi);
@@ -62,8 +62,7 @@ void AccumulateHessenberg(const TMatrix& a, int lb, int ub, std::int32_t low, st
 [[nodiscard]] std::int32_t HessenbergQrEigenvectors(TMatrix& h, int lb, int ub, std::int32_t low, std::int32_t high,
                                                     TVector& wr, TVector& wi, TMatrix& v);
 // Undoes the balancing on the columns lb..m of v (nothing when m < lb).
-void BalanceBackTransform(TMatrix& v, int lb, int ub, std::int32_t low, std::int32_t high, const TVector& scale,
-                          int m);
+void BalanceBackTransform(TMatrix& v, int lb, int ub, std::int32_t low, std::int32_t high, const TVector& scale, int m);
 // (cr + i ci) := (ar + i ai) / (br + i bi), scaled against overflow.
 void ComplexDivide(extended ar, extended ai, extended br, extended bi, extended& cr, extended& ci);
 

@@ -20,8 +20,8 @@ using extended = platform::extended;
 extern std::int32_t MathErrorCode;
 
 inline constexpr std::int32_t MathOk = 0;
-inline constexpr std::int32_t MathDomainError = -1;   // argument outside the domain
-inline constexpr std::int32_t MathSingularity = -2;   // pole, logarithm of 0
+inline constexpr std::int32_t MathDomainError = -1;  // argument outside the domain
+inline constexpr std::int32_t MathSingularity = -2;  // pole, logarithm of 0
 inline constexpr std::int32_t MathOverflow = -3;
 inline constexpr std::int32_t MathUnderflow = -4;
 inline constexpr std::int32_t MathNoConvergence = -6;  // a continued fraction did not converge

@@ -125,7 +125,7 @@ void TransposeMatrix(const TMatrix& a, int lb1, int lb2, int ub1, int ub2, TMatr
 
 // Status codes of the matrix routines.
 inline constexpr std::int32_t MatOk = 0;
-inline constexpr std::int32_t MatSingular = -1;            // a pivot, row or column below MachineEpsilon
+inline constexpr std::int32_t MatSingular = -1;             // a pivot, row or column below MachineEpsilon
 inline constexpr std::int32_t MatNotPositiveDefinite = -3;  // a non-positive Cholesky pivot
 // SingularValueDecompose returns -k when value k did not converge in 30 sweeps.
 

@@ -65,8 +65,8 @@ std::int32_t BracketMinimum(const TLineFunc& F, extended& A, extended& B, extend
 // and YMin receive the best point in every case. Tol below sqrt(MachineEpsilon)
 // is raised to it. Returns 0, or OptimIterLimit when MaxIter steps ran out
 // (tested before the tolerance) or the bracketing found no minimum.
-std::int32_t GoldenSectionSearch(const TLineFunc& F, extended A, extended B, int MaxIter, extended Tol,
-                                 extended& XMin, extended& YMin);
+std::int32_t GoldenSectionSearch(const TLineFunc& F, extended A, extended B, int MaxIter, extended Tol, extended& XMin,
+                                 extended& YMin);
 
 // Minimises Func(X + R DeltaX) over R by golden section from R = 0 and 1. On
 // success X moves to X + R DeltaX; on failure X is unchanged. FMin receives

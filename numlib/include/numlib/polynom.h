@@ -17,7 +17,7 @@
 
 namespace numlib {
 
-inline constexpr std::int32_t PolyEveryX = -1;     // all coefficients zero: every x is a solution
+inline constexpr std::int32_t PolyEveryX = -1;      // all coefficients zero: every x is a solution
 inline constexpr std::int32_t PolyNoSolution = -2;  // a non-zero constant: no solution
 
 // coef[0] + coef[1] x + ... + coef[deg] x^deg by Horner's rule (0 for deg < 0).

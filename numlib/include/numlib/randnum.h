@@ -43,9 +43,7 @@ inline std::int32_t NextMwc32() noexcept {
 }
 
 // (NextMwc32 + 2^31) / 2^32, in [0, 1).
-inline long double MwcUniform() noexcept {
-  return (static_cast<long double>(NextMwc32()) + 2147483648.0L) * 0x1p-32L;
-}
+inline long double MwcUniform() noexcept { return (static_cast<long double>(NextMwc32()) + 2147483648.0L) * 0x1p-32L; }
 
 // Standard normal deviate (Box-Muller; the sine value is kept for the next call).
 long double MwcGauss() noexcept;
@@ -78,8 +76,8 @@ void RuntimeRandomize() noexcept;
 inline std::int32_t RuntimeRandomBelow(std::int32_t n) noexcept {
   RuntimeRandomSeed = RuntimeRandomSeed * 134775813u + 1u;
   if (n <= 0) return 0;
-  return static_cast<std::int32_t>(
-      (static_cast<std::uint64_t>(RuntimeRandomSeed) * static_cast<std::uint32_t>(n)) >> 32);
+  return static_cast<std::int32_t>((static_cast<std::uint64_t>(RuntimeRandomSeed) * static_cast<std::uint32_t>(n)) >>
+                                   32);
 }
 
 // Advances the seed by the same rule and returns the new seed times 2^-32.

@@ -71,9 +71,9 @@ void SetNonlinearOptimiser(std::uint8_t Code);
                                         int N, int Lb, int Ub, int MaxIter, extended Tol, TVector& B,
                                         const TVector& BMin, const TVector& BMax, TMatrix& V);
 [[nodiscard]] std::int32_t WeightedNonlinearFit(TModelFunc Func, TModelDerivProc Deriv, const TVector& X,
-                                                const TVector& Y, const TVector& W, int N, int Lb, int Ub,
-                                                int MaxIter, extended Tol, TVector& B, const TVector& BMin,
-                                                const TVector& BMax, TMatrix& V);
+                                                const TVector& Y, const TVector& W, int N, int Lb, int Ub, int MaxIter,
+                                                extended Tol, TVector& B, const TVector& BMin, const TVector& BMax,
+                                                TMatrix& V);
 
 // Forward differences over B[Lb..Ub] with the step sqrt(MachineEpsilon) |B[j]|,
 // or sqrt(MachineEpsilon) itself for a parameter at 0.
@@ -83,8 +83,7 @@ void NumericalModelDerivatives(TModelFunc Func, extended X, extended Y, TVector&
 // the estimates; V is scaled in place into the covariance matrix. With no
 // more observations than parameters: Vr 0, R2 1, R2a 0, F 0, Prob 1. A fit of
 // one parameter has no regression degree of freedom: F 0, Prob 1.
-void RegressionTests(const TVector& Y, const TVector& YCalc, int N, int Lb, int Ub, TMatrix& V,
-                     TRegressionTests& Test);
+void RegressionTests(const TVector& Y, const TVector& YCalc, int N, int Lb, int Ub, TMatrix& V, TRegressionTests& Test);
 void WeightedRegressionTests(const TVector& Y, const TVector& YCalc, const TVector& W, int N, int Lb, int Ub,
                              TMatrix& V, TRegressionTests& Test);
 

@@ -12,8 +12,8 @@
 namespace numlib {
 
 inline constexpr std::int32_t ShapiroWilkOk = 0;
-inline constexpr std::int32_t ShapiroWilkTooFew = 1;    // fewer than 3 values
-inline constexpr std::int32_t ShapiroWilkTooMany = 2;   // more than 5000 values: a warning, the result is full
+inline constexpr std::int32_t ShapiroWilkTooFew = 1;     // fewer than 3 values
+inline constexpr std::int32_t ShapiroWilkTooMany = 2;    // more than 5000 values: a warning, the result is full
 inline constexpr std::int32_t ShapiroWilkZeroRange = 6;  // all values equal
 
 // The smallest range that counts as non-zero, and the p-value returned when

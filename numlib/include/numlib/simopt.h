@@ -14,10 +14,10 @@
 
 namespace numlib {
 
-inline constexpr int TempSteps = 5;               // step-length adjustments per temperature
-inline constexpr int StepSweeps = 15;             // sweeps over all coordinates between adjustments
-inline constexpr extended TempReduction = 0.9L;   // temperature factor after each stage
-inline constexpr int AnnealingCycles = 1;         // annealing cycles per call
+inline constexpr int TempSteps = 5;              // step-length adjustments per temperature
+inline constexpr int StepSweeps = 15;            // sweeps over all coordinates between adjustments
+inline constexpr extended TempReduction = 0.9L;  // temperature factor after each stage
+inline constexpr int AnnealingCycles = 1;        // annealing cycles per call
 
 // Minimises Func over the box. X: start point in, best point out; FMin its
 // value. MaxIter bounds the number of temperature stages; Tol is the

@@ -16,12 +16,9 @@ struct Terms {
 Terms TermsAt(extended X) {
   const extended c1 = Constants[0], c2 = Constants[1], c3 = Constants[2];
   switch (Mode) {
-    case 1:
-      return {c3, X, c2};
-    case 2:
-      return {c3, c1, X};
-    default:
-      return {X, c1, c2};
+    case 1: return {c3, X, c2};
+    case 2: return {c3, c1, X};
+    default: return {X, c1, c2};
   }
 }
 
@@ -78,9 +75,7 @@ std::int32_t Start(const TVector& X, const TVector& Y, int N, TVector& B) {
         v[i] = z / x;
         u[i] = CheckedLn(1 - z / c1) / x;
         break;
-      default:
-        v[i] = z / x;
-        u[i] = CheckedLn(1 - z / c1) / x;
+      default: v[i] = z / x; u[i] = CheckedLn(1 - z / c1) / x;
     }
   }
   const std::int32_t code = StraightLineFit(u, v, N, ab, cov);

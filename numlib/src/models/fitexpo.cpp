@@ -39,16 +39,11 @@ namespace {
 std::int32_t RealRoots(const TVector& P, int deg, TVector& Re) {
   TVector im(deg);
   switch (deg) {
-    case 1:
-      return LinearRoot(P[0], P[1], Re[1]);
-    case 2:
-      return QuadraticRoots(P, Re, im);
-    case 3:
-      return CubicRoots(P, Re, im);
-    case 4:
-      return QuarticRoots(P, Re, im);
-    default:
-      return PolynomialRoots(P, deg, Re, im);
+    case 1: return LinearRoot(P[0], P[1], Re[1]);
+    case 2: return QuadraticRoots(P, Re, im);
+    case 3: return CubicRoots(P, Re, im);
+    case 4: return QuarticRoots(P, Re, im);
+    default: return PolynomialRoots(P, deg, Re, im);
   }
 }
 

@@ -17,14 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     parser.SetVariable("a", 1.5);
     parser.SetVariable(name, 2);
-  } catch (const platform::ParserError&) {
-  }
+  } catch (const platform::ParserError&) {}
   try {
     parser.SetExpression(text);
     parser.Value();
     parser.SetVariable("a", -3);
     parser.Value();
-  } catch (const platform::ParserError&) {
-  }
+  } catch (const platform::ParserError&) {}
   return 0;
 }

@@ -24,8 +24,8 @@ struct Digits {
 Digits SignificantDigits(double v) {
   // to_chars, unlike printf, ignores the C locale's decimal separator.
   char buf[64];
-  const auto res = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(v), std::chars_format::scientific,
-                                 kSignificantDigits - 1);
+  const auto res =
+      std::to_chars(buf, buf + sizeof buf - 1, std::fabs(v), std::chars_format::scientific, kSignificantDigits - 1);
   *res.ptr = '\0';
   // buf: d.dddddddddddddde[+-]xx
   Digits d;
@@ -83,8 +83,7 @@ std::string StandardText(double v, const QLocale& locale) {
   // The exponent's sign in the locale's own symbol, so that the text parses
   // back with ParseField (the letter stays "E").
   if (const auto e = text.find('E'); e != std::string::npos) {
-    const std::string sign = text[e + 1] == '-' ? ToStd(locale.negativeSign())
-                                                : ToStd(locale.positiveSign());
+    const std::string sign = text[e + 1] == '-' ? ToStd(locale.negativeSign()) : ToStd(locale.positiveSign());
     text = text.substr(0, e + 1) + sign + text.substr(e + 2);
   }
   if (v < 0) text = ToStd(locale.negativeSign()) + text;

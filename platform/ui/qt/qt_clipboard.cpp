@@ -8,16 +8,15 @@ namespace platform::ui {
 
 namespace {
 QClipboard& open_clipboard() {
-    QClipboard* board = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
-                            ? QGuiApplication::clipboard()
-                            : nullptr;
-    if (!board) throw ClipboardError("Cannot open clipboard");
-    return *board;
+  QClipboard* board =
+      qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
+  if (!board) throw ClipboardError("Cannot open clipboard");
+  return *board;
 }
 }  // namespace
 
 void QtClipboard::set_text(std::string_view text) {
-    open_clipboard().setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  open_clipboard().setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 std::string QtClipboard::text() { return open_clipboard().text().toStdString(); }

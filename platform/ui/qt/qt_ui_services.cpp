@@ -11,89 +11,85 @@ namespace platform::ui {
 
 namespace {
 
-QString to_q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString to_q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QMessageBox::Icon to_q(Icon icon) {
-    switch (icon) {
-        case Icon::Information: return QMessageBox::Information;
-        case Icon::Warning: return QMessageBox::Warning;
-        case Icon::Error: return QMessageBox::Critical;
-        case Icon::Question: return QMessageBox::Question;
-        case Icon::None: break;
-    }
-    return QMessageBox::NoIcon;
+  switch (icon) {
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::Warning: return QMessageBox::Warning;
+    case Icon::Error: return QMessageBox::Critical;
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::None: break;
+  }
+  return QMessageBox::NoIcon;
 }
 
 QMessageBox::StandardButtons to_q(Buttons buttons) {
-    switch (buttons) {
-        case Buttons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
-        case Buttons::YesNo: return QMessageBox::Yes | QMessageBox::No;
-        case Buttons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-        case Buttons::Ok: break;
-    }
-    return QMessageBox::Ok;
+  switch (buttons) {
+    case Buttons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case Buttons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case Buttons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case Buttons::Ok: break;
+  }
+  return QMessageBox::Ok;
 }
 
 std::optional<std::string> chosen(const QFileDialog& dialog, int result) {
-    if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return dialog.selectedFiles().constFirst().toStdString();
+  if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().constFirst().toStdString();
 }
 
 }  // namespace
 
 QString qt_name_filters(std::string_view filter) {
-    QStringList entries;
-    for (const FileFilter& entry : parse_filter(filter)) {
-        QStringList patterns;
-        for (const std::string& pattern : entry.patterns) patterns << to_q(pattern);
-        entries << to_q(entry.description) + QStringLiteral(" (") + patterns.join(' ') +
-                       QStringLiteral(")");
-    }
-    return entries.join(QStringLiteral(";;"));
+  QStringList entries;
+  for (const FileFilter& entry : parse_filter(filter)) {
+    QStringList patterns;
+    for (const std::string& pattern : entry.patterns) patterns << to_q(pattern);
+    entries << to_q(entry.description) + QStringLiteral(" (") + patterns.join(' ') + QStringLiteral(")");
+  }
+  return entries.join(QStringLiteral(";;"));
 }
 
-Answer QtUiServices::message_box(std::string_view text, std::string_view caption, Icon icon,
-                                 Buttons buttons) {
-    QMessageBox box(to_q(icon), to_q(caption), to_q(text), to_q(buttons), parent_);
-    switch (box.exec()) {
-        case QMessageBox::Ok: return Answer::Ok;
-        case QMessageBox::Yes: return Answer::Yes;
-        case QMessageBox::No: return Answer::No;
-        default: break;
-    }
-    // Closed without a button: Cancel, or No on a Yes/No box.
-    return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+Answer QtUiServices::message_box(std::string_view text, std::string_view caption, Icon icon, Buttons buttons) {
+  QMessageBox box(to_q(icon), to_q(caption), to_q(text), to_q(buttons), parent_);
+  switch (box.exec()) {
+    case QMessageBox::Ok: return Answer::Ok;
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: break;
+  }
+  // Closed without a button: Cancel, or No on a Yes/No box.
+  return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
 }
 
 std::optional<std::string> QtUiServices::save_file_name(const SaveFileRequest& request) {
-    QFileDialog dialog(parent_, to_q(request.caption), QString(), qt_name_filters(request.filter));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(to_q(request.default_extension));
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.prompt_overwrite);
-    if (!request.initial_name.empty()) dialog.selectFile(to_q(request.initial_name));
-    const int result = dialog.exec();
-    return chosen(dialog, result);
+  QFileDialog dialog(parent_, to_q(request.caption), QString(), qt_name_filters(request.filter));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setDefaultSuffix(to_q(request.default_extension));
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.prompt_overwrite);
+  if (!request.initial_name.empty()) dialog.selectFile(to_q(request.initial_name));
+  const int result = dialog.exec();
+  return chosen(dialog, result);
 }
 
 std::optional<std::string> QtUiServices::open_file_name(const OpenFileRequest& request) {
-    QFileDialog dialog(parent_, to_q(request.caption), QString(), qt_name_filters(request.filter));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    if (!request.initial_name.empty()) dialog.selectFile(to_q(request.initial_name));
-    const int result = dialog.exec();
-    return chosen(dialog, result);
+  QFileDialog dialog(parent_, to_q(request.caption), QString(), qt_name_filters(request.filter));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  if (!request.initial_name.empty()) dialog.selectFile(to_q(request.initial_name));
+  const int result = dialog.exec();
+  return chosen(dialog, result);
 }
 
 bool QtUiServices::open_document(const std::filesystem::path& file, std::string_view fragment) {
-    std::error_code error;
-    std::filesystem::path absolute = std::filesystem::absolute(file, error);
-    if (error) absolute = file;
-    QUrl url = QUrl::fromLocalFile(QString::fromStdString(absolute.string()));
-    if (!fragment.empty()) url.setFragment(to_q(fragment));
-    return QDesktopServices::openUrl(url);
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(file, error);
+  if (error) absolute = file;
+  QUrl url = QUrl::fromLocalFile(QString::fromStdString(absolute.string()));
+  if (!fragment.empty()) url.setFragment(to_q(fragment));
+  return QDesktopServices::openUrl(url);
 }
 
 void QtUiServices::begin_wait_cursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }

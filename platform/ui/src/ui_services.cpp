@@ -6,74 +6,70 @@
 namespace platform::ui {
 
 bool UiServices::ask_yes_no(std::string_view text, std::string_view caption) {
-    return message_box(text, caption, Icon::Question, Buttons::YesNo) == Answer::Yes;
+  return message_box(text, caption, Icon::Question, Buttons::YesNo) == Answer::Yes;
 }
 
 namespace {
 
 std::vector<std::string> split(std::string_view text, char separator) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = text.find(separator, start);
-        parts.emplace_back(text.substr(start, end == std::string_view::npos ? end : end - start));
-        if (end == std::string_view::npos) return parts;
-        start = end + 1;
-    }
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = text.find(separator, start);
+    parts.emplace_back(text.substr(start, end == std::string_view::npos ? end : end - start));
+    if (end == std::string_view::npos) return parts;
+    start = end + 1;
+  }
 }
 
 }  // namespace
 
 std::vector<FileFilter> parse_filter(std::string_view filter) {
-    std::vector<FileFilter> entries;
-    if (filter.empty()) return entries;
-    const std::vector<std::string> fields = split(filter, '|');
-    for (std::size_t i = 0; i + 1 < fields.size(); i += 2) {
-        FileFilter entry{fields[i], {}};
-        for (std::string& pattern : split(fields[i + 1], ';')) {
-            if (pattern.empty()) continue;
-            entry.patterns.push_back(pattern == "*.*" ? "*" : std::move(pattern));
-        }
-        entries.push_back(std::move(entry));
+  std::vector<FileFilter> entries;
+  if (filter.empty()) return entries;
+  const std::vector<std::string> fields = split(filter, '|');
+  for (std::size_t i = 0; i + 1 < fields.size(); i += 2) {
+    FileFilter entry{fields[i], {}};
+    for (std::string& pattern : split(fields[i + 1], ';')) {
+      if (pattern.empty()) continue;
+      entry.patterns.push_back(pattern == "*.*" ? "*" : std::move(pattern));
     }
-    return entries;
+    entries.push_back(std::move(entry));
+  }
+  return entries;
 }
 
 std::filesystem::path executable_dir() {
-    std::error_code error;
-    const std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", error);
-    return error ? std::filesystem::path{} : exe.parent_path();
+  std::error_code error;
+  const std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", error);
+  return error ? std::filesystem::path{} : exe.parent_path();
 }
 
-std::optional<std::filesystem::path> find_help_file(const std::filesystem::path& folder,
-                                                    std::string_view program) {
-    if (folder.empty() || program.empty()) return std::nullopt;
-    static constexpr std::array<std::string_view, 5> extensions{".html", ".htm", ".pdf", ".chm",
-                                                                ".hlp"};
-    for (std::string_view extension : extensions) {
-        std::filesystem::path candidate = folder / (std::string(program) + std::string(extension));
-        std::error_code error;
-        if (std::filesystem::is_regular_file(candidate, error)) return candidate;
-    }
-    return std::nullopt;
+std::optional<std::filesystem::path> find_help_file(const std::filesystem::path& folder, std::string_view program) {
+  if (folder.empty() || program.empty()) return std::nullopt;
+  static constexpr std::array<std::string_view, 5> extensions{".html", ".htm", ".pdf", ".chm", ".hlp"};
+  for (std::string_view extension : extensions) {
+    std::filesystem::path candidate = folder / (std::string(program) + std::string(extension));
+    std::error_code error;
+    if (std::filesystem::is_regular_file(candidate, error)) return candidate;
+  }
+  return std::nullopt;
 }
 
 std::string no_help_text(std::string_view program) {
-    return "No help file is installed for " + std::string(program) + ".";
+  return "No help file is installed for " + std::string(program) + ".";
 }
 
-void show_help(UiServices& ui, std::string_view program, std::string_view topic,
-               const std::filesystem::path& folder) {
-    const std::optional<std::filesystem::path> file = find_help_file(folder, program);
-    if (!file) {
-        ui.message_box(no_help_text(program), program, Icon::Information, Buttons::Ok);
-        return;
-    }
-    const std::string extension = file->extension().string();
-    const bool html = extension == ".html" || extension == ".htm";
-    if (!ui.open_document(*file, html ? topic : std::string_view{}))
-        ui.message_box("The help file " + file->string() + " could not be opened.", program,
-                       Icon::Warning, Buttons::Ok);
+void show_help(UiServices& ui, std::string_view program, std::string_view topic, const std::filesystem::path& folder) {
+  const std::optional<std::filesystem::path> file = find_help_file(folder, program);
+  if (!file) {
+    ui.message_box(no_help_text(program), program, Icon::Information, Buttons::Ok);
+    return;
+  }
+  const std::string extension = file->extension().string();
+  const bool html = extension == ".html" || extension == ".htm";
+  if (!ui.open_document(*file, html ? topic : std::string_view{}))
+    ui.message_box("The help file " + file->string() + " could not be opened.", program, Icon::Warning, Buttons::Ok);
 }
 
 }  // namespace platform::ui

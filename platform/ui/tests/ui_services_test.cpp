@@ -1,5 +1,5 @@
-#include "platform/ui/recording_ui.h"
 #include "platform/ui/ui_services.h"
+#include "platform/ui/recording_ui.h"
 
 #include <fstream>
 #include <stdexcept>
@@ -13,111 +13,109 @@ using platform::ui::testing::RecordingUi;
 namespace {
 
 class HelpFolder : public ::testing::Test {
-protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("ui_services_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                   "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-    void touch(const std::string& name) { std::ofstream(folder_ / name) << "help"; }
-    fs::path folder_;
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() /
+              ("ui_services_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+  void touch(const std::string& name) { std::ofstream(folder_ / name) << "help"; }
+  fs::path folder_;
 };
 
 }  // namespace
 
 TEST(ParseFilter, SplitsPairsAndMapsEveryFileToStar) {
-    struct Case {
-        const char* filter;
-        std::vector<FileFilter> expected;
-    };
-    const Case cases[] = {
-        {"", {}},
-        {"Text File|*.txt|All Files|*.*", {{"Text File", {"*.txt"}}, {"All Files", {"*"}}}},
-        {"Data (*.txt;*.dat)|*.txt;*.dat", {{"Data (*.txt;*.dat)", {"*.txt", "*.dat"}}}},
-        {"Text|*.txt|Dangling", {{"Text", {"*.txt"}}}},
-    };
-    for (const Case& c : cases) {
-        const std::vector<FileFilter> got = parse_filter(c.filter);
-        ASSERT_EQ(got.size(), c.expected.size()) << c.filter;
-        for (std::size_t i = 0; i < got.size(); ++i) {
-            EXPECT_EQ(got[i].description, c.expected[i].description) << c.filter;
-            EXPECT_EQ(got[i].patterns, c.expected[i].patterns) << c.filter;
-        }
+  struct Case {
+    const char* filter;
+    std::vector<FileFilter> expected;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"Text File|*.txt|All Files|*.*", {{"Text File", {"*.txt"}}, {"All Files", {"*"}}}},
+      {"Data (*.txt;*.dat)|*.txt;*.dat", {{"Data (*.txt;*.dat)", {"*.txt", "*.dat"}}}},
+      {"Text|*.txt|Dangling", {{"Text", {"*.txt"}}}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<FileFilter> got = parse_filter(c.filter);
+    ASSERT_EQ(got.size(), c.expected.size()) << c.filter;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].description, c.expected[i].description) << c.filter;
+      EXPECT_EQ(got[i].patterns, c.expected[i].patterns) << c.filter;
     }
+  }
 }
 
 TEST_F(HelpFolder, NoHelpFileShowsAMessageAndOpensNothing) {
-    touch("Other.html");
-    RecordingUi ui;
-    show_help(ui, "Quintara", "idh_input", folder_);
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, "No help file is installed for Quintara.");
-    EXPECT_EQ(ui.messages[0].caption, "Quintara");
-    EXPECT_TRUE(ui.opened.empty());
+  touch("Other.html");
+  RecordingUi ui;
+  show_help(ui, "Quintara", "idh_input", folder_);
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].text, "No help file is installed for Quintara.");
+  EXPECT_EQ(ui.messages[0].caption, "Quintara");
+  EXPECT_TRUE(ui.opened.empty());
 }
 
 TEST_F(HelpFolder, HtmlHelpOpensAtTheTopic) {
-    touch("Quintara.hlp");
-    touch("Quintara.html");  // preferred over the other formats
-    RecordingUi ui;
-    show_help(ui, "Quintara", "idh_Analysis", folder_);
-    EXPECT_TRUE(ui.messages.empty());
-    ASSERT_EQ(ui.opened.size(), 1u);
-    EXPECT_EQ(ui.opened[0].file, folder_ / "Quintara.html");
-    EXPECT_EQ(ui.opened[0].fragment, "idh_Analysis");
+  touch("Quintara.hlp");
+  touch("Quintara.html");  // preferred over the other formats
+  RecordingUi ui;
+  show_help(ui, "Quintara", "idh_Analysis", folder_);
+  EXPECT_TRUE(ui.messages.empty());
+  ASSERT_EQ(ui.opened.size(), 1u);
+  EXPECT_EQ(ui.opened[0].file, folder_ / "Quintara.html");
+  EXPECT_EQ(ui.opened[0].fragment, "idh_Analysis");
 }
 
 TEST_F(HelpFolder, OtherFormatsOpenAtTheStartAndAFailedOpenIsReported) {
-    touch("Korvex.pdf");
-    RecordingUi ui;
-    ui.set_open_document_result(false);
-    show_help(ui, "Korvex", "anything", folder_);
-    ASSERT_EQ(ui.opened.size(), 1u);
-    EXPECT_EQ(ui.opened[0].file, folder_ / "Korvex.pdf");
-    EXPECT_EQ(ui.opened[0].fragment, "");
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_NE(ui.messages[0].text.find("could not be opened"), std::string::npos);
+  touch("Korvex.pdf");
+  RecordingUi ui;
+  ui.set_open_document_result(false);
+  show_help(ui, "Korvex", "anything", folder_);
+  ASSERT_EQ(ui.opened.size(), 1u);
+  EXPECT_EQ(ui.opened[0].file, folder_ / "Korvex.pdf");
+  EXPECT_EQ(ui.opened[0].fragment, "");
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_NE(ui.messages[0].text.find("could not be opened"), std::string::npos);
 }
 
 TEST(ExecutableDir, IsTheFolderOfThisTestProgram) {
-    const fs::path dir = executable_dir();
-    ASSERT_FALSE(dir.empty());
-    EXPECT_TRUE(fs::is_directory(dir));
-    EXPECT_EQ(find_help_file(fs::path{}, "Quintara"), std::nullopt);
+  const fs::path dir = executable_dir();
+  ASSERT_FALSE(dir.empty());
+  EXPECT_TRUE(fs::is_directory(dir));
+  EXPECT_EQ(find_help_file(fs::path{}, "Quintara"), std::nullopt);
 }
 
 TEST(WaitCursor, IsRestoredWhenTheGuardedWorkThrows) {
-    RecordingUi ui;
-    try {
-        WaitCursor outer(ui);
-        WaitCursor inner(ui);
-        EXPECT_EQ(ui.wait_cursor_depth, 2);
-        throw std::runtime_error("failed");
-    } catch (const std::runtime_error&) {
-    }
-    EXPECT_EQ(ui.wait_cursor_depth, 0);
-    EXPECT_EQ(ui.wait_cursor_shown, 2);
+  RecordingUi ui;
+  try {
+    WaitCursor outer(ui);
+    WaitCursor inner(ui);
+    EXPECT_EQ(ui.wait_cursor_depth, 2);
+    throw std::runtime_error("failed");
+  } catch (const std::runtime_error&) {}
+  EXPECT_EQ(ui.wait_cursor_depth, 0);
+  EXPECT_EQ(ui.wait_cursor_shown, 2);
 }
 
 TEST(RecordingUi, AnswersFromTheScriptThenWithDefaults) {
-    RecordingUi ui;
-    ui.answer_next_message(Answer::No);
-    ui.choose_next_save_file("/tmp/table.txt");
-    EXPECT_FALSE(ui.ask_yes_no("Continue?", "Quintara"));
-    EXPECT_TRUE(ui.ask_yes_no("Continue?", "Quintara"));  // unscripted: first button
-    EXPECT_EQ(ui.message_box("Invalid input", "Error", Icon::Error, Buttons::Ok), Answer::Ok);
-    EXPECT_EQ(ui.messages[0].icon, Icon::Question);
-    EXPECT_EQ(ui.messages[0].buttons, Buttons::YesNo);
+  RecordingUi ui;
+  ui.answer_next_message(Answer::No);
+  ui.choose_next_save_file("/tmp/table.txt");
+  EXPECT_FALSE(ui.ask_yes_no("Continue?", "Quintara"));
+  EXPECT_TRUE(ui.ask_yes_no("Continue?", "Quintara"));  // unscripted: first button
+  EXPECT_EQ(ui.message_box("Invalid input", "Error", Icon::Error, Buttons::Ok), Answer::Ok);
+  EXPECT_EQ(ui.messages[0].icon, Icon::Question);
+  EXPECT_EQ(ui.messages[0].buttons, Buttons::YesNo);
 
-    SaveFileRequest request{"Save Table As", "Text File|*.txt|All Files|*.*", "txt", true, ""};
-    EXPECT_EQ(ui.save_file_name(request), "/tmp/table.txt");
-    EXPECT_EQ(ui.save_file_name(request), std::nullopt);  // unscripted: cancelled
-    EXPECT_EQ(ui.open_file_name({"Open", "", ""}), std::nullopt);
-    ASSERT_EQ(ui.save_requests.size(), 2u);
-    EXPECT_EQ(ui.save_requests[0].caption, "Save Table As");
-    EXPECT_EQ(ui.message_texts(),
-              (std::vector<std::string>{"Continue?", "Continue?", "Invalid input"}));
+  SaveFileRequest request{"Save Table As", "Text File|*.txt|All Files|*.*", "txt", true, ""};
+  EXPECT_EQ(ui.save_file_name(request), "/tmp/table.txt");
+  EXPECT_EQ(ui.save_file_name(request), std::nullopt);  // unscripted: cancelled
+  EXPECT_EQ(ui.open_file_name({"Open", "", ""}), std::nullopt);
+  ASSERT_EQ(ui.save_requests.size(), 2u);
+  EXPECT_EQ(ui.save_requests[0].caption, "Save Table As");
+  EXPECT_EQ(ui.message_texts(), (std::vector<std::string>{"Continue?", "Continue?", "Invalid input"}));
 }

@@ -181,7 +181,8 @@ QUORBIT_EXPORT void dGTest(HostValue& result, const HostValue& table) {
     const std::int32_t df = IndependenceDf(r, c);
     const extended q = 1 + (N * IR - 1) * (N * IC - 1) / (6 * static_cast<extended>(df) * N);
     const extended G = 2 * (S - SR - SC + T) / q;
-    HostValue out = TestTable("G (adj)", G, df, zero ? "!!Some cells have zero value - results not meaningful" : kNoErrors);
+    HostValue out =
+        TestTable("G (adj)", G, df, zero ? "!!Some cells have zero value - results not meaningful" : kNoErrors);
     CheckFloatingPoint();  // a fault leaves the result as it was
     result = std::move(out);
   });

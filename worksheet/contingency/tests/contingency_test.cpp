@@ -29,8 +29,8 @@ using OneTable = void (*)(HostValue&, const HostValue&);
 using TwoTables = void (*)(HostValue&, const HostValue&, const HostValue&);
 
 // Checks the 4 x 2 layout and its values.
-void ExpectTestTable(const HostValue& result, const std::string& name, double statistic, std::int32_t df,
-                     double p, const std::string& report) {
+void ExpectTestTable(const HostValue& result, const std::string& name, double statistic, std::int32_t df, double p,
+                     const std::string& report) {
   ASSERT_TRUE(result.IsArray()) << result;
   const HostArray& a = result.AsArray();
   ASSERT_EQ(a.Dimensions(), 2);
@@ -66,24 +66,72 @@ struct IndependenceCase {
 };
 
 const IndependenceCase kIndependence[] = {
-    {"2 x 2 takes Yates", dChiTest, {{10, 20}, {30, 40}}, "Chi2 (with Yates continuity correction)",
-     0.44642857142857142857, 1, 0.50403586645250473914, "No errors encountered"},
-    {"Yates unclipped below half a count", dChiTest, {{5, 5}, {5, 6}}, "Chi2 (with Yates continuity correction)",
-     0.0525, 1, 0.81876882152062394832, "No errors encountered"},
-    {"2 x 3 is Pearson's", dChiTest, {{12, 5, 9}, {7, 14, 3}}, "Chi2 (Pearson's)", 8.512567476383265857, 2,
-     0.014174882222918852004, "No errors encountered"},
+    {"2 x 2 takes Yates",
+     dChiTest,
+     {{10, 20}, {30, 40}},
+     "Chi2 (with Yates continuity correction)",
+     0.44642857142857142857,
+     1,
+     0.50403586645250473914,
+     "No errors encountered"},
+    {"Yates unclipped below half a count",
+     dChiTest,
+     {{5, 5}, {5, 6}},
+     "Chi2 (with Yates continuity correction)",
+     0.0525,
+     1,
+     0.81876882152062394832,
+     "No errors encountered"},
+    {"2 x 3 is Pearson's",
+     dChiTest,
+     {{12, 5, 9}, {7, 14, 3}},
+     "Chi2 (Pearson's)",
+     8.512567476383265857,
+     2,
+     0.014174882222918852004,
+     "No errors encountered"},
     // The empty row's cells are skipped; df still counts it.
-    {"all-zero row", dChiTest, {{1, 2, 3}, {0, 0, 0}, {4, 5, 6}}, "Chi2 (Pearson's)", 0.28, 4,
-     0.99106838835463863279, "!!Some cells have zero value"},
+    {"all-zero row",
+     dChiTest,
+     {{1, 2, 3}, {0, 0, 0}, {4, 5, 6}},
+     "Chi2 (Pearson's)",
+     0.28,
+     4,
+     0.99106838835463863279,
+     "!!Some cells have zero value"},
     // A far tail keeps its digits (1 - P would be 0).
-    {"tiny P value", dChiTest, {{500, 0}, {0, 500}}, "Chi2 (with Yates continuity correction)", 996.004, 1,
-     1.3269482792741334646e-218, "No errors encountered"},
-    {"G 2 x 2", dGTest, {{10, 20}, {30, 40}}, "G (adj)", 0.78868961031496828088, 1, 0.37449665287109406662,
+    {"tiny P value",
+     dChiTest,
+     {{500, 0}, {0, 500}},
+     "Chi2 (with Yates continuity correction)",
+     996.004,
+     1,
+     1.3269482792741334646e-218,
      "No errors encountered"},
-    {"G 2 x 3", dGTest, {{12, 5, 9}, {7, 14, 3}}, "G (adj)", 8.4719294606557918169, 2, 0.014465847821766423242,
+    {"G 2 x 2",
+     dGTest,
+     {{10, 20}, {30, 40}},
+     "G (adj)",
+     0.78868961031496828088,
+     1,
+     0.37449665287109406662,
      "No errors encountered"},
-    {"G with a zero cell", dGTest, {{12, 0, 9}, {7, 14, 3}}, "G (adj)", 22.62525370371081458, 2,
-     0.000012217675395037710311, "!!Some cells have zero value - results not meaningful"},
+    {"G 2 x 3",
+     dGTest,
+     {{12, 5, 9}, {7, 14, 3}},
+     "G (adj)",
+     8.4719294606557918169,
+     2,
+     0.014465847821766423242,
+     "No errors encountered"},
+    {"G with a zero cell",
+     dGTest,
+     {{12, 0, 9}, {7, 14, 3}},
+     "G (adj)",
+     22.62525370371081458,
+     2,
+     0.000012217675395037710311,
+     "!!Some cells have zero value - results not meaningful"},
 };
 
 TEST(ContingencyTests, TablesOfIndependence) {
@@ -107,18 +155,60 @@ struct AgainstExpectedCase {
 };
 
 const AgainstExpectedCase kAgainstExpected[] = {
-    {"chi2 with expected counts as given", dChiTestP, {{12, 5, 9}, {7, 14, 3}}, {{10, 10, 6}, {9, 9, 6}}, "Chi2",
-     9.1222222222222222222, 2, 0.010450440889159526669, "No errors encountered"},
-    {"chi2 expected below 5", dChiTestP, {{3, 9}, {6, 12}}, {{4, 8}, {6, 12}}, "Chi2", 0.375, 1,
-     0.54029137460741989857, "Some expected < 5"},
-    {"chi2 of one row has df 0", dChiTestP, {{8, 12, 10}}, {{10, 10, 10}}, "Chi2", 0.8, 0, 1.0,
+    {"chi2 with expected counts as given",
+     dChiTestP,
+     {{12, 5, 9}, {7, 14, 3}},
+     {{10, 10, 6}, {9, 9, 6}},
+     "Chi2",
+     9.1222222222222222222,
+     2,
+     0.010450440889159526669,
      "No errors encountered"},
-    {"chi2 zero expected", dChiTestP, {{3, 9}, {6, 12}}, {{0, 8}, {6, 12}}, "Chi2", 0.125, 1,
-     0.72367360983176306701, "!!Some cells have zero value"},
-    {"G goodness of fit, 6 classes", dGTestP, {{18, 22, 30, 15, 10, 5}}, {{20, 20, 20, 15, 15, 10}}, "G (adj)",
-     9.5760809223416828824, 5, 0.088177483710965919201, "No errors encountered"},
-    {"G 2 x 2 cells, df r c - 1", dGTestP, {{3, 9}, {6, 12}}, {{4, 8}, {6, 12}}, "G (adj)", 0.38335349880410265444, 3,
-     0.94365939337198139546, "Classes < 5 and some expected < 5"},
+    {"chi2 expected below 5",
+     dChiTestP,
+     {{3, 9}, {6, 12}},
+     {{4, 8}, {6, 12}},
+     "Chi2",
+     0.375,
+     1,
+     0.54029137460741989857,
+     "Some expected < 5"},
+    {"chi2 of one row has df 0",
+     dChiTestP,
+     {{8, 12, 10}},
+     {{10, 10, 10}},
+     "Chi2",
+     0.8,
+     0,
+     1.0,
+     "No errors encountered"},
+    {"chi2 zero expected",
+     dChiTestP,
+     {{3, 9}, {6, 12}},
+     {{0, 8}, {6, 12}},
+     "Chi2",
+     0.125,
+     1,
+     0.72367360983176306701,
+     "!!Some cells have zero value"},
+    {"G goodness of fit, 6 classes",
+     dGTestP,
+     {{18, 22, 30, 15, 10, 5}},
+     {{20, 20, 20, 15, 15, 10}},
+     "G (adj)",
+     9.5760809223416828824,
+     5,
+     0.088177483710965919201,
+     "No errors encountered"},
+    {"G 2 x 2 cells, df r c - 1",
+     dGTestP,
+     {{3, 9}, {6, 12}},
+     {{4, 8}, {6, 12}},
+     "G (adj)",
+     0.38335349880410265444,
+     3,
+     0.94365939337198139546,
+     "Classes < 5 and some expected < 5"},
 };
 
 TEST(ContingencyTests, TablesAgainstExpectedCounts) {
@@ -172,12 +262,13 @@ TEST(ContingencyTests, ErrorTextsReplaceTheTable) {
 
 TEST(ContingencyTests, RangesOfTheWorkbook) {
   auto sheet = Worksheet::Create();
-  sheet->Fill(1, 1, {{HostValue::Integer(10), HostValue::Double(20)}, {HostValue::Smallint(30), HostValue::Double(40)}});
+  sheet->Fill(1, 1,
+              {{HostValue::Integer(10), HostValue::Double(20)}, {HostValue::Smallint(30), HostValue::Double(40)}});
   sheet->Fill(1, 3, {{HostValue::Double(12), HostValue::Double(18)}, {HostValue::Double(28), HostValue::Double(42)}});
   HostValue result;
   dChiTest(result, sheet->Range(1, 1, 2, 2));
-  ExpectTestTable(result, "Chi2 (with Yates continuity correction)", 0.44642857142857142857, 1,
-                  0.50403586645250473914, "No errors encountered");
+  ExpectTestTable(result, "Chi2 (with Yates continuity correction)", 0.44642857142857142857, 1, 0.50403586645250473914,
+                  "No errors encountered");
   // /usr/bin/python3: sum((o-e)**2/e) = 4/12 + 4/18 + 4/28 + 4/42; mpmath gammainc(1/2, X/2, inf, regularized=True)
   dChiTestP(result, sheet->Range(1, 1, 2, 2), sheet->Range(1, 3, 2, 4));
   ExpectTestTable(result, "Chi2", 0.79365079365079365079, 1, 0.37299848361348713031, "No errors encountered");

@@ -179,8 +179,7 @@ bool RangeToMatrix0(const HostValue& value, TMatrix& m, std::int32_t& rows, std:
   return ReadMatrix(value, m, rows, cols, 0);
 }
 
-bool RangeToVariantArray(const HostValue& value, HostValue& out, std::int32_t& rows,
-                         std::int32_t& cols) noexcept {
+bool RangeToVariantArray(const HostValue& value, HostValue& out, std::int32_t& rows, std::int32_t& cols) noexcept {
   try {
     if (IsNumericScalar(value)) {
       out = value;
@@ -218,8 +217,7 @@ namespace {
 // of a scalar, a range or an array into out[base..], each cell converted by
 // `convert`; `base` is the index of the first element (1 or 0).
 template <class List, class Convert>
-bool ReadList(const HostValue& value, List& out, std::int32_t& rows, std::int32_t& cols, int base,
-              Convert convert) {
+bool ReadList(const HostValue& value, List& out, std::int32_t& rows, std::int32_t& cols, int base, Convert convert) {
   try {
     const std::uint16_t t = value.Type();
     const bool scalar = base == 1 ? (t >= varSmallint && t <= varText) : IsNumericScalar(value);
@@ -501,8 +499,7 @@ std::int32_t VariantToGrid(const HostValue& value, std::int32_t rows, std::int32
     grid.Resize(cols, rows);
     try {  // labels from the first row; a value that is not an array has none
       for (std::int32_t j = 0; j < cols; ++j) grid.SetCell(j, 0, VariantToText(Cell2(value, 1, j + 1)));
-    } catch (...) {
-    }
+    } catch (...) {}
     const std::uint16_t t = value.Type();
     if (IsNumericValue(value)) {
       grid.SetCell(0, 0, platform::StandardText(NumericValue(value)));

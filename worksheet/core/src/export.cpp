@@ -7,8 +7,8 @@ namespace quorbit {
 void ResetFloatingPoint() noexcept {
   // x87: 64-bit significand, round to nearest, every fault masked (faults are
   // read from the flags after the body, not trapped).
-  fpu_control_t cw = _FPU_EXTENDED | _FPU_RC_NEAREST | _FPU_MASK_IM | _FPU_MASK_DM | _FPU_MASK_ZM |
-                     _FPU_MASK_OM | _FPU_MASK_UM | _FPU_MASK_PM;
+  fpu_control_t cw = _FPU_EXTENDED | _FPU_RC_NEAREST | _FPU_MASK_IM | _FPU_MASK_DM | _FPU_MASK_ZM | _FPU_MASK_OM |
+                     _FPU_MASK_UM | _FPU_MASK_PM;
   _FPU_SETCW(cw);
   std::fesetround(FE_TONEAREST);
   std::feclearexcept(FE_ALL_EXCEPT);

@@ -195,7 +195,7 @@ TEST_F(Globals, VariantToGridWholeAndLowerTriangle) {
   ASSERT_EQ(VariantToGrid(v, 3, 3, false, whole), 0);
   EXPECT_EQ(whole.Cell(0, 0), "label");  // the first row as labels
   EXPECT_EQ(whole.Cell(2, 0), "13.5");
-  EXPECT_EQ(whole.Cell(0, 2), "31.5");   // cell (3, 1) at column 0, row 2
+  EXPECT_EQ(whole.Cell(0, 2), "31.5");  // cell (3, 1) at column 0, row 2
   EXPECT_EQ(whole.Cell(2, 1), "23.5");
 
   platform::TextGrid lower(3, 3);
@@ -203,7 +203,7 @@ TEST_F(Globals, VariantToGridWholeAndLowerTriangle) {
   ASSERT_EQ(VariantToGrid(v, 3, 3, true, lower), 0);
   EXPECT_EQ(lower.Cell(0, 1), "21.5");
   EXPECT_EQ(lower.Cell(1, 2), "32.5");
-  EXPECT_EQ(lower.Cell(1, 1), "");      // the diagonal keeps what the grid held
+  EXPECT_EQ(lower.Cell(1, 1), "");  // the diagonal keeps what the grid held
   EXPECT_EQ(lower.Cell(2, 1), "kept");
 
   platform::TextGrid one;
@@ -330,7 +330,7 @@ TEST_F(Globals, StripSheetNames) {
       {"=SUM(A1:A3)", "=SUM(A1:A3)"},
       {"=SUM(Sheet1!A1:A3)", "=SUMA1:A3)"},  // the bracket goes with the qualifier
       {"=SUM(Data!A1,Sheet2!B2)", "=SUMA1B2)"},
-      {"=Sheet1!A1", "A1"},                  // no separator: back to the start
+      {"=Sheet1!A1", "A1"},  // no separator: back to the start
       {"Sheet1!A1:B2", "A1:B2"},
       {"=f(a,b!c)!d", "=fd"},
       {"", ""},

@@ -138,7 +138,8 @@ TEST_F(Converters, RangeToVectorConvertsCellsWithoutATest) {
   TVector v;
   std::int32_t r, c;
   // Empty 0, Boolean -1, a numeric text its number, currency in units.
-  sheet->Fill(1, 1, {{D(1.5)}, {HostValue()}, {HostValue::Boolean(true)}, {T(" 2.25 ")}, {HostValue::Currency(-15000)}});
+  sheet->Fill(1, 1,
+              {{D(1.5)}, {HostValue()}, {HostValue::Boolean(true)}, {T(" 2.25 ")}, {HostValue::Currency(-15000)}});
   ASSERT_TRUE(RangeToVector(sheet->Range(1, 1, 5, 1), v, r, c));
   EXPECT_EQ(v[1], 1.5L);
   EXPECT_EQ(v[2], 0.0L);
@@ -207,8 +208,11 @@ TEST_F(Converters, RangeToVariantArray) {
 TEST_F(Converters, RangeToStringsReadsTheFirstColumn) {
   TStringVector s;
   std::int32_t r, c;
-  sheet->Fill(1, 1, {{T("a"), T("x"), T("x")}, {D(2.5), T("x"), T("x")}, {HostValue(), T("x"), T("x")},
-                     {HostValue::Boolean(true), T("x"), T("x")}});
+  sheet->Fill(1, 1,
+              {{T("a"), T("x"), T("x")},
+               {D(2.5), T("x"), T("x")},
+               {HostValue(), T("x"), T("x")},
+               {HostValue::Boolean(true), T("x"), T("x")}});
   ASSERT_TRUE(RangeToStrings(sheet->Range(1, 1, 4, 3), s, r, c));
   EXPECT_EQ(s, (TStringVector{"", "a", "2.5", "", "True"}));
 

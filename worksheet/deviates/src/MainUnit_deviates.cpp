@@ -119,8 +119,8 @@ std::int32_t ToInt32(extended x) {
 std::int32_t RoundToInt32(extended x) { return ToInt32(numlib::Round(x)); }
 
 extended BinomialLogGamma(extended x) {
-  static constexpr extended kCoefficients[6] = {76.18009173L, -86.50532033L, 24.01409822L,
-                                                 -1.231739516L, 0.120858003E-2L, -0.536382E-5L};
+  static constexpr extended kCoefficients[6] = {76.18009173L,  -86.50532033L,   24.01409822L,
+                                                -1.231739516L, 0.120858003E-2L, -0.536382E-5L};
   x -= 1;
   extended t = x + 5.5L;
   t = (x + 0.5L) * std::log(t) - t;
@@ -343,8 +343,7 @@ QUORBIT_EXPORT double dBinomialDev(double n, double p) {
         } while (!(e >= 0 && e < static_cast<extended>(n) + 1));
         e = std::trunc(e);
         const extended t = 1.2L * s * (1 + y * y) *
-                           std::exp(lg - BinomialLogGamma(e + 1) - BinomialLogGamma(n - e + 1) + e * lq +
-                                    (n - e) * lr);
+                           std::exp(lg - BinomialLogGamma(e + 1) - BinomialLogGamma(n - e + 1) + e * lq + (n - e) * lr);
         if (RandUniform() <= t) {
           count = e;
           break;
@@ -398,8 +397,8 @@ QUORBIT_EXPORT double dNegBinomial(double x, double mean, double k) {
     if (s <= 1755.455L) {
       coefficient = numlib::GammaFunction(s) / (numlib::Factorial(ToInt32(whole)) * numlib::GammaFunction(k));
     } else {
-      coefficient = std::exp(numlib::DeviateLogGamma(s) - numlib::DeviateLogGamma(whole + 1)) /
-                    numlib::GammaFunction(k);
+      coefficient =
+          std::exp(numlib::DeviateLogGamma(s) - numlib::DeviateLogGamma(whole + 1)) / numlib::GammaFunction(k);
     }
     const extended total = static_cast<extended>(k) + mean;
     return static_cast<double>(coefficient * std::pow(mean / total, static_cast<extended>(x)) *
@@ -596,8 +595,10 @@ QUORBIT_EXPORT void dMultinomialDev(HostValue& result, std::int32_t n, const Hos
     }
     x[c - 1] = remaining;
     for (std::size_t i = 0; i < c; ++i) {
-      if (rows == 1) out.SetDouble(1, static_cast<std::int32_t>(i) + 1, x[i]);
-      else out.SetDouble(static_cast<std::int32_t>(i) + 1, 1, x[i]);
+      if (rows == 1)
+        out.SetDouble(1, static_cast<std::int32_t>(i) + 1, x[i]);
+      else
+        out.SetDouble(static_cast<std::int32_t>(i) + 1, 1, x[i]);
     }
     result = HostValue::Array(std::move(out));
   });

@@ -119,7 +119,7 @@ TEST_F(Deviates, ColumnFormsHaveAtLeastOneRow) {
     dNormalDevArray(r, 0, 1, count);
     EXPECT_EQ(r.Type(), varArray + varDouble);
     EXPECT_EQ(Rows(r), 1) << count;
-    EXPECT_NE(Num(r, 1, 1), 0);  // drawn
+    EXPECT_NE(Num(r, 1, 1), 0);          // drawn
     dLogNormalDevArray(r, 5, 1, count);  // loops over the count itself
     EXPECT_EQ(Rows(r), 1);
     EXPECT_EQ(Num(r, 1, 1), 0);
@@ -184,7 +184,7 @@ TEST_F(Deviates, DrawsHaveTheirLawsMoments) {
       {"lognormal", [] { return dLogNormalDev(5, 2); }, 5, 4},
       {"beta by mean and SD", [] { return dBetaMSDev(0.3, 0.1); }, 0.3, 0.01},
       {"negative binomial", [] { return dNegBinomialDev(4, 2.5); }, 4, 4 + 16 / 2.5},
-      {"geometric of mean 3 rounded", [] { return dGeomDev(3) ; }, 3.0, 9.08},
+      {"geometric of mean 3 rounded", [] { return dGeomDev(3); }, 3.0, 9.08},
   };
   for (const Case& c : cases) {
     const Moments m = Sample(n, c.draw);
@@ -267,7 +267,11 @@ TEST_F(Deviates, BinomialQuantile) {
     std::int32_t n;
     double p, probability;
     std::int32_t expected;
-  } cases[] = {{10, 0.5, 1, 10}, {10, 0.5, 0.5, 5}, {20, 0.3, 0.9, 9}, {10, 0.5, -0.2, -1}, {10, 0.5, 1.2, 10},
+  } cases[] = {{10, 0.5, 1, 10},
+               {10, 0.5, 0.5, 5},
+               {20, 0.3, 0.9, 9},
+               {10, 0.5, -0.2, -1},
+               {10, 0.5, 1.2, 10},
                {10, 0, 0.5, 0},
                {2000000000, 0.5, 0.5, 1000000000}};  // scanned up to the quantile only
   for (const Case& c : cases) {

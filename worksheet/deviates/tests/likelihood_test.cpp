@@ -23,8 +23,8 @@ HostValue Row(std::initializer_list<double> v) {
   return HostValue::Array(std::move(a));
 }
 HostValue Table(std::initializer_list<std::initializer_list<double>> rows) {
-  HostArray a = HostArray::Doubles(static_cast<std::int32_t>(rows.size()),
-                                   static_cast<std::int32_t>(rows.begin()->size()));
+  HostArray a =
+      HostArray::Doubles(static_cast<std::int32_t>(rows.size()), static_cast<std::int32_t>(rows.begin()->size()));
   std::int32_t i = 0;
   for (const auto& row : rows) {
     ++i;
@@ -50,8 +50,7 @@ TEST_F(Likelihood, ValuesMatchReferences) {
     double got, expected;
   } cases[] = {
       {"Poisson, single prediction", dPoissonLike(Column({2, 3}), one, -1), 2.903452990417225},
-      {"Poisson, a row of observations is one term", dPoissonLike(Row({2, 3, 4, 5, 6}), one, -1),
-       1.3605657168116352},
+      {"Poisson, a row of observations is one term", dPoissonLike(Row({2, 3, 4, 5, 6}), one, -1), 1.3605657168116352},
       {"Poisson, paired, observations rounded", dPoissonLike(Column({1, 3.6, 0}), Column({1.5, 3, 0.5}), -1),
        3.3781395675673425},
       {"Poisson, zero probabilities skipped", dPoissonLike(Column({3, 0}), Column({0, 0}), -1), 0},

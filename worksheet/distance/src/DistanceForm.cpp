@@ -76,8 +76,8 @@ bool TFormDistance::BothGrids(HostValue& a, HostValue& b) const {
   return GridToVariant(StringAlignGrid10, a) == 0 && GridToVariant(StringAlignGrid20, b) == 0;
 }
 
-double TFormDistance::ShowStatistic(const char* label, double (*statistic)(const HostValue&, const HostValue&,
-                                                                     std::int16_t)) {
+double TFormDistance::ShowStatistic(const char* label,
+                                    double (*statistic)(const HostValue&, const HostValue&, std::int16_t)) {
   HostValue a, b;
   if (!BothGrids(a, b)) return 0;
   const double value = statistic(a, b, 0);
@@ -103,8 +103,10 @@ bool TFormDistance::RunMantel(HostValue& statistics, std::int32_t& iterations) {
 }
 
 void TFormDistance::Button1Click() {
-  if (UseSumProducts) ShowSumProducts();
-  else ShowCorrelation();
+  if (UseSumProducts)
+    ShowSumProducts();
+  else
+    ShowCorrelation();
 }
 
 void TFormDistance::Button2Click() {
@@ -132,8 +134,10 @@ void TFormDistance::Browse(const char* initialName, bool first) {
   request.filter = kFilter;
   request.initial_name = initialName;
   if (const auto name = Ui().open_file_name(request)) {
-    if (first) LoadMatrix1(*name);
-    else LoadMatrix2(*name);
+    if (first)
+      LoadMatrix1(*name);
+    else
+      LoadMatrix2(*name);
   }
 }
 
@@ -177,7 +181,8 @@ QUORBIT_EXPORT double dGetDistance() {
     ShowMantelWindow(form);
     return -1.0;
   } catch (const std::exception& e) {
-    ShowError(std::string("Error in Quorbit.DLL: ") + e.what() + "\rSelect a numeric range before calling this routine");
+    ShowError(std::string("Error in Quorbit.DLL: ") + e.what() +
+              "\rSelect a numeric range before calling this routine");
     return 0;
   }
 }
@@ -185,7 +190,8 @@ QUORBIT_EXPORT double dGetDistance() {
 QUORBIT_EXPORT std::int32_t dMantelFromRange(const HostValue& range1, const HostValue& range2) {
   try {
     TFormDistance form;
-    for (auto [range, grid] : {std::pair{&range1, &form.StringAlignGrid10}, std::pair{&range2, &form.StringAlignGrid20}}) {
+    for (auto [range, grid] :
+         {std::pair{&range1, &form.StringAlignGrid10}, std::pair{&range2, &form.StringAlignGrid20}}) {
       const HostValue value = GetMember(*range, member::Value);
       const std::int32_t rows = CollectionCount(*range, member::Rows);
       const std::int32_t cols = CollectionCount(*range, member::Columns);

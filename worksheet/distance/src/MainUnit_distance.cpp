@@ -42,11 +42,15 @@ void CountBinaryMatches(const extended* x, const extended* y, std::int32_t& a, s
     const extended xk = x[k];
     const extended yk = y[k];
     if (xk > 0) {
-      if (yk > 0) ++a;
-      else if (yk == 0) ++c;
+      if (yk > 0)
+        ++a;
+      else if (yk == 0)
+        ++c;
     } else if (xk == 0) {
-      if (yk > 0) ++b;
-      else if (yk == 0) ++d;
+      if (yk > 0)
+        ++b;
+      else if (yk == 0)
+        ++d;
     }
   }
 }
@@ -290,8 +294,7 @@ QUORBIT_EXPORT void dDistanceMetric(HostValue& result, const HostValue& data, co
         m[i][k] = IsNumericValue(cell) ? NumericValue(cell) : -1;
       }
     HostValue v;
-    if (FormulaDistances(v, m, n, p, ArgText(formula)) && CellCount(v) > MaxResultCells())
-      FileDistanceMatrix(v, {});
+    if (FormulaDistances(v, m, n, p, ArgText(formula)) && CellCount(v) > MaxResultCells()) FileDistanceMatrix(v, {});
     result = v;
   });
 }

@@ -1,10 +1,10 @@
 // Distance matrices between the rows of a table and their output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <iterator>
 #include <vector>
 
@@ -53,8 +53,10 @@ class DistanceMatrices : public ::testing::Test {
     EXPECT_EQ(a.Bound(2), (ArrayBound{1, n}));
     for (std::int32_t i = 1; i <= n; ++i)
       for (std::int32_t j = 1; j <= n; ++j) {
-        if (j <= i) cells.push_back(a.Get(i, j).AsDouble());
-        else EXPECT_EQ(a.Get(i, j).AsDouble(), 0.0) << i << ", " << j;
+        if (j <= i)
+          cells.push_back(a.Get(i, j).AsDouble());
+        else
+          EXPECT_EQ(a.Get(i, j).AsDouble(), 0.0) << i << ", " << j;
       }
     return cells;
   }
@@ -66,7 +68,8 @@ class DistanceMatrices : public ::testing::Test {
 //   Q = [[1,2,0.5,4,3],[2,1,1.5,3,3],[0.25,4,2,1,5],[3,3,3,3,3]]
 //   B = [[1,0,3,0,0,2,1,0],[0,0,2,5,0,1,1,0],[4,1,0,0,-1,0,2,2],[1,1,1,0,0,0,0,0]]
 const Rows kQ = {{1, 2, 0.5, 4, 3}, {2, 1, 1.5, 3, 3}, {0.25, 4, 2, 1, 5}, {3, 3, 3, 3, 3}};
-const Rows kB = {{1, 0, 3, 0, 0, 2, 1, 0}, {0, 0, 2, 5, 0, 1, 1, 0}, {4, 1, 0, 0, -1, 0, 2, 2}, {1, 1, 1, 0, 0, 0, 0, 0}};
+const Rows kB = {
+    {1, 0, 3, 0, 0, 2, 1, 0}, {0, 0, 2, 5, 0, 1, 1, 0}, {4, 1, 0, 0, -1, 0, 2, 2}, {1, 1, 1, 0, 0, 0, 0, 0}};
 
 struct MeasureCase {
   const char* name;
@@ -77,28 +80,46 @@ struct MeasureCase {
 
 TEST_F(DistanceMatrices, MeasuresMatchTheirFormulas) {
   const MeasureCase cases[] = {
-      {"Euclidean", dEuclidean, &kQ,
+      {"Euclidean",
+       dEuclidean,
+       &kQ,
        {0.0, 2.0, 0.0, 4.451123453691214, 4.5069390943299865, 0.0, 3.5, 2.692582403567252, 4.190763653560053, 0.0}},
-      {"MeanCensoredEuclidean", dMeanCensoredEuclidean, &kQ,
+      {"MeanCensoredEuclidean",
+       dMeanCensoredEuclidean,
+       &kQ,
        {0.0, 0.8944271909999159, 0.0, 1.9906029237394383, 2.0155644370746373, 0.0, 1.5652475842498528,
         1.2041594578792296, 1.8741664813991312, 0.0}},
-      {"BrayCurtis", dBrayCurtis, &kQ,
+      {"BrayCurtis",
+       dBrayCurtis,
+       &kQ,
        {0.0, 0.19047619047619047, 0.0, 0.4065934065934066, 0.4065934065934066, 0.0, 0.2549019607843137,
         0.17647058823529413, 0.3211009174311927, 0.0}},
       // Canberra and CYD divide by the number of rows (4), not of columns.
-      {"Canberra", dCanberra, &kQ,
+      {"Canberra",
+       dCanberra,
+       &kQ,
        {0.0, 0.3273809523809524, 0.0, 0.5958333333333333, 0.5676587301587301, 0.0, 0.3892857142857143,
         0.25833333333333336, 0.48475274725274725, 0.0}},
-      {"CYD", dCYD, &kQ,
+      {"CYD",
+       dCYD,
+       &kQ,
        {0.0, 0.08666178827948132, 0.0, 0.2375193534722973, 0.2668234866446279, 0.0, 0.1636320970445223,
         0.07099277963438426, 0.24831741957742315, 0.0}},
-      {"Jaccard", dJaccard, &kB,
+      {"Jaccard",
+       dJaccard,
+       &kB,
        {0.0, 0.4, 0.0, 0.6666666666666666, 0.8571428571428571, 0.0, 0.6, 0.8333333333333334, 0.6, 0.0}},
-      {"Sorenson", dSorenson, &kB,
+      {"Sorenson",
+       dSorenson,
+       &kB,
        {0.0, 0.25, 0.0, 0.5, 0.75, 0.0, 0.42857142857142855, 0.7142857142857143, 0.42857142857142855, 0.0}},
-      {"SimpleMatching", dSimpleMatching, &kB,
+      {"SimpleMatching",
+       dSimpleMatching,
+       &kB,
        {0.0, 0.25, 0.0, 0.5714285714285714, 0.8571428571428571, 0.0, 0.375, 0.625, 0.42857142857142855, 0.0}},
-      {"BUB", dBUB, &kB,
+      {"BUB",
+       dBUB,
+       &kB,
        {0.0, 0.25, 0.0, 0.5395042867796359, 0.8571428571428571, 0.0, 0.4027121458763403, 0.6743803584745448,
         0.42857142857142855, 0.0}},
   };

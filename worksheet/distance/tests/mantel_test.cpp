@@ -97,9 +97,10 @@ TEST_F(Mantel, ShuffleKeepsLabelsWithTheirDistances) {
     for (std::int32_t j = 1; j < i; ++j) a.Set(i + 1, j + 1, HostValue::Double(10 * i + j));
   }
   auto index = [&](const std::string& name) {
-    return static_cast<std::int32_t>(std::find_if(std::begin(names), std::end(names),
-                                                  [&](const char* s) { return name == s; }) -
-                                     std::begin(names)) + 1;
+    return static_cast<std::int32_t>(
+               std::find_if(std::begin(names), std::end(names), [&](const char* s) { return name == s; }) -
+               std::begin(names)) +
+           1;
   };
   bool moved = false;
   for (int run = 0; run < 5; ++run) {
@@ -128,8 +129,7 @@ TEST_F(Mantel, TestCountsPermutationsAboveTheObservedStatistic) {
   const HostValue a = Distances(5, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
   const HostValue same = a;
   const HostValue opposite = Distances(5, {-1, -2, -3, -4, -5, -6, -7, -8, -9, -10});
-  auto run = [](const HostValue& x, const HostValue& y, std::int32_t iterations, std::int32_t useZ,
-                std::int32_t all) {
+  auto run = [](const HostValue& x, const HostValue& y, std::int32_t iterations, std::int32_t useZ, std::int32_t all) {
     HostValue result;
     dMantel(result, x, y, iterations, useZ, all);
     return result;

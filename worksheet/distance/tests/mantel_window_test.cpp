@@ -117,9 +117,10 @@ TEST_F(MantelWindow, ExportsOpenTheWindowAndTellWhetherResultsWereCopied) {
 
   // From ranges: only the cells below the diagonal reach the grids.
   auto sheet = Worksheet::Create();
-  sheet->Fill(1, 1, {{HostValue::Text(""), HostValue::Text("A"), HostValue::Text("B")},
-                     {HostValue::Text("A"), HostValue::Double(0), HostValue::Double(99)},
-                     {HostValue::Text("B"), HostValue::Double(2.5), HostValue::Double(0)}});
+  sheet->Fill(1, 1,
+              {{HostValue::Text(""), HostValue::Text("A"), HostValue::Text("B")},
+               {HostValue::Text("A"), HostValue::Double(0), HostValue::Double(99)},
+               {HostValue::Text("B"), HostValue::Double(2.5), HostValue::Double(0)}});
   SetMantelWindowView([&](TFormDistance& form) {
     ++shown;
     EXPECT_EQ(form.StringAlignGrid10.Cell(0, 2), "B");

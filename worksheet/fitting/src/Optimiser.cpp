@@ -149,9 +149,7 @@ struct FitRun {
     if (obsModel[e] == kLognormal) return LognormalNegLogLik(y, m, dispersion[e], kPenalty);
     extended l = 0;
     switch (obsModel[e]) {
-      case kPoisson:
-        l = dPoisson(RoundedToInt32(y), static_cast<double>(m), 0);
-        break;
+      case kPoisson: l = dPoisson(RoundedToInt32(y), static_cast<double>(m), 0); break;
       case kGamma: {
         const extended sd = dispersion[e] * m;
         if (sd > 0 && m > 0) {
@@ -163,8 +161,7 @@ struct FitRun {
       case kNegBinomial:
         l = dNegBinomial(static_cast<double>(y), static_cast<double>(m), static_cast<double>(dispersion[e]));
         break;
-      default:
-        l = dNormDist(static_cast<double>(y), static_cast<double>(m), static_cast<double>(dispersion[e]), 0);
+      default: l = dNormDist(static_cast<double>(y), static_cast<double>(m), static_cast<double>(dispersion[e]), 0);
     }
     if (l > 0) return -std::log(l);
     return std::fabs(y - m) + kPenalty + SumAbsDifferences();
@@ -266,8 +263,7 @@ struct FitRun {
         return numlib::SimulatedAnnealing(func, x0, lowerBounds, upperBounds, 1, nFit, kAnnealIter, kAnnealTol, fMin);
       case 3:
         return numlib::BfgsMinimise(func, numlib::GradientByDifferences, x0, 1, nFit, maxIter, tol, fMin, covariance);
-      default:
-        return numlib::SimplexMinimise(func, x0, 1, nFit, maxIter, tol, fMin);
+      default: return numlib::SimplexMinimise(func, x0, 1, nFit, maxIter, tol, fMin);
     }
   }
 

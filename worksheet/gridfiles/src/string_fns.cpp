@@ -227,7 +227,8 @@ GridPath SplitGridPath(std::string_view path) {
   const std::size_t dot = ExtensionPoint(path);
   GridPath p;
   p.Folder = std::string(path.substr(0, nameStart));
-  p.Name = std::string(path.substr(nameStart, dot == std::string_view::npos ? std::string_view::npos : dot - nameStart));
+  p.Name =
+      std::string(path.substr(nameStart, dot == std::string_view::npos ? std::string_view::npos : dot - nameStart));
   if (dot != std::string_view::npos) p.Extension = std::string(path.substr(dot));
   return p;
 }
@@ -352,10 +353,8 @@ QUORBIT_EXPORT void filter_grid(double lo, double hi, double replacement) {
     try {
       Ui().message_box(std::string("The grid could not be filtered: ") + e.what(), kFilterCaption, Icon::Error,
                        Buttons::Ok);
-    } catch (...) {
-    }
-  } catch (...) {
-  }
+    } catch (...) {}
+  } catch (...) {}
 }
 
 QUORBIT_EXPORT void delaminate(HostValue& result, double noData) {

@@ -28,17 +28,16 @@ TEST(GridNumbers, IsNumberTextReadsThePointFormOnly) {
     const char* text;
     double value;
   } numbers[] = {
-      {"1", 1},     {"-2.5", -2.5}, {"+3", 3},  {"1e5", 1e5},      {"1E-5", 1e-5},      {"  7", 7},
-      {".", 0},     {"5.", 5},      {".5", 0.5}, {"-.5E+1", -5},   {"1e999", inf},      {"-1e999", -inf},
-      {"1e-999", 0}, {"007", 7},
+      {"1", 1},  {"-2.5", -2.5}, {"+3", 3},      {"1e5", 1e5},   {"1E-5", 1e-5},   {"  7", 7},    {".", 0},
+      {"5.", 5}, {".5", 0.5},    {"-.5E+1", -5}, {"1e999", inf}, {"-1e999", -inf}, {"1e-999", 0}, {"007", 7},
   };
   for (const auto& n : numbers) {
     double v = -123;
     EXPECT_TRUE(IsNumberText(n.text, &v)) << n.text;
     EXPECT_EQ(v, n.value) << n.text;
   }
-  for (const char* text : {"", "-", "+", "7 ", "0,5", "1e", "1e+", "1x", "inf", "nan", "0x10", "--1", "1.2.3",
-                           "e5", "\t7", "1 2"})
+  for (const char* text :
+       {"", "-", "+", "7 ", "0,5", "1e", "1e+", "1x", "inf", "nan", "0x10", "--1", "1.2.3", "e5", "\t7", "1 2"})
     EXPECT_FALSE(IsNumberText(text)) << text;
 }
 
@@ -150,8 +149,8 @@ TEST_F(GridFolder, FilterGridWritesTheFilteredCopyBesideTheGrid) {
     ui.choose_next_open_file(Path(chosen));
     filter_grid(1, 3, -1);
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, "The file " + Path("g.txt") +
-                                       " already exists. You must remove the file before running the filter.");
+    EXPECT_EQ(ui.messages[0].text,
+              "The file " + Path("g.txt") + " already exists. You must remove the file before running the filter.");
     EXPECT_EQ(ui.messages[0].icon, Icon::Error);
     EXPECT_EQ(Read("g.txt"), copy);
   }

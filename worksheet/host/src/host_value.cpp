@@ -25,9 +25,9 @@ template class Box<HostArray>;
 
 namespace {
 // Type code of each alternative of the storage, in order.
-constexpr std::uint16_t kCodes[] = {varEmpty,  varNull,   varSmallint, varInteger, varSingle,
-                                    varDouble, varCurrency, varDate,   varText,    varObject,
-                                    varError,  varBoolean, varVariant, varLibText, varArray};
+constexpr std::uint16_t kCodes[] = {varEmpty,  varNull,     varSmallint, varInteger, varSingle,
+                                    varDouble, varCurrency, varDate,     varText,    varObject,
+                                    varError,  varBoolean,  varVariant,  varLibText, varArray};
 }  // namespace
 
 HostValue::HostValue() noexcept = default;
@@ -118,8 +118,7 @@ bool operator==(const HostValue& a, const HostValue& b) {
           return x.text == y.text;
         } else if constexpr (std::is_same_v<T, detail::ErrorTag>) {
           return x.code == y.code;
-        } else if constexpr (std::is_same_v<T, detail::Box<HostValue>> ||
-                             std::is_same_v<T, detail::Box<HostArray>>) {
+        } else if constexpr (std::is_same_v<T, detail::Box<HostValue>> || std::is_same_v<T, detail::Box<HostArray>>) {
           return *x == *y;
         } else {
           return x == y;
@@ -161,8 +160,7 @@ std::ostream& operator<<(std::ostream& out, const HostValue& v) {
   }
   const HostArray& a = v.AsArray();
   out << "Array[";
-  for (int d = 1; d <= a.Dimensions(); ++d)
-    out << (d > 1 ? ", " : "") << a.Bound(d).Lower << ".." << a.Bound(d).Upper;
+  for (int d = 1; d <= a.Dimensions(); ++d) out << (d > 1 ? ", " : "") << a.Bound(d).Lower << ".." << a.Bound(d).Upper;
   return out << "] of " << a.ElementType();
 }
 

@@ -7,9 +7,7 @@ namespace quorbit {
 
 namespace {
 
-[[noreturn]] void UnknownMember(std::string_view name) {
-  throw HostError("Unknown name: " + std::string(name));
-}
+[[noreturn]] void UnknownMember(std::string_view name) { throw HostError("Unknown name: " + std::string(name)); }
 
 void NoArguments(std::string_view name, std::span<const HostValue> args) {
   if (!args.empty()) throw HostError("Member " + std::string(name) + " takes no arguments");
@@ -65,8 +63,7 @@ class SheetParentChain : public HostObject {
 
 class SheetRange : public HostObject {
  public:
-  SheetRange(std::shared_ptr<Worksheet> sheet, std::int32_t r1, std::int32_t c1, std::int32_t r2,
-             std::int32_t c2)
+  SheetRange(std::shared_ptr<Worksheet> sheet, std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2)
       : sheet_(std::move(sheet)), r1_(r1), c1_(c1), rows_(r2 - r1 + 1), cols_(c2 - c1 + 1) {}
 
   HostValue Get(std::string_view name, std::span<const HostValue> args) override {

@@ -7,8 +7,9 @@ namespace {
 
 TEST(Workbook, RangeMembersByName) {
   const auto sheet = Worksheet::Create();
-  sheet->Fill(2, 2, {{HostValue::Double(1), HostValue::Text("a"), HostValue()},
-                     {HostValue::Double(4), HostValue::Boolean(false), HostValue::Double(6)}});
+  sheet->Fill(2, 2,
+              {{HostValue::Double(1), HostValue::Text("a"), HostValue()},
+               {HostValue::Double(4), HostValue::Boolean(false), HostValue::Double(6)}});
   const HostValue range = sheet->Range(2, 2, 3, 4);
   EXPECT_EQ(CollectionCount(range, member::Rows), 2);
   EXPECT_EQ(CollectionCount(range, member::Columns), 3);
@@ -51,9 +52,8 @@ TEST(Workbook, FormulasRecalculateThroughTheApplication) {
     if (f != "=A1+2*B1") throw HostError("unexpected formula");
     return HostValue::Double(NumericValue(s.Value(1, 1)) + 2 * NumericValue(s.Value(1, 2)));
   });
-  sheet->SetCalculation(1, 4, [](const Worksheet& s, const std::string&) {
-    return HostValue::Double(2 * NumericValue(s.Value(1, 3)));
-  });
+  sheet->SetCalculation(
+      1, 4, [](const Worksheet& s, const std::string&) { return HostValue::Double(2 * NumericValue(s.Value(1, 3))); });
   const HostValue c1 = sheet->Range(1, 3, 1, 3);
   PutMember(c1, member::Formula, HostValue::Text("=A1+2*B1"));  // calculated on entry
   EXPECT_EQ(sheet->Value(1, 3), HostValue::Double(5));
@@ -64,8 +64,7 @@ TEST(Workbook, FormulasRecalculateThroughTheApplication) {
   x.SetDouble(1, 1, 3);
   x.SetDouble(1, 2, 4);
   PutMemberById(params, dispid::Value, HostValue::Array(x));
-  const HostValue app = GetMemberById(GetMember(GetMemberById(params, dispid::Parent), member::Parent),
-                                      dispid::Parent);
+  const HostValue app = GetMemberById(GetMember(GetMemberById(params, dispid::Parent), member::Parent), dispid::Parent);
   (void)GetMember(app, member::Calculate, {HostValue::Integer(0)});
   EXPECT_EQ(sheet->CalculateCount(), 1);
   EXPECT_EQ(GetMemberById(c1, dispid::Value), HostValue::Double(11));

@@ -115,8 +115,8 @@ TEST(ODEIntegrate, DifferenceEquationsStepThroughTheRoundedTimes) {
   // Logistic map x_t = x_{t-1} + 1.5 x_{t-1} (1 - x_{t-1}) from 0.1 (exact decimals, mpmath):
   // 0.235, 0.5046625, 0.879629891640625, 1.038451609700016. The second state
   // adds the time of the value being computed: 1 + 2 + 3 + 4.
-  dODEIntegrate(r, Column({T("x"), T("s")}), Column({T("r*x*(1-x)"), T("T")}), Column({D(0.1), D(0)}), T("r"),
-                D(1.5), 0.4, 3.6, D(10), 1);
+  dODEIntegrate(r, Column({T("x"), T("s")}), Column({T("r*x*(1-x)"), T("T")}), Column({D(0.1), D(0)}), T("r"), D(1.5),
+                0.4, 3.6, D(10), 1);
   ASSERT_EQ(LastRow(r), 5);
   const double x[] = {0.1, 0.235, 0.5046625, 0.879629891640625, 1.038451609700016};
   const double s[] = {0, 1, 3, 6, 10};

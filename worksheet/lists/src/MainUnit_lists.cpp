@@ -22,8 +22,8 @@ namespace {
 
 // Round half to even, kept within the 32-bit integers.
 std::int32_t RoundToInt(extended x) {
-  const extended r = std::nearbyint(ClampValue(x, std::numeric_limits<std::int32_t>::min(),
-                                               std::numeric_limits<std::int32_t>::max()));
+  const extended r =
+      std::nearbyint(ClampValue(x, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
   return static_cast<std::int32_t>(r);
 }
 
@@ -185,7 +185,8 @@ QUORBIT_EXPORT void dPresent(HostValue& result, const HostValue& data, const Hos
   ExportHandler(result, HandlerValue(), [&] {
     HostValue values, places;
     std::int32_t rows = 0, cols = 0, placeRows = 0, placeCols = 0;
-    if (!RangeToVariantArray(data, values, rows, cols) || !RangeToVariantArray(coordinates, places, placeRows, placeCols))
+    if (!RangeToVariantArray(data, values, rows, cols) ||
+        !RangeToVariantArray(coordinates, places, placeRows, placeCols))
       throw HostError("dPresent: arguments not convertible");
     if (rows != placeRows || placeCols != 2) {
       result = HostValue::Text("Rows of data matrix not equal to #sites, or cols not equal to #species");

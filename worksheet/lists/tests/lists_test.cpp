@@ -59,8 +59,9 @@ TEST_F(ListsTest, UniqueSortsAndMergesTheFirstColumn) {
 
   // Numbers as their texts, empty cells as "", other columns ignored.
   auto sheet = Worksheet::Create();
-  sheet->Fill(1, 1, {{D(10), T("z")}, {D(9), T("y")}, {HostValue(), T("x")}, {D(10), T("w")}, {T("Pear"), D(1)},
-                     {T("pear"), D(2)}});
+  sheet->Fill(
+      1, 1,
+      {{D(10), T("z")}, {D(9), T("y")}, {HostValue(), T("x")}, {D(10), T("w")}, {T("Pear"), D(1)}, {T("pear"), D(2)}});
   dUnique(result, sheet->Range(1, 1, 6, 2), 0);
   EXPECT_EQ(Bound(result, 2), (ArrayBound{1, 1}));
   EXPECT_EQ(Texts(result), (std::vector<std::string>{"", "10", "9", "Pear"}));
@@ -117,8 +118,9 @@ TEST_F(ListsTest, CombinationsRunLikeAnOdometer) {
   dCombinations(result, sheet->Range(1, 1, 3, 3));
   EXPECT_EQ(Bound(result, 1), (ArrayBound{1, 6}));
   EXPECT_EQ(Bound(result, 2), (ArrayBound{1, 3}));
-  const HostValue expected = Grid(6, 3, {T("a"), D(1), T("x"), T("a"), D(2), T("x"), T("a"), D(3), T("x"),  //
-                                         T("b"), D(1), T("x"), T("b"), D(2), T("x"), T("b"), D(3), T("x")});
+  const HostValue expected = Grid(6, 3,
+                                  {T("a"), D(1), T("x"), T("a"), D(2), T("x"), T("a"), D(3), T("x"),  //
+                                   T("b"), D(1), T("x"), T("b"), D(2), T("x"), T("b"), D(3), T("x")});
   EXPECT_EQ(result, expected);
 
   dCombinations(result, Grid(2, 2, {T("a"), HostValue(), T("b"), HostValue()}));
@@ -140,11 +142,13 @@ TEST_F(ListsTest, PresentSplitsSitesIntoPresenceAndAbsenceRows) {
   HostValue result;
   dPresent(result, data, xy, 1, 0);
   // Present sites 2 and 4 from the top; absent sites 1 and 3 from the bottom.
-  EXPECT_EQ(result, Grid(4, 4, {D(11), D(21), e, D(2), D(13), D(23), e, D(7),  //
-                                D(12), e, D(22), HostValue(), D(10), e, D(20), D(0)}));
+  EXPECT_EQ(result, Grid(4, 4,
+                         {D(11), D(21), e, D(2), D(13), D(23), e, D(7),  //
+                          D(12), e, D(22), HostValue(), D(10), e, D(20), D(0)}));
   dPresent(result, data, xy, 2, 0);
-  EXPECT_EQ(result, Grid(4, 4, {D(10), D(20), e, D(5), D(12), D(22), e, D(1),  //
-                                D(13), D(23), e, D(3), D(11), e, D(21), D(0)}));
+  EXPECT_EQ(result, Grid(4, 4,
+                         {D(10), D(20), e, D(5), D(12), D(22), e, D(1),  //
+                          D(13), D(23), e, D(3), D(11), e, D(21), D(0)}));
 
   dPresent(result, data, Grid(4, 1, {D(1), D(2), D(3), D(4)}), 1, 0);
   EXPECT_EQ(result, T("Rows of data matrix not equal to #sites, or cols not equal to #species"));
@@ -282,8 +286,8 @@ TEST_F(ListsTest, LocationsInFixedModeAndWithShortOrBadInput) {
   dRandFix(0);
   // Rows beyond the counts mark nothing.
   dLocations(result, Column({1}), Grid(2, 2, {D(0), D(1), D(1), D(1)}));
-  EXPECT_EQ(result, Grid(2, 2, {HostValue::Integer(0), HostValue::Integer(1), HostValue::Integer(0),
-                                HostValue::Integer(0)}));
+  EXPECT_EQ(result,
+            Grid(2, 2, {HostValue::Integer(0), HostValue::Integer(1), HostValue::Integer(0), HostValue::Integer(0)}));
   dLocations(result, Column({1, 1}), Grid(2, 2, {D(0), T("x"), D(1), D(1)}));
   EXPECT_EQ(result, OneCell(T("Dimension error")));
   dLocations(result, Column({1}), D(1));

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
-#include <vector>
 #include <utility>
+#include <vector>
 
 #include "matrix_frame.h"
 #include "numlib/eigen.h"

@@ -152,15 +152,13 @@ HostValue MemoryCodeCell() {
 }  // namespace
 
 QUORBIT_EXPORT void ToCol(HostValue& result, const HostValue& matrix) {
-  Flatten(result, matrix, true, [](std::int32_t i, std::int32_t j, std::int32_t r, std::int32_t) {
-    return (j - 1) * r + i;
-  });
+  Flatten(result, matrix, true,
+          [](std::int32_t i, std::int32_t j, std::int32_t r, std::int32_t) { return (j - 1) * r + i; });
 }
 
 QUORBIT_EXPORT void ToRow(HostValue& result, const HostValue& matrix) {
-  Flatten(result, matrix, false, [](std::int32_t i, std::int32_t j, std::int32_t, std::int32_t c) {
-    return (i - 1) * c + j;
-  });
+  Flatten(result, matrix, false,
+          [](std::int32_t i, std::int32_t j, std::int32_t, std::int32_t c) { return (i - 1) * c + j; });
 }
 
 QUORBIT_EXPORT void ReplaceElementStr(HostValue& result, const HostValue& vector, std::int32_t index,
@@ -405,7 +403,8 @@ QUORBIT_EXPORT void YW(HostValue& result, const HostValue& series) {
 namespace {
 
 // The row exports: the matrix with each row transformed in place.
-void TransformRows(HostValue& result, const HostValue& matrix, void (*transform)(TMatrix&, std::int32_t, std::int32_t)) {
+void TransformRows(HostValue& result, const HostValue& matrix,
+                   void (*transform)(TMatrix&, std::int32_t, std::int32_t)) {
   PresetMatrixExport(result, matrix, [&](TMatrix& m, std::int32_t r, std::int32_t c) {
     transform(m, r, c);
     CheckFloatingPoint();

@@ -54,8 +54,8 @@ enum class Shape { Any, Square, NotWide /* at least as many rows as columns */ }
 // result becomes `unreadable`, when the shape does not fit `misshapen`;
 // either left out leaves the result as it is. False in both cases.
 inline bool ReadArgument(const HostValue& value, Shape shape, TMatrix& m, std::int32_t& r, std::int32_t& c,
-                  HostValue& result, const std::optional<HostValue>& unreadable,
-                  const std::optional<HostValue>& misshapen) {
+                         HostValue& result, const std::optional<HostValue>& unreadable,
+                         const std::optional<HostValue>& misshapen) {
   if (!RangeToMatrix(value, m, r, c)) {
     if (unreadable) result = *unreadable;
     return false;

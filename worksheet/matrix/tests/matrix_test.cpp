@@ -16,13 +16,13 @@ namespace quorbit {
 namespace {
 
 using test::Cells;
-using test::Rows;
 using test::ExpectCells;
 using test::Grid;
 using test::IsErrorResult;
+using test::Rows;
 using test::Text;
 
-const Rows kA = {{4, -2, 1}, {3, 6, -4}, {2, 1, 8}};          // det 263
+const Rows kA = {{4, -2, 1}, {3, 6, -4}, {2, 1, 8}};            // det 263
 const Rows kCov = {{4, 2, 0.6}, {2, 9, -1.5}, {0.6, -1.5, 1}};  // positive definite
 const Rows kSingular = {{1, 2, 3}, {2, 4, 6}, {1, 0, 1}};
 
@@ -30,9 +30,10 @@ TEST(MatrixExports, InverseAndItsMessages) {
   HostValue result;
   dMatInv(result, Grid(kA));
   // numpy.linalg.inv(A)
-  ExpectCells(result, {{0.19771863117870722, 0.06463878326996197, 0.007604562737642592},
-                       {-0.12167300380228137, 0.11406844106463879, 0.07224334600760458},
-                       {-0.034220532319391636, -0.030418250950570346, 0.1140684410646388}},
+  ExpectCells(result,
+              {{0.19771863117870722, 0.06463878326996197, 0.007604562737642592},
+               {-0.12167300380228137, 0.11406844106463879, 0.07224334600760458},
+               {-0.034220532319391636, -0.030418250950570346, 0.1140684410646388}},
               1e-15);
 
   dMatInv(result, Grid({{1, 2, 3}, {4, 5, 6}}));
@@ -59,8 +60,7 @@ TEST(MatrixExports, CorrelationAndCholesky) {
 
   dCholesky(result, Grid(kCov));
   // numpy.linalg.cholesky(V)
-  ExpectCells(result, {{2, 0, 0}, {1, 2.8284271247461903, 0}, {0.3, -0.6363961030678927, 0.7106335201775948}},
-              1e-15);
+  ExpectCells(result, {{2, 0, 0}, {1, 2.8284271247461903, 0}, {0.3, -0.6363961030678927, 0.7106335201775948}}, 1e-15);
   dCholesky(result, Grid({{1, 2}, {2, 1}}));
   EXPECT_TRUE(IsErrorResult(result, 999997));
   dCholesky(result, Grid({{1, 2, 3}}));
@@ -109,7 +109,9 @@ TEST(MatrixExports, DeterminantTraceAndDiagonalProduct) {
 TEST(MatrixExports, EigenvaluesSortedDescending) {
   HostValue result;
   // Q diag(1, 3, 3, 2) Q' with Q = I - ones/2.
-  dEigVal(result, Grid({{2.25, 0.25, 0.25, 0.75}, {0.25, 2.25, -0.75, -0.25}, {0.25, -0.75, 2.25, -0.25},
+  dEigVal(result, Grid({{2.25, 0.25, 0.25, 0.75},
+                        {0.25, 2.25, -0.75, -0.25},
+                        {0.25, -0.75, 2.25, -0.25},
                         {0.75, -0.25, -0.25, 2.25}}));
   ExpectCells(result, {{3, 0}, {3, 0}, {2, 0}, {1, 0}}, 1e-14);
 
@@ -126,8 +128,10 @@ TEST(MatrixExports, EigenvaluesSortedDescending) {
   dEigVal(result, Grid({{2, 0}, {0, 5}, {7, 7}}));
   ExpectCells(result, {{5, 0}, {2, 0}}, 0);
   auto sheet = Worksheet::Create();
-  sheet->Fill(1, 1, {{HostValue::Double(2), HostValue::Double(0)}, {HostValue::Double(0), HostValue::Double(5)},
-                     {HostValue::Text("note"), HostValue()}});
+  sheet->Fill(1, 1,
+              {{HostValue::Double(2), HostValue::Double(0)},
+               {HostValue::Double(0), HostValue::Double(5)},
+               {HostValue::Text("note"), HostValue()}});
   dEigVal(result, sheet->Range(1, 1, 3, 2));
   ExpectCells(result, {{5, 0}, {2, 0}}, 0);
   dEigVal(result, Grid({{1, 2, 3}, {4, 5, 6}}));
@@ -187,8 +191,7 @@ TEST(MatrixExports, SingularValueDecompositionRebuildsTheMatrix) {
   EXPECT_EQ(s[0][1], 0);
   EXPECT_EQ(s[1][0], 0);
   for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 2; ++j)
-      EXPECT_NEAR(u[i][0] * s[0][0] * v[j][0] + u[i][1] * s[1][1] * v[j][1], a[i][j], 1e-13);
+    for (int j = 0; j < 2; ++j) EXPECT_NEAR(u[i][0] * s[0][0] * v[j][0] + u[i][1] * s[1][1] * v[j][1], a[i][j], 1e-13);
 
   dSVD(result, Grid({{1, 2, 3}}));
   EXPECT_TRUE(IsErrorResult(result, 999995));
@@ -289,9 +292,10 @@ TEST(MatrixExports, IntegerAndRealPowers) {
 
   // scipy.linalg.sqrtm(V)
   SymPow(result, Grid(kCov), 0.5);
-  ExpectCells(result, {{1.9315723982374131, 0.4355058766544131, 0.28171386505963286},
-                       {0.43550587665441276, 2.937283025790829, -0.4274377823736947},
-                       {0.2817138650596326, -0.42743778237369473, 0.859030989215535}},
+  ExpectCells(result,
+              {{1.9315723982374131, 0.4355058766544131, 0.28171386505963286},
+               {0.43550587665441276, 2.937283025790829, -0.4274377823736947},
+               {0.2817138650596326, -0.42743778237369473, 0.859030989215535}},
               1e-14);
   SymPow(result, HostValue::Double(4), 0.5);
   EXPECT_EQ(result, HostValue::Integer(999996));
@@ -361,7 +365,7 @@ TEST(MatrixRoutines, ScaleEigenvectorModes) {
   };
   const Case cases[] = {
       {{0, 1, 3}, 0, {0, 0.25, 0.75}},
-      {{0, 2, -2}, 0, {0, 2, -2}},        // sum 0: left alone
+      {{0, 2, -2}, 0, {0, 2, -2}},            // sum 0: left alone
       {{0, 0.25, 0.75}, 0, {0, 0.25, 0.75}},  // sum exactly 1: left alone
       {{0, 2, -4, 4}, 2, {0, -0.5, 1, -1}},   // the first of equal magnitudes, sign kept
       {{0, 0, 0}, 2, {0, 0, 0}},

@@ -83,8 +83,7 @@ void RunWorksheetFit(Method method, HostValue* result, const HostValue& objCell,
         numlib::AllocMatrix(h, n, n);
         code = method == Method::Bfgs
                    ? numlib::BfgsMinimise(objective, numlib::GradientByDifferences, x, 1, n, maxIter, tol, f, h)
-                   : numlib::MarquardtMinimise(objective, numlib::FiniteDifferenceHessian, x, 1, n, maxIter, tol,
-                                               f, h);
+                   : numlib::MarquardtMinimise(objective, numlib::FiniteDifferenceHessian, x, 1, n, maxIter, tol, f, h);
       }
       WriteTrialPoint(x);
       if (Library.AutoFitFlag == 0) {
@@ -111,8 +110,8 @@ void RunWorksheetFit(Method method, HostValue* result, const HostValue& objCell,
 
 }  // namespace
 
-void PrepareWorksheetFit(const HostValue& paramRange, const HostValue& objCell, HostValue& savedValues,
-                         long double& f, numlib::TVector& x) {
+void PrepareWorksheetFit(const HostValue& paramRange, const HostValue& objCell, HostValue& savedValues, long double& f,
+                         numlib::TVector& x) {
   WorksheetFitState& run = Library.WsFit;
   const HostValue values = GetMemberById(paramRange, dispid::Value);
   if (values.IsArray()) {
@@ -148,8 +147,7 @@ void PrepareWorksheetFit(const HostValue& paramRange, const HostValue& objCell, 
   } catch (...) {
     try {
       RestoreObjectiveFormula();
-    } catch (...) {
-    }
+    } catch (...) {}
     throw;
   }
 }
@@ -186,9 +184,8 @@ QUORBIT_EXPORT double TanForm(double x, double lo, double hi) {
 
 QUORBIT_EXPORT double ArcTanForm(double y, double lo, double hi) {
   return Unhandled([&] {
-    return static_cast<double>((std::atan(static_cast<extended>(y)) + kHalfPi) *
-                                   (static_cast<extended>(hi) - lo) / kPi +
-                               lo);
+    return static_cast<double>(
+        (std::atan(static_cast<extended>(y)) + kHalfPi) * (static_cast<extended>(hi) - lo) / kPi + lo);
   });
 }
 

@@ -89,8 +89,8 @@ const Runner kMarquardt = [](const HostValue& o, const HostValue& p, std::int32_
 // Hessian exports give Empty although they converged.
 TEST_F(WorksheetFit, EveryMethodFindsTheMinimumAndRestoresTheFormula) {
   EXPECT_EQ(SetAutoFit(1), 1);
-  for (const auto& [name, run] : {std::pair{"simplex", kSimplex}, std::pair{"BFGS", kBfgs},
-                                  std::pair{"Marquardt", kMarquardt}}) {
+  for (const auto& [name, run] :
+       {std::pair{"simplex", kSimplex}, std::pair{"BFGS", kBfgs}, std::pair{"Marquardt", kMarquardt}}) {
     SCOPED_TRACE(name);
     sheet->Fill(1, 1, {{D(0.5), D(0.5)}});
     EXPECT_TRUE(run(ObjCell(), Params(), 1000, 1e-10).IsEmpty());
@@ -208,11 +208,10 @@ TEST_F(WorksheetFit, NonNumericParameterFailsAndKeepsTheFormula) {
 
 TEST(Protect, NumberOrFallback) {
   const HostValue fallback = HostValue::Text("bad");
-  for (const auto& [x, expected] : {std::pair{HostValue::Double(3), D(3)},
-                                    std::pair{HostValue::Integer(-4), D(-4)},
-                                    std::pair{HostValue::Text("2.5"), D(2.5)},
-                                    std::pair{HostValue::Error(kHostErrorValue), fallback},
-                                    std::pair{HostValue::Text("x1"), fallback}}) {
+  for (const auto& [x, expected] :
+       {std::pair{HostValue::Double(3), D(3)}, std::pair{HostValue::Integer(-4), D(-4)},
+        std::pair{HostValue::Text("2.5"), D(2.5)}, std::pair{HostValue::Error(kHostErrorValue), fallback},
+        std::pair{HostValue::Text("x1"), fallback}}) {
     SCOPED_TRACE(::testing::PrintToString(x));
     HostValue r;
     Protect(r, x, fallback);

@@ -76,8 +76,7 @@ extended RootOfEigenvalue(extended lambda) { return lambda > 0 ? std::sqrt(lambd
 // Steps shared by both modes of dCA: the table, the eigenvalues of Q Q' in
 // decreasing order and its eigenvectors one per line of e. False when the
 // data cannot be read or the Jacobi method does not converge.
-bool Decompose(const HostValue& data, std::int32_t maxRotations, extended tol, Table& t, TVector& lambda,
-               TMatrix& e) {
+bool Decompose(const HostValue& data, std::int32_t maxRotations, extended tol, Table& t, TVector& lambda, TMatrix& e) {
   if (!ReadTable(data, t)) return false;
   const std::int32_t R = t.R, C = t.C;
   TMatrix q(R, C), qt(C, R), s(R, R), v(R, R);

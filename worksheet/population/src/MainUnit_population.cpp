@@ -134,7 +134,8 @@ void LifeHistoryReport(const TMatrix& f, TMatrix& t, std::int32_t n, HostValue& 
   const extended rate = haveRate ? std::log(static_cast<extended>(lambda.Value)) : 0;
   HostValue rateCell = haveRate ? ReportNumber(rate) : HostValue::Double(DLL_NUM_ERROR);
   HostValue generationCell = HostValue::Double(DLL_NUM_ERROR);
-  if (haveRate && haveR0Log && rate != 0) generationCell = ReportNumber(std::log(static_cast<extended>(r0.Value)) / rate);
+  if (haveRate && haveR0Log && rate != 0)
+    generationCell = ReportNumber(std::log(static_cast<extended>(r0.Value)) / rate);
   HostValue mu1Cell = HostValue::Double(DLL_NUM_ERROR);
   if (r0.Found && r0.Value != 0) mu1Cell = ReportNumber(first[1][1] / static_cast<extended>(r0.Value));
 

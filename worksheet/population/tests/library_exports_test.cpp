@@ -12,7 +12,8 @@ namespace {
 TEST(PopulationExports, FoundByNameInTheSharedLibrary) {
   void* lib = dlopen(QUORBIT_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(lib, nullptr) << dlerror();
-  for (const char* name : {"dDomEig", "dAgeDist", "dReprodValue", "dLife", "dGeneration", "dGenerationFT", "dRA", "dCA"})
+  for (const char* name :
+       {"dDomEig", "dAgeDist", "dReprodValue", "dLife", "dGeneration", "dGenerationFT", "dRA", "dCA"})
     EXPECT_NE(dlsym(lib, name), nullptr) << name;
 
   using DomEigFn = double (*)(const HostValue&);

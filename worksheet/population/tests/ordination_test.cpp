@@ -35,11 +35,10 @@ const Rows kTable4x6 = {{10, 4, 0, 1, 2, 0}, {3, 8, 5, 0, 1, 1}, {0, 2, 9, 6, 1,
   for (std::size_t k = 0; k < expected.size(); ++k) {
     const std::int32_t j = first + static_cast<std::int32_t>(k);
     const HostValue cell = result.AsArray().Get(line, j);
-    if (cell.Type() != varDouble)
-      return ::testing::AssertionFailure() << "[" << line << ", " << j << "] is " << cell;
+    if (cell.Type() != varDouble) return ::testing::AssertionFailure() << "[" << line << ", " << j << "] is " << cell;
     if (!(std::fabs(cell.AsDouble() - expected[k]) <= tol))
-      return ::testing::AssertionFailure() << "[" << line << ", " << j << "] = " << cell.AsDouble() << ", expected "
-                                           << expected[k];
+      return ::testing::AssertionFailure()
+             << "[" << line << ", " << j << "] = " << cell.AsDouble() << ", expected " << expected[k];
   }
   return ::testing::AssertionSuccess();
 }
@@ -57,7 +56,8 @@ HostValue T(const std::string& s) { return HostValue::Text(s); }
 TEST(ReciprocalAveraging, TwoAxesOfAThreeByFiveTable) {
   auto sheet = Worksheet::Create();
   for (std::int32_t i = 1; i <= 3; ++i)
-    for (std::int32_t j = 1; j <= 5; ++j) sheet->SetValue(i, j, HostValue::Integer(static_cast<int>(kTable3x5[i - 1][j - 1])));
+    for (std::int32_t j = 1; j <= 5; ++j)
+      sheet->SetValue(i, j, HostValue::Integer(static_cast<int>(kTable3x5[i - 1][j - 1])));
   HostValue result;
   dRA(result, sheet->Range(1, 1, 3, 5), 0);
   ASSERT_EQ(result.AsArray().ElementType(), varDouble);
@@ -66,21 +66,19 @@ TEST(ReciprocalAveraging, TwoAxesOfAThreeByFiveTable) {
   const double tol = 1e-9;
   EXPECT_TRUE(Line(result, 1, 1, {-1.1467635959905764, -0.14619100441966898, 0.76383471383568, 0, 0}, tol));
   EXPECT_TRUE(Line(result, 2, 1, {0.47548450898556915, -0.6911164857915657, 0.29407210840126363, 0, 0}, tol));
-  EXPECT_TRUE(Line(result, 3, 1,
-                   {-1.7362521966984705, -0.7222311092609737, 0.278421613594416, 0.5270819473600862, 1.3532731361497392},
-                   tol));
-  EXPECT_TRUE(Line(result, 4, 1,
-                   {1.1092847315075218, -0.5150430897980653, -1.4316265121765053, 0.27806619272670874,
-                    1.160677913873465},
-                   tol));
+  EXPECT_TRUE(
+      Line(result, 3, 1,
+           {-1.7362521966984705, -0.7222311092609737, 0.278421613594416, 0.5270819473600862, 1.3532731361497392}, tol));
+  EXPECT_TRUE(Line(
+      result, 4, 1,
+      {1.1092847315075218, -0.5150430897980653, -1.4316265121765053, 0.27806619272670874, 1.160677913873465}, tol));
 
   // A tolerance larger than any change stops after one round.
   dRA(result, Matrix(kTable3x5), 1e6);
   EXPECT_TRUE(Line(result, 1, 1, {1.6666666666666667, 2.6923076923076925, 4.125}, 1e-15));
-  EXPECT_TRUE(Line(result, 3, 1,
-                   {-1.637660764398051, -0.7626797935826146, 0.1580212279604742, 0.5484416611426758,
-                    1.4453826563233627},
-                   1e-15));
+  EXPECT_TRUE(Line(
+      result, 3, 1,
+      {-1.637660764398051, -0.7626797935826146, 0.1580212279604742, 0.5484416611426758, 1.4453826563233627}, 1e-15));
 }
 
 TEST(ReciprocalAveraging, EmptyRowsAndColumnsScoreZeroAndChangeNothingElse) {
@@ -158,10 +156,9 @@ TEST(CorrespondenceAnalysis, FullTable) {
   expectTexts(2, {{4, _}, {5, _}, {6, _}});
   expectTexts(4, {{1, T("SiteScores")}, {2, T("Site 1")}, {3, T("Site 2")}, {6, T("Site 5")}});
   expectTexts(5, {{1, _}});
-  EXPECT_TRUE(Line(result, 5, 2,
-                   {0.8262905305908917, 0.3566095974129112, -0.4348897529425746, -0.7393125800023769,
-                    -0.0086977950588515},
-                   tol));
+  EXPECT_TRUE(Line(
+      result, 5, 2,
+      {0.8262905305908917, 0.3566095974129112, -0.4348897529425746, -0.7393125800023769, -0.0086977950588515}, tol));
   expectTexts(6, {{1, T("TaxonScores")}, {2, T("Taxon 1")}, {3, T("Taxon 2")}, {4, _}, {5, _}, {6, _}});
   expectTexts(7, {{1, _}, {4, _}, {5, _}, {6, _}});
   EXPECT_TRUE(Line(result, 7, 2, {0.4395614697790125, -0.4395614697790125}, tol));

@@ -32,10 +32,10 @@ TEST(DominantRealEigen, TakesTheFirstLargestRealValue) {
     std::int32_t index;
   };
   const Case cases[] = {
-      {{0, 1, 3, 3, 2}, {0, 0, 0, 0, 0}, 2},      // first of equal maxima
-      {{0, 5, 5, 2}, {0, 1, -1, 0}, 3},           // a larger complex pair is passed over
-      {{0, -4, -2}, {0, 0, 0}, 2},                // negative eigenvalues count
-      {{0, 1, 1}, {0, 2, -2}, -1},                // none real
+      {{0, 1, 3, 3, 2}, {0, 0, 0, 0, 0}, 2},  // first of equal maxima
+      {{0, 5, 5, 2}, {0, 1, -1, 0}, 3},       // a larger complex pair is passed over
+      {{0, -4, -2}, {0, 0, 0}, 2},            // negative eigenvalues count
+      {{0, 1, 1}, {0, 2, -2}, -1},            // none real
   };
   for (const Case& c : cases) {
     TVector re(static_cast<int>(c.re.size()) - 1), im(static_cast<int>(c.im.size()) - 1);
@@ -51,9 +51,10 @@ TEST(DominantRealEigen, TakesTheFirstLargestRealValue) {
 
 TEST(Population, LeslieMatrixThroughEveryExport) {
   auto sheet = Worksheet::Create();
-  sheet->Fill(1, 1, {{HostValue::Double(0), HostValue::Double(1), HostValue::Double(5)},
-                     {HostValue::Double(0.5), HostValue::Double(0), HostValue::Double(0)},
-                     {HostValue::Double(0), HostValue::Double(0.25), HostValue::Double(0)}});
+  sheet->Fill(1, 1,
+              {{HostValue::Double(0), HostValue::Double(1), HostValue::Double(5)},
+               {HostValue::Double(0.5), HostValue::Double(0), HostValue::Double(0)},
+               {HostValue::Double(0), HostValue::Double(0.25), HostValue::Double(0)}});
   const HostValue range = sheet->Range(1, 1, 3, 3);
   const double lambda = 1.0472757407711641;
   const std::vector<double> w = {0.6283781240476346, 0.3000060536038615, 0.0716158223485038};

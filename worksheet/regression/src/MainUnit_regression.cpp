@@ -128,8 +128,8 @@ std::string RegressionEquationText(std::int32_t nVar, bool intercept) {
   return text;
 }
 
-RegressionModelChoice ChooseRegressionModel(std::int32_t model, std::int32_t nVar, bool intercept,
-                                            std::int32_t order, std::int32_t order2) {
+RegressionModelChoice ChooseRegressionModel(std::int32_t model, std::int32_t nVar, bool intercept, std::int32_t order,
+                                            std::int32_t order2) {
   RegressionModelChoice choice{0, TVector(4)};
   TVector& s = choice.Settings;
   const extended flag = intercept ? 1 : 0;
@@ -159,15 +159,12 @@ RegressionModelChoice ChooseRegressionModel(std::int32_t model, std::int32_t nVa
       choice.CatalogueModel = 5;
       s[0] = flag;
       break;
-    case 6:
-      choice.CatalogueModel = 7;
-      break;
+    case 6: choice.CatalogueModel = 7; break;
     case 7:
       choice.CatalogueModel = 11;  // S[1] stays 0: the four-parameter form
       s[0] = flag;
       break;
-    default:
-      break;  // the straight line
+    default: break;  // the straight line
   }
   return choice;
 }
@@ -221,8 +218,8 @@ QUORBIT_EXPORT void dMultReg(HostValue& result, const HostValue& X, const HostVa
     std::fill(bMin.begin(), bMin.end(), -kParameterBound);
     std::fill(bMax.begin(), bMax.end(), kParameterBound);
     numlib::TRegressionTests test{};
-    const std::int32_t code = numlib::RunModelFit(abscissa, u, y, n, true, kMaxIter, kTolerance, theta, b, bMin,
-                                                  bMax, v, yCalc, sd, test);
+    const std::int32_t code =
+        numlib::RunModelFit(abscissa, u, y, n, true, kMaxIter, kTolerance, theta, b, bMin, bMax, v, yCalc, sd, test);
     CheckFloatingPoint();
 
     result = HostValue::Array(std::move(table));

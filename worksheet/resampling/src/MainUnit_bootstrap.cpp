@@ -66,8 +66,7 @@ void Bootstrap(HostValue& result, const HostValue& data, std::int32_t b, double 
     // Jackknife values and the acceleration.
     TVector j(n - 1);
     for (std::int32_t i = 0; i < n; ++i)
-      j[i] = statistic == Statistic::SD ? LeaveOneOutSD(x, n, i, whole.Mean)
-                                        : (n * whole.Mean - x[i]) / (n - 1);
+      j[i] = statistic == Statistic::SD ? LeaveOneOutSD(x, n, i, whole.Mean) : (n * whole.Mean - x[i]) / (n - 1);
     const extended jm = numlib::VectorMean(j, 0, n - 1);
     const extended a =
         SumCubedDeviations(j, n, jm) / (6 * std::pow(numlib::SumSquaredDeviations(j, 0, n - 1, jm), 1.5L));

@@ -92,8 +92,9 @@ HostValue VectorToColumns(const PooledColumns& pooled, std::int32_t rows, std::i
   std::int32_t k = 0;
   for (std::int32_t j = 1; j <= cols; ++j)
     for (std::int32_t i = 1; i <= rows; ++i)
-      out.Set(i, j, i <= pooled.Counts[j - 1] ? HostValue::Double(static_cast<double>(pooled.Values[++k]))
-                                              : HostValue::Text(""));
+      out.Set(
+          i, j,
+          i <= pooled.Counts[j - 1] ? HostValue::Double(static_cast<double>(pooled.Values[++k])) : HostValue::Text(""));
   return HostValue::Array(std::move(out));
 }
 

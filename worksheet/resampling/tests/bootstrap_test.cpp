@@ -28,10 +28,18 @@ TEST_F(Bootstrap, LimitsMatchTheReferenceRun) {
     double cells[6];
   } cases[] = {
       // 5 of 20 replicates above the estimate; the upper BC and BCa indices pass the last replicate.
-      {"SD", true, {2.1, 3.5, 1.2, 4.8, 2.9, 3.3}, 20, 0.1,
+      {"SD",
+       true,
+       {2.1, 3.5, 1.2, 4.8, 2.9, 3.3},
+       20,
+       0.1,
        {0.5125101625008683, 1.6243973241379914, 0.8908797150382687, 999997, 0.8908797150382687, 999997}},
       // 17 of 30 replicates above the mean: z0 is still taken as positive.
-      {"mean", false, {2.1, 3.5, 1.2, 4.8, 2.9, 3.3, 9.5}, 30, 0.2,
+      {"mean",
+       false,
+       {2.1, 3.5, 1.2, 4.8, 2.9, 3.3, 9.5},
+       30,
+       0.2,
        {3.3000000000000003, 5.757142857142857, 3.342857142857143, 6.071428571428571, 3.4714285714285715,
         6.542857142857143}},
   };

@@ -18,8 +18,8 @@ using numlib::AllocVector;
 
 // ---- writing into host arrays -------------------------------------------------------
 
-void WriteMatrixBlock(const TMatrix& m, HostValue& array, std::int32_t rows, std::int32_t cols,
-                      std::int32_t firstRow, std::int32_t firstCol) {
+void WriteMatrixBlock(const TMatrix& m, HostValue& array, std::int32_t rows, std::int32_t cols, std::int32_t firstRow,
+                      std::int32_t firstCol) {
   const std::int64_t lastRow = std::int64_t{firstRow} + rows - 1;
   const std::int64_t lastCol = std::int64_t{firstCol} + cols - 1;
   if (UpperBoundOf(array, 1) < lastRow || UpperBoundOf(array, 2) < lastCol) return;
@@ -30,15 +30,17 @@ void WriteMatrixBlock(const TMatrix& m, HostValue& array, std::int32_t rows, std
       a.Set(firstRow + i - 1, firstCol + j - 1, HostValue::Double(static_cast<double>(m[i][j])));
 }
 
-void WriteVectorBlock(const TVector& v, HostValue& array, std::int32_t rows, std::int32_t cols,
-                      std::int32_t firstRow, std::int32_t firstCol) {
+void WriteVectorBlock(const TVector& v, HostValue& array, std::int32_t rows, std::int32_t cols, std::int32_t firstRow,
+                      std::int32_t firstCol) {
   HostArray& a = array.AsArray();
   if (cols >= rows) {
     numlib::RequireSlice("WriteVectorBlock", v, 1, cols);
-    for (std::int32_t j = 1; j <= cols; ++j) a.Set(firstRow, firstCol + j - 1, HostValue::Double(static_cast<double>(v[j])));
+    for (std::int32_t j = 1; j <= cols; ++j)
+      a.Set(firstRow, firstCol + j - 1, HostValue::Double(static_cast<double>(v[j])));
   } else {
     numlib::RequireSlice("WriteVectorBlock", v, 1, rows);
-    for (std::int32_t i = 1; i <= rows; ++i) a.Set(firstRow + i - 1, firstCol, HostValue::Double(static_cast<double>(v[i])));
+    for (std::int32_t i = 1; i <= rows; ++i)
+      a.Set(firstRow + i - 1, firstCol, HostValue::Double(static_cast<double>(v[i])));
   }
 }
 
@@ -71,9 +73,10 @@ void CubicSplineSecondDerivs(const TVector& x, const TVector& y, std::int32_t n,
     const extended sig = (x[i] - x[i - 1]) / (x[i + 1] - x[i - 1]);
     const extended p = sig * y2[i - 1] + 2;
     y2[i] = (sig - 1) / p;
-    u[i] = (6 * ((y[i + 1] - y[i]) / (x[i + 1] - x[i]) - (y[i] - y[i - 1]) / (x[i] - x[i - 1])) / (x[i + 1] - x[i - 1]) -
-            sig * u[i - 1]) /
-           p;
+    u[i] =
+        (6 * ((y[i + 1] - y[i]) / (x[i + 1] - x[i]) - (y[i] - y[i - 1]) / (x[i] - x[i - 1])) / (x[i + 1] - x[i - 1]) -
+         sig * u[i - 1]) /
+        p;
   }
   extended qn = 0;
   extended un = 0;

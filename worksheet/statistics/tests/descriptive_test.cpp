@@ -54,10 +54,9 @@ TEST(DescriptiveStatistics, FailuresGiveTheirCodes) {
 
 TEST(Covariance, CovarianceAndCorrelationOfColumns) {
   // /usr/bin/python3: numpy.cov(X, rowvar=False, bias=True), numpy.corrcoef(X, rowvar=False)
-  const HostValue table = Grid(4, 3, {D(1.0), D(2.0), D(0.5), D(2.5), D(1.0), D(1.5), D(3.0), D(4.5), D(-1.0),
-                                      D(4.0), D(3.0), D(2.0)});
-  const double cov[3][3] = {{1.171875, 0.609375, 0.34375}, {0.609375, 1.671875, -0.96875},
-                            {0.34375, -0.96875, 1.3125}};
+  const HostValue table =
+      Grid(4, 3, {D(1.0), D(2.0), D(0.5), D(2.5), D(1.0), D(1.5), D(3.0), D(4.5), D(-1.0), D(4.0), D(3.0), D(2.0)});
+  const double cov[3][3] = {{1.171875, 0.609375, 0.34375}, {0.609375, 1.671875, -0.96875}, {0.34375, -0.96875, 1.3125}};
   const double cor[3][3] = {{1.0, 0.43535354630503914, 0.2771739468734333},
                             {0.43535354630503914, 1.0, -0.6539735108664553},
                             {0.2771739468734333, -0.6539735108664553, 1.0}};
@@ -94,15 +93,32 @@ TEST(SumSeq, SumsOfPowers) {
     std::int32_t n, p, expected;
   };
   constexpr Case cases[] = {
-      {10, 2, 385}, {3, 4, 98}, {10, 1, 55}, {10, 3, 3025}, {5, 10, 10874275}, {8, 10, 1427557524},
-      {65535, 1, 2147450880}, {1860, 2, 2146682110}, {303, 3, 2121155136}, {7, 0, 7},
+      {10, 2, 385},
+      {3, 4, 98},
+      {10, 1, 55},
+      {10, 3, 3025},
+      {5, 10, 10874275},
+      {8, 10, 1427557524},
+      {65535, 1, 2147450880},
+      {1860, 2, 2146682110},
+      {303, 3, 2121155136},
+      {7, 0, 7},
       // Empty sums.
-      {0, 2, 0}, {-3, 1, 0}, {-5, 4, 0},
+      {0, 2, 0},
+      {-3, 1, 0},
+      {-5, 4, 0},
       // Beyond 32 bits, and a negative power: 999997.
-      {65536, 1, 999997}, {1861, 2, 999997}, {304, 3, 999997}, {9, 10, 999997}, {2147483647, 4, 999997},
-      {2147483647, 2, 999997}, {1500000, 2, 999997}, {4, -1, 999997},
+      {65536, 1, 999997},
+      {1861, 2, 999997},
+      {304, 3, 999997},
+      {9, 10, 999997},
+      {2147483647, 4, 999997},
+      {2147483647, 2, 999997},
+      {1500000, 2, 999997},
+      {4, -1, 999997},
       // 1 to any power is 1; 2 to a large one leaves the range at once.
-      {1, 2000000000, 1}, {2, 2000000000, 999997},
+      {1, 2000000000, 1},
+      {2, 2000000000, 999997},
   };
   for (const Case& c : cases) EXPECT_EQ(dSumSeq(c.n, c.p), c.expected) << c.n << " " << c.p;
 }
@@ -111,10 +127,10 @@ TEST(SumSeq, SumsOfPowers) {
 // partial of order k: the last element of numpy.linalg.solve(R_k, ac[1..k]).
 const std::vector<double> kSeries = {3.1, 4.7, 2.2, 5.9, 6.1, 4.4, 3.8, 7.2, 5.5, 4.9,
                                      6.6, 3.3, 2.8, 5.1, 6.9, 4.2, 3.6, 5.7, 4.8, 6.3};
-constexpr double kAc[] = {1.0, -0.07620745689266048, -0.29257663885270635, 0.048760623686144956,
-                          0.08852061543223413, -0.16101897109841493};
-constexpr double kPac[] = {1.0, -0.07620745689266048, -0.30012722716606505, -0.003426364729009807,
-                           0.005782789456518838, -0.15253766404939018};
+constexpr double kAc[] = {
+    1.0, -0.07620745689266048, -0.29257663885270635, 0.048760623686144956, 0.08852061543223413, -0.16101897109841493};
+constexpr double kPac[] = {
+    1.0, -0.07620745689266048, -0.30012722716606505, -0.003426364729009807, 0.005782789456518838, -0.15253766404939018};
 
 TEST(Autocorrelation, LagsAndPartialAutocorrelations) {
   HostValue result;
@@ -200,7 +216,7 @@ TEST(Interpolate, LinearBetweenKnots) {
 
 TEST(Interpolate, KnotsThatDoNotFit) {
   HostValue result = kPassed;
-  Interpolate(result, Column({1}), kX, Column({1, 2, 3}));             // lengths differ
+  Interpolate(result, Column({1}), kX, Column({1, 2, 3}));                       // lengths differ
   Interpolate(result, Column({1}), Grid(2, 1, {D(1), T("x")}), Column({1, 2}));  // X does not convert
   const HostValue none = HostValue::Array(HostArray::Doubles(0, 0));
   Interpolate(result, Column({1}), none, none);  // no knots
@@ -212,8 +228,7 @@ TEST(Spline, CubicWithSecantEndSlopes) {
   // with yp1, ypn the first and last secants of the knots above.
   HostValue result;
   Spline(result, Column({-0.5, 0.0, 0.3, 1.0, 2.0, 3.7, 4.99, 5.0, 5.1}), kX, kY);
-  const double expected[] = {0, 1.0, 1.64585, 3.0, 2.9253086419753083, -0.8344000000000003, 0.4848685500000005,
-                             0.5, 0};
+  const double expected[] = {0, 1.0, 1.64585, 3.0, 2.9253086419753083, -0.8344000000000003, 0.4848685500000005, 0.5, 0};
   EXPECT_EQ(Bound(result, 1), (ArrayBound{1, 9}));
   for (int i = 1; i <= 9; ++i) EXPECT_NEAR(Num(result, i, 1), expected[i - 1], 1e-14) << i;
 
@@ -228,7 +243,7 @@ TEST(Spline, KnotsThatDoNotFit) {
   HostValue result = kPassed;
   Spline(result, Column({1}), Column({1}), Column({2}));  // one knot
   Spline(result, Column({1}), kX, Column({1, 2}));        // lengths differ
-  Spline(result, HostValue::Null(), kX, kY);             // new abscissae do not convert
+  Spline(result, HostValue::Null(), kX, kY);              // new abscissae do not convert
   EXPECT_EQ(result, kPassed);
   Spline(result, Column({1.5}), Column({1, 2, 2, 3}), Column({1, 2, 3, 4}));
   EXPECT_EQ(result, HostValue::Integer(999997));

@@ -12,9 +12,9 @@ namespace {
 TEST(StatisticsExports, FoundByNameInTheSharedLibrary) {
   void* lib = dlopen(QUORBIT_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(lib, nullptr) << dlerror();
-  for (const char* name : {"dMean", "dVariance", "dVarianceP", "dVC", "dCM", "dSumSeq", "dACF", "Difference", "Interpolate",
-                           "Spline", "dExact", "dRR", "dOR", "dBetaInv", "dFFT", "DFT", "DGammaTP", "FGammaTP",
-                           "shapiro"})
+  for (const char* name :
+       {"dMean", "dVariance", "dVarianceP", "dVC", "dCM", "dSumSeq", "dACF", "Difference", "Interpolate", "Spline",
+        "dExact", "dRR", "dOR", "dBetaInv", "dFFT", "DFT", "DGammaTP", "FGammaTP", "shapiro"})
     EXPECT_NE(dlsym(lib, name), nullptr) << name;
 
   using MeanFn = double (*)(const HostValue&);

@@ -27,8 +27,8 @@ TEST(TwoByTwo, FisherExactTest) {
   const double oneTail = 0.024475524475524483;
   const double values[4] = {0.034965034965034975, oneTail, point, oneTail - point / 2};
   const char* names[4] = {"p2", "p1", "p0", "p4"};
-  const char* captions[4] = {"Fisher 2- tailed probability", "Fisher 1- tailed probability",
-                             "Fisher point probability", "Fisher mid-point 1-tail ( 2-tail = 2*p4 )"};
+  const char* captions[4] = {"Fisher 2- tailed probability", "Fisher 1- tailed probability", "Fisher point probability",
+                             "Fisher mid-point 1-tail ( 2-tail = 2*p4 )"};
   EXPECT_EQ(Bound(result, 1), (ArrayBound{1, 4}));
   EXPECT_EQ(Bound(result, 2), (ArrayBound{1, 3}));
   for (int i = 1; i <= 4; ++i) {
@@ -78,10 +78,18 @@ TEST(TwoByTwo, RelativeRiskAndOddsRatio) {
     double odds[4];
   };
   const Case cases[] = {
-      {10, 90, 5, 95, 0.05,
+      {10,
+       90,
+       5,
+       95,
+       0.05,
        {2.0, 0.5291502622129182, 0.708951418618359, 5.6421355468833205},
        {2.111111111111111, 0.5671308728156005, 0.6946538025093254, 6.415843557405648}},
-      {12, 30, 7, 41, 0.1,
+      {12,
+       30,
+       7,
+       41,
+       0.1,
        {1.9591836734693875, 0.4260840516231733, 0.9720791922411617, 3.9486501686549227},
        {2.342857142857143, 0.5328358597412983, 0.975245728321638, 5.628304162155181}},
   };
@@ -110,19 +118,32 @@ TEST(BetaInv, PercentagePointsOfHalfIntegerShapes) {
   };
   const Case cases[] = {
       // The closed forms.
-      {2, 2, 0.3, 0.3}, {1, 2, 0.5, 0.25}, {2, 1, 0.3, 1 - 0.7 * 0.7}, {1, 1, 0.5, 0.5},
+      {2, 2, 0.3, 0.3},
+      {1, 2, 0.5, 0.25},
+      {2, 1, 0.3, 1 - 0.7 * 0.7},
+      {1, 1, 0.5, 0.5},
       // The iteration.
-      {3, 5, 0.3, 0.22983168396269124}, {1, 3, 0.7, 0.34238580365557825}, {1, 7, 0.01, 2.4096681599743885e-05},
-      {5, 5, 0.5, 0.5}, {4, 9, 0.95, 0.6175478244747213}, {1, 40, 1e-6, 3.9763811069741464e-14},
+      {3, 5, 0.3, 0.22983168396269124},
+      {1, 3, 0.7, 0.34238580365557825},
+      {1, 7, 0.01, 2.4096681599743885e-05},
+      {5, 5, 0.5, 0.5},
+      {4, 9, 0.95, 0.6175478244747213},
+      {1, 40, 1e-6, 3.9763811069741464e-14},
       {60, 80, 0.999, 0.6115599096814723},
       // b < a: 1 - the point of the swapped shapes at 1 - p.
-      {10, 2, 0.2, 0.7247796636776955}, {3, 1, 0.4, 0.7580719374703243}, {7, 3, 0.5, 0.7281932573972143},
+      {10, 2, 0.2, 0.7247796636776955},
+      {3, 1, 0.4, 0.7580719374703243},
+      {7, 3, 0.5, 0.7281932573972143},
       // Far tails keep their relative precision (the first checked with mpmath's
       // betainc and findroot at 40 digits).
-      {1, 50, 0.99999999999900002, 0.64164279222267729}, {3, 1, 1e-20, 8.2187812988380442e-14},
+      {1, 50, 0.99999999999900002, 0.64164279222267729},
+      {3, 1, 1e-20, 8.2187812988380442e-14},
       {2, 1, 1e-20, 2e-20},
       // Outside (0, 1).
-      {3, 5, 0.0, 0.0}, {3, 5, -1.0, 0.0}, {3, 5, 1.0, 1.0}, {3, 5, 2.0, 1.0},
+      {3, 5, 0.0, 0.0},
+      {3, 5, -1.0, 0.0},
+      {3, 5, 1.0, 1.0},
+      {3, 5, 2.0, 1.0},
   };
   for (const Case& c : cases)
     EXPECT_NEAR(dBetaInv(c.a, c.b, c.p), c.expected, 1e-12 * c.expected) << c.a << " " << c.b << " " << c.p;
@@ -147,7 +168,7 @@ TEST(Fourier, FastTransformPadsToAPowerOfTwo) {
   dFFT(result, Column({1.0, 2.0, -1.0, 0.5, 3.0}), 0);
   const double re[] = {5.5, -0.9393398282201786, 5.0, -3.0606601717798214,
                        0.5, -3.0606601717798214, 5.0, -0.9393398282201786};
-  const double im[] = {0.0, 0.7677669529663689, 1.5, 2.767766952966369,
+  const double im[] = {0.0, 0.7677669529663689, 1.5,  2.767766952966369,
                        0.0, -2.767766952966369, -1.5, -0.7677669529663689};
   EXPECT_EQ(Bound(result, 1), (ArrayBound{0, 7}));
   EXPECT_EQ(Bound(result, 2), (ArrayBound{0, 1}));

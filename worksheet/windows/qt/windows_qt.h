@@ -54,7 +54,7 @@ class TFormMatrixPlot : public QWidget {
 
   QWidget* Panel1;
   QPushButton* ButtonExit;
-  QLabel* Image2;       // the legend
+  QLabel* Image2;  // the legend
   QLabel* StatusBar1;
   StretchedImage* Image1;  // the plot
   QPushButton* ButtonCopy;

@@ -31,8 +31,7 @@ FractalWork work{};
 // The sum of 12 uniform draws less 6, every partial sum stored as a double.
 double NormalDeviate() {
   work.Deviate = 0;
-  for (int i = 0; i < 12; ++i)
-    work.Deviate = static_cast<double>(numlib::RuntimeRandomReal() + work.Deviate - 0.5L);
+  for (int i = 0; i < 12; ++i) work.Deviate = static_cast<double>(numlib::RuntimeRandomReal() + work.Deviate - 0.5L);
   return work.Deviate;
 }
 
@@ -84,11 +83,11 @@ void InverseFft64x64() {
           const int own = 1 + group + j, partner = own + half;
           for (int other = 1; other <= kSize; ++other) {
             if (direction == 0)
-              Butterfly(work.Re[own][other], work.Im[own][other], work.Re[partner][other], work.Im[partner][other],
-                        wr, wi);
+              Butterfly(work.Re[own][other], work.Im[own][other], work.Re[partner][other], work.Im[partner][other], wr,
+                        wi);
             else
-              Butterfly(work.Re[other][own], work.Im[other][own], work.Re[other][partner], work.Im[other][partner],
-                        wr, wi);
+              Butterfly(work.Re[other][own], work.Im[other][own], work.Re[other][partner], work.Im[other][partner], wr,
+                        wi);
           }
         }
       }
@@ -112,7 +111,8 @@ QUORBIT_EXPORT void kq2DFractal(HostValue& result, double h, std::int32_t n) {
       for (int c = 0; c <= kSize; ++c) work.Re[r][c] = work.Im[r][c] = 0;
     for (int r = 2; r <= n + 1; ++r) {
       for (int c = 2; c <= n + 1; ++c) {
-        const extended amplitude = std::exp(-static_cast<extended>(e) * std::log(static_cast<extended>((r - 1) * (c - 1))));
+        const extended amplitude =
+            std::exp(-static_cast<extended>(e) * std::log(static_cast<extended>((r - 1) * (c - 1))));
         const double g1 = NormalDeviate();
         work.Re[r][c] = static_cast<double>(g1 * amplitude);
         const double g2 = NormalDeviate();
@@ -139,7 +139,8 @@ QUORBIT_EXPORT void kq2DFractal(HostValue& result, double h, std::int32_t n) {
     HostArray surface = HostArray::Doubles(kSize, kSize);
     for (int i = 0; i <= kSize; ++i)
       for (int j = 0; j <= kSize; ++j) {
-        work.Z[i][j] = static_cast<double>((static_cast<extended>(work.Z[i][j]) - zmin) / (static_cast<extended>(zmax) - zmin));
+        work.Z[i][j] =
+            static_cast<double>((static_cast<extended>(work.Z[i][j]) - zmin) / (static_cast<extended>(zmax) - zmin));
         if (i >= 1 && j >= 1) surface.SetDouble(i, j, work.Z[i][j]);
       }
     result = HostValue::Array(std::move(surface));

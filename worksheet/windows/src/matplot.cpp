@@ -66,7 +66,8 @@ MatrixPlot PlotMatrix(const HostValue& value) {
   VariantMinMax(value, minimum, maximum);
   plot.Minimum = minimum;
   plot.Maximum = maximum;
-  plot.Lo = static_cast<double>(static_cast<extended>(minimum) - std::fabs(static_cast<extended>(maximum) - minimum) / 10);
+  plot.Lo =
+      static_cast<double>(static_cast<extended>(minimum) - std::fabs(static_cast<extended>(maximum) - minimum) / 10);
   plot.Hi = maximum;
 
   const ArrayBound rows = a.Bound(1);

@@ -33,12 +33,12 @@ TEST(Rainbow, MapsTheScaleOntoTheVisibleSpectrum) {
     double x, lo, hi;
     std::int32_t rgb;
   } cases[] = {
-      {2, 2, 12, 97 + 65536 * 97},             // x = Lo: 380 nm
-      {12, 2, 12, 97},                         // x = Hi: 780 nm
-      {5, 3, 3, 97 + 65536 * 97},              // Hi = Lo: 380 nm
-      {0.5, 0, 1, 255 + 256 * 255},            // 580 nm
-      {0.55, 0, 1, 255 + 256 * 190},           // 600 nm
-      {-1, 0, 1, 0},                           // below the scale: black
+      {2, 2, 12, 97 + 65536 * 97},    // x = Lo: 380 nm
+      {12, 2, 12, 97},                // x = Hi: 780 nm
+      {5, 3, 3, 97 + 65536 * 97},     // Hi = Lo: 380 nm
+      {0.5, 0, 1, 255 + 256 * 255},   // 580 nm
+      {0.55, 0, 1, 255 + 256 * 190},  // 600 nm
+      {-1, 0, 1, 0},                  // below the scale: black
   };
   for (const Case& c : cases) {
     EXPECT_EQ(dRainbow(c.x, c.lo, c.hi), c.rgb) << c.x << " on " << c.lo << ".." << c.hi;
@@ -62,9 +62,9 @@ TEST(Legend, FormatDependsOnTheRange) {
 HostValue Block(std::initializer_list<std::initializer_list<HostValue>> rows) {
   auto sheet = Worksheet::Create();
   sheet->Fill(1, 1, rows);
-  return GetMember(sheet->Range(1, 1, static_cast<std::int32_t>(rows.size()),
-                                static_cast<std::int32_t>(rows.begin()->size())),
-                   member::Value);
+  return GetMember(
+      sheet->Range(1, 1, static_cast<std::int32_t>(rows.size()), static_cast<std::int32_t>(rows.begin()->size())),
+      member::Value);
 }
 
 TEST(PlotMatrix, ColoursNumbersAndWhitensTheRest) {
@@ -151,12 +151,30 @@ TEST(Fractal, MatchesAnIndependentSpectralSynthesis) {
     Cell minimum, maximum;
     std::vector<Cell> cells;
   } cases[] = {
-      {12345, 0.8, 8, 3464821150u, 2207.3769294941467, {18, 30, 0}, {14, 10, 1},
-       {{1, 1, 0.529808311400874}, {1, 64, 0.5143110115473462}, {17, 33, 0.06075970767531154},
-        {64, 1, 0.5278692634517739}, {40, 7, 0.4804491775540433}}},
-      {987654321, 0.3, 63, 1125754849u, 1916.9424643871193, {42, 5, 0}, {35, 63, 1},
-       {{1, 1, 0.4113797779847806}, {1, 64, 0.2499051984438266}, {17, 33, 0.35589384031758237},
-        {64, 1, 0.5101521778167858}, {40, 7, 0.11242425643624378}}},
+      {12345,
+       0.8,
+       8,
+       3464821150u,
+       2207.3769294941467,
+       {18, 30, 0},
+       {14, 10, 1},
+       {{1, 1, 0.529808311400874},
+        {1, 64, 0.5143110115473462},
+        {17, 33, 0.06075970767531154},
+        {64, 1, 0.5278692634517739},
+        {40, 7, 0.4804491775540433}}},
+      {987654321,
+       0.3,
+       63,
+       1125754849u,
+       1916.9424643871193,
+       {42, 5, 0},
+       {35, 63, 1},
+       {{1, 1, 0.4113797779847806},
+        {1, 64, 0.2499051984438266},
+        {17, 33, 0.35589384031758237},
+        {64, 1, 0.5101521778167858},
+        {40, 7, 0.11242425643624378}}},
       // N past the spectrum's size gives the full-grain surface of N = 63.
       {987654321, 0.3, 500, 1125754849u, 1916.9424643871193, {42, 5, 0}, {35, 63, 1}, {}},
   };

@@ -21,8 +21,7 @@ namespace {
 constexpr std::string_view kCrLf = "\r\n";
 
 void ShowLibraryError(const std::string& message) {
-  Ui().message_box("Error in Quorbit.DLL: " + message, "Quorbit", platform::ui::Icon::Error,
-                   platform::ui::Buttons::Ok);
+  Ui().message_box("Error in Quorbit.DLL: " + message, "Quorbit", platform::ui::Icon::Error, platform::ui::Buttons::Ok);
 }
 
 // Every line break (CR LF, CR or LF) as CR LF.
@@ -91,7 +90,8 @@ std::string FormatIsoDateTime(double serial) {
   char text[64];
   std::snprintf(text, sizeof text, "%d-%s-%sT%s:%s:%sZ", date.year(), TwoDigits(date.month()).c_str(),
                 TwoDigits(date.day()).c_str(), TwoDigits(static_cast<int>(seconds / 3600)).c_str(),
-                TwoDigits(static_cast<int>(seconds / 60 % 60)).c_str(), TwoDigits(static_cast<int>(seconds % 60)).c_str());
+                TwoDigits(static_cast<int>(seconds / 60 % 60)).c_str(),
+                TwoDigits(static_cast<int>(seconds % 60)).c_str());
   return text;
 }
 
@@ -279,8 +279,7 @@ QUORBIT_EXPORT void dJson(HostValue& result, const HostValue& table, const char*
 QUORBIT_EXPORT void dTimeline(HostValue& result, const char* fileName, const char* title, const char* start,
                               const char* end, const char* colourKey) {
   const std::string name = ArgText(fileName);
-  const std::string text =
-      JoinLines(TimelineLines(ArgText(title), ArgText(start), ArgText(end), ArgText(colourKey)));
+  const std::string text = JoinLines(TimelineLines(ArgText(title), ArgText(start), ArgText(end), ArgText(colourKey)));
   try {
     SaveText(name, text);
     result = OneCell(HostValue::Text("Saved Timeline to :" + name));

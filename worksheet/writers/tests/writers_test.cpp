@@ -81,10 +81,11 @@ TEST_F(Writers, XmlFromATableWithHeadings) {
 }
 
 TEST_F(Writers, JsonTextSkipsEmptyCellsAndTheirCommas) {
-  sheet->Fill(1, 1, {{T("label"), T("start date"), T("kind")},
-                     {T("Outbreak <A>"), HostValue::Date(39877.58829861111), T("x")},
-                     {T("B"), D(7), T("")},
-                     {T(""), T(""), T("")}});
+  sheet->Fill(1, 1,
+              {{T("label"), T("start date"), T("kind")},
+               {T("Outbreak <A>"), HostValue::Date(39877.58829861111), T("x")},
+               {T("B"), D(7), T("")},
+               {T(""), T(""), T("")}});
   HostValue result;
   dJson(result, sheet->Range(1, 1, 4, 3), "");
   EXPECT_EQ(Cell(result),
@@ -115,11 +116,15 @@ TEST_F(Writers, JsonAndTimelineSaveOrReportTheFailure) {
             "<!-- saved from url=(0013)about:internet -->\r\n"
             "<html><head><title>Cases</title>\r\n"
             "<link href=\"data.js\" type=\"application/json\" rel=\"exhibit/data\" />\r\n"
-            "<script src=\"" + base + "/exhibit/api-2.0/exhibit-api.js\" type=\"text/javascript\"></script>\r\n"
-            "<script src=\"" + base + "/exhibit/extensions-2.0/time/time-extension.js\" type=\"text/javascript\"></script>\r\n"
-            "</head><body><h1>Cases</h1>\r\n"
-            "<div ex:role=\"view\" ex:viewClass=\"Timeline\" ex:start=\".date\"\r\n"
-            "> </div> </body> </html>\r\n");
+            "<script src=\"" +
+                base +
+                "/exhibit/api-2.0/exhibit-api.js\" type=\"text/javascript\"></script>\r\n"
+                "<script src=\"" +
+                base +
+                "/exhibit/extensions-2.0/time/time-extension.js\" type=\"text/javascript\"></script>\r\n"
+                "</head><body><h1>Cases</h1>\r\n"
+                "<div ex:role=\"view\" ex:viewClass=\"Timeline\" ex:start=\".date\"\r\n"
+                "> </div> </body> </html>\r\n");
   const std::vector<std::string> full = TimelineLines("T", "s", "e", "k");
   ASSERT_EQ(full.size(), 10u);
   EXPECT_EQ(full[7], "ex:end=\".e\"");
@@ -136,9 +141,9 @@ TEST_F(Writers, RangeToFilesAsksBeforeOverwriting) {
   const std::string kept = Path("kept.txt"), replaced = Path("replaced.txt"), fresh = Path("fresh.txt");
   std::ofstream(kept) << "old";
   std::ofstream(replaced) << "old";
-  sheet->Fill(1, 1, {{T("one\ntwo\r\nthree\rfour"), T(fresh.c_str())},
-                     {T("no"), T(kept.c_str())},
-                     {T("yes"), T(replaced.c_str())}});
+  sheet->Fill(
+      1, 1,
+      {{T("one\ntwo\r\nthree\rfour"), T(fresh.c_str())}, {T("no"), T(kept.c_str())}, {T("yes"), T(replaced.c_str())}});
   ui.answer_next_message(Answer::No);
   ui.answer_next_message(Answer::Yes);
   EXPECT_EQ(dRangeToFiles(sheet->Range(1, 1, 3, 2)), -1);
@@ -157,9 +162,12 @@ TEST_F(Writers, RangeToFilesWritesNothingOrStopsAtAFailure) {
   EXPECT_EQ(dRangeToFiles(sheet->Range(1, 1, 1, 3)), 0);  // three columns
   EXPECT_FALSE(fs::exists(first));
 
-  sheet->Fill(1, 1, {{T("x"), T(first.c_str())}, {T("y"), T(Path("missing/second.txt").c_str())}, {T("z"), T(Path("third.txt").c_str())}});
+  sheet->Fill(1, 1,
+              {{T("x"), T(first.c_str())},
+               {T("y"), T(Path("missing/second.txt").c_str())},
+               {T("z"), T(Path("third.txt").c_str())}});
   EXPECT_EQ(dRangeToFiles(sheet->Range(1, 1, 3, 2)), 0);
-  EXPECT_EQ(Read(first), "x\r\n");             // written before the failure
+  EXPECT_EQ(Read(first), "x\r\n");              // written before the failure
   EXPECT_FALSE(fs::exists(Path("third.txt")));  // the loop ended
 }
 

@@ -70,9 +70,7 @@ Targets ReadTargets(const Options& options);
 
 // Adds a probability to a running sum kept as a double (the addition itself in
 // extended precision), as every sum over reactor counts does.
-inline double AddToSum(double sum, extended term) {
-  return static_cast<double>(static_cast<extended>(sum) + term);
-}
+inline double AddToSum(double sum, extended term) { return static_cast<double>(static_cast<extended>(sum) + term); }
 
 // Probability of exactly k reactors in a sample of n under `model` (a double
 // value, negative results raised to 0). Formula choice: Sp = 1 and p = 0, or

@@ -67,8 +67,7 @@ extended ModifiedHypergeometricExact(int N, int D, int k, int n, double Se, doub
 // The same probabilities for every k = 0..kMax at once, written to out[0..kMax]
 // (0 for k > n). The work is shared across reactor counts; the values are those
 // of the single-count formula (to its rounding), and so is the underflow rule.
-void ModifiedHypergeometricExactRange(int N, int D, int n, int kMax, double Se, double Sp,
-                                      extended* out);
+void ModifiedHypergeometricExactRange(int N, int D, int n, int kMax, double Se, double Sp, extended* out);
 
 // Approximate probability of exactly k reactors by sequential draws with
 // expected-value bookkeeping. Throws a division error for n = 0.

@@ -35,18 +35,18 @@ struct SampleSizeResult {
 
 // The sample-size result window.
 struct SampleSizeTexts {
-  std::string sampleSize;        // LSampSize
-  std::string cutpoint;          // LCutpoint
-  std::string type1;             // Ltype1
-  std::string type2;             // Ltype2
-  std::string sensitivity;       // Lsens
-  std::string specificity;       // LSpec
-  std::string targetType1;       // LTtype1 (as typed)
-  std::string targetType2;       // LTtype2 (as typed)
-  std::string targetSensitivity; // LTSens
-  std::string targetSpecificity; // LTSpec
-  std::string methodCaption;     // CalcGroupBox caption
-  std::string explanation;       // LExplanation
+  std::string sampleSize;         // LSampSize
+  std::string cutpoint;           // LCutpoint
+  std::string type1;              // Ltype1
+  std::string type2;              // Ltype2
+  std::string sensitivity;        // Lsens
+  std::string specificity;        // LSpec
+  std::string targetType1;        // LTtype1 (as typed)
+  std::string targetType2;        // LTtype2 (as typed)
+  std::string targetSensitivity;  // LTSens
+  std::string targetSpecificity;  // LTSpec
+  std::string methodCaption;      // CalcGroupBox caption
+  std::string explanation;        // LExplanation
 };
 
 // Throws InvalidInput when the type I or II text of the options is not a number.

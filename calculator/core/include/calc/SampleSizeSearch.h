@@ -45,7 +45,7 @@ struct SearchInput {
 // What a search ended with (also delivered through the sink).
 struct SearchOutcome {
   bool success = false;
-  int sampleSize = 0;     // the sample size found, or on failure the one reported (N at a limit)
+  int sampleSize = 0;  // the sample size found, or on failure the one reported (N at a limit)
   int cutpoint = 0;
   double typeI = 0.0;     // achieved type I error
   double freeProb = 0.0;  // P(cut-point or fewer reactors | free); type II = 1 - freeProb

@@ -32,7 +32,7 @@ struct TableFields {
   int diseasedCount = 0;
   int populationSize = 100;  // TabPopSpinEdit, the population of the analysis table
   TableKind kind = TableKind::SampleSize;
-  int reactors = 0;          // SSReactorsSpinEdit
+  int reactors = 0;  // SSReactorsSpinEdit
   int from = 1, to = 1, by = 1;
 };
 

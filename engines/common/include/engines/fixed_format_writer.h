@@ -12,10 +12,10 @@ namespace engines {
 
 class FixedFormatWriter {
  public:
-  FixedFormatWriter& Blanks(int count);                            // nX
-  FixedFormatWriter& Integer(long long value, int width);          // Iw
-  FixedFormatWriter& Fixed(double value, int width, int decimals); // Fw.d
-  FixedFormatWriter& EndRecord();                                  // CR LF
+  FixedFormatWriter& Blanks(int count);                             // nX
+  FixedFormatWriter& Integer(long long value, int width);           // Iw
+  FixedFormatWriter& Fixed(double value, int width, int decimals);  // Fw.d
+  FixedFormatWriter& EndRecord();                                   // CR LF
 
   const std::string& Text() const { return text_; }
 

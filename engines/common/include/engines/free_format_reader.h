@@ -49,9 +49,9 @@ class FreeFormatReader {
 
   std::string name_;
   std::string text_;
-  std::size_t pos_ = 0;     // next character to look at
-  int line_ = 1;            // line of text_[pos_]
-  int item_line_ = 1;       // line of the last item taken
+  std::size_t pos_ = 0;  // next character to look at
+  int line_ = 1;         // line of text_[pos_]
+  int item_line_ = 1;    // line of the last item taken
   bool pending_comma_ = false;
 };
 

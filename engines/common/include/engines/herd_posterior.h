@@ -63,9 +63,7 @@ class HerdPosterior {
   enum class Units { kDiseased, kHealthy };
   void BetaBinomialRow(Units units, int m, int last, long double* row) const;
 
-  long double LogChoose(int n, int m) const {
-    return log_factorial_[n] - log_factorial_[m] - log_factorial_[n - m];
-  }
+  long double LogChoose(int n, int m) const { return log_factorial_[n] - log_factorial_[m] - log_factorial_[n - m]; }
   void CheckCounts(int n, int k) const;
   // Calls f(i, H(i | d)) for every i of the support of the number of
   // diseased units in a sample of n from the herd holding d.

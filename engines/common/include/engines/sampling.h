@@ -39,7 +39,6 @@ inline constexpr int kMaxParameterSampleDraws = 1000;
 // (at most kMaxParameterSampleDraws times, then the closest sample is kept);
 // every other kind fills `out` with p1 and draws nothing. The drawing kinds
 // need at least 2 values and a positive variance (positive shapes; p1 < p2).
-void DrawParameterSample(std::span<double> out, double p1, double p2, int kind, double tol,
-                         RandomSource& random);
+void DrawParameterSample(std::span<double> out, double p1, double p2, int kind, double tol, RandomSource& random);
 
 }  // namespace engines

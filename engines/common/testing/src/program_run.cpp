@@ -42,9 +42,7 @@ std::string ScratchDirectory::Read(std::string_view name) const {
   return text.str();
 }
 
-bool ScratchDirectory::Exists(std::string_view name) const {
-  return std::filesystem::exists(path_ / name);
-}
+bool ScratchDirectory::Exists(std::string_view name) const { return std::filesystem::exists(path_ / name); }
 
 std::string ScratchDirectory::Listing() const {
   std::vector<std::string> names;
@@ -101,8 +99,7 @@ ProgramResult RunProgram(const std::filesystem::path& program, const std::filesy
   ::close(pipe_fds[0]);
   int status = 0;
   struct rusage usage {};
-  while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
-  }
+  while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {}
   result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   result.peak_memory_kb = usage.ru_maxrss;
   return result;

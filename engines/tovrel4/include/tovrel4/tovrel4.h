@@ -40,7 +40,7 @@ struct Input {
   int mcx = 0;        // Monte Carlo size
   int herd_size = 0;  // N
   double tp1 = 0, tp2 = 0;
-  int tdens = 1;      // kind of the true-prevalence sample (see DrawParameterSample)
+  int tdens = 1;  // kind of the true-prevalence sample (see DrawParameterSample)
   BetaShapes prevalence, sensitivity, specificity;
   double prev0 = 0, p1 = 0, p2 = 0;
   int from = 1, to = 1, step = 1;
@@ -58,7 +58,7 @@ void CheckInput(const Input& input, std::string_view file_name);
 struct HerdSamples {
   std::vector<int> diseased;  // D(i) = floor(p(i) N + 0.5)
   std::vector<double> se, sp;
-  double mean_diseased = 0;   // ArrayMean of D
+  double mean_diseased = 0;  // ArrayMean of D
 };
 HerdSamples DrawHerdSamples(const Input& input, RandomSource& random);
 

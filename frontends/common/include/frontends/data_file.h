@@ -41,10 +41,10 @@ std::string DataIntegerText(std::int64_t v);
 // One line of an input file, built item by item.
 class DataLine {
  public:
-  DataLine& Number(double v);                  // throws DataFileError when not finite
-  DataLine& Number(std::optional<double> v);   // nothing when it holds no value
+  DataLine& Number(double v);                 // throws DataFileError when not finite
+  DataLine& Number(std::optional<double> v);  // nothing when it holds no value
   DataLine& Integer(std::int64_t v);
-  DataLine& Text(std::string_view text);       // a separator, written unchanged
+  DataLine& Text(std::string_view text);               // a separator, written unchanged
   const std::string& Items() const { return items_; }  // without the line end
 
  private:

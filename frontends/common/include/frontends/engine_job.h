@@ -31,7 +31,6 @@ using OutputRead = std::function<void(DataReader& output)>;
 // Writes the input file, removes the old output file, runs the engine, checks
 // its exit code and reads the output with `read`. Returns nothing on success,
 // otherwise the message for the user, naming the engine and what went wrong.
-std::optional<std::string> RunEngineJob(const EngineJob& job, const OutputRead& read,
-                                        const EngineRunner& runner = {});
+std::optional<std::string> RunEngineJob(const EngineJob& job, const OutputRead& read, const EngineRunner& runner = {});
 
 }  // namespace frontends

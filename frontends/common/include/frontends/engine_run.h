@@ -15,8 +15,7 @@ namespace frontends {
 // found: first in `programFolder`, then in the current directory, then along
 // PATH. Only executable regular files count. Returns nothing when the name is
 // not a bare file name or no executable of that name exists.
-std::optional<std::filesystem::path> FindEngine(std::string_view name,
-                                                const std::filesystem::path& programFolder);
+std::optional<std::filesystem::path> FindEngine(std::string_view name, const std::filesystem::path& programFolder);
 
 // Starts the engine found by FindEngine(name, platform::ui::executable_dir()),
 // the folder of the running program, without a shell,

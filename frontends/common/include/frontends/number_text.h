@@ -33,8 +33,7 @@ std::string PictureText(double v);
 
 // A pattern such as "0.0" (minIntegerDigits 1, decimals 1) or "000"
 // (minIntegerDigits 3, decimals 0), with the locale's decimal separator.
-std::string PatternText(double v, int minIntegerDigits, int decimals,
-                        const QLocale& locale = QLocale());
+std::string PatternText(double v, int minIntegerDigits, int decimals, const QLocale& locale = QLocale());
 
 // v times 10^k, rounded to the nearest integer with halves to even, divided by
 // 10^k again (k = 0 rounds to an integer).

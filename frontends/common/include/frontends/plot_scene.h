@@ -41,7 +41,7 @@ using PlotStep = std::variant<PlotLine, PlotBox, PlotText>;
 struct PlotScene {
   double width = 0, height = 0;  // inner size of the picture box
   Rgb background = kWindowBackground;
-  std::vector<PlotStep> steps;   // in drawing order
+  std::vector<PlotStep> steps;  // in drawing order
 
   template <class T>
   std::vector<T> All() const {

@@ -29,9 +29,9 @@ struct SampleSizePlotData {
   std::vector<double> probabilities;
   double p1 = 0, p2 = 0, prev0 = 0;
   SampleSizeMethod method = SampleSizeMethod::NormalApproximation;
-  BetaParameters se, sp, prev;   // rows 0, 1 and 3 of the priors
-  bool trueSingleton = false;    // true prevalence a single value (trueA)
-  double trueA = 0, trueB = 0;   // the true prevalence's fields
+  BetaParameters se, sp, prev;       // rows 0, 1 and 3 of the priors
+  bool trueSingleton = false;        // true prevalence a single value (trueA)
+  double trueA = 0, trueB = 0;       // the true prevalence's fields
   std::optional<double> sampleSize;  // n_c, nothing after "Not Satisfied!"
   std::string cutPointText;          // x_c as the field shows it
 };
@@ -43,7 +43,6 @@ int SampleSizeAxisEnd(int count);
 // The whole picture on a picture box of the given inner size; tick labels in
 // `locale`'s number format, legend numbers with a period.
 PlotScene BuildSampleSizePlot(const SampleSizePlotData& data, double scaleWidth = kCurveScaleWidth,
-                              double scaleHeight = kCurveScaleHeight,
-                              const QLocale& locale = QLocale());
+                              double scaleHeight = kCurveScaleHeight, const QLocale& locale = QLocale());
 
 }  // namespace frontends

@@ -7,313 +7,301 @@
 namespace korvex {
 
 void SampleSizeForm::Activate() {
-    SelectTab(kPriorsTab);
-    for (PriorRow& row : rows) row = PriorRow{};
-    rows[2].has_singleton = true;
-    rows[2].per.text = "100";
-    rows[3].per.text = "50";
-    rows[0].per.text = rows[1].per.text = "95";
-    rows[0].relation = rows[1].relation = kGreaterThan;
-    rows[2].relation = kSingleton;
-    rows[3].relation = kLessThan;
-    rows[2].p1.text = rows[2].mode.text = "0";
-    rows[3].p1.text = rows[3].mode.text = frontends::StandardText(0.5);
-    approximate = true;
-    rows[2].has_singleton_density = true;
-    for (PriorRow& row : rows) row.density = kBeta;
-    SelectTrueDensity(kSingletonDensity);
-    rows[2].para1.text = rows[2].para2.text = "0";
-    rows[3].para1.text = rows[3].para2.text = "1";
-    SelectMethod(kNormal);
-    SelectType(0);
-    max_pn = TextField{"2000", false};
-    max_sn = TextField{"2000", false};
-    mc.text = "20000";
-    mcx.text = "30000";
-    bn.text = "5000";
+  SelectTab(kPriorsTab);
+  for (PriorRow& row : rows) row = PriorRow{};
+  rows[2].has_singleton = true;
+  rows[2].per.text = "100";
+  rows[3].per.text = "50";
+  rows[0].per.text = rows[1].per.text = "95";
+  rows[0].relation = rows[1].relation = kGreaterThan;
+  rows[2].relation = kSingleton;
+  rows[3].relation = kLessThan;
+  rows[2].p1.text = rows[2].mode.text = "0";
+  rows[3].p1.text = rows[3].mode.text = frontends::StandardText(0.5);
+  approximate = true;
+  rows[2].has_singleton_density = true;
+  for (PriorRow& row : rows) row.density = kBeta;
+  SelectTrueDensity(kSingletonDensity);
+  rows[2].para1.text = rows[2].para2.text = "0";
+  rows[3].para1.text = rows[3].para2.text = "1";
+  SelectMethod(kNormal);
+  SelectType(0);
+  max_pn = TextField{"2000", false};
+  max_sn = TextField{"2000", false};
+  mc.text = "20000";
+  mcx.text = "30000";
+  bn.text = "5000";
 }
 
 void SampleSizeForm::SelectTab(int index) {
-    tab = index;
-    set_priors_enabled = index == kPriorsTab;
+  tab = index;
+  set_priors_enabled = index == kPriorsTab;
 }
 
 void SampleSizeForm::SelectMethod(int option) {
-    method_option = option;
-    method_ = option;
-    const bool hyper = option == kHypergeometric;
-    pn.enabled = hyper;
-    pn.shade = hyper ? Shade::HighlightText : Shade::Menu;
+  method_option = option;
+  method_ = option;
+  const bool hyper = option == kHypergeometric;
+  pn.enabled = hyper;
+  pn.shade = hyper ? Shade::HighlightText : Shade::Menu;
 }
 
 void SampleSizeForm::SelectFixedMethod(int option) {
-    fixed_method_option = option;
-    fixed_method_ = option;
-    const bool hyper = option == kHypergeometric;
-    pnf.enabled = hyper;
-    pnf.shade = hyper ? Shade::HighlightText : Shade::Menu;
+  fixed_method_option = option;
+  fixed_method_ = option;
+  const bool hyper = option == kHypergeometric;
+  pnf.enabled = hyper;
+  pnf.shade = hyper ? Shade::HighlightText : Shade::Menu;
 }
 
 void SampleSizeForm::SelectPriorsAsBefore(int option) {
-    priors_as_before_option = option;
-    if (option == 1) SelectTab(kInputTab);
+  priors_as_before_option = option;
+  if (option == 1) SelectTab(kInputTab);
 }
 
 void SampleSizeForm::SelectTrueDensity(int position) {
-    rows[2].density = position;
-    ApplyDensityRule(rows[2]);
+  rows[2].density = position;
+  ApplyDensityRule(rows[2]);
 }
 
 void SampleSizeForm::SelectType(int option) { type_option = option; }
 void SampleSizeForm::SelectFixedType(int option) { fixed_type_option = option; }
 
-void SampleSizeForm::SetPriors(Services& services) {
-    korvex::SetPriors(services, rows, PriorForm::SampleSize);
-}
+void SampleSizeForm::SetPriors(Services& services) { korvex::SetPriors(services, rows, PriorForm::SampleSize); }
 
 namespace {
 
 struct Priors {
-    BetaPrior se, sp, prev;
-    double tp1 = 0, tp2 = 0;
-    int tdens = kBeta;
+  BetaPrior se, sp, prev;
+  double tp1 = 0, tp2 = 0;
+  int tdens = kBeta;
 };
 
 // Steps 1-7 of both Calculate buttons: the prior rows of the "Input" tab.
 std::optional<Priors> ValidatePriors(Validator& check, std::array<PriorRow, 4>& rows) {
-    Priors p;
-    const auto a_se = check.real(rows[0].para1, kPositive, "Please enter valid para1 for se");
-    const auto b_se = check.real(rows[0].para2, kPositive, "Please enter valid para2 for se");
-    const auto a_sp = check.real(rows[1].para1, kPositive, "Please enter valid para1 for sp");
-    const auto b_sp = check.real(rows[1].para2, kPositive, "Please enter valid para2 for sp");
+  Priors p;
+  const auto a_se = check.real(rows[0].para1, kPositive, "Please enter valid para1 for se");
+  const auto b_se = check.real(rows[0].para2, kPositive, "Please enter valid para2 for se");
+  const auto a_sp = check.real(rows[1].para1, kPositive, "Please enter valid para1 for sp");
+  const auto b_sp = check.real(rows[1].para2, kPositive, "Please enter valid para2 for sp");
+  if (!check.ok()) return std::nullopt;
+  p.tdens = rows[2].density == kSingletonDensity ? kSingletonDensity : kBeta;
+  if (p.tdens == kSingletonDensity) {
+    const auto v = check.real(rows[2].para1, kClosedUnit, "Please enter valid para1 for True prev", &rows[2].para2);
+    if (!v) return std::nullopt;
+    p.tp1 = p.tp2 = *v;
+  } else {
+    const auto a = check.real(rows[2].para1, kPositive, "Please enter valid para1 for True prev");
+    const auto b = check.real(rows[2].para2, kPositive, "Please enter valid para2 for True prev");
     if (!check.ok()) return std::nullopt;
-    p.tdens = rows[2].density == kSingletonDensity ? kSingletonDensity : kBeta;
-    if (p.tdens == kSingletonDensity) {
-        const auto v = check.real(rows[2].para1, kClosedUnit,
-                                  "Please enter valid para1 for True prev", &rows[2].para2);
-        if (!v) return std::nullopt;
-        p.tp1 = p.tp2 = *v;
-    } else {
-        const auto a = check.real(rows[2].para1, kPositive, "Please enter valid para1 for True prev");
-        const auto b = check.real(rows[2].para2, kPositive, "Please enter valid para2 for True prev");
-        if (!check.ok()) return std::nullopt;
-        p.tp1 = *a;
-        p.tp2 = *b;
-    }
-    const auto a_prev = check.real(rows[3].para1, kPositive, "Please enter valid para1 for prev");
-    const auto b_prev = check.real(rows[3].para2, kPositive, "Please enter valid para2 for prev");
-    if (!check.ok()) return std::nullopt;
-    p.se = {*a_se, *b_se};
-    p.sp = {*a_sp, *b_sp};
-    p.prev = {*a_prev, *b_prev};
-    return p;
+    p.tp1 = *a;
+    p.tp2 = *b;
+  }
+  const auto a_prev = check.real(rows[3].para1, kPositive, "Please enter valid para1 for prev");
+  const auto b_prev = check.real(rows[3].para2, kPositive, "Please enter valid para2 for prev");
+  if (!check.ok()) return std::nullopt;
+  p.se = {*a_se, *b_se};
+  p.sp = {*a_sp, *b_sp};
+  p.prev = {*a_prev, *b_prev};
+  return p;
 }
 
 void Fill(SampleSizeInput& in, const Priors& p) {
-    in.tp1 = p.tp1;
-    in.tp2 = p.tp2;
-    in.tdens = p.tdens;
-    in.se = p.se;
-    in.sp = p.sp;
-    in.prev = p.prev;
+  in.tp1 = p.tp1;
+  in.tp2 = p.tp2;
+  in.tdens = p.tdens;
+  in.se = p.se;
+  in.sp = p.sp;
+  in.prev = p.prev;
 }
 
 }  // namespace
 
 void SampleSizeForm::ClearSearchResult(CurvePicture& picture) {
-    sn.text.clear();
-    recx.text.clear();
-    output.text.clear();
-    records.clear();
-    record_count = 0;
-    picture.Clear();
+  sn.text.clear();
+  recx.text.clear();
+  output.text.clear();
+  records.clear();
+  record_count = 0;
+  picture.Clear();
 }
 
 void SampleSizeForm::Calculate(Services& services, CurvePicture& picture) {
-    Validator check(services.ui);
-    const auto priors = ValidatePriors(check, rows);
-    if (!priors) return;
-    const auto prev0 =
-        check.real(pi0, kOpenUnit, "Please enter valid prev0(greater than 0 and less than 1)");
-    const auto p1 = check.real(pr[0], kOpenUnit, "Please enter valid P1!");
-    const auto p2 = check.real(pr[1], kTarget, "Please enter valid P2!");
-    const auto maxpn = check.integer(max_pn, kPositive, "Please enter valid MAX population size!");
-    const auto maxsn = check.integer(max_sn, kPositive, "Please enter valid MAX sample size!");
-    const auto mcxs = check.integer(mcx, kMonteCarlo, "Please enter valid Monte Carlo size(>99)!");
-    const auto mcs = check.integer(mc, kMonteCarlo, "Please enter valid Monte Carlo size(>99)!");
-    const auto burn = check.integer(bn, kNonNegative, "Please enter valid burn-in size!");
-    if (!check.ok()) return;
-    SampleSizeInput in;
-    if (method_ == kHypergeometric) {
-        const auto N = check.integer(pn, kPositive, "Please enter valid Population size!");
-        if (!N) return;
-        if (!check.require(*N <= *maxpn,
-                           "The population size should be less than Max population size!") ||
-            !check.require(*maxsn <= *maxpn,
-                           "The Max sample size should be less than Max population size!"))
-            return;
-        in.N = *N;
-    }
+  Validator check(services.ui);
+  const auto priors = ValidatePriors(check, rows);
+  if (!priors) return;
+  const auto prev0 = check.real(pi0, kOpenUnit, "Please enter valid prev0(greater than 0 and less than 1)");
+  const auto p1 = check.real(pr[0], kOpenUnit, "Please enter valid P1!");
+  const auto p2 = check.real(pr[1], kTarget, "Please enter valid P2!");
+  const auto maxpn = check.integer(max_pn, kPositive, "Please enter valid MAX population size!");
+  const auto maxsn = check.integer(max_sn, kPositive, "Please enter valid MAX sample size!");
+  const auto mcxs = check.integer(mcx, kMonteCarlo, "Please enter valid Monte Carlo size(>99)!");
+  const auto mcs = check.integer(mc, kMonteCarlo, "Please enter valid Monte Carlo size(>99)!");
+  const auto burn = check.integer(bn, kNonNegative, "Please enter valid burn-in size!");
+  if (!check.ok()) return;
+  SampleSizeInput in;
+  if (method_ == kHypergeometric) {
+    const auto N = check.integer(pn, kPositive, "Please enter valid Population size!");
+    if (!N) return;
+    if (!check.require(*N <= *maxpn, "The population size should be less than Max population size!") ||
+        !check.require(*maxsn <= *maxpn, "The Max sample size should be less than Max population size!"))
+      return;
+    in.N = *N;
+  }
 
-    if (type_option == 0) type_one_ = true;
-    if (type_option == 1) type_one_ = false;
-    Fill(in, *priors);
-    in.crit = type_one_ ? 0 : 1;
-    in.mcx = *mcxs;
-    in.mc = *mcs;
-    in.burn_in = *burn;
-    in.prev0 = *prev0;
-    in.p1 = *p1;
-    in.p2 = *p2;
-    const SearchEngine engine = ChooseSearchEngine(method_, approximate);
-    in.from = 1;
-    in.to = IsHypergeometric(engine) ? in.N : 2000;
-    in.step = 1;
-    in.line8 = 0;
-    const EngineFiles& files = FilesOf(engine);
+  if (type_option == 0) type_one_ = true;
+  if (type_option == 1) type_one_ = false;
+  Fill(in, *priors);
+  in.crit = type_one_ ? 0 : 1;
+  in.mcx = *mcxs;
+  in.mc = *mcs;
+  in.burn_in = *burn;
+  in.prev0 = *prev0;
+  in.p1 = *p1;
+  in.p2 = *p2;
+  const SearchEngine engine = ChooseSearchEngine(method_, approximate);
+  in.from = 1;
+  in.to = IsHypergeometric(engine) ? in.N : 2000;
+  in.step = 1;
+  in.line8 = 0;
+  const EngineFiles& files = FilesOf(engine);
 
-    frontends::EngineJob job{std::string(files.engine), std::string(files.input),
-                             SampleSizeInputText(engine, in), std::string(files.output)};
-    std::vector<SampleSizeRecord> read;
-    std::string listing;
-    const bool approximate_engine = IsApproximate(engine);
-    const bool ran = RunJob(services, job, [&](frontends::DataReader& file) {
-        if (approximate_engine)
-            read.assign(1, ReadFirstRecord(file));
-        else
-            read = ReadSearchRecords(file);
-        listing = frontends::ReadDataFileText(job.outputFile);
-    });
-    if (!ran) {
-        ClearSearchResult(picture);
-        return;
-    }
-    records = std::move(read);
-    record_count = records.size();
+  frontends::EngineJob job{std::string(files.engine), std::string(files.input), SampleSizeInputText(engine, in),
+                           std::string(files.output)};
+  std::vector<SampleSizeRecord> read;
+  std::string listing;
+  const bool approximate_engine = IsApproximate(engine);
+  const bool ran = RunJob(services, job, [&](frontends::DataReader& file) {
+    if (approximate_engine)
+      read.assign(1, ReadFirstRecord(file));
+    else
+      read = ReadSearchRecords(file);
+    listing = frontends::ReadDataFileText(job.outputFile);
+  });
+  if (!ran) {
+    ClearSearchResult(picture);
+    return;
+  }
+  records = std::move(read);
+  record_count = records.size();
 
-    if (approximate_engine) {
-        const SampleSizeRecord& r = records.front();
-        if (r.x <= -1) {
-            sn.text = kNotSatisfied;
-            recx.text.clear();
-            output.text.clear();
-        } else {
-            sn.text = frontends::StandardText(r.n);
-            recx.text = frontends::StandardText(r.x);
-            output.text = listing;
-        }
+  if (approximate_engine) {
+    const SampleSizeRecord& r = records.front();
+    if (r.x <= -1) {
+      sn.text = kNotSatisfied;
+      recx.text.clear();
+      output.text.clear();
     } else {
-        const SampleSizeRecord& last = records.back();
-        // The records carry 5 decimals: compare with the target at that precision.
-        if (last.prob >= frontends::RoundDecimals(*p2, 5)) {
-            sn.text = frontends::StandardText(last.n);
-            recx.text = frontends::StandardText(last.x);
-        } else {
-            sn.text = kNotSatisfied;
-            recx.text.clear();
-            record_count = std::min<std::size_t>(record_count, static_cast<std::size_t>(in.to));
-        }
-        output.text = ListingText(listing, record_count);
-
-        frontends::SampleSizePlotData plot;
-        plot.probabilities.reserve(record_count);
-        for (std::size_t i = 0; i < record_count; ++i) plot.probabilities.push_back(records[i].prob);
-        plot.p1 = *p1;
-        plot.p2 = *p2;
-        plot.prev0 = *prev0;
-        plot.method = method_ == kHypergeometric ? frontends::SampleSizeMethod::Hypergeometric
-                      : method_ == kBinomial     ? frontends::SampleSizeMethod::Binomial
-                                                 : frontends::SampleSizeMethod::NormalApproximation;
-        plot.se = {priors->se.a, priors->se.b};
-        plot.sp = {priors->sp.a, priors->sp.b};
-        plot.prev = {priors->prev.a, priors->prev.b};
-        plot.trueSingleton = priors->tdens == kSingletonDensity;
-        plot.trueA = priors->tp1;
-        plot.trueB = priors->tp2;
-        if (sn.text != kNotSatisfied) plot.sampleSize = last.n;
-        plot.cutPointText = recx.text;
-        picture.Draw(plot);
+      sn.text = frontends::StandardText(r.n);
+      recx.text = frontends::StandardText(r.x);
+      output.text = listing;
     }
-    if (const auto problem = picture.Save(std::string(kPictureFile))) Say(services.ui, *problem);
+  } else {
+    const SampleSizeRecord& last = records.back();
+    // The records carry 5 decimals: compare with the target at that precision.
+    if (last.prob >= frontends::RoundDecimals(*p2, 5)) {
+      sn.text = frontends::StandardText(last.n);
+      recx.text = frontends::StandardText(last.x);
+    } else {
+      sn.text = kNotSatisfied;
+      recx.text.clear();
+      record_count = std::min<std::size_t>(record_count, static_cast<std::size_t>(in.to));
+    }
+    output.text = ListingText(listing, record_count);
+
+    frontends::SampleSizePlotData plot;
+    plot.probabilities.reserve(record_count);
+    for (std::size_t i = 0; i < record_count; ++i) plot.probabilities.push_back(records[i].prob);
+    plot.p1 = *p1;
+    plot.p2 = *p2;
+    plot.prev0 = *prev0;
+    plot.method = method_ == kHypergeometric ? frontends::SampleSizeMethod::Hypergeometric
+                  : method_ == kBinomial     ? frontends::SampleSizeMethod::Binomial
+                                             : frontends::SampleSizeMethod::NormalApproximation;
+    plot.se = {priors->se.a, priors->se.b};
+    plot.sp = {priors->sp.a, priors->sp.b};
+    plot.prev = {priors->prev.a, priors->prev.b};
+    plot.trueSingleton = priors->tdens == kSingletonDensity;
+    plot.trueA = priors->tp1;
+    plot.trueB = priors->tp2;
+    if (sn.text != kNotSatisfied) plot.sampleSize = last.n;
+    plot.cutPointText = recx.text;
+    picture.Draw(plot);
+  }
+  if (const auto problem = picture.Save(std::string(kPictureFile))) Say(services.ui, *problem);
 }
 
 void SampleSizeForm::CalculateFixed(Services& services) {
-    Validator check(services.ui);
-    const auto priors = ValidatePriors(check, rows);
-    if (!priors) return;
-    const auto prev0 =
-        check.real(pi0f, kOpenUnit, "Please enter valid prev0(greater than 0 and less than 1)");
-    const auto p1 = check.real(pr[2], kOpenUnit, "Please enter valid P1!");
-    const auto maxpn = check.integer(max_pn, kPositive, "Please enter valid MAX population size!");
-    const auto maxsn = check.integer(max_sn, kPositive, "Please enter valid MAX sample size!");
-    const auto mcxs = check.integer(mcx, kMonteCarlo, "Please enter valid Monte Carlo size(>99)!");
-    const auto mcs = check.integer(mc, kMonteCarlo, "Please enter valid Monte Carlo size(>99)!");
-    const auto burn = check.integer(bn, kNonNegative, "Please enter valid burn-in size!");
-    const auto n = check.integer(snf, kPositive, "Please enter valid Sample size!");
-    if (!check.ok()) return;
-    if (!check.require(*n <= *maxsn, "The sample size should be less than Max sample size!")) return;
-    SampleSizeInput in;
-    if (fixed_method_ == kHypergeometric) {
-        const auto N = check.integer(pnf, kPositive, "Please enter valid Population size!");
-        if (!N) return;
-        if (!check.require(*N >= *n, "The population size should be larger than sample size!") ||
-            !check.require(*N <= *maxpn,
-                           "The population size should be less than Max population size!") ||
-            !check.require(*maxsn <= *maxpn,
-                           "The Max sample size should be less than Max population size!"))
-            return;
-        in.N = *N;
-    }
-    if (fixed_type_option == 0) fixed_type_one_ = true;
-    if (fixed_type_option == 1) fixed_type_one_ = false;
+  Validator check(services.ui);
+  const auto priors = ValidatePriors(check, rows);
+  if (!priors) return;
+  const auto prev0 = check.real(pi0f, kOpenUnit, "Please enter valid prev0(greater than 0 and less than 1)");
+  const auto p1 = check.real(pr[2], kOpenUnit, "Please enter valid P1!");
+  const auto maxpn = check.integer(max_pn, kPositive, "Please enter valid MAX population size!");
+  const auto maxsn = check.integer(max_sn, kPositive, "Please enter valid MAX sample size!");
+  const auto mcxs = check.integer(mcx, kMonteCarlo, "Please enter valid Monte Carlo size(>99)!");
+  const auto mcs = check.integer(mc, kMonteCarlo, "Please enter valid Monte Carlo size(>99)!");
+  const auto burn = check.integer(bn, kNonNegative, "Please enter valid burn-in size!");
+  const auto n = check.integer(snf, kPositive, "Please enter valid Sample size!");
+  if (!check.ok()) return;
+  if (!check.require(*n <= *maxsn, "The sample size should be less than Max sample size!")) return;
+  SampleSizeInput in;
+  if (fixed_method_ == kHypergeometric) {
+    const auto N = check.integer(pnf, kPositive, "Please enter valid Population size!");
+    if (!N) return;
+    if (!check.require(*N >= *n, "The population size should be larger than sample size!") ||
+        !check.require(*N <= *maxpn, "The population size should be less than Max population size!") ||
+        !check.require(*maxsn <= *maxpn, "The Max sample size should be less than Max population size!"))
+      return;
+    in.N = *N;
+  }
+  if (fixed_type_option == 0) fixed_type_one_ = true;
+  if (fixed_type_option == 1) fixed_type_one_ = false;
 
-    if (priors_as_before_option == 1) {
-        Say(services.ui, "Click Yes to proceed calculation!");
-        return;
-    }
-    SearchEngine engine;
-    if (fixed_method_option == kHypergeometric)
-        engine = SearchEngine::Tovrel4;
-    else if (fixed_method_option == kBinomial)
-        engine = SearchEngine::Mastik1;
-    else
-        return;
+  if (priors_as_before_option == 1) {
+    Say(services.ui, "Click Yes to proceed calculation!");
+    return;
+  }
+  SearchEngine engine;
+  if (fixed_method_option == kHypergeometric)
+    engine = SearchEngine::Tovrel4;
+  else if (fixed_method_option == kBinomial)
+    engine = SearchEngine::Mastik1;
+  else
+    return;
 
-    Fill(in, *priors);
-    in.crit = fixed_type_one_ ? 0 : 1;
-    in.mcx = *mcxs;
-    in.mc = *mcs;
-    in.burn_in = *burn;
-    in.prev0 = *prev0;
-    in.p1 = *p1;
-    in.p2 = 2;  // selects the engine's fixed-sample output file
-    in.from = in.to = *n;
-    in.step = 1;
-    in.line8 = 0.0005;
-    const EngineFiles& files = FilesOf(engine);
+  Fill(in, *priors);
+  in.crit = fixed_type_one_ ? 0 : 1;
+  in.mcx = *mcxs;
+  in.mc = *mcs;
+  in.burn_in = *burn;
+  in.prev0 = *prev0;
+  in.p1 = *p1;
+  in.p2 = 2;  // selects the engine's fixed-sample output file
+  in.from = in.to = *n;
+  in.step = 1;
+  in.line8 = 0.0005;
+  const EngineFiles& files = FilesOf(engine);
 
-    recxf.text.clear();
-    pr[3].text.clear();
-    // The hypergeometric run can take long: its buttons are off meanwhile.
-    const bool lock = engine == SearchEngine::Tovrel4;
-    const std::array<bool, 4> before{calculate_fixed_enabled, set_priors_enabled, exit_enabled,
-                                     help_enabled};
-    if (lock) calculate_fixed_enabled = set_priors_enabled = exit_enabled = help_enabled = false;
-    FixedRecord record;
-    const frontends::EngineJob job{std::string(files.engine), std::string(files.input),
-                                   SampleSizeInputText(engine, in),
-                                   std::string(files.fixed_output)};
-    const bool ran =
-        RunJob(services, job, [&](frontends::DataReader& file) { record = ReadFixedRecord(file); });
-    if (lock) {
-        calculate_fixed_enabled = before[0];
-        set_priors_enabled = before[1];
-        exit_enabled = before[2];
-        help_enabled = before[3];
-    }
-    if (!ran) return;
-    recxf.text = frontends::StandardText(record.x);
-    pr[3].text = frontends::StandardText(record.prob);
+  recxf.text.clear();
+  pr[3].text.clear();
+  // The hypergeometric run can take long: its buttons are off meanwhile.
+  const bool lock = engine == SearchEngine::Tovrel4;
+  const std::array<bool, 4> before{calculate_fixed_enabled, set_priors_enabled, exit_enabled, help_enabled};
+  if (lock) calculate_fixed_enabled = set_priors_enabled = exit_enabled = help_enabled = false;
+  FixedRecord record;
+  const frontends::EngineJob job{std::string(files.engine), std::string(files.input), SampleSizeInputText(engine, in),
+                                 std::string(files.fixed_output)};
+  const bool ran = RunJob(services, job, [&](frontends::DataReader& file) { record = ReadFixedRecord(file); });
+  if (lock) {
+    calculate_fixed_enabled = before[0];
+    set_priors_enabled = before[1];
+    exit_enabled = before[2];
+    help_enabled = before[3];
+  }
+  if (!ran) return;
+  recxf.text = frontends::StandardText(record.x);
+  pr[3].text = frontends::StandardText(record.prob);
 }
 
 }  // namespace korvex

@@ -4,9 +4,8 @@
 
 namespace korvex {
 
-bool RunJob(Services& services, const frontends::EngineJob& job,
-            const frontends::OutputRead& read) {
-    return frontends::RunEngineJobOrTell(services.ui, frontends::kKorvex, job, read, services.run);
+bool RunJob(Services& services, const frontends::EngineJob& job, const frontends::OutputRead& read) {
+  return frontends::RunEngineJobOrTell(services.ui, frontends::kKorvex, job, read, services.run);
 }
 
 }  // namespace korvex

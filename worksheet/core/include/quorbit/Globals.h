@@ -58,8 +58,7 @@ bool RangeToMatrix0(const HostValue& value, TMatrix& m, std::int32_t& rows, std:
 // A numeric scalar is copied (counts untouched); a range gives its Value (a
 // single cell wrapped into [1..1, 1..1]); an array is copied cell by cell
 // into a new array [1..rows, 1..cols] of host values.
-bool RangeToVariantArray(const HostValue& value, HostValue& out, std::int32_t& rows,
-                         std::int32_t& cols) noexcept;
+bool RangeToVariantArray(const HostValue& value, HostValue& out, std::int32_t& rows, std::int32_t& cols) noexcept;
 // A scalar (codes 2-8), a range or an array into v[1..n]: the first row when
 // rows <= cols, else the first column; a one-dimensional array whole. Cells
 // are converted by VariantToExtended; one that cannot be makes it false.
@@ -103,9 +102,7 @@ std::int32_t LowerBoundOf(const HostValue& array, int dim);
 inline bool IndexInRange(std::int64_t value, std::int64_t low, std::int64_t high) {
   return low <= value && value <= high;
 }
-inline extended ClampValue(extended value, extended low, extended high) {
-  return std::max(low, std::min(high, value));
-}
+inline extended ClampValue(extended value, extended low, extended high) { return std::max(low, std::min(high, value)); }
 inline std::string ChooseText(bool condition, std::string a, std::string b) {
   return condition ? std::move(a) : std::move(b);
 }

@@ -38,8 +38,8 @@ struct WorksheetFitState {
 // Everything the exports share, from load to unload. Not guarded: the host
 // calls the library from one thread.
 struct LibraryState {
-  bool FixedMode = false;          // deviate exports return central values
-  std::int32_t GeneratorIndex = 0; // 0 Mersenne Twister, 1 multiply-with-carry
+  bool FixedMode = false;           // deviate exports return central values
+  std::int32_t GeneratorIndex = 0;  // 0 Mersenne Twister, 1 multiply-with-carry
   numlib::TMtState* LibraryMtState = nullptr;
   std::int32_t LastSeed = 0;
   bool ShowProgress = true;

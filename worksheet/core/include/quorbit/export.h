@@ -89,8 +89,7 @@ bool RunHandled(Body&& body, OnFailure&& onFailure) noexcept {
     ResetFloatingPoint();
     try {
       std::forward<OnFailure>(onFailure)(message);
-    } catch (...) {
-    }
+    } catch (...) {}
     return false;
   }
 }

@@ -57,8 +57,7 @@ QUORBIT_EXPORT void dBUB(HostValue& result, const HostValue& data, std::int32_t 
 // The value of a formula in a, b, c and d (the pair's presence/absence
 // counts) for each pair; "Error in expression" when the formula does not
 // compile with those names.
-QUORBIT_EXPORT void dBinaryDistance(HostValue& result, const HostValue& data, const char* formula,
-                                    std::int32_t toFile);
+QUORBIT_EXPORT void dBinaryDistance(HostValue& result, const HostValue& data, const char* formula, std::int32_t toFile);
 // The same over a table whose cells may be anything: a cell that is not a
 // number counts in none of a, b, c, d. A result larger than the host accepts
 // is filed in a temporary file ("Distance matrix filed as <path>", <path>).

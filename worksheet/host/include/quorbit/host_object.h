@@ -16,13 +16,13 @@ namespace quorbit {
 // the same members: Value 6, Count 118, Rows 258, Columns 241, HasFormula 267,
 // Item 170, Parent 150, Cells 238.
 namespace member {
-inline constexpr std::string_view Value = "Value";          // range: get and put
-inline constexpr std::string_view Rows = "Rows";            // range: a collection object
-inline constexpr std::string_view Columns = "Columns";      // range: a collection object
-inline constexpr std::string_view Count = "Count";          // collection or range: a 32-bit count
-inline constexpr std::string_view Formula = "Formula";      // cell: get and put, text
+inline constexpr std::string_view Value = "Value";      // range: get and put
+inline constexpr std::string_view Rows = "Rows";        // range: a collection object
+inline constexpr std::string_view Columns = "Columns";  // range: a collection object
+inline constexpr std::string_view Count = "Count";      // collection or range: a 32-bit count
+inline constexpr std::string_view Formula = "Formula";  // cell: get and put, text
 inline constexpr std::string_view HasFormula = "HasFormula";
-inline constexpr std::string_view Item = "Item";            // range (row, column): a one-cell range
+inline constexpr std::string_view Item = "Item";  // range (row, column): a one-cell range
 inline constexpr std::string_view Cells = "Cells";
 inline constexpr std::string_view Parent = "Parent";        // range -> worksheet -> workbook -> application
 inline constexpr std::string_view Calculate = "Calculate";  // application: full recalculation
@@ -52,8 +52,7 @@ inline constexpr std::int32_t HasFormula = 267;
 std::string_view MemberOfDispatchId(std::int32_t id);
 
 // Late-bound calls on a host value that holds an object (HostError otherwise).
-HostValue GetMember(const HostValue& object, std::string_view name,
-                    std::initializer_list<HostValue> args = {});
+HostValue GetMember(const HostValue& object, std::string_view name, std::initializer_list<HostValue> args = {});
 void PutMember(const HostValue& object, std::string_view name, const HostValue& value);
 // The same calls by dispatch identifier.
 HostValue GetMemberById(const HostValue& object, std::int32_t id, std::initializer_list<HostValue> args = {});

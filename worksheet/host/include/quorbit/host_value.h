@@ -21,15 +21,15 @@ namespace quorbit {
 enum : std::uint16_t {
   varEmpty = 0,
   varNull = 1,
-  varSmallint = 2,   // 16-bit integer
-  varInteger = 3,    // 32-bit integer
+  varSmallint = 2,  // 16-bit integer
+  varInteger = 3,   // 32-bit integer
   varSingle = 4,
   varDouble = 5,
-  varCurrency = 6,   // 64-bit integer of ten-thousandths
-  varDate = 7,       // days since 30 December 1899, time as the fraction
+  varCurrency = 6,  // 64-bit integer of ten-thousandths
+  varDate = 7,      // days since 30 December 1899, time as the fraction
   varText = 8,
-  varObject = 9,     // a host object (a range)
-  varError = 10,     // an error value of a cell
+  varObject = 9,  // a host object (a range)
+  varError = 10,  // an error value of a cell
   varBoolean = 11,
   varVariant = 12,   // a nested host value; element type of mixed arrays
   varLibText = 256,  // the library's own 8-bit text
@@ -64,11 +64,21 @@ class Box {
   std::unique_ptr<T> p_;
 };
 struct NullTag {};
-struct CurrencyTag { std::int64_t scaled; };
-struct DateTag { double serial; };
-struct TextTag { std::string text; };
-struct ErrorTag { std::int32_t code; };
-struct LibTextTag { std::string text; };
+struct CurrencyTag {
+  std::int64_t scaled;
+};
+struct DateTag {
+  double serial;
+};
+struct TextTag {
+  std::string text;
+};
+struct ErrorTag {
+  std::int32_t code;
+};
+struct LibTextTag {
+  std::string text;
+};
 }  // namespace detail
 
 class HostValue {
@@ -122,9 +132,8 @@ class HostValue {
 
  private:
   using Storage = std::variant<std::monostate, detail::NullTag, std::int16_t, std::int32_t, float, double,
-                               detail::CurrencyTag, detail::DateTag, detail::TextTag, HostObjectRef,
-                               detail::ErrorTag, bool, detail::Box<HostValue>, detail::LibTextTag,
-                               detail::Box<HostArray>>;
+                               detail::CurrencyTag, detail::DateTag, detail::TextTag, HostObjectRef, detail::ErrorTag,
+                               bool, detail::Box<HostValue>, detail::LibTextTag, detail::Box<HostArray>>;
   template <class T>
   explicit HostValue(std::in_place_type_t<T>, T v);
   template <class T>

@@ -33,11 +33,9 @@ void StandardiseRows(TMatrix& m, std::int32_t rows, std::int32_t cols);
 
 QUORBIT_EXPORT void ToCol(HostValue& result, const HostValue& matrix);
 QUORBIT_EXPORT void ToRow(HostValue& result, const HostValue& matrix);
-QUORBIT_EXPORT void ReplaceElementStr(HostValue& result, const HostValue& vector, std::int32_t index,
-                                      const char* text);
+QUORBIT_EXPORT void ReplaceElementStr(HostValue& result, const HostValue& vector, std::int32_t index, const char* text);
 QUORBIT_EXPORT void DeleteElement(HostValue& result, const HostValue& vector, std::int32_t index);
-QUORBIT_EXPORT void dQuickSort(HostValue& result, const HostValue& range, std::uint8_t descending,
-                               std::int32_t column);
+QUORBIT_EXPORT void dQuickSort(HostValue& result, const HostValue& range, std::uint8_t descending, std::int32_t column);
 QUORBIT_EXPORT void Diag(HostValue& result, const HostValue& vector);
 QUORBIT_EXPORT void Diagonal(HostValue& result, const HostValue& matrix);
 QUORBIT_EXPORT void Eye(HostValue& result, std::int32_t n);

@@ -26,8 +26,8 @@ inline constexpr const char* kProtectFallback = "999999999999";
 // values, the parameter vector X[1..n] (row by row) and the objective's value.
 // A parameter or objective that is not a number throws; the formula is then
 // already put back.
-void PrepareWorksheetFit(const HostValue& paramRange, const HostValue& objCell, HostValue& savedValues,
-                         long double& f, numlib::TVector& x);
+void PrepareWorksheetFit(const HostValue& paramRange, const HostValue& objCell, HostValue& savedValues, long double& f,
+                         numlib::TVector& x);
 // The objective at X[1..n]: the parameter cells take X, the host
 // recalculates, the objective cell's value; LargestReal when any of it fails.
 long double WorksheetObjective(const numlib::TVector& x);
@@ -47,8 +47,7 @@ QUORBIT_EXPORT double ArcTanForm(double y, double lo, double hi);
 // No and Cancel put the saved values back. WS_BFGS and WS_Marquardt give the
 // inverse Hessian [1..n, 1..n] of doubles when the method converged and the
 // question was asked, else Empty.
-QUORBIT_EXPORT void WS_Simplex(const HostValue& objCell, const HostValue& paramRange, std::int32_t maxIter,
-                               double tol);
+QUORBIT_EXPORT void WS_Simplex(const HostValue& objCell, const HostValue& paramRange, std::int32_t maxIter, double tol);
 QUORBIT_EXPORT void WS_BFGS(HostValue& result, const HostValue& objCell, const HostValue& paramRange,
                             std::int32_t maxIter, double tol);
 QUORBIT_EXPORT void WS_Marquardt(HostValue& result, const HostValue& objCell, const HostValue& paramRange,

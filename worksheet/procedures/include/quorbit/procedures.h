@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "quorbit/host_value.h"
 #include "quorbit/export.h"
+#include "quorbit/host_value.h"
 
 namespace quorbit {
 

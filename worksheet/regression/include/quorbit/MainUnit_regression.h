@@ -26,8 +26,8 @@ struct RegressionModelChoice {
   int CatalogueModel;
   TVector Settings;  // indices 0..4
 };
-RegressionModelChoice ChooseRegressionModel(std::int32_t model, std::int32_t nVar, bool intercept,
-                                            std::int32_t order, std::int32_t order2);
+RegressionModelChoice ChooseRegressionModel(std::int32_t model, std::int32_t nVar, bool intercept, std::int32_t order,
+                                            std::int32_t order2);
 
 // ---- export ------------------------------------------------------------------
 

@@ -41,12 +41,12 @@ std::vector<LegendEntry> LegendEntries(double hi, double lo, double maximum, dou
 
 // A plotted block.
 struct MatrixPlot {
-  bool Drawn = false;                // false: the value was no two-dimensional array
-  std::int32_t Width = 0;            // columns
-  std::int32_t Height = 0;           // rows
-  std::vector<std::uint32_t> Pixels; // row by row, RainbowPixel or white
-  double Minimum = 0, Maximum = 0;   // of the numeric cells
-  double Lo = 0, Hi = 0;             // the colour scale: a tenth of the range below the minimum, to the maximum
+  bool Drawn = false;                 // false: the value was no two-dimensional array
+  std::int32_t Width = 0;             // columns
+  std::int32_t Height = 0;            // rows
+  std::vector<std::uint32_t> Pixels;  // row by row, RainbowPixel or white
+  double Minimum = 0, Maximum = 0;    // of the numeric cells
+  double Lo = 0, Hi = 0;              // the colour scale: a tenth of the range below the minimum, to the maximum
   std::vector<LegendEntry> Legend;
 };
 

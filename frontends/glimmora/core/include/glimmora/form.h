@@ -28,18 +28,18 @@ void Say(platform::ui::UiServices& ui, std::string_view text);
 // What the handlers need from outside; tests pass a recorder and a stand-in
 // engine runner.
 struct Services {
-    platform::ui::UiServices& ui;
-    frontends::EngineRunner run;  // empty: RunEngineAndWait
+  platform::ui::UiServices& ui;
+  frontends::EngineRunner run;  // empty: RunEngineAndWait
 };
 
 struct TextField {
-    std::string text;
-    bool read_only = false;
+  std::string text;
+  bool read_only = false;
 };
 
 // Scroll-bar ranges (vertical bars: the value grows downwards).
 struct ScrollRange {
-    int min, max, small_step, large_step;
+  int min, max, small_step, large_step;
 };
 inline constexpr ScrollRange kPerBar{1, 99, 1, 1};
 inline constexpr ScrollRange kP1Bar{1, 99, 1, 1};
@@ -48,8 +48,7 @@ inline constexpr ScrollRange kStatBar{1, 199, 1, 10};
 
 inline constexpr std::array<std::string_view, 2> kRelations{"greater than", "less than"};
 inline constexpr std::string_view kBetaEntry = "    Beta";
-inline constexpr std::array<std::string_view, 5> kStatLabels{"Mean   :", "Variance :", "Median :",
-                                                             "2.5% :", "97.5% :"};
+inline constexpr std::array<std::string_view, 5> kStatLabels{"Mean   :", "Variance :", "Median :", "2.5% :", "97.5% :"};
 enum Stat { kMean = 0, kVariance = 1, kMedian = 2, kLowerQuantile = 3, kUpperQuantile = 4 };
 
 // Decimals the statistics are rounded to (the display scale S = 10^digits):
@@ -66,65 +65,65 @@ std::string PercentileLabel(int value);
 extern const std::string kModeEdgeMessage;
 
 class Form {
-public:
-    // Statement fields.
-    TextField per;       // percent sure
-    int relation = kNoRelation;
-    TextField p1;
-    TextField mode;
-    int per_bar = kPerBar.min;
-    int p1_bar = kP1Bar.min;
-    int mode_bar = kModeBar.min;
-    bool statement_enabled = true;  // the "Input Information" frame
+ public:
+  // Statement fields.
+  TextField per;  // percent sure
+  int relation = kNoRelation;
+  TextField p1;
+  TextField mode;
+  int per_bar = kPerBar.min;
+  int p1_bar = kP1Bar.min;
+  int mode_bar = kModeBar.min;
+  bool statement_enabled = true;  // the "Input Information" frame
 
-    // Prior: typed shapes while both fields are editable.
-    bool density_bold = false;      // "Density:" bold and red in typed mode
-    TextField para1{"", true};
-    TextField para2{"", true};
+  // Prior: typed shapes while both fields are editable.
+  bool density_bold = false;  // "Density:" bold and red in typed mode
+  TextField para1{"", true};
+  TextField para2{"", true};
 
-    // Statistics.
-    std::array<std::string, 5> stat;
-    std::string stat3_label{kStatLabels[kLowerQuantile]};
-    int stat_bar = kStatBar.min;
-    bool stat_bar_visible = false;
+  // Statistics.
+  std::array<std::string, 5> stat;
+  std::string stat3_label{kStatLabels[kLowerQuantile]};
+  int stat_bar = kStatBar.min;
+  bool stat_bar_visible = false;
 
-    // The last run.
-    DensityTable table{};
-    bool table_filled = false;  // the table holds the shapes shown
-    int scale_digits = 0;       // 0 until a run has set the scale
-    std::optional<double> max_density;  // set when a plot is due
+  // The last run.
+  DensityTable table{};
+  bool table_filled = false;          // the table holds the shapes shown
+  int scale_digits = 0;               // 0 until a run has set the scale
+  std::optional<double> max_density;  // set when a plot is due
 
-    // Defaults of the statement, and a and b emptied.
-    void Activate();
+  // Defaults of the statement, and a and b emptied.
+  void Activate();
 
-    // The scroll bars' Change handlers (each sets the bar's value first).
-    void PerBarChanged(int value);
-    void P1BarChanged(int value);
-    void ModeBarChanged(int value);
-    void StatBarChanged(int value);
+  // The scroll bars' Change handlers (each sets the bar's value first).
+  void PerBarChanged(int value);
+  void P1BarChanged(int value);
+  void ModeBarChanged(int value);
+  void StatBarChanged(int value);
 
-    // Double-click on a statistics label: the 2.5 % label (3) shows or hides
-    // the quantile scroll bar.
-    void StatLabelDoubleClicked(int index);
-    // Double-click on "Density:": switches between the statement and typed a, b.
-    void DensityDoubleClicked();
+  // Double-click on a statistics label: the 2.5 % label (3) shows or hides
+  // the quantile scroll bar.
+  void StatLabelDoubleClicked(int index);
+  // Double-click on "Density:": switches between the statement and typed a, b.
+  void DensityDoubleClicked();
 
-    bool TypedShapes() const { return !para1.read_only && !para2.read_only; }
+  bool TypedShapes() const { return !para1.read_only && !para2.read_only; }
 
-    // "Set Priors". kFitted: the shapes, statistics and table were read and a
-    // plot is due (max_density set). kCleared: the engine found no fit or the
-    // run failed (with a message); the results and the plot are emptied.
-    // kNotRun: a field failed or no relation is chosen; nothing changed but
-    // the quantile bar, hidden.
-    enum class Outcome { kNotRun, kCleared, kFitted };
-    Outcome SetPriors(Services& services);
+  // "Set Priors". kFitted: the shapes, statistics and table were read and a
+  // plot is due (max_density set). kCleared: the engine found no fit or the
+  // run failed (with a message); the results and the plot are emptied.
+  // kNotRun: a field failed or no relation is chosen; nothing changed but
+  // the quantile bar, hidden.
+  enum class Outcome { kNotRun, kCleared, kFitted };
+  Outcome SetPriors(Services& services);
 
-    // "Help": opens "Glimmora"'s help file, or says that none is installed.
-    static void Help(Services& services);
+  // "Help": opens "Glimmora"'s help file, or says that none is installed.
+  static void Help(Services& services);
 
-private:
-    void ClearResults();
-    std::string Scaled(double v) const;
+ private:
+  void ClearResults();
+  std::string Scaled(double v) const;
 };
 
 }  // namespace glimmora

@@ -22,10 +22,10 @@ enum Relation { kNoRelation = -1, kGreaterThan = 0, kLessThan = 1 };
 // A statement: c percent sure (conf = c / 100) that x is greater / less than
 // p1, with its mode at `mode`.
 struct Statement {
-    double conf = 0;
-    int relation = kGreaterThan;
-    double p1 = 0;
-    double mode = 0;
+  double conf = 0;
+  int relation = kGreaterThan;
+  double p1 = 0;
+  double mode = 0;
 };
 
 // The input line of a run from a statement (a and b not given) ...
@@ -36,18 +36,18 @@ std::string QkvShapesInput(int relation, double a, double b);
 inline constexpr int kTableRows = 201;  // x = 0, 0.005, ..., 1
 
 struct DensityRow {
-    double x = 0;
-    double density = 0;
-    double quantile = 0;
+  double x = 0;
+  double density = 0;
+  double quantile = 0;
 };
 using DensityTable = std::array<DensityRow, kTableRows>;
 
 struct QkvOutput {
-    double a = 0;
-    double b = 0;
-    bool fitted = false;         // a > 0 and b > 0: the table was read
-    DensityTable table{};        // zero unless fitted
-    double max_density = 0;      // largest density of the table
+  double a = 0;
+  double b = 0;
+  bool fitted = false;     // a > 0 and b > 0: the table was read
+  DensityTable table{};    // zero unless fitted
+  double max_density = 0;  // largest density of the table
 };
 
 // Reads "QKVoput.txt". When a or b is not positive (the engine's -1, -1 of a

@@ -15,22 +15,22 @@
 namespace korvex {
 
 struct BetaPrior {
-    double a = 0;
-    double b = 0;
+  double a = 0;
+  double b = 0;
 };
 
 // ---- kiv2: herd posterior ---------------------------------------------------
 
 struct HerdPosteriorInput {
-    bool hypergeometric = false;
-    BetaPrior prev, se, sp;
-    std::int32_t N = 0;  // herd size, written only for the hypergeometric method
-    std::int32_t n = 0;  // sample size
-    std::int32_t x = 0;  // reactors
-    std::int32_t mc = 0;       // Monte Carlo size, binomial method only
-    std::int32_t burn_in = 0;  // binomial method only
-    double prev0 = 0;
-    double ci = 0;  // credible level as a fraction
+  bool hypergeometric = false;
+  BetaPrior prev, se, sp;
+  std::int32_t N = 0;        // herd size, written only for the hypergeometric method
+  std::int32_t n = 0;        // sample size
+  std::int32_t x = 0;        // reactors
+  std::int32_t mc = 0;       // Monte Carlo size, binomial method only
+  std::int32_t burn_in = 0;  // binomial method only
+  double prev0 = 0;
+  double ci = 0;  // credible level as a fraction
 };
 
 inline constexpr std::string_view kKiv2 = "kiv2";
@@ -44,10 +44,10 @@ std::string BhInputText(const HerdPosteriorInput& in);
 enum class SearchEngine { Tovrel4, Tovrel4a, Mastik1, Mastik1a, Wendo1 };
 
 struct EngineFiles {
-    std::string_view engine;
-    std::string_view input;
-    std::string_view output;        // search output
-    std::string_view fixed_output;  // fixed-sample output (tovrel4 and mastik1 only)
+  std::string_view engine;
+  std::string_view input;
+  std::string_view output;        // search output
+  std::string_view fixed_output;  // fixed-sample output (tovrel4 and mastik1 only)
 };
 
 const EngineFiles& FilesOf(SearchEngine engine);
@@ -60,17 +60,17 @@ bool IsApproximate(SearchEngine engine);
 bool IsHypergeometric(SearchEngine engine);
 
 struct SampleSizeInput {
-    int crit = 0;  // 0 "Type I", 1 "Type II"
-    std::int32_t mcx = 0;
-    std::int32_t mc = 0;
-    std::int32_t burn_in = 0;
-    std::int32_t N = 0;
-    double tp1 = 0, tp2 = 0;
-    int tdens = 0;  // 0 Beta, 1 Singleton
-    BetaPrior prev, se, sp;
-    double prev0 = 0, p1 = 0, p2 = 0;
-    std::int32_t from = 1, to = 1, step = 1;
-    double line8 = 0;  // the real of line 8 (hypergeometric engines only)
+  int crit = 0;  // 0 "Type I", 1 "Type II"
+  std::int32_t mcx = 0;
+  std::int32_t mc = 0;
+  std::int32_t burn_in = 0;
+  std::int32_t N = 0;
+  double tp1 = 0, tp2 = 0;
+  int tdens = 0;  // 0 Beta, 1 Singleton
+  BetaPrior prev, se, sp;
+  double prev0 = 0, p1 = 0, p2 = 0;
+  std::int32_t from = 1, to = 1, step = 1;
+  double line8 = 0;  // the real of line 8 (hypergeometric engines only)
 };
 
 std::string SampleSizeInputText(SearchEngine engine, const SampleSizeInput& in);
@@ -81,8 +81,7 @@ inline constexpr std::string_view kZwg2 = "ZWG2";
 inline constexpr std::string_view kZwgInput = "ZWGinput.txt";
 inline constexpr std::string_view kZwgOutput = "ZWGoput.txt";
 
-std::string ZwgInputText(double conf, int op, double p1, double mode, double previous_a,
-                         double previous_b);
+std::string ZwgInputText(double conf, int op, double p1, double mode, double previous_a, double previous_b);
 
 // ---- readers (each throws frontends::DataFileError on a short or bad file) ---
 
@@ -90,9 +89,9 @@ std::string ZwgInputText(double conf, int op, double p1, double mode, double pre
 std::array<double, 4> ReadBhOutput(frontends::DataReader& in);
 
 struct SampleSizeRecord {
-    double n = 0;
-    double x = 0;
-    double prob = 0;
+  double n = 0;
+  double x = 0;
+  double prob = 0;
 };
 
 inline constexpr std::size_t kMaxRecords = 2000;
@@ -106,8 +105,8 @@ SampleSizeRecord ReadFirstRecord(frontends::DataReader& in);
 
 // Fixed-sample record: the reactor count as a 32-bit integer and the probability.
 struct FixedRecord {
-    std::int32_t x = 0;
-    double prob = 0;
+  std::int32_t x = 0;
+  double prob = 0;
 };
 FixedRecord ReadFixedRecord(frontends::DataReader& in);
 

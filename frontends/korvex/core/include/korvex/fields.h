@@ -24,21 +24,19 @@ enum class Shade { Window, Menu, HighlightText };
 
 // One text box of a form.
 struct TextField {
-    std::string text;
-    bool enabled = true;
-    bool visible = true;
-    Shade shade = Shade::Window;
+  std::string text;
+  bool enabled = true;
+  bool visible = true;
+  Shade shade = Shade::Window;
 };
 
 // The interval a field's number must lie in; each bound is open or closed.
 struct Range {
-    double lo;
-    bool lo_closed;
-    double hi;
-    bool hi_closed;
-    bool contains(double v) const {
-        return (lo_closed ? v >= lo : v > lo) && (hi_closed ? v <= hi : v < hi);
-    }
+  double lo;
+  bool lo_closed;
+  double hi;
+  bool hi_closed;
+  bool contains(double v) const { return (lo_closed ? v >= lo : v > lo) && (hi_closed ? v <= hi : v < hi); }
 };
 
 inline constexpr double kNoBound = std::numeric_limits<double>::infinity();
@@ -54,29 +52,28 @@ inline constexpr Range kTarget{0.0, false, 1.00001, false};        // p2: 1 pass
 // later step fails silently, so a handler checks `ok()` once at the end of a
 // block or tests each returned value.
 class Validator {
-public:
-    explicit Validator(platform::ui::UiServices& ui) : ui_(ui) {}
+ public:
+  explicit Validator(platform::ui::UiServices& ui) : ui_(ui) {}
 
-    // A real-valued field. On failure the field (and `also`, when given) is
-    // emptied and the message shown.
-    std::optional<double> real(TextField& field, Range range, std::string_view message,
-                               TextField* also = nullptr);
+  // A real-valued field. On failure the field (and `also`, when given) is
+  // emptied and the message shown.
+  std::optional<double> real(TextField& field, Range range, std::string_view message, TextField* also = nullptr);
 
-    // An integer field: the number must lie in the range both as typed and as
-    // stored (rounded to the nearest integer, halves to even), and the stored
-    // value must fit a 32-bit signed integer.
-    std::optional<std::int32_t> integer(TextField& field, Range range, std::string_view message);
+  // An integer field: the number must lie in the range both as typed and as
+  // stored (rounded to the nearest integer, halves to even), and the stored
+  // value must fit a 32-bit signed integer.
+  std::optional<std::int32_t> integer(TextField& field, Range range, std::string_view message);
 
-    // A comparison between fields that have passed: nothing is emptied.
-    bool require(bool condition, std::string_view message);
+  // A comparison between fields that have passed: nothing is emptied.
+  bool require(bool condition, std::string_view message);
 
-    bool ok() const { return ok_; }
+  bool ok() const { return ok_; }
 
-private:
-    bool fail(std::string_view message);
+ private:
+  bool fail(std::string_view message);
 
-    platform::ui::UiServices& ui_;
-    bool ok_ = true;
+  platform::ui::UiServices& ui_;
+  bool ok_ = true;
 };
 
 }  // namespace korvex

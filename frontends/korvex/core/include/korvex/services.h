@@ -12,14 +12,13 @@ class UiServices;
 namespace korvex {
 
 struct Services {
-    platform::ui::UiServices& ui;
-    frontends::EngineRunner run;  // empty: RunEngineAndWait
+  platform::ui::UiServices& ui;
+  frontends::EngineRunner run;  // empty: RunEngineAndWait
 };
 
 // One engine run (input file written, old output removed, engine run, output
 // read by `read`). On failure shows the message naming the engine and what
 // went wrong and returns false.
-bool RunJob(Services& services, const frontends::EngineJob& job,
-            const frontends::OutputRead& read);
+bool RunJob(Services& services, const frontends::EngineJob& job, const frontends::OutputRead& read);
 
 }  // namespace korvex

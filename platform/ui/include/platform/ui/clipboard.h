@@ -11,28 +11,28 @@ namespace platform::ui {
 
 // The clipboard could not be opened.
 class ClipboardError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 class Clipboard {
-public:
-    virtual ~Clipboard() = default;
-    // Replaces the content with `text`; throws ClipboardError when the
-    // clipboard cannot be opened.
-    virtual void set_text(std::string_view text) = 0;
-    // The text held; empty when it holds none.
-    virtual std::string text() = 0;
+ public:
+  virtual ~Clipboard() = default;
+  // Replaces the content with `text`; throws ClipboardError when the
+  // clipboard cannot be opened.
+  virtual void set_text(std::string_view text) = 0;
+  // The text held; empty when it holds none.
+  virtual std::string text() = 0;
 };
 
 // A clipboard held in the process: the one used when none is installed.
 class MemoryClipboard : public Clipboard {
-public:
-    void set_text(std::string_view text) override { text_.assign(text); }
-    std::string text() override { return text_; }
+ public:
+  void set_text(std::string_view text) override { text_.assign(text); }
+  std::string text() override { return text_; }
 
-private:
-    std::string text_;
+ private:
+  std::string text_;
 };
 
 }  // namespace platform::ui

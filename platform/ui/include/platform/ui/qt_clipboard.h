@@ -7,9 +7,9 @@
 namespace platform::ui {
 
 class QtClipboard : public Clipboard {
-public:
-    void set_text(std::string_view text) override;
-    std::string text() override;
+ public:
+  void set_text(std::string_view text) override;
+  std::string text() override;
 };
 
 }  // namespace platform::ui

@@ -20,22 +20,22 @@ enum class Answer { Ok, Cancel, Yes, No };
 // A file-type filter is written as pairs "description|pattern|description|pattern",
 // e.g. "Text File|*.txt|All Files|*.*"; several patterns in one pair are separated by ';'.
 struct SaveFileRequest {
-    std::string caption;
-    std::string filter;
-    std::string default_extension;  // without the dot; appended when the user typed none
-    bool prompt_overwrite = true;
-    std::string initial_name;       // may be empty
+  std::string caption;
+  std::string filter;
+  std::string default_extension;  // without the dot; appended when the user typed none
+  bool prompt_overwrite = true;
+  std::string initial_name;  // may be empty
 };
 
 struct OpenFileRequest {
-    std::string caption;
-    std::string filter;
-    std::string initial_name;       // may be empty
+  std::string caption;
+  std::string filter;
+  std::string initial_name;  // may be empty
 };
 
 struct FileFilter {
-    std::string description;
-    std::vector<std::string> patterns;  // "*.*" stands for every file and becomes "*"
+  std::string description;
+  std::vector<std::string> patterns;  // "*.*" stands for every file and becomes "*"
 };
 
 // Splits a "description|pattern|..." filter into its entries; a trailing
@@ -43,41 +43,41 @@ struct FileFilter {
 std::vector<FileFilter> parse_filter(std::string_view filter);
 
 class UiServices {
-public:
-    virtual ~UiServices() = default;
+ public:
+  virtual ~UiServices() = default;
 
-    // Modal message box; returns the button pressed (closing the box counts as
-    // Cancel, or No when the box has no Cancel button).
-    virtual Answer message_box(std::string_view text, std::string_view caption,
-                               Icon icon = Icon::None, Buttons buttons = Buttons::Ok) = 0;
+  // Modal message box; returns the button pressed (closing the box counts as
+  // Cancel, or No when the box has no Cancel button).
+  virtual Answer message_box(std::string_view text, std::string_view caption, Icon icon = Icon::None,
+                             Buttons buttons = Buttons::Ok) = 0;
 
-    // The chosen file name, or nothing when the user cancelled.
-    virtual std::optional<std::string> save_file_name(const SaveFileRequest& request) = 0;
-    virtual std::optional<std::string> open_file_name(const OpenFileRequest& request) = 0;
+  // The chosen file name, or nothing when the user cancelled.
+  virtual std::optional<std::string> save_file_name(const SaveFileRequest& request) = 0;
+  virtual std::optional<std::string> open_file_name(const OpenFileRequest& request) = 0;
 
-    // Opens a local file with the desktop's default application, at an anchor
-    // within it when `fragment` is not empty. Returns false when that failed.
-    virtual bool open_document(const std::filesystem::path& file, std::string_view fragment) = 0;
+  // Opens a local file with the desktop's default application, at an anchor
+  // within it when `fragment` is not empty. Returns false when that failed.
+  virtual bool open_document(const std::filesystem::path& file, std::string_view fragment) = 0;
 
-    // Hourglass on/off; calls nest. Prefer WaitCursor.
-    virtual void begin_wait_cursor() = 0;
-    virtual void end_wait_cursor() = 0;
+  // Hourglass on/off; calls nest. Prefer WaitCursor.
+  virtual void begin_wait_cursor() = 0;
+  virtual void end_wait_cursor() = 0;
 
-    // Yes/No question with the question icon; true for Yes.
-    bool ask_yes_no(std::string_view text, std::string_view caption);
-    bool open_document(const std::filesystem::path& file) { return open_document(file, {}); }
+  // Yes/No question with the question icon; true for Yes.
+  bool ask_yes_no(std::string_view text, std::string_view caption);
+  bool open_document(const std::filesystem::path& file) { return open_document(file, {}); }
 };
 
 // Shows the wait cursor for its lifetime, so it is restored on every path out.
 class WaitCursor {
-public:
-    explicit WaitCursor(UiServices& ui) : ui_(ui) { ui_.begin_wait_cursor(); }
-    ~WaitCursor() { ui_.end_wait_cursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
+ public:
+  explicit WaitCursor(UiServices& ui) : ui_(ui) { ui_.begin_wait_cursor(); }
+  ~WaitCursor() { ui_.end_wait_cursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
 
-private:
-    UiServices& ui_;
+ private:
+  UiServices& ui_;
 };
 
 // ---- Help -------------------------------------------------------------------
@@ -88,8 +88,7 @@ private:
 std::filesystem::path executable_dir();
 
 // The help file of `program` in `folder`, or nothing when none is installed.
-std::optional<std::filesystem::path> find_help_file(const std::filesystem::path& folder,
-                                                    std::string_view program);
+std::optional<std::filesystem::path> find_help_file(const std::filesystem::path& folder, std::string_view program);
 
 // The message shown when a program has no help file.
 std::string no_help_text(std::string_view program);
