@@ -12,7 +12,7 @@
 #include <random>
 #include <vector>
 
-#include "numlib/eigen.h"
+#include "numlib/eigensystems.h"
 #include "numlib/matrices.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include <random>
 
-#include "numlib/MT.h"
-#include "numlib/RandomDeviates.h"
-#include "numlib/randnum.h"
+#include "numlib/mersenne_twister.h"
+#include "numlib/multiply_with_carry.h"
+#include "numlib/random_deviates.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // on tables of the sizes a worksheet holds.
 #include <benchmark/benchmark.h>
 
-#include "quorbit/MainUnit.h"
-#include "quorbit/MainUnit_ordination.h"
-#include "quorbit/MainUnit_population.h"
+#include "quorbit/library_state.h"
+#include "quorbit/ordination_exports.h"
+#include "quorbit/population_exports.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "quorbit/MainUnit_statistics.h"
+#include "quorbit/statistics_exports.h"
 
 namespace {
 

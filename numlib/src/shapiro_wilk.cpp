@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "numlib/fspec.h"
-#include "numlib/stat.h"
+#include "numlib/special_functions.h"
+#include "numlib/vector_statistics.h"
 
 namespace numlib {
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "numlib/fmath.h"
+#include "numlib/elementary_functions.h"
 
 namespace numlib::testing {
 

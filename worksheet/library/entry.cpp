@@ -1,6 +1,6 @@
 // The library's entry: the loader runs the load when the host loads
 // libquorbit.so and the unload when it unloads it.
-#include "quorbit/MainUnit.h"
+#include "quorbit/library_state.h"
 
 namespace {
 

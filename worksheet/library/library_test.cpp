@@ -134,7 +134,7 @@ TEST(SharedLibrary, ExportsByNameAndRunsTheLoad) {
 
   // The load seeded the generators as on every load: dGetSeed 0, and the
   // multiply-with-carry generator's first raw output from the load draws
-  // (derived in worksheet/core/tests/MainUnit_test.cpp).
+  // (derived in worksheet/core/tests/library_state_test.cpp).
   using IntFn = std::int32_t (*)();
   EXPECT_EQ(reinterpret_cast<IntFn>(dlsym(lib, "dGetSeed"))(), 0);
   EXPECT_EQ(reinterpret_cast<IntFn>(dlsym(lib, "RandLongMarsaglia"))(), 748683264);

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "numlib/fmath.h"
+#include "numlib/elementary_functions.h"
 
 namespace numlib {
 

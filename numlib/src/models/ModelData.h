@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "numlib/regress.h"
+#include "numlib/regression.h"
 
 namespace numlib::models_detail {
 

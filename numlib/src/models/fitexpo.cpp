@@ -1,9 +1,9 @@
 #include "numlib/models/fitexpo.h"
 
 #include "ModelData.h"
-#include "numlib/eigen.h"
-#include "numlib/polynom.h"
-#include "numlib/stat.h"
+#include "numlib/eigensystems.h"
+#include "numlib/polynomials.h"
+#include "numlib/vector_statistics.h"
 
 namespace numlib::fitexpo {
 

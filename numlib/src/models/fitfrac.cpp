@@ -1,7 +1,7 @@
 #include "numlib/models/fitfrac.h"
 
 #include "ModelData.h"
-#include "numlib/polynom.h"
+#include "numlib/polynomials.h"
 
 namespace numlib::fitfrac {
 

@@ -1,7 +1,7 @@
 #include "numlib/models/fitpoly.h"
 
 #include "ModelData.h"
-#include "numlib/polynom.h"
+#include "numlib/polynomials.h"
 
 namespace numlib::fitpoly {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "quorbit/contingency.h"
+#include "quorbit/contingency_exports.h"
 #include "quorbit/workbook.h"
 
 namespace quorbit {

@@ -4,7 +4,7 @@
 #include <QLocale>
 
 #include "platform/ui/clipboard.h"
-#include "quorbit/Globals.h"
+#include "quorbit/host_conversions.h"
 #include "quorbit/services.h"
 
 namespace quorbit {

@@ -3,7 +3,7 @@
 
 #include <QLocale>
 
-#include "quorbit/Globals.h"
+#include "quorbit/host_conversions.h"
 #include "quorbit/workbook.h"
 
 namespace quorbit {

@@ -1,4 +1,4 @@
-#include "quorbit/deviates.h"
+#include "quorbit/deviates_exports.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "quorbit/likelihood.h"
+#include "quorbit/likelihood_exports.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <initializer_list>
 
-#include "quorbit/MainUnit.h"
+#include "quorbit/library_state.h"
 
 namespace quorbit {
 namespace {

@@ -10,8 +10,8 @@
 
 #include <QLocale>
 
-#include "quorbit/MainUnit.h"
 #include "quorbit/distance_matrices.h"
+#include "quorbit/library_state.h"
 #include "quorbit/parser_setup.h"
 #include "quorbit/services.h"
 

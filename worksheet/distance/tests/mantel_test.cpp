@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "quorbit/Distance.h"
-#include "quorbit/MainUnit.h"
 #include "quorbit/generators.h"
+#include "quorbit/library_state.h"
+#include "quorbit/mantel_test.h"
 #include "quorbit/workbook.h"
 
 namespace quorbit {

@@ -8,9 +8,9 @@
 #include <QLocale>
 
 #include "platform/ui/recording_ui.h"
-#include "quorbit/DistanceForm.h"
-#include "quorbit/MainUnit.h"
 #include "quorbit/generators.h"
+#include "quorbit/library_state.h"
+#include "quorbit/mantel_form.h"
 #include "quorbit/services.h"
 #include "quorbit/workbook.h"
 
@@ -54,63 +54,63 @@ const char* kMatrix1 = "\tA\tB\tC\tD\r\nA\t0\r\nB\t3\t0\r\nC\t5\t4\t0\r\nD\t8\t6
 const char* kMatrix2 = "\tA\tB\tC\tD\nA\t0\nB\t1\t0\nC\t4\t2\t0\nD\t6\t5\t9\t0\n";
 
 TEST_F(MantelWindow, FilesToStatisticToTestToClipboardAndFile) {
-  TFormDistance form;
+  MantelTestForm form;
   form.LoadMatrix1(Write("matrix1.txt", kMatrix1));
   form.LoadMatrix2(Write("matrix2.txt", kMatrix2));
-  EXPECT_EQ(form.Edit1, (folder / "matrix1.txt").string());
-  form.Button1Click();
-  EXPECT_TRUE(form.LabelRhoVisible);
-  EXPECT_EQ(form.LabelRho, "Correlation is    0.872");
-  form.CheckBox1Click(true);
-  EXPECT_EQ(form.Button1Caption, "1. S&um products");
-  form.Button1Click();
-  EXPECT_EQ(form.LabelRho, "Sum of products is  172.000");
-  form.CheckBox1Click(false);
-  EXPECT_EQ(form.Button1Caption, "1. C&orrelation");
+  EXPECT_EQ(form.Matrix1File, (folder / "matrix1.txt").string());
+  form.ComputeStatistic();
+  EXPECT_TRUE(form.StatisticVisible);
+  EXPECT_EQ(form.StatisticText, "Correlation is    0.872");
+  form.SumProductsToggled(true);
+  EXPECT_EQ(form.StatisticButtonCaption, "1. S&um products");
+  form.ComputeStatistic();
+  EXPECT_EQ(form.StatisticText, "Sum of products is  172.000");
+  form.SumProductsToggled(false);
+  EXPECT_EQ(form.StatisticButtonCaption, "1. C&orrelation");
 
-  form.EdtIterations = "twelve";  // not an integer: 999
-  form.Button2Click();
+  form.IterationsText = "twelve";  // not an integer: 999
+  form.RunTest();
   EXPECT_EQ(form.MantelIterations, 999);
-  EXPECT_EQ(form.StringAlignGrid30.RowCount(), 999);
-  EXPECT_EQ(form.StringAlignGrid30.Cell(0, 0).rfind("0.87201667466569", 0), 0u);  // the observed one first
+  EXPECT_EQ(form.StatisticsGrid.RowCount(), 999);
+  EXPECT_EQ(form.StatisticsGrid.Cell(0, 0).rfind("0.87201667466569", 0), 0u);  // the observed one first
   EXPECT_EQ(ui.wait_cursor_depth, 0);
   EXPECT_EQ(ui.wait_cursor_shown, 1);
 
-  form.BitBtn1Click();  // Close copies the results
+  form.CloseWindow();  // Close copies the results
   EXPECT_TRUE(form.Closed);
   EXPECT_TRUE(form.ResultsCopied);
-  EXPECT_EQ(board.text(), form.StringAlignGrid30.TabText());
+  EXPECT_EQ(board.text(), form.StatisticsGrid.TabText());
 
   ui.choose_next_save_file((folder / "Output.txt").string());
-  form.Button6Click();
+  form.SaveResults();
   ASSERT_EQ(ui.save_requests.size(), 1u);
   EXPECT_EQ(ui.save_requests[0].initial_name, "Output.txt");
   std::ifstream in(folder / "Output.txt", std::ios::binary);
   const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(saved, form.StringAlignGrid30.TabLines());
+  EXPECT_EQ(saved, form.StatisticsGrid.TabLines());
   EXPECT_EQ(ui.message_texts().back(), "Results saved to file " + (folder / "Output.txt").string());
 }
 
 TEST_F(MantelWindow, BrowseAndLoadFailures) {
-  TFormDistance form;
+  MantelTestForm form;
   ui.choose_next_open_file(Write("m.txt", kMatrix1));
-  form.Button5Click();
+  form.BrowseMatrix2();
   ASSERT_EQ(ui.open_requests.size(), 1u);
   EXPECT_EQ(ui.open_requests[0].initial_name, "matrix2.txt");
-  EXPECT_EQ(form.StringAlignGrid20.Cell(1, 2), "3");
-  form.Button4Click();  // cancelled: nothing loaded
-  EXPECT_EQ(form.Edit1, "filename1");
+  EXPECT_EQ(form.Matrix2Grid.Cell(1, 2), "3");
+  form.BrowseMatrix1();  // cancelled: nothing loaded
+  EXPECT_EQ(form.Matrix1File, "filename1");
   form.LoadMatrix1((folder / "missing.txt").string());
-  EXPECT_EQ(form.Edit1, "filename1");
+  EXPECT_EQ(form.Matrix1File, "filename1");
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_EQ(ui.messages[0].text.rfind("Error in Quorbit.DLL: ", 0), 0u);
 }
 
 TEST_F(MantelWindow, ExportsOpenTheWindowAndTellWhetherResultsWereCopied) {
   int shown = 0;
-  SetMantelWindowView([&](TFormDistance& form) {
+  SetMantelWindowView([&](MantelTestForm& form) {
     ++shown;
-    if (form.Edit1 != "filename1") form.BitBtn1Click();  // the user closes after a run
+    if (form.Matrix1File != "filename1") form.CloseWindow();  // the user closes after a run
   });
   EXPECT_EQ(dGetDistance(), -1.0);
   EXPECT_EQ(dMantelTest(Write("a.txt", kMatrix1).c_str(), Write("b.txt", kMatrix2).c_str()), -1);
@@ -121,11 +121,11 @@ TEST_F(MantelWindow, ExportsOpenTheWindowAndTellWhetherResultsWereCopied) {
               {{HostValue::Text(""), HostValue::Text("A"), HostValue::Text("B")},
                {HostValue::Text("A"), HostValue::Double(0), HostValue::Double(99)},
                {HostValue::Text("B"), HostValue::Double(2.5), HostValue::Double(0)}});
-  SetMantelWindowView([&](TFormDistance& form) {
+  SetMantelWindowView([&](MantelTestForm& form) {
     ++shown;
-    EXPECT_EQ(form.StringAlignGrid10.Cell(0, 2), "B");
-    EXPECT_EQ(form.StringAlignGrid10.Cell(1, 2), "2.5");
-    EXPECT_EQ(form.StringAlignGrid10.Cell(2, 1), "");
+    EXPECT_EQ(form.Matrix1Grid.Cell(0, 2), "B");
+    EXPECT_EQ(form.Matrix1Grid.Cell(1, 2), "2.5");
+    EXPECT_EQ(form.Matrix1Grid.Cell(2, 1), "");
   });
   EXPECT_EQ(dMantelFromRange(sheet->Range(1, 1, 3, 3), sheet->Range(1, 1, 3, 3)), 0);
   EXPECT_EQ(shown, 3);

@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(OptimiserExports, FoundByNameInTheSharedLibrary) {
+TEST(LikelihoodFittingExports, FoundByNameInTheSharedLibrary) {
   void* lib = dlopen(QUORBIT_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(lib, nullptr) << dlerror();
   for (const char* name : {"dFit"}) EXPECT_NE(dlsym(lib, name), nullptr) << name;

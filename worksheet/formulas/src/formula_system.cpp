@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "numlib/fmath.h"
+#include "numlib/elementary_functions.h"
 
 namespace quorbit {
 
@@ -63,18 +63,6 @@ void FormulaSystem::RungeKuttaStep(const std::vector<std::string>& states, const
   Derivatives(states, yt_, d1_, t + h);
   for (std::int32_t i = 1; i <= n_; ++i)
     yout[i] = std::clamp(y[i] + h6 * (dydx[i] + d1_[i] + 2 * d2_[i]), -limit, limit);
-}
-
-std::int32_t RoundedToInt32(long double x) {
-  const long double r = numlib::Round(x);
-  if (!(r >= -2147483648.0L && r <= 2147483647.0L)) throw std::range_error("integer out of range");
-  return static_cast<std::int32_t>(r);
-}
-
-HostValue SingleTextResult(const std::string& text) {
-  HostArray a = HostArray::Variants(1, 1);
-  a.Set(1, 1, HostValue::Text(text));
-  return HostValue::Array(std::move(a));
 }
 
 }  // namespace quorbit

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "numlib/MT.h"
-#include "numlib/randnum.h"
+#include "numlib/mersenne_twister.h"
+#include "numlib/multiply_with_carry.h"
 #include "quorbit/services.h"
 
 namespace quorbit {
@@ -64,9 +64,7 @@ QUORBIT_EXPORT void SetRan(HostValue& result, std::int32_t which) {
     Library.GeneratorIndex = 1;
     name = "Marsaglia";
   }
-  HostArray a = HostArray::Variants(1, 1);
-  a.Set(1, 1, HostValue::Text(name));
-  result = HostValue::Array(std::move(a));
+  result = SingleCell(HostValue::Text(name));
 }
 
 QUORBIT_EXPORT std::int32_t dRandSeed(std::int32_t seed1, std::int32_t seed2) {

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <vector>
 
-#include "numlib/randnum.h"
+#include "numlib/multiply_with_carry.h"
 #include "platform/ui/recording_ui.h"
 #include "quorbit/services.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "quorbit/MainUnit_lists.h"
 #include "quorbit/generators.h"
+#include "quorbit/lists_exports.h"
 #include "quorbit/workbook.h"
 #include "test_values.h"
 

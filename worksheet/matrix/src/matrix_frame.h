@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "quorbit/Globals.h"
+#include "quorbit/host_conversions.h"
 
 namespace quorbit::matrix_frame {
 
@@ -83,13 +83,6 @@ void PresetMatrixExport(HostValue& result, const HostValue& matrix, Body&& body)
     if (!RangeToMatrix(matrix, m, r, c)) return;
     std::forward<Body>(body)(m, r, c);
   });
-}
-
-// [1..1, 1..1] of host values holding a text.
-inline HostValue TextCell(const char* text) {
-  HostArray a = HostArray::Variants(1, 1);
-  a.Set(1, 1, HostValue::Text(text));
-  return HostValue::Array(std::move(a));
 }
 
 // [1..rows, 1..cols] of doubles, every cell `code`.

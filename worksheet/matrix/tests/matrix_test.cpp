@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "quorbit/MainUnit_matrix.h"
+#include "quorbit/matrix_exports.h"
 #include "quorbit/workbook.h"
 #include "test_arrays.h"
 

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "quorbit/MainUnit_shaping.h"
+#include "quorbit/shaping_exports.h"
 #include "quorbit/workbook.h"
 #include "test_arrays.h"
 

@@ -1,4 +1,4 @@
-#include "quorbit/optimisers.h"
+#include "quorbit/optimisers_exports.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <tuple>
 
 #include "platform/ui/recording_ui.h"
-#include "quorbit/Globals.h"
-#include "quorbit/MainUnit.h"
+#include "quorbit/host_conversions.h"
+#include "quorbit/library_state.h"
 #include "quorbit/services.h"
 #include "quorbit/workbook.h"
 

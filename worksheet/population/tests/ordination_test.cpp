@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "population_fixtures.h"
-#include "quorbit/MainUnit.h"
-#include "quorbit/MainUnit_ordination.h"
+#include "quorbit/library_state.h"
+#include "quorbit/ordination_exports.h"
 #include "quorbit/workbook.h"
 
 namespace quorbit {

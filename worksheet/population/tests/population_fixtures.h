@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/ui/clipboard.h"
-#include "quorbit/Globals.h"
-#include "quorbit/MainUnit.h"
+#include "quorbit/host_conversions.h"
+#include "quorbit/library_state.h"
 #include "quorbit/services.h"
 
 namespace quorbit::testing_support {

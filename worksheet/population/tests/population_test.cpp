@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "population_fixtures.h"
-#include "quorbit/MainUnit.h"
-#include "quorbit/MainUnit_population.h"
+#include "quorbit/library_state.h"
+#include "quorbit/population_exports.h"
 #include "quorbit/workbook.h"
 
 namespace quorbit {

@@ -1,4 +1,4 @@
-#include "quorbit/procedures.h"
+#include "quorbit/procedures_exports.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/ui/recording_ui.h"
-#include "quorbit/Globals.h"
-#include "quorbit/MainUnit.h"
 #include "quorbit/generators.h"
+#include "quorbit/host_conversions.h"
+#include "quorbit/library_state.h"
 #include "quorbit/services.h"
 #include "quorbit/workbook.h"
 

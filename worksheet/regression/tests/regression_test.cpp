@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "numlib/Models.h"
-#include "quorbit/MainUnit_regression.h"
+#include "numlib/model_catalogue.h"
+#include "quorbit/regression_exports.h"
 #include "quorbit/workbook.h"
 #include "test_values.h"
 

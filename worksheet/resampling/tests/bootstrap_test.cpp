@@ -1,4 +1,4 @@
-#include "quorbit/bootstrap.h"
+#include "quorbit/bootstrap_exports.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "quorbit/resampling.h"
+#include "quorbit/resampling_exports.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "quorbit/MainUnit_statistics.h"
+#include "quorbit/statistics_exports.h"
 #include "quorbit/workbook.h"
 #include "test_values.h"
 

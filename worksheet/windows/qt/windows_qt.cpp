@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "quorbit/ProgMetre.h"
+#include "quorbit/progress_window.h"
 
 namespace quorbit {
 
@@ -21,7 +21,7 @@ QColor FromRgbValue(std::uint32_t rgb) { return QColor(rgb & 0xFF, (rgb >> 8) & 
 
 }  // namespace
 
-TFormProg::TFormProg(QWidget* parent) : QDialog(parent) {
+ProgressWindowForm::ProgressWindowForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle("Progress");
   setFixedSize(266, 37);
   ProgressBar1 = new QProgressBar(this);
@@ -30,18 +30,18 @@ TFormProg::TFormProg(QWidget* parent) : QDialog(parent) {
   ProgressBar1->setTextVisible(false);
 }
 
-void TFormProg::Start(std::string_view caption, int maximum) {
+void ProgressWindowForm::Start(std::string_view caption, int maximum) {
   setWindowTitle(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
   ProgressBar1->setRange(0, maximum);
   ProgressBar1->setValue(0);
   show();
 }
 
-void TFormProg::SetPosition(int position) {
+void ProgressWindowForm::SetPosition(int position) {
   ProgressBar1->setValue(ProgressPosition(position, ProgressBar1->maximum()));
 }
 
-void TFormProg::Close() { close(); }
+void ProgressWindowForm::Close() { close(); }
 
 void StretchedImage::SetImage(QImage image) {
   image_ = std::move(image);
@@ -54,49 +54,49 @@ void StretchedImage::paintEvent(QPaintEvent*) {
   painter.drawImage(rect(), image_);
 }
 
-TFormMatrixPlot::TFormMatrixPlot(QWidget* parent) : QWidget(parent) {
+MatrixPlotForm::MatrixPlotForm(QWidget* parent) : QWidget(parent) {
   setWindowTitle("Ravellon: \"Rainbow\" plot of numeric values");
   resize(462, 406);
 
-  Panel1 = new QWidget(this);
-  Panel1->setFixedWidth(86);
-  Panel1->setAutoFillBackground(true);
-  QPalette white = Panel1->palette();
+  SidePanel = new QWidget(this);
+  SidePanel->setFixedWidth(86);
+  SidePanel->setAutoFillBackground(true);
+  QPalette white = SidePanel->palette();
   white.setColor(QPalette::Window, Qt::white);
-  Panel1->setPalette(white);
-  ButtonExit = new QPushButton("E&xit", Panel1);
-  Image2 = new QLabel(Panel1);
-  Image2->setFixedSize(86, 268);
-  Image2->setToolTip("Legend is a guide. The plot is a 16 million colour bitmap (32 bit)");
-  StatusBar1 = new QLabel("Resize form to change the size/shape of the image --->", this);
-  Image1 = new StretchedImage(this);
-  ButtonCopy = new QPushButton("&Copy image", Panel1);
-  Button1 = new QPushButton("Copy &legend", Panel1);
+  SidePanel->setPalette(white);
+  ExitButton = new QPushButton("E&xit", SidePanel);
+  LegendImage = new QLabel(SidePanel);
+  LegendImage->setFixedSize(86, 268);
+  LegendImage->setToolTip("Legend is a guide. The plot is a 16 million colour bitmap (32 bit)");
+  StatusBar = new QLabel("Resize form to change the size/shape of the image --->", this);
+  PlotImage = new StretchedImage(this);
+  CopyImageButton = new QPushButton("&Copy image", SidePanel);
+  CopyLegendButton = new QPushButton("Copy &legend", SidePanel);
 
-  auto* panelLayout = new QVBoxLayout(Panel1);
+  auto* panelLayout = new QVBoxLayout(SidePanel);
   panelLayout->setContentsMargins(0, 0, 0, 0);
-  panelLayout->addWidget(ButtonCopy);
-  panelLayout->addWidget(Button1);
-  panelLayout->addWidget(ButtonExit);
+  panelLayout->addWidget(CopyImageButton);
+  panelLayout->addWidget(CopyLegendButton);
+  panelLayout->addWidget(ExitButton);
   panelLayout->addStretch();
-  panelLayout->addWidget(Image2);
+  panelLayout->addWidget(LegendImage);
 
   auto* top = new QHBoxLayout;
   top->setContentsMargins(0, 0, 0, 0);
-  top->addWidget(Image1, 1);
-  top->addWidget(Panel1);
+  top->addWidget(PlotImage, 1);
+  top->addWidget(SidePanel);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addLayout(top, 1);
-  layout->addWidget(StatusBar1);
+  layout->addWidget(StatusBar);
 
-  connect(ButtonExit, &QPushButton::clicked, this, &QWidget::close);
-  connect(ButtonCopy, &QPushButton::clicked, this, [this] { QGuiApplication::clipboard()->setImage(Picture); });
-  connect(Button1, &QPushButton::clicked, this, [this] { QGuiApplication::clipboard()->setImage(Legend); });
+  connect(ExitButton, &QPushButton::clicked, this, &QWidget::close);
+  connect(CopyImageButton, &QPushButton::clicked, this, [this] { QGuiApplication::clipboard()->setImage(Picture); });
+  connect(CopyLegendButton, &QPushButton::clicked, this, [this] { QGuiApplication::clipboard()->setImage(Legend); });
 }
 
-void TFormMatrixPlot::PlotMatrix(const MatrixPlot& plot) {
+void MatrixPlotForm::PlotMatrix(const MatrixPlot& plot) {
   if (!plot.Drawn) return;
   if (plot.Width > 0 && plot.Height > 0) {
     Picture = QImage(plot.Width, plot.Height, QImage::Format_RGB32);
@@ -105,13 +105,13 @@ void TFormMatrixPlot::PlotMatrix(const MatrixPlot& plot) {
       for (int x = 0; x < plot.Width; ++x)
         line[x] = 0xFF000000u | plot.Pixels[static_cast<std::size_t>(y) * plot.Width + x];
     }
-    Image1->SetImage(Picture);
+    PlotImage->SetImage(Picture);
   }
   DrawLegend(plot);
 }
 
-void TFormMatrixPlot::DrawLegend(const MatrixPlot& plot) {
-  Legend = QImage(Image2->size(), QImage::Format_RGB32);
+void MatrixPlotForm::DrawLegend(const MatrixPlot& plot) {
+  Legend = QImage(LegendImage->size(), QImage::Format_RGB32);
   Legend.fill(Qt::white);
   QPainter painter(&Legend);
   QFont font = painter.font();
@@ -132,7 +132,7 @@ void TFormMatrixPlot::DrawLegend(const MatrixPlot& plot) {
     text(f + 20, y + 2, entry.Text);
   }
   painter.end();
-  Image2->setPixmap(QPixmap::fromImage(Legend));
+  LegendImage->setPixmap(QPixmap::fromImage(Legend));
 }
 
 namespace {
@@ -141,13 +141,13 @@ namespace {
 [[maybe_unused]] const bool installed = [] {
   Services().makeProgress = []() -> std::unique_ptr<ProgressWindow> {
     if (!HaveApplication()) return nullptr;
-    return std::make_unique<TFormProg>();
+    return std::make_unique<ProgressWindowForm>();
   };
   MatrixPlotWindow() = [](const MatrixPlot& plot) {
     if (!HaveApplication()) return;
     // Like a form owned by the application object: it stays until the
     // program ends; closing only hides it.
-    auto* window = new TFormMatrixPlot;
+    auto* window = new MatrixPlotForm;
     window->PlotMatrix(plot);
     window->show();
   };

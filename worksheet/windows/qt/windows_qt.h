@@ -1,5 +1,5 @@
-// The library's windows in the window build: the progress window (TFormProg)
-// and the matrix plot (TFormMatrixPlot). Both are installed into the
+// The library's windows in the window build: the progress window (ProgressWindowForm)
+// and the matrix plot (MatrixPlotForm). Both are installed into the
 // library's services when it loads inside a Qt application.
 #pragma once
 
@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "quorbit/matplot.h"
+#include "quorbit/matrix_plot.h"
 #include "quorbit/services.h"
 
 class QLabel;
@@ -16,11 +16,11 @@ class QPushButton;
 
 namespace quorbit {
 
-class TFormProg : public QDialog, public ProgressWindow {
+class ProgressWindowForm : public QDialog, public ProgressWindow {
   Q_OBJECT
 
  public:
-  explicit TFormProg(QWidget* parent = nullptr);
+  explicit ProgressWindowForm(QWidget* parent = nullptr);
   void Start(std::string_view caption, int maximum) override;  // StartProgress
   void SetPosition(int position) override;                     // SetProgress
   void Close() override;
@@ -44,23 +44,23 @@ class StretchedImage : public QWidget {
   QImage image_;
 };
 
-class TFormMatrixPlot : public QWidget {
+class MatrixPlotForm : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TFormMatrixPlot(QWidget* parent = nullptr);
+  explicit MatrixPlotForm(QWidget* parent = nullptr);
   void PlotMatrix(const MatrixPlot& plot);
   void DrawLegend(const MatrixPlot& plot);
 
-  QWidget* Panel1;
-  QPushButton* ButtonExit;
-  QLabel* Image2;  // the legend
-  QLabel* StatusBar1;
-  StretchedImage* Image1;  // the plot
-  QPushButton* ButtonCopy;
-  QPushButton* Button1;
+  QWidget* SidePanel;
+  QPushButton* ExitButton;
+  QLabel* LegendImage;  // the legend
+  QLabel* StatusBar;
+  StretchedImage* PlotImage;  // the plot
+  QPushButton* CopyImageButton;
+  QPushButton* CopyLegendButton;
 
-  // The pictures behind Image1 and Image2.
+  // The pictures behind PlotImage and LegendImage.
   QImage Picture;
   QImage Legend;
 };

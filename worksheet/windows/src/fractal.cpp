@@ -4,7 +4,7 @@
 #include <numbers>
 #include <stdexcept>
 
-#include "numlib/randnum.h"
+#include "numlib/multiply_with_carry.h"
 
 namespace quorbit {
 

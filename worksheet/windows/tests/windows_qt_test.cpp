@@ -8,8 +8,8 @@
 namespace quorbit {
 namespace {
 
-TEST(TFormProg, StartsAtZeroAndWrapsPastTheMaximum) {
-  TFormProg form;
+TEST(ProgressWindowForm, StartsAtZeroAndWrapsPastTheMaximum) {
+  ProgressWindowForm form;
   form.Start("Ravellon: Mantel test", 40);
   EXPECT_EQ(form.windowTitle().toStdString(), "Ravellon: Mantel test");
   EXPECT_TRUE(form.isVisible());
@@ -22,18 +22,18 @@ TEST(TFormProg, StartsAtZeroAndWrapsPastTheMaximum) {
   EXPECT_FALSE(form.isVisible());
 }
 
-TEST(TFormProg, IsWhatTheLibraryMakesInsideAnApplication) {
-  EXPECT_NE(dynamic_cast<TFormProg*>(MakeProgressWindow().get()), nullptr);
+TEST(ProgressWindowForm, IsWhatTheLibraryMakesInsideAnApplication) {
+  EXPECT_NE(dynamic_cast<ProgressWindowForm*>(MakeProgressWindow().get()), nullptr);
 }
 
-TEST(TFormMatrixPlot, PaintsOnePixelPerCellAndTheLegend) {
+TEST(MatrixPlotForm, PaintsOnePixelPerCellAndTheLegend) {
   MatrixPlot plot;
   plot.Drawn = true;
   plot.Width = 2;
   plot.Height = 1;
   plot.Pixels = {RainbowPixel(0, 0, 1), kWhitePixel};
   plot.Legend = LegendEntries(1, 0, 1, 0);
-  TFormMatrixPlot form;
+  MatrixPlotForm form;
   form.PlotMatrix(plot);
   ASSERT_EQ(form.Picture.size(), QSize(2, 1));
   EXPECT_EQ(form.Picture.pixelColor(0, 0), QColor(97, 0, 97));

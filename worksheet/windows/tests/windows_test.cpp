@@ -6,11 +6,11 @@
 #include <limits>
 #include <string>
 
-#include "numlib/randnum.h"
+#include "numlib/multiply_with_carry.h"
 #include "platform/ui/recording_ui.h"
-#include "quorbit/ProgMetre.h"
 #include "quorbit/fractal.h"
-#include "quorbit/matplot.h"
+#include "quorbit/matrix_plot.h"
+#include "quorbit/progress_window.h"
 #include "quorbit/services.h"
 #include "quorbit/workbook.h"
 

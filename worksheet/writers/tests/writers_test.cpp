@@ -10,7 +10,7 @@
 #include "platform/ui/recording_ui.h"
 #include "quorbit/services.h"
 #include "quorbit/workbook.h"
-#include "quorbit/writers.h"
+#include "quorbit/writers_exports.h"
 
 namespace quorbit {
 namespace {

@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 
-#include "numlib/regress.h"
+#include "numlib/regression.h"
 
 namespace numlib::FitMint {
 

@@ -2,7 +2,7 @@
 // Catalogue model 6, exponential + linear: y = B[0] (1 - exp(-B[1] x)) + B[2] x.
 #include <cstdint>
 
-#include "numlib/regress.h"
+#include "numlib/regression.h"
 
 namespace numlib::fitexlin {
 

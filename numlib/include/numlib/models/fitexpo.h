@@ -3,7 +3,7 @@
 // y = B[0] + sum over i = 1..NExp of B[2i-1] exp(-B[2i] x) (B[0] only with the constant term).
 #include <cstdint>
 
-#include "numlib/regress.h"
+#include "numlib/regression.h"
 
 namespace numlib::fitexpo {
 

@@ -4,7 +4,7 @@
 // B[0] fitted only with the constant term (otherwise it is 0).
 #include <cstdint>
 
-#include "numlib/regress.h"
+#include "numlib/regression.h"
 
 namespace numlib::fitfrac {
 

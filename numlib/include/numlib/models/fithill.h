@@ -3,7 +3,7 @@
 // at x = 0 the value is 0 when B[2] > 0, else B[0].
 #include <cstdint>
 
-#include "numlib/regress.h"
+#include "numlib/regression.h"
 
 namespace numlib::fithill {
 

@@ -3,7 +3,7 @@
 // y = B[0] + B[1] (1 - exp(-B[2] x)) (B[0] only with the constant term).
 #include <cstdint>
 
-#include "numlib/regress.h"
+#include "numlib/regression.h"
 
 namespace numlib::fitiexpo {
 

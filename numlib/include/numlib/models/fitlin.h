@@ -2,7 +2,7 @@
 // Catalogue model 0, the straight line: y = B[0] + B[1] x.
 #include <cstdint>
 
-#include "numlib/regress.h"
+#include "numlib/regression.h"
 
 namespace numlib::fitlin {
 

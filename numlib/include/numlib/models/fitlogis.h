@@ -4,7 +4,7 @@
 // power B[4] in the general form.
 #include <cstdint>
 
-#include "numlib/regress.h"
+#include "numlib/regression.h"
 
 namespace numlib::fitlogis {
 

@@ -2,7 +2,7 @@
 // Catalogue model 8, Michaelis-Menten: y = B[0] x / (B[1] + x).
 #include <cstdint>
 
-#include "numlib/regress.h"
+#include "numlib/regression.h"
 
 namespace numlib::fitmich {
 

@@ -3,7 +3,7 @@
 // y = B[0] + (B[1] - B[0]) / (1 + 10^(B[2] - x)).
 #include <cstdint>
 
-#include "numlib/regress.h"
+#include "numlib/regression.h"
 
 namespace numlib::fitpka {
 

@@ -2,7 +2,7 @@
 // Catalogue model 2, the polynomial: y = B[0] + B[1] x + ... + B[Degree] x^Degree.
 #include <cstdint>
 
-#include "numlib/regress.h"
+#include "numlib/regression.h"
 
 namespace numlib::fitpoly {
 

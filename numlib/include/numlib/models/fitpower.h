@@ -2,7 +2,7 @@
 // Catalogue model 7, the power law: y = B[0] x^B[1].
 #include <cstdint>
 
-#include "numlib/regress.h"
+#include "numlib/regression.h"
 
 namespace numlib::fitpower {
 

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "quorbit/Globals.h"
+#include "quorbit/host_conversions.h"
 
 namespace quorbit {
 

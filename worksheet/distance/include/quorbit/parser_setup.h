@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "platform/expression_parser.h"
-#include "quorbit/Globals.h"
 #include "quorbit/export.h"
+#include "quorbit/host_conversions.h"
 
 namespace quorbit {
 

@@ -50,11 +50,4 @@ class FormulaSystem {
   numlib::TVector yt_, d1_, d2_;
 };
 
-// A number rounded (halves to even) to a 32-bit integer; a number outside
-// the range throws std::range_error.
-std::int32_t RoundedToInt32(long double x);
-
-// [1..1, 1..1] of host values holding the text.
-HostValue SingleTextResult(const std::string& text);
-
 }  // namespace quorbit

@@ -3,13 +3,13 @@
 //
 // RandUniform draws from the Mersenne Twister (GeneratorIndex 0, or any value
 // but 1) or from the multiply-with-carry generator (1); every random export
-// of the library draws through it. The state is the library's (MainUnit.h).
+// of the library draws through it. The state is the library's (library_state.h).
 #pragma once
 
 #include <cstdint>
 
-#include "quorbit/Globals.h"
-#include "quorbit/MainUnit.h"
+#include "quorbit/host_conversions.h"
+#include "quorbit/library_state.h"
 
 namespace quorbit {
 

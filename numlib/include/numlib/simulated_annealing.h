@@ -1,0 +1,39 @@
+#pragma once
+// Simulated annealing over a box XMin..XMax with adaptive step lengths: trial
+// moves along one coordinate at a time, Metropolis acceptance at a
+// temperature that falls geometrically, and per-coordinate step lengths tuned
+// so that about half of the trials are accepted.
+//
+// Error convention: the result is OptimOk or OptimIterLimit; nothing is
+// raised of its own, and an exception raised by the objective passes through.
+// A slice outside one of the caller's arrays throws std::out_of_range.
+#include <cstdint>
+
+#include "numlib/minimisers.h"
+#include "numlib/random_deviates.h"
+
+namespace numlib {
+
+inline constexpr int TempSteps = 5;              // step-length adjustments per temperature
+inline constexpr int StepSweeps = 15;            // sweeps over all coordinates between adjustments
+inline constexpr extended TempReduction = 0.9L;  // temperature factor after each stage
+inline constexpr int AnnealingCycles = 1;        // annealing cycles per call
+
+// Minimises Func over the box. X: start point in, best point out; FMin its
+// value. MaxIter bounds the number of temperature stages; Tol is the
+// tolerance of the step-length test. The run-time generator is seeded from
+// the clock and the multiply-with-carry generator from it, whose uniforms the
+// run then draws, so two runs on the same data differ. Returns 0 or
+// OptimIterLimit.
+std::int32_t SimulatedAnnealing(const TObjectiveFunc& Func, TVector& X, const TVector& XMin, const TVector& XMax,
+                                int Lb, int Ub, int MaxIter, extended Tol, extended& FMin);
+
+// The same run drawing every uniform from Uniform, with nothing reseeded.
+std::int32_t SimulatedAnnealing(const TObjectiveFunc& Func, TVector& X, const TVector& XMin, const TVector& XMax,
+                                int Lb, int Ub, int MaxIter, extended Tol, extended& FMin, TUniformFunc Uniform);
+
+// Metropolis rule: a decrease is accepted; otherwise the move is accepted when
+// CheckedExp(-Delta / T) exceeds a fresh uniform (so Delta = 0 always is).
+[[nodiscard]] bool AnnealingAccept(extended Delta, extended T, TUniformFunc Uniform);
+
+}  // namespace numlib

@@ -1,0 +1,108 @@
+#include "numlib/mersenne_twister.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <random>
+#include <vector>
+
+// The test program's global allocation functions, so that the bytes of a
+// record can be inspected at the moment MtFree hands it back.
+namespace {
+std::atomic<void*> g_watched{nullptr};
+unsigned char g_seen[sizeof(numlib::TMtState)];
+std::atomic<bool> g_seen_valid{false};
+
+void Inspect(void* p) {
+  if (p != nullptr && p == g_watched.load()) {
+    std::memcpy(g_seen, p, sizeof g_seen);
+    g_seen_valid = true;
+    g_watched = nullptr;
+  }
+}
+}  // namespace
+
+void* operator new(std::size_t n) {
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  Inspect(p);
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  Inspect(p);
+  std::free(p);
+}
+
+namespace numlib {
+namespace {
+
+// Reference words: MT19937 with the 1998 seeding (State[k] = 69069 State[k-1]),
+// from an independent Python transcription of the published generator
+// (/usr/bin/python3, 1000 draws from seed 4357).
+TEST(MersenneTwister, Seed4357MatchesThe1998Reference) {
+  TMtState* s = nullptr;
+  MtCreate(s, 4357);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->Index, MtStateSize);
+  EXPECT_EQ(s->Aux, nullptr);
+  EXPECT_EQ(s->Flag, -1);
+  const std::uint32_t first[] = {3510405877u, 4290933890u, 2191955339u, 564929546u, 152112058u};
+  for (std::uint32_t w : first) EXPECT_EQ(MtNext32(s), w);
+  std::uint32_t w = 0;
+  for (int i = 6; i <= 1000; ++i) w = MtNext32(s);
+  EXPECT_EQ(w, 1309179303u);
+  MtFree(s);
+}
+
+TEST(MersenneTwister, ZeroSeedGivesZeroForever) {
+  TMtState* s = nullptr;
+  MtCreate(s, 0);
+  for (int i = 0; i < 2000; ++i) ASSERT_EQ(MtNext32(s), 0u);
+  MtFree(s);
+}
+
+// The library's load seed (the third run-time draw from seed 0, 1849087502)
+// reproduces the same stream on every creation; same Python reference.
+TEST(MersenneTwister, LoadSeedStream) {
+  TMtState* a = nullptr;
+  MtCreate(a, 1849087502u);
+  EXPECT_EQ(MtNext32(a), 788560198u);
+  EXPECT_EQ(MtNext32(a), 1270063066u);
+  EXPECT_EQ(MtNext32(a), 1913984778u);
+  MtFree(a);
+}
+
+TEST(MersenneTwister, UniformIsWordOver2To32) {
+  TMtState* a = nullptr;
+  TMtState* b = nullptr;
+  MtCreate(a, 99);
+  MtCreate(b, 99);
+  for (int i = 0; i < 1000; ++i) {
+    const long double u = MtUniform(a);
+    EXPECT_EQ(u, static_cast<long double>(MtNext32(b)) / 4294967296.0L);
+    EXPECT_GE(u, 0.0L);
+    EXPECT_LT(u, 1.0L);
+  }
+  MtFree(a);
+  MtFree(b);
+}
+
+TEST(MersenneTwister, FreeWipesEveryByteBeforeRelease) {
+  TMtState* s = nullptr;
+  MtCreate(s, 4357);
+  MtNext32(s);
+  g_seen_valid = false;
+  g_watched = s;
+  MtFree(s);
+  ASSERT_TRUE(g_seen_valid.load());
+  for (unsigned char b : g_seen) ASSERT_EQ(b, 0);
+  MtFree(nullptr);  // nothing to free
+}
+
+}  // namespace
+}  // namespace numlib

@@ -1,0 +1,379 @@
+#include "numlib/special_functions.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "numlib_testing.h"
+
+// Reference values: mpmath at 40 digits (/usr/bin/python3), each argument
+// taken as the exact extended value of its decimal text, e.g.
+//   x = Fraction(*numpy.longdouble('4.5').as_integer_ratio()); mpmath.gamma(x)
+//   mpmath.gammainc(a, 0, x, regularized=True)    (lower P), (a, x, inf) for Q
+//   mpmath.betainc(a, b, 0, x, regularized=True)
+//   sum of binomial terms for the cumulative binomial,
+//   exp(-mu + k ln mu - loggamma(k + 1)) for the Poisson probability,
+//   mpmath.ncdf, sqrt(2) erfinv(2p - 1); below 1e-200 findroot on
+//   ln(erfc(-x/sqrt 2)/2) - ln p at 60 digits.
+// The tolerance is relative; 1e-17 unless a case says why.
+
+namespace numlib {
+namespace {
+
+using testing::RelNear;
+using testing::Text;
+
+struct Case1 {
+  extended x, expected, tol;
+};
+struct Case2 {
+  extended a, b, expected, tol;
+};
+struct Case3 {
+  extended a, b, x, expected, tol;
+};
+struct IntCase2 {
+  std::int32_t n;
+  extended b, expected, tol;
+};
+struct IntCase3 {
+  std::int32_t n, k;
+  extended p, expected, tol;
+};
+
+TEST(SpecialFunctions, GammaAgainstReferences) {
+  const Case1 cases[] = {
+      {4.5L, 1.163172839656744892914e+1L, 1e-17L},      {0.5L, 1.772453850905516027298L, 1e-17L},
+      {0.01L, 9.943258511915060371557e+1L, 1e-17L},     {-0.01L, -1.005871979644107791954e+2L, 1e-17L},
+      {1.5L, 8.862269254527580136491e-1L, 1e-17L},      {2.5L, 1.329340388179137020474L, 1e-17L},
+      {12.9L, 3.722275246644958520989e+8L, 1e-17L},     {13.0L, 4.790016e+8L, 1e-17L},
+      {20.3L, 2.972461075235565930853e+17L, 1e-17L},    {100.5L, 9.320963104082716608349e+156L, 1e-17L},
+      {170.2L, 1.191841116636739142097e+305L, 1e-17L},  {1000.7L, 5.065223630007545709269e+2566L, 1e-17L},
+      {1500.3L, 2.87760471572365221108e+4112L, 1e-17L}, {-0.5L, -3.544907701811032054596L, 1e-17L},
+      {-1.5L, 2.363271801207354703064L, 1e-17L},        {-13.5L, 1.360449247303171048629e-10L, 1e-17L},
+      {-20.25L, -8.569032663885127480411e-19L, 1e-17L}, {-100.3L, -1.043143249578288405617e-158L, 1e-17L},
+      {1e-30L, 9.999999999999999999683e+29L, 1e-17L},   {1754.5L, 4.725606092550260866609e+4928L, 1e-17L},
+  };
+  for (const Case1& c : cases) EXPECT_TRUE(RelNear(GammaFunction(c.x), c.expected, c.tol)) << Text(c.x);
+}
+
+TEST(SpecialFunctions, LogGammaAgainstReferences) {
+  const Case1 cases[] = {
+      {100.0L, 3.59134205369575398776e+2L, 1e-17L},    {0.5L, 5.723649429247000870717e-1L, 1e-17L},
+      {1e-20L, 4.605170185988091368032e+1L, 1e-17L},   {2.5L, 2.846828704729191596325e-1L, 1e-17L},
+      {12.5L, 1.873434751193644570163e+1L, 1e-17L},    {13.5L, 2.126007615624470114142e+1L, 1e-17L},
+      {1e5L, 1.051287708973656894901e+6L, 1e-17L},     {1e12L, 2.663102111591565163619e+13L, 1e-17L},
+      {-0.5L, 1.265512123484645396489L, 1e-17L},       {-2.5L, -5.624371649767405067259e-2L, 1e-17L},
+      {-33.7L, -8.616317205615782265465e+1L, 1e-17L},  {-40.3L, -1.100754810073377824542e+2L, 1e-17L},
+      {-1000.5L, -5.91443770111685187661e+3L, 1e-17L}, {0.03L, 3.48997104344241191673L, 1e-17L},
+      {-0.03L, 3.524625630446003669551L, 1e-17L},      {3000.25L, 2.101802004611894206927e+4L, 1e-17L},
+  };
+  for (const Case1& c : cases) EXPECT_TRUE(RelNear(LogGamma(c.x), c.expected, c.tol)) << Text(c.x);
+}
+
+TEST(SpecialFunctions, LowerIncompleteGammaAgainstReferences) {
+  const Case2 cases[] = {
+      {2.5L, 1.5L, 3.000141641213724909002e-1L, 1e-17L},
+      {0.5L, 0.01L, 1.124629160182848922021e-1L, 1e-17L},
+      {10.0L, 3.0L, 1.10248813011547974214e-3L, 1e-17L},
+      {3.0L, 10.0L, 9.972306042844884240563e-1L, 1e-17L},
+      {100.0L, 90.0L, 1.58220989186430168105e-1L, 1e-17L},
+      {100.0L, 110.0L, 8.417213299399129061983e-1L, 1e-17L},
+      {1e-3L, 1e-3L, 9.936876467088602902068e-1L, 1e-17L},
+      {1000.0L, 1000.0L, 5.042052441802155085038e-1L, 1e-17L},
+      {0.5L, 50.0L, 1.0L, 1e-17L},
+  };
+  for (const Case2& c : cases)
+    EXPECT_TRUE(RelNear(LowerIncompleteGamma(c.a, c.b), c.expected, c.tol)) << Text(c.a) << " " << Text(c.b);
+}
+
+TEST(SpecialFunctions, UpperIncompleteGammaAgainstReferences) {
+  const Case2 cases[] = {
+      {2.5L, 1.5L, 6.999858358786275090998e-1L, 1e-17L},       {0.5L, 0.01L, 8.875370839817151077979e-1L, 1e-17L},
+      {10.0L, 3.0L, 9.988975118698845202579e-1L, 1e-17L},      {3.0L, 10.0L, 2.769395715511575943671e-3L, 1e-17L},
+      {100.0L, 90.0L, 8.41779010813569831895e-1L, 1e-17L},     {100.0L, 110.0L, 1.582786700600870938017e-1L, 1e-17L},
+      {1e-3L, 1e-3L, 6.312353291139709793221e-3L, 1e-16L},  // 1 - P(a, x) with P near 1
+      {1000.0L, 1000.0L, 4.957947558197844914962e-1L, 1e-17L}, {0.5L, 50.0L, 1.523970604832105213195e-23L, 1e-17L},
+  };
+  for (const Case2& c : cases)
+    EXPECT_TRUE(RelNear(UpperIncompleteGamma(c.a, c.b), c.expected, c.tol)) << Text(c.a) << " " << Text(c.b);
+}
+
+TEST(SpecialFunctions, IncompleteBetaAgainstReferences) {
+  const Case3 cases[] = {
+      {0.5L, 5.0L, 0.3L, 9.347377538310918273882e-1L, 1e-17L},
+      {2.0L, 3.0L, 0.4L, 5.248000000000000000094e-1L, 1e-17L},
+      {10.0L, 20.0L, 0.3L, 3.640040810719442776973e-1L, 1e-17L},
+      {20.0L, 10.0L, 0.3L, 1.714191717308962863048e-5L, 1e-17L},
+      {1e-3L, 1e-3L, 0.5L, 5.0e-1L, 1e-17L},
+      {100.0L, 200.0L, 0.33L, 4.566181633339971696532e-1L, 1e-17L},
+      {0.5L, 0.5L, 0.999L, 9.79864958366622508818e-1L, 1e-17L},
+      {5.0L, 2.0L, 0.01L, 5.949999999999999999396e-10L, 1e-17L},
+      {1000.0L, 1000.0L, 0.51L, 8.144473405684883373678e-1L, 2e-16L},  // factor through logarithms of large terms
+      {3000.0L, 500.0L, 0.85L, 1.145394104227920193538e-1L, 2e-16L},   // factor through logarithms of large terms
+      {2.0L, 3.0L, 0.9L, 9.962999999999999999977e-1L, 1e-17L},
+  };
+  for (const Case3& c : cases)
+    EXPECT_TRUE(RelNear(IncompleteBeta(c.a, c.b, c.x), c.expected, c.tol))
+        << Text(c.a) << " " << Text(c.b) << " " << Text(c.x);
+}
+
+TEST(SpecialFunctions, ErrorFunctionAgainstReferences) {
+  const Case1 cases[] = {
+      {0.5L, 5.204998778130465376827e-1L, 1e-17L},
+      {-1.0L, -8.427007929497148693412e-1L, 1e-17L},
+      {3.0L, 9.999779095030014145586e-1L, 1e-17L},
+      {0.001L, 1.128378790969236379902e-3L, 1e-17L},
+  };
+  for (const Case1& c : cases) EXPECT_TRUE(RelNear(ErrorFunction(c.x), c.expected, c.tol)) << Text(c.x);
+}
+
+TEST(DistributionFunctions, CumulativeBinomialAgainstReferences) {
+  const IntCase3 cases[] = {
+      {10, 3, 0.3L, 6.496107183999999999711e-1L, 1e-17L},      {100, 40, 0.5L, 2.844396682049039583518e-2L, 1e-17L},
+      {1000, 10, 0.5L, 2.483338791489635329496e-278L, 1e-17L}, {20, 19, 0.9L, 8.784233454094307120486e-1L, 1e-17L},
+      {50, 25, 0.7L, 2.369547848982263416654e-3L, 1e-17L},
+  };
+  for (const IntCase3& c : cases)
+    EXPECT_TRUE(RelNear(CumulativeBinomial(c.n, c.k, c.p), c.expected, c.tol)) << c.n << " " << c.k;
+}
+
+TEST(DistributionFunctions, PoissonProbabilityAgainstReferences) {
+  const IntCase2 cases[] = {
+      {3, 2.5L, 2.13763017249736445754e-1L, 1e-17L},
+      {20000, 20000.0L, 2.820936163813612530419e-3L, 1e-17L},
+      {10, 11000.0L, 4.119674306771893594858e-4744L, 1e-15L},  // e^-10922 carries 10922 ulp
+      {1000, 1001.0L, 1.260830981923046844147e-2L, 1e-17L},
+      {1500, 1.5L, 6.355086129342101198046e-3852L, 2e-15L},  // e^-8867 carries 8867 ulp
+      {700, 650.5L, 2.400870949272658582433e-3L, 1e-17L},
+      {2000, 1500.0L, 1.660139975805212031159e-35L, 1e-16L},  // saddle-point form, exponent -79
+  };
+  for (const IntCase2& c : cases)
+    EXPECT_TRUE(RelNear(PoissonProbability(c.n, c.b), c.expected, c.tol)) << c.n << " " << Text(c.b);
+}
+
+TEST(DistributionFunctions, CumulativePoissonAgainstReferences) {
+  const IntCase2 cases[] = {
+      {3, 2.5L, 7.575761331330659637521e-1L, 1e-17L},
+      {20000, 20000.0L, 5.018806199300642893366e-1L, 1e-17L},
+      {19000, 20000.0L, 5.14873984608554125565e-13L, 1e-17L},
+      {50, 30.5L, 9.995712390919856652695e-1L, 1e-17L},
+  };
+  for (const IntCase2& c : cases)
+    EXPECT_TRUE(RelNear(CumulativePoisson(c.n, c.b), c.expected, c.tol)) << c.n << " " << Text(c.b);
+}
+
+TEST(DistributionFunctions, NormalCdfAgainstReferences) {
+  const Case1 cases[] = {
+      {1.96L, 9.750021048517795658654e-1L, 1e-17L},
+      {-1.96L, 2.499789514822043413456e-2L, 1e-17L},
+      {-10.0L, 7.619853024160526065973e-24L, 1e-17L},
+      {-38.0L, 2.885428360068784308351e-316L, 5e-17L},  // prefactor exponent -722
+      {5.0L, 9.999997133484281208061e-1L, 1e-17L},
+      {0.3L, 6.179114221889526373107e-1L, 1e-17L},
+  };
+  for (const Case1& c : cases) EXPECT_TRUE(RelNear(NormalCdf(c.x), c.expected, c.tol)) << Text(c.x);
+}
+
+TEST(DistributionFunctions, InverseNormalAgainstReferences) {
+  const Case1 cases[] = {
+      {0.975L, 1.959963984540054235896L, 1e-17L},    {1e-10L, -6.361340902404056204693L, 1e-17L},
+      {0.3L, -5.244005127080407840071e-1L, 1e-17L},  {0.9L, 1.281551565544600466842L, 1e-17L},
+      {1e-300L, -37.04709629936119923722L, 1e-17L},  {1e-20L, -9.262340089798407573714L, 1e-17L},
+      {1e-1000L, -67.78568559660261984189L, 1e-17L}, {0.999999999999999L, 7.941343605628416959529L, 1e-17L},
+      {0.135L, -1.103062556199597539113L, 1e-17L},   {0.865L, 1.103062556199597539176L, 1e-17L},
+  };
+  for (const Case1& c : cases) EXPECT_TRUE(RelNear(InverseNormal(c.x), c.expected, c.tol)) << Text(c.x);
+}
+
+TEST(DistributionFunctions, StudentAndFAgainstReferences) {
+  const IntCase2 student[] = {
+      {10, 2.228L, 5.001177181711138253403e-2L, 1e-17L},
+      {1, 1.0L, 5.0e-1L, 1e-17L},
+      {30, -1.5L, 1.440659291286460013026e-1L, 1e-17L},
+      {3, 50.0L, 1.761715204127197415597e-5L, 1e-17L},
+  };
+  for (const IntCase2& c : student)
+    EXPECT_TRUE(RelNear(StudentTwoTail(c.n, c.b), c.expected, c.tol)) << c.n << " " << Text(c.b);
+  const IntCase3 f[] = {
+      {3, 12, 3.49L, 5.001096647177690557738e-2L, 1e-17L},
+      {1, 1, 1.0L, 5.0e-1L, 1e-17L},
+      {7, 2, 0.5L, 7.944257369800220021365e-1L, 1e-17L},
+  };
+  for (const IntCase3& c : f)
+    EXPECT_TRUE(RelNear(FDistUpperTail(c.n, c.k, c.p), c.expected, c.tol)) << c.n << " " << c.k;
+}
+
+TEST(DistributionFunctions, DensitiesAgainstReferences) {
+  const Case3 beta[] = {
+      {2.0L, 3.0L, 0.4L, 1.727999999999999999992L, 1e-17L},
+      {0.5L, 0.5L, 0.1L, 1.06103295394596890512L, 1e-17L},
+      {30.0L, 40.0L, 0.45L, 6.230040765092908258275L, 1e-16L},  // sum of logarithms of size 100
+  };
+  for (const Case3& c : beta) EXPECT_TRUE(RelNear(BetaDensity(c.a, c.b, c.x), c.expected, c.tol)) << Text(c.x);
+  const Case3 gamma[] = {
+      {2.5L, 1.5L, 2.0L, 2.919130399778487613535e-1L, 1e-17L},
+      {0.5L, 3.0L, 0.1L, 2.289271736304557826788L, 1e-17L},
+  };
+  for (const Case3& c : gamma) EXPECT_TRUE(RelNear(GammaDensity(c.a, c.b, c.x), c.expected, c.tol)) << Text(c.x);
+}
+
+}  // namespace
+}  // namespace numlib
+
+namespace numlib {
+namespace {
+
+using testing::RelNear;
+
+// Every error code with its default value, and the exact values at the edges.
+TEST(SpecialFunctionCodes, DefaultsAndCodes) {
+  struct Case {
+    const char* name;
+    extended (*call)();
+    extended value;
+    std::int32_t code;
+  };
+  const Case cases[] = {
+      {"Gamma(0)", [] { return GammaFunction(0.0L); }, -LargestReal, MathSingularity},
+      {"Gamma(-2)", [] { return GammaFunction(-2.0L); }, -LargestReal, MathSingularity},
+      {"Gamma(-1)", [] { return GammaFunction(-1.0L); }, LargestReal, MathSingularity},
+      {"Gamma(-15)", [] { return GammaFunction(-15.0L); }, LargestReal, MathSingularity},
+      {"Gamma(1755.46)", [] { return GammaFunction(1755.46L); }, LargestReal, MathOverflow},
+      {"Gamma(3)", [] { return GammaFunction(3.0L); }, 2.0L, MathOk},
+      {"Gamma(2)", [] { return GammaFunction(2.0L); }, 1.0L, MathOk},
+      {"LogGamma(0)", [] { return LogGamma(0.0L); }, LargestReal, MathSingularity},
+      {"LogGamma(-3)", [] { return LogGamma(-3.0L); }, LargestReal, MathSingularity},
+      {"LogGamma(-40)", [] { return LogGamma(-40.0L); }, LargestReal, MathSingularity},
+      {"LogGamma(1e4930)", [] { return LogGamma(1e4930L); }, LargestReal, MathOverflow},
+      {"LogGamma(1)", [] { return LogGamma(1.0L); }, 0.0L, MathOk},
+      {"LogGamma(2)", [] { return LogGamma(2.0L); }, 0.0L, MathOk},
+      {"Factorial(-1)", [] { return Factorial(-1); }, 1.0L, MathDomainError},
+      {"Factorial(1755)", [] { return Factorial(1755); }, LargestReal, MathOverflow},
+      {"Factorial(20)", [] { return Factorial(20); }, 2432902008176640000.0L, MathOk},
+      {"Factorial(24)", [] { return Factorial(24); }, 620448401733239439360000.0L, MathOk},
+      {"P(a, 0)", [] { return LowerIncompleteGamma(2.0L, 0.0L); }, 0.0L, MathOk},
+      {"P(0, x)", [] { return LowerIncompleteGamma(0.0L, 1.0L); }, 0.0L, MathOk},
+      {"Q(a, 0)", [] { return UpperIncompleteGamma(2.0L, 0.0L); }, 1.0L, MathOk},
+      {"Q(-1, x)", [] { return UpperIncompleteGamma(-1.0L, 1.0L); }, 1.0L, MathOk},
+      {"P underflow", [] { return LowerIncompleteGamma(1.0L, 1e-4940L); }, 0.0L, MathUnderflow},
+      {"Q underflow", [] { return UpperIncompleteGamma(1.0L, 20000.0L); }, 0.0L, MathUnderflow},
+      {"I x > 1", [] { return IncompleteBeta(2.0L, 3.0L, 1.5L); }, 1.0L, MathDomainError},
+      {"I x < 0", [] { return IncompleteBeta(2.0L, 3.0L, -0.1L); }, 0.0L, MathDomainError},
+      {"I a = 0", [] { return IncompleteBeta(0.0L, 3.0L, 0.5L); }, 0.0L, MathDomainError},
+      {"I b < 0", [] { return IncompleteBeta(2.0L, -3.0L, 0.5L); }, 0.0L, MathDomainError},
+      {"I x = 0", [] { return IncompleteBeta(2.0L, 3.0L, 0.0L); }, 0.0L, MathOk},
+      {"I x = 1", [] { return IncompleteBeta(2.0L, 3.0L, 1.0L); }, 1.0L, MathOk},
+      {"erf 0", [] { return ErrorFunction(0.0L); }, 0.0L, MathOk},
+      {"binomial k = 0", [] { return CumulativeBinomial(10, 0, 0.2L); }, IntegerPower(0.8L, 10), MathOk},
+      {"binomial k = n", [] { return CumulativeBinomial(10, 10, 0.2L); }, 1.0L, MathOk},
+      {"binomial k > n", [] { return CumulativeBinomial(10, 11, 0.2L); }, 0.0L, MathDomainError},
+      {"binomial k < 0", [] { return CumulativeBinomial(10, -1, 0.2L); }, 0.0L, MathDomainError},
+      {"binomial n < 1", [] { return CumulativeBinomial(0, 0, 0.2L); }, 0.0L, MathDomainError},
+      {"binomial p < 0", [] { return CumulativeBinomial(10, 3, -0.1L); }, 0.0L, MathDomainError},
+      {"binomial p > 1", [] { return CumulativeBinomial(10, 3, 1.1L); }, 0.0L, MathDomainError},
+      {"Poisson Mu = 0", [] { return PoissonProbability(3, 0.0L); }, 0.0L, MathDomainError},
+      {"Poisson k < 0", [] { return PoissonProbability(-1, 2.0L); }, 0.0L, MathDomainError},
+      {"Poisson k = 0", [] { return PoissonProbability(0, 2.0L); }, std::exp(-2.0L), MathOk},
+      {"Poisson k = 0 underflow", [] { return PoissonProbability(0, 20000.0L); }, 0.0L, MathUnderflow},
+      {"Poisson underflow", [] { return PoissonProbability(10, 20000.0L); }, 0.0L, MathUnderflow},
+      {"cumulative Poisson Mu < 0", [] { return CumulativePoisson(3, -1.0L); }, 0.0L, MathDomainError},
+      {"cumulative Poisson k < 0", [] { return CumulativePoisson(-1, 2.0L); }, 0.0L, MathDomainError},
+      {"cumulative Poisson k = 0", [] { return CumulativePoisson(0, 2.0L); }, std::exp(-2.0L), MathOk},
+      {"inverse normal 0.5 (does not clear)", [] { return InverseNormal(0.5L); }, 0.0L, 99},
+      {"inverse normal 1", [] { return InverseNormal(1.0L); }, 0.0L, MathDomainError},
+      {"inverse normal 0", [] { return InverseNormal(0.0L); }, 0.0L, MathDomainError},
+      {"Student Nu = 0", [] { return StudentTwoTail(0, 1.0L); }, 0.0L, MathDomainError},
+      {"Student t = 0", [] { return StudentTwoTail(5, 0.0L); }, 1.0L, MathOk},
+      {"F N1 = 0", [] { return FDistUpperTail(0, 1, 1.0L); }, 0.0L, MathDomainError},
+      {"F N2 = 0", [] { return FDistUpperTail(1, 0, 1.0L); }, 0.0L, MathDomainError},
+      {"F < 0", [] { return FDistUpperTail(1, 1, -1.0L); }, 0.0L, MathDomainError},
+      {"F = 0", [] { return FDistUpperTail(3, 4, 0.0L); }, 1.0L, MathOk},
+      {"beta density a = 1 at 0", [] { return BetaDensity(1.0L, 3.0L, 0.0L); }, 3.0L, MathOk},
+      {"beta density a < 1 at 0", [] { return BetaDensity(0.5L, 3.0L, 0.0L); }, LargestReal, MathSingularity},
+      {"beta density a > 1 at 0", [] { return BetaDensity(2.0L, 3.0L, 0.0L); }, 0.0L, MathOk},
+      {"beta density b = 1 at 1", [] { return BetaDensity(3.0L, 1.0L, 1.0L); }, 3.0L, MathOk},
+      {"beta density b < 1 at 1", [] { return BetaDensity(3.0L, 0.5L, 1.0L); }, LargestReal, MathSingularity},
+      {"beta density b > 1 at 1", [] { return BetaDensity(3.0L, 2.0L, 1.0L); }, 0.0L, MathOk},
+      {"beta density a = 0", [] { return BetaDensity(0.0L, 2.0L, 0.5L); }, 0.0L, MathDomainError},
+      {"beta density x > 1", [] { return BetaDensity(2.0L, 2.0L, 1.5L); }, 0.0L, MathDomainError},
+      {"beta cdf", [] { return BetaCdf(2.0L, 3.0L, 1.0L); }, 1.0L, MathOk},
+      {"gamma density a = 1 at 0", [] { return GammaDensity(1.0L, 2.0L, 0.0L); }, 2.0L, MathOk},
+      {"gamma density a < 1 at 0", [] { return GammaDensity(0.5L, 2.0L, 0.0L); }, LargestReal, MathSingularity},
+      {"gamma density a > 1 at 0", [] { return GammaDensity(2.0L, 2.0L, 0.0L); }, 0.0L, MathOk},
+      {"gamma density b = 0", [] { return GammaDensity(1.0L, 0.0L, 1.0L); }, 0.0L, MathDomainError},
+      {"gamma density x < 0", [] { return GammaDensity(1.0L, 1.0L, -1.0L); }, 0.0L, MathDomainError},
+      {"normal density 0", [] { return NormalDensity(0.0L); }, 0.3989422804014326780L, MathOk},
+      {"normal cdf 0", [] { return NormalCdf(0.0L); }, 0.5L, MathOk},
+  };
+  for (const Case& c : cases) {
+    MathErrorCode = 99;  // every routine here clears or sets the code
+    const extended v = c.call();
+    EXPECT_EQ(MathErrorCode, c.code) << c.name;
+    EXPECT_EQ(v, c.value) << c.name << " " << testing::Text(v);
+  }
+}
+
+TEST(SpecialFunctionCodes, RelationsBetweenRoutines) {
+  EXPECT_EQ(Factorial(33), FactorialTable[33]);
+  EXPECT_EQ(Factorial(34), GammaFunction(35.0L));
+  EXPECT_TRUE(RelNear(Factorial(1754), GammaFunction(1755.0L), 0.0L));
+  EXPECT_EQ(MathErrorCode, MathOk);
+  EXPECT_TRUE(RelNear(GammaFunction(0.5L), std::sqrt(3.141592653589793238L), 2e-19L));
+  EXPECT_EQ(GammaCdf(2.5L, 2.0L, 0.75L), LowerIncompleteGamma(2.5L, 1.5L));
+  EXPECT_EQ(GammaSign(-2.5L), -1.0L);
+  EXPECT_EQ(GammaSign(-1.5L), 1.0L);
+  EXPECT_EQ(GammaSign(0.5L), 1.0L);
+  // The table is exact up to 24! and within 2E-19 beyond (33! is
+  // 8683317618811886495518194401280000000 exactly).
+  EXPECT_TRUE(RelNear(FactorialTable[33], 8683317618811886495518194401280000000.0L, 2e-19L));
+  // InverseNormal leaves an earlier code in place when it succeeds.
+  MathErrorCode = MathUnderflow;
+  InverseNormal(0.3L);
+  EXPECT_EQ(MathErrorCode, MathUnderflow);
+  // Inverse and distribution function agree across all regions of the inverse.
+  for (extended p : {1e-4000L, 1e-100L, 1e-15L, 0.01L, 0.2L, 0.5L, 0.8L, 0.99L}) {
+    EXPECT_TRUE(RelNear(NormalCdf(InverseNormal(p)), p, 1e-15L)) << testing::Text(p);
+  }
+}
+
+// A continued fraction that needs more than its 400 rounds reports code -6
+// after the factor's gamma calls, with the value it reached.
+TEST(SpecialFunctionCodes, IncompleteBetaReportsNoConvergence) {
+  const extended v = IncompleteBeta(1e7L, 1e7L, 0.5001L);
+  EXPECT_EQ(MathErrorCode, MathNoConvergence);
+  EXPECT_GE(v, 0.0L);
+  EXPECT_LE(v, 1.0L);
+}
+
+// The lower tails keep their digits: the cumulative binomial far below 1
+// (reference in the table above) and the normal distribution function.
+TEST(DistributionFunctions, LargeMeansStayCorrect) {
+  // The value at k = Mu = 20000 (mpmath, table above) is about 0.00282.
+  EXPECT_TRUE(RelNear(PoissonProbability(20000, 20000.0L), 2.820936163813612530419e-3L, 1e-17L));
+  // Beyond any product form: a mean of 1e6 (mpmath: exp(-mu + k ln mu - loggamma(k+1))).
+  EXPECT_TRUE(RelNear(PoissonProbability(1000000, 1e6L), 3.989422471562440297045e-4L, 1e-17L));
+  EXPECT_EQ(MathErrorCode, MathOk);
+}
+
+}  // namespace
+}  // namespace numlib
+
+namespace numlib {
+namespace {
+
+// Counts up to 2e9 still converge; a shape far beyond that stops with code -6
+// instead of running for hours.
+TEST(SpecialFunctionCodes, HugeShapesStopInsteadOfHanging) {
+  // mpmath: gammainc(2000000001, 2000000000, inf, regularized=True)
+  EXPECT_TRUE(testing::RelNear(CumulativePoisson(2000000000, 2e9L), 5.000059470803867959514e-1L, 1e-14L));
+  EXPECT_EQ(MathErrorCode, MathOk);
+  const extended p = LowerIncompleteGamma(1e18L, 1e18L);
+  EXPECT_EQ(MathErrorCode, MathNoConvergence);
+  EXPECT_GE(p, 0.0L);
+  EXPECT_LE(p, 1.0L);
+}
+
+}  // namespace
+}  // namespace numlib

@@ -1,0 +1,222 @@
+#include "quorbit/contingency_exports.h"
+
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "numlib/special_functions.h"
+#include "numlib/vector_statistics.h"
+
+namespace quorbit {
+
+namespace {
+
+constexpr const char* kNoErrors = "No errors encountered";
+constexpr const char* kZeroCells = "!!Some cells have zero value";
+constexpr const char* kDimensionsIncorrect = "Error: Dimensions incorrect";
+
+// The 4 x 2 result: the statistic's name and value, the degrees of freedom,
+// the upper-tail probability and the report.
+HostValue TestTable(const char* name, extended statistic, std::int32_t df, const char* report) {
+  const double x = static_cast<double>(statistic);
+  HostArray a = HostArray::Variants(4, 2);
+  a.Set(1, 1, HostValue::Text(name));
+  a.Set(1, 2, HostValue::Double(x));
+  a.Set(2, 1, HostValue::Text("df"));
+  a.Set(2, 2, HostValue::Integer(df));
+  a.Set(3, 1, HostValue::Text("P value"));
+  a.Set(3, 2, HostValue::Double(ChiSquareUpperTail(df, x)));
+  a.Set(4, 1, HostValue::Text("Error report"));
+  a.Set(4, 2, HostValue::Text(report));
+  return HostValue::Array(std::move(a));
+}
+
+// (r - 1)(c - 1), the degrees of freedom of an r x c table.
+std::int32_t IndependenceDf(std::int32_t r, std::int32_t c) {
+  return static_cast<std::int32_t>((std::int64_t{r} - 1) * (std::int64_t{c} - 1));
+}
+
+struct ChiSquareSum {
+  extended X = 0;
+  bool Zero = false;       // some cell has E <= 0 (and was skipped)
+  bool BelowFive = false;  // some counted cell has E < 5
+};
+
+// Sum of (O - E)^2 / E, or with Yates' correction (|O - E| - 0.5)^2 / E,
+// over the cells with E > 0, in row order.
+ChiSquareSum PearsonSum(const TMatrix& O, const TMatrix& E, std::int32_t r, std::int32_t c, bool yates) {
+  ChiSquareSum sum;
+  for (std::int32_t i = 1; i <= r; ++i) {
+    for (std::int32_t j = 1; j <= c; ++j) {
+      const extended e = E[i][j];
+      if (e <= 0) {
+        sum.Zero = true;
+        continue;
+      }
+      const extended d = O[i][j] - e;
+      const extended dev = yates ? std::fabs(d) - 0.5L : d;
+      sum.X += dev * dev / e;
+      if (e < 5) sum.BelowFive = true;
+    }
+  }
+  return sum;
+}
+
+}  // namespace
+
+void ExpectedFrequencies(const TMatrix& O, std::int32_t rows, std::int32_t cols, TMatrix& E) {
+  numlib::AllocMatrix(E, rows, cols);
+  TVector R(rows);
+  TVector C(cols);
+  TVector row(cols);
+  for (std::int32_t i = 1; i <= rows; ++i) {
+    for (std::int32_t j = 1; j <= cols; ++j) {
+      row[j] = O[i][j];
+      C[j] += O[i][j];
+    }
+    R[i] = numlib::VectorSum(row, 1, cols);
+  }
+  const extended N = numlib::VectorSum(R, 1, rows);
+  if (N <= 0) return;
+  for (std::int32_t i = 1; i <= rows; ++i)
+    for (std::int32_t j = 1; j <= cols; ++j) E[i][j] = R[i] * C[j] / N;
+}
+
+double ChiSquareUpperTail(std::int32_t df, double x) {
+  // The upper tail itself rather than 1 - P: small probabilities keep their
+  // digits instead of vanishing in the subtraction.
+  return static_cast<double>(numlib::UpperIncompleteGamma(static_cast<extended>(df) / 2, static_cast<extended>(x) / 2));
+}
+
+bool GoodnessOfFitG(const TMatrix& O, const TMatrix& E, std::int32_t rows, extended& Q, extended& G,
+                    std::int32_t cols) {
+  bool ok = true;
+  extended N = 0;
+  std::int64_t k = 0;
+  for (std::int32_t i = 1; i <= rows; ++i) {
+    for (std::int32_t j = 1; j <= cols; ++j) {
+      const extended o = O[i][j];
+      const extended e = E[i][j];
+      N += o;
+      ++k;
+      if (e > 0 && o > 0) {
+        G += o * std::log(o / e);
+      } else {
+        ok = false;
+      }
+    }
+  }
+  G = 2 * G;
+  Q = static_cast<extended>(k + 1) / (6 * N) + 1;
+  return ok;
+}
+
+QUORBIT_EXPORT void dChiTest(HostValue& result, const HostValue& table) {
+  Unhandled([&] {
+    TMatrix O;
+    std::int32_t r = 0, c = 0;
+    if (!RangeToMatrix(table, O, r, c)) return;
+    TMatrix E;
+    ExpectedFrequencies(O, r, c, E);
+    const std::int32_t df = IndependenceDf(r, c);
+    const bool yates = df == 1;
+    const ChiSquareSum sum = PearsonSum(O, E, r, c, yates);
+    HostValue out = TestTable(yates ? "Chi2 (with Yates continuity correction)" : "Chi2 (Pearson's)", sum.X, df,
+                              sum.Zero ? kZeroCells : kNoErrors);
+    CheckFloatingPoint();  // a fault leaves the result as it was
+    result = std::move(out);
+  });
+}
+
+QUORBIT_EXPORT void dChiTestP(HostValue& result, const HostValue& observed, const HostValue& expected) {
+  ExportHandler(result, HandlerValue(DLL_MEM_ERROR), [&] {
+    TMatrix O, E;
+    std::int32_t r = 0, c = 0, re = 0, ce = 0;
+    if (!RangeToMatrix(observed, O, r, c) || !RangeToMatrix(expected, E, re, ce)) return;
+    // Tables of two shapes cannot be compared: say so rather than report a
+    // statistic of 0 with "No errors encountered".
+    if (!SameShape(r, c, re, ce)) {
+      result = HostValue::Text(kDimensionsIncorrect);
+      return;
+    }
+    const ChiSquareSum sum = PearsonSum(O, E, r, c, false);
+    const char* report = sum.Zero ? kZeroCells : sum.BelowFive ? "Some expected < 5" : kNoErrors;
+    result = TestTable("Chi2", sum.X, IndependenceDf(r, c), report);
+  });
+}
+
+QUORBIT_EXPORT void dGTest(HostValue& result, const HostValue& table) {
+  Unhandled([&] {
+    TMatrix O;
+    std::int32_t r = 0, c = 0;
+    if (!RangeToMatrix(table, O, r, c)) return;
+    TVector R(r), C(c);
+    extended S = 0, N = 0;
+    bool zero = false;
+    for (std::int32_t i = 1; i <= r; ++i) {
+      for (std::int32_t j = 1; j <= c; ++j) {
+        const extended o = O[i][j];
+        if (o <= 0) {
+          zero = true;
+          continue;
+        }
+        S += o * std::log(o);
+        R[i] += o;
+        C[j] += o;
+        N += o;
+      }
+    }
+    // An empty row or column (or table) is a logarithm of 0 or a division by
+    // 0 below: a fault that passes to the caller.
+    const extended T = N * std::log(N);
+    extended SR = 0, IR = 0, SC = 0, IC = 0;
+    for (std::int32_t i = 1; i <= r; ++i) {
+      SR += R[i] * std::log(R[i]);
+      IR += 1 / R[i];
+    }
+    for (std::int32_t j = 1; j <= c; ++j) {
+      SC += C[j] * std::log(C[j]);
+      IC += 1 / C[j];
+    }
+    const std::int32_t df = IndependenceDf(r, c);
+    const extended q = 1 + (N * IR - 1) * (N * IC - 1) / (6 * static_cast<extended>(df) * N);
+    const extended G = 2 * (S - SR - SC + T) / q;
+    HostValue out =
+        TestTable("G (adj)", G, df, zero ? "!!Some cells have zero value - results not meaningful" : kNoErrors);
+    CheckFloatingPoint();  // a fault leaves the result as it was
+    result = std::move(out);
+  });
+}
+
+QUORBIT_EXPORT void dGTestP(HostValue& result, const HostValue& observed, const HostValue& expected) {
+  ExportHandler(result, HandlerValue(DLL_MEM_ERROR), [&] {
+    TMatrix O, E;
+    std::int32_t r = 0, c = 0, re = 0, ce = 0;
+    if (!RangeToMatrix(observed, O, r, c) || !RangeToMatrix(expected, E, re, ce)) return;
+    // Adequacy of the expected counts; the number of classes is the number of
+    // Expected's columns, and the last cell that matches decides.
+    const char* report = kNoErrors;
+    for (std::int32_t i = 1; i <= re; ++i) {
+      for (std::int32_t j = 1; j <= ce; ++j) {
+        if (ce < 5 && E[i][j] < 5) report = "Classes < 5 and some expected < 5";
+        if (ce >= 5 && E[i][j] < 3) report = "Classes >= 5 but some expected < 3";
+      }
+    }
+    if (!SameShape(r, c, re, ce)) {
+      result = HostValue::Text(kDimensionsIncorrect);
+      return;
+    }
+    extended Q = 0, G = 0;
+    if (!GoodnessOfFitG(O, E, r, Q, G, c)) {
+      result = HostValue::Text("Error: Can't take log of non-positive number");
+      return;
+    }
+    if (Q == 0) {
+      result = HostValue::Text("Error: Check expected frequencies");
+      return;
+    }
+    result = TestTable("G (adj)", G / Q, static_cast<std::int32_t>(std::int64_t{r} * c - 1), report);
+  });
+}
+
+}  // namespace quorbit

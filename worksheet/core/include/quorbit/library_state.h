@@ -1,0 +1,79 @@
+// The library's process-wide state, its load and unload, and the host's
+// version.
+//
+// The host's version comes from the host's registration: the text of its
+// programmatic identifier, e.g. "Excel.Application.11". A host sets it in
+// the environment variable QUORBIT_HOST_PROGID before it loads the library
+// (unset: the host is not registered); SetHostProgId overrides it in-process.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "numlib/mersenne_twister.h"
+#include "quorbit/export.h"
+#include "quorbit/host_value.h"
+
+namespace quorbit {
+
+// The normal deviate kept by the polar method for the next call.
+struct PolarSpareState {
+  long double Value = 0;
+  bool Valid = false;
+};
+
+// The current run of a worksheet optimiser: the parameter range with its
+// shape and its cell values (the trial point, row by row), and the objective
+// cell with its formula as it stood before the run (without the "=").
+struct WorksheetFitState {
+  HostValue ParamRange;
+  std::int32_t Rows = 0;
+  std::int32_t Columns = 0;
+  HostValue Values;
+  HostValue ObjectiveCell;
+  std::string SavedFormula;
+};
+
+// Everything the exports share, from load to unload. Not guarded: the host
+// calls the library from one thread.
+struct LibraryState {
+  bool FixedMode = false;           // deviate exports return central values
+  std::int32_t GeneratorIndex = 0;  // 0 Mersenne Twister, 1 multiply-with-carry
+  numlib::TMtState* LibraryMtState = nullptr;
+  std::int32_t LastSeed = 0;
+  bool ShowProgress = true;
+  std::int16_t AutoFitFlag = 0;
+  std::int32_t HostMajorVersion = 7;  // read from the host's registration at load
+  PolarSpareState PolarSpare;
+  WorksheetFitState WsFit;
+};
+
+inline LibraryState Library;
+
+// Load: the numerical units' start values (run-time generator seed 0,
+// multiply-with-carry defaults), then the library's state: fixed mode off,
+// the Mersenne Twister selected, progress on; the multiply-with-carry
+// generator seeded with the second and first run-time draws below 2^31 - 1,
+// the Mersenne Twister created with the third; the host's major version
+// read; finally the run-time generator seeded from the clock. Never fails.
+void QuorbitLoad() noexcept;
+// Unload: the Mersenne Twister state wiped and freed, every other piece of
+// state back to its start value (host objects released).
+void QuorbitUnload() noexcept;
+
+// The host's registration setting (see above).
+void SetHostProgId(std::optional<std::string> progId);
+[[nodiscard]] std::optional<std::string> HostProgId();
+
+// The host's version text: the part of the registered identifier after
+// "Excel.Application." followed by ".0"; "0" when the host is not registered.
+std::string ReadExcelProgId();
+// ReadExcelProgId as a number in the user's format, truncated; 0 when it is
+// not one (or out of the 32-bit range).
+std::int32_t ExcelMajorVersion();
+
+// [1..1, 1..1] of host values holding ReadExcelProgId's text, read anew.
+QUORBIT_EXPORT void dExcelVersion(HostValue& result);
+
+}  // namespace quorbit

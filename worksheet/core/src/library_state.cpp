@@ -1,0 +1,81 @@
+#include "quorbit/library_state.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "numlib/multiply_with_carry.h"
+#include "quorbit/host_conversions.h"
+
+namespace quorbit {
+
+namespace {
+
+struct ProgIdSetting {
+  bool overridden = false;
+  std::optional<std::string> value;
+};
+ProgIdSetting progIdSetting;
+
+constexpr std::string_view kHostPrefix = "Excel.Application.";
+
+}  // namespace
+
+void SetHostProgId(std::optional<std::string> progId) {
+  progIdSetting.overridden = true;
+  progIdSetting.value = std::move(progId);
+}
+
+std::optional<std::string> HostProgId() {
+  if (progIdSetting.overridden) return progIdSetting.value;
+  if (const char* env = std::getenv("QUORBIT_HOST_PROGID")) return std::string(env);
+  return std::nullopt;
+}
+
+std::string ReadExcelProgId() {
+  try {
+    const std::optional<std::string> progId = HostProgId();
+    if (!progId) return "0";
+    return TextAfter(kHostPrefix, *progId) + ".0";
+  } catch (...) {
+    return "0";
+  }
+}
+
+std::int32_t ExcelMajorVersion() {
+  const long double v = std::trunc(TextToExtended(ReadExcelProgId(), 0));
+  if (!(v >= -2147483648.0L && v <= 2147483647.0L)) return 0;
+  return static_cast<std::int32_t>(v);
+}
+
+void QuorbitLoad() noexcept {
+  ResetFloatingPoint();
+  // The numerical units' start values.
+  numlib::RuntimeRandomSeed = 0;
+  numlib::SeedMwc(1802, 9373);
+  numlib::GaussSpare = numlib::TGaussSpare{0.0L, false};
+
+  // The library's own state.
+  if (Library.LibraryMtState) numlib::MtFree(Library.LibraryMtState);
+  Library = LibraryState{};
+  Library.FixedMode = false;
+  Library.GeneratorIndex = 0;
+  Library.ShowProgress = true;
+  const std::int32_t d1 = numlib::RuntimeRandomBelow(2147483647);
+  const std::int32_t d2 = numlib::RuntimeRandomBelow(2147483647);
+  numlib::SeedMwc(d2, d1);
+  const std::int32_t d3 = numlib::RuntimeRandomBelow(2147483647);
+  numlib::MtCreate(Library.LibraryMtState, static_cast<std::uint32_t>(d3));
+  Library.HostMajorVersion = ExcelMajorVersion();
+
+  // The library body, after every unit has started.
+  numlib::RuntimeRandomize();
+}
+
+void QuorbitUnload() noexcept {
+  if (Library.LibraryMtState) numlib::MtFree(Library.LibraryMtState);
+  Library = LibraryState{};
+}
+
+QUORBIT_EXPORT void dExcelVersion(HostValue& result) { result = SingleCell(HostValue::Text(ReadExcelProgId())); }
+
+}  // namespace quorbit

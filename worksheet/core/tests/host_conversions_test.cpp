@@ -1,0 +1,352 @@
+// Result builders, shared routines, grids, the temporary matrix file and the
+// exports that only convert.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <QLocale>
+
+#include "quorbit/host_conversions.h"
+#include "quorbit/library_state.h"
+#include "quorbit/workbook.h"
+
+namespace quorbit {
+namespace {
+
+HostValue D(double x) { return HostValue::Double(x); }
+HostValue T(const char* s) { return HostValue::Text(s); }
+
+class HostConversions : public ::testing::Test {
+ protected:
+  void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+  void TearDown() override { QLocale::setDefault(QLocale::c()); }
+};
+
+TEST_F(HostConversions, BuildersMakeArraysFromOne) {
+  TMatrix m(2, 3);
+  m[1][1] = 1.25L;
+  m[2][3] = -4;
+  const HostValue a = MatrixToVariant(m, 2, 3);
+  ASSERT_EQ(a.Type(), varArray + varDouble);
+  EXPECT_EQ(a.AsArray().Bound(1), (ArrayBound{1, 2}));
+  EXPECT_EQ(a.AsArray().Get(2, 3), D(-4));
+  EXPECT_EQ(MatrixToVariant(m, 3, 3), HostValue::Integer(0));  // beyond the matrix
+  EXPECT_EQ(MatrixToVariant(m, -2, 3), HostValue::Integer(0));
+
+  TVector v(3);
+  v[3] = 7;
+  const HostValue col = VectorToVariantColumn(v, 3);
+  EXPECT_EQ(col.AsArray().Bound(2), (ArrayBound{1, 1}));
+  EXPECT_EQ(col.AsArray().Get(3, 1), D(7));
+  EXPECT_EQ(VectorToVariantColumn(v, 4), HostValue::Integer(0));
+
+  const HostValue e = ErrorResult(DLL_MEM_ERROR);
+  EXPECT_EQ(e.Type(), varArray + varVariant);
+  EXPECT_EQ(e.AsArray().Get(1, 1), D(999996));
+
+  HostValue blank = BlankVariantArray(2);
+  EXPECT_EQ(blank.AsArray().Bound(1), (ArrayBound{1, 10}));
+  EXPECT_EQ(blank.AsArray().Bound(2), (ArrayBound{1, 2}));
+  EXPECT_EQ(blank.AsArray().Get(10, 2), T(""));
+
+  HostValue any = HostValue::Array(HostArray(varVariant, {{0, 1}, {-1, 0}}));
+  FillVariantArray(any, DLL_DIM_ERROR);
+  EXPECT_EQ(any.AsArray().Get(0, -1), HostValue::Integer(999995));
+  EXPECT_EQ(any.AsArray().Get(1, 0), HostValue::Integer(999995));
+}
+
+TEST_F(HostConversions, GridVectorRoundTripIsRowByRow) {
+  TVector v(6);
+  for (int k = 1; k <= 6; ++k) v[k] = k;
+  HostValue a = HostValue::Array(HostArray::Variants(2, 3));
+  VectorToVariantGrid(v, a, 2, 3);
+  EXPECT_EQ(a.AsArray().Get(1, 3), D(3));
+  EXPECT_EQ(a.AsArray().Get(2, 1), D(4));
+  TVector back(6);
+  VariantGridToVector(a, back, 2, 3);
+  EXPECT_EQ(back, v);
+  EXPECT_THROW(VectorToVariantGrid(v, a, 3, 3), std::out_of_range);
+}
+
+TEST_F(HostConversions, CellCountAndMaxResultCells) {
+  EXPECT_EQ(CellCount(HostValue::Array(HostArray::Variants(3, 4))), 12);
+  EXPECT_EQ(CellCount(HostValue::Array(HostArray(varDouble, {{0, 0}, {0, 0}}))), 1);
+  EXPECT_THROW((void)CellCount(HostValue::Array(HostArray(varDouble, {{1, 3}}))), HostError);
+  EXPECT_THROW((void)CellCount(D(1)), HostError);
+
+  const std::int32_t saved = Library.HostMajorVersion;
+  for (std::int32_t version : {0, 7, 9}) {
+    Library.HostMajorVersion = version;
+    EXPECT_EQ(MaxResultCells(), 5461);
+  }
+  for (std::int32_t version : {10, 16}) {
+    Library.HostMajorVersion = version;
+    EXPECT_EQ(MaxResultCells(), 2147483647);
+  }
+  Library.HostMajorVersion = saved;
+}
+
+TEST_F(HostConversions, SmallRoutines) {
+  EXPECT_EQ(ClampValue(5, 1, 3), 3.0L);
+  EXPECT_EQ(ClampValue(-5, 1, 3), 1.0L);
+  EXPECT_EQ(SafeDivide(1, 0), 0.0L);
+  EXPECT_EQ(SafeDivide(1, 4), 0.25L);
+  EXPECT_TRUE(SameShape(2, 3, 2, 3));
+  EXPECT_FALSE(SameShape(2, 3, 3, 2));
+
+  TMatrix m(3, 2);
+  m[1][2] = 0.1L;
+  m[2][2] = 0.2L;
+  m[3][2] = 0.3L;
+  EXPECT_DOUBLE_EQ(ColumnSum(m, 2, 1, 3), 0.6);
+  EXPECT_EQ(ColumnSum(m, 2, 2, 1), 0.0);
+
+  TVector v(3);
+  v[0] = 5;
+  v[1] = -1;
+  v[2] = 3;
+  v[3] = 0;
+  SortWholeVector(v);
+  EXPECT_EQ(v[0], -1.0L);
+  EXPECT_EQ(v[3], 5.0L);
+
+  HostArray a = HostArray::Variants(2, 2);
+  a.Set(1, 1, T("100"));
+  a.Set(1, 2, HostValue::Currency(-25000));
+  a.Set(2, 1, D(3.5));
+  a.Set(2, 2, HostValue::Boolean(true));
+  double lo = 0, hi = 0;
+  VariantMinMax(HostValue::Array(a), lo, hi);
+  EXPECT_EQ(lo, -2.5);
+  EXPECT_EQ(hi, 3.5);
+  VariantMinMax(HostValue::Array(HostArray::Variants(1, 1)), lo, hi);  // nothing numeric
+  EXPECT_EQ(lo, 1e100);
+  EXPECT_EQ(hi, -1e100);
+  lo = hi = 7;
+  VariantMinMax(D(1), lo, hi);
+  EXPECT_EQ(lo, 7);
+}
+
+TEST_F(HostConversions, TextRoutines) {
+  struct LastPosCase {
+    const char* pattern;
+    const char* text;
+    std::int32_t pos;
+  };
+  const LastPosCase lastPos[] = {
+      {",", "a,b,c", 4}, {",", "abc", 0}, {"aa", "aaa", 1}, {"aa", "aaaa", 3}, {"", "abc", 0}, {"(", "(", 1},
+  };
+  for (const auto& k : lastPos) EXPECT_EQ(LastPos(k.pattern, k.text), k.pos) << k.pattern << " in " << k.text;
+
+  EXPECT_EQ(TextAfter("Excel.Application.", "Excel.Application.11"), "11");
+  EXPECT_EQ(TextAfter("=", "no equals"), "");
+  EXPECT_EQ(TextBefore("!", "Sheet1!A1"), "Sheet1");
+  EXPECT_EQ(TextBefore("!", "A1"), "");
+  EXPECT_EQ(LeftOf("abcdef", 3), "ab");
+  EXPECT_EQ(LeftOf("abc", 0), "");
+  EXPECT_EQ(LeftOf("abc", 10), "abc");
+  EXPECT_EQ(NormaliseFormula(" a * [b + {c}] "), "a*(b+(c))");
+}
+
+TEST_F(HostConversions, TextToNumberFollowsTheUserLocale) {
+  double x = 0;
+  EXPECT_TRUE(TextToDouble(" 1.5e3 ", x));
+  EXPECT_EQ(x, 1500.0);
+  EXPECT_FALSE(TextToDouble("1,5", x));
+  EXPECT_EQ(TextToExtended("abc", -2), -2.0L);
+  EXPECT_EQ(TextToVariantNumber("12.5"), D(12.5));
+  EXPECT_EQ(TextToVariantNumber("12,5"), T("12,5"));
+
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  EXPECT_TRUE(TextToDouble("1,5", x));
+  EXPECT_EQ(x, 1.5);
+  EXPECT_EQ(TextToVariantNumber("12.5"), T("12.5"));
+  EXPECT_EQ(VariantToText(D(-0.25)), "-0,25");
+}
+
+TEST_F(HostConversions, VariantToTextOfEachKind) {
+  const std::pair<HostValue, const char*> cases[] = {
+      {HostValue(), ""},
+      {HostValue::Null(), ""},
+      {HostValue::Smallint(-7), "-7"},
+      {HostValue::Integer(123456), "123456"},
+      {D(1.0 / 3.0), "0.333333333333333"},
+      {D(2e20), "2E+20"},
+      {HostValue::Currency(12345), "1.2345"},
+      {HostValue::Boolean(false), "False"},
+      {HostValue::LibText("eight-bit"), "eight-bit"},
+      {HostValue::Nested(T("inner")), "inner"},
+  };
+  for (const auto& [v, text] : cases) EXPECT_EQ(VariantToText(v), text) << v.Type();
+  EXPECT_THROW((void)VariantToText(HostValue::Error(kHostErrorNA)), HostError);
+  EXPECT_THROW((void)VariantToText(HostValue::Array(HostArray::Variants(1, 1))), HostError);
+}
+
+TEST_F(HostConversions, VariantToGridWholeAndLowerTriangle) {
+  HostArray a = HostArray::Variants(3, 3);
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) a.Set(i, j, D(10 * i + j + 0.5));
+  a.Set(1, 1, T("label"));
+  const HostValue v = HostValue::Array(a);
+
+  platform::TextGrid whole;
+  ASSERT_EQ(VariantToGrid(v, 3, 3, false, whole), 0);
+  EXPECT_EQ(whole.Cell(0, 0), "label");  // the first row as labels
+  EXPECT_EQ(whole.Cell(2, 0), "13.5");
+  EXPECT_EQ(whole.Cell(0, 2), "31.5");  // cell (3, 1) at column 0, row 2
+  EXPECT_EQ(whole.Cell(2, 1), "23.5");
+
+  platform::TextGrid lower(3, 3);
+  lower.SetCell(2, 1, "kept");
+  ASSERT_EQ(VariantToGrid(v, 3, 3, true, lower), 0);
+  EXPECT_EQ(lower.Cell(0, 1), "21.5");
+  EXPECT_EQ(lower.Cell(1, 2), "32.5");
+  EXPECT_EQ(lower.Cell(1, 1), "");  // the diagonal keeps what the grid held
+  EXPECT_EQ(lower.Cell(2, 1), "kept");
+
+  platform::TextGrid one;
+  ASSERT_EQ(VariantToGrid(HostValue::Integer(4), 1, 1, false, one), 0);
+  EXPECT_EQ(one.Cell(0, 0), "4");
+
+  a.Set(2, 2, HostValue::Error(kHostErrorNA));
+  EXPECT_EQ(VariantToGrid(HostValue::Array(a), 3, 3, false, whole), DLL_NUM_ERROR);
+  EXPECT_EQ(VariantToGrid(v, -1, 3, false, whole), DLL_NUM_ERROR);
+}
+
+TEST_F(HostConversions, GridToVariantSkipsTheLabels) {
+  platform::TextGrid g(3, 2);
+  g.SetCell(1, 1, " 2.5 ");
+  g.SetCell(2, 1, "\tname ");
+  HostValue v;
+  ASSERT_EQ(GridToVariant(g, v), 0);
+  EXPECT_EQ(v.AsArray().Bound(1), (ArrayBound{1, 1}));
+  EXPECT_EQ(v.AsArray().Bound(2), (ArrayBound{1, 2}));
+  EXPECT_EQ(v.AsArray().Get(1, 1), D(2.5));
+  EXPECT_EQ(v.AsArray().Get(1, 2), T("name"));
+  EXPECT_EQ(GridToVariant(platform::TextGrid(), v), DLL_NUM_ERROR);
+}
+
+class TempFile : public HostConversions {
+ protected:
+  void SetUp() override {
+    HostConversions::SetUp();
+    dir = std::filesystem::temp_directory_path() / ("quorbit-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    setenv("TMPDIR", dir.c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("TMPDIR");
+    std::filesystem::remove_all(dir);
+    HostConversions::TearDown();
+  }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::filesystem::path dir;
+};
+
+TEST_F(TempFile, WritesTabsAfterEveryCellAndCrLfAfterEveryRow) {
+  HostArray a = HostArray::Doubles(2, 2);
+  a.SetDouble(1, 1, 1);
+  a.SetDouble(1, 2, 2);
+  a.SetDouble(2, 1, 3);
+  a.SetDouble(2, 2, 4);
+  std::string path;
+  WriteMatrixTempFile(HostValue::Array(a), "", path);
+  const std::filesystem::path p(path);
+  EXPECT_EQ(p.parent_path(), dir);
+  EXPECT_EQ(p.filename().string().substr(0, 3), "Rav");
+  EXPECT_EQ(p.extension(), ".tmp");
+  EXPECT_EQ(Read(path), "1\t2\t\r\n3\t4\t\r\n");
+
+  std::string second;
+  WriteMatrixTempFile(HostValue::Array(a), "", second);
+  EXPECT_NE(second, path);  // each call a new file
+
+  // A given name; bounds other than 1 are walked too.
+  HostArray b(varVariant, {{0, 0}, {0, 1}});
+  b.Set(0, 0, T("x"));
+  b.Set(0, 1, D(0.5));
+  WriteMatrixTempFile(HostValue::Array(b), "named.txt", path);
+  EXPECT_EQ(path, (dir / "named.txt").string());
+  EXPECT_EQ(Read(path), "x\t0.5\t\r\n");
+}
+
+TEST_F(TempFile, RefusesNamesThatLeaveTheFolderAndCellsWithoutText) {
+  const HostValue a = HostValue::Array(HostArray::Doubles(1, 1));
+  std::string path;
+  for (const char* name : {"../escape.txt", "sub/file.txt", "..", "a\\b.txt", "/etc/passwd"})
+    EXPECT_THROW(WriteMatrixTempFile(a, name, path), HostError) << name;
+  EXPECT_FALSE(std::filesystem::exists(dir.parent_path() / "escape.txt"));
+
+  HostArray e = HostArray::Variants(1, 1);
+  e.Set(1, 1, HostValue::Error(kHostErrorNA));
+  EXPECT_THROW(WriteMatrixTempFile(HostValue::Array(e), "err.txt", path), HostError);
+  EXPECT_FALSE(std::filesystem::exists(dir / "err.txt"));
+  EXPECT_THROW(WriteMatrixTempFile(D(1), "", path), HostError);
+}
+
+TEST_F(HostConversions, RavErrorMessages) {
+  const std::pair<std::int32_t, const char*> cases[] = {
+      {999995, "DLL_DIM_ERROR: Array dimensions incorrect"},
+      {999996, "DLL_MEM_ERROR: Memory allocation error"},
+      {999997, "DLL_NUM_ERROR: Unspecified numeric error"},
+      {12, "Unspecified error"},
+      {0, "Unspecified error"},
+  };
+  for (const auto& [code, text] : cases) {
+    HostValue r = HostValue::Array(HostArray::Variants(2, 2));  // replaced
+    RavError(r, code);
+    EXPECT_EQ(r, T(text));
+  }
+}
+
+TEST_F(HostConversions, HideErrorsBlanksEverythingButNumbersAndTexts) {
+  const auto sheet = Worksheet::Create();
+  sheet->Fill(1, 1, {{D(1.5), T("t"), HostValue(), HostValue::Error(kHostErrorNA), HostValue::Boolean(true)}});
+  HostValue r;
+  dHideErrors(r, sheet->Range(1, 1, 1, 5));
+  HostArray expected = HostArray::Variants(1, 5);
+  expected.Set(1, 1, D(1.5));
+  expected.Set(1, 2, T("t"));
+  for (int j = 3; j <= 5; ++j) expected.Set(1, j, T(""));
+  EXPECT_EQ(r, HostValue::Array(expected));
+
+  // A plain number: an array without cells.
+  dHideErrors(r, D(3));
+  EXPECT_EQ(r, HostValue::Array(HostArray::Variants(0, 0)));
+  // Data that cannot be converted: the preset.
+  dHideErrors(r, T("no range"));
+  EXPECT_EQ(r, ErrorResult(DLL_MEM_ERROR));
+}
+
+TEST_F(HostConversions, StripSheetNames) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"=SUM(A1:A3)", "=SUM(A1:A3)"},
+      {"=SUM(Sheet1!A1:A3)", "=SUMA1:A3)"},  // the bracket goes with the qualifier
+      {"=SUM(Data!A1,Sheet2!B2)", "=SUMA1B2)"},
+      {"=Sheet1!A1", "A1"},  // no separator: back to the start
+      {"Sheet1!A1:B2", "A1:B2"},
+      {"=f(a,b!c)!d", "=fd"},
+      {"", ""},
+  };
+  for (const auto& [text, stripped] : cases) {
+    HostValue r;
+    dStripSheetNames(r, text);
+    ASSERT_TRUE(r.IsArray()) << text;
+    EXPECT_EQ(r.AsArray().Bound(1), (ArrayBound{0, 0}));
+    EXPECT_EQ(r.AsArray().Bound(2), (ArrayBound{0, 0}));
+    EXPECT_EQ(r.AsArray().Get(0, 0), T(stripped)) << text;
+  }
+  HostValue r;
+  dStripSheetNames(r, nullptr);
+  EXPECT_EQ(r.AsArray().Get(0, 0), T(""));
+}
+
+}  // namespace
+}  // namespace quorbit

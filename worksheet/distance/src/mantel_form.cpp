@@ -1,0 +1,220 @@
+// The Mantel-test window's state and handlers, and the exports that open it.
+#include "quorbit/mantel_form.h"
+
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+#include <utility>
+
+#include <QLocale>
+
+#include "platform/ui/ui_services.h"
+#include "quorbit/mantel_test.h"
+#include "quorbit/services.h"
+
+namespace quorbit {
+
+namespace {
+
+using platform::ui::Buttons;
+using platform::ui::Icon;
+
+constexpr const char* kFilter = "Text files (*.txt)|*.txt|All files (*.*)|*.*";
+constexpr std::int32_t kDefaultIterations = 999;
+
+std::function<void(MantelTestForm&)>& View() {
+  static std::function<void(MantelTestForm&)> view;
+  return view;
+}
+
+void ShowError(const std::string& text) { Ui().message_box(text, MantelTestForm::kCaption, Icon::Error, Buttons::Ok); }
+
+// "%8.3f" with the user's decimal separator.
+std::string Fixed83(double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%8.3f", value);
+  std::string text(buffer);
+  const std::string point = QLocale().decimalPoint().toStdString();
+  if (const std::size_t dot = text.find('.'); dot != std::string::npos) text.replace(dot, 1, point);
+  return text;
+}
+
+// The text as an integer; the default when it is not one.
+std::int32_t IntegerOr(const std::string& text, std::int32_t fallback) {
+  std::int32_t value = 0;
+  const char* first = text.data();
+  const char* last = first + text.size();
+  if (first != last && *first == '+') ++first;
+  const auto [end, error] = std::from_chars(first, last, value);
+  return error == std::errc() && end == last && first != last ? value : fallback;
+}
+
+}  // namespace
+
+MantelTestForm::MantelTestForm() { StatisticsGrid.Resize(1, 1000); }
+
+void MantelTestForm::LoadMatrix(platform::TextGrid& grid, std::string& edit, const std::string& fileName) {
+  try {
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in) throw std::runtime_error("Cannot open file " + fileName);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw std::runtime_error("Cannot read file " + fileName);
+    grid.LoadTabLines(text);
+    edit = fileName;
+  } catch (const std::exception& e) {
+    ShowError(std::string("Error in Quorbit.DLL: ") + e.what());
+  }
+}
+
+void MantelTestForm::LoadMatrix1(const std::string& fileName) { LoadMatrix(Matrix1Grid, Matrix1File, fileName); }
+void MantelTestForm::LoadMatrix2(const std::string& fileName) { LoadMatrix(Matrix2Grid, Matrix2File, fileName); }
+
+bool MantelTestForm::BothGrids(HostValue& a, HostValue& b) const {
+  return GridToVariant(Matrix1Grid, a) == 0 && GridToVariant(Matrix2Grid, b) == 0;
+}
+
+double MantelTestForm::ShowStatistic(const char* label,
+                                     double (*statistic)(const HostValue&, const HostValue&, std::int16_t)) {
+  HostValue a, b;
+  if (!BothGrids(a, b)) return 0;
+  const double value = statistic(a, b, 0);
+  StatisticText = label + Fixed83(value);
+  StatisticVisible = true;
+  return value;
+}
+
+double MantelTestForm::ShowCorrelation() { return ShowStatistic("Correlation is ", dMCorrel); }
+double MantelTestForm::ShowSumProducts() { return ShowStatistic("Sum of products is ", dMSumProducts); }
+
+bool MantelTestForm::RunMantel(HostValue& statistics, std::int32_t& iterations) {
+  platform::ui::WaitCursor busy(Ui());
+  HostValue a, b;
+  if (!BothGrids(a, b)) return false;
+  SetIterations(IntegerOr(IterationsText, kDefaultIterations));
+  iterations = MantelIterations;
+  const std::int32_t useZ = UseSumProducts ? 1 : 0;
+  const std::int32_t returnAll = 1;
+  dMantel(statistics, a, b, MantelIterations, useZ, returnAll);
+  // The column of statistics is an array of doubles; failures give other values.
+  return statistics.Type() == varArray + varDouble;
+}
+
+void MantelTestForm::ComputeStatistic() {
+  if (UseSumProducts)
+    ShowSumProducts();
+  else
+    ShowCorrelation();
+}
+
+void MantelTestForm::RunTest() {
+  HostValue statistics;
+  std::int32_t iterations = 0;
+  if (RunMantel(statistics, iterations)) VariantToGrid(statistics, iterations, 1, false, StatisticsGrid);
+}
+
+void MantelTestForm::CopyResults() {
+  try {
+    LibraryClipboard().set_text(StatisticsGrid.TabText());
+    ResultsCopied = true;
+  } catch (const std::exception& e) {
+    ShowError(std::string("Error in Quorbit.DLL: ") + e.what());
+  }
+}
+
+void MantelTestForm::CloseWindow() {
+  CopyResults();
+  Closed = true;
+}
+
+void MantelTestForm::Browse(const char* initialName, bool first) {
+  platform::ui::OpenFileRequest request;
+  request.filter = kFilter;
+  request.initial_name = initialName;
+  if (const auto name = Ui().open_file_name(request)) {
+    if (first)
+      LoadMatrix1(*name);
+    else
+      LoadMatrix2(*name);
+  }
+}
+
+void MantelTestForm::BrowseMatrix1() { Browse("matrix1.txt", true); }
+void MantelTestForm::BrowseMatrix2() { Browse("matrix2.txt", false); }
+
+void MantelTestForm::SaveResults() {
+  platform::ui::SaveFileRequest request;
+  request.filter = kFilter;
+  request.default_extension = "txt";
+  request.initial_name = "Output.txt";
+  const auto name = Ui().save_file_name(request);
+  if (!name) return;
+  std::ofstream out(*name, std::ios::binary | std::ios::trunc);
+  out << StatisticsGrid.TabLines();
+  out.close();
+  if (!out) {
+    ShowError("Error in Quorbit.DLL: Cannot write file " + *name);
+    return;
+  }
+  Ui().message_box("Results saved to file " + *name, kCaption, Icon::None, Buttons::Ok);
+}
+
+void MantelTestForm::SumProductsToggled(bool checked) {
+  SumProductsChecked = checked;
+  SetUseSumProducts(checked);
+  StatisticButtonCaption = checked ? kSumProductsCaption : kCorrelationCaption;
+}
+
+void MantelTestForm::ShowHelp() { platform::ui::show_help(Ui(), "ravellon", "3407"); }
+
+void ShowMantelWindow(MantelTestForm& form) {
+  if (View()) View()(form);
+}
+
+void SetMantelWindowView(std::function<void(MantelTestForm&)> view) { View() = std::move(view); }
+
+QUORBIT_EXPORT double dGetDistance() {
+  try {
+    MantelTestForm form;
+    ShowMantelWindow(form);
+    return -1.0;
+  } catch (const std::exception& e) {
+    ShowError(std::string("Error in Quorbit.DLL: ") + e.what() +
+              "\rSelect a numeric range before calling this routine");
+    return 0;
+  }
+}
+
+QUORBIT_EXPORT std::int32_t dMantelFromRange(const HostValue& range1, const HostValue& range2) {
+  try {
+    MantelTestForm form;
+    for (auto [range, grid] : {std::pair{&range1, &form.Matrix1Grid}, std::pair{&range2, &form.Matrix2Grid}}) {
+      const HostValue value = GetMember(*range, member::Value);
+      const std::int32_t rows = CollectionCount(*range, member::Rows);
+      const std::int32_t cols = CollectionCount(*range, member::Columns);
+      if (VariantToGrid(value, rows, cols, true, *grid) != 0) throw HostError("The range cannot be shown in the grid");
+    }
+    ShowMantelWindow(form);
+    return form.ResultsCopied ? -1 : 0;
+  } catch (const std::exception& e) {
+    ShowError(std::string("Error in Quorbit.DLL: ") + e.what());
+    return 0;
+  }
+}
+
+QUORBIT_EXPORT std::int32_t dMantelTest(const char* file1, const char* file2) {
+  try {
+    MantelTestForm form;
+    form.LoadMatrix1(ArgText(file1));
+    form.LoadMatrix2(ArgText(file2));
+    ShowMantelWindow(form);
+    return form.ResultsCopied ? -1 : 0;
+  } catch (const std::exception& e) {
+    ShowError(std::string("Error in Quorbit.DLL: ") + e.what());
+    return 0;
+  }
+}
+
+}  // namespace quorbit

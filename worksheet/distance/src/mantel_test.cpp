@@ -1,0 +1,255 @@
+// The Mantel test on distance matrices.
+#include "quorbit/mantel_test.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <utility>
+
+#include "numlib/vector_statistics.h"
+#include "quorbit/library_state.h"
+#include "quorbit/resampling_exports.h"
+#include "quorbit/services.h"
+
+namespace quorbit {
+
+namespace {
+
+std::size_t TriangleIndex(std::int32_t i, std::int32_t j) {  // 1 <= j < i
+  return static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(i - 2) / 2 + static_cast<std::size_t>(j - 1);
+}
+
+std::size_t TriangleSize(std::int32_t order) { return order < 2 ? 0 : TriangleIndex(order + 1, 1); }
+
+// The order of the statistics: the smallest upper bound of both arrays.
+std::int32_t CommonOrder(const HostValue& a, const HostValue& b) {
+  return std::min({UpperBoundOf(a, 1), UpperBoundOf(a, 2), UpperBoundOf(b, 1), UpperBoundOf(b, 2)});
+}
+
+// The 1..m objects in shuffled order.
+std::vector<std::int32_t> ShuffledObjects(std::int32_t m) {
+  TVector p(m);
+  for (std::int32_t i = 1; i <= m; ++i) p[i] = i;
+  ShuffleVector(p, m);
+  std::vector<std::int32_t> order(static_cast<std::size_t>(m) + 1);
+  for (std::int32_t i = 1; i <= m; ++i) order[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(p[i]);
+  return order;
+}
+
+}  // namespace
+
+LowerTriangleCells ReadLowerTriangle(const HostValue& array, std::int32_t order) {
+  LowerTriangleCells t;
+  t.Order = std::max(order, 0);
+  t.Values.resize(TriangleSize(t.Order));
+  t.IsNumber.resize(t.Values.size());
+  if (t.Values.empty()) return t;
+  const HostArray& a = array.AsArray();
+  std::size_t k = 0;
+  for (std::int32_t i = 2; i <= t.Order; ++i)
+    for (std::int32_t j = 1; j < i; ++j, ++k) {
+      const HostValue cell = a.Get(i, j);
+      if (IsNumericValue(cell)) {
+        t.Values[k] = NumericValue(cell);
+        t.IsNumber[k] = 1;
+      }
+    }
+  return t;
+}
+
+std::int32_t StandardiseLowerTriangle(LowerTriangleCells& t, std::int32_t& count) {
+  count = 0;
+  try {
+    const FloatingPointScope scope;
+    extended sum = 0;
+    extended squares = 0;
+    for (std::size_t k = 0; k < t.Values.size(); ++k) {
+      if (!t.IsNumber[k]) continue;
+      ++count;
+      sum += t.Values[k];
+      squares += extended(t.Values[k]) * t.Values[k];
+    }
+    const extended mean = sum / count;
+    const extended sd = std::sqrt(squares / count - mean * mean);
+    for (std::size_t k = 0; k < t.Values.size(); ++k)
+      if (t.IsNumber[k]) t.Values[k] = static_cast<double>((t.Values[k] - mean) / sd);
+    CheckFloatingPoint();
+    return 0;
+  } catch (...) {
+    return DLL_MEM_ERROR;
+  }
+}
+
+double MatrixSumProducts(const LowerTriangleCells& a, const LowerTriangleCells& b) {
+  double sum = 0;
+  const std::size_t size = std::min(a.Values.size(), b.Values.size());
+  for (std::size_t k = 0; k < size; ++k)
+    if (a.IsNumber[k] && b.IsNumber[k]) sum += a.Values[k] * b.Values[k];
+  return sum;
+}
+
+double MatrixCorrelation(LowerTriangleCells a, LowerTriangleCells b) {
+  std::int32_t count = 0;
+  if (StandardiseLowerTriangle(a, count) != 0 || StandardiseLowerTriangle(b, count) != 0) return 0;
+  return count == 0 ? 0 : MatrixSumProducts(a, b) / count;
+}
+
+void SymmetricPermute(HostValue& result, const HostArray& a, std::int32_t rows, std::int32_t cols, bool hasLabels) {
+  try {
+    HostArray out = HostArray::Variants(rows, cols);
+    const std::int32_t m = hasLabels ? cols - 1 : cols;
+    const std::int32_t shift = hasLabels ? 1 : 0;
+    const std::vector<std::int32_t> p = ShuffledObjects(m);
+    const HostValue blank = HostValue::Text("");
+    for (std::int32_t i = 1; i <= m; ++i) {
+      const std::int32_t pi = p[static_cast<std::size_t>(i)];
+      if (hasLabels) {
+        out.Set(1, i + 1, a.Get(1, pi + 1));
+        out.Set(i + 1, 1, a.Get(pi + 1, 1));
+      }
+      for (std::int32_t j = 1; j < i; ++j) {
+        const std::int32_t pj = p[static_cast<std::size_t>(j)];
+        out.Set(i + shift, j + shift, a.Get(std::max(pi, pj) + shift, std::min(pi, pj) + shift));
+      }
+      for (std::int32_t j = i; j <= m; ++j) out.Set(i + shift, j + shift, blank);
+    }
+    out.Set(1, 1, blank);
+    result = HostValue::Array(std::move(out));
+  } catch (...) {
+    result = HostValue::Integer(0);
+  }
+}
+
+namespace {
+
+// Both matrices as arrays of host values: converted from ranges, or copies
+// of the arrays as given.
+bool TwoMatrices(const HostValue& matrix1, const HostValue& matrix2, bool fromRanges, HostValue& a, HostValue& b) {
+  if (!fromRanges) {
+    a = matrix1;
+    b = matrix2;
+    return a.IsArray() && b.IsArray();
+  }
+  std::int32_t rows = 0, cols = 0;
+  return RangeToVariantArray(matrix1, a, rows, cols) && RangeToVariantArray(matrix2, b, rows, cols) && a.IsArray() &&
+         b.IsArray();
+}
+
+}  // namespace
+
+namespace {
+
+// A statistic of the two matrices' lower triangles over their common order;
+// 0 when they are not two arrays.
+template <class Statistic>
+double TwoMatrixStatistic(const HostValue& matrix1, const HostValue& matrix2, std::int16_t fromRanges,
+                          Statistic statistic) {
+  return ScalarHandler(0.0, [&] {
+    HostValue a, b;
+    if (!TwoMatrices(matrix1, matrix2, fromRanges != 0, a, b)) return 0.0;
+    const std::int32_t n = CommonOrder(a, b);
+    return statistic(ReadLowerTriangle(a, n), ReadLowerTriangle(b, n));
+  });
+}
+
+}  // namespace
+
+QUORBIT_EXPORT double dMCorrel(const HostValue& matrix1, const HostValue& matrix2, std::int16_t fromRanges) {
+  return TwoMatrixStatistic(matrix1, matrix2, fromRanges, MatrixCorrelation);
+}
+
+QUORBIT_EXPORT double dMSumProducts(const HostValue& matrix1, const HostValue& matrix2, std::int16_t fromRanges) {
+  return TwoMatrixStatistic(matrix1, matrix2, fromRanges, MatrixSumProducts);
+}
+
+QUORBIT_EXPORT void dLowerTriangle(HostValue& result, const HostValue& matrix) {
+  ExportHandler(result, HandlerValue(), [&] {
+    TMatrix m;
+    std::int32_t rows = 0, cols = 0;
+    if (!RangeToMatrix(matrix, m, rows, cols) || rows != cols) return;
+    HostArray column = HostArray::Doubles(static_cast<std::int32_t>(TriangleSize(rows)), 1);
+    std::int32_t k = 0;
+    for (std::int32_t i = 2; i <= rows; ++i)
+      for (std::int32_t j = 1; j < i; ++j) column.SetDouble(++k, 1, static_cast<double>(m[i][j]));
+    result = HostValue::Array(std::move(column));
+  });
+}
+
+QUORBIT_EXPORT void dShuffleDistance(HostValue& result, const HostValue& matrix) {
+  ExportHandler(result, HandlerValue(), [&] {
+    HostValue a;
+    std::int32_t rows = 0, cols = 0;
+    if (!RangeToVariantArray(matrix, a, rows, cols) || !a.IsArray()) {
+      result = ErrorResult(DLL_NUM_ERROR);
+      return;
+    }
+    SymmetricPermute(result, a.AsArray(), rows, cols, true);
+  });
+}
+
+QUORBIT_EXPORT void dMantel(HostValue& result, const HostValue& matrix1, const HostValue& matrix2,
+                            const std::int32_t& iterations, const std::int32_t& useZ, const std::int32_t& returnAll) {
+  ExportHandler(result, ErrorResult(DLL_NUM_ERROR), [&] {
+    HostValue a, b;
+    std::int32_t rows = 0, cols = 0;
+    if (!RangeToVariantArray(matrix1, a, rows, cols) || !a.IsArray() || rows != cols) return;
+    if (!RangeToVariantArray(matrix2, b, rows, cols) || !b.IsArray()) return;
+    if (rows != cols) {
+      result = ErrorResult(DLL_DIM_ERROR);
+      return;
+    }
+    const std::int32_t iter = iterations;
+    if (iter < 0) throw HostError("The number of iterations must not be negative");
+    const bool sumOfProducts = useZ == 1;
+    const std::int32_t n = CommonOrder(a, b);
+    // Matrix 1 once; matrix 2 read whole, its permutations built from the
+    // cells below the diagonal as SymmetricPermute would place them.
+    LowerTriangleCells first = ReadLowerTriangle(a, n);
+    std::int32_t count1 = 0;
+    const bool firstStandardised = sumOfProducts || StandardiseLowerTriangle(first, count1) == 0;
+    auto statistic = [&](LowerTriangleCells second) {
+      if (sumOfProducts) return MatrixSumProducts(first, second);
+      std::int32_t count = 0;
+      if (!firstStandardised || StandardiseLowerTriangle(second, count) != 0) return 0.0;
+      return count == 0 ? 0.0 : MatrixSumProducts(first, second) / count;
+    };
+    const std::int32_t m = rows;
+    const LowerTriangleCells whole = ReadLowerTriangle(b, m);
+    LowerTriangleCells permuted = ReadLowerTriangle(b, n);
+
+    TVector s(iter + 1);
+    s[1] = statistic(permuted);
+    std::unique_ptr<ProgressWindow> progress;
+    if (Library.ShowProgress) {
+      progress = MakeProgressWindow();
+      progress->Start("Ravellon: Computing Mantel test", iter);
+    }
+    std::int32_t exceed = 0;
+    for (std::int32_t t = 1; t <= iter; ++t) {
+      if (progress) progress->SetPosition(t);
+      const std::vector<std::int32_t> p = ShuffledObjects(m);
+      std::size_t k = 0;
+      for (std::int32_t i = 2; i <= n; ++i)
+        for (std::int32_t j = 1; j < i; ++j, ++k) {
+          const std::int32_t pi = p[static_cast<std::size_t>(i)];
+          const std::int32_t pj = p[static_cast<std::size_t>(j)];
+          const std::size_t from = TriangleIndex(std::max(pi, pj), std::min(pi, pj));
+          permuted.Values[k] = whole.Values[from];
+          permuted.IsNumber[k] = whole.IsNumber[from];
+        }
+      s[t + 1] = statistic(permuted);
+      // Every permutation counts, the last one too.
+      if (s[t + 1] > s[1]) ++exceed;
+    }
+    if (progress) progress->Close();
+
+    if (returnAll == 0) {
+      result = HostValue::Double(static_cast<double>(extended(exceed) / extended(iter)));
+    } else {
+      if (iter >= 2) numlib::QuickSortAscending(s, 2, iter);
+      result = VectorToVariantColumn(s, iter);
+    }
+  });
+}
+
+}  // namespace quorbit

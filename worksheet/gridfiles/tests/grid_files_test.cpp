@@ -1,0 +1,267 @@
+// The grid-file tools: number texts and fields, filter_grid and delaminate.
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include <QLocale>
+
+#include "platform/ui/recording_ui.h"
+#include "quorbit/grid_files.h"
+#include "quorbit/services.h"
+
+namespace quorbit {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::ui::Icon;
+
+TEST(GridNumbers, IsNumberTextReadsThePointFormOnly) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* text;
+    double value;
+  } numbers[] = {
+      {"1", 1},  {"-2.5", -2.5}, {"+3", 3},      {"1e5", 1e5},   {"1E-5", 1e-5},   {"  7", 7},    {".", 0},
+      {"5.", 5}, {".5", 0.5},    {"-.5E+1", -5}, {"1e999", inf}, {"-1e999", -inf}, {"1e-999", 0}, {"007", 7},
+  };
+  for (const auto& n : numbers) {
+    double v = -123;
+    EXPECT_TRUE(IsNumberText(n.text, &v)) << n.text;
+    EXPECT_EQ(v, n.value) << n.text;
+  }
+  for (const char* text :
+       {"", "-", "+", "7 ", "0,5", "1e", "1e+", "1x", "inf", "nan", "0x10", "--1", "1.2.3", "e5", "\t7", "1 2"})
+    EXPECT_FALSE(IsNumberText(text)) << text;
+}
+
+TEST(GridNumbers, FieldsSplitAtEveryBlankAndJoinBack) {
+  const struct {
+    const char* line;
+    std::vector<std::string> fields;
+    const char* joined;
+  } cases[] = {
+      {"a b", {"a", "b"}, "a b"},
+      {"a   b", {"a", "", "", "b"}, "a   b"},
+      {" a", {"", "a"}, " a"},
+      {"a b ", {"a", "b"}, "a b"},
+      {"a  ", {"a", ""}, "a "},
+      {"", {}, ""},
+      {" ", {""}, "\"\""},
+      {"x\ty 1", {"x\ty", "1"}, "\"x\ty\" 1"},
+      {"say\"hi\"", {"say\"hi\""}, "\"say\"\"hi\"\"\""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SplitFields(c.line), c.fields) << c.line;
+    EXPECT_EQ(JoinFields(c.fields), c.joined) << c.line;
+  }
+  std::istringstream in("a\r\nb\nc\rd\r\n\r\ne");
+  std::vector<std::string> lines;
+  for (std::string line; ReadGridLine(in, line);) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "d", "", "e"}));
+}
+
+TEST(GridNumbers, FilterReplacesNumbersOfDataRowsWithinTheRange) {
+  const struct {
+    const char* line;
+    double lo, hi;
+    const char* filtered;
+  } cases[] = {
+      {"ncols 4", 0, 10, "ncols 4"},
+      {"1 2 3 4", 0, 10, "1 2 3 4"},  // four fields are no data row
+      {"0 5 10 11 -1", 0, 10, "X X X 11 -1"},
+      {"0 5 10 11 -1", 10, 0, "0 5 10 11 -1"},
+      {"NODATA_value    5", 0, 10, "NODATA_value    X"},  // four blanks: five fields
+      {"0,5 1x 2 3e0 .", 0, 10, "0,5 1x X X X"},
+      {"1  2 3 4 5 ", 0, 10, "X  X X X X"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FilterGridLine(c.line, c.lo, c.hi, "X"), c.filtered) << c.line;
+}
+
+class GridFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("gridfiles_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    Services().ui = &ui;
+  }
+  void TearDown() override {
+    Services().ui = nullptr;
+    QLocale::setDefault(QLocale::c());
+    fs::remove_all(dir);
+  }
+  std::string Path(const std::string& name) const { return (dir / name).string(); }
+  void Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(Path(name), std::ios::binary) << bytes;
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  static std::vector<std::string> Texts(const HostValue& column) {
+    std::vector<std::string> texts;
+    const HostArray& a = column.AsArray();
+    EXPECT_EQ(a.Bound(1).Lower, 1);
+    EXPECT_EQ(a.Bound(2), (ArrayBound{1, 1}));
+    for (std::int32_t i = 1; i <= a.Bound(1).Upper; ++i) texts.push_back(a.Get(i, 1).AsText());
+    return texts;
+  }
+
+  fs::path dir;
+  platform::ui::testing::RecordingUi ui;
+};
+
+TEST_F(GridFolder, FilterGridWritesTheFilteredCopyBesideTheGrid) {
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  Write("g.asc",
+        "ncols 5\r\nnrows 2\r\nNODATA_value -9999\r\n"
+        "1 2 3 4 5 \r\n"
+        "0,5  -1 6 7 8\n"
+        "9 1e0 2.0 x 3");
+  ui.choose_next_open_file(Path("g.asc"));
+  filter_grid(1, 3, 0.5);
+
+  ASSERT_EQ(ui.open_requests.size(), 1u);
+  EXPECT_EQ(ui.open_requests[0].filter, "GridASCII files|*.asc;*.txt");
+  // The replacement is written with a point, as grid files are, in every locale.
+  EXPECT_EQ(Read("g.txt"),
+            "ncols 5\r\nnrows 2\r\nNODATA_value -9999\r\n"
+            "0.5 0.5 0.5 4 5\r\n"
+            "0,5  -1 6 7 8\r\n"
+            "9 0.5 0.5 x 0.5\r\n");
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].text, "Filtered grid saved as: " + Path("g.txt"));
+  EXPECT_EQ(ui.messages[0].caption, "Grid ASCII filter");
+  EXPECT_EQ(ui.messages[0].icon, Icon::Information);
+
+  // A second run, and a ".txt" grid (its own output name), meet the existing copy.
+  const std::string copy = Read("g.txt");
+  for (const char* chosen : {"g.asc", "g.txt"}) {
+    ui.clear();
+    ui.choose_next_open_file(Path(chosen));
+    filter_grid(1, 3, -1);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text,
+              "The file " + Path("g.txt") + " already exists. You must remove the file before running the filter.");
+    EXPECT_EQ(ui.messages[0].icon, Icon::Error);
+    EXPECT_EQ(Read("g.txt"), copy);
+  }
+}
+
+TEST_F(GridFolder, FilterGridReportsWhatItCannotDo) {
+  ui.choose_next_open_file(std::nullopt);
+  filter_grid(0, 1, 2);
+  EXPECT_TRUE(ui.messages.empty());
+
+  ui.choose_next_open_file(Path("missing.asc"));
+  filter_grid(0, 1, 2);
+  fs::create_directories(dir / "folder.asc");
+  ui.choose_next_open_file(Path("folder.asc"));
+  filter_grid(0, 1, 2);
+  // The output name is taken by a folder.
+  Write("h.asc", "1 2 3 4 5\n");
+  fs::create_directories(dir / "h.txt");
+  ui.choose_next_open_file(Path("h.asc"));
+  filter_grid(0, 1, 2);
+  EXPECT_EQ(ui.message_texts(), (std::vector<std::string>{
+                                    "The file " + Path("missing.asc") + " could not be read.",
+                                    "The file " + Path("folder.asc") + " could not be read.",
+                                    "The file " + Path("h.txt") + " could not be written.",
+                                }));
+  EXPECT_FALSE(fs::exists(dir / "missing.txt"));
+  EXPECT_FALSE(fs::exists(dir / "folder.txt"));
+}
+
+TEST_F(GridFolder, DelaminateLaysTheFolderGridsSideBySide) {
+  const std::string header = "ncols 3\r\nnrows 3\r\nxllcorner 0.0\r\nNODATA_value -9999\r\n";
+  Write("a.asc", header + "-9999 1 2\r\n3  4 5\r\n-9999\r\n");
+  Write("b.asc", header + "  10 -9999 12\r\n13 14 -9999.0 \r\n-9999\r\n");
+  Write("c.asc", header + "20 21 22\r\n23\r\n");
+  Write("empty.asc", header);
+  // Not listed: hidden, read-only, a folder, another extension.
+  Write(".hidden.asc", header + "1 1 1\r\n");
+  Write("locked.asc", header + "1 1 1\r\n");
+  fs::permissions(dir / "locked.asc", fs::perms::owner_read | fs::perms::group_read);
+  fs::create_directories(dir / "sub.asc");
+  Write("other.txt", "1 1 1\r\n");
+
+  ui.choose_next_open_file(Path("b.asc"));
+  HostValue result;
+  delaminate(result, -9999);
+
+  // Every file keeps its column: a no-data or missing cell is an empty field,
+  // and a cell that is no-data everywhere gives no line. "-9999.0" is not the
+  // no-data text.
+  EXPECT_EQ(Read("comma.txt"),
+            "a,b,c,empty\r\n"
+            ",10,20,\r\n"
+            "1,,21,\r\n"
+            "2,12,22,\r\n"
+            "3,13,23,\r\n"
+            "4,14,,\r\n"
+            "5,-9999.0,,\r\n");
+  EXPECT_EQ(Texts(result), (std::vector<std::string>{Path("comma.txt"), Path("a.txt"), Path("b.txt"), Path("c.txt"),
+                                                     Path("empty.txt")}));
+}
+
+TEST_F(GridFolder, DelaminateNeverReadsItsOwnTable) {
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  Write("comma.txt", "old,table\r\n1,2\r\n");
+  Write("x.txt", "ncols 2\n1 -0.5\n");
+  Write("y.txt", "ncols 2\n-0.5 2\n");
+  ui.choose_next_open_file(Path("x.txt"));
+  HostValue result;
+  delaminate(result, -0.5);
+  EXPECT_EQ(Read("comma.txt"), "x,y\r\n1,\r\n,2\r\n");
+  EXPECT_EQ(Texts(result), (std::vector<std::string>{Path("comma.txt"), Path("x.txt"), Path("y.txt")}));
+}
+
+TEST_F(GridFolder, DelaminateReportsInItsResult) {
+  HostValue result;
+  ui.choose_next_open_file(std::nullopt);
+  delaminate(result, -9999);
+  EXPECT_EQ(Texts(result), std::vector<std::string>{"No files"});
+
+  // The chosen file itself is hidden: nothing is listed.
+  Write(".only.asc", "1 2\n");
+  ui.choose_next_open_file(Path(".only.asc"));
+  delaminate(result, -9999);
+  EXPECT_EQ(Texts(result), std::vector<std::string>{"No files"});
+  EXPECT_FALSE(fs::exists(dir / "comma.txt"));
+
+  Write("g.asc", "1 2\n");
+  fs::create_directories(dir / "comma.txt");
+  ui.choose_next_open_file(Path("g.asc"));
+  delaminate(result, -9999);
+  EXPECT_EQ(Texts(result), std::vector<std::string>{"Error: Can't write " + Path("comma.txt")});
+  EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST(GridNumbers, DataRowsBeginWithANumber) {
+  for (const char* row : {"1 2", "-9999 1", "+3", ".5 1", "-.5", "5abc"}) EXPECT_TRUE(IsDataRow(row)) << row;
+  for (const char* row : {"ncols 4", "-", ".", "+x", "", "NODATA_value -9999"}) EXPECT_FALSE(IsDataRow(row)) << row;
+  EXPECT_EQ(SplitGridPath("/d/e.f/name.tar.asc").Folder, "/d/e.f/");
+  EXPECT_EQ(SplitGridPath("/d/e.f/name.tar.asc").Name, "name.tar");
+  EXPECT_EQ(SplitGridPath("/d/e.f/name.tar.asc").Extension, ".asc");
+  EXPECT_EQ(SplitGridPath("/d/e.f/name").Extension, "");
+  EXPECT_EQ(FilteredGridName("/d/e.f/name"), "/d/e.f/name.txt");
+  EXPECT_EQ(FilteredGridName("/d/grid.asc"), "/d/grid.txt");
+}
+
+TEST(GridNumbers, ExportedByTheSharedLibrary) {
+  void* lib = dlopen(QUORBIT_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(lib, nullptr) << dlerror();
+  for (const char* name : {"filter_grid", "delaminate"}) EXPECT_NE(dlsym(lib, name), nullptr) << name;
+  EXPECT_EQ(dlclose(lib), 0);
+}
+
+}  // namespace
+}  // namespace quorbit

@@ -1,0 +1,615 @@
+// Matrix algebra exports and the shared matrix product, eigenvector scaling
+// and descending sorts.
+#include "quorbit/matrix_exports.h"
+
+#include <algorithm>
+#include <cfenv>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "matrix_frame.h"
+#include "numlib/eigensystems.h"
+#include "numlib/matrices.h"
+#include "numlib/regression.h"
+#include "numlib/vector_statistics.h"
+
+namespace quorbit {
+
+using matrix_frame::Cell;
+using matrix_frame::CodeArray;
+using matrix_frame::ColumnOnFailureExport;
+using matrix_frame::EarlyErrorResult;
+using matrix_frame::EarlyPassOn;
+using matrix_frame::FillOnFailure;
+using matrix_frame::PresetMatrixExport;
+using matrix_frame::ReadArgument;
+using matrix_frame::Shape;
+
+// ---- shared routines ------------------------------------------------------------
+
+std::int32_t MatrixProduct(const TMatrix& a, const TMatrix& b, TMatrix& c, std::int32_t rowsA, std::int32_t colsA,
+                           std::int32_t rowsB, std::int32_t colsB) noexcept {
+  if (colsA != rowsB) return 0;
+  try {
+    numlib::RequireBlock("MatrixProduct", a, 1, rowsA, 1, colsA);
+    numlib::RequireBlock("MatrixProduct", b, 1, rowsB, 1, colsB);
+    numlib::RequireBlock("MatrixProduct", c, 1, rowsA, 1, colsB);
+  } catch (...) {
+    return -1;
+  }
+  // A fault of the product is its own failure: reported by the status, not
+  // left behind for the caller's handler; faults from before are kept.
+  constexpr int kFaults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+  std::fexcept_t before;
+  std::fegetexceptflag(&before, kFaults);
+  std::feclearexcept(kFaults);
+  for (std::int32_t i = 1; i <= rowsA; ++i) {
+    for (std::int32_t j = 1; j <= colsB; ++j) {
+      extended s = 0;
+      for (std::int32_t k = 1; k <= colsA; ++k) s += a[i][k] * b[k][j];
+      c[i][j] = s;
+    }
+  }
+  const bool fault = std::fetestexcept(kFaults) != 0;
+  std::fesetexceptflag(&before, kFaults);
+  return fault ? -1 : 0;
+}
+
+void ScaleEigenvector(TVector& v, std::int32_t lb, std::int32_t ub, std::int32_t mode) {
+  if (ub < lb) return;
+  extended divisor = 0;
+  if (mode == 0) {
+    divisor = numlib::VectorSum(v, lb, ub);
+    if (divisor == 1) return;
+  } else if (mode == 2) {
+    numlib::RequireSlice("ScaleEigenvector", v, lb, ub);
+    extended largest = -1e100L;
+    for (std::int32_t i = lb; i <= ub; ++i) {
+      if (std::fabs(v[i]) > largest) {
+        largest = std::fabs(v[i]);
+        divisor = v[i];
+      }
+    }
+  } else {
+    return;
+  }
+  if (divisor == 0) return;
+  for (std::int32_t i = lb; i <= ub; ++i) v[i] /= divisor;
+}
+
+namespace {
+
+// The selection sort shared by the descending sorts: swap(i, k) exchanges
+// positions i and k of the keys and of whatever travels with them.
+template <class Swap>
+void SelectDescending(TVector& key, std::int32_t n, Swap&& swap) {
+  numlib::RequireSlice("SelectDescending", key, 1, n);
+  for (std::int32_t i = 1; i < n; ++i) {
+    std::int32_t k = i;
+    for (std::int32_t j = i + 1; j <= n; ++j)
+      if (key[j] >= key[k]) k = j;
+    if (k != i) {
+      std::swap(key[i], key[k]);
+      swap(i, k);
+    }
+  }
+}
+
+}  // namespace
+
+void SortEigenvalues(TVector& re, TVector& im, std::int32_t n) {
+  numlib::RequireSlice("SortEigenvalues", im, 1, n);
+  SelectDescending(re, n, [&](std::int32_t i, std::int32_t k) { std::swap(im[i], im[k]); });
+}
+
+void SortEigenvectors(TVector& re, TVector& im, TMatrix& w, std::int32_t width, std::int32_t n) {
+  const std::int32_t last = width == 0 ? n : width;
+  numlib::RequireSlice("SortEigenvectors", im, 1, n);
+  numlib::RequireBlock("SortEigenvectors", w, 1, n, 0, last);
+  SelectDescending(re, n, [&](std::int32_t i, std::int32_t k) {
+    std::swap(im[i], im[k]);
+    numlib::SwapRows(i, k, w, 0, last);
+  });
+}
+
+void SortSingularColumns(TVector& s, TMatrix& m, std::int32_t n, std::int32_t rows) {
+  const std::int32_t last = rows == 0 ? n : rows;
+  numlib::RequireBlock("SortSingularColumns", m, 0, last, 1, n);
+  SelectDescending(s, n, [&](std::int32_t i, std::int32_t k) { numlib::SwapColumns(i, k, m, 0, last); });
+}
+
+void SortSingularValueDecomposition(TMatrix& u, TVector& s, TMatrix& v, std::int32_t n, std::int32_t m) {
+  TVector copy = s;
+  SortSingularColumns(s, v, n, n);
+  SortSingularColumns(copy, u, n, m);
+}
+
+bool RangeToSquareMatrix(const HostValue& value, TMatrix& m, std::int32_t& n) {
+  std::int32_t r = 0;
+  std::int32_t c = 0;
+  const bool ok = RangeToMatrix(value, m, r, c);
+  n = c;
+  if (r < c) return false;
+  if (ok || r == c) return ok;
+  // A failure below row n does not count: read the first n rows alone.
+  HostValue cells;
+  std::int32_t rows = 0;
+  std::int32_t cols = 0;
+  if (!RangeToVariantArray(value, cells, rows, cols) || !cells.IsArray() || cells.AsArray().Dimensions() != 2)
+    return false;
+  HostArray top = HostArray::Variants(n, n);
+  for (std::int32_t i = 1; i <= n; ++i)
+    for (std::int32_t j = 1; j <= n; ++j) top.Set(i, j, cells.AsArray().Get(i, j));
+  return RangeToMatrix(HostValue::Array(std::move(top)), m, r, c);
+}
+
+// ---- exports ----------------------------------------------------------------------
+
+namespace {
+
+// The 1 x 1 array of doubles holding 999996 (the handler value of dMatInv,
+// cov2cor and Roots).
+HostValue MemoryCodeCell() { return CodeArray(1, 1, DLL_MEM_ERROR); }
+
+}  // namespace
+
+QUORBIT_EXPORT void dMatInv(HostValue& result, const HostValue& matrix) {
+  ExportHandler(result, MemoryCodeCell(), [&] {
+    TMatrix m;
+    std::int32_t r = 0;
+    std::int32_t c = 0;
+    if (!ReadArgument(matrix, Shape::Square, m, r, c, result, std::nullopt,
+                      SingleCell(HostValue::Text("Matrix not square"))))
+      return;
+    TMatrix inverse(r, r);
+    if (numlib::InvertMatrix(m, 1, r, inverse) != numlib::MatOk) {
+      result = SingleCell(HostValue::Text("Matrix not inverted (singular?)"));
+      return;
+    }
+    result = MatrixToVariant(inverse, r, r);
+  });
+}
+
+QUORBIT_EXPORT void cov2cor(HostValue& result, const HostValue& matrix) {
+  ExportHandler(result, MemoryCodeCell(), [&] {
+    TMatrix v;
+    std::int32_t r = 0;
+    std::int32_t c = 0;
+    if (!ReadArgument(matrix, Shape::Square, v, r, c, result, std::nullopt, HostValue())) return;
+    TMatrix l(r, r);
+    if (numlib::CholeskyFactor(v, 1, r, l) == numlib::MatNotPositiveDefinite) {
+      result = SingleCell(HostValue::Text("Matrix not PD"));
+      return;
+    }
+    TMatrix correlation(r, r);
+    numlib::CovarianceToCorrelation(v, 1, r, correlation);
+    result = MatrixToVariant(correlation, r, r);
+  });
+}
+
+QUORBIT_EXPORT void dCholesky(HostValue& result, const HostValue& matrix) {
+  FillOnFailure(
+      result,
+      [&](HostValue& array) {
+        TMatrix m;
+        std::int32_t r = 0;
+        std::int32_t c = 0;
+        if (!ReadArgument(matrix, Shape::Square, m, r, c, result, ErrorResult(DLL_MEM_ERROR),
+                          ErrorResult(DLL_DIM_ERROR)))
+          return;
+        TMatrix l(r, r);
+        if (numlib::CholeskyFactor(m, 1, r, l) != numlib::MatOk) {
+          result = ErrorResult(DLL_NUM_ERROR);
+          return;
+        }
+        CheckFloatingPoint();
+        array = MatrixToVariant(l, r, r);
+      },
+      EarlyErrorResult(result));
+}
+
+QUORBIT_EXPORT void dLUDecomp(HostValue& result, const HostValue& matrix) {
+  FillOnFailure(
+      result,
+      [&](HostValue& array) {
+        TMatrix m;
+        std::int32_t r = 0;
+        std::int32_t c = 0;
+        if (!ReadArgument(matrix, Shape::Square, m, r, c, result, ErrorResult(DLL_MEM_ERROR),
+                          ErrorResult(DLL_DIM_ERROR)))
+          return;
+        const std::int32_t n = r;
+        array = HostValue::Array(HostArray::Doubles(n, 2 * n));
+        HostArray& a = array.AsArray();
+        numlib::TIntVector perm;
+        if (numlib::LUFactor(m, 1, n, perm) != numlib::MatOk) {
+          // A matrix with a row of zeros has no factors: the array keeps
+          // its shape with every cell -3.
+          array = CodeArray(n, 2 * n, -3);
+          return;
+        }
+        for (std::int32_t i = 1; i <= n; ++i) {
+          for (std::int32_t j = 1; j <= i; ++j) a.SetDouble(i, j, Cell(m[i][j]));
+          for (std::int32_t j = i; j <= n; ++j) a.SetDouble(i, n + j, Cell(m[i][j]));
+          a.SetDouble(i, i, 1);
+        }
+      },
+      EarlyErrorResult(result));
+}
+
+QUORBIT_EXPORT double Determ(const HostValue& matrix) {
+  return Unhandled([&]() -> double {
+    TMatrix m;
+    std::int32_t r = 0;
+    std::int32_t c = 0;
+    if (!RangeToMatrix(matrix, m, r, c) || r != c) return DLL_NUM_ERROR;
+    return Cell(numlib::MatrixDeterminant(m, 1, r));
+  });
+}
+
+QUORBIT_EXPORT void UpTriang(HostValue& result, const HostValue& matrix) {
+  Unhandled([&] {
+    TMatrix m;
+    std::int32_t r = 0;
+    std::int32_t c = 0;
+    const HostValue failed = HostValue::Integer(DLL_NUM_ERROR);
+    if (!ReadArgument(matrix, Shape::Square, m, r, c, result, failed, failed)) return;
+    (void)numlib::MatrixDeterminant(m, 1, r);
+    result = MatrixToVariant(m, r, r);
+  });
+}
+
+namespace {
+
+// The diagonal of a square argument folded into a running double: Trace and
+// DiagProd. 999997 when the argument is not a square matrix of numbers.
+template <class Step>
+double FoldDiagonal(const HostValue& matrix, double start, Step step) {
+  return Unhandled([&]() -> double {
+    TMatrix m;
+    std::int32_t r = 0;
+    std::int32_t c = 0;
+    if (!RangeToMatrix(matrix, m, r, c) || r != c) return DLL_NUM_ERROR;
+    double value = start;
+    for (std::int32_t i = 1; i <= r; ++i) value = Cell(step(static_cast<extended>(value), m[i][i]));
+    return value;
+  });
+}
+
+}  // namespace
+
+QUORBIT_EXPORT double Trace(const HostValue& matrix) {
+  return FoldDiagonal(matrix, 0, [](extended s, extended x) { return s + x; });
+}
+
+QUORBIT_EXPORT double DiagProd(const HostValue& matrix) {
+  return FoldDiagonal(matrix, 1, [](extended p, extended x) { return p * x; });
+}
+
+QUORBIT_EXPORT void dEigVal(HostValue& result, const HostValue& matrix) {
+  FillOnFailure(
+      result,
+      [&](HostValue& array) {
+        TMatrix m;
+        std::int32_t n = 0;
+        if (!RangeToSquareMatrix(matrix, m, n)) {
+          result = ErrorResult(DLL_MEM_ERROR);
+          return;
+        }
+        array = HostValue::Array(HostArray::Doubles(n, 2));
+        TVector re(n);
+        TVector im(n);
+        if (numlib::GeneralEigenvalues(m, 1, n, re, im) != numlib::EigenOk) return;
+        SortEigenvalues(re, im, n);
+        HostArray& a = array.AsArray();
+        for (std::int32_t i = 1; i <= n; ++i) {
+          a.SetDouble(i, 1, Cell(re[i]));
+          a.SetDouble(i, 2, Cell(im[i]));
+        }
+      },
+      EarlyErrorResult(result));
+}
+
+QUORBIT_EXPORT void dEigVect(HostValue& result, const HostValue& matrix, std::int16_t scale) {
+  Unhandled([&] {
+    TMatrix m;
+    std::int32_t n = 0;
+    if (!RangeToSquareMatrix(matrix, m, n)) return;
+    TMatrix vectors(n, n);
+    TMatrix w(n, n);
+    TVector re(n);
+    TVector im(n);
+    HostArray a = HostArray::Variants(n, n + 2);
+    if (numlib::GeneralEigenvectors(m, 1, n, re, im, vectors) != numlib::EigenOk) {
+      // No eigenvectors: the array keeps its shape with every cell 999996.
+      HostValue failed = HostValue::Array(std::move(a));
+      FillVariantArray(failed, DLL_MEM_ERROR);
+      result = std::move(failed);
+      return;
+    }
+    numlib::TransposeMatrix(vectors, 1, 1, n, n, w);
+    SortEigenvectors(re, im, w, 0, n);
+    const std::int32_t mode = scale != 0 ? 2 : 0;
+    TVector row(n);
+    for (std::int32_t i = 1; i <= n; ++i) {
+      for (std::int32_t j = 1; j <= n; ++j) row[j] = w[i][j];
+      ScaleEigenvector(row, 1, n, mode);
+      for (std::int32_t j = 1; j <= n; ++j) w[i][j] = row[j];
+    }
+    for (std::int32_t i = 1; i <= n; ++i) {
+      if (std::fabs(im[i]) > 0) {
+        a.Set(i, 1, HostValue::Text("Not valid for imaginary eigenvalues"));
+      } else {
+        for (std::int32_t j = 1; j <= n; ++j) a.Set(i, j, HostValue::Double(Cell(w[i][j])));
+      }
+      a.Set(i, n + 1, HostValue::Double(Cell(re[i])));
+      a.Set(i, n + 2, HostValue::Double(Cell(im[i])));
+    }
+    result = HostValue::Array(std::move(a));
+  });
+}
+
+QUORBIT_EXPORT void dSVD(HostValue& result, const HostValue& matrix) {
+  FillOnFailure(
+      result,
+      [&](HostValue& array) {
+        TMatrix u;
+        std::int32_t m = 0;
+        std::int32_t n = 0;
+        if (!ReadArgument(matrix, Shape::NotWide, u, m, n, result, ErrorResult(DLL_MEM_ERROR),
+                          ErrorResult(DLL_DIM_ERROR)))
+          return;
+        TVector s(n);
+        TMatrix v(n, n);
+        if (numlib::SingularValueDecompose(u, 1, m, n, s, v) != numlib::MatOk) {
+          result = HostValue();
+          return;
+        }
+        SortSingularValueDecomposition(u, s, v, n, m);
+        CheckFloatingPoint();
+        array = HostValue::Array(HostArray::Doubles(m + 2 * n, n));
+        HostArray& a = array.AsArray();
+        for (std::int32_t i = 1; i <= m; ++i)
+          for (std::int32_t j = 1; j <= n; ++j) a.SetDouble(i, j, Cell(u[i][j]));
+        for (std::int32_t i = 1; i <= n; ++i) a.SetDouble(m + i, i, Cell(s[i]));
+        for (std::int32_t i = 1; i <= n; ++i)
+          for (std::int32_t j = 1; j <= n; ++j) a.SetDouble(m + n + i, j, Cell(v[i][j]));
+      },
+      EarlyPassOn());
+}
+
+QUORBIT_EXPORT void dSVDSolve(HostValue& result, const HostValue& a, const HostValue& b, double tol) {
+  FillOnFailure(
+      result,
+      [&](HostValue& array) {
+        TMatrix u;
+        std::int32_t r = 0;
+        std::int32_t c = 0;
+        if (!ReadArgument(a, Shape::Square, u, r, c, result, ErrorResult(DLL_MEM_ERROR), ErrorResult(DLL_DIM_ERROR)))
+          return;
+        const std::int32_t n = r;
+        TVector rhs;
+        std::int32_t rb = 0;
+        std::int32_t cb = 0;
+        if (!RangeToVector(b, rhs, rb, cb) || rb != n || cb != 1) {
+          result = HostValue();
+          return;
+        }
+        TVector s(n);
+        TMatrix v(n, n);
+        if (numlib::SingularValueDecompose(u, 1, n, n, s, v) != numlib::MatOk) {
+          result = HostValue();
+          return;
+        }
+        numlib::ZeroSmallSingularValues(s, 1, n, tol);
+        TVector x(n);
+        numlib::SolveBySingularValues(u, s, v, rhs, 1, n, n, x);
+        CheckFloatingPoint();
+        array = VectorToVariantColumn(x, n);
+      },
+      EarlyPassOn());
+}
+
+QUORBIT_EXPORT void dQR(HostValue& result, const HostValue& matrix) {
+  FillOnFailure(
+      result,
+      [&](HostValue& array) {
+        TMatrix q;
+        std::int32_t m = 0;
+        std::int32_t n = 0;
+        if (!ReadArgument(matrix, Shape::NotWide, q, m, n, result, ErrorResult(DLL_MEM_ERROR),
+                          ErrorResult(DLL_DIM_ERROR)))
+          return;
+        array = HostValue::Array(HostArray::Doubles(m, 2 * n));
+        TMatrix r(n, n);
+        if (numlib::QRFactor(q, 1, m, n, r) != numlib::MatOk) return;
+        HostArray& out = array.AsArray();
+        for (std::int32_t i = 1; i <= m; ++i)
+          for (std::int32_t j = 1; j <= n; ++j) out.SetDouble(i, j, Cell(q[i][j]));
+        for (std::int32_t i = 1; i <= n; ++i)
+          for (std::int32_t j = 1; j <= n; ++j) out.SetDouble(i, n + j, Cell(r[i][j]));
+      },
+      EarlyPassOn());
+}
+
+QUORBIT_EXPORT void dQRSolve(HostValue& result, const HostValue& a, const HostValue& b) {
+  FillOnFailure(
+      result,
+      [&](HostValue& array) {
+        TMatrix q;
+        std::int32_t ra = 0;
+        std::int32_t n = 0;
+        if (!RangeToMatrix(a, q, ra, n)) {
+          result = ErrorResult(DLL_MEM_ERROR);
+          return;
+        }
+        TMatrix rhs;
+        std::int32_t rb = 0;
+        std::int32_t k = 0;
+        if (!RangeToMatrix(b, rhs, rb, k)) {
+          result = HostValue();
+          return;
+        }
+        if (rb != n) {
+          result = HostValue();
+          return;
+        }
+        TMatrix columns(k, n);
+        numlib::TransposeMatrix(rhs, 1, 1, n, k, columns);
+        array = HostValue::Array(HostArray::Doubles(n, k));
+        HostArray& out = array.AsArray();
+        TMatrix r(n, n);
+        // With fewer than n rows in A the factorisation throws: every cell 999996.
+        if (numlib::QRFactor(q, 1, n, n, r) != numlib::MatOk) {
+          array = CodeArray(n, k, -1);
+          return;
+        }
+        TVector column(n);
+        TVector x(n);
+        for (std::int32_t j = 1; j <= k; ++j) {
+          for (std::int32_t i = 1; i <= n; ++i) column[i] = columns[j][i];
+          numlib::SolveByQR(q, r, column, 1, n, n, x);
+          for (std::int32_t i = 1; i <= n; ++i) out.SetDouble(i, j, Cell(x[i]));
+        }
+      },
+      EarlyPassOn());
+}
+
+QUORBIT_EXPORT void Roots(HostValue& result, const HostValue& coefficients) {
+  ExportHandler(result, MemoryCodeCell(), [&] {
+    TMatrix m;
+    std::int32_t r = 0;
+    std::int32_t c = 0;
+    if (!RangeToMatrix(coefficients, m, r, c)) {
+      result = ErrorResult(DLL_MEM_ERROR);
+      return;
+    }
+    if (r != 1 && c != 1) {
+      result = ErrorResult(DLL_DIM_ERROR);
+      return;
+    }
+    const std::int32_t k = r == 1 ? c : r;
+    const std::int32_t d = k - 1;
+    // A constant has no roots to list.
+    if (d < 1) {
+      result = ErrorResult(DLL_DIM_ERROR);
+      return;
+    }
+    TVector coef(d);
+    for (std::int32_t t = 1; t <= k; ++t) coef[t - 1] = r == 1 ? m[1][t] : m[t][1];
+    TVector re(d);
+    TVector im(d);
+    if (numlib::PolynomialRoots(coef, d, re, im) < 0) {
+      // No convergence: the array keeps its shape with every cell -2.
+      result = CodeArray(d, 2, -2);
+      return;
+    }
+    HostArray a = HostArray::Doubles(d, 2);
+    for (std::int32_t i = 1; i <= d; ++i) {
+      a.SetDouble(i, 1, Cell(re[i]));
+      a.SetDouble(i, 2, Cell(im[i]));
+    }
+    result = HostValue::Array(std::move(a));
+  });
+}
+
+QUORBIT_EXPORT void MatPow(HostValue& result, const HostValue& matrix, std::int32_t power) {
+  PresetMatrixExport(result, matrix, [&](const TMatrix& m, std::int32_t r, std::int32_t c) {
+    if (r != c || power < 1) return;
+    TMatrix p = m;
+    TMatrix q;
+    for (std::int32_t step = 1; step < power; ++step) {
+      q = p;
+      // An overflowing power stops at once rather than running on in infinities.
+      if (MatrixProduct(m, q, p, r, r, r, r) != 0) throw MathError("Matrix power overflow");
+      // Once a product gives back its factor exactly, every later one does
+      // too: a large power of an identity, idempotent or settled matrix ends here.
+      if (p == q) break;
+    }
+    result = MatrixToVariant(p, r, r);
+  });
+}
+
+QUORBIT_EXPORT void SymPow(HostValue& result, const HostValue& matrix, double power) {
+  PresetMatrixExport(result, matrix, [&](TMatrix& u, std::int32_t r, std::int32_t c) {
+    if (r != c || r < 2) return;
+    const std::int32_t n = r;
+    TVector s(n);
+    TMatrix v(n, n);
+    if (numlib::SingularValueDecompose(u, 1, n, n, s, v) != numlib::MatOk) return;
+    TMatrix scaled(n, n);
+    numlib::TransposeMatrix(v, 1, 1, n, n, scaled);
+    for (std::int32_t i = 1; i <= n; ++i) {
+      const extended f = std::pow(s[i], static_cast<extended>(power));
+      for (std::int32_t j = 1; j <= n; ++j) scaled[i][j] *= f;
+    }
+    TMatrix product(n, n);
+    if (MatrixProduct(v, scaled, product, n, n, n, n) != 0) throw MathError("Matrix power overflow");
+    result = MatrixToVariant(product, n, n);
+  });
+}
+
+QUORBIT_EXPORT void dProject(HostValue& result, const HostValue& matrix, const HostValue& vector, std::int32_t steps) {
+  ColumnOnFailureExport(result, matrix, [&](const TMatrix& m, std::int32_t r, std::int32_t c) {
+    TVector x;
+    std::int32_t rx = 0;
+    std::int32_t cx = 0;
+    if (!RangeToVector(vector, x, rx, cx)) {
+      result = HostValue();
+      return;
+    }
+    const std::int32_t n = r;
+    if (steps <= 0 || r != c || rx != n) {
+      result = ErrorResult(DLL_MEM_ERROR);
+      return;
+    }
+    HostArray a(varDouble, {{0, steps}, {0, n}});
+    // Each step's population, as the cells hold it.
+    std::vector<double> population(static_cast<std::size_t>(n) + 1);
+    std::vector<double> next(population.size());
+    for (std::int32_t i = 1; i <= n; ++i) a.SetDouble(0, i, population[i] = Cell(x[i]));
+    for (std::int32_t t = 1; t <= steps; ++t) {
+      a.SetDouble(t, 0, t);
+      for (std::int32_t i = 1; i <= n; ++i) {
+        double s = 0;
+        for (std::int32_t j = 1; j <= n; ++j) s = Cell(s + m[i][j] * static_cast<extended>(population[j]));
+        a.SetDouble(t, i, next[i] = s);
+      }
+      population.swap(next);
+    }
+    result = HostValue::Array(std::move(a));
+  });
+}
+
+QUORBIT_EXPORT void dRowMatrixMult(HostValue& result, const HostValue& flat, const HostValue& vector) {
+  FillOnFailure(
+      result,
+      [&](HostValue& array) {
+        TMatrix f;
+        TMatrix x;
+        std::int32_t rf = 0;
+        std::int32_t cf = 0;
+        std::int32_t rows = 0;
+        std::int32_t m = 0;
+        if (!RangeToMatrix(flat, f, rf, cf) || !RangeToMatrix(vector, x, rows, m)) {
+          result = ErrorResult(DLL_MEM_ERROR);
+          return;
+        }
+        // The first row of Flat must hold the whole m x m matrix.
+        if (std::int64_t{m} * m > cf) {
+          result = ErrorResult(DLL_DIM_ERROR);
+          return;
+        }
+        array = HostValue::Array(HostArray::Doubles(1, m));
+        HostArray& a = array.AsArray();
+        for (std::int32_t i = 1; i <= m; ++i) {
+          extended s = 0;
+          for (std::int32_t k = 1; k <= m; ++k) s += f[1][(i - 1) * m + k] * x[1][k];
+          a.SetDouble(1, i, Cell(s));
+        }
+      },
+      EarlyErrorResult(result));
+}
+
+}  // namespace quorbit

@@ -1,0 +1,205 @@
+#include <climits>
+#include <cmath>
+#include <exception>
+#include <string>
+
+#include "numlib/elementary_functions.h"
+#include "numlib/minimisers.h"
+#include "quorbit/host_conversions.h"
+#include "quorbit/library_state.h"
+#include "quorbit/optimisers_exports.h"
+#include "quorbit/services.h"
+
+namespace quorbit {
+
+namespace {
+
+using platform::ui::Answer;
+using platform::ui::Buttons;
+using platform::ui::Icon;
+
+constexpr long double kPi = 3.14159265358979323846L;
+constexpr long double kHalfPi = 1.57079632679489661923L;
+
+// HasFormula of a range: true only when the host says true.
+bool HasFormula(const HostValue& range) {
+  const HostValue v = GetMemberById(range, dispid::HasFormula);
+  return v.Type() == varBoolean && v.AsBoolean();
+}
+
+HostValue TopLeftCell(const HostValue& range) {
+  return GetMemberById(range, dispid::Item, {HostValue::Integer(1), HostValue::Integer(1)});
+}
+
+void RestoreObjectiveFormula() {
+  const WorksheetFitState& run = Library.WsFit;
+  if (HasFormula(run.ObjectiveCell))
+    PutMember(TopLeftCell(run.ObjectiveCell), member::Formula, HostValue::Text("=" + run.SavedFormula));
+}
+
+// Writes the trial point into the parameter cells and has the whole host
+// application recalculate.
+void WriteTrialPoint(const TVector& x) {
+  WorksheetFitState& run = Library.WsFit;
+  VectorToVariantGrid(x, run.Values, run.Rows, run.Columns);
+  PutMemberById(run.ParamRange, dispid::Value, run.Values);
+  const HostValue worksheet = GetMemberById(run.ParamRange, dispid::Parent);
+  const HostValue workbook = GetMember(worksheet, member::Parent);
+  const HostValue application = GetMember(workbook, member::Parent);
+  (void)GetMember(application, member::Calculate, {HostValue::Integer(0)});
+}
+
+enum class Method { Simplex, Bfgs, Marquardt };
+
+const char* MethodName(Method m) {
+  switch (m) {
+    case Method::Simplex: return "Simplex";
+    case Method::Bfgs: return "BFGS";
+    case Method::Marquardt: return "Marquardt";
+  }
+  return "";
+}
+
+// One run: preparation, the minimiser, the best point written back, the
+// closing question, and always the formula put back. `result` is null for
+// the simplex, which has none.
+void RunWorksheetFit(Method method, HostValue* result, const HostValue& objCell, const HostValue& paramRange,
+                     std::int32_t maxIter, double tol) {
+  if (result) *result = HostValue();
+  Unhandled([&] {
+    HostValue saved;
+    extended f = 0;
+    TVector x;
+    PrepareWorksheetFit(paramRange, objCell, saved, f, x);
+    std::exception_ptr failure;
+    try {
+      const int n = Library.WsFit.Rows * Library.WsFit.Columns;
+      const numlib::TObjectiveFunc objective = WorksheetObjective;
+      std::int32_t code = 0;
+      TMatrix h;
+      if (method == Method::Simplex) {
+        code = numlib::SimplexMinimise(objective, x, 1, n, maxIter, tol, f);
+      } else {
+        numlib::AllocMatrix(h, n, n);
+        code = method == Method::Bfgs
+                   ? numlib::BfgsMinimise(objective, numlib::GradientByDifferences, x, 1, n, maxIter, tol, f, h)
+                   : numlib::MarquardtMinimise(objective, numlib::FiniteDifferenceHessian, x, 1, n, maxIter, tol, f, h);
+      }
+      WriteTrialPoint(x);
+      if (Library.AutoFitFlag == 0) {
+        if (result && code == 0) *result = MatrixToVariant(h, n, n);
+        const bool converged = code == 0;
+        const std::string text = std::string(MethodName(method)) + " procedure " +
+                                 (converged ? "has converged" : "did not converge") +
+                                 ". Do you want to keep the fitted \r\nparameters ?";
+        const Answer answer = Ui().message_box(text, converged ? "Confirm" : "Warning",
+                                               converged ? Icon::Question : Icon::Warning, Buttons::YesNoCancel);
+        if (answer != Answer::Yes) PutMemberById(paramRange, dispid::Value, saved);
+      }
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    try {
+      RestoreObjectiveFormula();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+    if (failure) std::rethrow_exception(failure);
+  });
+}
+
+}  // namespace
+
+void PrepareWorksheetFit(const HostValue& paramRange, const HostValue& objCell, HostValue& savedValues, long double& f,
+                         numlib::TVector& x) {
+  WorksheetFitState& run = Library.WsFit;
+  const HostValue values = GetMemberById(paramRange, dispid::Value);
+  if (values.IsArray()) {
+    run.Values = values;
+  } else {
+    run.Values = SingleCell(values);
+  }
+  savedValues = run.Values;
+  run.Rows = CollectionCount(paramRange, dispid::Rows);
+  run.Columns = CollectionCount(paramRange, dispid::Columns);
+  run.ParamRange = paramRange;
+  run.ObjectiveCell = objCell;
+  const std::int64_t n = std::int64_t{run.Rows} * run.Columns;
+  if (run.Rows < 1 || run.Columns < 1 || n > INT32_MAX) throw HostError("The parameter range is not a block of cells");
+
+  if (!HasFormula(objCell)) {
+    numlib::AllocVector(x, static_cast<int>(n));
+    VariantGridToVector(run.Values, x, run.Rows, run.Columns);
+    f = VariantToExtended(GetMemberById(objCell, dispid::Value));
+    return;
+  }
+  const HostValue cell = TopLeftCell(objCell);
+  run.SavedFormula = TextAfter("=", GetMember(cell, member::Formula).AsText());
+  PutMember(cell, member::Formula, HostValue::Text("=Protect(" + run.SavedFormula + ", " + kProtectFallback + ")"));
+  // A parameter or objective that is not a number ends the run before any
+  // minimisation: the user's formula goes back as it was.
+  try {
+    numlib::AllocVector(x, static_cast<int>(n));
+    VariantGridToVector(run.Values, x, run.Rows, run.Columns);
+    f = VariantToExtended(GetMemberById(objCell, dispid::Value));
+  } catch (...) {
+    try {
+      RestoreObjectiveFormula();
+    } catch (...) {}
+    throw;
+  }
+}
+
+long double WorksheetObjective(const numlib::TVector& x) {
+  const FloatingPointScope scope;
+  try {
+    WriteTrialPoint(x);
+    const extended f = VariantToExtended(GetMemberById(Library.WsFit.ObjectiveCell, dispid::Value));
+    CheckFloatingPoint();
+    return f;
+  } catch (...) {
+    ResetFloatingPoint();
+    return numlib::LargestReal;
+  }
+}
+
+QUORBIT_EXPORT std::int16_t SetAutoFit(std::int16_t flag) {
+  Library.AutoFitFlag = flag;
+  return flag;
+}
+
+QUORBIT_EXPORT void Protect(HostValue& result, const HostValue& x, HostValue fallback) {
+  RunHandled([&] { result = HostValue::Double(static_cast<double>(VariantToExtended(x))); },
+             [&](const std::string&) { result = std::move(fallback); });
+}
+
+QUORBIT_EXPORT double TanForm(double x, double lo, double hi) {
+  return Unhandled([&] {
+    const extended range = static_cast<extended>(hi) - lo;
+    return static_cast<double>(std::tan((x - static_cast<extended>(lo)) * kPi / range - kHalfPi));
+  });
+}
+
+QUORBIT_EXPORT double ArcTanForm(double y, double lo, double hi) {
+  return Unhandled([&] {
+    return static_cast<double>(
+        (std::atan(static_cast<extended>(y)) + kHalfPi) * (static_cast<extended>(hi) - lo) / kPi + lo);
+  });
+}
+
+QUORBIT_EXPORT void WS_Simplex(const HostValue& objCell, const HostValue& paramRange, std::int32_t maxIter,
+                               double tol) {
+  RunWorksheetFit(Method::Simplex, nullptr, objCell, paramRange, maxIter, tol);
+}
+
+QUORBIT_EXPORT void WS_BFGS(HostValue& result, const HostValue& objCell, const HostValue& paramRange,
+                            std::int32_t maxIter, double tol) {
+  RunWorksheetFit(Method::Bfgs, &result, objCell, paramRange, maxIter, tol);
+}
+
+QUORBIT_EXPORT void WS_Marquardt(HostValue& result, const HostValue& objCell, const HostValue& paramRange,
+                                 std::int32_t maxIter, double tol) {
+  RunWorksheetFit(Method::Marquardt, &result, objCell, paramRange, maxIter, tol);
+}
+
+}  // namespace quorbit

@@ -1,0 +1,118 @@
+#include <string>
+
+#include "numlib/vector_statistics.h"
+#include "quorbit/distance_matrices.h"
+#include "quorbit/host_conversions.h"
+#include "quorbit/procedures_exports.h"
+#include "quorbit/resampling_exports.h"
+#include "quorbit/services.h"
+
+namespace quorbit {
+
+namespace {
+
+using platform::ui::Buttons;
+using platform::ui::Icon;
+
+constexpr const char* kRandomisationError = "Error in randomisation";
+constexpr const char* kRaggedMessage =
+    "Non - numeric values must be at bottom of matrices for the SHUFFLE \r\nand RESAMPLE functions and will be "
+    "treated as missing values.The \r\nother functions(SHUFFLECOLS, RESAMPLEROWS etc) will randomise \r\nboth "
+    "text and numbers (see the \"Resampling\" demo for details).";
+
+HostValue Randomise(const HostValue& data, std::int32_t method, std::int32_t cells) {
+  HostValue w;
+  switch (method) {
+    case 2: dShuffleRows(w, data); break;
+    case 3: dShuffleCols(w, data); break;
+    case 4: dResample(w, data, cells); break;
+    case 5: dResampleRows(w, data); break;
+    case 6: dResampleCols(w, data); break;
+    default: dShuffle(w, data); break;
+  }
+  // The randomising exports report a failure as a handler value, not an array.
+  if (!w.IsArray()) throw HostError("The data could not be randomised");
+  return w;
+}
+
+void PutCells(const HostValue& range, const HostValue& values) {
+  PutMemberById(GetMemberById(range, dispid::Cells), dispid::Value, values);
+}
+
+}  // namespace
+
+QUORBIT_EXPORT void pMatrixMetric(const HostValue& dataRange, const HostValue& metricRange, std::int32_t method,
+                                  std::int32_t iterations, HostValue& result) {
+  Unhandled([&] {
+    const HostValue v = GetMemberById(dataRange, dispid::Value);
+    if (!CheckRaggedColumns(v, method)) {
+      result = SingleCell(HostValue::Text(kRandomisationError));
+      Ui().message_box(kRaggedMessage, "Error", Icon::Error, Buttons::Ok);
+      return;
+    }
+    RunHandled(
+        [&] {
+          const std::int32_t rows = CollectionCount(dataRange, dispid::Rows);
+          const std::int32_t cols = CollectionCount(dataRange, dispid::Columns);
+          const std::int32_t mrows = CollectionCount(metricRange, dispid::Rows);
+          const std::int32_t mcols = CollectionCount(metricRange, dispid::Columns);
+          const bool tall = mrows > mcols;
+          const HostValue first = GetMemberById(metricRange, dispid::Value);
+          const int dims = first.IsArray() ? first.AsArray().Dimensions() : 0;
+          const std::int32_t k = mrows * mcols;
+          HostArray out = HostArray::Variants(iterations, k);
+          for (std::int32_t i = 1; i <= iterations; ++i) {
+            PutCells(dataRange, Randomise(v, method, rows * cols));
+            const HostValue m = GetMemberById(metricRange, dispid::Value);
+            if (dims == 0) {
+              out.Set(i, 1, m);
+            } else if (dims == 2) {
+              for (std::int32_t r = 1; r <= mrows; ++r)
+                for (std::int32_t c = 1; c <= mcols; ++c) out.Set(i, (r - 1) * mcols + c, m.AsArray().Get(r, c));
+            } else {
+              for (std::int32_t j = 1; j <= k; ++j) out.Set(i, j, tall ? m.AsArray().Get(j, 1) : m.AsArray().Get(1, j));
+            }
+          }
+          result = HostValue::Array(std::move(out));
+          CopyMatrixToClipboard(result);
+        },
+        [&](const std::string&) { result = SingleCell(HostValue::Text(kRandomisationError)); });
+    PutCells(dataRange, v);
+  });
+}
+
+QUORBIT_EXPORT void pTimeIteration(const HostValue& inputRange, const HostValue& nextRange,
+                                   const HostValue& outputRange, std::int32_t iterations, HostValue& means,
+                                   HostValue& variances, HostValue& third, HostValue& fourth) {
+  RunHandled(
+      [&] {
+        const std::int32_t r = CollectionCount(outputRange, dispid::Rows);
+        const std::int32_t c = CollectionCount(outputRange, dispid::Columns);
+        const std::int32_t k = r * c;
+        if (iterations < 1) throw HostError("No iterations");
+        TMatrix x(iterations, k);  // x[i][cell]: iteration i, output cell row by row
+        for (std::int32_t i = 1; i <= iterations; ++i) {
+          PutMemberById(inputRange, dispid::Value, GetMemberById(nextRange, dispid::Value));
+          const HostValue o = GetMemberById(outputRange, dispid::Value);
+          for (std::int32_t row = 1; row <= r; ++row)
+            for (std::int32_t col = 1; col <= c; ++col)
+              x[i][(row - 1) * c + col] = VariantToExtended(o.IsArray() ? o.AsArray().Get(row, col) : o);
+        }
+        HostArray m = HostArray::Doubles(r, c), s2 = HostArray::Doubles(r, c);
+        TVector cell(iterations);
+        for (std::int32_t row = 1; row <= r; ++row)
+          for (std::int32_t col = 1; col <= c; ++col) {
+            numlib::GetMatrixColumn(cell, x, 1, iterations, (row - 1) * c + col);
+            m.SetDouble(row, col, static_cast<double>(numlib::VectorMean(cell, 1, iterations)));
+            const double mean = NumericValue(m.Get(row, col));
+            s2.SetDouble(row, col, static_cast<double>(numlib::PopulationVariance(cell, 1, iterations, mean)));
+          }
+        means = HostValue::Array(std::move(m));
+        variances = HostValue::Array(std::move(s2));
+        third = HostValue::Array(HostArray::Doubles(r, c));
+        fourth = HostValue::Array(HostArray::Doubles(r, c));
+      },
+      [](const std::string&) {});
+}
+
+}  // namespace quorbit

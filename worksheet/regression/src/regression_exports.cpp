@@ -1,0 +1,237 @@
+// Multiple regression export: the model chosen by its code, fitted by the
+// model catalogue, laid out as a table of host values with lines from 0.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "numlib/model_catalogue.h"
+#include "numlib/regression.h"
+#include "numlib/special_functions.h"
+#include "numlib/vector_statistics.h"
+#include "quorbit/regression_exports.h"
+
+namespace quorbit {
+
+namespace {
+
+// Fitting constants of the export.
+constexpr int kMaxIter = 100;
+constexpr extended kTolerance = 1E-16L;
+constexpr extended kParameterBound = 1E100L;
+
+// A number for a cell. Extended values beyond the range of a double (the t
+// value of a parameter without variance, the F of an exact fit) are written
+// as the largest double of their sign.
+HostValue NumberCell(extended x) {
+  constexpr double top = std::numeric_limits<double>::max();
+  if (x > top) return HostValue::Double(top);
+  if (x < -top) return HostValue::Double(-top);
+  return HostValue::Double(static_cast<double>(x));
+}
+
+// R2 and adjusted R2: the value within [0, 1], else a note.
+HostValue FractionCell(extended x) {
+  return ChooseVariant(x > 1, HostValue::Text("NA(>1)"),
+                       ChooseVariant(x < 0, HostValue::Text("NA(<0)"), NumberCell(x)));
+}
+
+// The tests of a one-variable fit through the origin: R2 is the share of the
+// uncentred sum of squares that the fit explains, F has 1 and N - 1 degrees
+// of freedom. An exact fit gets F LargestReal and probability 0, as the
+// regression engine gives it.
+void ThroughOriginTests(const TVector& y, const TVector& yCalc, std::int32_t n, numlib::TRegressionTests& test) {
+  const extended ssy = numlib::VectorSumSquares(y, 1, n);
+  const extended ssc = numlib::VectorSumSquares(yCalc, 1, n);
+  const extended ssr = ssy - ssc;
+  if (ssr > 0) {
+    test.F = ssc / (ssr / (n - 1));
+    test.Prob = numlib::FDistUpperTail(1, n - 1, test.F);
+  } else {
+    test.F = numlib::LargestReal;
+    test.Prob = 0;
+  }
+  test.R2 = (ssy - ssr) / ssy;
+  test.R2a = 1 - (1 - test.R2) * (n - 1) / (n - 1);
+}
+
+struct FitOutcome {
+  std::int32_t n, nVar, paramHigh;
+  bool intercept;
+  const TVector& y;  // as the fit left it (the logistic start sorts it by x)
+  const TVector& yCalc;
+  const TVector& b;
+  const TMatrix& v;
+  numlib::TRegressionTests test;
+};
+
+// Lines 0 to NVar + 6 and, with returnAll, the observations and the
+// covariance matrix. Parameters beyond the model's last one keep only their
+// label; the vectors are sized to cover every line.
+void WriteFitTable(HostArray& table, FitOutcome fit, bool returnAll) {
+  const std::int32_t nVar = fit.nVar;
+  const std::int32_t n = fit.n;
+  const int size = std::max(n, nVar);
+  TVector se(size), t(size), prob(size);
+  numlib::ParameterTStatistics(fit.b, fit.v, n, 0, nVar, se, t, prob);
+  if (!fit.intercept && nVar == 1) ThroughOriginTests(fit.y, fit.yCalc, n, fit.test);
+
+  auto text = [&](std::int32_t line, std::int32_t col, const std::string& s) {
+    table.Set(line, col, HostValue::Text(s));
+  };
+  auto number = [&](std::int32_t line, std::int32_t col, extended x) { table.Set(line, col, NumberCell(x)); };
+
+  const char* const titles[5] = {"Parameter", "Est value", "St dev", "t student", "Prob(>|t|)"};
+  for (std::int32_t j = 0; j < 5; ++j) text(0, j + 1, titles[j]);
+  for (std::int32_t k = 0; k <= nVar; ++k) {
+    text(1 + k, 1, "b" + std::to_string(k));
+    if (k > fit.paramHigh) continue;
+    number(1 + k, 2, fit.b[k]);
+    number(1 + k, 3, se[k]);
+    number(1 + k, 4, t[k]);
+    number(1 + k, 5, prob[k]);
+  }
+  text(nVar + 2, 1, "Residual St dev");
+  number(nVar + 2, 2, std::sqrt(fit.test.Vr));
+  text(nVar + 2, 5, RegressionEquationText(nVar, fit.intercept));
+  text(nVar + 3, 1, "R2");
+  table.Set(nVar + 3, 2, FractionCell(fit.test.R2));
+  text(nVar + 4, 1, "R2(adj)");
+  table.Set(nVar + 4, 2, FractionCell(fit.test.R2a));
+  text(nVar + 5, 1, "F");
+  number(nVar + 5, 2, fit.test.F);
+  text(nVar + 6, 1, "Prob(>F)");
+  number(nVar + 6, 2, fit.test.Prob);
+  if (!returnAll) return;
+
+  const char* const columns[4] = {"i", "Yobs", "Ycalc", "Resid"};
+  for (std::int32_t j = 0; j < 4; ++j) text(nVar + 7, j + 1, columns[j]);
+  for (std::int32_t i = 1; i <= n; ++i) {
+    table.Set(nVar + 7 + i, 1, HostValue::Integer(i));
+    number(nVar + 7 + i, 2, fit.y[i]);
+    number(nVar + 7 + i, 3, fit.yCalc[i]);
+    number(nVar + 7 + i, 4, fit.y[i] - fit.yCalc[i]);
+  }
+  text(nVar + 8 + n, 1, "VC matrix");
+  const std::int32_t last = std::min(nVar, fit.paramHigh);
+  for (std::int32_t k = 0; k <= last; ++k)
+    for (std::int32_t j = 0; j <= last; ++j) number(nVar + 9 + n + k, j + 1, fit.v[k][j]);
+}
+
+}  // namespace
+
+std::string RegressionEquationText(std::int32_t nVar, bool intercept) {
+  std::string text = "y = ";
+  if (intercept) text += "b0 + ";
+  text += "b1.x1";
+  for (std::int32_t k = 2; k <= nVar; ++k) text += " + b" + std::to_string(k) + ".x" + std::to_string(k);
+  return text;
+}
+
+RegressionModelChoice ChooseRegressionModel(std::int32_t model, std::int32_t nVar, bool intercept, std::int32_t order,
+                                            std::int32_t order2) {
+  RegressionModelChoice choice{0, TVector(4)};
+  TVector& s = choice.Settings;
+  const extended flag = intercept ? 1 : 0;
+  switch (model) {
+    case 0:
+    case 1:
+      choice.CatalogueModel = 1;
+      s[0] = nVar;
+      s[1] = flag;
+      break;
+    case 2:
+      choice.CatalogueModel = 2;
+      s[0] = order;
+      break;
+    case 3:
+      choice.CatalogueModel = 3;
+      s[0] = order;
+      s[1] = order2;
+      s[2] = flag;
+      break;
+    case 4:
+      choice.CatalogueModel = 4;
+      s[0] = order;
+      s[1] = flag;
+      break;
+    case 5:
+      choice.CatalogueModel = 5;
+      s[0] = flag;
+      break;
+    case 6: choice.CatalogueModel = 7; break;
+    case 7:
+      choice.CatalogueModel = 11;  // S[1] stays 0: the four-parameter form
+      s[0] = flag;
+      break;
+    default: break;  // the straight line
+  }
+  return choice;
+}
+
+// ---- export ----------------------------------------------------------------------------
+
+QUORBIT_EXPORT void dMultReg(HostValue& result, const HostValue& X, const HostValue& Y, std::int32_t Intercept,
+                             std::int32_t ReturnAll, std::int32_t Model, std::int32_t Order, std::int32_t Order2) {
+  // The conversions and the fit have no handler: their failures pass on.
+  Unhandled([&] {
+    TMatrix x;
+    std::int32_t n = 0, nVar = 0;
+    if (!RangeToMatrix(X, x, n, nVar)) {
+      result = ErrorResult(DLL_MEM_ERROR);
+      return;
+    }
+    TVector y;
+    std::int32_t yRows = 0, yCols = 0;
+    if (!RangeToVector(Y, y, yRows, yCols)) {
+      result = ErrorResult(DLL_MEM_ERROR);
+      return;
+    }
+    // Y must have one value per row of X; a block without observations or
+    // variables has nothing to fit.
+    if (yRows != n || n < 1 || nVar < 1) {
+      result = ErrorResult(DLL_DIM_ERROR);
+      return;
+    }
+    TMatrix u;  // one row per variable, as the catalogue takes them
+    numlib::AllocMatrix(u, nVar, n);
+    numlib::TransposeMatrix(x, 1, 1, n, nVar, u);
+    TVector abscissa(n);
+    for (std::int32_t i = 1; i <= n; ++i) abscissa[i] = u[1][i];
+
+    const bool intercept = Intercept != 0;
+    const RegressionModelChoice choice = ChooseRegressionModel(Model, nVar, intercept, Order, Order2);
+    numlib::SelectModel(choice.CatalogueModel, 0, choice.Settings);
+    const int paramHigh = numlib::ModelParamHigh();
+    const int top = std::max(paramHigh, nVar);  // the table's lines read up to nVar
+    TVector theta(numlib::VarianceParamCount());
+    TMatrix v(top, top);
+    TVector b(top), bMin(top), bMax(top), yCalc(n), sd(n);
+
+    const std::int64_t lastLine = ReturnAll != 0 ? 2 * std::int64_t{nVar} + n + 9 : std::int64_t{nVar} + 9;
+    if (lastLine > std::numeric_limits<std::int32_t>::max()) throw std::length_error("dMultReg: table too large");
+    HostArray table(varVariant, {{0, static_cast<std::int32_t>(lastLine)}, {1, std::max(nVar + 1, 5)}});
+    for (std::int32_t i = 0; i <= lastLine; ++i)
+      for (std::int32_t j = 1; j <= std::max(nVar + 1, 5); ++j) table.Set(i, j, HostValue::Text(""));
+
+    numlib::SetNonlinearOptimiser(0);
+    std::fill(bMin.begin(), bMin.end(), -kParameterBound);
+    std::fill(bMax.begin(), bMax.end(), kParameterBound);
+    numlib::TRegressionTests test{};
+    const std::int32_t code =
+        numlib::RunModelFit(abscissa, u, y, n, true, kMaxIter, kTolerance, theta, b, bMin, bMax, v, yCalc, sd, test);
+    CheckFloatingPoint();
+
+    result = HostValue::Array(std::move(table));
+    if (code == -1) {
+      FillVariantArray(result, -1);
+      return;
+    }
+    if (code != 0) return;  // every cell the empty text
+    const FitOutcome fit{n, nVar, paramHigh, intercept, y, yCalc, b, v, test};
+    RunHandled([&] { WriteFitTable(result.AsArray(), fit, ReturnAll != 0); },
+               [&](const std::string&) { FillVariantArray(result, DLL_MEM_ERROR); });
+  });
+}
+
+}  // namespace quorbit

@@ -1,0 +1,159 @@
+#include "quorbit/bootstrap_exports.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "numlib/elementary_functions.h"
+#include "numlib/special_functions.h"
+#include "numlib/vector_statistics.h"
+#include "quorbit/deviates_exports.h"
+
+namespace quorbit {
+
+namespace {
+
+constexpr extended kNoLimit = DLL_NUM_ERROR;
+
+// One resample of x[0..n-1] into s.
+void Resample(const TVector& x, std::int32_t n, TVector& s) {
+  for (std::int32_t k = 0; k < n; ++k) {
+    const extended i = numlib::Round(dRandInt(0, n - 1));
+    if (i < 0 || i > n - 1) throw HostError("Resample index outside the sample");
+    s[k] = x[static_cast<int>(i)];
+  }
+}
+
+MeanAndSD MeanAndSD_(const TVector& x, std::int32_t n, std::int32_t divisor) {
+  if (n == 1) return {x[0], x[0]};
+  const extended mean = numlib::VectorMean(x, 0, n - 1);
+  const extended ss = numlib::SumSquaredDeviations(x, 0, n - 1, mean);
+  return {mean, ss <= 0 ? 0 : std::sqrt(ss / divisor)};
+}
+
+// The replicate at a direct index, 999997 outside 0..B-1.
+extended ReplicateAt(const TVector& r, std::int32_t b, extended index) {
+  return index >= 0 && index <= b - 1 ? r[static_cast<int>(index)] : kNoLimit;
+}
+
+enum class Statistic { SD, Mean };
+
+void Bootstrap(HostValue& result, const HostValue& data, std::int32_t b, double alpha, std::int32_t returnAll,
+               Statistic statistic) {
+  ExportHandler(result, HandlerValue(), [&] {
+    TVector x;
+    std::int32_t rows = 0, cols = 0;
+    if (!RangeToVector0(data, x, rows, cols)) return;
+    const std::int32_t n = std::max(rows, cols);
+    numlib::RequireSlice("Bootstrap", x, 0, n - 1);
+
+    TVector r;
+    if (statistic == Statistic::SD) {
+      BootstrapSDReplicates(x, n, b, r);
+    } else {
+      BootstrapMeanReplicates(x, n, b, r);
+    }
+    const MeanAndSD whole = MeanAndPopulationSD(x, n);
+    const extended estimate = statistic == Statistic::SD ? whole.SD : whole.Mean;
+
+    std::int32_t width = 6;
+    if (returnAll != 0) width += std::max(0, b);
+    HostArray row = HostArray::Doubles(1, width);
+    SortWholeVector(r);
+
+    const extended z0 = std::fabs(numlib::InverseNormal(static_cast<extended>(CountAbove(r, b, estimate)) / b));
+    const extended za = std::fabs(numlib::InverseNormal(static_cast<extended>(alpha) / 2));
+
+    // Jackknife values and the acceleration.
+    TVector j(n - 1);
+    for (std::int32_t i = 0; i < n; ++i)
+      j[i] = statistic == Statistic::SD ? LeaveOneOutSD(x, n, i, whole.Mean) : (n * whole.Mean - x[i]) / (n - 1);
+    const extended jm = numlib::VectorMean(j, 0, n - 1);
+    const extended a =
+        SumCubedDeviations(j, n, jm) / (6 * std::pow(numlib::SumSquaredDeviations(j, 0, n - 1, jm), 1.5L));
+
+    const extended cells[6] = {
+        ReplicateAt(r, b, numlib::Round(b * static_cast<extended>(alpha) / 2)),
+        ReplicateAt(r, b, numlib::Round((1 - static_cast<extended>(alpha) / 2) * b)),
+        PercentileAt(r, b, 2 * z0 - za),
+        PercentileAt(r, b, 2 * z0 + za),
+        PercentileAt(r, b, z0 + (z0 - za) / (1 - a * (z0 - za))),
+        PercentileAt(r, b, z0 + (z0 + za) / (1 - a * (z0 + za))),
+    };
+    for (int c = 0; c < 6; ++c) row.SetDouble(1, c + 1, static_cast<double>(cells[c]));
+    for (std::int32_t k = 7; k <= width; ++k) row.SetDouble(1, k, static_cast<double>(r[k - 7]));
+    result = HostValue::Array(std::move(row));
+  });
+}
+
+}  // namespace
+
+MeanAndSD MeanAndPopulationSD(const TVector& x, std::int32_t n) { return MeanAndSD_(x, n, n); }
+MeanAndSD MeanAndSampleSD(const TVector& x, std::int32_t n) { return MeanAndSD_(x, n, n - 1); }
+
+extended LeaveOneOutSD(const TVector& x, std::int32_t n, std::int32_t i, extended mean) {
+  if (n < 2) return 0;
+  const extended m = (n * mean - x[i]) / (n - 1);
+  extended ss = 0;
+  for (std::int32_t k = 0; k < n; ++k)
+    if (k != i) ss += (x[k] - m) * (x[k] - m);
+  return std::sqrt(ss / (n - 1));
+}
+
+extended SumCubedDeviations(const TVector& v, std::int32_t n, extended c) {
+  extended s = 0;
+  for (std::int32_t i = 0; i < n; ++i) s += (c - v[i]) * (c - v[i]) * (c - v[i]);
+  return s;
+}
+
+std::int32_t CountAbove(const TVector& v, std::int32_t n, extended c) {
+  std::int32_t count = 0;
+  for (std::int32_t i = 0; i < n; ++i)
+    if (v[i] > c) ++count;
+  return count;
+}
+
+extended PercentileAt(const TVector& r, std::int32_t b, extended z) {
+  return ReplicateAt(r, b, numlib::Round(numlib::NormalCdf(z) * b));
+}
+
+void BootstrapSDReplicates(const TVector& x, std::int32_t n, std::int32_t b, TVector& r) {
+  r.Alloc(b - 1);
+  TVector s(n - 1);
+  for (std::int32_t k = 0; k < b; ++k) {
+    Resample(x, n, s);
+    r[k] = MeanAndSampleSD(s, n).SD;
+  }
+}
+
+void BootstrapMeanReplicates(const TVector& x, std::int32_t n, std::int32_t b, TVector& r) {
+  r.Alloc(b - 1);
+  TVector s(n - 1);
+  for (std::int32_t k = 0; k < b; ++k) {
+    Resample(x, n, s);
+    r[k] = numlib::VectorMean(s, 0, n - 1);
+  }
+}
+
+void CumulativeWeights(const TVector& w, std::int32_t n, bool normalise, TVector& c) {
+  const std::int32_t m = std::min(n, w.Ub());
+  c.Alloc(std::max(0, m));
+  extended total = 0;
+  for (std::int32_t i = 1; i <= m; ++i) {
+    c[i] = c[i - 1] + w[i];
+    total += w[i];
+  }
+  if (normalise && total > 0)
+    for (std::int32_t i = 1; i <= m; ++i) c[i] /= total;
+}
+
+QUORBIT_EXPORT void dBootstrapSD(HostValue& result, const HostValue& data, std::int32_t b, double alpha,
+                                 std::int32_t returnAll) {
+  Bootstrap(result, data, b, alpha, returnAll, Statistic::SD);
+}
+
+QUORBIT_EXPORT void dBootstrapMean(HostValue& result, const HostValue& data, std::int32_t b, double alpha,
+                                   std::int32_t returnAll) {
+  Bootstrap(result, data, b, alpha, returnAll, Statistic::Mean);
+}
+
+}  // namespace quorbit

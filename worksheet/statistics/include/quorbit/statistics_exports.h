@@ -1,0 +1,99 @@
+// The statistics family of the library's exports: descriptive statistics of
+// a range, covariance and correlation matrices, sums of powers, the
+// autocorrelations of a series, absolute differences, linear and cubic-spline
+// interpolation; two-by-two tables (Fisher's exact test, relative risk, odds
+// ratio), the inverse incomplete beta for integer arguments, fast and direct
+// Fourier transforms, the gamma law and the Shapiro-Wilk test. Also the small
+// routines that write vectors and matrices into host arrays at a given place,
+// and the cubic spline that the integration exports evaluate.
+//
+// Error convention: each export follows its own preset and handler (see the
+// source); the routines below throw (HostError for a cell outside the array,
+// std::out_of_range for a slice outside a vector) and leave the decision to
+// the calling export.
+#pragma once
+
+#include <cstdint>
+
+#include "quorbit/host_conversions.h"
+
+namespace quorbit {
+
+// ---- writing into host arrays (positions are the array's own indices) ----------
+
+// Cell (firstRow + i - 1, firstCol + j - 1) := m[i][j], i = 1..rows, j = 1..cols,
+// when the array reaches the block's last row and column; otherwise nothing.
+void WriteMatrixBlock(const TMatrix& m, HostValue& array, std::int32_t rows, std::int32_t cols, std::int32_t firstRow,
+                      std::int32_t firstCol);
+// cols >= rows: v[1..cols] along row firstRow from column firstCol; otherwise
+// v[1..rows] down column firstCol from row firstRow.
+void WriteVectorBlock(const TVector& v, HostValue& array, std::int32_t rows, std::int32_t cols, std::int32_t firstRow,
+                      std::int32_t firstCol);
+// cols < rows: v[0..rows-1] into cells (0..rows-1, col); otherwise
+// v[0..cols-1] into cells (row, 0..cols-1).
+void WriteVectorBlock0(const TVector& v, HostValue& array, std::int32_t rows, std::int32_t cols, std::int32_t row,
+                       std::int32_t col);
+
+// ---- interpolation ----------------------------------------------------------------
+
+// An end slope above this asks for a natural end (second derivative 0).
+inline constexpr extended NaturalSplineEnd = 1.18973149535723103E+4832L;
+
+// Second derivatives y2[1..n] of the cubic spline through (x[i], y[i]),
+// i = 1..n (x ascending, n >= 2), with end slopes yp1 and ypn.
+void CubicSplineSecondDerivs(const TVector& x, const TVector& y, std::int32_t n, extended yp1, extended ypn,
+                             TVector& y2);
+// The cubic spline through the knots whose end slopes are the first and last
+// secants, at t[1..m]; 0 where t lies outside [x[1], x[n]], 999997 where the
+// bracketing knots coincide. Needs n >= 2.
+TVector SplineValues(const TVector& t, std::int32_t m, const TVector& x, const TVector& y, std::int32_t n);
+// Linear interpolation between the knots at t[1..m] (expected ascending: the
+// search goes on from the segment where the last one stopped); 0 where t
+// lies outside [x[1], x[n]]. Needs n >= 1.
+TVector LinearInterpolation(const TVector& t, std::int32_t m, const TVector& x, const TVector& y, std::int32_t n);
+
+// ---- the inverse incomplete beta for integer arguments -----------------------------
+
+// The x in [0, 1] with I_x(a/2, b/2) = p, for whole a, b >= 1 (the percentage
+// points of the beta law of half-integer shapes); p <= 0 gives 0 and p >= 1
+// gives 1. Shapes below 1 and a p that is not a number throw MathError.
+extended InverseIncompleteBeta(std::int32_t a, std::int32_t b, extended p);
+
+// ---- Fourier series ----------------------------------------------------------------------
+
+// 2 below 3 points, else the smallest power of two >= points.
+std::int64_t NextPowerOfTwo(std::int64_t points);
+// A series m[0..rows-1][0..cols-1] that is a column of at least 3 rows with 1
+// or 2 columns, or a row of at least 3 columns with 1 or 2 rows: its first
+// column (row) as the real parts, its second as the imaginary parts (0 when
+// absent), into re[0..n] and im[0..n], zero beyond the points; n is the
+// number of points or, with pad, NextPowerOfTwo of it. False for any other shape.
+bool PrepareSeries(const TMatrix& m, std::int32_t rows, std::int32_t cols, bool pad, TVector& re, TVector& im,
+                   std::int32_t& n);
+
+// ---- exports: descriptive statistics, series, interpolation ---------------------------
+
+QUORBIT_EXPORT double dMean(const HostValue& data);
+QUORBIT_EXPORT double dVariance(const HostValue& data);
+QUORBIT_EXPORT double dVarianceP(const HostValue& data);
+QUORBIT_EXPORT void dVC(HostValue& result, const HostValue& data);
+QUORBIT_EXPORT void dCM(HostValue& result, const HostValue& data);
+QUORBIT_EXPORT std::int32_t dSumSeq(std::int32_t n, std::int32_t p);
+QUORBIT_EXPORT void dACF(HostValue& result, const HostValue& series, std::int32_t Partial);
+QUORBIT_EXPORT void Difference(HostValue& result, const HostValue& series);
+QUORBIT_EXPORT void Interpolate(HostValue& result, const HostValue& XNew, const HostValue& X, const HostValue& Y);
+QUORBIT_EXPORT void Spline(HostValue& result, const HostValue& XNew, const HostValue& X, const HostValue& Y);
+
+// ---- exports: two-by-two tables, Fourier, gamma, normality ---------------------------
+
+QUORBIT_EXPORT void dExact(HostValue& result, const HostValue& table);
+QUORBIT_EXPORT void dRR(HostValue& result, const HostValue& table, double Alpha);
+QUORBIT_EXPORT void dOR(HostValue& result, const HostValue& table, double Alpha);
+QUORBIT_EXPORT double dBetaInv(std::int32_t a, std::int32_t b, double p);
+QUORBIT_EXPORT void dFFT(HostValue& result, const HostValue& series, std::int32_t Inverse);
+QUORBIT_EXPORT void DFT(HostValue& result, const HostValue& series, std::int32_t k);
+QUORBIT_EXPORT double DGammaTP(double a, double b, double x);
+QUORBIT_EXPORT double FGammaTP(double a, double b, double x);
+QUORBIT_EXPORT void shapiro(HostValue& result, const HostValue& data);
+
+}  // namespace quorbit

@@ -1,0 +1,408 @@
+// Descriptive statistics, series, interpolation and spline exports, and the
+// routines that write vectors and matrices into host arrays.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <new>
+#include <optional>
+#include <stdexcept>
+
+#include "numlib/vector_statistics.h"
+#include "quorbit/matrix_exports.h"
+#include "quorbit/statistics_exports.h"
+
+namespace quorbit {
+
+using numlib::AllocMatrix;
+using numlib::AllocVector;
+
+// ---- writing into host arrays -------------------------------------------------------
+
+void WriteMatrixBlock(const TMatrix& m, HostValue& array, std::int32_t rows, std::int32_t cols, std::int32_t firstRow,
+                      std::int32_t firstCol) {
+  const std::int64_t lastRow = std::int64_t{firstRow} + rows - 1;
+  const std::int64_t lastCol = std::int64_t{firstCol} + cols - 1;
+  if (UpperBoundOf(array, 1) < lastRow || UpperBoundOf(array, 2) < lastCol) return;
+  numlib::RequireBlock("WriteMatrixBlock", m, 1, rows, 1, cols);
+  HostArray& a = array.AsArray();
+  for (std::int32_t i = 1; i <= rows; ++i)
+    for (std::int32_t j = 1; j <= cols; ++j)
+      a.Set(firstRow + i - 1, firstCol + j - 1, HostValue::Double(static_cast<double>(m[i][j])));
+}
+
+void WriteVectorBlock(const TVector& v, HostValue& array, std::int32_t rows, std::int32_t cols, std::int32_t firstRow,
+                      std::int32_t firstCol) {
+  HostArray& a = array.AsArray();
+  if (cols >= rows) {
+    numlib::RequireSlice("WriteVectorBlock", v, 1, cols);
+    for (std::int32_t j = 1; j <= cols; ++j)
+      a.Set(firstRow, firstCol + j - 1, HostValue::Double(static_cast<double>(v[j])));
+  } else {
+    numlib::RequireSlice("WriteVectorBlock", v, 1, rows);
+    for (std::int32_t i = 1; i <= rows; ++i)
+      a.Set(firstRow + i - 1, firstCol, HostValue::Double(static_cast<double>(v[i])));
+  }
+}
+
+void WriteVectorBlock0(const TVector& v, HostValue& array, std::int32_t rows, std::int32_t cols, std::int32_t row,
+                       std::int32_t col) {
+  HostArray& a = array.AsArray();
+  if (cols < rows) {
+    numlib::RequireSlice("WriteVectorBlock0", v, 0, rows - 1);
+    for (std::int32_t i = 0; i < rows; ++i) a.Set(i, col, HostValue::Double(static_cast<double>(v[i])));
+  } else {
+    numlib::RequireSlice("WriteVectorBlock0", v, 0, cols - 1);
+    for (std::int32_t j = 0; j < cols; ++j) a.Set(row, j, HostValue::Double(static_cast<double>(v[j])));
+  }
+}
+
+// ---- interpolation ----------------------------------------------------------------
+
+void CubicSplineSecondDerivs(const TVector& x, const TVector& y, std::int32_t n, extended yp1, extended ypn,
+                             TVector& y2) {
+  numlib::RequireSlice("CubicSplineSecondDerivs", x, 1, n);
+  numlib::RequireSlice("CubicSplineSecondDerivs", y, 1, n);
+  if (n < 2) throw std::out_of_range("CubicSplineSecondDerivs: fewer than two knots");
+  AllocVector(y2, n);
+  TVector u(n);
+  if (yp1 <= NaturalSplineEnd) {
+    y2[1] = -0.5L;
+    u[1] = (3 / (x[2] - x[1])) * ((y[2] - y[1]) / (x[2] - x[1]) - yp1);
+  }
+  for (std::int32_t i = 2; i <= n - 1; ++i) {
+    const extended sig = (x[i] - x[i - 1]) / (x[i + 1] - x[i - 1]);
+    const extended p = sig * y2[i - 1] + 2;
+    y2[i] = (sig - 1) / p;
+    u[i] =
+        (6 * ((y[i + 1] - y[i]) / (x[i + 1] - x[i]) - (y[i] - y[i - 1]) / (x[i] - x[i - 1])) / (x[i + 1] - x[i - 1]) -
+         sig * u[i - 1]) /
+        p;
+  }
+  extended qn = 0;
+  extended un = 0;
+  if (ypn <= NaturalSplineEnd) {
+    qn = 0.5L;
+    un = (3 / (x[n] - x[n - 1])) * (ypn - (y[n] - y[n - 1]) / (x[n] - x[n - 1]));
+  }
+  y2[n] = (un - qn * u[n - 1]) / (qn * y2[n - 1] + 1);
+  for (std::int32_t k = n - 1; k >= 1; --k) y2[k] = y2[k] * y2[k + 1] + u[k];
+}
+
+TVector SplineValues(const TVector& t, std::int32_t m, const TVector& x, const TVector& y, std::int32_t n) {
+  numlib::RequireSlice("SplineValues", t, 1, m);
+  numlib::RequireSlice("SplineValues", x, 1, n);
+  numlib::RequireSlice("SplineValues", y, 1, n);
+  if (n < 2) throw std::out_of_range("SplineValues: fewer than two knots");
+  const extended yp1 = SafeDivide(y[2] - y[1], x[2] - x[1]);
+  const extended ypn = SafeDivide(y[n] - y[n - 1], x[n] - x[n - 1]);
+  TVector y2;
+  CubicSplineSecondDerivs(x, y, n, yp1, ypn, y2);
+  TVector out(m);
+  for (std::int32_t i = 1; i <= m; ++i) {
+    const extended ti = t[i];
+    if (!(x[1] <= ti && ti <= x[n])) continue;
+    std::int32_t klo = 1;
+    std::int32_t khi = n;
+    while (khi - klo > 1) {
+      const std::int32_t k = (khi + klo) / 2;
+      if (x[k] > ti) {
+        khi = k;
+      } else {
+        klo = k;
+      }
+    }
+    const extended h = x[khi] - x[klo];
+    if (h == 0) {
+      out[i] = DLL_NUM_ERROR;
+      continue;
+    }
+    const extended a = (x[khi] - ti) / h;
+    const extended b = (ti - x[klo]) / h;
+    out[i] = a * y[klo] + b * y[khi] + ((a * a * a - a) * y2[klo] + (b * b * b - b) * y2[khi]) * (h * h) / 6;
+  }
+  return out;
+}
+
+TVector LinearInterpolation(const TVector& t, std::int32_t m, const TVector& x, const TVector& y, std::int32_t n) {
+  numlib::RequireSlice("LinearInterpolation", t, 1, m);
+  numlib::RequireSlice("LinearInterpolation", x, 1, n);
+  numlib::RequireSlice("LinearInterpolation", y, 1, n);
+  if (n < 1) throw std::out_of_range("LinearInterpolation: no knots");
+  TVector out(m);
+  std::int32_t j = 1;  // kept from one new abscissa to the next
+  for (std::int32_t i = 1; i <= m; ++i) {
+    const extended ti = t[i];
+    if (!(x[1] <= ti && ti <= x[n])) continue;
+    while (x[j] < ti) ++j;  // stops at n at the latest, since ti <= x[n]
+    if (x[j] == ti) {
+      out[i] = y[j];
+    } else {
+      const extended w = (x[j] - ti) / (x[j] - x[j - 1]);
+      out[i] = w * y[j - 1] + (1 - w) * y[j];
+    }
+  }
+  return out;
+}
+
+namespace {
+
+// The series, its length n (the larger count), or nothing when it does not convert.
+std::optional<TVector> ReadSeries(const HostValue& data) {
+  TVector v;
+  std::int32_t rows = 0;
+  std::int32_t cols = 0;
+  if (!RangeToVector(data, v, rows, cols)) return std::nullopt;
+  return v;
+}
+
+std::int32_t Length(const TVector& v) { return v.Ub(); }
+
+// A descriptive statistic: 999997 when the data do not convert, 999996 when
+// computing fails (no values, one value for the sample variance, an overflow).
+template <class Statistic>
+double Describe(const HostValue& data, Statistic statistic) {
+  return ScalarHandler(static_cast<double>(DLL_MEM_ERROR), [&] {
+    const std::optional<TVector> v = ReadSeries(data);
+    if (!v) return static_cast<double>(DLL_NUM_ERROR);
+    return static_cast<double>(statistic(*v, Length(*v)));
+  });
+}
+
+}  // namespace
+
+// ---- exports -------------------------------------------------------------------------
+
+QUORBIT_EXPORT double dMean(const HostValue& data) {
+  return Describe(data, [](const TVector& v, std::int32_t n) { return numlib::VectorMean(v, 1, n); });
+}
+
+QUORBIT_EXPORT double dVariance(const HostValue& data) {
+  return Describe(data, [](const TVector& v, std::int32_t n) {
+    return numlib::SampleVariance(v, 1, n, numlib::VectorMean(v, 1, n));
+  });
+}
+
+QUORBIT_EXPORT double dVarianceP(const HostValue& data) {
+  return Describe(data, [](const TVector& v, std::int32_t n) {
+    return numlib::PopulationVariance(v, 1, n, numlib::VectorMean(v, 1, n));
+  });
+}
+
+namespace {
+
+// The handler value of dVC: a 4 x 4 array of doubles holding 999996.
+HostValue CovarianceFailure() {
+  HostValue a = HostValue::Array(HostArray::Doubles(4, 4));
+  FillVariantArray(a, DLL_MEM_ERROR);
+  return a;
+}
+
+}  // namespace
+
+// Covariances of the columns, divisor the number of rows.
+QUORBIT_EXPORT void dVC(HostValue& result, const HostValue& data) {
+  ExportHandler(result, CovarianceFailure(), [&] {
+    result = HostValue();
+    TMatrix m;
+    std::int32_t r = 0;
+    std::int32_t c = 0;
+    if (!RangeToMatrix(data, m, r, c)) return;
+    HostArray out = HostArray::Doubles(c, c);
+    TVector column;
+    AllocVector(column, r);
+    for (std::int32_t j = 1; j <= c; ++j) {
+      numlib::GetMatrixColumn(column, m, 1, r, j);
+      const extended mean = numlib::VectorMean(column, 1, r);
+      for (std::int32_t i = 1; i <= r; ++i) m[i][j] -= mean;
+    }
+    TMatrix t(c, r);
+    numlib::TransposeMatrix(m, 1, 1, r, c, t);
+    TMatrix p(c, c);
+    if (MatrixProduct(t, m, p, c, r, r, c) != 0) {
+      result = HostValue::Array(std::move(out));
+      FillVariantArray(result, DLL_DIM_ERROR);
+      return;
+    }
+    for (std::int32_t i = 1; i <= c; ++i)
+      for (std::int32_t j = 1; j <= c; ++j) out.SetDouble(i, j, static_cast<double>(p[i][j] / r));
+    result = HostValue::Array(std::move(out));
+  });
+}
+
+// The correlation matrix of the columns: cov2cor of dVC's result.
+QUORBIT_EXPORT void dCM(HostValue& result, const HostValue& data) {
+  dVC(result, data);
+  const HostValue covariance = result;
+  cov2cor(result, covariance);
+}
+
+// Sums of the p-th powers of 1..n. An empty sum (n < 1) is 0; p = 0 gives n;
+// a negative p, or a sum that does not fit in 32 bits, gives 999997.
+QUORBIT_EXPORT std::int32_t dSumSeq(std::int32_t n, std::int32_t p) {
+  return ScalarHandler<std::int32_t>(DLL_NUM_ERROR, [&]() -> std::int32_t {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+    if (p < 0) return DLL_NUM_ERROR;
+    if (n < 1) return 0;
+    const std::int64_t m = n;
+    std::int64_t sum = 0;
+    switch (p) {
+      case 0: sum = m; break;
+      case 1: sum = m * (m + 1) / 2; break;
+      case 2: {
+        // n (n + 1) (2n + 1) fits in 64 bits up to here, far beyond 32-bit sums.
+        if (m > 1000000) return DLL_NUM_ERROR;
+        sum = m * (m + 1) * (2 * m + 1) / 6;
+        break;
+      }
+      case 3: {
+        const std::int64_t t = m * (m + 1) / 2;
+        if (t > 65536) return DLL_NUM_ERROR;
+        sum = t * t;
+        break;
+      }
+      default:
+        // Every term is at least i, so the sum leaves the 32-bit range after
+        // at most 65536 terms.
+        for (std::int64_t i = 1; i <= m; ++i) {
+          if (i == 1) {
+            sum = 1;
+            continue;
+          }
+          std::int64_t power = 1;
+          for (std::int32_t k = 0; k < p; ++k) {
+            power *= i;
+            if (power > kMax) return DLL_NUM_ERROR;
+          }
+          sum += power;
+          if (sum > kMax) return DLL_NUM_ERROR;
+        }
+    }
+    return sum > kMax ? DLL_NUM_ERROR : static_cast<std::int32_t>(sum);
+  });
+}
+
+// Autocorrelations of lags 0..n div 4 in column 1, with Partial the partial
+// autocorrelations of orders 0..min(20, n div 4) in column 2; rows from 0. A
+// failure while computing fills the array with 999996.
+QUORBIT_EXPORT void dACF(HostValue& result, const HostValue& series, std::int32_t Partial) {
+  std::optional<HostValue> out;
+  const bool finished = RunHandled(
+      [&] {
+        const std::optional<TVector> v = ReadSeries(series);
+        if (!v) return;
+        const TVector& x = *v;
+        const std::int32_t n = Length(x);
+        const std::int32_t lags = n / 4;
+        out = HostValue::Array(HostArray(varVariant, {{0, lags}, {1, Partial != 0 ? 2 : 1}}));
+        HostArray& a = out->AsArray();
+
+        const extended mean = numlib::VectorMean(x, 1, n);
+        TVector d(n);
+        for (std::int32_t i = 1; i <= n; ++i) d[i] = x[i] - mean;
+        extended denominator = 0;
+        for (std::int32_t i = 1; i <= n; ++i) denominator += d[i] * d[i];
+        TVector ac(lags);
+        ac[0] = 1;
+        for (std::int32_t k = 1; k <= lags; ++k) {
+          extended s = 0;
+          for (std::int32_t i = 1; i + k <= n; ++i) s += d[i] * d[i + k];
+          ac[k] = SafeDivide(s, denominator);
+        }
+        a.Set(0, 1, HostValue::Integer(1));
+        for (std::int32_t k = 1; k <= lags; ++k) a.Set(k, 1, HostValue::Double(static_cast<double>(ac[k])));
+        if (Partial == 0) return;
+
+        // Order k: det(P_k) / det(R_k), R_k the autocorrelation matrix of
+        // order k and P_k the same with its last column replaced by ac(1..k).
+        const std::int32_t orders = std::min(20, lags);
+        a.Set(0, 2, HostValue::Integer(1));
+        TMatrix r;
+        TMatrix pk;
+        for (std::int32_t k = 1; k <= orders; ++k) {
+          AllocMatrix(r, k, k);
+          for (std::int32_t i = 1; i <= k; ++i)
+            for (std::int32_t j = 1; j <= k; ++j) r[i][j] = ac[std::abs(i - j)];
+          pk = r;
+          for (std::int32_t i = 1; i <= k; ++i) pk[i][k] = ac[i];
+          const extended detR = numlib::MatrixDeterminant(r, 1, k);
+          const extended detP = numlib::MatrixDeterminant(pk, 1, k);
+          a.Set(k, 2, HostValue::Double(static_cast<double>(SafeDivide(detP, detR))));
+        }
+      },
+      [&](const std::string&) {
+        if (out) {
+          FillVariantArray(*out, DLL_MEM_ERROR);
+          result = std::move(*out);
+        } else {
+          result = HandlerValue(DLL_MEM_ERROR);
+        }
+      });
+  if (finished && out) result = std::move(*out);
+}
+
+QUORBIT_EXPORT void Difference(HostValue& result, const HostValue& series) {
+  ExportHandler(result, HandlerValue(), [&] {
+    result = ErrorResult(DLL_MEM_ERROR);
+    const std::optional<TVector> v = ReadSeries(series);
+    if (!v) return;
+    const TVector& x = *v;
+    const std::int32_t n = Length(x);
+    std::optional<HostArray> built;
+    try {
+      built.emplace(HostArray::Doubles(n, n));
+    } catch (const HostError&) {
+      return;  // too many cells: the preset stays
+    } catch (const std::bad_alloc&) {
+      return;
+    }
+    HostArray& a = *built;
+    for (std::int32_t i = 2; i <= n; ++i)
+      for (std::int32_t j = 1; j < i; ++j) a.SetDouble(i, j, static_cast<double>(std::fabs(x[i] - x[j])));
+    result = HostValue::Array(std::move(a));
+  });
+}
+
+namespace {
+
+// Reads the knots' abscissae, then their ordinates, then the new abscissae;
+// nothing when one does not convert or the knots' lists differ in length.
+struct Knots {
+  TVector x, y, t;
+  std::int32_t n = 0;
+  std::int32_t m = 0;
+};
+
+std::optional<Knots> ReadKnots(const HostValue& XNew, const HostValue& X, const HostValue& Y) {
+  Knots k;
+  std::optional<TVector> v = ReadSeries(X);
+  if (!v) return std::nullopt;
+  k.x = std::move(*v);
+  if (!(v = ReadSeries(Y))) return std::nullopt;
+  k.y = std::move(*v);
+  if (!(v = ReadSeries(XNew))) return std::nullopt;
+  k.t = std::move(*v);
+  k.n = Length(k.x);
+  k.m = Length(k.t);
+  if (Length(k.y) != k.n) return std::nullopt;
+  return k;
+}
+
+}  // namespace
+
+QUORBIT_EXPORT void Interpolate(HostValue& result, const HostValue& XNew, const HostValue& X, const HostValue& Y) {
+  ExportHandler(result, HandlerValue(), [&] {
+    const std::optional<Knots> k = ReadKnots(XNew, X, Y);
+    if (!k || k->n < 1) return;
+    result = VectorToVariantColumn(LinearInterpolation(k->t, k->m, k->x, k->y, k->n), k->m);
+  });
+}
+
+QUORBIT_EXPORT void Spline(HostValue& result, const HostValue& XNew, const HostValue& X, const HostValue& Y) {
+  ExportHandler(result, HandlerValue(), [&] {
+    const std::optional<Knots> k = ReadKnots(XNew, X, Y);
+    if (!k || k->n < 2) return;
+    result = VectorToVariantColumn(SplineValues(k->t, k->m, k->x, k->y, k->n), k->m);
+  });
+}
+
+}  // namespace quorbit

@@ -1,0 +1,319 @@
+// Two-by-two tables, the inverse incomplete beta for integer arguments,
+// Fourier transforms, the gamma law and the Shapiro-Wilk test. None of these
+// exports has a handler: a failure passes to the host's call.
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <string>
+
+#include "numlib/fisher_exact.h"
+#include "numlib/fourier.h"
+#include "numlib/shapiro_wilk.h"
+#include "numlib/special_functions.h"
+#include "quorbit/statistics_exports.h"
+
+namespace quorbit {
+
+// ---- the inverse incomplete beta for integer arguments -----------------------------
+
+namespace {
+
+// I_x(a/2, b/2) = p for shapes other than the closed forms, 0 < p < 1.
+extended InverseIncompleteBetaIteration(std::int32_t a, std::int32_t b, extended p) {
+  // Newton steps on I_x(a/2, b/2) = p, taken on the exponential of the local
+  // log-density slope when the linear step would be poor; the root stays
+  // bracketed, and a step that leaves the bracket is replaced by halving it.
+  const extended alpha = a / 2.0L;
+  const extended beta = b / 2.0L;
+  const extended lnBeta = numlib::LogGamma(alpha) + numlib::LogGamma(beta) - numlib::LogGamma(alpha + beta);
+  extended x = static_cast<extended>(a) / (a + b);
+  if (a == 1) {
+    const extended w = numlib::LowerIncompleteGamma(1, 1 - p);
+    x = 2 * w / (2 * w + b - 0.5L);
+  }
+  extended lo = 0;
+  extended hi = 1;
+  for (int iteration = 0; iteration < 4000; ++iteration) {
+    const extended f = numlib::IncompleteBeta(alpha, beta, x);
+    if (f == p) return x;
+    if (f < p) {
+      lo = x;
+    } else {
+      hi = x;
+    }
+    const extended logDensity = (alpha - 1) * std::log(x) + (beta - 1) * std::log1p(-x) - lnBeta;
+    const extended g = (alpha - 1) / x - (beta - 1) / (1 - x);
+    // t = (F - p) / density, in logarithms: a vanishing density asks for a
+    // step far outside [0, 1], which the bracket replaces.
+    const extended logT = std::log(std::fabs(f - p)) - logDensity;
+    extended next = -1;
+    bool newton = false;
+    if (logT < 700) {
+      const extended t = std::copysign(std::exp(logT), f - p);
+      extended dx = -t;
+      if (std::fabs(t * g) >= 1e-5L) {
+        const extended arg = 1 - t * g;
+        dx = arg > 0 ? std::log(arg) / g : -2;  // -2: outside the bracket
+      }
+      next = x + dx;
+      newton = next > lo && next < hi;
+    }
+    if (!newton) {
+      if (lo == 0) {
+        next = hi / 2;
+      } else if (hi == 1) {
+        next = lo + (1 - lo) / 2;
+      } else {
+        next = lo + (hi - lo) / 2;
+      }
+    }
+    const extended step = std::fabs(next - x) / next / (1 - next);
+    x = next;
+    if (newton && step <= 1e-8L) break;
+    if (hi - lo <= 4 * std::numeric_limits<extended>::epsilon() * hi) break;
+  }
+  return x;
+}
+
+}  // namespace
+
+extended InverseIncompleteBeta(std::int32_t a, std::int32_t b, extended p) {
+  if (std::isnan(p)) throw MathError("Invalid Value");
+  if (a < 1 || b < 1) throw MathError("Invalid Shape");
+  if (p <= 0) return 0;
+  if (p >= 1) return 1;
+  if (a == 1 && b == 1) {
+    const extended s = std::sin(std::numbers::pi_v<extended> * p / 2);
+    return s * s;
+  }
+  if (a == 1 && b == 2) return p * p;
+  if (a == 2 && b == 1) return p * (2 - p);  // 1 - (1 - p)^2, exact for small p
+  if (a == 2 && b == 2) return p;
+  // The upper half is found as the lower half of the mirrored law, where the
+  // distribution value is small and keeps its relative precision.
+  if (p > 0.5L) return 1 - InverseIncompleteBetaIteration(b, a, 1 - p);
+  return InverseIncompleteBetaIteration(a, b, p);
+}
+
+// ---- Fourier series ----------------------------------------------------------------------
+
+std::int64_t NextPowerOfTwo(std::int64_t points) {
+  std::int64_t n = 2;
+  while (n < points) n *= 2;
+  return n;
+}
+
+bool PrepareSeries(const TMatrix& m, std::int32_t rows, std::int32_t cols, bool pad, TVector& re, TVector& im,
+                   std::int32_t& n) {
+  const bool column = rows >= 3 && (cols == 1 || cols == 2);
+  const bool row = cols >= 3 && (rows == 1 || rows == 2);
+  if (!column && !row) return false;
+  const std::int32_t points = column ? rows : cols;
+  const std::int64_t size = pad ? NextPowerOfTwo(points) : points;
+  if (size > std::numeric_limits<std::int32_t>::max()) return false;
+  n = static_cast<std::int32_t>(size);
+  numlib::AllocVector(re, n);
+  numlib::AllocVector(im, n);
+  const bool imaginary = column ? cols == 2 : rows == 2;
+  for (std::int32_t i = 0; i < points; ++i) {
+    re[i] = column ? m[i][0] : m[0][i];
+    if (imaginary) im[i] = column ? m[i][1] : m[1][i];
+  }
+  return true;
+}
+
+namespace {
+
+// The series read from index 0; nothing when it does not convert. A series of
+// the wrong shape gives the number 999997.
+bool ReadFourierSeries(HostValue& result, const HostValue& series, bool pad, TVector& re, TVector& im,
+                       std::int32_t& n) {
+  TMatrix m;
+  std::int32_t rows = 0;
+  std::int32_t cols = 0;
+  if (!RangeToMatrix0(series, m, rows, cols)) return false;
+  if (!PrepareSeries(m, rows, cols, pad, re, im, n)) {
+    result = HostValue::Integer(DLL_NUM_ERROR);
+    return false;
+  }
+  return true;
+}
+
+// Rows 0..rows-1 and columns 0..1 of doubles.
+HostValue FourierArray(std::int32_t rows) { return HostValue::Array(HostArray(varDouble, {{0, rows - 1}, {0, 1}})); }
+
+// The labelled result of a relative risk or an odds ratio.
+HostValue RatioTable(const char* const labels[4], const double values[4]) {
+  HostArray a = HostArray::Variants(4, 2);
+  for (std::int32_t i = 0; i < 4; ++i) {
+    a.Set(i + 1, 1, HostValue::Text(labels[i]));
+    a.Set(i + 1, 2, HostValue::Double(values[i]));
+  }
+  return HostValue::Array(std::move(a));
+}
+
+// The four counts of a 2 x 2 table (first row a, b; second row c, d).
+enum class TableRead { NotConverted, WrongShape, Ok };
+TableRead ReadTable(const HostValue& table, double& a, double& b, double& c, double& d) {
+  TMatrix m;
+  std::int32_t rows = 0;
+  std::int32_t cols = 0;
+  if (!RangeToMatrix(table, m, rows, cols)) return TableRead::NotConverted;
+  if (rows != 2 || cols != 2) return TableRead::WrongShape;
+  a = static_cast<double>(m[1][1]);
+  b = static_cast<double>(m[1][2]);
+  c = static_cast<double>(m[2][1]);
+  d = static_cast<double>(m[2][2]);
+  return TableRead::Ok;
+}
+
+HostValue DimensionError(std::int32_t rows, std::int32_t cols) {
+  HostArray a = HostArray::Variants(rows, cols);
+  a.Set(1, 1, HostValue::Text("Dimension error"));
+  return HostValue::Array(std::move(a));
+}
+
+// A ratio with its standard error on the log scale and its limits at Alpha.
+void RatioResult(HostValue& result, const HostValue& table, double alpha, bool oddsRatio) {
+  double a = 0, b = 0, c = 0, d = 0;
+  switch (ReadTable(table, a, b, c, d)) {
+    case TableRead::NotConverted: return;
+    case TableRead::WrongShape: result = DimensionError(4, 2); return;
+    case TableRead::Ok: break;
+  }
+  double ratio = 0;
+  double se = 0;
+  if (oddsRatio) {
+    ratio = (a / b) / (c / d);
+    se = std::sqrt(1 / a + 1 / b + 1 / c + 1 / d);
+  } else {
+    ratio = (a / (a + b)) / (c / (c + d));
+    se = std::sqrt(b / a / (a + b) + d / c / (c + d));
+  }
+  const double z = std::fabs(static_cast<double>(numlib::InverseNormal(alpha / 2)));
+  const double values[4] = {ratio, se, std::exp(std::log(ratio) - z * se), std::exp(std::log(ratio) + z * se)};
+  static const char* const rrLabels[4] = {"RR", "SE log RR", "LCL(rr)", "UCL(rr)"};
+  static const char* const orLabels[4] = {"OR", "SE log OR", "LCL(or)", "UCL(or)"};
+  result = RatioTable(oddsRatio ? orLabels : rrLabels, values);
+}
+
+}  // namespace
+
+// ---- exports -------------------------------------------------------------------------
+
+QUORBIT_EXPORT void dExact(HostValue& result, const HostValue& table) {
+  Unhandled([&] {
+    double a = 0, b = 0, c = 0, d = 0;
+    switch (ReadTable(table, a, b, c, d)) {
+      case TableRead::NotConverted: return;
+      case TableRead::WrongShape: result = DimensionError(4, 3); return;
+      case TableRead::Ok: break;
+    }
+    const numlib::FisherResult f = numlib::FisherExact2x2(a, b, c, d);
+    struct Row {
+      double value;
+      const char* name;
+      const char* caption;
+    };
+    const Row rows[4] = {{f.twoTail, "p2", "Fisher 2- tailed probability"},
+                         {f.oneTail, "p1", "Fisher 1- tailed probability"},
+                         {f.point, "p0", "Fisher point probability"},
+                         {f.midP, "p4", "Fisher mid-point 1-tail ( 2-tail = 2*p4 )"}};
+    HostArray out = HostArray::Variants(4, 3);
+    for (std::int32_t i = 0; i < 4; ++i) {
+      out.Set(i + 1, 1, HostValue::Double(rows[i].value));
+      out.Set(i + 1, 2, HostValue::Text(rows[i].name));
+      out.Set(i + 1, 3, HostValue::Text(rows[i].caption));
+    }
+    result = HostValue::Array(std::move(out));
+  });
+}
+
+QUORBIT_EXPORT void dRR(HostValue& result, const HostValue& table, double Alpha) {
+  Unhandled([&] { RatioResult(result, table, Alpha, false); });
+}
+
+QUORBIT_EXPORT void dOR(HostValue& result, const HostValue& table, double Alpha) {
+  Unhandled([&] { RatioResult(result, table, Alpha, true); });
+}
+
+QUORBIT_EXPORT double dBetaInv(std::int32_t a, std::int32_t b, double p) {
+  return Unhandled([&] {
+    // b < a is the mirror image 1 - x(b, a, 1 - p): InverseIncompleteBeta
+    // takes each half of the law from its own tail.
+    return static_cast<double>(InverseIncompleteBeta(a, b, p));
+  });
+}
+
+QUORBIT_EXPORT void dFFT(HostValue& result, const HostValue& series, std::int32_t Inverse) {
+  Unhandled([&] {
+    TVector re, im;
+    std::int32_t n = 0;
+    if (!ReadFourierSeries(result, series, true, re, im, n)) return;
+    TVector outRe(n - 1), outIm(n - 1);
+    if (Inverse != 0) {
+      numlib::InverseFFT(n, re, im, outRe, outIm);
+    } else {
+      numlib::ForwardFFT(n, re, im, outRe, outIm);
+    }
+    HostValue out = FourierArray(n);
+    WriteVectorBlock0(outRe, out, n, 1, 0, 0);
+    WriteVectorBlock0(outIm, out, n, 1, 0, 1);
+    result = std::move(out);
+  });
+}
+
+QUORBIT_EXPORT void DFT(HostValue& result, const HostValue& series, std::int32_t k) {
+  Unhandled([&] {
+    TVector re, im;
+    std::int32_t n = 0;
+    if (!ReadFourierSeries(result, series, false, re, im, n)) return;
+    HostValue out = FourierArray(k == 0 ? n : 1);
+    HostArray& a = out.AsArray();
+    const auto term = [&](std::int32_t row, std::int32_t frequency) {
+      extended tr = 0, ti = 0;
+      numlib::DFTTerm(n, frequency, re, im, tr, ti);
+      a.SetDouble(row, 0, static_cast<double>(tr));
+      a.SetDouble(row, 1, static_cast<double>(ti));
+    };
+    if (k == 0) {
+      for (std::int32_t i = 0; i < n; ++i) term(i, i);
+    } else if (k < n) {
+      term(0, k);
+    }
+    result = std::move(out);
+  });
+}
+
+QUORBIT_EXPORT double DGammaTP(double a, double b, double x) {
+  return Unhandled([&] { return static_cast<double>(numlib::GammaDensity(a, b, x)); });
+}
+
+QUORBIT_EXPORT double FGammaTP(double a, double b, double x) {
+  return Unhandled([&] { return static_cast<double>(numlib::GammaCdf(a, b, x)); });
+}
+
+QUORBIT_EXPORT void shapiro(HostValue& result, const HostValue& data) {
+  Unhandled([&] {
+    HostArray out = HostArray::Variants(3, 2);
+    TVector x;
+    std::int32_t rows = 0;
+    std::int32_t cols = 0;
+    if (RangeToVector(data, x, rows, cols) && rows >= 2) {
+      double w = 0;
+      double pw = 1;
+      const std::int32_t code = numlib::ShapiroWilk(x, w, pw);
+      std::string message;
+      numlib::ShapiroWilkMessage(code, message);
+      out.Set(1, 1, HostValue::Double(w));
+      out.Set(1, 2, HostValue::Text("W"));
+      out.Set(2, 1, HostValue::Double(pw));
+      out.Set(2, 2, HostValue::Text("PW"));
+      out.Set(3, 1, HostValue::Text(std::move(message)));
+      out.Set(3, 2, HostValue::Text("Error flag"));
+    }
+    result = HostValue::Array(std::move(out));
+  });
+}
+
+}  // namespace quorbit
