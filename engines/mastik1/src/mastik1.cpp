@@ -12,6 +12,7 @@
 #include "engines/engine_main.h"
 #include "engines/herd_gibbs.h"
 #include "engines/numerics.h"
+#include "engines/progress.h"
 #include "engines/sampling.h"
 
 namespace engines::mastik1 {
@@ -161,6 +162,7 @@ std::vector<SampleSizeRow> SearchRows(const Input& input, RandomSource& random, 
   std::vector<std::uint64_t> seeds;
   std::vector<char> decisions;
   for (int n = l.from; n <= l.to; n += l.step) {
+    const SizeProgress progress(l.from, l.to, l.step, n);
     std::int64_t total = 0;
     const std::vector<std::int64_t> count = Histogram(ap, n, random, total);
     counts.clear();
@@ -194,6 +196,7 @@ SampleSizeRow ApproximateRow(const Input& input, RandomSource& random) {
   Candidate candidate;
   int n = l.from;
   for (; n <= l.to; n += l.step) {
+    const SizeProgress progress(l.from, l.to, l.step, n);
     candidate = free_herd ? FreeHerdCandidate(input, n) : HistogramCandidate(input, n, draws.ap, draws.mean_p, random);
     if (candidate.cut >= 0 && Decide(input, n, candidate.cut, random)) {
       return {n, candidate.cut, candidate.probability};

@@ -7,6 +7,7 @@
 
 #include "engines/engine_error.h"
 #include "engines/engine_main.h"
+#include "engines/progress.h"
 #include "engines/sampling.h"
 
 namespace engines::tovrel4 {
@@ -124,6 +125,7 @@ std::vector<SampleSizeRow> SearchSampleSize(const Input& in, RandomSource& rando
   const int limit = DesignCountLimit(in.herd_size, in.prev0);
   std::vector<SampleSizeRow> rows;
   for (long long size = in.from; size >= 1 && size <= in.to; size += in.step) {
+    const SizeProgress progress(in.from, in.to, in.step, size);
     const int n = static_cast<int>(size);
     const ReactorHistogram histogram = SimulateReactors(in, herds, n, random);
     std::vector<int> counts;  // the distinct reactor counts, increasing

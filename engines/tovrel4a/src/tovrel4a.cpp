@@ -6,6 +6,7 @@
 #include "engines/engine_main.h"
 #include "engines/free_format_reader.h"
 #include "engines/herd_posterior.h"
+#include "engines/progress.h"
 
 namespace engines::tovrel4a {
 namespace {
@@ -53,6 +54,7 @@ SampleSizeRow FindSampleSize(const tovrel4::Input& in, RandomSource& random) {
   Candidate candidate;
   long long size = in.from;
   for (; size >= 1 && size <= in.to; size += in.step) {
+    const SizeProgress progress(in.from, in.to, in.step, size);
     const int n = static_cast<int>(size);
     // A size where no count reaches p2 has no candidate (none is carried over).
     candidate = free_herd ? FromFalsePositives(posterior, n, in.p2) : FromHistogram(in, herds, n, random);

@@ -7,6 +7,7 @@
 #include "engines/engine_error.h"
 #include "engines/engine_main.h"
 #include "engines/numerics.h"
+#include "engines/progress.h"
 #include "engines/sampling.h"
 
 namespace engines::wendo1 {
@@ -80,6 +81,7 @@ std::vector<SampleSizeRow> Rows(const Input& input, RandomSource& random) {
 
   std::vector<SampleSizeRow> rows;
   for (int n = 1; n <= l.to; ++n) {
+    const SizeProgress progress(1, l.to, 1, n);
     const double four_n = 4.0 * n;
     const double w = four_n / (four_n + prior.precision);
     const double c = theta0 - (1 - w) * prior.mean;

@@ -1,11 +1,15 @@
 #include "engines/testing/program_run.h"
 
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -57,12 +61,19 @@ std::string ScratchDirectory::Listing() const {
 
 ProgramResult RunProgram(const std::filesystem::path& program, const std::filesystem::path& directory,
                          std::optional<std::string> seed) {
+  ProgramOptions options;
+  options.seed = std::move(seed);
+  return RunProgram(program, directory, options);
+}
+
+ProgramResult RunProgram(const std::filesystem::path& program, const std::filesystem::path& directory,
+                         const ProgramOptions& options) {
   std::vector<std::string> environment;
-  const std::string seed_prefix = "ENGINE_SEED=";
   for (char** e = environ; *e != nullptr; ++e) {
-    if (std::strncmp(*e, seed_prefix.c_str(), seed_prefix.size()) != 0) environment.emplace_back(*e);
+    if (std::strncmp(*e, "ENGINE_", 7) != 0) environment.emplace_back(*e);
   }
-  if (seed) environment.push_back(seed_prefix + *seed);
+  if (options.seed) environment.push_back("ENGINE_SEED=" + *options.seed);
+  environment.insert(environment.end(), options.environment.begin(), options.environment.end());
   std::vector<char*> envp;
   for (auto& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
@@ -87,9 +98,23 @@ ProgramResult RunProgram(const std::filesystem::path& program, const std::filesy
     ::close(pipe_fds[0]);
     throw std::runtime_error("cannot start " + program_text + ": " + std::strerror(spawned));
   }
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::seconds(options.time_limit_seconds);
   char buffer[4096];
-  ssize_t got = 0;
-  while ((got = ::read(pipe_fds[0], buffer, sizeof buffer)) != 0) {
+  while (true) {
+    if (options.time_limit_seconds > 0) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      pollfd wait_for{pipe_fds[0], POLLIN, 0};
+      const int ready = left > 0 ? ::poll(&wait_for, 1, static_cast<int>(left)) : 0;
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready == 0) {
+        ::kill(pid, SIGKILL);
+        result.timed_out = true;
+        break;
+      }
+    }
+    const ssize_t got = ::read(pipe_fds[0], buffer, sizeof buffer);
+    if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
       break;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engines::testing {
 
@@ -31,10 +32,23 @@ struct ProgramResult {
   int exit_status = -1;  // -1 when the program did not exit normally
   std::string standard_error;
   long peak_memory_kb = 0;  // the program's largest resident set
+  bool timed_out = false;   // killed at the time limit
 };
 
-// Runs `program` with `directory` as its current directory; `seed` sets the
-// ENGINE_SEED environment variable (std::nullopt leaves it unset).
+struct ProgramOptions {
+  // The ENGINE_SEED environment variable (std::nullopt leaves it unset).
+  std::optional<std::string> seed = std::string("20261214");
+  // Further NAME=value entries of the environment.
+  std::vector<std::string> environment;
+  // When positive, the program is killed after this many seconds: a program
+  // that waits for ever ends the test as a failure instead of hanging it.
+  int time_limit_seconds = 0;
+};
+
+// Runs `program` with `directory` as its current directory, in the test's
+// environment without its ENGINE_ variables, plus the options' ones.
+ProgramResult RunProgram(const std::filesystem::path& program, const std::filesystem::path& directory,
+                         const ProgramOptions& options);
 ProgramResult RunProgram(const std::filesystem::path& program, const std::filesystem::path& directory,
                          std::optional<std::string> seed = std::string("20261214"));
 
