@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "quorbit/host_interface.h"
 #include "quorbit/host_value.h"
 
 namespace quorbit {
@@ -138,6 +139,46 @@ TEST(SharedLibrary, ExportsByNameAndRunsTheLoad) {
   using IntFn = std::int32_t (*)();
   EXPECT_EQ(reinterpret_cast<IntFn>(dlsym(lib, "dGetSeed"))(), 0);
   EXPECT_EQ(reinterpret_cast<IntFn>(dlsym(lib, "RandLongMarsaglia"))(), 748683264);
+  r = HostValue();
+  EXPECT_EQ(dlclose(lib), 0);
+}
+
+// A host installs its clipboard, its version and its limit of array results
+// through the one host entry; an empty installation is headless again.
+TEST(SharedLibrary, HostInstallsItsServicesAndIdentity) {
+  void* lib = dlopen(QUORBIT_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(lib, nullptr) << dlerror();
+  using InstallFn = void (*)(const HostInterface&);
+  using ResultFn = void (*)(HostValue&);
+  using DistanceFn = void (*)(HostValue&, const HostValue&, std::int32_t);
+  auto install = reinterpret_cast<InstallFn>(dlsym(lib, "QuorbitInstallHost"));
+  auto version = reinterpret_cast<ResultFn>(dlsym(lib, "dExcelVersion"));
+  auto euclidean = reinterpret_cast<DistanceFn>(dlsym(lib, "dEuclidean"));
+  ASSERT_TRUE(install && version && euclidean);
+
+  platform::ui::MemoryClipboard clipboard;
+  HostInterface host;
+  host.services.clipboard = &clipboard;
+  host.versionText = "7.4.7.2";
+  host.resultCellLimit = 4;
+  install(host);
+  HostValue r;
+  version(r);
+  EXPECT_EQ(r.AsArray().Get(1, 1), HostValue::Text("7.4.7.2"));
+
+  // Three rows give a 3 x 3 matrix: above the host's limit of 4 cells, so
+  // it is also copied to the host's clipboard.
+  HostArray table = HostArray::Doubles(3, 1);
+  table.SetDouble(2, 1, 3);
+  table.SetDouble(3, 1, 5);
+  euclidean(r, HostValue::Array(table), 0);
+  ASSERT_TRUE(r.IsArray());
+  EXPECT_EQ(r.AsArray().Get(3, 1), HostValue::Double(5));
+  EXPECT_EQ(clipboard.text(), "0\t0\t0\t\r\n3\t0\t0\t\r\n5\t2\t0\t\r\n");  // the lower triangle
+
+  install(HostInterface{});
+  version(r);
+  EXPECT_EQ(r.AsArray().Get(1, 1), HostValue::Text("0"));
   r = HostValue();
   EXPECT_EQ(dlclose(lib), 0);
 }

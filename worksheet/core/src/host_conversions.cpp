@@ -393,6 +393,7 @@ std::int64_t CellCount(const HostValue& array) {
 }
 
 std::int32_t MaxResultCells() {
+  if (const auto& host = InstalledHostIdentity(); host && host->ResultCellLimit > 0) return host->ResultCellLimit;
   return Library.HostMajorVersion <= 9 ? 5461 : std::numeric_limits<std::int32_t>::max();
 }
 

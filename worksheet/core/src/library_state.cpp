@@ -15,6 +15,7 @@ struct ProgIdSetting {
   std::optional<std::string> value;
 };
 ProgIdSetting progIdSetting;
+std::optional<HostIdentity> hostIdentity;
 
 constexpr std::string_view kHostPrefix = "Excel.Application.";
 
@@ -31,8 +32,16 @@ std::optional<std::string> HostProgId() {
   return std::nullopt;
 }
 
+void SetHostIdentity(std::optional<HostIdentity> identity) {
+  hostIdentity = std::move(identity);
+  Library.HostMajorVersion = ExcelMajorVersion();
+}
+
+const std::optional<HostIdentity>& InstalledHostIdentity() { return hostIdentity; }
+
 std::string ReadExcelProgId() {
   try {
+    if (hostIdentity && !hostIdentity->VersionText.empty()) return hostIdentity->VersionText;
     const std::optional<std::string> progId = HostProgId();
     if (!progId) return "0";
     return TextAfter(kHostPrefix, *progId) + ".0";

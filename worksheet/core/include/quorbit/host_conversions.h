@@ -97,7 +97,8 @@ void BlankFill(HostValue& array, std::int32_t r, std::int32_t c, std::int32_t fi
 HostValue BlankVariantArray(std::int32_t n);
 // Cells of a two-dimensional array, from both bounds of both dimensions.
 std::int64_t CellCount(const HostValue& array);
-// 5461 when the host's major version is 9 or lower, else 2147483647.
+// An installed host's own limit; else 5461 when the host's major version is 9 or
+// lower, else 2147483647.
 std::int32_t MaxResultCells();
 
 // ---- small shared routines ---------------------------------------------------------

@@ -64,10 +64,20 @@ void QuorbitUnload() noexcept;
 
 // The host's registration setting (see above).
 void SetHostProgId(std::optional<std::string> progId);
+// A host that installs itself (host_interface.h) names its own version text
+// and its limit of array result cells; they take the place of the
+// registration's (nothing: back to the registration).
+struct HostIdentity {
+  std::string VersionText;
+  std::int32_t ResultCellLimit = 0;  // 0: by the registered major version
+};
+void SetHostIdentity(std::optional<HostIdentity> identity);
+[[nodiscard]] const std::optional<HostIdentity>& InstalledHostIdentity();
 [[nodiscard]] std::optional<std::string> HostProgId();
 
-// The host's version text: the part of the registered identifier after
-// "Excel.Application." followed by ".0"; "0" when the host is not registered.
+// The host's version text: an installed host's own text; else the part of
+// the registered identifier after "Excel.Application." followed by ".0"; "0"
+// when the host is not registered.
 std::string ReadExcelProgId();
 // ReadExcelProgId as a number in the user's format, truncated; 0 when it is
 // not one (or out of the 32-bit range).

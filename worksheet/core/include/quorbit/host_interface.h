@@ -1,0 +1,49 @@
+// The library's interface for its host: what a host program that loads
+// libquorbit.so installs so that the library speaks through it instead of
+// running headless. One call, QuorbitInstallHost, replaces everything the
+// library (or its window build, at load) installed before:
+//
+// - the user interface of the exports: message boxes, questions and file
+//   dialogs, the progress window, message processing during long loops and
+//   the clipboard (LibraryServices, services.h);
+// - the views of the Mantel-test window and of the matrix plot;
+// - the host's identity: the version text that dExcelVersion reports and the
+//   largest array result the host takes in its cells.
+//
+// Empty members give the headless behaviour (services.h): message boxes
+// answer Cancel, dialogs are cancelled, windows are not shown, copies go to a
+// clipboard held in the process. The host keeps what the raw pointers point
+// to alive as long as the library is loaded.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "quorbit/export.h"
+#include "quorbit/services.h"
+
+namespace quorbit {
+
+class MantelTestForm;
+struct MatrixPlot;
+
+struct HostInterface {
+  LibraryServices services;
+  // Shows the Mantel-test window modally; returns when it is closed.
+  std::function<void(MantelTestForm&)> mantelWindow;
+  // Shows a matrix plot in a window that stays open after the call.
+  std::function<void(const MatrixPlot&)> matrixPlotWindow;
+  // The host's version as it names it (e.g. "7.4.7.2"); empty: the version
+  // comes from the host's registration (library_state.h).
+  std::string versionText;
+  // Array results with more cells take the large-result road (clipboard or
+  // file); 0: the limit follows the registered major version.
+  std::int32_t resultCellLimit = 0;
+};
+
+}  // namespace quorbit
+
+// The host's entry into the library (a dynamic export, not a worksheet
+// function). Never throws; a host calls it again to change what it installed.
+QUORBIT_EXPORT void QuorbitInstallHost(const quorbit::HostInterface& host) noexcept;
