@@ -7,10 +7,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "numlib/models/fitexpo.h"
-#include "numlib/models/fitfrac.h"
-#include "numlib/models/fitlogis.h"
-#include "numlib/models/fitpoly.h"
 #include "numlib_testing.h"
 
 namespace numlib {
@@ -154,8 +150,8 @@ TEST_F(ModelsTest, SelectionSettingsPersist) {
   EXPECT_EQ(ModelParamHigh(), 6);
   EXPECT_THROW(SelectModel(13, 0, Settings({})), std::invalid_argument);
   EXPECT_THROW(SelectModel(0, 6, Settings({})), std::invalid_argument);
-  EXPECT_EQ(CurrentModel, 4);            // refused before anything is stored
-  SelectModel(2, 0, Settings({1e30L}));  // beyond any degree: not taken
+  EXPECT_EQ(CurrentSelection().Model, 4);  // refused before anything is stored
+  SelectModel(2, 0, Settings({1e30L}));    // beyond any degree: not taken
   EXPECT_EQ(ModelParamHigh(), 2);
   EXPECT_STREQ(ModelNameTable[12], "Acid/Base titration curve");
   EXPECT_STREQ(VarianceModelNameTable[2], "2nd degree polynomial");

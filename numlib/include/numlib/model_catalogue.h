@@ -1,11 +1,11 @@
 #pragma once
 // The regression model catalogue: thirteen curve families (one module each,
-// numlib/models/) and six variance models. The selected model, the variance
-// model and every model's settings persist between fits; SelectModel is
-// their only writer. RunModelFit runs a complete fit: weights from the
-// variance model, start estimate, nonlinear refinement by the regression
-// engine (models 3 to 12), fitted values, residual standard deviations and the
-// regression tests.
+// numlib/models/) and six variance models, one table of model operations
+// over them. The selection (model, variance model and every model's settings)
+// persists between fits; SelectModel is its only writer. RunModelFit runs a
+// complete fit: weights from the variance model, start estimate, nonlinear
+// refinement by the regression engine (models 3 to 12), fitted values,
+// residual standard deviations and the regression tests.
 //
 // Error convention: the fits return the code of the regression engine (or -2
 // from the sum of exponentials' start); a model or variance index outside the
@@ -13,6 +13,13 @@
 // outside the caller's arrays throws std::out_of_range.
 #include <cstdint>
 
+#include "numlib/models/increasing_exponential.h"
+#include "numlib/models/integrated_michaelis.h"
+#include "numlib/models/logistic.h"
+#include "numlib/models/multiple_linear.h"
+#include "numlib/models/polynomial.h"
+#include "numlib/models/rational_fraction.h"
+#include "numlib/models/sum_of_exponentials.h"
 #include "numlib/regression.h"
 
 namespace numlib {
@@ -23,9 +30,28 @@ inline constexpr int VarianceModelCount = 6;
 extern const char* const ModelNameTable[ModelCount];
 extern const char* const VarianceModelNameTable[VarianceModelCount];
 
-// The selection: 0 (linear, constant variance) when the library loads.
-inline std::int32_t CurrentModel = 0;
-inline std::int32_t CurrentVarianceModel = 0;
+// The settings of the models that take any; each model's stay as its last
+// selection left them.
+struct ModelSettings {
+  models::multiple_linear::Settings MultipleLinear;
+  models::polynomial::Settings Polynomial;
+  models::rational_fraction::Settings RationalFraction;
+  models::sum_of_exponentials::Settings SumOfExponentials;
+  models::increasing_exponential::Settings IncreasingExponential;
+  models::integrated_michaelis::Settings IntegratedMichaelis;
+  models::logistic::Settings Logistic;
+};
+
+// The model, the variance model and the models' settings: model 0 (linear),
+// constant variance and every model's first settings when the library loads.
+struct ModelSelection {
+  std::int32_t Model = 0;
+  std::int32_t VarianceModel = 0;
+  ModelSettings Settings;
+};
+
+// The selection the catalogue's operations below use.
+[[nodiscard]] const ModelSelection& CurrentSelection();
 
 // Stores both indices and hands Settings (indices 0..4) to the settings
 // reader of models 1, 2, 3, 4, 5, 9 and 11; other models do not read it.

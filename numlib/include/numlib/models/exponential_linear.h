@@ -4,7 +4,7 @@
 
 #include "numlib/regression.h"
 
-namespace numlib::fitexlin {
+namespace numlib::models::exponential_linear {
 
 [[nodiscard]] int FirstParam();
 [[nodiscard]] int LastParam();
@@ -14,4 +14,4 @@ void Derivatives(extended X, extended Y, const TVector& B, TVector& D);
 // data in the given order; always 0. Needs N >= 2.
 [[nodiscard]] std::int32_t Start(const TVector& X, const TVector& Y, int N, TVector& B);
 
-}  // namespace numlib::fitexlin
+}  // namespace numlib::models::exponential_linear

@@ -1,8 +1,8 @@
-#include "numlib/models/fitmich.h"
+#include "numlib/models/michaelis_menten.h"
 
-#include "ModelData.h"
+#include "model_helpers.h"
 
-namespace numlib::fitmich {
+namespace numlib::models::michaelis_menten {
 
 int FirstParam() { return 0; }
 int LastParam() { return 1; }
@@ -15,10 +15,10 @@ void Derivatives(extended X, extended Y, const TVector& B, TVector& D) {
 }
 
 std::int32_t Start(int Mode, const TVector& X, const TVector& Y, const TVector& W, int N, TVector& B) {
-  RequireSlice("fitmich::Start", X, 1, N);
-  RequireSlice("fitmich::Start", Y, 1, N);
+  RequireSlice("michaelis_menten::Start", X, 1, N);
+  RequireSlice("michaelis_menten::Start", Y, 1, N);
   extended a = 0, b = 0;
-  const std::int32_t code = models_detail::TransformedLineFit(
+  const std::int32_t code = model_helpers::TransformedLineFit(
       N, Mode, W,
       [&](int i, extended& u, extended& v, extended& w) {
         if (!(X[i] > 0 && Y[i] > 0)) return false;
@@ -34,4 +34,4 @@ std::int32_t Start(int Mode, const TVector& X, const TVector& Y, const TVector& 
   return code;
 }
 
-}  // namespace numlib::fitmich
+}  // namespace numlib::models::michaelis_menten

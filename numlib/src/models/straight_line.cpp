@@ -1,6 +1,6 @@
-#include "numlib/models/fitlin.h"
+#include "numlib/models/straight_line.h"
 
-namespace numlib::fitlin {
+namespace numlib::models::straight_line {
 
 int FirstParam() { return 0; }
 int LastParam() { return 1; }
@@ -10,4 +10,4 @@ std::int32_t Start(int Mode, const TVector& X, const TVector& Y, const TVector& 
   return Mode == 1 ? WeightedStraightLineFit(X, Y, W, N, B, V) : StraightLineFit(X, Y, N, B, V);
 }
 
-}  // namespace numlib::fitlin
+}  // namespace numlib::models::straight_line

@@ -1,8 +1,8 @@
-#include "numlib/models/fitpower.h"
+#include "numlib/models/power_law.h"
 
-#include "ModelData.h"
+#include "model_helpers.h"
 
-namespace numlib::fitpower {
+namespace numlib::models::power_law {
 
 int FirstParam() { return 0; }
 int LastParam() { return 1; }
@@ -15,10 +15,10 @@ void Derivatives(extended X, extended Y, const TVector& B, TVector& D) {
 }
 
 std::int32_t Start(int Mode, const TVector& X, const TVector& Y, const TVector& W, int N, TVector& B) {
-  RequireSlice("fitpower::Start", X, 1, N);
-  RequireSlice("fitpower::Start", Y, 1, N);
+  RequireSlice("power_law::Start", X, 1, N);
+  RequireSlice("power_law::Start", Y, 1, N);
   extended a = 0, b = 0;
-  const std::int32_t code = models_detail::TransformedLineFit(
+  const std::int32_t code = model_helpers::TransformedLineFit(
       N, Mode, W,
       [&](int i, extended& u, extended& v, extended& w) {
         if (!(X[i] > 0 && Y[i] > 0)) return false;
@@ -33,4 +33,4 @@ std::int32_t Start(int Mode, const TVector& X, const TVector& Y, const TVector& 
   return code;
 }
 
-}  // namespace numlib::fitpower
+}  // namespace numlib::models::power_law

@@ -7,7 +7,7 @@
 
 #include "numlib/regression.h"
 
-namespace numlib::models_detail {
+namespace numlib::models::model_helpers {
 
 // Round(s) as an integer setting; a value that is not a number or lies
 // outside the 32-bit range reads as 0.
@@ -46,4 +46,4 @@ std::int32_t TransformedLineFit(int N, int Mode, const TVector& W, Keep keep, ex
   return code;
 }
 
-}  // namespace numlib::models_detail
+}  // namespace numlib::models::model_helpers

@@ -1,6 +1,6 @@
-#include "ModelData.h"
+#include "model_helpers.h"
 
-namespace numlib::models_detail {
+namespace numlib::models::model_helpers {
 
 void SortByAbscissa(TVector& X, TVector& Y, TVector& W, int N, bool Weighted) {
   RequireSlice("SortByAbscissa", X, 1, N);
@@ -17,4 +17,4 @@ void SortByAbscissa(TVector& X, TVector& Y, TVector& W, int N, bool Weighted) {
   }
 }
 
-}  // namespace numlib::models_detail
+}  // namespace numlib::models::model_helpers

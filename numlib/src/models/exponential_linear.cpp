@@ -1,8 +1,8 @@
-#include "numlib/models/fitexlin.h"
+#include "numlib/models/exponential_linear.h"
 
 #include <algorithm>
 
-namespace numlib::fitexlin {
+namespace numlib::models::exponential_linear {
 
 int FirstParam() { return 0; }
 int LastParam() { return 2; }
@@ -17,9 +17,9 @@ void Derivatives(extended X, extended /*Y*/, const TVector& B, TVector& D) {
 }
 
 std::int32_t Start(const TVector& X, const TVector& Y, int N, TVector& B) {
-  if (N < 2) detail::ThrowOutOfRange("fitexlin::Start");
-  RequireSlice("fitexlin::Start", X, 1, N);
-  RequireSlice("fitexlin::Start", Y, 1, N);
+  if (N < 2) detail::ThrowOutOfRange("exponential_linear::Start");
+  RequireSlice("exponential_linear::Start", X, 1, N);
+  RequireSlice("exponential_linear::Start", Y, 1, N);
   int i1 = static_cast<int>(Round(0.9L * N));
   if (i1 == N) i1 = N - 1;
   B[2] = (Y[N] - Y[i1]) / (X[N] - X[i1]);
@@ -30,4 +30,4 @@ std::int32_t Start(const TVector& X, const TVector& Y, int N, TVector& B) {
   return 0;
 }
 
-}  // namespace numlib::fitexlin
+}  // namespace numlib::models::exponential_linear

@@ -4,7 +4,7 @@
 
 #include "numlib/regression.h"
 
-namespace numlib::fitpower {
+namespace numlib::models::power_law {
 
 [[nodiscard]] int FirstParam();
 [[nodiscard]] int LastParam();
@@ -14,4 +14,4 @@ void Derivatives(extended X, extended Y, const TVector& B, TVector& D);
 // y > 0, weights y^2 (times W in Mode 1).
 [[nodiscard]] std::int32_t Start(int Mode, const TVector& X, const TVector& Y, const TVector& W, int N, TVector& B);
 
-}  // namespace numlib::fitpower
+}  // namespace numlib::models::power_law

@@ -5,7 +5,7 @@
 
 #include "numlib/regression.h"
 
-namespace numlib::fitpka {
+namespace numlib::models::titration {
 
 [[nodiscard]] int FirstParam();
 [[nodiscard]] int LastParam();
@@ -16,4 +16,4 @@ void Derivatives(extended X, extended Y, const TVector& B, TVector& D);
 // the curve crosses their midpoint (the last crossing); always 0.
 [[nodiscard]] std::int32_t Start(TVector& X, TVector& Y, TVector& W, int N, bool Weighted, TVector& B);
 
-}  // namespace numlib::fitpka
+}  // namespace numlib::models::titration

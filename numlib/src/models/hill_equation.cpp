@@ -1,8 +1,8 @@
-#include "numlib/models/fithill.h"
+#include "numlib/models/hill_equation.h"
 
-#include "ModelData.h"
+#include "model_helpers.h"
 
-namespace numlib::fithill {
+namespace numlib::models::hill_equation {
 
 int FirstParam() { return 0; }
 int LastParam() { return 2; }
@@ -27,11 +27,11 @@ void Derivatives(extended X, extended /*Y*/, const TVector& B, TVector& D) {
 }
 
 std::int32_t Start(int Mode, const TVector& X, const TVector& Y, const TVector& W, int N, TVector& B) {
-  RequireSlice("fithill::Start", X, 1, N);
-  RequireSlice("fithill::Start", Y, 1, N);
+  RequireSlice("hill_equation::Start", X, 1, N);
+  RequireSlice("hill_equation::Start", Y, 1, N);
   B[0] = VectorMaximum(Y, 1, N);
   extended a = 0, b = 0;
-  const std::int32_t code = models_detail::TransformedLineFit(
+  const std::int32_t code = model_helpers::TransformedLineFit(
       N, Mode, W,
       [&](int i, extended& u, extended& v, extended& w) {
         if (!(X[i] > 0 && Y[i] > 0 && Y[i] < B[0])) return false;
@@ -47,4 +47,4 @@ std::int32_t Start(int Mode, const TVector& X, const TVector& Y, const TVector& 
   return code;
 }
 
-}  // namespace numlib::fithill
+}  // namespace numlib::models::hill_equation

@@ -1,10 +1,10 @@
-#include "numlib/models/fitpka.h"
+#include "numlib/models/titration.h"
 
 #include <numbers>
 
-#include "ModelData.h"
+#include "model_helpers.h"
 
-namespace numlib::fitpka {
+namespace numlib::models::titration {
 
 int FirstParam() { return 0; }
 int LastParam() { return 2; }
@@ -20,7 +20,7 @@ void Derivatives(extended X, extended /*Y*/, const TVector& B, TVector& D) {
 }
 
 std::int32_t Start(TVector& X, TVector& Y, TVector& W, int N, bool Weighted, TVector& B) {
-  models_detail::SortByAbscissa(X, Y, W, N, Weighted);
+  model_helpers::SortByAbscissa(X, Y, W, N, Weighted);
   B[0] = Y[1];
   B[1] = Y[N];
   const extended m = (B[0] + B[1]) * 0.5L;
@@ -33,4 +33,4 @@ std::int32_t Start(TVector& X, TVector& Y, TVector& W, int N, bool Weighted, TVe
   return 0;
 }
 
-}  // namespace numlib::fitpka
+}  // namespace numlib::models::titration

@@ -1,0 +1,25 @@
+#pragma once
+// Catalogue model 5, the increasing exponential:
+// y = B[0] + B[1] (1 - exp(-B[2] x)) (B[0] only with the constant term).
+#include <cstdint>
+
+#include "numlib/regression.h"
+
+namespace numlib::models::increasing_exponential {
+
+struct Settings {
+  bool ConstTerm = false;
+};
+// S[0]: constant term when exactly 1.
+void ReadSettings(const TVector& S, Settings& settings);
+
+[[nodiscard]] int FirstParam(const Settings& settings);
+[[nodiscard]] int LastParam();
+[[nodiscard]] extended Value(const Settings& settings, extended X, const TVector& B);
+void Derivatives(extended X, extended Y, const TVector& B, TVector& D);
+// B[0] := 0.9 min Y (constant term), B[1] := 1.1 max Y, B[2] from the
+// weighted line fit of ln(1 - z / B[1]) on x, z = y - B[0].
+[[nodiscard]] std::int32_t Start(const Settings& settings, int Mode, const TVector& X, const TVector& Y,
+                                 const TVector& W, int N, TVector& B);
+
+}  // namespace numlib::models::increasing_exponential

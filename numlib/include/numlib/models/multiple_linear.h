@@ -1,0 +1,26 @@
+#pragma once
+// Catalogue model 1, the multiple linear model:
+// y = B[0] + B[1] x1 + ... + B[NVar] xNVar (B[0] only with the constant term).
+#include <cstdint>
+
+#include "numlib/regression.h"
+
+namespace numlib::models::multiple_linear {
+
+// The number of variables and the constant term.
+struct Settings {
+  int NVar = 2;
+  bool ConstTerm = true;
+};
+// S[0]: NVar = Round(S[0]); S[1]: constant term when exactly 1.
+void ReadSettings(const TVector& S, Settings& settings);
+
+[[nodiscard]] int FirstParam(const Settings& settings);
+[[nodiscard]] int LastParam(const Settings& settings);
+// The model at the point X[1..NVar].
+[[nodiscard]] extended Value(const Settings& settings, const TVector& X, const TVector& B);
+// MultipleLinearFit of Y on rows 1..NVar of U (weighted with W in Mode 1).
+[[nodiscard]] std::int32_t Start(const Settings& settings, int Mode, const TMatrix& U, const TVector& Y,
+                                 const TVector& W, int N, TVector& B, TMatrix& V);
+
+}  // namespace numlib::models::multiple_linear
