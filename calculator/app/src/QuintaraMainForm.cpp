@@ -75,7 +75,7 @@ QHBoxLayout* buttonRow(QPushButton* first, QPushButton* second) {
 
 TQuintaraMainForm::TQuintaraMainForm(platform::ui::UiServices& ui, QWidget* parent)
     : TTarvelinMasterForm(parent),
-      SaveDialog1{"Save Table As", "Text File|*.txt|All Files|*.*", "txt", true, ""},
+      tableSaveRequest{"Save Table As", "Text File|*.txt|All Files|*.*", "txt", true, ""},
       ui_(ui) {
   setObjectName("QuintaraMainForm");
   setWindowTitle("Quintara Version 2");
@@ -241,7 +241,7 @@ QWidget* TQuintaraMainForm::buildTablesTab() {
   rangeGrid->setColumnStretch(3, 1);
 
   TableButton = button("TableButton", "Create Table", page);
-  Button2 = button("Button2", "Help", page);
+  TablesHelpButton = button("TablesHelpButton", "Help", page);
   TablesSheet->setDefaultButton(TableButton);
 
   auto* groups = new QHBoxLayout;
@@ -252,7 +252,7 @@ QWidget* TQuintaraMainForm::buildTablesTab() {
   layout->addLayout(groups);
   layout->addWidget(TableGroupBox);
   layout->addStretch();
-  layout->addLayout(buttonRow(TableButton, Button2));
+  layout->addLayout(buttonRow(TableButton, TablesHelpButton));
   return page;
 }
 
@@ -298,45 +298,33 @@ void TQuintaraMainForm::connectHandlers() {
   SSTableRadioButton->setChecked(true);
   TestHyperRadioButton->setChecked(true);
 
-  connect(SensEdit, &QLineEdit::textChanged, this, &TQuintaraMainForm::SensEditChange);
-  connect(ssSensEdit, &QLineEdit::textChanged, this, &TQuintaraMainForm::ssSensEditChange);
-  connect(TabSenEdit, &QLineEdit::textChanged, this, &TQuintaraMainForm::TabSenEditChange);
-  connect(SpecEdit, &QLineEdit::textChanged, this, &TQuintaraMainForm::SpecEditChange);
-  connect(ssSpecEdit, &QLineEdit::textChanged, this, &TQuintaraMainForm::ssSpecEditChange);
-  connect(TabSpecEdit, &QLineEdit::textChanged, this, &TQuintaraMainForm::TabSpecEditChange);
-
-  auto onChosen = [this](QRadioButton* option, void (TQuintaraMainForm::*handler)()) {
-    connect(option, &QRadioButton::toggled, this, [this, handler](bool checked) {
-      if (checked) (this->*handler)();
+  // An option's handler runs when it becomes the chosen one.
+  auto onChosen = [this](QRadioButton* option, auto handler) {
+    connect(option, &QRadioButton::toggled, this, [handler](bool checked) {
+      if (checked) handler();
     });
   };
-  onChosen(MinExpPrevRadioButton, &TQuintaraMainForm::MinExpPrevRadioButtonClick);
-  onChosen(ssMinExpPrevRadioButton, &TQuintaraMainForm::ssMinExpPrevRadioButtonClick);
-  onChosen(TabMinExpPrevRadioButton, &TQuintaraMainForm::TabMinExpPrevRadioButtonClick);
-  onChosen(NumDisRadioButton, &TQuintaraMainForm::NumDisRadioButtonClick);
-  onChosen(ssNumDisRadioButton, &TQuintaraMainForm::ssNumDisRadioButtonClick);
-  onChosen(TabNumDisRadioButton, &TQuintaraMainForm::TabNumDisRadioButtonClick);
-  onChosen(SSTableRadioButton, &TQuintaraMainForm::SSTableRadioButtonClick);
-  onChosen(ResultsTableAnalysisButton, &TQuintaraMainForm::ResultsTableAnalysisButtonClick);
+  // The same handlers on each calculation tab, for that tab's own fields.
+  for (const Tab tab : {SampleSizeTab, AnalyseTab, TablesTab}) {
+    const CalcTabFields& fields = tabs_[tab];
+    connect(fields.sensitivity, &QLineEdit::textChanged, this, [this, tab] { copySensitivity(tab); });
+    connect(fields.specificity, &QLineEdit::textChanged, this, [this, tab] { copySpecificity(tab); });
+    onChosen(fields.prevalenceOption, [this, tab] { choosePrevalenceOption(tab, false); });
+    onChosen(fields.diseasedOption, [this, tab] { choosePrevalenceOption(tab, true); });
+    connect(fields.prevalence, &FieldEdit::left, this, [this, tab] { prevalenceLeft(tab); });
+    connect(fields.population, &SpinEdit::left, this, [this, tab] { populationLeft(tab); });
+    connect(fields.diseased, &QSpinBox::valueChanged, this, [this, tab] { diseasedChanged(tab); });
+    connect(fields.diseased, &SpinEdit::entered, this, [this, tab] { diseasedEntered(tab); });
+  }
+  onChosen(SSTableRadioButton, [this] { SSTableRadioButtonClick(); });
+  onChosen(ResultsTableAnalysisButton, [this] { ResultsTableAnalysisButtonClick(); });
 
-  connect(PrevEdit, &FieldEdit::left, this, &TQuintaraMainForm::PrevEditExit);
-  connect(ssPrevEdit, &FieldEdit::left, this, &TQuintaraMainForm::ssPrevEditExit);
-  connect(TabPrevEdit, &FieldEdit::left, this, &TQuintaraMainForm::TabPrevEditExit);
-  connect(PopSpinEdit, &SpinEdit::left, this, &TQuintaraMainForm::PopSpinEditExit);
-  connect(ssPopSpinEdit, &SpinEdit::left, this, &TQuintaraMainForm::ssPopSpinEditExit);
-  connect(TabPopSpinEdit, &SpinEdit::left, this, &TQuintaraMainForm::TabPopSpinEditExit);
-  connect(DisSpinEdit, &QSpinBox::valueChanged, this, &TQuintaraMainForm::DisSpinEditChange);
-  connect(ssDisSpinEdit, &QSpinBox::valueChanged, this, &TQuintaraMainForm::ssDisSpinEditChange);
-  connect(TabDisSpinEdit, &QSpinBox::valueChanged, this, &TQuintaraMainForm::TabDisSpinEditChange);
-  connect(DisSpinEdit, &SpinEdit::entered, this, &TQuintaraMainForm::DisSpinEditEnter);
-  connect(ssDisSpinEdit, &SpinEdit::entered, this, &TQuintaraMainForm::ssDisSpinEditEnter);
-  connect(TabDisSpinEdit, &SpinEdit::entered, this, &TQuintaraMainForm::TabDisSpinEditEnter);
   connect(PosSpinEdit, &SpinEdit::left, this, &TQuintaraMainForm::PosSpinEditExit);
   connect(SSReactorsSpinEdit, &SpinEdit::left, this, &TQuintaraMainForm::SSReactorsSpinEditExit);
 
   connect(HelpButton, &QPushButton::clicked, this, &TQuintaraMainForm::HelpButtonClick);
   connect(AnalyseHelpButton, &QPushButton::clicked, this, &TQuintaraMainForm::AnalyseHelpButtonClick);
-  connect(Button2, &QPushButton::clicked, this, &TQuintaraMainForm::AnalyseHelpButtonClick);
+  connect(TablesHelpButton, &QPushButton::clicked, this, &TQuintaraMainForm::AnalyseHelpButtonClick);
   connect(CalcButton, &QPushButton::clicked, this, &TQuintaraMainForm::CalcButtonClick);
   connect(AnalyseCalcButton, &QPushButton::clicked, this, &TQuintaraMainForm::AnalyseCalcButtonClick);
   connect(TableButton, &QPushButton::clicked, this, &TQuintaraMainForm::TableButtonClick);
@@ -404,31 +392,6 @@ void TQuintaraMainForm::diseasedEntered(Tab tab) {
   // Never more diseased units than the tab's population (none when it is 0).
   tabs_[tab].diseased->setMaximum(tabs_[tab].population->value());
 }
-
-void TQuintaraMainForm::SensEditChange() { copySensitivity(AnalyseTab); }
-void TQuintaraMainForm::ssSensEditChange() { copySensitivity(SampleSizeTab); }
-void TQuintaraMainForm::TabSenEditChange() { copySensitivity(TablesTab); }
-void TQuintaraMainForm::SpecEditChange() { copySpecificity(AnalyseTab); }
-void TQuintaraMainForm::ssSpecEditChange() { copySpecificity(SampleSizeTab); }
-void TQuintaraMainForm::TabSpecEditChange() { copySpecificity(TablesTab); }
-void TQuintaraMainForm::MinExpPrevRadioButtonClick() { choosePrevalenceOption(AnalyseTab, false); }
-void TQuintaraMainForm::ssMinExpPrevRadioButtonClick() { choosePrevalenceOption(SampleSizeTab, false); }
-void TQuintaraMainForm::TabMinExpPrevRadioButtonClick() { choosePrevalenceOption(TablesTab, false); }
-void TQuintaraMainForm::NumDisRadioButtonClick() { choosePrevalenceOption(AnalyseTab, true); }
-void TQuintaraMainForm::ssNumDisRadioButtonClick() { choosePrevalenceOption(SampleSizeTab, true); }
-void TQuintaraMainForm::TabNumDisRadioButtonClick() { choosePrevalenceOption(TablesTab, true); }
-void TQuintaraMainForm::PrevEditExit() { prevalenceLeft(AnalyseTab); }
-void TQuintaraMainForm::ssPrevEditExit() { prevalenceLeft(SampleSizeTab); }
-void TQuintaraMainForm::TabPrevEditExit() { prevalenceLeft(TablesTab); }
-void TQuintaraMainForm::PopSpinEditExit() { populationLeft(AnalyseTab); }
-void TQuintaraMainForm::ssPopSpinEditExit() { populationLeft(SampleSizeTab); }
-void TQuintaraMainForm::TabPopSpinEditExit() { populationLeft(TablesTab); }
-void TQuintaraMainForm::DisSpinEditChange() { diseasedChanged(AnalyseTab); }
-void TQuintaraMainForm::ssDisSpinEditChange() { diseasedChanged(SampleSizeTab); }
-void TQuintaraMainForm::TabDisSpinEditChange() { diseasedChanged(TablesTab); }
-void TQuintaraMainForm::DisSpinEditEnter() { diseasedEntered(AnalyseTab); }
-void TQuintaraMainForm::ssDisSpinEditEnter() { diseasedEntered(SampleSizeTab); }
-void TQuintaraMainForm::TabDisSpinEditEnter() { diseasedEntered(TablesTab); }
 
 void TQuintaraMainForm::SSTableRadioButtonClick() {
   SSReactorsSpinEdit->setVisible(false);
@@ -569,7 +532,7 @@ void TQuintaraMainForm::TableButtonClick() {
   fields.by = BySpinEdit->value();
   try {
     const calc::TableRequest request = calc::ReadTableFields(fields, options());
-    const std::optional<std::string> file = ui_.save_file_name(SaveDialog1);
+    const std::optional<std::string> file = ui_.save_file_name(tableSaveRequest);
     if (!file) return;
     {
       platform::ui::WaitCursor busy(ui_);

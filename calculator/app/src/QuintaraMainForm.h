@@ -96,7 +96,7 @@ class TQuintaraMainForm : public TTarvelinMasterForm {
   SpinEdit* ToSpinEdit;
   SpinEdit* BySpinEdit;
   QPushButton* TableButton;
-  QPushButton* Button2;
+  QPushButton* TablesHelpButton;  // "Help" of the "Tables" tab
 
   // "Options"
   FieldEdit* TypeILevelEdit;
@@ -108,33 +108,9 @@ class TQuintaraMainForm : public TTarvelinMasterForm {
   QRadioButton* TestInfPopRadioButton;
 
   // The save dialog of the "Tables" tab.
-  const platform::ui::SaveFileRequest SaveDialog1;
+  const platform::ui::SaveFileRequest tableSaveRequest;
 
  public slots:
-  void SensEditChange();
-  void ssSensEditChange();
-  void TabSenEditChange();
-  void SpecEditChange();
-  void ssSpecEditChange();
-  void TabSpecEditChange();
-  void MinExpPrevRadioButtonClick();
-  void ssMinExpPrevRadioButtonClick();
-  void TabMinExpPrevRadioButtonClick();
-  void NumDisRadioButtonClick();
-  void ssNumDisRadioButtonClick();
-  void TabNumDisRadioButtonClick();
-  void PrevEditExit();
-  void ssPrevEditExit();
-  void TabPrevEditExit();
-  void PopSpinEditExit();
-  void ssPopSpinEditExit();
-  void TabPopSpinEditExit();
-  void DisSpinEditChange();
-  void ssDisSpinEditChange();
-  void TabDisSpinEditChange();
-  void DisSpinEditEnter();
-  void ssDisSpinEditEnter();
-  void TabDisSpinEditEnter();
   void SSTableRadioButtonClick();
   void ResultsTableAnalysisButtonClick();
   void PosSpinEditExit();

@@ -502,7 +502,7 @@ TEST_F(QuintaraWindowsTest, HelpWithoutAHelpFileSaysSo) {
                     ("quintara_no_help_" + std::to_string(QCoreApplication::applicationPid()));
   form.HelpButton->click();
   form.AnalyseHelpButton->click();
-  form.Button2->click();
+  form.TablesHelpButton->click();
   EXPECT_EQ(ui.message_texts(), std::vector<std::string>(3, "No help file is installed for Quintara."));
   EXPECT_TRUE(ui.opened.empty());
 }
@@ -515,7 +515,7 @@ TEST_F(QuintaraWindowsTest, HelpOpensTheHelpFileAtTheButtonsTopic) {
   form.HelpFolder = folder;
   form.HelpButton->click();
   form.AnalyseHelpButton->click();
-  form.Button2->click();
+  form.TablesHelpButton->click();
   EXPECT_TRUE(ui.messages.empty());
   ASSERT_EQ(ui.opened.size(), 3u);
   EXPECT_EQ(ui.opened[0].file, folder / "Quintara.html");
