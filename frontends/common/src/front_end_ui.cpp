@@ -6,14 +6,15 @@ void ShowMessage(platform::ui::UiServices& ui, const FrontEnd& program, std::str
   ui.message_box(text, program.name, program.icon, platform::ui::Buttons::Ok);
 }
 
+void Say(const Services& services, std::string_view text) { ShowMessage(services.ui, services.program, text); }
+
 void ShowHelp(platform::ui::UiServices& ui, const FrontEnd& program, const std::filesystem::path& folder) {
   platform::ui::show_help(ui, program.name, {}, folder);
 }
 
-bool RunEngineJobOrTell(platform::ui::UiServices& ui, const FrontEnd& program, const EngineJob& job,
-                        const OutputRead& read, const EngineRunner& runner) {
-  const std::optional<std::string> failure = RunEngineJob(job, read, runner);
-  if (failure) ShowMessage(ui, program, *failure);
+bool RunJob(const Services& services, const EngineJob& job, const OutputRead& read) {
+  const std::optional<std::string> failure = RunEngineJob(job, read, services.run);
+  if (failure) Say(services, *failure);
   return !failure;
 }
 

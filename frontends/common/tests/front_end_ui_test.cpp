@@ -48,7 +48,7 @@ TEST(FrontEndUi, FailedRunShowsOneMessageNamingTheEngine) {
   CurrentDir cd(work.path());
   RecordingUi ui;
   const EngineJob job{"kiv2", "bhinput.txt", " 0     1 \r\n", "bhoutput.txt"};
-  EXPECT_FALSE(RunEngineJobOrTell(ui, kKorvex, job, {}, [](std::string_view) { return 3; }));
+  EXPECT_FALSE(RunJob(Services{ui, kKorvex, [](std::string_view) { return 3; }}, job, {}));
   EXPECT_EQ(ui.message_texts(), std::vector<std::string>{"The engine kiv2 failed with exit code 3."});
   EXPECT_EQ(ui.messages[0].caption, "Korvex");
 
@@ -58,8 +58,7 @@ TEST(FrontEndUi, FailedRunShowsOneMessageNamingTheEngine) {
     return 0;
   };
   double first = 0;
-  EXPECT_TRUE(RunEngineJobOrTell(
-      ui, kKorvex, job, [&](DataReader& r) { first = r.ReadDouble(); }, writeOutput));
+  EXPECT_TRUE(RunJob(Services{ui, kKorvex, writeOutput}, job, [&](DataReader& r) { first = r.ReadDouble(); }));
   EXPECT_EQ(first, 0.5);
   EXPECT_TRUE(ui.messages.empty());
 }

@@ -222,7 +222,7 @@ void GlimmoraWindow::SetPriors() {
   if (outcome != Form::Outcome::kFitted) return;
   QImage image = frontends::RenderPlot(BuildDensityPlot(form_.table, *form_.max_density));
   ShowPicture(image);
-  if (const auto failure = frontends::SavePicture(image, std::string(kPicture))) Say(services_.ui, *failure);
+  if (const auto failure = frontends::SavePicture(image, std::string(kPicture))) Say(services_, *failure);
 }
 
 void GlimmoraWindow::ShowPicture(QImage image) {

@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Glimmora");
   platform::ui::QtUiServices ui;
-  glimmora::GlimmoraWindow window(glimmora::Services{ui, {}});
+  glimmora::GlimmoraWindow window(glimmora::Services{ui, frontends::kGlimmora, {}});
   ui.set_parent(&window);
   window.show();
   return app.exec();

@@ -67,7 +67,7 @@ class GlimmoraTest : public ::testing::Test {
   platform::ui::testing::RecordingUi ui;
   std::vector<std::string> runs;    // engine names, in order
   std::vector<std::string> inputs;  // "QKVinput.txt" as each run found it
-  Services services{ui, [this](std::string_view engine) {
+  Services services{ui, frontends::kGlimmora, [this](std::string_view engine) {
                       runs.emplace_back(engine);
                       inputs.push_back(frontends::testing::ReadFile(kQkvInput));
                       if (output_) frontends::testing::WriteFile(kQkvOutput, *output_);

@@ -13,7 +13,6 @@
 
 #include "korvex/herd_posterior.h"
 #include "korvex/sample_size.h"
-#include "korvex/services.h"
 
 class QButtonGroup;
 class QCheckBox;

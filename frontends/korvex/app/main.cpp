@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Korvex");
   platform::ui::QtUiServices ui;
-  korvex::KorvexProgram program(korvex::Services{ui, {}});
+  korvex::KorvexProgram program(korvex::Services{ui, frontends::kKorvex, {}});
   program.ShowStart();
   return app.exec();
 }

@@ -28,7 +28,7 @@ bool Built(const char* engine) { return frontends::FindEngine(engine, platform::
 
 class EndToEnd : public KorvexTest {
  protected:
-  Services real{ui, {}};  // RunEngineAndWait
+  Services real{ui, frontends::kKorvex, {}};  // RunEngineAndWait
 };
 
 TEST_F(EndToEnd, SetPriorsWithZwg2) {
@@ -148,7 +148,8 @@ TEST_F(EndToEnd, MissingEngineGivesAMessageAndNoOldResult) {
   // An engine that is neither beside the program nor in the current folder.
   const std::filesystem::path nowhere = std::filesystem::current_path() / "no-engines";
   std::filesystem::create_directory(nowhere);
-  Services missing{ui, [&](std::string_view engine) { return frontends::RunEngineAndWait(engine, nowhere); }};
+  Services missing{ui, frontends::kKorvex,
+                   [&](std::string_view engine) { return frontends::RunEngineAndWait(engine, nowhere); }};
   testing::Spit("bhoutput.txt", "  0.11111  0.22222  0.33333  0.44444\r\n");  // an earlier run's
   HerdPosteriorForm f;
   f.Activate();

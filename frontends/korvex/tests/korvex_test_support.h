@@ -16,7 +16,7 @@
 
 #include <unistd.h>
 
-#include "korvex/services.h"
+#include "korvex/fields.h"
 #include "platform/ui/recording_ui.h"
 
 namespace korvex::testing {
@@ -80,7 +80,7 @@ class KorvexTest : public ::testing::Test {
   platform::ui::testing::RecordingUi ui;
   std::vector<EngineRun> runs;
   std::function<void()> during_run;  // called while the engine "runs"
-  Services services{ui, [this](std::string_view engine) {
+  Services services{ui, frontends::kKorvex, [this](std::string_view engine) {
                       EngineRun run{std::string(engine), {}};
                       for (const auto& e : std::filesystem::directory_iterator("."))
                         run.files[e.path().filename().string()] = Slurp(e.path());

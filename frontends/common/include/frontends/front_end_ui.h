@@ -1,4 +1,4 @@
-// Message boxes, help and failed runs as Korvex and Glimmora show them, over
+// Message boxes, help and engine runs as Korvex and Glimmora show them, over
 // the platform's user-interface services (a recorder in tests).
 #pragma once
 
@@ -19,17 +19,29 @@ struct FrontEnd {
 inline constexpr FrontEnd kKorvex{"Korvex", platform::ui::Icon::None};
 inline constexpr FrontEnd kGlimmora{"Glimmora", platform::ui::Icon::Warning};
 
+// What a front-end's handlers need from outside: the user-interface services,
+// the program whose message boxes they show, and a way to run an engine. The
+// program wires the real ones; tests wire a recorder and a stand-in runner.
+struct Services {
+  platform::ui::UiServices& ui;
+  FrontEnd program;
+  EngineRunner run;  // empty: RunEngineAndWait
+};
+
 // A modal message box with an OK button.
 void ShowMessage(platform::ui::UiServices& ui, const FrontEnd& program, std::string_view text);
+
+// The same for the program the handlers serve.
+void Say(const Services& services, std::string_view text);
 
 // Opens the program's help file found in `folder` (beside the program by
 // default); says so in a message box when none is installed.
 void ShowHelp(platform::ui::UiServices& ui, const FrontEnd& program,
               const std::filesystem::path& folder = platform::ui::executable_dir());
 
-// RunEngineJob; on failure shows its message and returns false, so the
-// handler clears its results and returns to the form.
-bool RunEngineJobOrTell(platform::ui::UiServices& ui, const FrontEnd& program, const EngineJob& job,
-                        const OutputRead& read, const EngineRunner& runner = {});
+// One engine run (RunEngineJob with the services' runner); on failure shows
+// its message and returns false, so the handler clears its results and
+// returns to the form.
+bool RunJob(const Services& services, const EngineJob& job, const OutputRead& read);
 
 }  // namespace frontends

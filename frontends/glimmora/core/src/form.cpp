@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "frontends/front_end_ui.h"
 #include "frontends/number_text.h"
 #include "platform/ui/ui_services.h"
 
@@ -10,10 +9,6 @@ namespace glimmora {
 
 using frontends::RoundDecimals;
 using frontends::StandardText;
-
-void Say(platform::ui::UiServices& ui, std::string_view text) {
-  frontends::ShowMessage(ui, frontends::kGlimmora, text);
-}
 
 const std::string kModeEdgeMessage =
     "(1) mode = 0 (1), confidence level > (<) percentile for 'less than' case.\r\n\r\n"
@@ -34,12 +29,12 @@ void MoveBar(int& bar, int value, Handler changed) {
 
 // The field rule: a number in the user's format within (lo, hi) or [lo, hi];
 // a field that fails is emptied and its message shown.
-std::optional<double> Check(platform::ui::UiServices& ui, TextField& field, double lo, double hi, bool closed,
+std::optional<double> Check(const Services& services, TextField& field, double lo, double hi, bool closed,
                             std::string_view message) {
   const std::optional<double> v = frontends::ParseField(field.text);
   if (v && (closed ? (*v >= lo && *v <= hi) : (*v > lo && *v < hi))) return v;
   field.text.clear();
-  Say(ui, message);
+  Say(services, message);
   return std::nullopt;
 }
 
@@ -113,12 +108,11 @@ void Form::ClearResults() {
 }
 
 Form::Outcome Form::SetPriors(Services& services) {
-  platform::ui::UiServices& ui = services.ui;
   std::string input;
   if (TypedShapes()) {
-    const auto a = Check(ui, para1, 0, 100001, false, "Please enter valid parameter a.");
+    const auto a = Check(services, para1, 0, 100001, false, "Please enter valid parameter a.");
     if (!a) return Outcome::kNotRun;
-    const auto b = Check(ui, para2, 0, 100001, false, "Please enter valid parameter b.");
+    const auto b = Check(services, para2, 0, 100001, false, "Please enter valid parameter b.");
     if (!b) return Outcome::kNotRun;
     scale_digits = kShapesDigits;
     input = QkvShapesInput(relation, *a, *b);
@@ -126,19 +120,19 @@ Form::Outcome Form::SetPriors(Services& services) {
     scale_digits = kStatementDigits;
     Statement s;
     s.relation = relation;
-    const auto c = Check(ui, per, 0, 100, false, "Please enter valid CI% (between 0 and 100).");
+    const auto c = Check(services, per, 0, 100, false, "Please enter valid CI% (between 0 and 100).");
     if (!c) return Outcome::kNotRun;
     s.conf = *c / 100;
-    const auto v = Check(ui, p1, 0, 1, false, "Please enter valid number (greater than 0 and less than 1).");
+    const auto v = Check(services, p1, 0, 1, false, "Please enter valid number (greater than 0 and less than 1).");
     if (!v) return Outcome::kNotRun;
     s.p1 = *v;
-    const auto m = Check(ui, mode, 0, 1, true, "Please enter valid number!");
+    const auto m = Check(services, mode, 0, 1, true, "Please enter valid number!");
     if (!m) return Outcome::kNotRun;
     s.mode = *m;
     if ((s.mode == 0 || s.mode == 1) && (relation == kGreaterThan || relation == kLessThan)) {
       const double q = relation == kLessThan ? s.conf : 1 - s.conf;
       if ((s.mode == 0 && !(q > s.p1)) || (s.mode == 1 && !(q < s.p1))) {
-        Say(ui, kModeEdgeMessage);
+        Say(services, kModeEdgeMessage);
         return Outcome::kNotRun;
       }
     }
@@ -154,10 +148,7 @@ Form::Outcome Form::SetPriors(Services& services) {
   table_filled = false;
   QkvOutput out;
   const frontends::EngineJob job{std::string(kQkv2), std::string(kQkvInput), input, std::string(kQkvOutput)};
-  const std::optional<std::string> failure = frontends::RunEngineJob(
-      job, [&out](frontends::DataReader& in) { out = ReadQkvOutput(in); }, services.run);
-  if (failure) {
-    Say(ui, *failure);
+  if (!frontends::RunJob(services, job, [&out](frontends::DataReader& in) { out = ReadQkvOutput(in); })) {
     ClearResults();
     return Outcome::kCleared;
   }

@@ -1,15 +1,12 @@
 #include "korvex/fields.h"
 
-#include "frontends/front_end_ui.h"
 #include "frontends/number_text.h"
 
 namespace korvex {
 
-void Say(platform::ui::UiServices& ui, std::string_view text) { frontends::ShowMessage(ui, frontends::kKorvex, text); }
-
 bool Validator::fail(std::string_view message) {
   ok_ = false;
-  Say(ui_, message);
+  Say(services_, message);
   return false;
 }
 

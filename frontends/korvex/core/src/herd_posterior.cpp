@@ -41,7 +41,7 @@ void HerdPosteriorForm::SelectTab(int index) {
 void HerdPosteriorForm::SetPriors(Services& services) { korvex::SetPriors(services, rows, PriorForm::HerdPosterior); }
 
 void HerdPosteriorForm::Calculate(Services& services) {
-  Validator check(services.ui);
+  Validator check(services);
   HerdPosteriorInput in;
   const auto a_se = check.real(rows[0].para1, kPositive, "Please enter valid para1 for se");
   const auto b_se = check.real(rows[0].para2, kPositive, "Please enter valid para2 for se");

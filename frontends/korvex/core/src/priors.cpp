@@ -28,7 +28,7 @@ bool IsSingleton(const PriorRow& row, PriorForm form) {
 }  // namespace
 
 void SetPriors(Services& services, std::span<PriorRow> rows, PriorForm form) {
-  Validator check(services.ui);
+  Validator check(services);
   std::vector<Statement> st(rows.size());
 
   for (std::size_t r = 0; r < rows.size(); ++r) {

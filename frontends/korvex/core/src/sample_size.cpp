@@ -127,7 +127,7 @@ void SampleSizeForm::ClearSearchResult(CurvePicture& picture) {
 }
 
 void SampleSizeForm::Calculate(Services& services, CurvePicture& picture) {
-  Validator check(services.ui);
+  Validator check(services);
   const auto priors = ValidatePriors(check, rows);
   if (!priors) return;
   const auto prev0 = check.real(pi0, kOpenUnit, "Please enter valid prev0(greater than 0 and less than 1)");
@@ -228,11 +228,11 @@ void SampleSizeForm::Calculate(Services& services, CurvePicture& picture) {
     plot.cutPointText = recx.text;
     picture.Draw(plot);
   }
-  if (const auto problem = picture.Save(std::string(kPictureFile))) Say(services.ui, *problem);
+  if (const auto problem = picture.Save(std::string(kPictureFile))) Say(services, *problem);
 }
 
 void SampleSizeForm::CalculateFixed(Services& services) {
-  Validator check(services.ui);
+  Validator check(services);
   const auto priors = ValidatePriors(check, rows);
   if (!priors) return;
   const auto prev0 = check.real(pi0f, kOpenUnit, "Please enter valid prev0(greater than 0 and less than 1)");
@@ -259,7 +259,7 @@ void SampleSizeForm::CalculateFixed(Services& services) {
   if (fixed_type_option == 1) fixed_type_one_ = false;
 
   if (priors_as_before_option == 1) {
-    Say(services.ui, "Click Yes to proceed calculation!");
+    Say(services, "Click Yes to proceed calculation!");
     return;
   }
   SearchEngine engine;

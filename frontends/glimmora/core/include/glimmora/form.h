@@ -10,32 +10,18 @@
 #include <string>
 #include <string_view>
 
-#include "frontends/engine_job.h"
+#include "frontends/front_end_ui.h"
+#include "frontends/text_field.h"
 #include "glimmora/qkv_files.h"
-
-namespace platform::ui {
-class UiServices;
-}
 
 namespace glimmora {
 
+using frontends::Say;
+using frontends::Services;
+using frontends::TextField;
+
 inline constexpr std::string_view kProgram = "Glimmora";
 inline constexpr std::string_view kPicture = "Glimmora.bmp";
-
-// Shows one of Glimmora's message boxes (warning icon, OK, caption "Glimmora").
-void Say(platform::ui::UiServices& ui, std::string_view text);
-
-// What the handlers need from outside; tests pass a recorder and a stand-in
-// engine runner.
-struct Services {
-  platform::ui::UiServices& ui;
-  frontends::EngineRunner run;  // empty: RunEngineAndWait
-};
-
-struct TextField {
-  std::string text;
-  bool read_only = false;
-};
 
 // Scroll-bar ranges (vertical bars: the value grows downwards).
 struct ScrollRange {
@@ -78,8 +64,8 @@ class Form {
 
   // Prior: typed shapes while both fields are editable.
   bool density_bold = false;  // "Density:" bold and red in typed mode
-  TextField para1{"", true};
-  TextField para2{"", true};
+  TextField para1{.read_only = true};
+  TextField para2{.read_only = true};
 
   // Statistics.
   std::array<std::string, 5> stat;

@@ -7,28 +7,18 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <string>
 #include <string_view>
 
-namespace platform::ui {
-class UiServices;
-}
+#include "frontends/front_end_ui.h"
+#include "frontends/text_field.h"
 
 namespace korvex {
 
-// Shows one of Korvex's message boxes.
-void Say(platform::ui::UiServices& ui, std::string_view text);
-
-// Background a form gives a text box it switches on or off.
-enum class Shade { Window, Menu, HighlightText };
-
-// One text box of a form.
-struct TextField {
-  std::string text;
-  bool enabled = true;
-  bool visible = true;
-  Shade shade = Shade::Window;
-};
+using frontends::RunJob;
+using frontends::Say;
+using frontends::Services;
+using frontends::Shade;
+using frontends::TextField;
 
 // The interval a field's number must lie in; each bound is open or closed.
 struct Range {
@@ -53,7 +43,7 @@ inline constexpr Range kTarget{0.0, false, 1.00001, false};        // p2: 1 pass
 // block or tests each returned value.
 class Validator {
  public:
-  explicit Validator(platform::ui::UiServices& ui) : ui_(ui) {}
+  explicit Validator(const Services& services) : services_(services) {}
 
   // A real-valued field. On failure the field (and `also`, when given) is
   // emptied and the message shown.
@@ -72,7 +62,7 @@ class Validator {
  private:
   bool fail(std::string_view message);
 
-  platform::ui::UiServices& ui_;
+  const Services& services_;
   bool ok_ = true;
 };
 

@@ -6,7 +6,6 @@
 
 #include "korvex/fields.h"
 #include "korvex/priors.h"
-#include "korvex/services.h"
 
 namespace korvex {
 

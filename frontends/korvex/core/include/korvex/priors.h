@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "korvex/fields.h"
-#include "korvex/services.h"
 
 namespace korvex {
 

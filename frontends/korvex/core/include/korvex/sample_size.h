@@ -11,7 +11,6 @@
 #include "korvex/engine_files.h"
 #include "korvex/fields.h"
 #include "korvex/priors.h"
-#include "korvex/services.h"
 
 namespace korvex {
 

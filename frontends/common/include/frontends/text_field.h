@@ -1,0 +1,20 @@
+// One text box of a front-end form as the GUI-free form state holds it: its
+// text and how the window shows it.
+#pragma once
+
+#include <string>
+
+namespace frontends {
+
+// Background a form gives a text box it switches on or off.
+enum class Shade { Window, Menu, HighlightText };
+
+struct TextField {
+  std::string text;
+  bool enabled = true;
+  bool visible = true;
+  bool read_only = false;
+  Shade shade = Shade::Window;
+};
+
+}  // namespace frontends
