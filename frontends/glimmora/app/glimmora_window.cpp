@@ -63,26 +63,26 @@ GlimmoraWindow::GlimmoraWindow(Services services, QWidget* parent) : QWidget(par
   // Statement.
   statement_ = new QGroupBox("Input Information", this);
   statement_->setObjectName("frmp1_0");
-  per_ = Edit("txtper_0", statement_);
-  per_bar_ = Bar("vscper", kPerBar, statement_);
+  percent_sure_ = Edit("txtper_0", statement_);
+  percent_bar_ = Bar("vscper", kPercentBar, statement_);
   auto* perLabel = new QLabel("% sure that x", statement_);
   perLabel->setObjectName("lblper1_0");
   relation_ = new QComboBox(statement_);
   relation_->setObjectName("cboper_0");
   for (std::string_view r : kRelations) relation_->addItem(Q(r));
-  p1_ = Edit("txtp1_0", statement_);
-  p1_bar_ = Bar("vscp1", kP1Bar, statement_);
+  percentile_ = Edit("txtp1_0", statement_);
+  percentile_bar_ = Bar("vscp1", kPercentileBar, statement_);
   auto* modeLabel = new QLabel("and Mode at :", statement_);
   modeLabel->setObjectName("lblper3_0");
   mode_ = Edit("txtmode_0", statement_);
   mode_bar_ = Bar("vscmode", kModeBar, statement_);
   auto* sg = new QGridLayout(statement_);
-  sg->addWidget(per_, 0, 0);
-  sg->addWidget(per_bar_, 0, 1);
+  sg->addWidget(percent_sure_, 0, 0);
+  sg->addWidget(percent_bar_, 0, 1);
   sg->addWidget(perLabel, 0, 2);
   sg->addWidget(relation_, 0, 3);
-  sg->addWidget(p1_, 0, 4);
-  sg->addWidget(p1_bar_, 0, 5);
+  sg->addWidget(percentile_, 0, 4);
+  sg->addWidget(percentile_bar_, 0, 5);
   sg->addWidget(modeLabel, 1, 2, 1, 2, Qt::AlignRight);
   sg->addWidget(mode_, 1, 4);
   sg->addWidget(mode_bar_, 1, 5);
@@ -95,30 +95,30 @@ GlimmoraWindow::GlimmoraWindow(Services services, QWidget* parent) : QWidget(par
   auto* density = new QComboBox(prior);
   density->setObjectName("cboDensity_0");
   density->addItem(Q(kBetaEntry));
-  para1_ = Edit("txtpara1_0", prior);
-  para2_ = Edit("txtpara2_0", prior);
+  shape_a_ = Edit("txtpara1_0", prior);
+  shape_b_ = Edit("txtpara2_0", prior);
   auto* pg = new QGridLayout(prior);
   pg->addWidget(density_label_, 0, 0);
   pg->addWidget(density, 0, 1);
   pg->addWidget(new QLabel("a :", prior), 1, 0, Qt::AlignRight);
-  pg->addWidget(para1_, 1, 1);
+  pg->addWidget(shape_a_, 1, 1);
   pg->addWidget(new QLabel("b :", prior), 2, 0, Qt::AlignRight);
-  pg->addWidget(para2_, 2, 1);
+  pg->addWidget(shape_b_, 2, 1);
 
   // Statistics.
   auto* stats = new QGroupBox(this);
   stats->setObjectName("frmstat");
   auto* tg = new QGridLayout(stats);
   for (int i = 0; i < 5; ++i) {
-    stat_labels_[i] = new DoubleClickLabel(Q(kStatLabels[i]), stats);
-    stat_labels_[i]->setObjectName(QString("lblstat_%1").arg(i));
-    stat_labels_[i]->on_double_click = [this, i] { Handle([&] { form_.StatLabelDoubleClicked(i); }); };
-    stats_[i] = Edit(QString("txtstat_%1").arg(i).toUtf8().constData(), stats);
-    tg->addWidget(stat_labels_[i], i, 0, Qt::AlignRight);
-    tg->addWidget(stats_[i], i, 1);
+    statistic_labels_[i] = new DoubleClickLabel(Q(kStatisticLabels[i]), stats);
+    statistic_labels_[i]->setObjectName(QString("lblstat_%1").arg(i));
+    statistic_labels_[i]->on_double_click = [this, i] { Handle([&] { form_.StatisticLabelDoubleClicked(i); }); };
+    statistics_[i] = Edit(QString("txtstat_%1").arg(i).toUtf8().constData(), stats);
+    tg->addWidget(statistic_labels_[i], i, 0, Qt::AlignRight);
+    tg->addWidget(statistics_[i], i, 1);
   }
-  stat_bar_ = Bar("vscstat", kStatBar, stats);
-  tg->addWidget(stat_bar_, kLowerQuantile, 2);
+  quantile_bar_ = Bar("vscstat", kQuantileBar, stats);
+  tg->addWidget(quantile_bar_, kLowerQuantile, 2);
 
   // Buttons and the picture.
   auto* set = new QPushButton("Set Priors", this);
@@ -127,9 +127,9 @@ GlimmoraWindow::GlimmoraWindow(Services services, QWidget* parent) : QWidget(par
   help->setObjectName("cmdhelp");
   auto* exit = new QPushButton("Exit", this);
   exit->setObjectName("cmdexit");
-  pic_ = new QLabel(this);
-  pic_->setObjectName("Pic1");
-  pic_->setFixedSize(frontends::TwipsToPixel(kDensityPlotWidth), frontends::TwipsToPixel(kDensityPlotHeight));
+  picture_label_ = new QLabel(this);
+  picture_label_->setObjectName("Pic1");
+  picture_label_->setFixedSize(frontends::TwipsToPixel(kDensityPlotWidth), frontends::TwipsToPixel(kDensityPlotHeight));
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(set);
@@ -145,13 +145,16 @@ GlimmoraWindow::GlimmoraWindow(Services services, QWidget* parent) : QWidget(par
   left->addStretch();
   auto* top = new QHBoxLayout(this);
   top->addLayout(left);
-  top->addWidget(pic_, 0, Qt::AlignTop);
+  top->addWidget(picture_label_, 0, Qt::AlignTop);
 
   // Handlers.
-  connect(per_bar_, &QScrollBar::valueChanged, this, [this](int v) { Handle([&] { form_.PerBarChanged(v); }); });
-  connect(p1_bar_, &QScrollBar::valueChanged, this, [this](int v) { Handle([&] { form_.P1BarChanged(v); }); });
+  connect(percent_bar_, &QScrollBar::valueChanged, this,
+          [this](int v) { Handle([&] { form_.PercentBarChanged(v); }); });
+  connect(percentile_bar_, &QScrollBar::valueChanged, this,
+          [this](int v) { Handle([&] { form_.PercentileBarChanged(v); }); });
   connect(mode_bar_, &QScrollBar::valueChanged, this, [this](int v) { Handle([&] { form_.ModeBarChanged(v); }); });
-  connect(stat_bar_, &QScrollBar::valueChanged, this, [this](int v) { Handle([&] { form_.StatBarChanged(v); }); });
+  connect(quantile_bar_, &QScrollBar::valueChanged, this,
+          [this](int v) { Handle([&] { form_.QuantileBarChanged(v); }); });
   density_label_->on_double_click = [this] { Handle([&] { form_.DensityDoubleClicked(); }); };
   connect(set, &QPushButton::clicked, this, [this] { SetPriors(); });
   connect(help, &QPushButton::clicked, this, [this] { Form::Help(services_); });
@@ -171,25 +174,25 @@ void GlimmoraWindow::showEvent(QShowEvent* event) {
 }
 
 void GlimmoraWindow::Pull() {
-  form_.per.text = per_->text().toStdString();
+  form_.percent_sure.text = percent_sure_->text().toStdString();
   form_.relation = relation_->currentIndex();
-  form_.p1.text = p1_->text().toStdString();
+  form_.percentile.text = percentile_->text().toStdString();
   form_.mode.text = mode_->text().toStdString();
-  form_.para1.text = para1_->text().toStdString();
-  form_.para2.text = para2_->text().toStdString();
-  for (int i = 0; i < 5; ++i) form_.stat[i] = stats_[i]->text().toStdString();
+  form_.shape_a.text = shape_a_->text().toStdString();
+  form_.shape_b.text = shape_b_->text().toStdString();
+  for (int i = 0; i < 5; ++i) form_.statistics[i] = statistics_[i]->text().toStdString();
 }
 
 void GlimmoraWindow::Push() {
-  SetText(per_, form_.per.text);
+  SetText(percent_sure_, form_.percent_sure.text);
   {
     const QSignalBlocker block(relation_);
     relation_->setCurrentIndex(form_.relation);
   }
-  SetText(p1_, form_.p1.text);
+  SetText(percentile_, form_.percentile.text);
   SetText(mode_, form_.mode.text);
-  SetBar(per_bar_, form_.per_bar);
-  SetBar(p1_bar_, form_.p1_bar);
+  SetBar(percent_bar_, form_.percent_bar);
+  SetBar(percentile_bar_, form_.percentile_bar);
   SetBar(mode_bar_, form_.mode_bar);
   statement_->setEnabled(form_.statement_enabled);
 
@@ -199,15 +202,15 @@ void GlimmoraWindow::Push() {
   QPalette palette = density_label_->palette();
   palette.setColor(QPalette::WindowText, form_.density_bold ? QColor(255, 0, 0) : QColor(0, 0, 0));
   density_label_->setPalette(palette);
-  SetText(para1_, form_.para1.text);
-  SetText(para2_, form_.para2.text);
-  para1_->setReadOnly(form_.para1.read_only);
-  para2_->setReadOnly(form_.para2.read_only);
+  SetText(shape_a_, form_.shape_a.text);
+  SetText(shape_b_, form_.shape_b.text);
+  shape_a_->setReadOnly(form_.shape_a.read_only);
+  shape_b_->setReadOnly(form_.shape_b.read_only);
 
-  for (int i = 0; i < 5; ++i) SetText(stats_[i], form_.stat[i]);
-  stat_labels_[kLowerQuantile]->setText(QString::fromStdString(form_.stat3_label));
-  SetBar(stat_bar_, form_.stat_bar);
-  stat_bar_->setVisible(form_.stat_bar_visible);
+  for (int i = 0; i < 5; ++i) SetText(statistics_[i], form_.statistics[i]);
+  statistic_labels_[kLowerQuantile]->setText(QString::fromStdString(form_.quantile_label));
+  SetBar(quantile_bar_, form_.quantile_bar);
+  quantile_bar_->setVisible(form_.quantile_bar_visible);
 }
 
 void GlimmoraWindow::SetPriors() {
@@ -227,7 +230,7 @@ void GlimmoraWindow::SetPriors() {
 
 void GlimmoraWindow::ShowPicture(QImage image) {
   picture_ = std::move(image);
-  pic_->setPixmap(picture_.isNull() ? QPixmap() : QPixmap::fromImage(picture_));
+  picture_label_->setPixmap(picture_.isNull() ? QPixmap() : QPixmap::fromImage(picture_));
 }
 
 }  // namespace glimmora

@@ -59,20 +59,20 @@ class GlimmoraWindow : public QWidget {
   QImage picture_;
 
   QGroupBox* statement_ = nullptr;
-  QLineEdit* per_ = nullptr;
+  QLineEdit* percent_sure_ = nullptr;
   QComboBox* relation_ = nullptr;
-  QLineEdit* p1_ = nullptr;
+  QLineEdit* percentile_ = nullptr;
   QLineEdit* mode_ = nullptr;
-  QScrollBar* per_bar_ = nullptr;
-  QScrollBar* p1_bar_ = nullptr;
+  QScrollBar* percent_bar_ = nullptr;
+  QScrollBar* percentile_bar_ = nullptr;
   QScrollBar* mode_bar_ = nullptr;
   DoubleClickLabel* density_label_ = nullptr;
-  QLineEdit* para1_ = nullptr;
-  QLineEdit* para2_ = nullptr;
-  std::array<DoubleClickLabel*, 5> stat_labels_{};
-  std::array<QLineEdit*, 5> stats_{};
-  QScrollBar* stat_bar_ = nullptr;
-  QLabel* pic_ = nullptr;
+  QLineEdit* shape_a_ = nullptr;
+  QLineEdit* shape_b_ = nullptr;
+  std::array<DoubleClickLabel*, 5> statistic_labels_{};
+  std::array<QLineEdit*, 5> statistics_{};
+  QScrollBar* quantile_bar_ = nullptr;
+  QLabel* picture_label_ = nullptr;
 };
 
 }  // namespace glimmora

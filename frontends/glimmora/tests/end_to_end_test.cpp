@@ -36,27 +36,27 @@ TEST_F(GlimmoraEndToEnd, DefaultStatement) {
   Form f;
   f.Activate();
   ASSERT_EQ(f.SetPriors(real), Form::Outcome::kFitted) << (Messages().empty() ? "" : Messages()[0]);
-  EXPECT_EQ(f.para1.text, "15.0342");
-  EXPECT_EQ(f.para2.text, "2.5594");
-  EXPECT_EQ(f.stat[kMean], "0.8545");
-  EXPECT_EQ(f.stat[kMedian], "0.868");
-  EXPECT_EQ(f.stat[kLowerQuantile], "0.6617");
-  EXPECT_EQ(f.stat[kUpperQuantile], "0.9726");
+  EXPECT_EQ(f.shape_a.text, "15.0342");
+  EXPECT_EQ(f.shape_b.text, "2.5594");
+  EXPECT_EQ(f.statistics[kMean], "0.8545");
+  EXPECT_EQ(f.statistics[kMedian], "0.868");
+  EXPECT_EQ(f.statistics[kLowerQuantile], "0.6617");
+  EXPECT_EQ(f.statistics[kUpperQuantile], "0.9726");
 }
 
 TEST_F(GlimmoraEndToEnd, TypedShapesTwoThree) {
   Form f;
   f.Activate();
   f.DensityDoubleClicked();
-  f.para1.text = "2";
-  f.para2.text = "3";
+  f.shape_a.text = "2";
+  f.shape_b.text = "3";
   ASSERT_EQ(f.SetPriors(real), Form::Outcome::kFitted) << (Messages().empty() ? "" : Messages()[0]);
-  EXPECT_EQ(f.stat[kMean], "0.4");
-  EXPECT_EQ(f.stat[kVariance], "0.04");
+  EXPECT_EQ(f.statistics[kMean], "0.4");
+  EXPECT_EQ(f.statistics[kVariance], "0.04");
   // Median of Beta(2, 3): /usr/bin/python3 -c "from scipy.stats import beta;
   //   print(beta.ppf(0.5, 2, 3))"  ->  0.3857275681323377. The engine's
   // quantile goes through single precision (relative 6e-8).
-  EXPECT_NEAR(Number(f.stat[kMedian]), 0.385727568, 1e-7);
+  EXPECT_NEAR(Number(f.statistics[kMedian]), 0.385727568, 1e-7);
 }
 
 TEST_F(GlimmoraEndToEnd, WindowSavesThePicture) {

@@ -25,26 +25,26 @@ Form Activated() {
 Form Typed(const std::string& a, const std::string& b) {
   Form f = Activated();
   f.DensityDoubleClicked();
-  f.para1.text = a;
-  f.para2.text = b;
+  f.shape_a.text = a;
+  f.shape_b.text = b;
   return f;
 }
 
 TEST(GlimmoraForm, Defaults) {
   const Form f = Activated();
-  EXPECT_EQ(f.per.text, "95");
+  EXPECT_EQ(f.percent_sure.text, "95");
   EXPECT_EQ(f.relation, kGreaterThan);
-  EXPECT_EQ(f.p1.text, "0.7");
+  EXPECT_EQ(f.percentile.text, "0.7");
   EXPECT_EQ(f.mode.text, "0.9");
-  EXPECT_EQ(f.per_bar, 5);
-  EXPECT_EQ(f.p1_bar, 30);
+  EXPECT_EQ(f.percent_bar, 5);
+  EXPECT_EQ(f.percentile_bar, 30);
   EXPECT_EQ(f.mode_bar, 10);
-  EXPECT_EQ(f.stat_bar, 195);
-  EXPECT_EQ(f.stat3_label, " 2.5% :");
-  EXPECT_FALSE(f.stat_bar_visible);
-  EXPECT_TRUE(f.para1.read_only);
-  EXPECT_TRUE(f.para2.read_only);
-  EXPECT_EQ(f.para1.text, "");
+  EXPECT_EQ(f.quantile_bar, 195);
+  EXPECT_EQ(f.quantile_label, " 2.5% :");
+  EXPECT_FALSE(f.quantile_bar_visible);
+  EXPECT_TRUE(f.shape_a.read_only);
+  EXPECT_TRUE(f.shape_b.read_only);
+  EXPECT_EQ(f.shape_a.text, "");
   EXPECT_FALSE(f.TypedShapes());
   EXPECT_FALSE(f.density_bold);
   EXPECT_TRUE(f.statement_enabled);
@@ -58,10 +58,14 @@ TEST(GlimmoraForm, ScrollBarsWriteTheirFields) {
     int value;
     const char* text;
   } cases[] = {
-      {&Form::PerBarChanged, &Form::per, 1, "99"},    {&Form::PerBarChanged, &Form::per, 99, "1"},
-      {&Form::P1BarChanged, &Form::p1, 1, "0.99"},    {&Form::P1BarChanged, &Form::p1, 99, "0.01"},
-      {&Form::P1BarChanged, &Form::p1, 50, "0.5"},    {&Form::ModeBarChanged, &Form::mode, 0, "1"},
-      {&Form::ModeBarChanged, &Form::mode, 100, "0"}, {&Form::ModeBarChanged, &Form::mode, 7, "0.93"},
+      {&Form::PercentBarChanged, &Form::percent_sure, 1, "99"},
+      {&Form::PercentBarChanged, &Form::percent_sure, 99, "1"},
+      {&Form::PercentileBarChanged, &Form::percentile, 1, "0.99"},
+      {&Form::PercentileBarChanged, &Form::percentile, 99, "0.01"},
+      {&Form::PercentileBarChanged, &Form::percentile, 50, "0.5"},
+      {&Form::ModeBarChanged, &Form::mode, 0, "1"},
+      {&Form::ModeBarChanged, &Form::mode, 100, "0"},
+      {&Form::ModeBarChanged, &Form::mode, 7, "0.93"},
   };
   for (const auto& c : cases) {
     (f.*c.change)(c.value);
@@ -77,58 +81,58 @@ TEST(GlimmoraForm, PercentileLabels) {
                {5, " 97.5% :"}, {3, " 98.5% :"}, {21, " 89.5% :"}};
   for (const auto& c : cases) {
     Form f = Activated();
-    f.StatBarChanged(c.value);
-    EXPECT_EQ(f.stat3_label, c.label) << c.value;
+    f.QuantileBarChanged(c.value);
+    EXPECT_EQ(f.quantile_label, c.label) << c.value;
     EXPECT_EQ(PercentileLabel(c.value), c.label);
   }
 }
 
 TEST(GlimmoraForm, DensityDoubleClickTogglesTheMode) {
   Form f = Activated();
-  f.para1.text = "stale";
+  f.shape_a.text = "stale";
   f.DensityDoubleClicked();
   EXPECT_TRUE(f.density_bold);
   EXPECT_FALSE(f.statement_enabled);
   EXPECT_TRUE(f.TypedShapes());
-  EXPECT_EQ(f.per.text, "");
-  EXPECT_EQ(f.p1.text, "");
+  EXPECT_EQ(f.percent_sure.text, "");
+  EXPECT_EQ(f.percentile.text, "");
   EXPECT_EQ(f.mode.text, "");
-  EXPECT_EQ(f.para1.text, "");
+  EXPECT_EQ(f.shape_a.text, "");
 
-  f.para1.text = "2";
-  f.para2.text = "3";
+  f.shape_a.text = "2";
+  f.shape_b.text = "3";
   f.DensityDoubleClicked();
   EXPECT_FALSE(f.density_bold);
   EXPECT_TRUE(f.statement_enabled);
   EXPECT_FALSE(f.TypedShapes());
-  EXPECT_TRUE(f.para1.read_only);
-  EXPECT_EQ(f.para1.text, "");
-  EXPECT_EQ(f.per.text, "");  // the statement is not restored
+  EXPECT_TRUE(f.shape_a.read_only);
+  EXPECT_EQ(f.shape_a.text, "");
+  EXPECT_EQ(f.percent_sure.text, "");  // the statement is not restored
 
   // Activation restores the statement but not the mode.
   f.DensityDoubleClicked();
   f.Activate();
   EXPECT_TRUE(f.TypedShapes());
-  EXPECT_EQ(f.per.text, "95");
+  EXPECT_EQ(f.percent_sure.text, "95");
 }
 
 TEST(GlimmoraForm, OnlyTheLowerQuantileLabelShowsTheScrollBar) {
   Form f = Activated();
-  for (int i : {0, 1, 2, 4}) f.StatLabelDoubleClicked(i);
-  EXPECT_FALSE(f.stat_bar_visible);
-  f.StatLabelDoubleClicked(3);
-  EXPECT_TRUE(f.stat_bar_visible);
-  f.StatLabelDoubleClicked(3);
-  EXPECT_FALSE(f.stat_bar_visible);
+  for (int i : {0, 1, 2, 4}) f.StatisticLabelDoubleClicked(i);
+  EXPECT_FALSE(f.quantile_bar_visible);
+  f.StatisticLabelDoubleClicked(3);
+  EXPECT_TRUE(f.quantile_bar_visible);
+  f.StatisticLabelDoubleClicked(3);
+  EXPECT_FALSE(f.quantile_bar_visible);
 }
 
 TEST(GlimmoraForm, QuantileBarBeforeAnyRunLeavesTheFieldEmpty) {
   Form f = Typed("2", "3");
-  f.StatLabelDoubleClicked(3);
-  f.stat[kLowerQuantile] = "old";
-  f.StatBarChanged(100);
-  EXPECT_EQ(f.stat[kLowerQuantile], "");
-  EXPECT_EQ(f.stat3_label, " 50% :");
+  f.StatisticLabelDoubleClicked(3);
+  f.statistics[kLowerQuantile] = "old";
+  f.QuantileBarChanged(100);
+  EXPECT_EQ(f.statistics[kLowerQuantile], "");
+  EXPECT_EQ(f.quantile_label, " 50% :");
 }
 
 class GlimmoraSetPriors : public GlimmoraTest {};
@@ -140,49 +144,49 @@ TEST_F(GlimmoraSetPriors, DefaultsWriteTheStatementRunQkv2AndShowFourDecimals) {
   EXPECT_TRUE(Messages().empty());
   ASSERT_EQ(runs, std::vector<std::string>{"QKV2"});
   EXPECT_EQ(inputs[0], " .95     0     .7     .9    0    0    0 \r\n");
-  EXPECT_EQ(f.para1.text, "15.0342");
-  EXPECT_EQ(f.para2.text, "2.5594");
+  EXPECT_EQ(f.shape_a.text, "15.0342");
+  EXPECT_EQ(f.shape_b.text, "2.5594");
   // /usr/bin/python3 -c "a=15.034212345678; b=2.559387654321; s=a+b;
   //   print(a/s, a*b/(s*s*(s+1)))"  ->  0.8545273477673049 0.006685653111021381
-  EXPECT_EQ(f.stat[kMean], "0.8545");
-  EXPECT_EQ(f.stat[kVariance], "0.006685653");
-  EXPECT_EQ(f.stat[kMedian], "0.25");           // row 100: 0.5^2
-  EXPECT_EQ(f.stat[kLowerQuantile], "6E-04");   // row 5: 0.000625, half to even; standard text
-  EXPECT_EQ(f.stat[kUpperQuantile], "0.9506");  // row 195: 0.950625
+  EXPECT_EQ(f.statistics[kMean], "0.8545");
+  EXPECT_EQ(f.statistics[kVariance], "0.006685653");
+  EXPECT_EQ(f.statistics[kMedian], "0.25");           // row 100: 0.5^2
+  EXPECT_EQ(f.statistics[kLowerQuantile], "6E-04");   // row 5: 0.000625, half to even; standard text
+  EXPECT_EQ(f.statistics[kUpperQuantile], "0.9506");  // row 195: 0.950625
   ASSERT_TRUE(f.max_density);
   EXPECT_DOUBLE_EQ(*f.max_density, 2);
   EXPECT_TRUE(f.table_filled);
 
   // The quantile bar, shown, reads row 200 - value at the statement's scale.
-  f.StatLabelDoubleClicked(3);
-  f.StatBarChanged(1);
-  EXPECT_EQ(f.stat3_label, " 99.5% :");
-  EXPECT_EQ(f.stat[kLowerQuantile], "0.99");  // 0.995^2 = 0.990025
-  f.StatBarChanged(199);
-  EXPECT_EQ(f.stat[kLowerQuantile], "0");  // 0.005^2 = 0.000025
+  f.StatisticLabelDoubleClicked(3);
+  f.QuantileBarChanged(1);
+  EXPECT_EQ(f.quantile_label, " 99.5% :");
+  EXPECT_EQ(f.statistics[kLowerQuantile], "0.99");  // 0.995^2 = 0.990025
+  f.QuantileBarChanged(199);
+  EXPECT_EQ(f.statistics[kLowerQuantile], "0");  // 0.005^2 = 0.000025
   // Hidden again, the bar empties the field.
-  f.StatLabelDoubleClicked(3);
-  f.StatBarChanged(100);
-  EXPECT_EQ(f.stat[kLowerQuantile], "");
+  f.StatisticLabelDoubleClicked(3);
+  f.QuantileBarChanged(100);
+  EXPECT_EQ(f.statistics[kLowerQuantile], "");
 }
 
 TEST_F(GlimmoraSetPriors, TypedShapesWriteGivenFlagAndShowNineDecimals) {
   Form f = Typed("2", "3");
-  f.stat_bar_visible = true;
-  f.StatBarChanged(150);
+  f.quantile_bar_visible = true;
+  f.QuantileBarChanged(150);
   Engine(QkvOutputText(2, 3));
   ASSERT_EQ(f.SetPriors(services), Form::Outcome::kFitted);
   EXPECT_EQ(inputs.at(0), " 0     0     0     0    1    2    3 \r\n");
-  EXPECT_FALSE(f.stat_bar_visible);
-  EXPECT_EQ(f.stat3_label, "2.5% :");
-  EXPECT_EQ(f.para1.text, "2");
-  EXPECT_EQ(f.stat[kMean], "0.4");
-  EXPECT_EQ(f.stat[kVariance], "0.04");
-  EXPECT_EQ(f.stat[kLowerQuantile], "6.25E-04");
-  EXPECT_EQ(f.stat[kUpperQuantile], "0.950625");
-  f.StatLabelDoubleClicked(3);
-  f.StatBarChanged(199);
-  EXPECT_EQ(f.stat[kLowerQuantile], "2.5E-05");
+  EXPECT_FALSE(f.quantile_bar_visible);
+  EXPECT_EQ(f.quantile_label, "2.5% :");
+  EXPECT_EQ(f.shape_a.text, "2");
+  EXPECT_EQ(f.statistics[kMean], "0.4");
+  EXPECT_EQ(f.statistics[kVariance], "0.04");
+  EXPECT_EQ(f.statistics[kLowerQuantile], "6.25E-04");
+  EXPECT_EQ(f.statistics[kUpperQuantile], "0.950625");
+  f.StatisticLabelDoubleClicked(3);
+  f.QuantileBarChanged(199);
+  EXPECT_EQ(f.statistics[kLowerQuantile], "2.5E-05");
 }
 
 TEST_F(GlimmoraSetPriors, EveryValidationMessageEmptiesItsFieldAndRunsNothing) {
@@ -192,19 +196,19 @@ TEST_F(GlimmoraSetPriors, EveryValidationMessageEmptiesItsFieldAndRunsNothing) {
     const char* text;
     const char* message;
   } cases[] = {
-      {false, &Form::per, "0", "Please enter valid CI% (between 0 and 100)."},
-      {false, &Form::per, "100", "Please enter valid CI% (between 0 and 100)."},
-      {false, &Form::per, "abc", "Please enter valid CI% (between 0 and 100)."},
-      {false, &Form::p1, "0", "Please enter valid number (greater than 0 and less than 1)."},
-      {false, &Form::p1, "1", "Please enter valid number (greater than 0 and less than 1)."},
-      {false, &Form::p1, "", "Please enter valid number (greater than 0 and less than 1)."},
+      {false, &Form::percent_sure, "0", "Please enter valid CI% (between 0 and 100)."},
+      {false, &Form::percent_sure, "100", "Please enter valid CI% (between 0 and 100)."},
+      {false, &Form::percent_sure, "abc", "Please enter valid CI% (between 0 and 100)."},
+      {false, &Form::percentile, "0", "Please enter valid number (greater than 0 and less than 1)."},
+      {false, &Form::percentile, "1", "Please enter valid number (greater than 0 and less than 1)."},
+      {false, &Form::percentile, "", "Please enter valid number (greater than 0 and less than 1)."},
       {false, &Form::mode, "-0.01", "Please enter valid number!"},
       {false, &Form::mode, "1.01", "Please enter valid number!"},
-      {true, &Form::para1, "0", "Please enter valid parameter a."},
-      {true, &Form::para1, "100001", "Please enter valid parameter a."},
-      {true, &Form::para1, "1e400", "Please enter valid parameter a."},
-      {true, &Form::para2, "-3", "Please enter valid parameter b."},
-      {true, &Form::para2, "nan", "Please enter valid parameter b."},
+      {true, &Form::shape_a, "0", "Please enter valid parameter a."},
+      {true, &Form::shape_a, "100001", "Please enter valid parameter a."},
+      {true, &Form::shape_a, "1e400", "Please enter valid parameter a."},
+      {true, &Form::shape_b, "-3", "Please enter valid parameter b."},
+      {true, &Form::shape_b, "nan", "Please enter valid parameter b."},
   };
   for (const auto& c : cases) {
     ui.clear();
@@ -244,7 +248,7 @@ TEST_F(GlimmoraSetPriors, ShapeLimitsAndModeEdges) {
     runs.clear();
     Form f = Activated();
     f.relation = c.relation;
-    f.p1.text = c.p1;
+    f.percentile.text = c.p1;
     f.mode.text = c.mode;
     f.SetPriors(services);
     if (c.passes) {
@@ -253,7 +257,7 @@ TEST_F(GlimmoraSetPriors, ShapeLimitsAndModeEdges) {
     } else {
       EXPECT_EQ(Messages(), std::vector<std::string>{kModeEdgeMessage}) << c.p1 << " " << c.mode;
       EXPECT_TRUE(runs.empty());
-      EXPECT_EQ(f.p1.text, c.p1);  // nothing is emptied
+      EXPECT_EQ(f.percentile.text, c.p1);  // nothing is emptied
     }
   }
   EXPECT_EQ(kModeEdgeMessage,
@@ -268,9 +272,9 @@ TEST_F(GlimmoraSetPriors, FailedFitEmptiesTheResults) {
   Engine(testing::kFailedFit);
   EXPECT_EQ(f.SetPriors(services), Form::Outcome::kCleared);
   EXPECT_TRUE(Messages().empty());
-  EXPECT_EQ(f.para1.text, "");
-  EXPECT_EQ(f.para2.text, "");
-  for (const std::string& s : f.stat) EXPECT_EQ(s, "");
+  EXPECT_EQ(f.shape_a.text, "");
+  EXPECT_EQ(f.shape_b.text, "");
+  for (const std::string& s : f.statistics) EXPECT_EQ(s, "");
   EXPECT_FALSE(f.max_density);
   EXPECT_FALSE(f.table_filled);
 }
@@ -299,19 +303,19 @@ TEST_F(GlimmoraSetPriors, FailedRunsShowAMessageAndLeaveNoResult) {
     // An earlier result in place: it must not be shown for the failed run.
     Engine(QkvOutputText(4, 5));
     ASSERT_EQ(f.SetPriors(services), Form::Outcome::kFitted);
-    f.para1.text = "2";
-    f.para2.text = "3";
+    f.shape_a.text = "2";
+    f.shape_b.text = "3";
     Engine(c.output, c.exit_code);
     EXPECT_EQ(f.SetPriors(services), Form::Outcome::kCleared);
     EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
-    EXPECT_EQ(f.para1.text, "");
-    for (const std::string& s : f.stat) EXPECT_EQ(s, "");
+    EXPECT_EQ(f.shape_a.text, "");
+    for (const std::string& s : f.statistics) EXPECT_EQ(s, "");
     EXPECT_FALSE(f.max_density);
     // The cleared table is never read by the quantile bar.
-    f.para1.text = "2";
-    f.StatLabelDoubleClicked(3);
-    f.StatBarChanged(100);
-    EXPECT_EQ(f.stat[kLowerQuantile], "");
+    f.shape_a.text = "2";
+    f.StatisticLabelDoubleClicked(3);
+    f.QuantileBarChanged(100);
+    EXPECT_EQ(f.statistics[kLowerQuantile], "");
   }
 }
 

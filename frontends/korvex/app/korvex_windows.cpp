@@ -88,9 +88,9 @@ void Check(QButtonGroup* group, int id) {
 struct RowTexts {
   const char* statement_frame;
   const char* prior_frame;
-  const char* per_label;
-  const char* para1_label;
-  const char* para2_label;
+  const char* percent_sure_label;
+  const char* shape_a_label;
+  const char* shape_b_label;
 };
 
 // The statement frame of a row on the priors tab.
@@ -98,17 +98,17 @@ QGroupBox* StatementFrame(QWidget* parent, int i, const RowTexts& t, bool single
   auto* box = new QGroupBox(t.statement_frame, parent);
   box->setObjectName(Indexed("frmp1", i));
   auto* g = new QHBoxLayout(box);
-  c.per = Edit(box, Indexed("txtper", i));
+  c.percent_sure = Edit(box, Indexed("txtper", i));
   c.relation = new QComboBox(box);
   c.relation->setObjectName(Indexed("cboper", i));
   c.relation->addItems({"greater than", "less than"});
   if (singleton) c.relation->addItem("singleton");
-  c.p1 = Edit(box, Indexed("txtp1", i));
+  c.percentile = Edit(box, Indexed("txtp1", i));
   c.mode = Edit(box, Indexed("txtmode", i));
-  g->addWidget(c.per);
-  g->addWidget(Label(box, t.per_label, Indexed("lblper1", i)));
+  g->addWidget(c.percent_sure);
+  g->addWidget(Label(box, t.percent_sure_label, Indexed("lblper1", i)));
   g->addWidget(c.relation);
-  g->addWidget(c.p1);
+  g->addWidget(c.percentile);
   g->addWidget(Label(box, "and Mode at :", Indexed("lblper3", i)));
   g->addWidget(c.mode);
   return box;
@@ -123,37 +123,37 @@ QGroupBox* PriorFrame(QWidget* parent, int i, const RowTexts& t, bool singleton,
   c.density->setObjectName(Indexed("cboDensity", i));
   c.density->addItem("Beta");
   if (singleton) c.density->addItem("Singleton");
-  c.para1 = Edit(box, Indexed("txtpara1", i));
-  c.para2 = Edit(box, Indexed("txtpara2", i));
-  c.para2_label = Label(box, t.para2_label, Indexed("lblpara2", i));
+  c.shape_a = Edit(box, Indexed("txtpara1", i));
+  c.shape_b = Edit(box, Indexed("txtpara2", i));
+  c.shape_b_label = Label(box, t.shape_b_label, Indexed("lblpara2", i));
   g->addWidget(Label(box, "Density:", Indexed("lbldensity", i)), 0, 0);
   g->addWidget(c.density, 0, 1);
-  g->addWidget(Label(box, t.para1_label, Indexed("lblpara1", i)), 1, 0);
-  g->addWidget(c.para1, 1, 1);
-  g->addWidget(c.para2_label, 2, 0);
-  g->addWidget(c.para2, 2, 1);
+  g->addWidget(Label(box, t.shape_a_label, Indexed("lblpara1", i)), 1, 0);
+  g->addWidget(c.shape_a, 1, 1);
+  g->addWidget(c.shape_b_label, 2, 0);
+  g->addWidget(c.shape_b, 2, 1);
   return box;
 }
 
 void ShowRow(PriorRowControls& c, const PriorRow& r) {
-  Show(c.per, r.per);
+  Show(c.percent_sure, r.percent_sure);
   c.relation->setCurrentIndex(r.relation);
-  Show(c.p1, r.p1);
+  Show(c.percentile, r.percentile);
   Show(c.mode, r.mode);
   c.density->setCurrentIndex(r.density);
-  Show(c.para1, r.para1);
-  Show(c.para2, r.para2);
-  c.para2_label->setVisible(r.para2_label_visible);
+  Show(c.shape_a, r.shape_a);
+  Show(c.shape_b, r.shape_b);
+  c.shape_b_label->setVisible(r.shape_b_label_visible);
 }
 
 void TakeRow(PriorRowControls& c, PriorRow& r) {
-  Take(c.per, r.per);
+  Take(c.percent_sure, r.percent_sure);
   r.relation = c.relation->currentIndex();
-  Take(c.p1, r.p1);
+  Take(c.percentile, r.percentile);
   Take(c.mode, r.mode);
   r.density = c.density->currentIndex();
-  Take(c.para1, r.para1);
-  Take(c.para2, r.para2);
+  Take(c.shape_a, r.shape_a);
+  Take(c.shape_b, r.shape_b);
 }
 
 QWidget* Labelled(QWidget* parent, const QString& label, QWidget* field) {
@@ -228,64 +228,64 @@ HerdPosteriorWindow::HerdPosteriorWindow(Services& services, Navigation navigati
   method_ = new QButtonGroup(this);
   mv->addWidget(Radio(method_box, method_, 0, "Hypergeometric", "optmethod_0"));
   mv->addWidget(Radio(method_box, method_, 1, "Binomial", "optmethod_1"));
-  pn_ = Edit(method_box, "txtPN");
-  mv->addWidget(Labelled(method_box, "N :", pn_));
+  population_size_ = Edit(method_box, "txtPN");
+  mv->addWidget(Labelled(method_box, "N :", population_size_));
   og->addWidget(method_box, 1, 0);
   auto* data_box = new QGroupBox(options);
   data_box->setObjectName("frmempty");
   auto* dv = new QVBoxLayout(data_box);
-  x_ = Edit(data_box, "txtx");
-  sn_ = Edit(data_box, "txtsn");
-  pi0_ = Edit(data_box, "txtpi0");
-  dv->addWidget(Labelled(data_box, "no. reactors :", x_));
-  dv->addWidget(Labelled(data_box, "Sample Size :", sn_));
-  dv->addWidget(Labelled(data_box, "prev0 :", pi0_));
+  reactors_ = Edit(data_box, "txtx");
+  sample_size_ = Edit(data_box, "txtsn");
+  design_prevalence_ = Edit(data_box, "txtpi0");
+  dv->addWidget(Labelled(data_box, "no. reactors :", reactors_));
+  dv->addWidget(Labelled(data_box, "Sample Size :", sample_size_));
+  dv->addWidget(Labelled(data_box, "prev0 :", design_prevalence_));
   og->addWidget(data_box, 1, 1);
   auto* out_box = new QGroupBox("Output for prev", options);
   out_box->setObjectName("frmoutput");
   auto* ov = new QGridLayout(out_box);
-  ci_ = Edit(out_box, "txtCI");
+  interval_percent_ = Edit(out_box, "txtCI");
   for (int i = 0; i < 4; ++i) {
-    out_[i] = Edit(out_box, Indexed("txtout", i));
-    out_[i]->setReadOnly(true);
+    results_[i] = Edit(out_box, Indexed("txtout", i));
+    results_[i]->setReadOnly(true);
   }
   ov->addWidget(Label(out_box, "P(H_0|data) :", "lblout_0"), 0, 0);
-  ov->addWidget(out_[0], 0, 1, 1, 3);
+  ov->addWidget(results_[0], 0, 1, 1, 3);
   ov->addWidget(Label(out_box, "Est. prev :", "lblout_1"), 1, 0);
-  ov->addWidget(out_[1], 1, 1, 1, 3);
-  ov->addWidget(ci_, 2, 0);
+  ov->addWidget(results_[1], 1, 1, 1, 3);
+  ov->addWidget(interval_percent_, 2, 0);
   ov->addWidget(Label(out_box, "% C.I. :", "lblout_2"), 2, 1);
-  ov->addWidget(out_[2], 3, 0);
+  ov->addWidget(results_[2], 3, 0);
   ov->addWidget(Label(out_box, "and", "lblout_3"), 3, 1);
-  ov->addWidget(out_[3], 3, 2);
+  ov->addWidget(results_[3], 3, 2);
   og->addWidget(out_box, 1, 2);
   tabs_->addTab(options, "Options and Output");
 
   auto* extra = new QWidget(tabs_);
   auto* ev = new QVBoxLayout(extra);
-  max_pn_ = Edit(extra, "txtMaxPN");
-  max_sn_ = Edit(extra, "txtMaxsn");
-  mc_ = Edit(extra, "txtMC");
-  bn_ = Edit(extra, "txtbn");
-  ev->addWidget(Labelled(extra, "Max no. Population Size :", max_pn_));
-  ev->addWidget(Labelled(extra, "Max no. Sample Size :", max_sn_));
-  ev->addWidget(Labelled(extra, "Monto Carlo Size for binomial Case :", mc_));
-  ev->addWidget(Labelled(extra, "Burn-in Size for binomial Case :", bn_));
+  max_population_size_ = Edit(extra, "txtMaxPN");
+  max_sample_size_ = Edit(extra, "txtMaxsn");
+  monte_carlo_size_ = Edit(extra, "txtMC");
+  burn_in_ = Edit(extra, "txtbn");
+  ev->addWidget(Labelled(extra, "Max no. Population Size :", max_population_size_));
+  ev->addWidget(Labelled(extra, "Max no. Sample Size :", max_sample_size_));
+  ev->addWidget(Labelled(extra, "Monto Carlo Size for binomial Case :", monte_carlo_size_));
+  ev->addWidget(Labelled(extra, "Burn-in Size for binomial Case :", burn_in_));
   ev->addStretch();
   tabs_->addTab(extra, "Extra Options");
 
   auto* buttons = new QHBoxLayout;
-  set_ = Button(this, "Set Priors", "cmdset");
+  set_priors_ = Button(this, "Set Priors", "cmdset");
   calculate_ = Button(this, "Calculate", "cmdcal");
   help_ = Button(this, "Help", "cmdhelp");
   exit_ = Button(this, "<<Main Menu", "cmdexit");
-  for (QPushButton* b : {set_, calculate_, help_, exit_}) buttons->addWidget(b);
+  for (QPushButton* b : {set_priors_, calculate_, help_, exit_}) buttons->addWidget(b);
   buttons->addWidget(Label(this, kFooter, "lbllabel"));
   v->addLayout(buttons);
 
   connect(tabs_, &QTabWidget::currentChanged, this, [this](int i) { Handle([&] { form_.SelectTab(i); }); });
   connect(method_, &QButtonGroup::idClicked, this, [this](int id) { Handle([&] { form_.SelectMethod(id); }); });
-  connect(set_, &QPushButton::clicked, this, [this] { Handle([&] { form_.SetPriors(services_); }); });
+  connect(set_priors_, &QPushButton::clicked, this, [this] { Handle([&] { form_.SetPriors(services_); }); });
   connect(calculate_, &QPushButton::clicked, this, [this] { Handle([&] { form_.Calculate(services_); }); });
   connect(help_, &QPushButton::clicked, this, [this] { frontends::ShowHelp(services_.ui, frontends::kKorvex); });
   connect(exit_, &QPushButton::clicked, this, [this] { close(); });
@@ -297,37 +297,37 @@ HerdPosteriorWindow::HerdPosteriorWindow(Services& services, Navigation navigati
 void HerdPosteriorWindow::Pull() {
   for (std::size_t i = 0; i < rows_.size(); ++i) TakeRow(rows_[i], form_.rows[i]);
   form_.method_option = method_->checkedId();
-  for (auto [e, f] : {std::pair{pn_, &form_.pn},
-                      {x_, &form_.x},
-                      {sn_, &form_.sn},
-                      {pi0_, &form_.pi0},
-                      {ci_, &form_.ci},
-                      {max_pn_, &form_.max_pn},
-                      {max_sn_, &form_.max_sn},
-                      {mc_, &form_.mc},
-                      {bn_, &form_.bn}})
+  for (auto [e, f] : {std::pair{population_size_, &form_.population_size},
+                      {reactors_, &form_.reactors},
+                      {sample_size_, &form_.sample_size},
+                      {design_prevalence_, &form_.design_prevalence},
+                      {interval_percent_, &form_.interval_percent},
+                      {max_population_size_, &form_.max_population_size},
+                      {max_sample_size_, &form_.max_sample_size},
+                      {monte_carlo_size_, &form_.monte_carlo_size},
+                      {burn_in_, &form_.burn_in}})
     Take(e, *f);
-  for (std::size_t i = 0; i < out_.size(); ++i) Take(out_[i], form_.out[i]);
+  for (std::size_t i = 0; i < results_.size(); ++i) Take(results_[i], form_.results[i]);
 }
 
 void HerdPosteriorWindow::Push() {
   const QSignalBlocker block_tabs(tabs_);
   for (std::size_t i = 0; i < rows_.size(); ++i) ShowRow(rows_[i], form_.rows[i]);
   Check(method_, form_.method_option);
-  for (auto [e, f] : {std::pair{pn_, &form_.pn},
-                      {x_, &form_.x},
-                      {sn_, &form_.sn},
-                      {pi0_, &form_.pi0},
-                      {ci_, &form_.ci},
-                      {max_pn_, &form_.max_pn},
-                      {max_sn_, &form_.max_sn},
-                      {mc_, &form_.mc},
-                      {bn_, &form_.bn}})
+  for (auto [e, f] : {std::pair{population_size_, &form_.population_size},
+                      {reactors_, &form_.reactors},
+                      {sample_size_, &form_.sample_size},
+                      {design_prevalence_, &form_.design_prevalence},
+                      {interval_percent_, &form_.interval_percent},
+                      {max_population_size_, &form_.max_population_size},
+                      {max_sample_size_, &form_.max_sample_size},
+                      {monte_carlo_size_, &form_.monte_carlo_size},
+                      {burn_in_, &form_.burn_in}})
     Show(e, *f);
-  for (std::size_t i = 0; i < out_.size(); ++i) Show(out_[i], form_.out[i]);
+  for (std::size_t i = 0; i < results_.size(); ++i) Show(results_[i], form_.results[i]);
   tabs_->setCurrentIndex(form_.tab);
   calculate_->setEnabled(form_.calculate_enabled);
-  set_->setEnabled(form_.set_priors_enabled);
+  set_priors_->setEnabled(form_.set_priors_enabled);
 }
 
 void HerdPosteriorWindow::closeEvent(QCloseEvent* event) {
@@ -401,20 +401,20 @@ SampleSizeWindow::SampleSizeWindow(Services& services, Navigation navigation, QW
   mg->addWidget(Radio(method_box, method_, 0, "Hypergeometric", "optmethod_0"), 0, 0);
   mg->addWidget(Radio(method_box, method_, 1, "Binomial", "optmethod_1"), 1, 0);
   mg->addWidget(Radio(method_box, method_, 2, "Normal Approx.", "optmethod_2"), 2, 0);
-  pn_ = Edit(method_box, "txtPN");
-  mg->addWidget(Labelled(method_box, "N :", pn_), 0, 1);
+  population_size_ = Edit(method_box, "txtPN");
+  mg->addWidget(Labelled(method_box, "N :", population_size_), 0, 1);
   mg->addWidget(Radio(method_box, type_, 0, "Type I", "opttype_0"), 1, 1);
   mg->addWidget(Radio(method_box, type_, 1, "Type II", "opttype_1"), 2, 1);
   ig->addWidget(method_box, 1, 0, 1, 2);
   auto* params = new QGroupBox("Parameters", input);
   params->setObjectName("frmempty_0");
   auto* pg = new QVBoxLayout(params);
-  pi0_ = Edit(params, "txtpi0");
-  pr_[0] = Edit(params, "txtpr_0");
-  pr_[1] = Edit(params, "txtpr_1");
-  pg->addWidget(Labelled(params, "prev0 :", pi0_));
-  pg->addWidget(Labelled(params, "  p1 :", pr_[0]));
-  pg->addWidget(Labelled(params, " p2  :", pr_[1]));
+  design_prevalence_ = Edit(params, "txtpi0");
+  p1_ = Edit(params, "txtpr_0");
+  p2_ = Edit(params, "txtpr_1");
+  pg->addWidget(Labelled(params, "prev0 :", design_prevalence_));
+  pg->addWidget(Labelled(params, "  p1 :", p1_));
+  pg->addWidget(Labelled(params, " p2  :", p2_));
   ig->addWidget(params, 1, 2, 1, 2);
   tabs_->addTab(input, "Input");
 
@@ -425,22 +425,22 @@ SampleSizeWindow::SampleSizeWindow(Services& services, Navigation navigation, QW
   rg->addWidget(calculate_, 0, 0);
   auto* ss = new QGroupBox("Calculated n_c", result);
   ss->setObjectName("frmSS");
-  sn_ = Edit(ss, "txtsn");
-  (new QVBoxLayout(ss))->addWidget(sn_);
+  found_sample_size_ = Edit(ss, "txtsn");
+  (new QVBoxLayout(ss))->addWidget(found_sample_size_);
   rg->addWidget(ss, 0, 1);
   auto* xc = new QGroupBox("Value of x_c achieving criterion", result);
   xc->setObjectName("Frame1");
-  recx_ = Edit(xc, "txtrecx");
-  (new QVBoxLayout(xc))->addWidget(recx_);
+  found_cut_point_ = Edit(xc, "txtrecx");
+  (new QVBoxLayout(xc))->addWidget(found_cut_point_);
   rg->addWidget(xc, 0, 2);
   rg->addWidget(Label(result, "                       n           reactor           Prob.", "Label1"), 1, 0, 1, 3);
-  output_ = new QPlainTextEdit(result);
-  output_->setObjectName("txtoutput");
-  output_->setReadOnly(true);
-  output_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  output_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  output_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  rg->addWidget(output_, 2, 0, 1, 3);
+  listing_ = new QPlainTextEdit(result);
+  listing_->setObjectName("txtoutput");
+  listing_->setReadOnly(true);
+  listing_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  listing_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  listing_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  rg->addWidget(listing_, 2, 0, 1, 3);
   tabs_->addTab(result, "Result");
 
   // "Fixed n"
@@ -461,28 +461,28 @@ SampleSizeWindow::SampleSizeWindow(Services& services, Navigation navigation, QW
   fixed_type_ = new QButtonGroup(this);
   mfl->addWidget(Radio(mf, fixed_method_, 0, "Hypergeometric", "optmethodf_0"), 0, 0);
   mfl->addWidget(Radio(mf, fixed_method_, 1, "Binomial", "optmethodf_1"), 1, 0);
-  pnf_ = Edit(mf, "txtPNf");
-  mfl->addWidget(Labelled(mf, "N :", pnf_), 0, 1);
+  fixed_population_size_ = Edit(mf, "txtPNf");
+  mfl->addWidget(Labelled(mf, "N :", fixed_population_size_), 0, 1);
   mfl->addWidget(Radio(mf, fixed_type_, 0, "Type I", "opttype_2"), 1, 1);
   mfl->addWidget(Radio(mf, fixed_type_, 1, "Type II", "opttype_3"), 2, 1);
   fg->addWidget(mf, 1, 0);
   auto* pfix = new QGroupBox("Parameters", fixed);
   pfix->setObjectName("frmempty_1");
   auto* pfv = new QVBoxLayout(pfix);
-  pi0f_ = Edit(pfix, "txtpi0f");
-  snf_ = Edit(pfix, "txtsnf");
-  pr_[2] = Edit(pfix, "txtpr_2");
-  pfv->addWidget(Labelled(pfix, "prev0 :", pi0f_));
-  pfv->addWidget(Labelled(pfix, " n   :", snf_));
-  pfv->addWidget(Labelled(pfix, " p1  :", pr_[2]));
+  fixed_design_prevalence_ = Edit(pfix, "txtpi0f");
+  fixed_sample_size_ = Edit(pfix, "txtsnf");
+  fixed_p1_ = Edit(pfix, "txtpr_2");
+  pfv->addWidget(Labelled(pfix, "prev0 :", fixed_design_prevalence_));
+  pfv->addWidget(Labelled(pfix, " n   :", fixed_sample_size_));
+  pfv->addWidget(Labelled(pfix, " p1  :", fixed_p1_));
   fg->addWidget(pfix, 1, 1);
   auto* of = new QGroupBox("Output", fixed);
   of->setObjectName("frmoutputf");
   auto* ofv = new QVBoxLayout(of);
-  pr_[3] = Edit(of, "txtpr_3");
-  recxf_ = Edit(of, "txtrecxf");
-  ofv->addWidget(Labelled(of, "  p2 :", pr_[3]));
-  ofv->addWidget(Labelled(of, "Reactor :", recxf_));
+  fixed_probability_ = Edit(of, "txtpr_3");
+  fixed_reactors_ = Edit(of, "txtrecxf");
+  ofv->addWidget(Labelled(of, "  p2 :", fixed_probability_));
+  ofv->addWidget(Labelled(of, "Reactor :", fixed_reactors_));
   fg->addWidget(of, 2, 0);
   calculate_fixed_ = Button(fixed, "Calculate", "cmdcalf");
   fg->addWidget(calculate_fixed_, 2, 1);
@@ -494,32 +494,33 @@ SampleSizeWindow::SampleSizeWindow(Services& services, Navigation navigation, QW
   approximate_ = new QCheckBox("Approximate Method", extra);
   approximate_->setObjectName("chkapp");
   ev->addWidget(approximate_);
-  mcx_ = Edit(extra, "txtMCx");
-  mc_ = Edit(extra, "txtMC");
-  bn_ = Edit(extra, "txtbn");
-  max_pn_ = Edit(extra, "txtMaxPN");
-  max_sn_ = Edit(extra, "txtMaxsn");
-  ev->addWidget(Labelled(extra, "Monto Carlo Size for hypergeometric and binomial Cases (generate data) :", mcx_));
-  ev->addWidget(Labelled(extra, "Monto Carlo Size for binomial and normal Case :", mc_));
-  ev->addWidget(Labelled(extra, "Burn-in Size for binomial Case :", bn_));
-  ev->addWidget(Labelled(extra, "Max no. Population Size :", max_pn_));
-  ev->addWidget(Labelled(extra, "Max no. Sample Size :", max_sn_));
+  data_monte_carlo_size_ = Edit(extra, "txtMCx");
+  monte_carlo_size_ = Edit(extra, "txtMC");
+  burn_in_ = Edit(extra, "txtbn");
+  max_population_size_ = Edit(extra, "txtMaxPN");
+  max_sample_size_ = Edit(extra, "txtMaxsn");
+  ev->addWidget(Labelled(
+      extra, "Monto Carlo Size for hypergeometric and binomial Cases (generate data) :", data_monte_carlo_size_));
+  ev->addWidget(Labelled(extra, "Monto Carlo Size for binomial and normal Case :", monte_carlo_size_));
+  ev->addWidget(Labelled(extra, "Burn-in Size for binomial Case :", burn_in_));
+  ev->addWidget(Labelled(extra, "Max no. Population Size :", max_population_size_));
+  ev->addWidget(Labelled(extra, "Max no. Sample Size :", max_sample_size_));
   ev->addStretch();
   tabs_->addTab(extra, "Extra Options");
 
   // "Graph"
   auto* graph = new QWidget(tabs_);
-  pic_ = new QLabel(graph);
-  pic_->setObjectName("Pic1");
-  (new QVBoxLayout(graph))->addWidget(pic_);
+  picture_label_ = new QLabel(graph);
+  picture_label_->setObjectName("Pic1");
+  (new QVBoxLayout(graph))->addWidget(picture_label_);
   tabs_->addTab(graph, "Graph");
-  picture_ = std::make_unique<Picture>(pic_);
+  picture_ = std::make_unique<Picture>(picture_label_);
 
   auto* buttons = new QHBoxLayout;
-  set_ = Button(this, "Set Priors", "cmdset");
+  set_priors_ = Button(this, "Set Priors", "cmdset");
   help_ = Button(this, "Help", "cmdhelp");
   exit_ = Button(this, "<<Main Menu", "cmdexit");
-  for (QPushButton* b : {set_, help_, exit_}) buttons->addWidget(b);
+  for (QPushButton* b : {set_priors_, help_, exit_}) buttons->addWidget(b);
   buttons->addWidget(Label(this, kFooter, "lbllabel"));
   v->addLayout(buttons);
 
@@ -533,7 +534,7 @@ SampleSizeWindow::SampleSizeWindow(Services& services, Navigation navigation, QW
           [this](int id) { Handle([&] { form_.SelectPriorsAsBefore(id); }); });
   connect(rows_[2].density, &QComboBox::activated, this,
           [this](int i) { Handle([&] { form_.SelectTrueDensity(i); }); });
-  connect(set_, &QPushButton::clicked, this, [this] { Handle([&] { form_.SetPriors(services_); }); });
+  connect(set_priors_, &QPushButton::clicked, this, [this] { Handle([&] { form_.SetPriors(services_); }); });
   connect(calculate_, &QPushButton::clicked, this, [this] { Handle([&] { form_.Calculate(services_, *picture_); }); });
   connect(calculate_fixed_, &QPushButton::clicked, this, [this] { Handle([&] { form_.CalculateFixed(services_); }); });
   connect(help_, &QPushButton::clicked, this, [this] { frontends::ShowHelp(services_.ui, frontends::kKorvex); });
@@ -551,21 +552,24 @@ void SampleSizeWindow::Pull() {
   form_.fixed_method_option = fixed_method_->checkedId();
   form_.fixed_type_option = fixed_type_->checkedId();
   form_.approximate = approximate_->isChecked();
-  for (auto [e, f] : {std::pair{pn_, &form_.pn},
-                      {pi0_, &form_.pi0},
-                      {sn_, &form_.sn},
-                      {recx_, &form_.recx},
-                      {pnf_, &form_.pnf},
-                      {pi0f_, &form_.pi0f},
-                      {snf_, &form_.snf},
-                      {recxf_, &form_.recxf},
-                      {mcx_, &form_.mcx},
-                      {mc_, &form_.mc},
-                      {bn_, &form_.bn},
-                      {max_pn_, &form_.max_pn},
-                      {max_sn_, &form_.max_sn}})
+  for (auto [e, f] : {std::pair{population_size_, &form_.population_size},
+                      {design_prevalence_, &form_.design_prevalence},
+                      {found_sample_size_, &form_.found_sample_size},
+                      {found_cut_point_, &form_.found_cut_point},
+                      {fixed_population_size_, &form_.fixed_population_size},
+                      {fixed_design_prevalence_, &form_.fixed_design_prevalence},
+                      {fixed_sample_size_, &form_.fixed_sample_size},
+                      {fixed_reactors_, &form_.fixed_reactors},
+                      {data_monte_carlo_size_, &form_.data_monte_carlo_size},
+                      {monte_carlo_size_, &form_.monte_carlo_size},
+                      {burn_in_, &form_.burn_in},
+                      {max_population_size_, &form_.max_population_size},
+                      {max_sample_size_, &form_.max_sample_size},
+                      {p1_, &form_.p1},
+                      {p2_, &form_.p2},
+                      {fixed_p1_, &form_.fixed_p1},
+                      {fixed_probability_, &form_.fixed_probability}})
     Take(e, *f);
-  for (std::size_t i = 0; i < pr_.size(); ++i) Take(pr_[i], form_.pr[i]);
 }
 
 void SampleSizeWindow::Push() {
@@ -577,27 +581,30 @@ void SampleSizeWindow::Push() {
   Check(fixed_method_, form_.fixed_method_option);
   Check(fixed_type_, form_.fixed_type_option);
   approximate_->setChecked(form_.approximate);
-  for (auto [e, f] : {std::pair{pn_, &form_.pn},
-                      {pi0_, &form_.pi0},
-                      {sn_, &form_.sn},
-                      {recx_, &form_.recx},
-                      {pnf_, &form_.pnf},
-                      {pi0f_, &form_.pi0f},
-                      {snf_, &form_.snf},
-                      {recxf_, &form_.recxf},
-                      {mcx_, &form_.mcx},
-                      {mc_, &form_.mc},
-                      {bn_, &form_.bn},
-                      {max_pn_, &form_.max_pn},
-                      {max_sn_, &form_.max_sn}})
+  for (auto [e, f] : {std::pair{population_size_, &form_.population_size},
+                      {design_prevalence_, &form_.design_prevalence},
+                      {found_sample_size_, &form_.found_sample_size},
+                      {found_cut_point_, &form_.found_cut_point},
+                      {fixed_population_size_, &form_.fixed_population_size},
+                      {fixed_design_prevalence_, &form_.fixed_design_prevalence},
+                      {fixed_sample_size_, &form_.fixed_sample_size},
+                      {fixed_reactors_, &form_.fixed_reactors},
+                      {data_monte_carlo_size_, &form_.data_monte_carlo_size},
+                      {monte_carlo_size_, &form_.monte_carlo_size},
+                      {burn_in_, &form_.burn_in},
+                      {max_population_size_, &form_.max_population_size},
+                      {max_sample_size_, &form_.max_sample_size},
+                      {p1_, &form_.p1},
+                      {p2_, &form_.p2},
+                      {fixed_p1_, &form_.fixed_p1},
+                      {fixed_probability_, &form_.fixed_probability}})
     Show(e, *f);
-  for (std::size_t i = 0; i < pr_.size(); ++i) Show(pr_[i], form_.pr[i]);
-  if (shown_output_ != form_.output.text) {
-    shown_output_ = form_.output.text;
-    output_->setPlainText(Q(shown_output_));
+  if (shown_listing_ != form_.listing.text) {
+    shown_listing_ = form_.listing.text;
+    listing_->setPlainText(Q(shown_listing_));
   }
   tabs_->setCurrentIndex(form_.tab);
-  set_->setEnabled(form_.set_priors_enabled);
+  set_priors_->setEnabled(form_.set_priors_enabled);
   calculate_fixed_->setEnabled(form_.calculate_fixed_enabled);
   exit_->setEnabled(form_.exit_enabled);
   help_->setEnabled(form_.help_enabled);

@@ -29,14 +29,14 @@ namespace korvex {
 // The controls of one prior row: the statement (priors tab) and the
 // parameters (input / options tab).
 struct PriorRowControls {
-  QLineEdit* per = nullptr;
+  QLineEdit* percent_sure = nullptr;
   QComboBox* relation = nullptr;
-  QLineEdit* p1 = nullptr;
+  QLineEdit* percentile = nullptr;
   QLineEdit* mode = nullptr;
   QComboBox* density = nullptr;
-  QLineEdit* para1 = nullptr;
-  QLineEdit* para2 = nullptr;
-  QLabel* para2_label = nullptr;
+  QLineEdit* shape_a = nullptr;
+  QLineEdit* shape_b = nullptr;
+  QLabel* shape_b_label = nullptr;
 };
 
 // Where a window sends the user next.
@@ -84,9 +84,10 @@ class HerdPosteriorWindow : public QWidget {
   QTabWidget* tabs_ = nullptr;
   std::array<PriorRowControls, 3> rows_;
   QButtonGroup* method_ = nullptr;
-  QLineEdit *pn_, *x_, *sn_, *pi0_, *ci_, *max_pn_, *max_sn_, *mc_, *bn_;
-  std::array<QLineEdit*, 4> out_{};
-  QPushButton *set_, *calculate_, *help_, *exit_;
+  QLineEdit *population_size_, *reactors_, *sample_size_, *design_prevalence_, *interval_percent_,
+      *max_population_size_, *max_sample_size_, *monte_carlo_size_, *burn_in_;
+  std::array<QLineEdit*, 4> results_{};
+  QPushButton *set_priors_, *calculate_, *help_, *exit_;
 };
 
 class SampleSizeWindow : public QWidget {
@@ -121,14 +122,15 @@ class SampleSizeWindow : public QWidget {
   QTabWidget* tabs_ = nullptr;
   std::array<PriorRowControls, 4> rows_;
   QButtonGroup *method_, *type_, *priors_as_before_, *fixed_method_, *fixed_type_;
-  QLineEdit *pn_, *pi0_, *sn_, *recx_, *pnf_, *pi0f_, *snf_, *recxf_;
-  std::array<QLineEdit*, 4> pr_{};
-  QPlainTextEdit* output_ = nullptr;
-  std::string shown_output_;  // the listing the text box holds
+  QLineEdit *population_size_, *design_prevalence_, *found_sample_size_, *found_cut_point_, *fixed_population_size_,
+      *fixed_design_prevalence_, *fixed_sample_size_, *fixed_reactors_;
+  QLineEdit *p1_, *p2_, *fixed_p1_, *fixed_probability_;
+  QPlainTextEdit* listing_ = nullptr;
+  std::string shown_listing_;  // the listing the text box holds
   QCheckBox* approximate_ = nullptr;
-  QLineEdit *mcx_, *mc_, *bn_, *max_pn_, *max_sn_;
-  QLabel* pic_ = nullptr;
-  QPushButton *set_, *help_, *exit_, *calculate_, *calculate_fixed_;
+  QLineEdit *data_monte_carlo_size_, *monte_carlo_size_, *burn_in_, *max_population_size_, *max_sample_size_;
+  QLabel* picture_label_ = nullptr;
+  QPushButton *set_priors_, *help_, *exit_, *calculate_, *calculate_fixed_;
 };
 
 // The program: shows the start form and one working form at a time.

@@ -35,41 +35,41 @@ TEST_F(EndToEnd, SetPriorsWithZwg2) {
   NEED("ZWG2");
   HerdPosteriorForm f;
   f.Activate();
-  f.rows[0].p1.text = "0.8";  // 95 % sure that se is greater than 0.8, mode 0.9
+  f.rows[0].percentile.text = "0.8";  // 95 % sure that se is greater than 0.8, mode 0.9
   f.rows[0].mode.text = "0.9";
-  f.rows[1].p1.text = "0.9";
+  f.rows[1].percentile.text = "0.9";
   f.rows[1].mode.text = "0.95";
   f.SetPriors(real);
   EXPECT_TRUE(Messages().empty()) << Messages()[0];
-  EXPECT_EQ(f.rows[0].para1.text, "42.5732");
-  EXPECT_EQ(f.rows[0].para2.text, "5.6192");
-  EXPECT_FALSE(f.rows[1].para1.text.empty());
-  EXPECT_EQ(f.rows[2].para1.text, "1");  // 50 % sure below 0.5, mode 0.5: Beta(1, 1)
-  EXPECT_EQ(f.rows[2].para2.text, "1");
+  EXPECT_EQ(f.rows[0].shape_a.text, "42.5732");
+  EXPECT_EQ(f.rows[0].shape_b.text, "5.6192");
+  EXPECT_FALSE(f.rows[1].shape_a.text.empty());
+  EXPECT_EQ(f.rows[2].shape_a.text, "1");  // 50 % sure below 0.5, mode 0.5: Beta(1, 1)
+  EXPECT_EQ(f.rows[2].shape_b.text, "1");
 }
 
 TEST_F(EndToEnd, HerdPosteriorWithKiv2) {
   NEED("kiv2");
   HerdPosteriorForm f;
   f.Activate();
-  f.rows[0].para1.text = "20";
-  f.rows[0].para2.text = "2";
-  f.rows[1].para1.text = "50";
-  f.rows[1].para2.text = "1";
-  f.pi0.text = "0.1";
-  f.x.text = "1";
-  f.sn.text = "10";
+  f.rows[0].shape_a.text = "20";
+  f.rows[0].shape_b.text = "2";
+  f.rows[1].shape_a.text = "50";
+  f.rows[1].shape_b.text = "1";
+  f.design_prevalence.text = "0.1";
+  f.reactors.text = "1";
+  f.sample_size.text = "10";
   f.SelectMethod(HerdPosteriorForm::kHypergeometric);
-  f.pn.text = "20";
+  f.population_size.text = "20";
   f.Calculate(real);
   EXPECT_TRUE(Messages().empty()) << Messages()[0];
   // The exact posterior, computed independently with mpmath (50 digits) and
   // rounded to the record's 5 decimals:
   //   P(H_0|data) 0.516977545, lower 0.018503577, median 0.146285770, upper 0.397951423
-  EXPECT_EQ(f.out[0].text, "0.51698");
-  EXPECT_EQ(f.out[1].text, "0.14629");
-  EXPECT_EQ(f.out[2].text, "0.0185");
-  EXPECT_EQ(f.out[3].text, "0.39795");
+  EXPECT_EQ(f.results[0].text, "0.51698");
+  EXPECT_EQ(f.results[1].text, "0.14629");
+  EXPECT_EQ(f.results[2].text, "0.0185");
+  EXPECT_EQ(f.results[3].text, "0.39795");
 }
 
 TEST_F(EndToEnd, Tovrel4aSearchSavesThePicture) {
@@ -90,7 +90,7 @@ TEST_F(EndToEnd, Tovrel4aSearchSavesThePicture) {
   ASSERT_TRUE(w.findChild<QCheckBox*>("chkapp")->isChecked());
   w.findChild<QPushButton*>("cmdcal")->click();
   EXPECT_TRUE(Messages().empty()) << Messages()[0];
-  EXPECT_FALSE(w.form().sn.text.empty());
+  EXPECT_FALSE(w.form().found_sample_size.text.empty());
   EXPECT_FALSE(QImage("Plumex.bmp").isNull());
 }
 
@@ -98,14 +98,14 @@ TEST_F(EndToEnd, Wendo1SearchDrawsItsRecords) {
   NEED("wendo1");
   SampleSizeForm f;
   f.Activate();
-  f.rows[0].para1.text = "20";
-  f.rows[0].para2.text = "2";
-  f.rows[1].para1.text = "50";
-  f.rows[1].para2.text = "1";
-  f.rows[2].para1.text = "0.05";
-  f.pi0.text = "0.1";
-  f.pr[0].text = "0.9";
-  f.pr[1].text = "0.9";
+  f.rows[0].shape_a.text = "20";
+  f.rows[0].shape_b.text = "2";
+  f.rows[1].shape_a.text = "50";
+  f.rows[1].shape_b.text = "1";
+  f.rows[2].shape_a.text = "0.05";
+  f.design_prevalence.text = "0.1";
+  f.p1.text = "0.9";
+  f.p2.text = "0.9";
   struct Picture : CurvePicture {
     void Draw(const frontends::SampleSizePlotData& d) override { points = d.probabilities.size(); }
     void Clear() override {}
@@ -123,25 +123,25 @@ TEST_F(EndToEnd, FixedSampleWithMastik1) {
   NEED("mastik1");
   SampleSizeForm f;
   f.Activate();
-  f.rows[0].para1.text = "20";
-  f.rows[0].para2.text = "2";
-  f.rows[1].para1.text = "50";
-  f.rows[1].para2.text = "1";
-  f.rows[2].para1.text = "0.05";
-  f.mcx.text = "200";
-  f.mc.text = "200";
-  f.bn.text = "100";
-  f.pi0f.text = "0.1";
-  f.pr[2].text = "0.9";
-  f.snf.text = "10";
+  f.rows[0].shape_a.text = "20";
+  f.rows[0].shape_b.text = "2";
+  f.rows[1].shape_a.text = "50";
+  f.rows[1].shape_b.text = "1";
+  f.rows[2].shape_a.text = "0.05";
+  f.data_monte_carlo_size.text = "200";
+  f.monte_carlo_size.text = "200";
+  f.burn_in.text = "100";
+  f.fixed_design_prevalence.text = "0.1";
+  f.fixed_p1.text = "0.9";
+  f.fixed_sample_size.text = "10";
   f.SelectFixedMethod(SampleSizeForm::kBinomial);
   f.CalculateFixed(real);
   EXPECT_TRUE(Messages().empty()) << Messages()[0];
-  ASSERT_FALSE(f.pr[3].text.empty());
-  const double prob = std::stod(f.pr[3].text);
+  ASSERT_FALSE(f.fixed_probability.text.empty());
+  const double prob = std::stod(f.fixed_probability.text);
   EXPECT_GE(prob, 0.0);
   EXPECT_LE(prob, 1.0);
-  EXPECT_FALSE(f.recxf.text.empty());
+  EXPECT_FALSE(f.fixed_reactors.text.empty());
 }
 
 TEST_F(EndToEnd, MissingEngineGivesAMessageAndNoOldResult) {
@@ -153,18 +153,18 @@ TEST_F(EndToEnd, MissingEngineGivesAMessageAndNoOldResult) {
   testing::Spit("bhoutput.txt", "  0.11111  0.22222  0.33333  0.44444\r\n");  // an earlier run's
   HerdPosteriorForm f;
   f.Activate();
-  f.rows[0].para1.text = "20";
-  f.rows[0].para2.text = "2";
-  f.rows[1].para1.text = "50";
-  f.rows[1].para2.text = "1";
-  f.pi0.text = "0.1";
-  f.x.text = "1";
-  f.sn.text = "10";
-  for (TextField& out : f.out) out.text = "0.5";
+  f.rows[0].shape_a.text = "20";
+  f.rows[0].shape_b.text = "2";
+  f.rows[1].shape_a.text = "50";
+  f.rows[1].shape_b.text = "1";
+  f.design_prevalence.text = "0.1";
+  f.reactors.text = "1";
+  f.sample_size.text = "10";
+  for (TextField& out : f.results) out.text = "0.5";
   f.Calculate(missing);
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_NE(Messages()[0].find("kiv2"), std::string::npos) << Messages()[0];
-  for (const TextField& out : f.out) EXPECT_EQ(out.text, "");
+  for (const TextField& out : f.results) EXPECT_EQ(out.text, "");
 }
 
 }  // namespace

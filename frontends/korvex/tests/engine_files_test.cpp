@@ -22,10 +22,10 @@ HerdPosteriorInput HerdCase(bool hyper) {
   in.N = 20;
   in.n = 10;
   in.x = 1;
-  in.mc = 20000;
+  in.monte_carlo_size = 20000;
   in.burn_in = 5000;
   in.prev0 = 0.1;
-  in.ci = 0.95;
+  in.credible_level = 0.95;
   return in;
 }
 

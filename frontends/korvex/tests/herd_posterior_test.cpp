@@ -16,47 +16,47 @@ using testing::Spit;
 
 TEST(HerdPosteriorDefaults, ActivateRestoresTheFields) {
   HerdPosteriorForm f;
-  f.rows[0].para1.text = "3";
-  f.pn.text = "7";
+  f.rows[0].shape_a.text = "3";
+  f.population_size.text = "7";
   f.Activate();
   EXPECT_EQ(f.tab, HerdPosteriorForm::kPriorsTab);
   EXPECT_TRUE(f.set_priors_enabled);
   EXPECT_FALSE(f.calculate_enabled);
-  EXPECT_EQ(f.rows[0].per.text, "95");
-  EXPECT_EQ(f.rows[1].per.text, "95");
-  EXPECT_EQ(f.rows[2].per.text, "50");
+  EXPECT_EQ(f.rows[0].percent_sure.text, "95");
+  EXPECT_EQ(f.rows[1].percent_sure.text, "95");
+  EXPECT_EQ(f.rows[2].percent_sure.text, "50");
   EXPECT_EQ(f.rows[0].relation, kGreaterThan);
   EXPECT_EQ(f.rows[1].relation, kGreaterThan);
   EXPECT_EQ(f.rows[2].relation, kLessThan);
-  EXPECT_EQ(f.rows[2].p1.text, "0.5");
+  EXPECT_EQ(f.rows[2].percentile.text, "0.5");
   EXPECT_EQ(f.rows[2].mode.text, "0.5");
-  EXPECT_EQ(f.rows[0].p1.text, "");
+  EXPECT_EQ(f.rows[0].percentile.text, "");
   EXPECT_EQ(f.rows[1].mode.text, "");
-  EXPECT_EQ(f.ci.text, "95");
-  EXPECT_EQ(f.rows[2].para1.text, "1");
-  EXPECT_EQ(f.rows[2].para2.text, "1");
-  EXPECT_EQ(f.rows[0].para1.text, "");
-  EXPECT_EQ(f.rows[1].para2.text, "");
+  EXPECT_EQ(f.interval_percent.text, "95");
+  EXPECT_EQ(f.rows[2].shape_a.text, "1");
+  EXPECT_EQ(f.rows[2].shape_b.text, "1");
+  EXPECT_EQ(f.rows[0].shape_a.text, "");
+  EXPECT_EQ(f.rows[1].shape_b.text, "");
   EXPECT_EQ(f.method_option, HerdPosteriorForm::kBinomial);
-  EXPECT_EQ(f.pn.text, "");
-  EXPECT_FALSE(f.pn.enabled);
-  EXPECT_EQ(f.pn.shade, Shade::Menu);
-  EXPECT_EQ(f.max_pn.text, "2000");
-  EXPECT_FALSE(f.max_pn.enabled);
-  EXPECT_EQ(f.max_sn.text, "2000");
-  EXPECT_FALSE(f.max_sn.enabled);
-  EXPECT_EQ(f.mc.text, "20000");
-  EXPECT_EQ(f.bn.text, "5000");
+  EXPECT_EQ(f.population_size.text, "");
+  EXPECT_FALSE(f.population_size.enabled);
+  EXPECT_EQ(f.population_size.shade, Shade::Menu);
+  EXPECT_EQ(f.max_population_size.text, "2000");
+  EXPECT_FALSE(f.max_population_size.enabled);
+  EXPECT_EQ(f.max_sample_size.text, "2000");
+  EXPECT_FALSE(f.max_sample_size.enabled);
+  EXPECT_EQ(f.monte_carlo_size.text, "20000");
+  EXPECT_EQ(f.burn_in.text, "5000");
 }
 
 TEST(HerdPosteriorDefaults, MethodAndTabRules) {
   HerdPosteriorForm f;
   f.Activate();
   f.SelectMethod(HerdPosteriorForm::kHypergeometric);
-  EXPECT_TRUE(f.pn.enabled);
-  EXPECT_EQ(f.pn.shade, Shade::Window);
+  EXPECT_TRUE(f.population_size.enabled);
+  EXPECT_EQ(f.population_size.shade, Shade::Window);
   f.SelectMethod(HerdPosteriorForm::kBinomial);
-  EXPECT_FALSE(f.pn.enabled);
+  EXPECT_FALSE(f.population_size.enabled);
   f.SelectTab(HerdPosteriorForm::kOptionsTab);
   EXPECT_TRUE(f.calculate_enabled);
   EXPECT_FALSE(f.set_priors_enabled);
@@ -70,15 +70,15 @@ TEST(HerdPosteriorDefaults, MethodAndTabRules) {
 HerdPosteriorForm ValidForm() {
   HerdPosteriorForm f;
   f.Activate();
-  f.rows[0].para1.text = "20";
-  f.rows[0].para2.text = "2";
-  f.rows[1].para1.text = "50";
-  f.rows[1].para2.text = "1";
-  f.pi0.text = "0.1";
-  f.x.text = "1";
-  f.sn.text = "10";
+  f.rows[0].shape_a.text = "20";
+  f.rows[0].shape_b.text = "2";
+  f.rows[1].shape_a.text = "50";
+  f.rows[1].shape_b.text = "1";
+  f.design_prevalence.text = "0.1";
+  f.reactors.text = "1";
+  f.sample_size.text = "10";
   f.SelectMethod(HerdPosteriorForm::kHypergeometric);
-  f.pn.text = "20";
+  f.population_size.text = "20";
   f.SelectTab(HerdPosteriorForm::kOptionsTab);
   return f;
 }
@@ -97,19 +97,19 @@ TEST_F(HerdPosteriorRun, WritesBhInputRunsKiv2AndShowsTheFourValues) {
   EXPECT_EQ(runs[0].engine, "kiv2");
   EXPECT_EQ(runs[0].files.at("bhinput.txt"), kBhHyper);
   EXPECT_FALSE(runs[0].files.count("bhoutput.txt"));  // no stale output when kiv2 starts
-  EXPECT_EQ(f.out[0].text, "0.9701");                 // P(H_0|data)
-  EXPECT_EQ(f.out[1].text, "0.0456");                 // estimate (median)
-  EXPECT_EQ(f.out[2].text, "0.00123");                // lower limit
-  EXPECT_EQ(f.out[3].text, "0.21");                   // upper limit
+  EXPECT_EQ(f.results[0].text, "0.9701");             // P(H_0|data)
+  EXPECT_EQ(f.results[1].text, "0.0456");             // estimate (median)
+  EXPECT_EQ(f.results[2].text, "0.00123");            // lower limit
+  EXPECT_EQ(f.results[3].text, "0.21");               // upper limit
 }
 
 TEST_F(HerdPosteriorRun, BinomialIgnoresNAndWritesRoundedMonteCarloSizes) {
   HerdPosteriorForm f = ValidForm();
   f.SelectMethod(HerdPosteriorForm::kBinomial);
-  f.pn.text = "not a number";
-  f.mc.text = "20000.5";  // integer fields are rounded half to even
-  f.bn.text = "4999.5";
-  f.sn.text = "9.5";
+  f.population_size.text = "not a number";
+  f.monte_carlo_size.text = "20000.5";  // integer fields are rounded half to even
+  f.burn_in.text = "4999.5";
+  f.sample_size.text = "9.5";
   Engine({{"bhoutput.txt", "  0.97010  0.00123  0.04560  0.21000\r\n"}});
   f.Calculate(services);
   ASSERT_EQ(runs.size(), 1u);
@@ -122,7 +122,7 @@ TEST_F(HerdPosteriorRun, ResultsAreShownUnrounded) {
   HerdPosteriorForm f = ValidForm();
   Engine({{"bhoutput.txt", "0.0123456789012345 0 0 1\r\n"}});
   f.Calculate(services);
-  EXPECT_EQ(f.out[0].text, "0.0123456789012345");
+  EXPECT_EQ(f.results[0].text, "0.0123456789012345");
 }
 
 TEST_F(HerdPosteriorRun, FailedRunsShowAMessageAndNoOldResult) {
@@ -138,7 +138,7 @@ TEST_F(HerdPosteriorRun, FailedRunsShowAMessageAndNoOldResult) {
   };
   for (const Case& c : cases) {
     HerdPosteriorForm f = ValidForm();
-    for (TextField& out : f.out) out.text = "old";
+    for (TextField& out : f.results) out.text = "old";
     Spit("bhoutput.txt", "  0.11111  0.22222  0.33333  0.44444\r\n");  // an earlier run's
     ui.clear();
     Engine(c.output, c.exit_code);
@@ -146,7 +146,7 @@ TEST_F(HerdPosteriorRun, FailedRunsShowAMessageAndNoOldResult) {
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_NE(Messages()[0].find("kiv2"), std::string::npos) << Messages()[0];
     EXPECT_EQ(ui.messages[0].caption, "Korvex");
-    for (const TextField& out : f.out) EXPECT_EQ(out.text, "");
+    for (const TextField& out : f.results) EXPECT_EQ(out.text, "");
   }
 }
 
@@ -175,7 +175,7 @@ TEST_P(HerdPosteriorValidation, ShowsTheMessageEmptiesTheFieldWritesNothing) {
     EXPECT_EQ(s.field(f).text, "");
   }
   if (!s.field) {
-    EXPECT_EQ(f.sn.text, before.sn.text);
+    EXPECT_EQ(f.sample_size.text, before.sample_size.text);
   }
   EXPECT_TRUE(runs.empty());
   EXPECT_FALSE(std::filesystem::exists("bhinput.txt"));
@@ -187,34 +187,34 @@ TEST_P(HerdPosteriorValidation, ShowsTheMessageEmptiesTheFieldWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Steps, HerdPosteriorValidation,
     ::testing::Values(
-        Step{"a_se", SET(rows[0].para1, "0"), "Please enter valid para1 for se", FIELD(rows[0].para1)},
-        Step{"b_se", SET(rows[0].para2, "-1"), "Please enter valid para2 for se", FIELD(rows[0].para2)},
-        Step{"a_sp", SET(rows[1].para1, "abc"), "Please enter valid para1 for sp", FIELD(rows[1].para1)},
-        Step{"b_sp", SET(rows[1].para2, ""), "Please enter valid para2 for sp", FIELD(rows[1].para2)},
-        Step{"a_prev", SET(rows[2].para1, "0"), "Please enter valid para1 for prev", FIELD(rows[2].para1)},
-        Step{"b_prev", SET(rows[2].para2, "inf"), "Please enter valid para2 for prev", FIELD(rows[2].para2)},
-        Step{"ci", SET(ci, "100"), "Please enter valid CI%(between 0 and 100)", FIELD(ci)},
-        Step{"prev0", SET(pi0, "1"), "Please enter valid prev0(greater than 0 and less than 1)", FIELD(pi0)},
-        Step{"x", SET(x, "-1"), "Please enter valid no. reactors!", FIELD(x)},
-        Step{"n", SET(sn, "0"), "Please enter valid sample size!", FIELD(sn)},
-        Step{"n_half_rounds_to_0", SET(sn, "0.5"), "Please enter valid sample size!", FIELD(sn)},
-        Step{"n_beyond_32_bits", SET(sn, "3000000000"), "Please enter valid sample size!", FIELD(sn)},
-        Step{"n_below_x", [](HerdPosteriorForm& f) { f.x.text = "11"; },
+        Step{"a_se", SET(rows[0].shape_a, "0"), "Please enter valid para1 for se", FIELD(rows[0].shape_a)},
+        Step{"b_se", SET(rows[0].shape_b, "-1"), "Please enter valid para2 for se", FIELD(rows[0].shape_b)},
+        Step{"a_sp", SET(rows[1].shape_a, "abc"), "Please enter valid para1 for sp", FIELD(rows[1].shape_a)},
+        Step{"b_sp", SET(rows[1].shape_b, ""), "Please enter valid para2 for sp", FIELD(rows[1].shape_b)},
+        Step{"a_prev", SET(rows[2].shape_a, "0"), "Please enter valid para1 for prev", FIELD(rows[2].shape_a)},
+        Step{"b_prev", SET(rows[2].shape_b, "inf"), "Please enter valid para2 for prev", FIELD(rows[2].shape_b)},
+        Step{"ci", SET(interval_percent, "100"), "Please enter valid CI%(between 0 and 100)", FIELD(interval_percent)},
+        Step{"prev0", SET(design_prevalence, "1"), "Please enter valid prev0(greater than 0 and less than 1)", FIELD(design_prevalence)},
+        Step{"x", SET(reactors, "-1"), "Please enter valid no. reactors!", FIELD(reactors)},
+        Step{"n", SET(sample_size, "0"), "Please enter valid sample size!", FIELD(sample_size)},
+        Step{"n_half_rounds_to_0", SET(sample_size, "0.5"), "Please enter valid sample size!", FIELD(sample_size)},
+        Step{"n_beyond_32_bits", SET(sample_size, "3000000000"), "Please enter valid sample size!", FIELD(sample_size)},
+        Step{"n_below_x", [](HerdPosteriorForm& f) { f.reactors.text = "11"; },
              "The sample size should be larger than reactors size!", nullptr},
-        Step{"max_pn", SET(max_pn, "0"), "Please enter valid MAX population size!", FIELD(max_pn)},
-        Step{"max_sn", SET(max_sn, "-5"), "Please enter valid MAX sample size!", FIELD(max_sn)},
-        Step{"mc", SET(mc, "99"), "Please enter valid Monte Carlo size(>99)!", FIELD(mc)},
-        Step{"burn_in", SET(bn, "-1"), "Please enter valid burn-in size!", FIELD(bn)},
-        Step{"N", SET(pn, "0"), "Please enter valid Population size!", FIELD(pn)},
-        Step{"N_below_n", SET(pn, "9"), "The population size should be larger than sample size!", nullptr},
-        Step{"N_above_max", SET(pn, "2001"),
+        Step{"max_pn", SET(max_population_size, "0"), "Please enter valid MAX population size!", FIELD(max_population_size)},
+        Step{"max_sn", SET(max_sample_size, "-5"), "Please enter valid MAX sample size!", FIELD(max_sample_size)},
+        Step{"mc", SET(monte_carlo_size, "99"), "Please enter valid Monte Carlo size(>99)!", FIELD(monte_carlo_size)},
+        Step{"burn_in", SET(burn_in, "-1"), "Please enter valid burn-in size!", FIELD(burn_in)},
+        Step{"N", SET(population_size, "0"), "Please enter valid Population size!", FIELD(population_size)},
+        Step{"N_below_n", SET(population_size, "9"), "The population size should be larger than sample size!", nullptr},
+        Step{"N_above_max", SET(population_size, "2001"),
              "The population size should be less than Max population size!", nullptr},
-        Step{"max_sn_above_max_pn", SET(max_sn, "2001"),
+        Step{"max_sn_above_max_pn", SET(max_sample_size, "2001"),
              "The Max sample size should be less than Max population size!", nullptr},
         Step{"n_above_max_sn",
              [](HerdPosteriorForm& f) {
-                 f.sn.text = "15";
-                 f.max_sn.text = "12";
+                 f.sample_size.text = "15";
+                 f.max_sample_size.text = "12";
              },
              "The sample size should be less than Max sample size!", nullptr}),
     [](const ::testing::TestParamInfo<Step>& info) { return std::string(info.param.name); });
@@ -223,11 +223,11 @@ TEST_F(HerdPosteriorRun, BoundaryValuesPass) {
   // x = 0 and n = x pass; N = n passes; N equal to the Max population size passes.
   Engine({{"bhoutput.txt", "  0.5  0.1  0.2  0.3\r\n"}});
   for (auto change : std::vector<std::function<void(HerdPosteriorForm&)>>{
-           [](HerdPosteriorForm& f) { f.x.text = "0"; }, [](HerdPosteriorForm& f) { f.x.text = "10"; },
-           [](HerdPosteriorForm& f) { f.pn.text = "10"; },
+           [](HerdPosteriorForm& f) { f.reactors.text = "0"; }, [](HerdPosteriorForm& f) { f.reactors.text = "10"; },
+           [](HerdPosteriorForm& f) { f.population_size.text = "10"; },
            [](HerdPosteriorForm& f) {
-             f.pn.text = "2000";
-             f.max_sn.text = "2000";
+             f.population_size.text = "2000";
+             f.max_sample_size.text = "2000";
            }}) {
     HerdPosteriorForm f = ValidForm();
     change(f);

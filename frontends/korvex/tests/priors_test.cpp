@@ -20,18 +20,18 @@ class SetPriorsTest : public KorvexTest {
   HerdPosteriorForm Herd() {
     HerdPosteriorForm f;
     f.Activate();
-    f.rows[0].p1.text = "0.8";
+    f.rows[0].percentile.text = "0.8";
     f.rows[0].mode.text = "0.9";
-    f.rows[1].p1.text = "0.9";
+    f.rows[1].percentile.text = "0.9";
     f.rows[1].mode.text = "0.99";
     return f;
   }
   SampleSizeForm Sample() {
     SampleSizeForm f;
     f.Activate();
-    f.rows[0].p1.text = "0.8";
+    f.rows[0].percentile.text = "0.8";
     f.rows[0].mode.text = "0.9";
-    f.rows[1].p1.text = "0.9";
+    f.rows[1].percentile.text = "0.9";
     f.rows[1].mode.text = "0.99";
     return f;
   }
@@ -50,36 +50,36 @@ TEST_F(SetPriorsTest, HerdFormFitsEveryRowChainingThePreviousShapes) {
   EXPECT_EQ(runs[1].files.at("ZWGinput.txt"),
             " .95     0     .9     .99    0    42.573212345678    5.619187654321     0 \r\n");
   EXPECT_EQ(runs[2].files.at("ZWGinput.txt"), " .5     1     .5     .5    0    12.34567    2     0 \r\n");
-  EXPECT_EQ(f.rows[0].para1.text, "42.5732");
-  EXPECT_EQ(f.rows[0].para2.text, "5.6192");
-  EXPECT_EQ(f.rows[1].para1.text, "12.3457");
-  EXPECT_EQ(f.rows[1].para2.text, "2");
-  EXPECT_EQ(f.rows[2].para1.text, "1");
+  EXPECT_EQ(f.rows[0].shape_a.text, "42.5732");
+  EXPECT_EQ(f.rows[0].shape_b.text, "5.6192");
+  EXPECT_EQ(f.rows[1].shape_a.text, "12.3457");
+  EXPECT_EQ(f.rows[1].shape_b.text, "2");
+  EXPECT_EQ(f.rows[2].shape_a.text, "1");
 }
 
 TEST_F(SetPriorsTest, FailedFitEmptiesItsRowAndTheNextRowCarriesMinusOne) {
   HerdPosteriorForm f = Herd();
-  f.rows[0].para1.text = f.rows[0].para2.text = "old";
+  f.rows[0].shape_a.text = f.rows[0].shape_b.text = "old";
   Engines({Shapes("       -1            -1"), Shapes("  3.5  2.5")});
   f.SetPriors(services);
   EXPECT_TRUE(Messages().empty());
   ASSERT_EQ(runs.size(), 3u);
-  EXPECT_EQ(f.rows[0].para1.text, "");
-  EXPECT_EQ(f.rows[0].para2.text, "");
+  EXPECT_EQ(f.rows[0].shape_a.text, "");
+  EXPECT_EQ(f.rows[0].shape_b.text, "");
   EXPECT_EQ(runs[1].files.at("ZWGinput.txt"), " .95     0     .9     .99    0   -1   -1     0 \r\n");
-  EXPECT_EQ(f.rows[1].para1.text, "3.5");
+  EXPECT_EQ(f.rows[1].shape_a.text, "3.5");
 }
 
 TEST_F(SetPriorsTest, FailedEngineRunStopsWithAMessageAndEmptiesTheRow) {
   HerdPosteriorForm f = Herd();
-  f.rows[0].para1.text = f.rows[0].para2.text = "old";
+  f.rows[0].shape_a.text = f.rows[0].shape_b.text = "old";
   Engine({}, 1);
   f.SetPriors(services);
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_NE(Messages()[0].find("ZWG2"), std::string::npos);
   EXPECT_EQ(runs.size(), 1u);
-  EXPECT_EQ(f.rows[0].para1.text, "");
-  EXPECT_EQ(f.rows[0].para2.text, "");
+  EXPECT_EQ(f.rows[0].shape_a.text, "");
+  EXPECT_EQ(f.rows[0].shape_b.text, "");
 }
 
 TEST_F(SetPriorsTest, RowWithoutRelationIsValidatedButSkipped) {
@@ -88,12 +88,12 @@ TEST_F(SetPriorsTest, RowWithoutRelationIsValidatedButSkipped) {
   Engine(Shapes("  3  4"));
   f.SetPriors(services);
   EXPECT_EQ(runs.size(), 2u);
-  EXPECT_EQ(f.rows[1].para1.text, "");
+  EXPECT_EQ(f.rows[1].shape_a.text, "");
 }
 
 TEST_F(SetPriorsTest, ModeEqualToPercentilePasses) {
   HerdPosteriorForm f = Herd();
-  f.rows[0].p1.text = "0.9";
+  f.rows[0].percentile.text = "0.9";
   Engine(Shapes("  3  4"));
   f.SetPriors(services);
   EXPECT_TRUE(Messages().empty());
@@ -116,17 +116,17 @@ TEST_P(SetPriorsValidation, BothForms) {
   const PriorStep& s = GetParam();
   auto field = [&](std::span<PriorRow> rows) -> std::string& {
     PriorRow& r = rows[s.emptied_row];
-    return s.emptied_field == 0 ? r.per.text : s.emptied_field == 1 ? r.p1.text : r.mode.text;
+    return s.emptied_field == 0 ? r.percent_sure.text : s.emptied_field == 1 ? r.percentile.text : r.mode.text;
   };
   HerdPosteriorForm herd = Herd();
-  herd.rows[0].para1.text = "keep";
+  herd.rows[0].shape_a.text = "keep";
   s.change(herd.rows);
   herd.SetPriors(services);
   EXPECT_EQ(Messages(), std::vector<std::string>{s.herd_message});
   if (s.emptied_row >= 0) {
     EXPECT_EQ(field(herd.rows), "");
   }
-  EXPECT_EQ(herd.rows[0].para1.text, "keep");
+  EXPECT_EQ(herd.rows[0].shape_a.text, "keep");
 
   ui.clear();
   SampleSizeForm sample = Sample();
@@ -143,20 +143,20 @@ TEST_P(SetPriorsValidation, BothForms) {
 INSTANTIATE_TEST_SUITE_P(
     Steps, SetPriorsValidation,
     ::testing::Values(
-        PriorStep{"percent_100", [](std::span<PriorRow> r) { r[1].per.text = "100"; },
+        PriorStep{"percent_100", [](std::span<PriorRow> r) { r[1].percent_sure.text = "100"; },
                   "Please enter valid CI%(between 0 and 100)", "Please enter valid CI%(between 0 and 100)", 1, 0},
-        PriorStep{"p1_1", [](std::span<PriorRow> r) { r[0].p1.text = "1"; },
+        PriorStep{"p1_1", [](std::span<PriorRow> r) { r[0].percentile.text = "1"; },
                   "Please enter valid number(greater than 0 and less than 1)",
                   "Please enter valid number(greater than 0 and less than 1)", 0, 1},
         PriorStep{"mode_above_1", [](std::span<PriorRow> r) { r[1].mode.text = "1.5"; },
                   "Please enter valid number(between zero and one).",
                   "Please enter valid number(between zero and one).", 1, 2},
-        PriorStep{"lower_above_mode", [](std::span<PriorRow> r) { r[1].p1.text = "0.995"; },
+        PriorStep{"lower_above_mode", [](std::span<PriorRow> r) { r[1].percentile.text = "0.995"; },
                   "Lower CI value should be less than Mode!", "Lower CI Value should be less than Mode!", -1, 0},
         PriorStep{"upper_below_mode",
                   [](std::span<PriorRow> r) {
                     r[0].relation = kLessThan;
-                    r[0].p1.text = "0.85";
+                    r[0].percentile.text = "0.85";
                   },
                   "Upper CI value should be greater than Mode!", "Upper CI Value should be greater than Mode!", -1, 0}),
     [](const ::testing::TestParamInfo<PriorStep>& info) { return std::string(info.param.name); });
@@ -171,34 +171,34 @@ TEST_F(SetPriorsTest, SampleFormDefaultsStopAtRowZero) {
 
 TEST_F(SetPriorsTest, SingletonRowIsNotFittedAndHidesItsSecondParameter) {
   SampleSizeForm f = Sample();
-  f.rows[2].per.text = "7";
-  f.rows[2].p1.text = "0.25";
-  f.rows[2].para2.visible = true;
+  f.rows[2].percent_sure.text = "7";
+  f.rows[2].percentile.text = "0.25";
+  f.rows[2].shape_b.visible = true;
   Engine(Shapes("  3  4"));
   f.SetPriors(services);
   EXPECT_TRUE(Messages().empty());
   EXPECT_EQ(runs.size(), 3u);  // rows 0, 1 and 3
-  EXPECT_EQ(f.rows[2].per.text, "100");
+  EXPECT_EQ(f.rows[2].percent_sure.text, "100");
   EXPECT_EQ(f.rows[2].mode.text, "0.25");
-  EXPECT_EQ(f.rows[2].para1.text, "0.25");
-  EXPECT_EQ(f.rows[2].para2.text, "0.25");
-  EXPECT_FALSE(f.rows[2].para2.visible);
-  EXPECT_FALSE(f.rows[2].para2_label_visible);
+  EXPECT_EQ(f.rows[2].shape_a.text, "0.25");
+  EXPECT_EQ(f.rows[2].shape_b.text, "0.25");
+  EXPECT_FALSE(f.rows[2].shape_b.visible);
+  EXPECT_FALSE(f.rows[2].shape_b_label_visible);
   EXPECT_EQ(f.rows[2].density, kSingletonDensity);
-  EXPECT_EQ(f.rows[3].para1.text, "3");
+  EXPECT_EQ(f.rows[3].shape_a.text, "3");
 }
 
 TEST_F(SetPriorsTest, SingletonAcceptsZeroAndOneButNotBeyond) {
   for (const char* ok : {"0", "1"}) {
     SampleSizeForm f = Sample();
-    f.rows[2].p1.text = ok;
+    f.rows[2].percentile.text = ok;
     Engine(Shapes("  3  4"));
     f.SetPriors(services);
     EXPECT_TRUE(Messages().empty()) << ok;
-    EXPECT_EQ(f.rows[2].para1.text, ok);
+    EXPECT_EQ(f.rows[2].shape_a.text, ok);
   }
   SampleSizeForm f = Sample();
-  f.rows[2].p1.text = "1.01";
+  f.rows[2].percentile.text = "1.01";
   f.SetPriors(services);
   EXPECT_EQ(Messages(), std::vector<std::string>{"Please enter valid number(greater than 0 and less than 1)"});
 }
@@ -206,19 +206,19 @@ TEST_F(SetPriorsTest, SingletonAcceptsZeroAndOneButNotBeyond) {
 TEST_F(SetPriorsTest, TruePrevalenceFittedAsBetaShowsItsSecondParameter) {
   SampleSizeForm f = Sample();
   f.rows[2].relation = kGreaterThan;
-  f.rows[2].per.text = "90";
-  f.rows[2].p1.text = "0.1";
+  f.rows[2].percent_sure.text = "90";
+  f.rows[2].percentile.text = "0.1";
   f.rows[2].mode.text = "0.2";
-  ASSERT_FALSE(f.rows[2].para2.visible);
+  ASSERT_FALSE(f.rows[2].shape_b.visible);
   Engine(Shapes("  3.25  4.5"));
   f.SetPriors(services);
   EXPECT_TRUE(Messages().empty());
   EXPECT_EQ(runs.size(), 4u);
   EXPECT_EQ(runs[2].files.at("ZWGinput.txt"), " .9     0     .1     .2    0    3.25    4.5     0 \r\n");
   EXPECT_EQ(f.rows[2].density, kBeta);
-  EXPECT_TRUE(f.rows[2].para2.visible);
-  EXPECT_TRUE(f.rows[2].para2_label_visible);
-  EXPECT_EQ(f.rows[2].para2.text, "4.5");
+  EXPECT_TRUE(f.rows[2].shape_b.visible);
+  EXPECT_TRUE(f.rows[2].shape_b_label_visible);
+  EXPECT_EQ(f.rows[2].shape_b.text, "4.5");
 }
 
 }  // namespace

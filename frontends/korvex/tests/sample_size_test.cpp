@@ -43,28 +43,28 @@ TEST(SampleSizeDefaults, ActivateRestoresTheFields) {
   const char* para[] = {"", "", "0", "1"};
   for (int r = 0; r < 4; ++r) {
     SCOPED_TRACE(r);
-    EXPECT_EQ(f.rows[r].per.text, per[r]);
+    EXPECT_EQ(f.rows[r].percent_sure.text, per[r]);
     EXPECT_EQ(f.rows[r].relation, relation[r]);
-    EXPECT_EQ(f.rows[r].p1.text, p1[r]);
+    EXPECT_EQ(f.rows[r].percentile.text, p1[r]);
     EXPECT_EQ(f.rows[r].mode.text, p1[r]);
     EXPECT_EQ(f.rows[r].density, density[r]);
-    EXPECT_EQ(f.rows[r].para1.text, para[r]);
-    EXPECT_EQ(f.rows[r].para2.text, para[r]);
+    EXPECT_EQ(f.rows[r].shape_a.text, para[r]);
+    EXPECT_EQ(f.rows[r].shape_b.text, para[r]);
     EXPECT_EQ(f.rows[r].has_singleton, r == 2);
-    EXPECT_EQ(f.rows[r].para2.visible, r != 2);
+    EXPECT_EQ(f.rows[r].shape_b.visible, r != 2);
   }
   EXPECT_TRUE(f.approximate);
   EXPECT_EQ(f.method_option, SampleSizeForm::kNormal);
-  EXPECT_FALSE(f.pn.enabled);
-  EXPECT_EQ(f.pn.shade, Shade::Menu);
+  EXPECT_FALSE(f.population_size.enabled);
+  EXPECT_EQ(f.population_size.shade, Shade::Menu);
   EXPECT_EQ(f.type_option, 0);
-  EXPECT_EQ(f.max_pn.text, "2000");
-  EXPECT_FALSE(f.max_pn.enabled);
-  EXPECT_EQ(f.max_sn.text, "2000");
-  EXPECT_FALSE(f.max_sn.enabled);
-  EXPECT_EQ(f.mc.text, "20000");
-  EXPECT_EQ(f.mcx.text, "30000");
-  EXPECT_EQ(f.bn.text, "5000");
+  EXPECT_EQ(f.max_population_size.text, "2000");
+  EXPECT_FALSE(f.max_population_size.enabled);
+  EXPECT_EQ(f.max_sample_size.text, "2000");
+  EXPECT_FALSE(f.max_sample_size.enabled);
+  EXPECT_EQ(f.monte_carlo_size.text, "20000");
+  EXPECT_EQ(f.data_monte_carlo_size.text, "30000");
+  EXPECT_EQ(f.burn_in.text, "5000");
   EXPECT_EQ(f.priors_as_before_option, 0);
   EXPECT_EQ(f.fixed_method_option, -1);
   EXPECT_EQ(f.fixed_type_option, 0);
@@ -74,16 +74,16 @@ TEST(SampleSizeDefaults, EnablingRules) {
   SampleSizeForm f;
   f.Activate();
   f.SelectMethod(SampleSizeForm::kHypergeometric);
-  EXPECT_TRUE(f.pn.enabled);
-  EXPECT_EQ(f.pn.shade, Shade::HighlightText);
+  EXPECT_TRUE(f.population_size.enabled);
+  EXPECT_EQ(f.population_size.shade, Shade::HighlightText);
   f.SelectMethod(SampleSizeForm::kBinomial);
-  EXPECT_FALSE(f.pn.enabled);
+  EXPECT_FALSE(f.population_size.enabled);
   f.SelectFixedMethod(SampleSizeForm::kHypergeometric);
-  EXPECT_TRUE(f.pnf.enabled);
-  EXPECT_EQ(f.pnf.shade, Shade::HighlightText);
+  EXPECT_TRUE(f.fixed_population_size.enabled);
+  EXPECT_EQ(f.fixed_population_size.shade, Shade::HighlightText);
   f.SelectFixedMethod(SampleSizeForm::kBinomial);
-  EXPECT_FALSE(f.pnf.enabled);
-  EXPECT_EQ(f.pnf.shade, Shade::Menu);
+  EXPECT_FALSE(f.fixed_population_size.enabled);
+  EXPECT_EQ(f.fixed_population_size.shade, Shade::Menu);
   for (int tab = 1; tab < 6; ++tab) {
     f.SelectTab(tab);
     EXPECT_FALSE(f.set_priors_enabled);
@@ -94,11 +94,11 @@ TEST(SampleSizeDefaults, EnablingRules) {
   f.SelectPriorsAsBefore(1);
   EXPECT_EQ(f.tab, SampleSizeForm::kInputTab);
   f.SelectTrueDensity(kBeta);
-  EXPECT_TRUE(f.rows[2].para2.visible);
-  EXPECT_TRUE(f.rows[2].para2_label_visible);
+  EXPECT_TRUE(f.rows[2].shape_b.visible);
+  EXPECT_TRUE(f.rows[2].shape_b_label_visible);
   f.SelectTrueDensity(kSingletonDensity);
-  EXPECT_FALSE(f.rows[2].para2.visible);
-  EXPECT_FALSE(f.rows[2].para2_label_visible);
+  EXPECT_FALSE(f.rows[2].shape_b.visible);
+  EXPECT_FALSE(f.rows[2].shape_b_label_visible);
 }
 
 // Passes every search and fixed-sample step: hypergeometric, N = 100,
@@ -106,21 +106,21 @@ TEST(SampleSizeDefaults, EnablingRules) {
 SampleSizeForm ValidForm() {
   SampleSizeForm f;
   f.Activate();
-  f.rows[0].para1.text = "20";
-  f.rows[0].para2.text = "2";
-  f.rows[1].para1.text = "50";
-  f.rows[1].para2.text = "1";
-  f.rows[2].para1.text = "0.1";
-  f.pi0.text = "0.1";
-  f.pr[0].text = "0.95";
-  f.pr[1].text = "0.95";
+  f.rows[0].shape_a.text = "20";
+  f.rows[0].shape_b.text = "2";
+  f.rows[1].shape_a.text = "50";
+  f.rows[1].shape_b.text = "1";
+  f.rows[2].shape_a.text = "0.1";
+  f.design_prevalence.text = "0.1";
+  f.p1.text = "0.95";
+  f.p2.text = "0.95";
   f.SelectMethod(SampleSizeForm::kHypergeometric);
-  f.pn.text = "100";
+  f.population_size.text = "100";
   f.SelectTab(SampleSizeForm::kResultTab);
-  f.pi0f.text = "0.1";
-  f.pr[2].text = "0.95";
-  f.snf.text = "25";
-  f.pnf.text = "100";
+  f.fixed_design_prevalence.text = "0.1";
+  f.fixed_p1.text = "0.95";
+  f.fixed_sample_size.text = "25";
+  f.fixed_population_size.text = "100";
   return f;
 }
 
@@ -190,8 +190,8 @@ TEST_F(SampleSizeSearch, TypeTwoBetaTruePrevalence) {
   SampleSizeForm f = ValidForm();
   f.SelectType(1);
   f.SelectTrueDensity(kBeta);
-  f.rows[2].para1.text = "2";
-  f.rows[2].para2.text = "18";
+  f.rows[2].shape_a.text = "2";
+  f.rows[2].shape_b.text = "18";
   f.approximate = false;
   Engine({{"houtput.txt", Record(1, 0, 0.99)}});
   f.Calculate(services, picture);
@@ -207,9 +207,9 @@ TEST_F(SampleSizeSearch, ShowsTheLastRecordListsPlotsAndSaves) {
   Engine({{"houtput.txt", text}});
   f.Calculate(services, picture);
   EXPECT_TRUE(Messages().empty());
-  EXPECT_EQ(f.sn.text, "40");
-  EXPECT_EQ(f.recx.text, "4");
-  EXPECT_EQ(f.output.text, text);
+  EXPECT_EQ(f.found_sample_size.text, "40");
+  EXPECT_EQ(f.found_cut_point.text, "4");
+  EXPECT_EQ(f.listing.text, text);
   EXPECT_EQ(f.record_count, 40u);
   ASSERT_EQ(picture.drawn.size(), 1u);
   const frontends::SampleSizePlotData& plot = picture.drawn[0];
@@ -235,8 +235,8 @@ TEST_F(SampleSizeSearch, NotSatisfiedKeepsTheRecordsActuallyRead) {
   f.approximate = false;
   Engine({{"houtput.txt", Records(40, 0.94999)}});
   f.Calculate(services, picture);
-  EXPECT_EQ(f.sn.text, "Not Satisfied!");
-  EXPECT_EQ(f.recx.text, "");
+  EXPECT_EQ(f.found_sample_size.text, "Not Satisfied!");
+  EXPECT_EQ(f.found_cut_point.text, "");
   EXPECT_EQ(f.record_count, 40u);  // not N = 100
   ASSERT_EQ(picture.drawn.size(), 1u);
   EXPECT_EQ(picture.drawn[0].probabilities.size(), 40u);
@@ -248,16 +248,16 @@ TEST_F(SampleSizeSearch, TargetIsComparedAtTheRecordsFiveDecimals) {
   // p2 = 0.949996 is 0.95000 at five decimals: a record of 0.95000 meets it.
   SampleSizeForm f = ValidForm();
   f.approximate = false;
-  f.pr[1].text = "0.949996";
+  f.p2.text = "0.949996";
   Engine({{"houtput.txt", Records(3, 0.95)}});
   f.Calculate(services, picture);
-  EXPECT_EQ(f.sn.text, "3");
+  EXPECT_EQ(f.found_sample_size.text, "3");
   // p2 = 1 is accepted and met only by a probability of 1.
-  f.pr[1].text = "1";
+  f.p2.text = "1";
   Engine({{"houtput.txt", Records(3, 0.99999)}});
   f.Calculate(services, picture);
   EXPECT_TRUE(Messages().empty());
-  EXPECT_EQ(f.sn.text, "Not Satisfied!");
+  EXPECT_EQ(f.found_sample_size.text, "Not Satisfied!");
 }
 
 TEST_F(SampleSizeSearch, ListingIsCutToTheLast1300Records) {
@@ -267,12 +267,12 @@ TEST_F(SampleSizeSearch, ListingIsCutToTheLast1300Records) {
   const std::string t1300 = Records(1300, 0.96);
   Engine({{"boutput.txt", t1300}});
   f.Calculate(services, picture);
-  EXPECT_EQ(f.output.text, t1300);
+  EXPECT_EQ(f.listing.text, t1300);
   const std::string t1301 = Records(1301, 0.96);
   Engine({{"boutput.txt", t1301}});
   f.Calculate(services, picture);
-  EXPECT_EQ(f.output.text, t1301.substr(47));
-  EXPECT_EQ(f.output.text.substr(0, 47), Record(2, 0, 0.5));
+  EXPECT_EQ(f.listing.text, t1301.substr(47));
+  EXPECT_EQ(f.listing.text.substr(0, 47), Record(2, 0, 0.5));
   EXPECT_EQ(picture.drawn.back().probabilities.size(), 1301u);
 }
 
@@ -283,7 +283,7 @@ TEST_F(SampleSizeSearch, ReadsAtMost2000Records) {
   f.Calculate(services, picture);
   EXPECT_TRUE(Messages().empty());
   EXPECT_EQ(f.record_count, 2000u);
-  EXPECT_EQ(f.sn.text, "Not Satisfied!");  // record 2000 holds 0.5
+  EXPECT_EQ(f.found_sample_size.text, "Not Satisfied!");  // record 2000 holds 0.5
   EXPECT_EQ(picture.drawn.back().probabilities.size(), 2000u);
 }
 
@@ -291,17 +291,17 @@ TEST_F(SampleSizeSearch, ApproximateEngineShowsItsOneRecord) {
   SampleSizeForm f = ValidForm();
   Engine({{"houtputa.txt", Record(17, 2, 0.96)}});
   f.Calculate(services, picture);
-  EXPECT_EQ(f.sn.text, "17");
-  EXPECT_EQ(f.recx.text, "2");
-  EXPECT_EQ(f.output.text, Record(17, 2, 0.96));
+  EXPECT_EQ(f.found_sample_size.text, "17");
+  EXPECT_EQ(f.found_cut_point.text, "2");
+  EXPECT_EQ(f.listing.text, Record(17, 2, 0.96));
   EXPECT_TRUE(picture.drawn.empty());  // the curve is not redrawn
   EXPECT_EQ(picture.saved, std::vector<std::string>{"Plumex.bmp"});
 
   Engine({{"houtputa.txt", Record(101, -1, 0.9)}});
   f.Calculate(services, picture);
-  EXPECT_EQ(f.sn.text, "Not Satisfied!");
-  EXPECT_EQ(f.recx.text, "");
-  EXPECT_EQ(f.output.text, "");
+  EXPECT_EQ(f.found_sample_size.text, "Not Satisfied!");
+  EXPECT_EQ(f.found_cut_point.text, "");
+  EXPECT_EQ(f.listing.text, "");
 }
 
 TEST_F(SampleSizeSearch, FailedRunsClearTheResultAndSaveNoPicture) {
@@ -319,7 +319,7 @@ TEST_F(SampleSizeSearch, FailedRunsClearTheResultAndSaveNoPicture) {
   for (const Case& c : cases) {
     SampleSizeForm f = ValidForm();
     f.approximate = false;
-    f.sn.text = f.recx.text = f.output.text = "old";
+    f.found_sample_size.text = f.found_cut_point.text = f.listing.text = "old";
     Spit("houtput.txt", Records(5, 0.99));  // an earlier run's
     ui.clear();
     picture = RecordingPicture{};
@@ -327,9 +327,9 @@ TEST_F(SampleSizeSearch, FailedRunsClearTheResultAndSaveNoPicture) {
     f.Calculate(services, picture);
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_NE(Messages()[0].find("tovrel4"), std::string::npos) << Messages()[0];
-    EXPECT_EQ(f.sn.text, "");
-    EXPECT_EQ(f.recx.text, "");
-    EXPECT_EQ(f.output.text, "");
+    EXPECT_EQ(f.found_sample_size.text, "");
+    EXPECT_EQ(f.found_cut_point.text, "");
+    EXPECT_EQ(f.listing.text, "");
     EXPECT_EQ(f.record_count, 0u);
     EXPECT_TRUE(picture.drawn.empty());
     EXPECT_TRUE(picture.saved.empty());
@@ -344,7 +344,7 @@ TEST_F(SampleSizeSearch, PictureThatCannotBeSavedGivesAMessage) {
   Engine({{"houtput.txt", Records(3, 0.99)}});
   f.Calculate(services, picture);
   EXPECT_EQ(Messages(), std::vector<std::string>{"The picture could not be saved."});
-  EXPECT_EQ(f.sn.text, "3");
+  EXPECT_EQ(f.found_sample_size.text, "3");
 }
 
 struct Step {
@@ -376,7 +376,7 @@ TEST_P(SearchValidation, ShowsTheMessageEmptiesTheFieldWritesNothing) {
     EXPECT_EQ(s.field2(f).text, "");
   }
   if (!s.field) {
-    EXPECT_EQ(f.pn.text, before.pn.text);
+    EXPECT_EQ(f.population_size.text, before.population_size.text);
   }
   EXPECT_TRUE(runs.empty());
   EXPECT_TRUE(std::filesystem::is_empty("."));
@@ -385,46 +385,62 @@ TEST_P(SearchValidation, ShowsTheMessageEmptiesTheFieldWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Steps, SearchValidation,
     ::testing::Values(
-        Step{"a_se", SET(rows[0].para1, ""), "Please enter valid para1 for se", FIELD(rows[0].para1), {}},
-        Step{"b_se", SET(rows[0].para2, "0"), "Please enter valid para2 for se", FIELD(rows[0].para2), {}},
-        Step{"a_sp", SET(rows[1].para1, "x"), "Please enter valid para1 for sp", FIELD(rows[1].para1), {}},
-        Step{"b_sp", SET(rows[1].para2, "-2"), "Please enter valid para2 for sp", FIELD(rows[1].para2), {}},
-        Step{"singleton", SET(rows[2].para1, "1.5"), "Please enter valid para1 for True prev", FIELD(rows[2].para1),
-             FIELD(rows[2].para2)},
+        Step{"a_se", SET(rows[0].shape_a, ""), "Please enter valid para1 for se", FIELD(rows[0].shape_a), {}},
+        Step{"b_se", SET(rows[0].shape_b, "0"), "Please enter valid para2 for se", FIELD(rows[0].shape_b), {}},
+        Step{"a_sp", SET(rows[1].shape_a, "x"), "Please enter valid para1 for sp", FIELD(rows[1].shape_a), {}},
+        Step{"b_sp", SET(rows[1].shape_b, "-2"), "Please enter valid para2 for sp", FIELD(rows[1].shape_b), {}},
+        Step{"singleton", SET(rows[2].shape_a, "1.5"), "Please enter valid para1 for True prev", FIELD(rows[2].shape_a),
+             FIELD(rows[2].shape_b)},
         Step{"a_true",
              [](SampleSizeForm& f) {
                f.SelectTrueDensity(kBeta);
-               f.rows[2].para1.text = "0";
+               f.rows[2].shape_a.text = "0";
              },
              "Please enter valid para1 for True prev",
-             FIELD(rows[2].para1),
+             FIELD(rows[2].shape_a),
              {}},
         Step{"b_true",
              [](SampleSizeForm& f) {
                f.SelectTrueDensity(kBeta);
-               f.rows[2].para1.text = "2";
+               f.rows[2].shape_a.text = "2";
              },
              "Please enter valid para2 for True prev",
-             FIELD(rows[2].para2),
+             FIELD(rows[2].shape_b),
              {}},
-        Step{"a_prev", SET(rows[3].para1, "0"), "Please enter valid para1 for prev", FIELD(rows[3].para1), {}},
-        Step{"b_prev", SET(rows[3].para2, "0"), "Please enter valid para2 for prev", FIELD(rows[3].para2), {}},
-        Step{"prev0", SET(pi0, "0"), "Please enter valid prev0(greater than 0 and less than 1)", FIELD(pi0), {}},
-        Step{"p1", SET(pr[0], "1"), "Please enter valid P1!", FIELD(pr[0]), {}},
-        Step{"p2", SET(pr[1], "1.00001"), "Please enter valid P2!", FIELD(pr[1]), {}},
-        Step{"max_pn", SET(max_pn, "0"), "Please enter valid MAX population size!", FIELD(max_pn), {}},
-        Step{"max_sn", SET(max_sn, ""), "Please enter valid MAX sample size!", FIELD(max_sn), {}},
-        Step{"mcx", SET(mcx, "99"), "Please enter valid Monte Carlo size(>99)!", FIELD(mcx), {}},
-        Step{"mc", SET(mc, "50"), "Please enter valid Monte Carlo size(>99)!", FIELD(mc), {}},
-        Step{"burn_in", SET(bn, "-3"), "Please enter valid burn-in size!", FIELD(bn), {}},
-        Step{"N", SET(pn, "-1"), "Please enter valid Population size!", FIELD(pn), {}},
+        Step{"a_prev", SET(rows[3].shape_a, "0"), "Please enter valid para1 for prev", FIELD(rows[3].shape_a), {}},
+        Step{"b_prev", SET(rows[3].shape_b, "0"), "Please enter valid para2 for prev", FIELD(rows[3].shape_b), {}},
+        Step{"prev0",
+             SET(design_prevalence, "0"),
+             "Please enter valid prev0(greater than 0 and less than 1)",
+             FIELD(design_prevalence),
+             {}},
+        Step{"p1", SET(p1, "1"), "Please enter valid P1!", FIELD(p1), {}},
+        Step{"p2", SET(p2, "1.00001"), "Please enter valid P2!", FIELD(p2), {}},
+        Step{"max_pn",
+             SET(max_population_size, "0"),
+             "Please enter valid MAX population size!",
+             FIELD(max_population_size),
+             {}},
+        Step{"max_sn", SET(max_sample_size, ""), "Please enter valid MAX sample size!", FIELD(max_sample_size), {}},
+        Step{"mcx",
+             SET(data_monte_carlo_size, "99"),
+             "Please enter valid Monte Carlo size(>99)!",
+             FIELD(data_monte_carlo_size),
+             {}},
+        Step{"mc",
+             SET(monte_carlo_size, "50"),
+             "Please enter valid Monte Carlo size(>99)!",
+             FIELD(monte_carlo_size),
+             {}},
+        Step{"burn_in", SET(burn_in, "-3"), "Please enter valid burn-in size!", FIELD(burn_in), {}},
+        Step{"N", SET(population_size, "-1"), "Please enter valid Population size!", FIELD(population_size), {}},
         Step{"N_above_max",
-             SET(pn, "2001"),
+             SET(population_size, "2001"),
              "The population size should be less than Max population size!",
              nullptr,
              {}},
         Step{"max_sn_above_max_pn",
-             SET(max_sn, "2001"),
+             SET(max_sample_size, "2001"),
              "The Max sample size should be less than Max population size!",
              nullptr,
              {}}),
@@ -434,12 +450,12 @@ TEST_F(SampleSizeSearch, BoundariesThatPass) {
   // p2 = 1, N equal to the Max population size, and a non-hypergeometric method
   // with an invalid N all pass validation.
   Engine({{"houtputa.txt", Record(1, 0, 1)}, {"noutput.txt", Record(1, 0, 1)}});
-  for (auto change : std::vector<std::function<void(SampleSizeForm&)>>{[](SampleSizeForm& f) { f.pr[1].text = "1"; },
-                                                                       [](SampleSizeForm& f) { f.pn.text = "2000"; },
-                                                                       [](SampleSizeForm& f) {
-                                                                         f.SelectMethod(SampleSizeForm::kNormal);
-                                                                         f.pn.text = "x";
-                                                                       }}) {
+  for (auto change : std::vector<std::function<void(SampleSizeForm&)>>{
+           [](SampleSizeForm& f) { f.p2.text = "1"; }, [](SampleSizeForm& f) { f.population_size.text = "2000"; },
+           [](SampleSizeForm& f) {
+             f.SelectMethod(SampleSizeForm::kNormal);
+             f.population_size.text = "x";
+           }}) {
     SampleSizeForm f = ValidForm();
     change(f);
     f.Calculate(services, picture);
@@ -471,14 +487,14 @@ TEST_F(FixedSample, HypergeometricRunWritesTheFixedLayoutAndReadsItsRecord) {
   EXPECT_TRUE(f.exit_enabled);
   EXPECT_TRUE(f.help_enabled);
   EXPECT_FALSE(f.set_priors_enabled);  // as its tab has it
-  EXPECT_EQ(f.recxf.text, "3");
-  EXPECT_EQ(f.pr[3].text, "0.91234");
+  EXPECT_EQ(f.fixed_reactors.text, "3");
+  EXPECT_EQ(f.fixed_probability.text, "0.91234");
 }
 
 TEST_F(FixedSample, BinomialRunIgnoresN) {
   SampleSizeForm f = ValidForm();
   f.SelectFixedMethod(SampleSizeForm::kBinomial);
-  f.pnf.text = "";
+  f.fixed_population_size.text = "";
   Engine({{"boutputf.txt", Record(25, 1, 0.5)}});
   f.CalculateFixed(services);
   EXPECT_TRUE(Messages().empty());
@@ -486,17 +502,17 @@ TEST_F(FixedSample, BinomialRunIgnoresN) {
   EXPECT_EQ(runs[0].engine, "mastik1");
   EXPECT_EQ(runs[0].files.at("binput.txt"), " 0     30000     20000     5000 \r\n" + kTruePrev + kPriorLines +
                                                 " .1     .95     2 \r\n 25     25     1 \r\n");
-  EXPECT_EQ(f.recxf.text, "1");
-  EXPECT_EQ(f.pr[3].text, "0.5");
+  EXPECT_EQ(f.fixed_reactors.text, "1");
+  EXPECT_EQ(f.fixed_probability.text, "0.5");
 }
 
 TEST_F(FixedSample, NoMethodChosenValidatesNAndRunsNothing) {
   SampleSizeForm f = ValidForm();
-  f.pnf.text = "10";  // below n: checked as for the hypergeometric method
+  f.fixed_population_size.text = "10";  // below n: checked as for the hypergeometric method
   f.CalculateFixed(services);
   EXPECT_EQ(Messages(), std::vector<std::string>{"The population size should be larger than sample size!"});
   ui.clear();
-  f.pnf.text = "100";
+  f.fixed_population_size.text = "100";
   f.CalculateFixed(services);
   EXPECT_TRUE(Messages().empty());
   EXPECT_TRUE(runs.empty());
@@ -514,13 +530,13 @@ TEST_F(FixedSample, PriorsNotAsBeforeAsksForYesAfterAllFieldsPassed) {
 TEST_F(FixedSample, FailedRunClearsTheOutput) {
   SampleSizeForm f = ValidForm();
   f.SelectFixedMethod(SampleSizeForm::kHypergeometric);
-  f.recxf.text = f.pr[3].text = "old";
+  f.fixed_reactors.text = f.fixed_probability.text = "old";
   Engine({{"houtputf.txt", "      25          3\r\n"}});
   f.CalculateFixed(services);
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_NE(Messages()[0].find("tovrel4"), std::string::npos);
-  EXPECT_EQ(f.recxf.text, "");
-  EXPECT_EQ(f.pr[3].text, "");
+  EXPECT_EQ(f.fixed_reactors.text, "");
+  EXPECT_EQ(f.fixed_probability.text, "");
   EXPECT_TRUE(f.calculate_fixed_enabled);
 }
 
@@ -543,27 +559,55 @@ TEST_P(FixedValidation, ShowsTheMessageEmptiesTheFieldWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Steps, FixedValidation,
     ::testing::Values(
-        Step{"a_se", SET(rows[0].para1, "0"), "Please enter valid para1 for se", FIELD(rows[0].para1), {}},
-        Step{"prev0", SET(pi0f, "1"), "Please enter valid prev0(greater than 0 and less than 1)", FIELD(pi0f), {}},
-        Step{"p1", SET(pr[2], "0"), "Please enter valid P1!", FIELD(pr[2]), {}},
-        Step{"max_pn", SET(max_pn, "0"), "Please enter valid MAX population size!", FIELD(max_pn), {}},
-        Step{"max_sn", SET(max_sn, "0"), "Please enter valid MAX sample size!", FIELD(max_sn), {}},
-        Step{"mcx", SET(mcx, "99"), "Please enter valid Monte Carlo size(>99)!", FIELD(mcx), {}},
-        Step{"mc", SET(mc, "99"), "Please enter valid Monte Carlo size(>99)!", FIELD(mc), {}},
-        Step{"burn_in", SET(bn, "-1"), "Please enter valid burn-in size!", FIELD(bn), {}},
-        Step{"n", SET(snf, "0"), "Please enter valid Sample size!", FIELD(snf), {}},
-        Step{"n_above_max", SET(snf, "2001"), "The sample size should be less than Max sample size!", nullptr, {}},
-        Step{"N", SET(pnf, "0"), "Please enter valid Population size!", FIELD(pnf), {}},
-        Step{"N_below_n", SET(pnf, "24"), "The population size should be larger than sample size!", nullptr, {}},
+        Step{"a_se", SET(rows[0].shape_a, "0"), "Please enter valid para1 for se", FIELD(rows[0].shape_a), {}},
+        Step{"prev0",
+             SET(fixed_design_prevalence, "1"),
+             "Please enter valid prev0(greater than 0 and less than 1)",
+             FIELD(fixed_design_prevalence),
+             {}},
+        Step{"p1", SET(fixed_p1, "0"), "Please enter valid P1!", FIELD(fixed_p1), {}},
+        Step{"max_pn",
+             SET(max_population_size, "0"),
+             "Please enter valid MAX population size!",
+             FIELD(max_population_size),
+             {}},
+        Step{"max_sn", SET(max_sample_size, "0"), "Please enter valid MAX sample size!", FIELD(max_sample_size), {}},
+        Step{"mcx",
+             SET(data_monte_carlo_size, "99"),
+             "Please enter valid Monte Carlo size(>99)!",
+             FIELD(data_monte_carlo_size),
+             {}},
+        Step{"mc",
+             SET(monte_carlo_size, "99"),
+             "Please enter valid Monte Carlo size(>99)!",
+             FIELD(monte_carlo_size),
+             {}},
+        Step{"burn_in", SET(burn_in, "-1"), "Please enter valid burn-in size!", FIELD(burn_in), {}},
+        Step{"n", SET(fixed_sample_size, "0"), "Please enter valid Sample size!", FIELD(fixed_sample_size), {}},
+        Step{"n_above_max",
+             SET(fixed_sample_size, "2001"),
+             "The sample size should be less than Max sample size!",
+             nullptr,
+             {}},
+        Step{"N",
+             SET(fixed_population_size, "0"),
+             "Please enter valid Population size!",
+             FIELD(fixed_population_size),
+             {}},
+        Step{"N_below_n",
+             SET(fixed_population_size, "24"),
+             "The population size should be larger than sample size!",
+             nullptr,
+             {}},
         Step{"N_above_max",
-             SET(pnf, "2001"),
+             SET(fixed_population_size, "2001"),
              "The population size should be less than Max population size!",
              nullptr,
              {}},
         Step{"max_sn_above_max_pn",
              [](SampleSizeForm& f) {
-               f.max_sn.text = "2000";
-               f.max_pn.text = "1000";
+               f.max_sample_size.text = "2000";
+               f.max_population_size.text = "1000";
              },
              "The Max sample size should be less than Max population size!",
              nullptr,

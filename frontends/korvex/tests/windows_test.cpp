@@ -213,7 +213,7 @@ TEST_F(SampleWindowTest, SearchShowsTheResultDrawsAndSavesTheCurve) {
   EXPECT_EQ(runs[0].engine, "mastik1");
   EXPECT_EQ(Text(&w, "txtsn"), "30");
   EXPECT_EQ(Text(&w, "txtrecx"), "3");
-  EXPECT_EQ(w.form().output.text, text);
+  EXPECT_EQ(w.form().listing.text, text);
   EXPECT_EQ(Find<QPlainTextEdit>(&w, "txtoutput")->toPlainText(), QString::fromStdString(text).remove('\r'));
   QImage saved("Plumex.bmp");
   ASSERT_FALSE(saved.isNull());

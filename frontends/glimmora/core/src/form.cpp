@@ -42,25 +42,26 @@ std::optional<double> Check(const Services& services, TextField& field, double l
 
 void Form::Activate() {
   relation = kGreaterThan;
-  per.text = "95";
-  MoveBar(per_bar, 100 - 95, [this](int v) { PerBarChanged(v); });
-  p1.text = StandardText(0.7);
-  MoveBar(p1_bar, static_cast<int>(std::nearbyint(100 - 0.7 * 100)), [this](int v) { P1BarChanged(v); });
+  percent_sure.text = "95";
+  MoveBar(percent_bar, 100 - 95, [this](int v) { PercentBarChanged(v); });
+  percentile.text = StandardText(0.7);
+  MoveBar(percentile_bar, static_cast<int>(std::nearbyint(100 - 0.7 * 100)),
+          [this](int v) { PercentileBarChanged(v); });
   mode.text = StandardText(0.9);
   MoveBar(mode_bar, 10, [this](int v) { ModeBarChanged(v); });
-  MoveBar(stat_bar, 195, [this](int v) { StatBarChanged(v); });
-  para1.text.clear();
-  para2.text.clear();
+  MoveBar(quantile_bar, 195, [this](int v) { QuantileBarChanged(v); });
+  shape_a.text.clear();
+  shape_b.text.clear();
 }
 
-void Form::PerBarChanged(int value) {
-  per_bar = value;
-  per.text = std::to_string(100 - value);
+void Form::PercentBarChanged(int value) {
+  percent_bar = value;
+  percent_sure.text = std::to_string(100 - value);
 }
 
-void Form::P1BarChanged(int value) {
-  p1_bar = value;
-  p1.text = StandardText(1 - value / 100.0);
+void Form::PercentileBarChanged(int value) {
+  percentile_bar = value;
+  percentile.text = StandardText(1 - value / 100.0);
 }
 
 void Form::ModeBarChanged(int value) {
@@ -68,17 +69,17 @@ void Form::ModeBarChanged(int value) {
   mode.text = StandardText(1 - value / 100.0);
 }
 
-void Form::StatBarChanged(int value) {
-  stat_bar = value;
-  stat3_label = PercentileLabel(value);
+void Form::QuantileBarChanged(int value) {
+  quantile_bar = value;
+  quantile_label = PercentileLabel(value);
   const int row = kTableRows - 1 - value;
-  const bool shown = stat_bar_visible && frontends::ParseField(para1.text) && table_filled && scale_digits > 0 &&
+  const bool shown = quantile_bar_visible && frontends::ParseField(shape_a.text) && table_filled && scale_digits > 0 &&
                      row >= 0 && row < kTableRows;
-  stat[kLowerQuantile] = shown ? Scaled(table[row].quantile) : std::string();
+  statistics[kLowerQuantile] = shown ? Scaled(table[row].quantile) : std::string();
 }
 
-void Form::StatLabelDoubleClicked(int index) {
-  if (index == kLowerQuantile) stat_bar_visible = !stat_bar_visible;
+void Form::StatisticLabelDoubleClicked(int index) {
+  if (index == kLowerQuantile) quantile_bar_visible = !quantile_bar_visible;
 }
 
 void Form::DensityDoubleClicked() {
@@ -88,31 +89,31 @@ void Form::DensityDoubleClicked() {
   } else {
     density_bold = true;
     statement_enabled = false;
-    per.text.clear();
-    p1.text.clear();
+    percent_sure.text.clear();
+    percentile.text.clear();
     mode.text.clear();
   }
-  para1.read_only = !para1.read_only;
-  para2.read_only = !para2.read_only;
-  para1.text.clear();
-  para2.text.clear();
+  shape_a.read_only = !shape_a.read_only;
+  shape_b.read_only = !shape_b.read_only;
+  shape_a.text.clear();
+  shape_b.text.clear();
 }
 
 std::string Form::Scaled(double v) const { return StandardText(RoundDecimals(v, scale_digits)); }
 
 void Form::ClearResults() {
-  para1.text.clear();
-  para2.text.clear();
-  for (std::string& s : stat) s.clear();
+  shape_a.text.clear();
+  shape_b.text.clear();
+  for (std::string& s : statistics) s.clear();
   max_density.reset();
 }
 
 Form::Outcome Form::SetPriors(Services& services) {
   std::string input;
   if (TypedShapes()) {
-    const auto a = Check(services, para1, 0, 100001, false, "Please enter valid parameter a.");
+    const auto a = Check(services, shape_a, 0, 100001, false, "Please enter valid parameter a.");
     if (!a) return Outcome::kNotRun;
-    const auto b = Check(services, para2, 0, 100001, false, "Please enter valid parameter b.");
+    const auto b = Check(services, shape_b, 0, 100001, false, "Please enter valid parameter b.");
     if (!b) return Outcome::kNotRun;
     scale_digits = kShapesDigits;
     input = QkvShapesInput(relation, *a, *b);
@@ -120,10 +121,11 @@ Form::Outcome Form::SetPriors(Services& services) {
     scale_digits = kStatementDigits;
     Statement s;
     s.relation = relation;
-    const auto c = Check(services, per, 0, 100, false, "Please enter valid CI% (between 0 and 100).");
+    const auto c = Check(services, percent_sure, 0, 100, false, "Please enter valid CI% (between 0 and 100).");
     if (!c) return Outcome::kNotRun;
     s.conf = *c / 100;
-    const auto v = Check(services, p1, 0, 1, false, "Please enter valid number (greater than 0 and less than 1).");
+    const auto v =
+        Check(services, percentile, 0, 1, false, "Please enter valid number (greater than 0 and less than 1).");
     if (!v) return Outcome::kNotRun;
     s.p1 = *v;
     const auto m = Check(services, mode, 0, 1, true, "Please enter valid number!");
@@ -139,8 +141,8 @@ Form::Outcome Form::SetPriors(Services& services) {
     input = QkvStatementInput(s);
   }
 
-  stat_bar_visible = false;
-  stat3_label = kStatLabels[kLowerQuantile];
+  quantile_bar_visible = false;
+  quantile_label = kStatisticLabels[kLowerQuantile];
   if (relation != kGreaterThan && relation != kLessThan) return Outcome::kNotRun;
 
   // The table of an earlier run never stands for this one.
@@ -159,14 +161,14 @@ Form::Outcome Form::SetPriors(Services& services) {
 
   table = out.table;
   table_filled = true;
-  para1.text = StandardText(RoundDecimals(out.a, 4));
-  para2.text = StandardText(RoundDecimals(out.b, 4));
+  shape_a.text = StandardText(RoundDecimals(out.a, 4));
+  shape_b.text = StandardText(RoundDecimals(out.b, 4));
   const double ab = out.a + out.b;
-  stat[kMean] = Scaled(out.a / ab);
-  stat[kVariance] = StandardText(RoundDecimals(out.a * out.b / (ab * ab * (ab + 1)), kShapesDigits));
-  stat[kMedian] = Scaled(table[100].quantile);
-  stat[kLowerQuantile] = Scaled(table[5].quantile);
-  stat[kUpperQuantile] = Scaled(table[195].quantile);
+  statistics[kMean] = Scaled(out.a / ab);
+  statistics[kVariance] = StandardText(RoundDecimals(out.a * out.b / (ab * ab * (ab + 1)), kShapesDigits));
+  statistics[kMedian] = Scaled(table[100].quantile);
+  statistics[kLowerQuantile] = Scaled(table[5].quantile);
+  statistics[kUpperQuantile] = Scaled(table[195].quantile);
   max_density = out.max_density;
   return Outcome::kFitted;
 }

@@ -17,9 +17,9 @@ std::string BhInputText(const HerdPosteriorInput& in) {
       .Line(DataRecord({in.se.a, in.se.b}))
       .Line(DataRecord({in.sp.a, in.sp.b}));
   if (in.hypergeometric)
-    file.Line(DataRecord({in.N, in.n, in.x, in.prev0, in.ci, 0.0}));
+    file.Line(DataRecord({in.N, in.n, in.x, in.prev0, in.credible_level, 0.0}));
   else
-    file.Line(DataRecord({in.n, in.x, in.mc, in.burn_in, in.prev0, in.ci}));
+    file.Line(DataRecord({in.n, in.x, in.monte_carlo_size, in.burn_in, in.prev0, in.credible_level}));
   return file.Text();
 }
 
@@ -49,13 +49,17 @@ bool IsHypergeometric(SearchEngine engine) {
 std::string SampleSizeInputText(SearchEngine engine, const SampleSizeInput& in) {
   DataFileText file;
   switch (engine) {
-    case SearchEngine::Tovrel4: file.Line(DataRecord({in.crit, in.mcx, in.N})); break;
-    case SearchEngine::Tovrel4a: file.Line(DataRecord({in.crit, in.mcx, in.N, 1})); break;
-    case SearchEngine::Mastik1: file.Line(DataRecord({in.crit, in.mcx, in.mc, in.burn_in})); break;
-    case SearchEngine::Mastik1a: file.Line(DataRecord({in.crit, in.mcx, in.mc, in.burn_in, 1})); break;
-    case SearchEngine::Wendo1: file.Line(DataRecord({in.crit, in.mc})); break;
+    case SearchEngine::Tovrel4: file.Line(DataRecord({in.criterion, in.data_monte_carlo_size, in.N})); break;
+    case SearchEngine::Tovrel4a: file.Line(DataRecord({in.criterion, in.data_monte_carlo_size, in.N, 1})); break;
+    case SearchEngine::Mastik1:
+      file.Line(DataRecord({in.criterion, in.data_monte_carlo_size, in.monte_carlo_size, in.burn_in}));
+      break;
+    case SearchEngine::Mastik1a:
+      file.Line(DataRecord({in.criterion, in.data_monte_carlo_size, in.monte_carlo_size, in.burn_in, 1}));
+      break;
+    case SearchEngine::Wendo1: file.Line(DataRecord({in.criterion, in.monte_carlo_size})); break;
   }
-  file.Line(DataRecord({in.tp1, in.tp2, in.tdens}))
+  file.Line(DataRecord({in.true_prevalence_a, in.true_prevalence_b, in.true_density}))
       .Line(DataRecord({in.prev.a, in.prev.b}))
       .Line(DataRecord({in.se.a, in.se.b}))
       .Line(DataRecord({in.sp.a, in.sp.b}))

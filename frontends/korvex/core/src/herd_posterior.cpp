@@ -8,27 +8,27 @@ namespace korvex {
 void HerdPosteriorForm::Activate() {
   SelectTab(kPriorsTab);
   for (PriorRow& row : rows) row = PriorRow{};
-  rows[2].per.text = "50";
-  rows[0].per.text = rows[1].per.text = "95";
+  rows[2].percent_sure.text = "50";
+  rows[0].percent_sure.text = rows[1].percent_sure.text = "95";
   rows[0].relation = rows[1].relation = kGreaterThan;
   rows[2].relation = kLessThan;
-  rows[2].p1.text = rows[2].mode.text = frontends::StandardText(0.5);
+  rows[2].percentile.text = rows[2].mode.text = frontends::StandardText(0.5);
   for (PriorRow& row : rows) row.density = kBeta;
-  ci.text = "95";
-  rows[2].para1.text = rows[2].para2.text = "1";
+  interval_percent.text = "95";
+  rows[2].shape_a.text = rows[2].shape_b.text = "1";
   SelectMethod(kBinomial);
-  pn.text.clear();
-  max_pn = TextField{"2000", false};
-  max_sn = TextField{"2000", false};
-  mc.text = "20000";
-  bn.text = "5000";
+  population_size.text.clear();
+  max_population_size = TextField{"2000", false};
+  max_sample_size = TextField{"2000", false};
+  monte_carlo_size.text = "20000";
+  burn_in.text = "5000";
 }
 
 void HerdPosteriorForm::SelectMethod(int option) {
   method_option = option;
   const bool hyper = option == kHypergeometric;
-  pn.enabled = hyper;
-  pn.shade = hyper ? Shade::Window : Shade::Menu;
+  population_size.enabled = hyper;
+  population_size.shade = hyper ? Shade::Window : Shade::Menu;
   method_ = hyper ? kHypergeometric : kBinomial;
 }
 
@@ -43,25 +43,26 @@ void HerdPosteriorForm::SetPriors(Services& services) { korvex::SetPriors(servic
 void HerdPosteriorForm::Calculate(Services& services) {
   Validator check(services);
   HerdPosteriorInput in;
-  const auto a_se = check.real(rows[0].para1, kPositive, "Please enter valid para1 for se");
-  const auto b_se = check.real(rows[0].para2, kPositive, "Please enter valid para2 for se");
-  const auto a_sp = check.real(rows[1].para1, kPositive, "Please enter valid para1 for sp");
-  const auto b_sp = check.real(rows[1].para2, kPositive, "Please enter valid para2 for sp");
-  const auto a_prev = check.real(rows[2].para1, kPositive, "Please enter valid para1 for prev");
-  const auto b_prev = check.real(rows[2].para2, kPositive, "Please enter valid para2 for prev");
-  const auto ci_pct = check.real(ci, kOpenPercent, "Please enter valid CI%(between 0 and 100)");
-  const auto prev0 = check.real(pi0, kOpenUnit, "Please enter valid prev0(greater than 0 and less than 1)");
-  const auto rx = check.integer(x, kNonNegative, "Please enter valid no. reactors!");
-  const auto n = check.integer(sn, kPositive, "Please enter valid sample size!");
+  const auto a_se = check.real(rows[0].shape_a, kPositive, "Please enter valid para1 for se");
+  const auto b_se = check.real(rows[0].shape_b, kPositive, "Please enter valid para2 for se");
+  const auto a_sp = check.real(rows[1].shape_a, kPositive, "Please enter valid para1 for sp");
+  const auto b_sp = check.real(rows[1].shape_b, kPositive, "Please enter valid para2 for sp");
+  const auto a_prev = check.real(rows[2].shape_a, kPositive, "Please enter valid para1 for prev");
+  const auto b_prev = check.real(rows[2].shape_b, kPositive, "Please enter valid para2 for prev");
+  const auto ci_pct = check.real(interval_percent, kOpenPercent, "Please enter valid CI%(between 0 and 100)");
+  const auto prev0 =
+      check.real(design_prevalence, kOpenUnit, "Please enter valid prev0(greater than 0 and less than 1)");
+  const auto rx = check.integer(reactors, kNonNegative, "Please enter valid no. reactors!");
+  const auto n = check.integer(sample_size, kPositive, "Please enter valid sample size!");
   if (!check.ok()) return;
   if (!check.require(*n >= *rx, "The sample size should be larger than reactors size!")) return;
-  const auto maxpn = check.integer(max_pn, kPositive, "Please enter valid MAX population size!");
-  const auto maxsn = check.integer(max_sn, kPositive, "Please enter valid MAX sample size!");
-  const auto mcs = check.integer(mc, kMonteCarlo, "Please enter valid Monte Carlo size(>99)!");
-  const auto burn = check.integer(bn, kNonNegative, "Please enter valid burn-in size!");
+  const auto maxpn = check.integer(max_population_size, kPositive, "Please enter valid MAX population size!");
+  const auto maxsn = check.integer(max_sample_size, kPositive, "Please enter valid MAX sample size!");
+  const auto mcs = check.integer(monte_carlo_size, kMonteCarlo, "Please enter valid Monte Carlo size(>99)!");
+  const auto burn = check.integer(burn_in, kNonNegative, "Please enter valid burn-in size!");
   if (!check.ok()) return;
   if (method_ == kHypergeometric) {
-    const auto N = check.integer(pn, kPositive, "Please enter valid Population size!");
+    const auto N = check.integer(population_size, kPositive, "Please enter valid Population size!");
     if (!N) return;
     if (!check.require(*N >= *n, "The population size should be larger than sample size!") ||
         !check.require(*N <= *maxpn, "The population size should be less than Max population size!") ||
@@ -77,18 +78,18 @@ void HerdPosteriorForm::Calculate(Services& services) {
   in.sp = {*a_sp, *b_sp};
   in.n = *n;
   in.x = *rx;
-  in.mc = *mcs;
+  in.monte_carlo_size = *mcs;
   in.burn_in = *burn;
   in.prev0 = *prev0;
-  in.ci = *ci_pct / 100;
+  in.credible_level = *ci_pct / 100;
 
-  for (TextField& field : out) field.text.clear();
+  for (TextField& field : results) field.text.clear();
   std::array<double, 4> v{};
   const frontends::EngineJob job{std::string(kKiv2), std::string(kBhInput), BhInputText(in), std::string(kBhOutput)};
   if (!RunJob(services, job, [&](frontends::DataReader& file) { v = ReadBhOutput(file); })) return;
   // File order: P(H_0|data), lower, median, upper; shown as P, estimate, lower, upper.
   const std::array<double, 4> shown{v[0], v[2], v[1], v[3]};
-  for (std::size_t i = 0; i < out.size(); ++i) out[i].text = frontends::StandardText(shown[i]);
+  for (std::size_t i = 0; i < results.size(); ++i) results[i].text = frontends::StandardText(shown[i]);
 }
 
 }  // namespace korvex

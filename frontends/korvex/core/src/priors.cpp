@@ -9,8 +9,8 @@ namespace korvex {
 
 void ApplyDensityRule(PriorRow& row) {
   const bool shown = row.density != kSingletonDensity;
-  row.para2.visible = shown;
-  row.para2_label_visible = shown;
+  row.shape_b.visible = shown;
+  row.shape_b_label_visible = shown;
 }
 
 namespace {
@@ -34,18 +34,19 @@ void SetPriors(Services& services, std::span<PriorRow> rows, PriorForm form) {
   for (std::size_t r = 0; r < rows.size(); ++r) {
     PriorRow& row = rows[r];
     if (IsSingleton(row, form)) {
-      row.per.text = "100";
+      row.percent_sure.text = "100";
       st[r].conf = 1;
-      const auto p1 = check.real(row.p1, kClosedUnit, "Please enter valid number(greater than 0 and less than 1)");
+      const auto p1 =
+          check.real(row.percentile, kClosedUnit, "Please enter valid number(greater than 0 and less than 1)");
       if (!p1) return;
       st[r].p1 = st[r].mode = *p1;
       row.mode.text = frontends::StandardText(*p1);
       continue;
     }
-    const auto c = check.real(row.per, kOpenPercent, "Please enter valid CI%(between 0 and 100)");
+    const auto c = check.real(row.percent_sure, kOpenPercent, "Please enter valid CI%(between 0 and 100)");
     if (!c) return;
     st[r].conf = *c / 100;
-    const auto p1 = check.real(row.p1, kOpenUnit, "Please enter valid number(greater than 0 and less than 1)");
+    const auto p1 = check.real(row.percentile, kOpenUnit, "Please enter valid number(greater than 0 and less than 1)");
     if (!p1) return;
     st[r].p1 = *p1;
     const auto m = check.real(row.mode, kClosedUnit, "Please enter valid number(between zero and one).");
@@ -76,31 +77,31 @@ void SetPriors(Services& services, std::span<PriorRow> rows, PriorForm form) {
       ApplyDensityRule(row);
     }
     if (IsSingleton(row, form)) {
-      row.para1.text = row.para2.text = frontends::StandardText(st[r].p1);
-      row.para2.visible = false;
-      row.para2_label_visible = false;
+      row.shape_a.text = row.shape_b.text = frontends::StandardText(st[r].p1);
+      row.shape_b.visible = false;
+      row.shape_b_label_visible = false;
       continue;
     }
     if (row.relation != kGreaterThan && row.relation != kLessThan) continue;
-    row.para2.visible = true;
-    row.para2_label_visible = true;
+    row.shape_b.visible = true;
+    row.shape_b_label_visible = true;
 
     frontends::EngineJob job{std::string(kZwg2), std::string(kZwgInput),
                              ZwgInputText(st[r].conf, row.relation, st[r].p1, st[r].mode, previous.a, previous.b),
                              std::string(kZwgOutput)};
     BetaPrior shapes;
     if (!RunJob(services, job, [&](frontends::DataReader& in) { shapes = ReadShapes(in); })) {
-      row.para1.text.clear();
-      row.para2.text.clear();
+      row.shape_a.text.clear();
+      row.shape_b.text.clear();
       return;
     }
     previous = shapes;
     if (previous.a < 0) {
-      row.para1.text.clear();
-      row.para2.text.clear();
+      row.shape_a.text.clear();
+      row.shape_b.text.clear();
     } else {
-      row.para1.text = frontends::StandardText(frontends::RoundDecimals(previous.a, 4));
-      row.para2.text = frontends::StandardText(frontends::RoundDecimals(previous.b, 4));
+      row.shape_a.text = frontends::StandardText(frontends::RoundDecimals(previous.a, 4));
+      row.shape_b.text = frontends::StandardText(frontends::RoundDecimals(previous.b, 4));
     }
   }
 }

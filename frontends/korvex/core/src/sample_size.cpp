@@ -10,27 +10,27 @@ void SampleSizeForm::Activate() {
   SelectTab(kPriorsTab);
   for (PriorRow& row : rows) row = PriorRow{};
   rows[2].has_singleton = true;
-  rows[2].per.text = "100";
-  rows[3].per.text = "50";
-  rows[0].per.text = rows[1].per.text = "95";
+  rows[2].percent_sure.text = "100";
+  rows[3].percent_sure.text = "50";
+  rows[0].percent_sure.text = rows[1].percent_sure.text = "95";
   rows[0].relation = rows[1].relation = kGreaterThan;
   rows[2].relation = kSingleton;
   rows[3].relation = kLessThan;
-  rows[2].p1.text = rows[2].mode.text = "0";
-  rows[3].p1.text = rows[3].mode.text = frontends::StandardText(0.5);
+  rows[2].percentile.text = rows[2].mode.text = "0";
+  rows[3].percentile.text = rows[3].mode.text = frontends::StandardText(0.5);
   approximate = true;
   rows[2].has_singleton_density = true;
   for (PriorRow& row : rows) row.density = kBeta;
   SelectTrueDensity(kSingletonDensity);
-  rows[2].para1.text = rows[2].para2.text = "0";
-  rows[3].para1.text = rows[3].para2.text = "1";
+  rows[2].shape_a.text = rows[2].shape_b.text = "0";
+  rows[3].shape_a.text = rows[3].shape_b.text = "1";
   SelectMethod(kNormal);
   SelectType(0);
-  max_pn = TextField{"2000", false};
-  max_sn = TextField{"2000", false};
-  mc.text = "20000";
-  mcx.text = "30000";
-  bn.text = "5000";
+  max_population_size = TextField{"2000", false};
+  max_sample_size = TextField{"2000", false};
+  monte_carlo_size.text = "20000";
+  data_monte_carlo_size.text = "30000";
+  burn_in.text = "5000";
 }
 
 void SampleSizeForm::SelectTab(int index) {
@@ -42,16 +42,16 @@ void SampleSizeForm::SelectMethod(int option) {
   method_option = option;
   method_ = option;
   const bool hyper = option == kHypergeometric;
-  pn.enabled = hyper;
-  pn.shade = hyper ? Shade::HighlightText : Shade::Menu;
+  population_size.enabled = hyper;
+  population_size.shade = hyper ? Shade::HighlightText : Shade::Menu;
 }
 
 void SampleSizeForm::SelectFixedMethod(int option) {
   fixed_method_option = option;
   fixed_method_ = option;
   const bool hyper = option == kHypergeometric;
-  pnf.enabled = hyper;
-  pnf.shade = hyper ? Shade::HighlightText : Shade::Menu;
+  fixed_population_size.enabled = hyper;
+  fixed_population_size.shade = hyper ? Shade::HighlightText : Shade::Menu;
 }
 
 void SampleSizeForm::SelectPriorsAsBefore(int option) {
@@ -73,32 +73,32 @@ namespace {
 
 struct Priors {
   BetaPrior se, sp, prev;
-  double tp1 = 0, tp2 = 0;
-  int tdens = kBeta;
+  double true_prevalence_a = 0, true_prevalence_b = 0;
+  int true_density = kBeta;
 };
 
 // Steps 1-7 of both Calculate buttons: the prior rows of the "Input" tab.
 std::optional<Priors> ValidatePriors(Validator& check, std::array<PriorRow, 4>& rows) {
   Priors p;
-  const auto a_se = check.real(rows[0].para1, kPositive, "Please enter valid para1 for se");
-  const auto b_se = check.real(rows[0].para2, kPositive, "Please enter valid para2 for se");
-  const auto a_sp = check.real(rows[1].para1, kPositive, "Please enter valid para1 for sp");
-  const auto b_sp = check.real(rows[1].para2, kPositive, "Please enter valid para2 for sp");
+  const auto a_se = check.real(rows[0].shape_a, kPositive, "Please enter valid para1 for se");
+  const auto b_se = check.real(rows[0].shape_b, kPositive, "Please enter valid para2 for se");
+  const auto a_sp = check.real(rows[1].shape_a, kPositive, "Please enter valid para1 for sp");
+  const auto b_sp = check.real(rows[1].shape_b, kPositive, "Please enter valid para2 for sp");
   if (!check.ok()) return std::nullopt;
-  p.tdens = rows[2].density == kSingletonDensity ? kSingletonDensity : kBeta;
-  if (p.tdens == kSingletonDensity) {
-    const auto v = check.real(rows[2].para1, kClosedUnit, "Please enter valid para1 for True prev", &rows[2].para2);
+  p.true_density = rows[2].density == kSingletonDensity ? kSingletonDensity : kBeta;
+  if (p.true_density == kSingletonDensity) {
+    const auto v = check.real(rows[2].shape_a, kClosedUnit, "Please enter valid para1 for True prev", &rows[2].shape_b);
     if (!v) return std::nullopt;
-    p.tp1 = p.tp2 = *v;
+    p.true_prevalence_a = p.true_prevalence_b = *v;
   } else {
-    const auto a = check.real(rows[2].para1, kPositive, "Please enter valid para1 for True prev");
-    const auto b = check.real(rows[2].para2, kPositive, "Please enter valid para2 for True prev");
+    const auto a = check.real(rows[2].shape_a, kPositive, "Please enter valid para1 for True prev");
+    const auto b = check.real(rows[2].shape_b, kPositive, "Please enter valid para2 for True prev");
     if (!check.ok()) return std::nullopt;
-    p.tp1 = *a;
-    p.tp2 = *b;
+    p.true_prevalence_a = *a;
+    p.true_prevalence_b = *b;
   }
-  const auto a_prev = check.real(rows[3].para1, kPositive, "Please enter valid para1 for prev");
-  const auto b_prev = check.real(rows[3].para2, kPositive, "Please enter valid para2 for prev");
+  const auto a_prev = check.real(rows[3].shape_a, kPositive, "Please enter valid para1 for prev");
+  const auto b_prev = check.real(rows[3].shape_b, kPositive, "Please enter valid para2 for prev");
   if (!check.ok()) return std::nullopt;
   p.se = {*a_se, *b_se};
   p.sp = {*a_sp, *b_sp};
@@ -107,9 +107,9 @@ std::optional<Priors> ValidatePriors(Validator& check, std::array<PriorRow, 4>& 
 }
 
 void Fill(SampleSizeInput& in, const Priors& p) {
-  in.tp1 = p.tp1;
-  in.tp2 = p.tp2;
-  in.tdens = p.tdens;
+  in.true_prevalence_a = p.true_prevalence_a;
+  in.true_prevalence_b = p.true_prevalence_b;
+  in.true_density = p.true_density;
   in.se = p.se;
   in.sp = p.sp;
   in.prev = p.prev;
@@ -118,9 +118,9 @@ void Fill(SampleSizeInput& in, const Priors& p) {
 }  // namespace
 
 void SampleSizeForm::ClearSearchResult(CurvePicture& picture) {
-  sn.text.clear();
-  recx.text.clear();
-  output.text.clear();
+  found_sample_size.text.clear();
+  found_cut_point.text.clear();
+  listing.text.clear();
   records.clear();
   record_count = 0;
   picture.Clear();
@@ -130,18 +130,19 @@ void SampleSizeForm::Calculate(Services& services, CurvePicture& picture) {
   Validator check(services);
   const auto priors = ValidatePriors(check, rows);
   if (!priors) return;
-  const auto prev0 = check.real(pi0, kOpenUnit, "Please enter valid prev0(greater than 0 and less than 1)");
-  const auto p1 = check.real(pr[0], kOpenUnit, "Please enter valid P1!");
-  const auto p2 = check.real(pr[1], kTarget, "Please enter valid P2!");
-  const auto maxpn = check.integer(max_pn, kPositive, "Please enter valid MAX population size!");
-  const auto maxsn = check.integer(max_sn, kPositive, "Please enter valid MAX sample size!");
-  const auto mcxs = check.integer(mcx, kMonteCarlo, "Please enter valid Monte Carlo size(>99)!");
-  const auto mcs = check.integer(mc, kMonteCarlo, "Please enter valid Monte Carlo size(>99)!");
-  const auto burn = check.integer(bn, kNonNegative, "Please enter valid burn-in size!");
+  const auto prev0 =
+      check.real(design_prevalence, kOpenUnit, "Please enter valid prev0(greater than 0 and less than 1)");
+  const auto p1_value = check.real(p1, kOpenUnit, "Please enter valid P1!");
+  const auto p2_value = check.real(p2, kTarget, "Please enter valid P2!");
+  const auto maxpn = check.integer(max_population_size, kPositive, "Please enter valid MAX population size!");
+  const auto maxsn = check.integer(max_sample_size, kPositive, "Please enter valid MAX sample size!");
+  const auto mcxs = check.integer(data_monte_carlo_size, kMonteCarlo, "Please enter valid Monte Carlo size(>99)!");
+  const auto mcs = check.integer(monte_carlo_size, kMonteCarlo, "Please enter valid Monte Carlo size(>99)!");
+  const auto burn = check.integer(burn_in, kNonNegative, "Please enter valid burn-in size!");
   if (!check.ok()) return;
   SampleSizeInput in;
   if (method_ == kHypergeometric) {
-    const auto N = check.integer(pn, kPositive, "Please enter valid Population size!");
+    const auto N = check.integer(population_size, kPositive, "Please enter valid Population size!");
     if (!N) return;
     if (!check.require(*N <= *maxpn, "The population size should be less than Max population size!") ||
         !check.require(*maxsn <= *maxpn, "The Max sample size should be less than Max population size!"))
@@ -152,13 +153,13 @@ void SampleSizeForm::Calculate(Services& services, CurvePicture& picture) {
   if (type_option == 0) type_one_ = true;
   if (type_option == 1) type_one_ = false;
   Fill(in, *priors);
-  in.crit = type_one_ ? 0 : 1;
-  in.mcx = *mcxs;
-  in.mc = *mcs;
+  in.criterion = type_one_ ? 0 : 1;
+  in.data_monte_carlo_size = *mcxs;
+  in.monte_carlo_size = *mcs;
   in.burn_in = *burn;
   in.prev0 = *prev0;
-  in.p1 = *p1;
-  in.p2 = *p2;
+  in.p1 = *p1_value;
+  in.p2 = *p2_value;
   const SearchEngine engine = ChooseSearchEngine(method_, approximate);
   in.from = 1;
   in.to = IsHypergeometric(engine) ? in.N : 2000;
@@ -169,14 +170,14 @@ void SampleSizeForm::Calculate(Services& services, CurvePicture& picture) {
   frontends::EngineJob job{std::string(files.engine), std::string(files.input), SampleSizeInputText(engine, in),
                            std::string(files.output)};
   std::vector<SampleSizeRecord> read;
-  std::string listing;
+  std::string listing_text;
   const bool approximate_engine = IsApproximate(engine);
   const bool ran = RunJob(services, job, [&](frontends::DataReader& file) {
     if (approximate_engine)
       read.assign(1, ReadFirstRecord(file));
     else
       read = ReadSearchRecords(file);
-    listing = frontends::ReadDataFileText(job.outputFile);
+    listing_text = frontends::ReadDataFileText(job.outputFile);
   });
   if (!ran) {
     ClearSearchResult(picture);
@@ -188,32 +189,32 @@ void SampleSizeForm::Calculate(Services& services, CurvePicture& picture) {
   if (approximate_engine) {
     const SampleSizeRecord& r = records.front();
     if (r.x <= -1) {
-      sn.text = kNotSatisfied;
-      recx.text.clear();
-      output.text.clear();
+      found_sample_size.text = kNotSatisfied;
+      found_cut_point.text.clear();
+      listing.text.clear();
     } else {
-      sn.text = frontends::StandardText(r.n);
-      recx.text = frontends::StandardText(r.x);
-      output.text = listing;
+      found_sample_size.text = frontends::StandardText(r.n);
+      found_cut_point.text = frontends::StandardText(r.x);
+      listing.text = listing_text;
     }
   } else {
     const SampleSizeRecord& last = records.back();
     // The records carry 5 decimals: compare with the target at that precision.
-    if (last.prob >= frontends::RoundDecimals(*p2, 5)) {
-      sn.text = frontends::StandardText(last.n);
-      recx.text = frontends::StandardText(last.x);
+    if (last.prob >= frontends::RoundDecimals(*p2_value, 5)) {
+      found_sample_size.text = frontends::StandardText(last.n);
+      found_cut_point.text = frontends::StandardText(last.x);
     } else {
-      sn.text = kNotSatisfied;
-      recx.text.clear();
+      found_sample_size.text = kNotSatisfied;
+      found_cut_point.text.clear();
       record_count = std::min<std::size_t>(record_count, static_cast<std::size_t>(in.to));
     }
-    output.text = ListingText(listing, record_count);
+    listing.text = ListingText(listing_text, record_count);
 
     frontends::SampleSizePlotData plot;
     plot.probabilities.reserve(record_count);
     for (std::size_t i = 0; i < record_count; ++i) plot.probabilities.push_back(records[i].prob);
-    plot.p1 = *p1;
-    plot.p2 = *p2;
+    plot.p1 = *p1_value;
+    plot.p2 = *p2_value;
     plot.prev0 = *prev0;
     plot.method = method_ == kHypergeometric ? frontends::SampleSizeMethod::Hypergeometric
                   : method_ == kBinomial     ? frontends::SampleSizeMethod::Binomial
@@ -221,11 +222,11 @@ void SampleSizeForm::Calculate(Services& services, CurvePicture& picture) {
     plot.se = {priors->se.a, priors->se.b};
     plot.sp = {priors->sp.a, priors->sp.b};
     plot.prev = {priors->prev.a, priors->prev.b};
-    plot.trueSingleton = priors->tdens == kSingletonDensity;
-    plot.trueA = priors->tp1;
-    plot.trueB = priors->tp2;
-    if (sn.text != kNotSatisfied) plot.sampleSize = last.n;
-    plot.cutPointText = recx.text;
+    plot.trueSingleton = priors->true_density == kSingletonDensity;
+    plot.trueA = priors->true_prevalence_a;
+    plot.trueB = priors->true_prevalence_b;
+    if (found_sample_size.text != kNotSatisfied) plot.sampleSize = last.n;
+    plot.cutPointText = found_cut_point.text;
     picture.Draw(plot);
   }
   if (const auto problem = picture.Save(std::string(kPictureFile))) Say(services, *problem);
@@ -235,19 +236,20 @@ void SampleSizeForm::CalculateFixed(Services& services) {
   Validator check(services);
   const auto priors = ValidatePriors(check, rows);
   if (!priors) return;
-  const auto prev0 = check.real(pi0f, kOpenUnit, "Please enter valid prev0(greater than 0 and less than 1)");
-  const auto p1 = check.real(pr[2], kOpenUnit, "Please enter valid P1!");
-  const auto maxpn = check.integer(max_pn, kPositive, "Please enter valid MAX population size!");
-  const auto maxsn = check.integer(max_sn, kPositive, "Please enter valid MAX sample size!");
-  const auto mcxs = check.integer(mcx, kMonteCarlo, "Please enter valid Monte Carlo size(>99)!");
-  const auto mcs = check.integer(mc, kMonteCarlo, "Please enter valid Monte Carlo size(>99)!");
-  const auto burn = check.integer(bn, kNonNegative, "Please enter valid burn-in size!");
-  const auto n = check.integer(snf, kPositive, "Please enter valid Sample size!");
+  const auto prev0 =
+      check.real(fixed_design_prevalence, kOpenUnit, "Please enter valid prev0(greater than 0 and less than 1)");
+  const auto p1_value = check.real(fixed_p1, kOpenUnit, "Please enter valid P1!");
+  const auto maxpn = check.integer(max_population_size, kPositive, "Please enter valid MAX population size!");
+  const auto maxsn = check.integer(max_sample_size, kPositive, "Please enter valid MAX sample size!");
+  const auto mcxs = check.integer(data_monte_carlo_size, kMonteCarlo, "Please enter valid Monte Carlo size(>99)!");
+  const auto mcs = check.integer(monte_carlo_size, kMonteCarlo, "Please enter valid Monte Carlo size(>99)!");
+  const auto burn = check.integer(burn_in, kNonNegative, "Please enter valid burn-in size!");
+  const auto n = check.integer(fixed_sample_size, kPositive, "Please enter valid Sample size!");
   if (!check.ok()) return;
   if (!check.require(*n <= *maxsn, "The sample size should be less than Max sample size!")) return;
   SampleSizeInput in;
   if (fixed_method_ == kHypergeometric) {
-    const auto N = check.integer(pnf, kPositive, "Please enter valid Population size!");
+    const auto N = check.integer(fixed_population_size, kPositive, "Please enter valid Population size!");
     if (!N) return;
     if (!check.require(*N >= *n, "The population size should be larger than sample size!") ||
         !check.require(*N <= *maxpn, "The population size should be less than Max population size!") ||
@@ -271,20 +273,20 @@ void SampleSizeForm::CalculateFixed(Services& services) {
     return;
 
   Fill(in, *priors);
-  in.crit = fixed_type_one_ ? 0 : 1;
-  in.mcx = *mcxs;
-  in.mc = *mcs;
+  in.criterion = fixed_type_one_ ? 0 : 1;
+  in.data_monte_carlo_size = *mcxs;
+  in.monte_carlo_size = *mcs;
   in.burn_in = *burn;
   in.prev0 = *prev0;
-  in.p1 = *p1;
+  in.p1 = *p1_value;
   in.p2 = 2;  // selects the engine's fixed-sample output file
   in.from = in.to = *n;
   in.step = 1;
   in.line8 = 0.0005;
   const EngineFiles& files = FilesOf(engine);
 
-  recxf.text.clear();
-  pr[3].text.clear();
+  fixed_reactors.text.clear();
+  fixed_probability.text.clear();
   // The hypergeometric run can take long: its buttons are off meanwhile.
   const bool lock = engine == SearchEngine::Tovrel4;
   const std::array<bool, 4> before{calculate_fixed_enabled, set_priors_enabled, exit_enabled, help_enabled};
@@ -300,8 +302,8 @@ void SampleSizeForm::CalculateFixed(Services& services) {
     help_enabled = before[3];
   }
   if (!ran) return;
-  recxf.text = frontends::StandardText(record.x);
-  pr[3].text = frontends::StandardText(record.prob);
+  fixed_reactors.text = frontends::StandardText(record.x);
+  fixed_probability.text = frontends::StandardText(record.prob);
 }
 
 }  // namespace korvex

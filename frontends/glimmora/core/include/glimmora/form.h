@@ -27,15 +27,16 @@ inline constexpr std::string_view kPicture = "Glimmora.bmp";
 struct ScrollRange {
   int min, max, small_step, large_step;
 };
-inline constexpr ScrollRange kPerBar{1, 99, 1, 1};
-inline constexpr ScrollRange kP1Bar{1, 99, 1, 1};
+inline constexpr ScrollRange kPercentBar{1, 99, 1, 1};
+inline constexpr ScrollRange kPercentileBar{1, 99, 1, 1};
 inline constexpr ScrollRange kModeBar{0, 100, 1, 1};
-inline constexpr ScrollRange kStatBar{1, 199, 1, 10};
+inline constexpr ScrollRange kQuantileBar{1, 199, 1, 10};
 
 inline constexpr std::array<std::string_view, 2> kRelations{"greater than", "less than"};
 inline constexpr std::string_view kBetaEntry = "    Beta";
-inline constexpr std::array<std::string_view, 5> kStatLabels{"Mean   :", "Variance :", "Median :", "2.5% :", "97.5% :"};
-enum Stat { kMean = 0, kVariance = 1, kMedian = 2, kLowerQuantile = 3, kUpperQuantile = 4 };
+inline constexpr std::array<std::string_view, 5> kStatisticLabels{
+    "Mean   :", "Variance :", "Median :", "2.5% :", "97.5% :"};
+enum Statistic { kMean = 0, kVariance = 1, kMedian = 2, kLowerQuantile = 3, kUpperQuantile = 4 };
 
 // Decimals the statistics are rounded to (the display scale S = 10^digits):
 // 4 after a run from a statement, 9 after a run from typed shapes; the
@@ -53,25 +54,25 @@ extern const std::string kModeEdgeMessage;
 class Form {
  public:
   // Statement fields.
-  TextField per;  // percent sure
+  TextField percent_sure;
   int relation = kNoRelation;
-  TextField p1;
+  TextField percentile;  // the value the statement bounds
   TextField mode;
-  int per_bar = kPerBar.min;
-  int p1_bar = kP1Bar.min;
+  int percent_bar = kPercentBar.min;
+  int percentile_bar = kPercentileBar.min;
   int mode_bar = kModeBar.min;
   bool statement_enabled = true;  // the "Input Information" frame
 
   // Prior: typed shapes while both fields are editable.
   bool density_bold = false;  // "Density:" bold and red in typed mode
-  TextField para1{.read_only = true};
-  TextField para2{.read_only = true};
+  TextField shape_a{.read_only = true};
+  TextField shape_b{.read_only = true};
 
-  // Statistics.
-  std::array<std::string, 5> stat;
-  std::string stat3_label{kStatLabels[kLowerQuantile]};
-  int stat_bar = kStatBar.min;
-  bool stat_bar_visible = false;
+  // Statistics, and the scroll bar that reads off the lower quantile.
+  std::array<std::string, 5> statistics;
+  std::string quantile_label{kStatisticLabels[kLowerQuantile]};
+  int quantile_bar = kQuantileBar.min;
+  bool quantile_bar_visible = false;
 
   // The last run.
   DensityTable table{};
@@ -83,18 +84,18 @@ class Form {
   void Activate();
 
   // The scroll bars' Change handlers (each sets the bar's value first).
-  void PerBarChanged(int value);
-  void P1BarChanged(int value);
+  void PercentBarChanged(int value);
+  void PercentileBarChanged(int value);
   void ModeBarChanged(int value);
-  void StatBarChanged(int value);
+  void QuantileBarChanged(int value);
 
   // Double-click on a statistics label: the 2.5 % label (3) shows or hides
   // the quantile scroll bar.
-  void StatLabelDoubleClicked(int index);
+  void StatisticLabelDoubleClicked(int index);
   // Double-click on "Density:": switches between the statement and typed a, b.
   void DensityDoubleClicked();
 
-  bool TypedShapes() const { return !para1.read_only && !para2.read_only; }
+  bool TypedShapes() const { return !shape_a.read_only && !shape_b.read_only; }
 
   // "Set Priors". kFitted: the shapes, statistics and table were read and a
   // plot is due (max_density set). kCleared: the engine found no fit or the

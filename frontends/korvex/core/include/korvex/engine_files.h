@@ -24,13 +24,13 @@ struct BetaPrior {
 struct HerdPosteriorInput {
   bool hypergeometric = false;
   BetaPrior prev, se, sp;
-  std::int32_t N = 0;        // herd size, written only for the hypergeometric method
-  std::int32_t n = 0;        // sample size
-  std::int32_t x = 0;        // reactors
-  std::int32_t mc = 0;       // Monte Carlo size, binomial method only
-  std::int32_t burn_in = 0;  // binomial method only
+  std::int32_t N = 0;                 // herd size, written only for the hypergeometric method
+  std::int32_t n = 0;                 // sample size
+  std::int32_t x = 0;                 // reactors
+  std::int32_t monte_carlo_size = 0;  // binomial method only
+  std::int32_t burn_in = 0;           // binomial method only
   double prev0 = 0;
-  double ci = 0;  // credible level as a fraction
+  double credible_level = 0;  // as a fraction
 };
 
 inline constexpr std::string_view kKiv2 = "kiv2";
@@ -60,13 +60,13 @@ bool IsApproximate(SearchEngine engine);
 bool IsHypergeometric(SearchEngine engine);
 
 struct SampleSizeInput {
-  int crit = 0;  // 0 "Type I", 1 "Type II"
-  std::int32_t mcx = 0;
-  std::int32_t mc = 0;
+  int criterion = 0;                       // 0 "Type I", 1 "Type II"
+  std::int32_t data_monte_carlo_size = 0;  // Monte Carlo size of the simulated data
+  std::int32_t monte_carlo_size = 0;
   std::int32_t burn_in = 0;
   std::int32_t N = 0;
-  double tp1 = 0, tp2 = 0;
-  int tdens = 0;  // 0 Beta, 1 Singleton
+  double true_prevalence_a = 0, true_prevalence_b = 0;  // Beta a and b, or the singleton value twice
+  int true_density = 0;                                 // 0 Beta, 1 Singleton
   BetaPrior prev, se, sp;
   double prev0 = 0, p1 = 0, p2 = 0;
   std::int32_t from = 1, to = 1, step = 1;

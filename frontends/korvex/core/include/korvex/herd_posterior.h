@@ -16,12 +16,14 @@ class HerdPosteriorForm {
 
   // Rows: 0 sensitivity, 1 specificity, 2 prevalence.
   std::array<PriorRow, 3> rows;
-  int method_option = kBinomial;  // the selected method option
-  TextField pn;                   // N
-  TextField x, sn, pi0;           // reactors, sample size, prev0
-  TextField ci;                   // interval percent
-  std::array<TextField, 4> out;   // P(H_0|data), estimate, lower, upper
-  TextField max_pn, max_sn, mc, bn;
+  int method_option = kBinomial;     // the selected method option
+  TextField population_size;         // N
+  TextField reactors;                // x
+  TextField sample_size;             // n
+  TextField design_prevalence;       // prev0
+  TextField interval_percent;        // the credible interval's percent
+  std::array<TextField, 4> results;  // P(H_0|data), estimate, lower and upper limit
+  TextField max_population_size, max_sample_size, monte_carlo_size, burn_in;
   int tab = kPriorsTab;
   bool calculate_enabled = false;
   bool set_priors_enabled = true;

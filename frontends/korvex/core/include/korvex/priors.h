@@ -18,16 +18,16 @@ enum Density { kNoDensity = -1, kBeta = 0, kSingletonDensity = 1 };
 // One prior row: the statement (priors tab) and the Beta parameters it fills
 // (input / options tab).
 struct PriorRow {
-  TextField per;  // percent sure
+  TextField percent_sure;
   int relation = kNoRelation;
   bool has_singleton = false;  // the relation list also offers "singleton"
-  TextField p1;                // percentile value
+  TextField percentile;        // the value the statement bounds
   TextField mode;
   int density = kBeta;
   bool has_singleton_density = false;  // the density list also offers "Singleton"
-  TextField para1;
-  TextField para2;
-  bool para2_label_visible = true;
+  TextField shape_a;                   // Beta parameter a, or a singleton's value
+  TextField shape_b;                   // Beta parameter b
+  bool shape_b_label_visible = true;
 };
 
 // The density rule of the sample-size form's true-prevalence row: its second

@@ -37,25 +37,29 @@ class SampleSizeForm {
 
   // "Input" tab.
   int method_option = kNormal;  // -1 none
-  TextField pn;
-  int type_option = 0;  // 0 "Type I", 1 "Type II", -1 none
-  TextField pi0;
-  std::array<TextField, 4> pr;  // p1, p2 (search); p1 (fixed); p2 output (fixed)
+  TextField population_size;    // N
+  int type_option = 0;          // 0 "Type I", 1 "Type II", -1 none
+  TextField design_prevalence;  // prev0
+  TextField p1, p2;             // the probability targets
 
   // "Result" tab.
-  TextField sn, recx, output;
+  TextField found_sample_size;  // n_c, or "Not Satisfied!"
+  TextField found_cut_point;    // x_c
+  TextField listing;            // the engine's output records
 
   // "Fixed n" tab.
   int priors_as_before_option = 0;  // 0 "Yes", 1 "No"
   int fixed_method_option = -1;     // none selected when the form opens
-  TextField pnf;
+  TextField fixed_population_size;
   int fixed_type_option = 0;  // 0 "Type I", 1 "Type II", -1 none
-  TextField pi0f, snf, recxf;
+  TextField fixed_design_prevalence, fixed_sample_size, fixed_p1;
+  TextField fixed_probability, fixed_reactors;  // the result of the run
   bool calculate_fixed_enabled = true;
 
   // "Extra Options" tab.
   bool approximate = true;
-  TextField mcx, mc, bn, max_pn, max_sn;
+  TextField data_monte_carlo_size;  // Monte Carlo size of the simulated data
+  TextField monte_carlo_size, burn_in, max_population_size, max_sample_size;
 
   int tab = kPriorsTab;
   bool set_priors_enabled = true;
