@@ -56,25 +56,26 @@ void SetBar(QScrollBar* bar, int value) {
 
 }  // namespace
 
-GlimmoraWindow::GlimmoraWindow(Services services, QWidget* parent) : QWidget(parent), services_(std::move(services)) {
+GlimmoraWindow::GlimmoraWindow(Services services, QWidget* parent)
+    : FormWindow(parent), services_(std::move(services)) {
   setObjectName("frmQKV1");
   setWindowTitle(Q(kProgram));
 
   // Statement.
   statement_ = new QGroupBox("Input Information", this);
   statement_->setObjectName("frmp1_0");
-  percent_sure_ = Edit("txtper_0", statement_);
+  percent_sure_ = Bind(Edit("txtper_0", statement_), form_.percent_sure);
   percent_bar_ = Bar("vscper", kPercentBar, statement_);
   auto* perLabel = new QLabel("% sure that x", statement_);
   perLabel->setObjectName("lblper1_0");
   relation_ = new QComboBox(statement_);
   relation_->setObjectName("cboper_0");
   for (std::string_view r : kRelations) relation_->addItem(Q(r));
-  percentile_ = Edit("txtp1_0", statement_);
+  percentile_ = Bind(Edit("txtp1_0", statement_), form_.percentile);
   percentile_bar_ = Bar("vscp1", kPercentileBar, statement_);
   auto* modeLabel = new QLabel("and Mode at :", statement_);
   modeLabel->setObjectName("lblper3_0");
-  mode_ = Edit("txtmode_0", statement_);
+  mode_ = Bind(Edit("txtmode_0", statement_), form_.mode);
   mode_bar_ = Bar("vscmode", kModeBar, statement_);
   auto* sg = new QGridLayout(statement_);
   sg->addWidget(percent_sure_, 0, 0);
@@ -95,8 +96,8 @@ GlimmoraWindow::GlimmoraWindow(Services services, QWidget* parent) : QWidget(par
   auto* density = new QComboBox(prior);
   density->setObjectName("cboDensity_0");
   density->addItem(Q(kBetaEntry));
-  shape_a_ = Edit("txtpara1_0", prior);
-  shape_b_ = Edit("txtpara2_0", prior);
+  shape_a_ = Bind(Edit("txtpara1_0", prior), form_.shape_a);
+  shape_b_ = Bind(Edit("txtpara2_0", prior), form_.shape_b);
   auto* pg = new QGridLayout(prior);
   pg->addWidget(density_label_, 0, 0);
   pg->addWidget(density, 0, 1);
@@ -173,24 +174,16 @@ void GlimmoraWindow::showEvent(QShowEvent* event) {
   }
 }
 
-void GlimmoraWindow::Pull() {
-  form_.percent_sure.text = percent_sure_->text().toStdString();
+void GlimmoraWindow::PullOthers() {
   form_.relation = relation_->currentIndex();
-  form_.percentile.text = percentile_->text().toStdString();
-  form_.mode.text = mode_->text().toStdString();
-  form_.shape_a.text = shape_a_->text().toStdString();
-  form_.shape_b.text = shape_b_->text().toStdString();
   for (int i = 0; i < 5; ++i) form_.statistics[i] = statistics_[i]->text().toStdString();
 }
 
-void GlimmoraWindow::Push() {
-  SetText(percent_sure_, form_.percent_sure.text);
+void GlimmoraWindow::PushOthers() {
   {
     const QSignalBlocker block(relation_);
     relation_->setCurrentIndex(form_.relation);
   }
-  SetText(percentile_, form_.percentile.text);
-  SetText(mode_, form_.mode.text);
   SetBar(percent_bar_, form_.percent_bar);
   SetBar(percentile_bar_, form_.percentile_bar);
   SetBar(mode_bar_, form_.mode_bar);
@@ -202,10 +195,6 @@ void GlimmoraWindow::Push() {
   QPalette palette = density_label_->palette();
   palette.setColor(QPalette::WindowText, form_.density_bold ? QColor(255, 0, 0) : QColor(0, 0, 0));
   density_label_->setPalette(palette);
-  SetText(shape_a_, form_.shape_a.text);
-  SetText(shape_b_, form_.shape_b.text);
-  shape_a_->setReadOnly(form_.shape_a.read_only);
-  shape_b_->setReadOnly(form_.shape_b.read_only);
 
   for (int i = 0; i < 5; ++i) SetText(statistics_[i], form_.statistics[i]);
   statistic_labels_[kLowerQuantile]->setText(QString::fromStdString(form_.quantile_label));

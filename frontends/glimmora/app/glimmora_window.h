@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 
+#include "frontends/form_window.h"
 #include "glimmora/form.h"
 
 class QComboBox;
@@ -29,7 +30,7 @@ class DoubleClickLabel : public QLabel {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 
-class GlimmoraWindow : public QWidget {
+class GlimmoraWindow : public frontends::FormWindow {
   Q_OBJECT
  public:
   explicit GlimmoraWindow(Services services, QWidget* parent = nullptr);
@@ -42,14 +43,8 @@ class GlimmoraWindow : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
-  void Pull();
-  void Push();
-  template <class F>
-  void Handle(F&& handler) {
-    Pull();
-    handler();
-    Push();
-  }
+  void PullOthers() override;
+  void PushOthers() override;
   void SetPriors();
   void ShowPicture(QImage image);
 

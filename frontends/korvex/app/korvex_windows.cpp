@@ -55,25 +55,6 @@ QRadioButton* Radio(QWidget* parent, QButtonGroup* group, int id, const QString&
 
 QString Indexed(const char* name, int i) { return QString("%1_%2").arg(name).arg(i); }
 
-void ApplyShade(QLineEdit* e, Shade shade) {
-  const QPalette app = QApplication::palette();
-  QPalette p = e->palette();
-  const QPalette::ColorRole role = shade == Shade::Window ? QPalette::Base
-                                   : shade == Shade::Menu ? QPalette::Window
-                                                          : QPalette::HighlightedText;
-  p.setColor(QPalette::Base, app.color(role));
-  e->setPalette(p);
-}
-
-void Show(QLineEdit* e, const TextField& f) {
-  e->setText(Q(f.text));
-  e->setEnabled(f.enabled);
-  e->setVisible(f.visible);
-  ApplyShade(e, f.shade);
-}
-
-void Take(QLineEdit* e, TextField& f) { f.text = e->text().toStdString(); }
-
 // A radio group's checked id, or -1.
 void Check(QButtonGroup* group, int id) {
   if (id < 0) {
@@ -93,29 +74,34 @@ struct RowTexts {
   const char* shape_b_label;
 };
 
+// Binds a text box to its field of the form state (FormWindow::Bind).
+using Binder = std::function<QLineEdit*(QLineEdit*, TextField&)>;
+
 // The statement frame of a row on the priors tab.
-QGroupBox* StatementFrame(QWidget* parent, int i, const RowTexts& t, bool singleton, PriorRowControls& c) {
+QGroupBox* StatementFrame(QWidget* parent, int i, const RowTexts& t, bool singleton, PriorRow& row, PriorRowControls& c,
+                          const Binder& bind) {
   auto* box = new QGroupBox(t.statement_frame, parent);
   box->setObjectName(Indexed("frmp1", i));
   auto* g = new QHBoxLayout(box);
-  c.percent_sure = Edit(box, Indexed("txtper", i));
+  QLineEdit* percent_sure = bind(Edit(box, Indexed("txtper", i)), row.percent_sure);
   c.relation = new QComboBox(box);
   c.relation->setObjectName(Indexed("cboper", i));
   c.relation->addItems({"greater than", "less than"});
   if (singleton) c.relation->addItem("singleton");
-  c.percentile = Edit(box, Indexed("txtp1", i));
-  c.mode = Edit(box, Indexed("txtmode", i));
-  g->addWidget(c.percent_sure);
+  QLineEdit* percentile = bind(Edit(box, Indexed("txtp1", i)), row.percentile);
+  QLineEdit* mode = bind(Edit(box, Indexed("txtmode", i)), row.mode);
+  g->addWidget(percent_sure);
   g->addWidget(Label(box, t.percent_sure_label, Indexed("lblper1", i)));
   g->addWidget(c.relation);
-  g->addWidget(c.percentile);
+  g->addWidget(percentile);
   g->addWidget(Label(box, "and Mode at :", Indexed("lblper3", i)));
-  g->addWidget(c.mode);
+  g->addWidget(mode);
   return box;
 }
 
 // The parameter frame of a row on the input / options tab.
-QGroupBox* PriorFrame(QWidget* parent, int i, const RowTexts& t, bool singleton, PriorRowControls& c) {
+QGroupBox* PriorFrame(QWidget* parent, int i, const RowTexts& t, bool singleton, PriorRow& row, PriorRowControls& c,
+                      const Binder& bind) {
   auto* box = new QGroupBox(t.prior_frame, parent);
   box->setObjectName(Indexed("frmprior", i));
   auto* g = new QGridLayout(box);
@@ -123,37 +109,28 @@ QGroupBox* PriorFrame(QWidget* parent, int i, const RowTexts& t, bool singleton,
   c.density->setObjectName(Indexed("cboDensity", i));
   c.density->addItem("Beta");
   if (singleton) c.density->addItem("Singleton");
-  c.shape_a = Edit(box, Indexed("txtpara1", i));
-  c.shape_b = Edit(box, Indexed("txtpara2", i));
+  QLineEdit* shape_a = bind(Edit(box, Indexed("txtpara1", i)), row.shape_a);
+  QLineEdit* shape_b = bind(Edit(box, Indexed("txtpara2", i)), row.shape_b);
   c.shape_b_label = Label(box, t.shape_b_label, Indexed("lblpara2", i));
   g->addWidget(Label(box, "Density:", Indexed("lbldensity", i)), 0, 0);
   g->addWidget(c.density, 0, 1);
   g->addWidget(Label(box, t.shape_a_label, Indexed("lblpara1", i)), 1, 0);
-  g->addWidget(c.shape_a, 1, 1);
+  g->addWidget(shape_a, 1, 1);
   g->addWidget(c.shape_b_label, 2, 0);
-  g->addWidget(c.shape_b, 2, 1);
+  g->addWidget(shape_b, 2, 1);
   return box;
 }
 
+// The parts of a prior row that are not text boxes.
 void ShowRow(PriorRowControls& c, const PriorRow& r) {
-  Show(c.percent_sure, r.percent_sure);
   c.relation->setCurrentIndex(r.relation);
-  Show(c.percentile, r.percentile);
-  Show(c.mode, r.mode);
   c.density->setCurrentIndex(r.density);
-  Show(c.shape_a, r.shape_a);
-  Show(c.shape_b, r.shape_b);
   c.shape_b_label->setVisible(r.shape_b_label_visible);
 }
 
-void TakeRow(PriorRowControls& c, PriorRow& r) {
-  Take(c.percent_sure, r.percent_sure);
+void TakeRow(const PriorRowControls& c, PriorRow& r) {
   r.relation = c.relation->currentIndex();
-  Take(c.percentile, r.percentile);
-  Take(c.mode, r.mode);
   r.density = c.density->currentIndex();
-  Take(c.shape_a, r.shape_a);
-  Take(c.shape_b, r.shape_b);
 }
 
 QWidget* Labelled(QWidget* parent, const QString& label, QWidget* field) {
@@ -201,7 +178,7 @@ StartWindow::StartWindow(Services& services, Navigation navigation, QWidget* par
 // ---- herd-posterior form ----------------------------------------------------
 
 HerdPosteriorWindow::HerdPosteriorWindow(Services& services, Navigation navigation, QWidget* parent)
-    : QWidget(parent), services_(services), navigation_(std::move(navigation)) {
+    : FormWindow(parent), services_(services), navigation_(std::move(navigation)) {
   setObjectName("frmQX1");
   setWindowTitle("Vuvudedazidur1");
   auto* v = new QVBoxLayout(this);
@@ -213,64 +190,64 @@ HerdPosteriorWindow::HerdPosteriorWindow(Services& services, Navigation navigati
       {"Prior Information For Sensitivity", "Prior for se", "% sure that se", "a_se :", "b_se :"},
       {"Prior Information For Specificity", "Prior for sp", "% sure that sp", "a_sp :", "b_sp :"},
       {"Prior Information For Prevalence", "Prior for prev", "% sure that prev", "a_prev :", "b_prev :"}};
+  const Binder bind = [this](QLineEdit* edit, TextField& field) { return Bind(edit, field); };
 
   auto* priors = new QWidget(tabs_);
   auto* pv = new QVBoxLayout(priors);
-  for (int i = 0; i < 3; ++i) pv->addWidget(StatementFrame(priors, i, texts[i], false, rows_[i]));
+  for (int i = 0; i < 3; ++i) pv->addWidget(StatementFrame(priors, i, texts[i], false, form_.rows[i], rows_[i], bind));
   tabs_->addTab(priors, "Determine Priors");
 
   auto* options = new QWidget(tabs_);
   auto* og = new QGridLayout(options);
-  for (int i = 0; i < 3; ++i) og->addWidget(PriorFrame(options, i, texts[i], false, rows_[i]), 0, i);
+  for (int i = 0; i < 3; ++i)
+    og->addWidget(PriorFrame(options, i, texts[i], false, form_.rows[i], rows_[i], bind), 0, i);
   auto* method_box = new QGroupBox("Method", options);
   method_box->setObjectName("frmmethod");
   auto* mv = new QVBoxLayout(method_box);
   method_ = new QButtonGroup(this);
   mv->addWidget(Radio(method_box, method_, 0, "Hypergeometric", "optmethod_0"));
   mv->addWidget(Radio(method_box, method_, 1, "Binomial", "optmethod_1"));
-  population_size_ = Edit(method_box, "txtPN");
-  mv->addWidget(Labelled(method_box, "N :", population_size_));
+  QLineEdit* population_size = Bind(Edit(method_box, "txtPN"), form_.population_size);
+  mv->addWidget(Labelled(method_box, "N :", population_size));
   og->addWidget(method_box, 1, 0);
   auto* data_box = new QGroupBox(options);
   data_box->setObjectName("frmempty");
   auto* dv = new QVBoxLayout(data_box);
-  reactors_ = Edit(data_box, "txtx");
-  sample_size_ = Edit(data_box, "txtsn");
-  design_prevalence_ = Edit(data_box, "txtpi0");
-  dv->addWidget(Labelled(data_box, "no. reactors :", reactors_));
-  dv->addWidget(Labelled(data_box, "Sample Size :", sample_size_));
-  dv->addWidget(Labelled(data_box, "prev0 :", design_prevalence_));
+  QLineEdit* reactors = Bind(Edit(data_box, "txtx"), form_.reactors);
+  QLineEdit* sample_size = Bind(Edit(data_box, "txtsn"), form_.sample_size);
+  QLineEdit* design_prevalence = Bind(Edit(data_box, "txtpi0"), form_.design_prevalence);
+  dv->addWidget(Labelled(data_box, "no. reactors :", reactors));
+  dv->addWidget(Labelled(data_box, "Sample Size :", sample_size));
+  dv->addWidget(Labelled(data_box, "prev0 :", design_prevalence));
   og->addWidget(data_box, 1, 1);
   auto* out_box = new QGroupBox("Output for prev", options);
   out_box->setObjectName("frmoutput");
   auto* ov = new QGridLayout(out_box);
-  interval_percent_ = Edit(out_box, "txtCI");
-  for (int i = 0; i < 4; ++i) {
-    results_[i] = Edit(out_box, Indexed("txtout", i));
-    results_[i]->setReadOnly(true);
-  }
+  QLineEdit* interval_percent = Bind(Edit(out_box, "txtCI"), form_.interval_percent);
+  std::array<QLineEdit*, 4> results{};
+  for (int i = 0; i < 4; ++i) results[i] = Bind(Edit(out_box, Indexed("txtout", i)), form_.results[i]);
   ov->addWidget(Label(out_box, "P(H_0|data) :", "lblout_0"), 0, 0);
-  ov->addWidget(results_[0], 0, 1, 1, 3);
+  ov->addWidget(results[0], 0, 1, 1, 3);
   ov->addWidget(Label(out_box, "Est. prev :", "lblout_1"), 1, 0);
-  ov->addWidget(results_[1], 1, 1, 1, 3);
-  ov->addWidget(interval_percent_, 2, 0);
+  ov->addWidget(results[1], 1, 1, 1, 3);
+  ov->addWidget(interval_percent, 2, 0);
   ov->addWidget(Label(out_box, "% C.I. :", "lblout_2"), 2, 1);
-  ov->addWidget(results_[2], 3, 0);
+  ov->addWidget(results[2], 3, 0);
   ov->addWidget(Label(out_box, "and", "lblout_3"), 3, 1);
-  ov->addWidget(results_[3], 3, 2);
+  ov->addWidget(results[3], 3, 2);
   og->addWidget(out_box, 1, 2);
   tabs_->addTab(options, "Options and Output");
 
   auto* extra = new QWidget(tabs_);
   auto* ev = new QVBoxLayout(extra);
-  max_population_size_ = Edit(extra, "txtMaxPN");
-  max_sample_size_ = Edit(extra, "txtMaxsn");
-  monte_carlo_size_ = Edit(extra, "txtMC");
-  burn_in_ = Edit(extra, "txtbn");
-  ev->addWidget(Labelled(extra, "Max no. Population Size :", max_population_size_));
-  ev->addWidget(Labelled(extra, "Max no. Sample Size :", max_sample_size_));
-  ev->addWidget(Labelled(extra, "Monto Carlo Size for binomial Case :", monte_carlo_size_));
-  ev->addWidget(Labelled(extra, "Burn-in Size for binomial Case :", burn_in_));
+  QLineEdit* max_population_size = Bind(Edit(extra, "txtMaxPN"), form_.max_population_size);
+  QLineEdit* max_sample_size = Bind(Edit(extra, "txtMaxsn"), form_.max_sample_size);
+  QLineEdit* monte_carlo_size = Bind(Edit(extra, "txtMC"), form_.monte_carlo_size);
+  QLineEdit* burn_in = Bind(Edit(extra, "txtbn"), form_.burn_in);
+  ev->addWidget(Labelled(extra, "Max no. Population Size :", max_population_size));
+  ev->addWidget(Labelled(extra, "Max no. Sample Size :", max_sample_size));
+  ev->addWidget(Labelled(extra, "Monto Carlo Size for binomial Case :", monte_carlo_size));
+  ev->addWidget(Labelled(extra, "Burn-in Size for binomial Case :", burn_in));
   ev->addStretch();
   tabs_->addTab(extra, "Extra Options");
 
@@ -294,37 +271,15 @@ HerdPosteriorWindow::HerdPosteriorWindow(Services& services, Navigation navigati
   Push();
 }
 
-void HerdPosteriorWindow::Pull() {
+void HerdPosteriorWindow::PullOthers() {
   for (std::size_t i = 0; i < rows_.size(); ++i) TakeRow(rows_[i], form_.rows[i]);
   form_.method_option = method_->checkedId();
-  for (auto [e, f] : {std::pair{population_size_, &form_.population_size},
-                      {reactors_, &form_.reactors},
-                      {sample_size_, &form_.sample_size},
-                      {design_prevalence_, &form_.design_prevalence},
-                      {interval_percent_, &form_.interval_percent},
-                      {max_population_size_, &form_.max_population_size},
-                      {max_sample_size_, &form_.max_sample_size},
-                      {monte_carlo_size_, &form_.monte_carlo_size},
-                      {burn_in_, &form_.burn_in}})
-    Take(e, *f);
-  for (std::size_t i = 0; i < results_.size(); ++i) Take(results_[i], form_.results[i]);
 }
 
-void HerdPosteriorWindow::Push() {
+void HerdPosteriorWindow::PushOthers() {
   const QSignalBlocker block_tabs(tabs_);
   for (std::size_t i = 0; i < rows_.size(); ++i) ShowRow(rows_[i], form_.rows[i]);
   Check(method_, form_.method_option);
-  for (auto [e, f] : {std::pair{population_size_, &form_.population_size},
-                      {reactors_, &form_.reactors},
-                      {sample_size_, &form_.sample_size},
-                      {design_prevalence_, &form_.design_prevalence},
-                      {interval_percent_, &form_.interval_percent},
-                      {max_population_size_, &form_.max_population_size},
-                      {max_sample_size_, &form_.max_sample_size},
-                      {monte_carlo_size_, &form_.monte_carlo_size},
-                      {burn_in_, &form_.burn_in}})
-    Show(e, *f);
-  for (std::size_t i = 0; i < results_.size(); ++i) Show(results_[i], form_.results[i]);
   tabs_->setCurrentIndex(form_.tab);
   calculate_->setEnabled(form_.calculate_enabled);
   set_priors_->setEnabled(form_.set_priors_enabled);
@@ -369,7 +324,8 @@ SampleSizeWindow::~SampleSizeWindow() = default;
 const QImage& SampleSizeWindow::picture() const { return picture_->image(); }
 
 SampleSizeWindow::SampleSizeWindow(Services& services, Navigation navigation, QWidget* parent)
-    : QWidget(parent), services_(services), navigation_(std::move(navigation)) {
+    : FormWindow(parent), services_(services), navigation_(std::move(navigation)) {
+  const Binder bind = [this](QLineEdit* edit, TextField& field) { return Bind(edit, field); };
   setObjectName("frmQX2");
   setWindowTitle("Vuvudedazidur2");
   auto* v = new QVBoxLayout(this);
@@ -386,13 +342,14 @@ SampleSizeWindow::SampleSizeWindow(Services& services, Navigation navigation, QW
   // "Priors"
   auto* priors = new QWidget(tabs_);
   auto* pv = new QVBoxLayout(priors);
-  for (int i = 0; i < 4; ++i) pv->addWidget(StatementFrame(priors, i, texts[i], i == 2, rows_[i]));
+  for (int i = 0; i < 4; ++i) pv->addWidget(StatementFrame(priors, i, texts[i], i == 2, form_.rows[i], rows_[i], bind));
   tabs_->addTab(priors, "Priors");
 
   // "Input"
   auto* input = new QWidget(tabs_);
   auto* ig = new QGridLayout(input);
-  for (int i = 0; i < 4; ++i) ig->addWidget(PriorFrame(input, i, texts[i], i == 2, rows_[i]), 0, i);
+  for (int i = 0; i < 4; ++i)
+    ig->addWidget(PriorFrame(input, i, texts[i], i == 2, form_.rows[i], rows_[i], bind), 0, i);
   auto* method_box = new QGroupBox("Method", input);
   method_box->setObjectName("frmmethod_0");
   auto* mg = new QGridLayout(method_box);
@@ -401,20 +358,20 @@ SampleSizeWindow::SampleSizeWindow(Services& services, Navigation navigation, QW
   mg->addWidget(Radio(method_box, method_, 0, "Hypergeometric", "optmethod_0"), 0, 0);
   mg->addWidget(Radio(method_box, method_, 1, "Binomial", "optmethod_1"), 1, 0);
   mg->addWidget(Radio(method_box, method_, 2, "Normal Approx.", "optmethod_2"), 2, 0);
-  population_size_ = Edit(method_box, "txtPN");
-  mg->addWidget(Labelled(method_box, "N :", population_size_), 0, 1);
+  QLineEdit* population_size = Bind(Edit(method_box, "txtPN"), form_.population_size);
+  mg->addWidget(Labelled(method_box, "N :", population_size), 0, 1);
   mg->addWidget(Radio(method_box, type_, 0, "Type I", "opttype_0"), 1, 1);
   mg->addWidget(Radio(method_box, type_, 1, "Type II", "opttype_1"), 2, 1);
   ig->addWidget(method_box, 1, 0, 1, 2);
   auto* params = new QGroupBox("Parameters", input);
   params->setObjectName("frmempty_0");
   auto* pg = new QVBoxLayout(params);
-  design_prevalence_ = Edit(params, "txtpi0");
-  p1_ = Edit(params, "txtpr_0");
-  p2_ = Edit(params, "txtpr_1");
-  pg->addWidget(Labelled(params, "prev0 :", design_prevalence_));
-  pg->addWidget(Labelled(params, "  p1 :", p1_));
-  pg->addWidget(Labelled(params, " p2  :", p2_));
+  QLineEdit* design_prevalence = Bind(Edit(params, "txtpi0"), form_.design_prevalence);
+  QLineEdit* p1 = Bind(Edit(params, "txtpr_0"), form_.p1);
+  QLineEdit* p2 = Bind(Edit(params, "txtpr_1"), form_.p2);
+  pg->addWidget(Labelled(params, "prev0 :", design_prevalence));
+  pg->addWidget(Labelled(params, "  p1 :", p1));
+  pg->addWidget(Labelled(params, " p2  :", p2));
   ig->addWidget(params, 1, 2, 1, 2);
   tabs_->addTab(input, "Input");
 
@@ -425,13 +382,13 @@ SampleSizeWindow::SampleSizeWindow(Services& services, Navigation navigation, QW
   rg->addWidget(calculate_, 0, 0);
   auto* ss = new QGroupBox("Calculated n_c", result);
   ss->setObjectName("frmSS");
-  found_sample_size_ = Edit(ss, "txtsn");
-  (new QVBoxLayout(ss))->addWidget(found_sample_size_);
+  QLineEdit* found_sample_size = Bind(Edit(ss, "txtsn"), form_.found_sample_size);
+  (new QVBoxLayout(ss))->addWidget(found_sample_size);
   rg->addWidget(ss, 0, 1);
   auto* xc = new QGroupBox("Value of x_c achieving criterion", result);
   xc->setObjectName("Frame1");
-  found_cut_point_ = Edit(xc, "txtrecx");
-  (new QVBoxLayout(xc))->addWidget(found_cut_point_);
+  QLineEdit* found_cut_point = Bind(Edit(xc, "txtrecx"), form_.found_cut_point);
+  (new QVBoxLayout(xc))->addWidget(found_cut_point);
   rg->addWidget(xc, 0, 2);
   rg->addWidget(Label(result, "                       n           reactor           Prob.", "Label1"), 1, 0, 1, 3);
   listing_ = new QPlainTextEdit(result);
@@ -461,28 +418,28 @@ SampleSizeWindow::SampleSizeWindow(Services& services, Navigation navigation, QW
   fixed_type_ = new QButtonGroup(this);
   mfl->addWidget(Radio(mf, fixed_method_, 0, "Hypergeometric", "optmethodf_0"), 0, 0);
   mfl->addWidget(Radio(mf, fixed_method_, 1, "Binomial", "optmethodf_1"), 1, 0);
-  fixed_population_size_ = Edit(mf, "txtPNf");
-  mfl->addWidget(Labelled(mf, "N :", fixed_population_size_), 0, 1);
+  QLineEdit* fixed_population_size = Bind(Edit(mf, "txtPNf"), form_.fixed_population_size);
+  mfl->addWidget(Labelled(mf, "N :", fixed_population_size), 0, 1);
   mfl->addWidget(Radio(mf, fixed_type_, 0, "Type I", "opttype_2"), 1, 1);
   mfl->addWidget(Radio(mf, fixed_type_, 1, "Type II", "opttype_3"), 2, 1);
   fg->addWidget(mf, 1, 0);
   auto* pfix = new QGroupBox("Parameters", fixed);
   pfix->setObjectName("frmempty_1");
   auto* pfv = new QVBoxLayout(pfix);
-  fixed_design_prevalence_ = Edit(pfix, "txtpi0f");
-  fixed_sample_size_ = Edit(pfix, "txtsnf");
-  fixed_p1_ = Edit(pfix, "txtpr_2");
-  pfv->addWidget(Labelled(pfix, "prev0 :", fixed_design_prevalence_));
-  pfv->addWidget(Labelled(pfix, " n   :", fixed_sample_size_));
-  pfv->addWidget(Labelled(pfix, " p1  :", fixed_p1_));
+  QLineEdit* fixed_design_prevalence = Bind(Edit(pfix, "txtpi0f"), form_.fixed_design_prevalence);
+  QLineEdit* fixed_sample_size = Bind(Edit(pfix, "txtsnf"), form_.fixed_sample_size);
+  QLineEdit* fixed_p1 = Bind(Edit(pfix, "txtpr_2"), form_.fixed_p1);
+  pfv->addWidget(Labelled(pfix, "prev0 :", fixed_design_prevalence));
+  pfv->addWidget(Labelled(pfix, " n   :", fixed_sample_size));
+  pfv->addWidget(Labelled(pfix, " p1  :", fixed_p1));
   fg->addWidget(pfix, 1, 1);
   auto* of = new QGroupBox("Output", fixed);
   of->setObjectName("frmoutputf");
   auto* ofv = new QVBoxLayout(of);
-  fixed_probability_ = Edit(of, "txtpr_3");
-  fixed_reactors_ = Edit(of, "txtrecxf");
-  ofv->addWidget(Labelled(of, "  p2 :", fixed_probability_));
-  ofv->addWidget(Labelled(of, "Reactor :", fixed_reactors_));
+  QLineEdit* fixed_probability = Bind(Edit(of, "txtpr_3"), form_.fixed_probability);
+  QLineEdit* fixed_reactors = Bind(Edit(of, "txtrecxf"), form_.fixed_reactors);
+  ofv->addWidget(Labelled(of, "  p2 :", fixed_probability));
+  ofv->addWidget(Labelled(of, "Reactor :", fixed_reactors));
   fg->addWidget(of, 2, 0);
   calculate_fixed_ = Button(fixed, "Calculate", "cmdcalf");
   fg->addWidget(calculate_fixed_, 2, 1);
@@ -494,17 +451,17 @@ SampleSizeWindow::SampleSizeWindow(Services& services, Navigation navigation, QW
   approximate_ = new QCheckBox("Approximate Method", extra);
   approximate_->setObjectName("chkapp");
   ev->addWidget(approximate_);
-  data_monte_carlo_size_ = Edit(extra, "txtMCx");
-  monte_carlo_size_ = Edit(extra, "txtMC");
-  burn_in_ = Edit(extra, "txtbn");
-  max_population_size_ = Edit(extra, "txtMaxPN");
-  max_sample_size_ = Edit(extra, "txtMaxsn");
+  QLineEdit* data_monte_carlo_size = Bind(Edit(extra, "txtMCx"), form_.data_monte_carlo_size);
+  QLineEdit* monte_carlo_size = Bind(Edit(extra, "txtMC"), form_.monte_carlo_size);
+  QLineEdit* burn_in = Bind(Edit(extra, "txtbn"), form_.burn_in);
+  QLineEdit* max_population_size = Bind(Edit(extra, "txtMaxPN"), form_.max_population_size);
+  QLineEdit* max_sample_size = Bind(Edit(extra, "txtMaxsn"), form_.max_sample_size);
   ev->addWidget(Labelled(
-      extra, "Monto Carlo Size for hypergeometric and binomial Cases (generate data) :", data_monte_carlo_size_));
-  ev->addWidget(Labelled(extra, "Monto Carlo Size for binomial and normal Case :", monte_carlo_size_));
-  ev->addWidget(Labelled(extra, "Burn-in Size for binomial Case :", burn_in_));
-  ev->addWidget(Labelled(extra, "Max no. Population Size :", max_population_size_));
-  ev->addWidget(Labelled(extra, "Max no. Sample Size :", max_sample_size_));
+      extra, "Monto Carlo Size for hypergeometric and binomial Cases (generate data) :", data_monte_carlo_size));
+  ev->addWidget(Labelled(extra, "Monto Carlo Size for binomial and normal Case :", monte_carlo_size));
+  ev->addWidget(Labelled(extra, "Burn-in Size for binomial Case :", burn_in));
+  ev->addWidget(Labelled(extra, "Max no. Population Size :", max_population_size));
+  ev->addWidget(Labelled(extra, "Max no. Sample Size :", max_sample_size));
   ev->addStretch();
   tabs_->addTab(extra, "Extra Options");
 
@@ -544,7 +501,7 @@ SampleSizeWindow::SampleSizeWindow(Services& services, Navigation navigation, QW
   Push();
 }
 
-void SampleSizeWindow::Pull() {
+void SampleSizeWindow::PullOthers() {
   for (std::size_t i = 0; i < rows_.size(); ++i) TakeRow(rows_[i], form_.rows[i]);
   form_.method_option = method_->checkedId();
   form_.type_option = type_->checkedId();
@@ -552,27 +509,9 @@ void SampleSizeWindow::Pull() {
   form_.fixed_method_option = fixed_method_->checkedId();
   form_.fixed_type_option = fixed_type_->checkedId();
   form_.approximate = approximate_->isChecked();
-  for (auto [e, f] : {std::pair{population_size_, &form_.population_size},
-                      {design_prevalence_, &form_.design_prevalence},
-                      {found_sample_size_, &form_.found_sample_size},
-                      {found_cut_point_, &form_.found_cut_point},
-                      {fixed_population_size_, &form_.fixed_population_size},
-                      {fixed_design_prevalence_, &form_.fixed_design_prevalence},
-                      {fixed_sample_size_, &form_.fixed_sample_size},
-                      {fixed_reactors_, &form_.fixed_reactors},
-                      {data_monte_carlo_size_, &form_.data_monte_carlo_size},
-                      {monte_carlo_size_, &form_.monte_carlo_size},
-                      {burn_in_, &form_.burn_in},
-                      {max_population_size_, &form_.max_population_size},
-                      {max_sample_size_, &form_.max_sample_size},
-                      {p1_, &form_.p1},
-                      {p2_, &form_.p2},
-                      {fixed_p1_, &form_.fixed_p1},
-                      {fixed_probability_, &form_.fixed_probability}})
-    Take(e, *f);
 }
 
-void SampleSizeWindow::Push() {
+void SampleSizeWindow::PushOthers() {
   const QSignalBlocker block_tabs(tabs_);
   for (std::size_t i = 0; i < rows_.size(); ++i) ShowRow(rows_[i], form_.rows[i]);
   Check(method_, form_.method_option);
@@ -581,24 +520,6 @@ void SampleSizeWindow::Push() {
   Check(fixed_method_, form_.fixed_method_option);
   Check(fixed_type_, form_.fixed_type_option);
   approximate_->setChecked(form_.approximate);
-  for (auto [e, f] : {std::pair{population_size_, &form_.population_size},
-                      {design_prevalence_, &form_.design_prevalence},
-                      {found_sample_size_, &form_.found_sample_size},
-                      {found_cut_point_, &form_.found_cut_point},
-                      {fixed_population_size_, &form_.fixed_population_size},
-                      {fixed_design_prevalence_, &form_.fixed_design_prevalence},
-                      {fixed_sample_size_, &form_.fixed_sample_size},
-                      {fixed_reactors_, &form_.fixed_reactors},
-                      {data_monte_carlo_size_, &form_.data_monte_carlo_size},
-                      {monte_carlo_size_, &form_.monte_carlo_size},
-                      {burn_in_, &form_.burn_in},
-                      {max_population_size_, &form_.max_population_size},
-                      {max_sample_size_, &form_.max_sample_size},
-                      {p1_, &form_.p1},
-                      {p2_, &form_.p2},
-                      {fixed_p1_, &form_.fixed_p1},
-                      {fixed_probability_, &form_.fixed_probability}})
-    Show(e, *f);
   if (shown_listing_ != form_.listing.text) {
     shown_listing_ = form_.listing.text;
     listing_->setPlainText(Q(shown_listing_));

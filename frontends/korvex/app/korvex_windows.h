@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "frontends/form_window.h"
 #include "korvex/herd_posterior.h"
 #include "korvex/sample_size.h"
 
@@ -26,16 +27,12 @@ class QTabWidget;
 
 namespace korvex {
 
-// The controls of one prior row: the statement (priors tab) and the
-// parameters (input / options tab).
+// The controls of one prior row besides its text boxes: the statement's
+// relation (priors tab), the density and the label of parameter b (input /
+// options tab).
 struct PriorRowControls {
-  QLineEdit* percent_sure = nullptr;
   QComboBox* relation = nullptr;
-  QLineEdit* percentile = nullptr;
-  QLineEdit* mode = nullptr;
   QComboBox* density = nullptr;
-  QLineEdit* shape_a = nullptr;
-  QLineEdit* shape_b = nullptr;
   QLabel* shape_b_label = nullptr;
 };
 
@@ -57,7 +54,7 @@ class StartWindow : public QWidget {
   Navigation navigation_;
 };
 
-class HerdPosteriorWindow : public QWidget {
+class HerdPosteriorWindow : public frontends::FormWindow {
   Q_OBJECT
  public:
   HerdPosteriorWindow(Services& services, Navigation navigation, QWidget* parent = nullptr);
@@ -67,14 +64,8 @@ class HerdPosteriorWindow : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void Pull();
-  void Push();
-  template <class F>
-  void Handle(F&& handler) {
-    Pull();
-    handler();
-    Push();
-  }
+  void PullOthers() override;
+  void PushOthers() override;
 
   Services& services_;
   Navigation navigation_;
@@ -84,13 +75,10 @@ class HerdPosteriorWindow : public QWidget {
   QTabWidget* tabs_ = nullptr;
   std::array<PriorRowControls, 3> rows_;
   QButtonGroup* method_ = nullptr;
-  QLineEdit *population_size_, *reactors_, *sample_size_, *design_prevalence_, *interval_percent_,
-      *max_population_size_, *max_sample_size_, *monte_carlo_size_, *burn_in_;
-  std::array<QLineEdit*, 4> results_{};
   QPushButton *set_priors_, *calculate_, *help_, *exit_;
 };
 
-class SampleSizeWindow : public QWidget {
+class SampleSizeWindow : public frontends::FormWindow {
   Q_OBJECT
  public:
   SampleSizeWindow(Services& services, Navigation navigation, QWidget* parent = nullptr);
@@ -104,14 +92,8 @@ class SampleSizeWindow : public QWidget {
  private:
   class Picture;
 
-  void Pull();
-  void Push();
-  template <class F>
-  void Handle(F&& handler) {
-    Pull();
-    handler();
-    Push();
-  }
+  void PullOthers() override;
+  void PushOthers() override;
 
   Services& services_;
   Navigation navigation_;
@@ -122,13 +104,9 @@ class SampleSizeWindow : public QWidget {
   QTabWidget* tabs_ = nullptr;
   std::array<PriorRowControls, 4> rows_;
   QButtonGroup *method_, *type_, *priors_as_before_, *fixed_method_, *fixed_type_;
-  QLineEdit *population_size_, *design_prevalence_, *found_sample_size_, *found_cut_point_, *fixed_population_size_,
-      *fixed_design_prevalence_, *fixed_sample_size_, *fixed_reactors_;
-  QLineEdit *p1_, *p2_, *fixed_p1_, *fixed_probability_;
   QPlainTextEdit* listing_ = nullptr;
   std::string shown_listing_;  // the listing the text box holds
   QCheckBox* approximate_ = nullptr;
-  QLineEdit *data_monte_carlo_size_, *monte_carlo_size_, *burn_in_, *max_population_size_, *max_sample_size_;
   QLabel* picture_label_ = nullptr;
   QPushButton *set_priors_, *help_, *exit_, *calculate_, *calculate_fixed_;
 };

@@ -17,4 +17,11 @@ struct TextField {
   Shade shade = Shade::Window;
 };
 
+// An empty field the user cannot type into (a result).
+inline TextField ReadOnlyField() {
+  TextField field;
+  field.read_only = true;
+  return field;
+}
+
 }  // namespace frontends

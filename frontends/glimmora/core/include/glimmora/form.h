@@ -65,8 +65,8 @@ class Form {
 
   // Prior: typed shapes while both fields are editable.
   bool density_bold = false;  // "Density:" bold and red in typed mode
-  TextField shape_a{.read_only = true};
-  TextField shape_b{.read_only = true};
+  TextField shape_a = frontends::ReadOnlyField();
+  TextField shape_b = frontends::ReadOnlyField();
 
   // Statistics, and the scroll bar that reads off the lower quantile.
   std::array<std::string, 5> statistics;

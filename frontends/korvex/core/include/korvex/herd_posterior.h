@@ -16,13 +16,15 @@ class HerdPosteriorForm {
 
   // Rows: 0 sensitivity, 1 specificity, 2 prevalence.
   std::array<PriorRow, 3> rows;
-  int method_option = kBinomial;     // the selected method option
-  TextField population_size;         // N
-  TextField reactors;                // x
-  TextField sample_size;             // n
-  TextField design_prevalence;       // prev0
-  TextField interval_percent;        // the credible interval's percent
-  std::array<TextField, 4> results;  // P(H_0|data), estimate, lower and upper limit
+  int method_option = kBinomial;  // the selected method option
+  TextField population_size;      // N
+  TextField reactors;             // x
+  TextField sample_size;          // n
+  TextField design_prevalence;    // prev0
+  TextField interval_percent;     // the credible interval's percent
+  // P(H_0|data), estimate, lower and upper limit.
+  std::array<TextField, 4> results{frontends::ReadOnlyField(), frontends::ReadOnlyField(), frontends::ReadOnlyField(),
+                                   frontends::ReadOnlyField()};
   TextField max_population_size, max_sample_size, monte_carlo_size, burn_in;
   int tab = kPriorsTab;
   bool calculate_enabled = false;

@@ -1,0 +1,47 @@
+// A window over a GUI-free form state (Qt Widgets). Every handler runs the
+// same way: the window copies its controls into the form (Pull), the form's
+// handler runs, and the window shows the form again (Push). Text boxes are
+// bound once to their fields; a window pulls and pushes whatever else its form
+// holds (options, lists, labels) in PullOthers and PushOthers.
+#pragma once
+
+#include <QWidget>
+
+#include <utility>
+#include <vector>
+
+#include "frontends/text_field.h"
+
+class QLineEdit;
+
+namespace frontends {
+
+// Shows a field in its text box: text, enabled, shown, read-only and shade.
+void ShowField(QLineEdit* edit, const TextField& field);
+
+class FormWindow : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  // Binds `edit` to `field`, which must live as long as the window; returns
+  // `edit`.
+  QLineEdit* Bind(QLineEdit* edit, TextField& field);
+
+  template <class Handler>
+  void Handle(Handler&& handler) {
+    Pull();
+    std::forward<Handler>(handler)();
+    Push();
+  }
+
+  void Pull();
+  void Push();
+  virtual void PullOthers() {}
+  virtual void PushOthers() {}
+
+ private:
+  std::vector<std::pair<QLineEdit*, TextField*>> bindings_;
+};
+
+}  // namespace frontends
