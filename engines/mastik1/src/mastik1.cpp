@@ -5,9 +5,11 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <numeric>
 #include <string>
 #include <thread>
 
+#include "engines/decision_boundary.h"
 #include "engines/engine_error.h"
 #include "engines/engine_main.h"
 #include "engines/herd_gibbs.h"
@@ -50,16 +52,16 @@ std::vector<std::int64_t> Histogram(const std::vector<float>& ap, int n, RandomS
   return count;
 }
 
-// decisions[j] := Decide(n, counts[j]) with generators seeded by seeds[j].
-void DecideAll(const Input& input, int n, const std::vector<int>& counts, const std::vector<std::uint64_t>& seeds,
-               std::vector<char>& decisions, unsigned threads) {
-  decisions.assign(counts.size(), 0);
+// decisions[j] := Decide(n, counts[j]) for j in `which`, with generators seeded by seeds[j].
+void DecideSome(const Input& input, int n, const std::vector<int>& counts, const std::vector<std::uint64_t>& seeds,
+                std::span<const int> which, std::vector<char>& decisions, unsigned threads) {
   std::atomic<std::size_t> next{0};
   std::exception_ptr failure;
   std::atomic<bool> failed{false};
   auto work = [&] {
     try {
-      for (std::size_t j = next++; j < counts.size() && !failed; j = next++) {
+      for (std::size_t w = next++; w < which.size() && !failed; w = next++) {
+        const int j = which[w];
         RandomSource chain_random(seeds[j]);
         decisions[j] = Decide(input, n, counts[j], chain_random) ? 1 : 0;
       }
@@ -67,7 +69,7 @@ void DecideAll(const Input& input, int n, const std::vector<int>& counts, const 
       if (!failed.exchange(true)) failure = std::current_exception();
     }
   };
-  const unsigned workers = std::min<std::size_t>(threads, counts.size());
+  const unsigned workers = static_cast<unsigned>(std::min<std::size_t>(threads, which.size()));
   if (workers <= 1) {
     work();
   } else {
@@ -78,6 +80,10 @@ void DecideAll(const Input& input, int n, const std::vector<int>& counts, const 
   }
   if (failure) std::rethrow_exception(failure);
 }
+
+// A size's search first decides the two counts beside the last size's
+// boundary: the boundary rarely moves by more than a count.
+constexpr int kBoundaryPair = 2;
 
 // The candidate cut-point of mastik1a: the first count at which the reactor
 // distribution, accumulated from 0 up (crit 0) or from n down, reaches p2.
@@ -153,14 +159,20 @@ bool Decide(const Input& input, int n, int k, RandomSource& random) {
                           input.lines.p1, random);
 }
 
-std::vector<SampleSizeRow> SearchRows(const Input& input, RandomSource& random, unsigned threads) {
+std::vector<SampleSizeRow> SearchRows(const Input& input, RandomSource& random, unsigned threads,
+                                      CountDecisions which) {
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
   const std::vector<float> ap = DrawApparentPrevalences(input, random).ap;
   const SampleSizeLines& l = input.lines;
+  const char low_value = input.crit == 0 ? 1 : 0;  // the decision of the smallest counts
   std::vector<SampleSizeRow> rows;
-  std::vector<int> counts;
+  std::vector<int> counts, all;
   std::vector<std::uint64_t> seeds;
   std::vector<char> decisions;
+  std::vector<signed char> low;
+  // The first count on the high side of the last size's boundary; -1 when
+  // there is none to start from.
+  int boundary_count = -1;
   for (int n = l.from; n <= l.to; n += l.step) {
     const SizeProgress progress(l.from, l.to, l.step, n);
     std::int64_t total = 0;
@@ -172,10 +184,40 @@ std::vector<SampleSizeRow> SearchRows(const Input& input, RandomSource& random, 
       counts.push_back(k);
       seeds.push_back(random.NextSeed());  // the chain's own generator
     }
-    DecideAll(input, n, counts, seeds, decisions, threads);
+    const int m = static_cast<int>(counts.size());
+    decisions.assign(counts.size(), 0);
+    if (which == CountDecisions::kEveryCount) {
+      all.resize(counts.size());
+      std::iota(all.begin(), all.end(), 0);
+      DecideSome(input, n, counts, seeds, all, decisions, threads);
+    } else {
+      // The decisions switch once as the count grows: the more reactors, the
+      // higher the posterior prevalence, so the share of kept rounds with
+      // p <= prev0 falls with the count (crit 0 decides the counts up to the
+      // boundary, crit 1 those from it). Each count's chain has its own seed,
+      // drawn above in count order whether the chain runs or not, so a
+      // count's decision does not depend on which others are decided: the
+      // rows are those of deciding every count. The chains' shares carry
+      // Monte Carlo error, so neighbouring counts could come out in reverse
+      // order; the search then decides every count of that size.
+      const int guess =
+          boundary_count < 0
+              ? -1
+              : static_cast<int>(std::lower_bound(counts.begin(), counts.end(), boundary_count) - counts.begin());
+      const int boundary = SearchDecisionBoundary(
+          m, guess, kBoundaryPair, static_cast<int>(threads),
+          [&](std::span<const int> items, std::vector<signed char>& low) {
+            DecideSome(input, n, counts, seeds, items, decisions, threads);
+            for (int j : items) low[j] = decisions[j] == low_value;
+            return true;
+          },
+          low);
+      for (int j = 0; j < m; ++j) decisions[j] = low[j] ? low_value : 1 - low_value;
+      boundary_count = boundary < 0 ? -1 : boundary < m ? counts[boundary] : counts.back() + 1;
+    }
     SampleSizeRow row{n, -1, 0.0};
     std::int64_t decided = 0;
-    for (std::size_t j = 0; j < counts.size(); ++j) {
+    for (int j = 0; j < m; ++j) {
       if (!decisions[j]) continue;
       decided += count[counts[j]];
       // Counts ascend: the last decided is the largest, the first the smallest.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engines/engine_error.h"
@@ -55,6 +56,77 @@ TEST(Mastik1Search, SameSeedSameRowsOnAnyNumberOfThreads) {
     EXPECT_EQ(serial[t].sample_size, parallel[t].sample_size);
     EXPECT_EQ(serial[t].cut_point, parallel[t].cut_point);
     EXPECT_EQ(serial[t].probability, parallel[t].probability);
+  }
+}
+
+// The boundary search against deciding every count, same seed and stream:
+// free and infected herds, several priors, ranges with steps, and
+// fixed-sample mode (p2 = 2, one size). Where the chains' decisions switch
+// once as the count grows (the free herds here) the rows are equal. The
+// infected herds' shares lie close together near p1, so the chains' Monte
+// Carlo error puts counts near the boundary in reverse order at some sizes
+// (and, with vague tests, a lone decided count far below it, which moves
+// crit 1's cut-point): the search then gives the rows of decisions that
+// switch once, whose probability differs from that of deciding every count
+// by about the share of herds of a reversed count (below a tenth here).
+TEST(Mastik1Search, BoundarySearchGivesTheRowsOfDecidingEveryCount) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool equal;
+  };
+  const std::string mc = " 2000     2000     500 \r\n";
+  const Case cases[] = {
+      {"free herd", " 0    " + mc + kLines2To7, true},
+      {"free herd, sizes by 7", " 0    " + mc + Edit(kLines2To7, " 1     2000     1 ", " 3     400     7 "), true},
+      {"free herd, informative prevalence prior",
+       " 0    " + mc +
+           " 0     0     1 \r\n 1     30 \r\n 50     2 \r\n 200     2 \r\n .03     .95     .9 \r\n 10     600     10 "
+           "\r\n",
+       true},
+      {"fixed sample, free herd",
+       " 0    " + mc + Edit(Edit(kLines2To7, " .6 ", " 2 "), " 1     2000     1 ", " 250     250     1 "), true},
+      {"infected, true prevalence 0.2",
+       " 1    " + mc +
+           " .2     0     1 \r\n 1     30 \r\n 90     10 \r\n 95     5 \r\n .05     .9     .9 \r\n 40     300     6 "
+           "\r\n",
+       false},
+      {"infected, Beta true prevalence, vague tests",
+       " 1    " + mc +
+           " 2     30     0 \r\n 2     20 \r\n 20     5 \r\n 30     3 \r\n .1     .8     .95 \r\n 20     300     10 "
+           "\r\n",
+       false},
+      {"fixed sample, infected",
+       " 1    " + mc +
+           " .1     0     1 \r\n 1     40 \r\n 80     20 \r\n 97     3 \r\n .02     .9     2 \r\n 180     180     1 "
+           "\r\n",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Input input = Parse(c.text);
+    for (std::uint64_t seed : {1u, 2u}) {
+      const unsigned threads = seed == 1 ? 1 : 3;
+      RandomSource every_random(seed), boundary_random(seed);
+      const auto every = SearchRows(input, every_random, threads, CountDecisions::kEveryCount);
+      const auto boundary = SearchRows(input, boundary_random, threads, CountDecisions::kBoundary);
+      EXPECT_EQ(every_random.NextSeed(), boundary_random.NextSeed());  // the run's stream kept
+      if (c.equal) {
+        ASSERT_EQ(boundary.size(), every.size());
+      } else {
+        EXPECT_LE(std::max(boundary.size(), every.size()) - std::min(boundary.size(), every.size()), 2u);
+      }
+      for (std::size_t t = 0; t < std::min(boundary.size(), every.size()); ++t) {
+        SCOPED_TRACE(every[t].sample_size);
+        EXPECT_EQ(boundary[t].sample_size, every[t].sample_size);
+        if (c.equal) {
+          EXPECT_EQ(boundary[t].cut_point, every[t].cut_point);
+          EXPECT_EQ(boundary[t].probability, every[t].probability);
+        } else {
+          EXPECT_NEAR(boundary[t].probability, every[t].probability, 0.1);
+        }
+      }
+    }
   }
 }
 

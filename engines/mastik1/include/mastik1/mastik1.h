@@ -46,10 +46,19 @@ Input ReadInput(FreeFormatReader& reader);
 // The Gibbs decision for k reactors among n.
 bool Decide(const Input& input, int n, int k, RandomSource& random);
 
+// Which counts of a sample size run a Gibbs chain in mastik1.
+enum class CountDecisions {
+  kBoundary,    // only the counts that place the boundary of the decisions
+  kEveryCount,  // every distinct count (the search without a shortcut)
+};
+
 // mastik1's rows. Chains of one sample size run on up to `threads` threads
 // (0: the machine's cores), each with its own generator seeded from `random`
 // in a fixed order, so a seed gives the same rows on any number of threads.
-std::vector<SampleSizeRow> SearchRows(const Input& input, RandomSource& random, unsigned threads = 0);
+// kBoundary gives the rows of kEveryCount whenever the decisions of every
+// size switch once as the count grows (see SearchBoundary).
+std::vector<SampleSizeRow> SearchRows(const Input& input, RandomSource& random, unsigned threads = 0,
+                                      CountDecisions which = CountDecisions::kBoundary);
 
 // mastik1a's one row.
 SampleSizeRow ApproximateRow(const Input& input, RandomSource& random);
