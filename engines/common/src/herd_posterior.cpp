@@ -242,7 +242,43 @@ DesignProbability::DesignProbability(const HerdPosterior& posterior, int n, int 
   }
 }
 
-std::vector<double> DesignProbability::Probabilities(std::span<const int> counts, bool above) const {
+bool BetaBinomialRows::Cover(int units, int last) {
+  last = std::max(last, 0);
+  if (units <= units_ && static_cast<std::size_t>(last) < stride_) return true;
+  const std::size_t stride = std::max<std::size_t>(static_cast<std::size_t>(last) + 1, stride_);
+  const int new_units = std::max(units, units_);
+  if ((static_cast<std::size_t>(new_units) + 1) * stride > kMaxValues) return false;
+  if (stride != stride_) {
+    // Longer rows: every row again, half as long again as needed, so that a
+    // slowly growing count forms them a few times only.
+    stride_ = std::min<std::size_t>(stride + stride / 2, kMaxValues / (static_cast<std::size_t>(new_units) + 1));
+    stride_ = std::max(stride_, stride);
+    units_ = -1;
+  }
+  diseased_.resize((static_cast<std::size_t>(new_units) + 1) * stride_);
+  healthy_.resize(diseased_.size());
+  Form(units_ + 1, new_units);
+  units_ = new_units;
+  return true;
+}
+
+void BetaBinomialRows::Form(int from_m, int to_m) {
+  const int blocks = std::max(0, (to_m - from_m + kUnitsPerBlock) / kUnitsPerBlock);
+  ParallelFor(blocks, static_cast<double>(to_m - from_m + 1) * stride_ * 8, [&](int block) {
+    std::vector<long double> row(stride_);
+    const int last_m = std::min(to_m, from_m + (block + 1) * kUnitsPerBlock - 1);
+    for (int m = from_m + block * kUnitsPerBlock; m <= last_m; ++m) {
+      const int last = std::min<int>(m, static_cast<int>(stride_) - 1);
+      posterior_.BetaBinomialRow(HerdPosterior::Units::kDiseased, m, last, row.data());
+      std::copy(row.begin(), row.begin() + last + 1, diseased_.begin() + static_cast<std::ptrdiff_t>(m * stride_));
+      posterior_.BetaBinomialRow(HerdPosterior::Units::kHealthy, m, last, row.data());
+      std::copy(row.begin(), row.begin() + last + 1, healthy_.begin() + static_cast<std::ptrdiff_t>(m * stride_));
+    }
+  });
+}
+
+std::vector<double> DesignProbability::Probabilities(std::span<const int> counts, bool above,
+                                                     BetaBinomialRows* rows) const {
   const int n = n_;
   int largest = 0;
   for (std::size_t c = 0; c < counts.size(); ++c) {
@@ -255,20 +291,28 @@ std::vector<double> DesignProbability::Probabilities(std::span<const int> counts
   const int per_block = UnitsPerBlock(n + 1);
   const int blocks = (n + 1 + per_block - 1) / per_block;
   std::vector<long double> partial(static_cast<std::size_t>(blocks) * 2 * width, 0.0L);
+  const bool kept_rows = rows != nullptr && rows->Cover(n, largest);
   ParallelFor(blocks, static_cast<double>(n + 1) * width * (largest + 1), [&](int block) {
     long double* low = partial.data() + static_cast<std::size_t>(block) * 2 * width;
     long double* high = low + width;
-    std::vector<long double> row(static_cast<std::size_t>(largest) + 1);
-    std::vector<double> tp(row.size()), fp(row.size()), s(width);
+    std::vector<long double> row(kept_rows ? 0 : static_cast<std::size_t>(largest) + 1);
+    std::vector<double> tp_row(row.size()), fp_row(row.size()), s(width);
     const int last = std::min(n + 1, (block + 1) * per_block);
     for (int i = block * per_block; i < last; ++i) {
       if (low_[i] == 0 && high_[i] == 0) continue;
       const int healthy = n - i;
       const int j_last = std::min(i, largest), f_last = std::min(healthy, largest);
-      posterior_.BetaBinomialRow(HerdPosterior::Units::kDiseased, i, j_last, row.data());
-      std::copy(row.begin(), row.begin() + j_last + 1, tp.begin());
-      posterior_.BetaBinomialRow(HerdPosterior::Units::kHealthy, healthy, f_last, row.data());
-      std::copy(row.begin(), row.begin() + f_last + 1, fp.begin());
+      const double* tp = tp_row.data();
+      const double* fp = fp_row.data();
+      if (kept_rows) {
+        tp = rows->Diseased(i);
+        fp = rows->Healthy(healthy);
+      } else {
+        posterior_.BetaBinomialRow(HerdPosterior::Units::kDiseased, i, j_last, row.data());
+        std::copy(row.begin(), row.begin() + j_last + 1, tp_row.begin());
+        posterior_.BetaBinomialRow(HerdPosterior::Units::kHealthy, healthy, f_last, row.data());
+        std::copy(row.begin(), row.begin() + f_last + 1, fp_row.begin());
+      }
       // S(i) of every count at once: true positives j outside, counts inside,
       // so that the sums of the counts advance side by side.
       std::fill(s.begin(), s.end(), 0.0);

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <string>
 
+#include "engines/decision_boundary.h"
 #include "engines/engine_error.h"
 #include "engines/engine_main.h"
+#include "engines/parallel.h"
 #include "engines/progress.h"
 #include "engines/sampling.h"
 
@@ -18,6 +21,16 @@ void Require(bool ok, std::string_view file_name, const std::string& problem) {
 }
 
 bool PositiveShapes(BetaShapes s) { return s.a > 0 && s.b > 0; }
+
+// Counts whose exact posterior is formed together in the boundary search:
+// one pass over the sample's diseased units serves them all.
+constexpr int kCountsPerBatch = 8;
+
+// Herds per block of the reactor simulation. Each block of a pass draws from
+// its own generator, seeded from the run's in block order, so that the blocks
+// share the run's threads and a seed gives the same counts on any number of
+// threads.
+constexpr int kHerdsPerBlock = 2048;
 
 }  // namespace
 
@@ -82,30 +95,50 @@ ReactorHistogram SimulateReactors(const Input& in, const HerdSamples& herds, int
   const double se_bar = in.sensitivity.a / (in.sensitivity.a + in.sensitivity.b);
   const double sp_bar = in.specificity.a / (in.specificity.a + in.specificity.b);
   const double expected = n * (1 - sp_bar) + (static_cast<double>(n) / N) * herds.mean_diseased * (se_bar + sp_bar - 1);
+  const int herd_count = static_cast<int>(herds.diseased.size());
+  const int blocks = (herd_count + kHerdsPerBlock - 1) / kHerdsPerBlock;
+  const std::size_t width = static_cast<std::size_t>(n) + 1;
   ReactorHistogram result;
-  std::vector<int> count(static_cast<std::size_t>(n) + 1);
+  std::vector<int> count(width);
+  std::vector<int> block_counts(static_cast<std::size_t>(blocks) * width);
+  std::vector<long long> block_totals(static_cast<std::size_t>(blocks));
+  std::vector<std::uint64_t> seeds(static_cast<std::size_t>(blocks));
   double best_distance = std::numeric_limits<double>::infinity();
   for (int pass = 1; pass <= kMaxHistogramPasses; ++pass) {
+    for (std::uint64_t& seed : seeds) seed = random.NextSeed();
+    std::fill(block_counts.begin(), block_counts.end(), 0);
+    ParallelFor(blocks, static_cast<double>(herd_count) * 8, [&](int block) {
+      RandomSource block_random(seeds[block]);
+      int* counts = block_counts.data() + static_cast<std::size_t>(block) * width;
+      long long total = 0;
+      const int last = std::min(herd_count, (block + 1) * kHerdsPerBlock);
+      for (int i = block * kHerdsPerBlock; i < last; ++i) {
+        const int D = herds.diseased[i];
+        int y = 0;  // diseased units in the sample
+        if (D == 0) {
+          y = 0;
+        } else if (n == N) {
+          y = D;
+        } else if (n < N / 2) {
+          y = block_random.Hypergeometric(n, D, N);
+        } else {
+          y = D - block_random.Hypergeometric(N - n, D, N);
+        }
+        // The binomial probabilities are taken in single precision.
+        const int true_positives = y == 0 ? 0 : block_random.Binomial(y, static_cast<float>(herds.se[i]));
+        const int false_positives = n - y == 0 ? 0 : block_random.Binomial(n - y, static_cast<float>(1 - herds.sp[i]));
+        const int k = true_positives + false_positives;
+        ++counts[k];
+        total += k;
+      }
+      block_totals[block] = total;
+    });
     std::fill(count.begin(), count.end(), 0);
     long long total = 0;
-    for (std::size_t i = 0; i < herds.diseased.size(); ++i) {
-      const int D = herds.diseased[i];
-      int y = 0;  // diseased units in the sample
-      if (D == 0) {
-        y = 0;
-      } else if (n == N) {
-        y = D;
-      } else if (n < N / 2) {
-        y = random.Hypergeometric(n, D, N);
-      } else {
-        y = D - random.Hypergeometric(N - n, D, N);
-      }
-      // The binomial probabilities are taken in single precision.
-      const int true_positives = y == 0 ? 0 : random.Binomial(y, static_cast<float>(herds.se[i]));
-      const int false_positives = n - y == 0 ? 0 : random.Binomial(n - y, static_cast<float>(1 - herds.sp[i]));
-      const int k = true_positives + false_positives;
-      ++count[k];
-      total += k;
+    for (int block = 0; block < blocks; ++block) {
+      const int* counts = block_counts.data() + static_cast<std::size_t>(block) * width;
+      for (std::size_t k = 0; k < width; ++k) count[k] += counts[k];
+      total += block_totals[block];
     }
     const double distance = ExpectedCountDistance(static_cast<double>(total) / in.mcx, expected);
     if (distance < best_distance || result.count.empty()) {
@@ -118,27 +151,81 @@ ReactorHistogram SimulateReactors(const Input& in, const HerdSamples& herds, int
   return result;
 }
 
-std::vector<SampleSizeRow> SearchSampleSize(const Input& in, RandomSource& random) {
+std::vector<SampleSizeRow> SearchSampleSize(const Input& in, RandomSource& random, CountDecisions which) {
   CheckInput(in, kInputFile);
   const HerdSamples herds = DrawHerdSamples(in, random);
   const HerdPosterior posterior(in.herd_size, in.prevalence, in.sensitivity, in.specificity);
+  BetaBinomialRows rows_kept(posterior);
   const int limit = DesignCountLimit(in.herd_size, in.prev0);
+  const bool above = in.crit != 0;
   std::vector<SampleSizeRow> rows;
+  std::vector<int> counts, asked;
+  std::vector<double> p0;
+  // The first count on the high side of the last size's boundary; -1 when
+  // there is none to start from.
+  int boundary_count = -1;
   for (long long size = in.from; size >= 1 && size <= in.to; size += in.step) {
     const SizeProgress progress(in.from, in.to, in.step, size);
     const int n = static_cast<int>(size);
     const ReactorHistogram histogram = SimulateReactors(in, herds, n, random);
-    std::vector<int> counts;  // the distinct reactor counts, increasing
+    counts.clear();  // the distinct reactor counts, increasing
     for (int k = 0; k <= n; ++k) {
       if (histogram.count[k] > 0) counts.push_back(k);
     }
+    const int m = static_cast<int>(counts.size());
     const DesignProbability design(posterior, n, limit);
-    const std::vector<double> p0 = design.Probabilities(counts, in.crit != 0);
+    p0.assign(counts.size(), 0.0);
+    // Posterior probabilities of the counts `items` (ascending); whether they
+    // fall (crit 0: P(d <= limit | k)) or rise (P(d > limit | k)) with the count.
+    auto probabilities = [&](std::span<const int> items) {
+      asked.clear();
+      for (int j : items) asked.push_back(counts[j]);
+      const std::vector<double> p = design.Probabilities(asked, above, &rows_kept);
+      bool monotone = true;
+      for (std::size_t t = 0; t < items.size(); ++t) {
+        p0[items[t]] = p[t];
+        if (t > 0 && (above ? p[t] < p[t - 1] : p[t] > p[t - 1])) monotone = false;
+      }
+      return monotone;
+    };
+    std::vector<char> decided(counts.size(), 0);
+    if (which == CountDecisions::kEveryCount) {
+      asked.resize(counts.size());
+      std::vector<int> all(counts.size());
+      std::iota(all.begin(), all.end(), 0);
+      probabilities(all);
+      for (int j = 0; j < m; ++j) decided[j] = p0[j] >= in.p1;
+    } else {
+      // The posterior probability of at most N prev0 diseased units falls as
+      // the reactor count grows (more reactors, more diseased units), so the
+      // decisions hold for the counts up to a boundary (crit 0) or from it
+      // (crit 1), and only the counts about the boundary need their exact
+      // posterior. The rows are those of deciding every count whenever the
+      // probabilities are monotone in the count; a batch of counts whose
+      // probabilities are not (tests that hardly tell diseased units from
+      // healthy ones leave them level, up to rounding) has every count decided.
+      const char low_value = above ? 0 : 1;
+      const int guess =
+          boundary_count < 0
+              ? -1
+              : static_cast<int>(std::lower_bound(counts.begin(), counts.end(), boundary_count) - counts.begin());
+      std::vector<signed char> low;
+      const int boundary = SearchDecisionBoundary(
+          m, guess, kCountsPerBatch, kCountsPerBatch,
+          [&](std::span<const int> items, std::vector<signed char>& side) {
+            const bool monotone = probabilities(items);
+            for (int j : items) side[j] = (p0[j] >= in.p1) == (low_value == 1);
+            return monotone;
+          },
+          low);
+      for (int j = 0; j < m; ++j) decided[j] = low[j] ? low_value : 1 - low_value;
+      boundary_count = boundary < 0 ? -1 : boundary < m ? counts[boundary] : counts.back() + 1;
+    }
     SampleSizeRow row{n, -1, 0.0};
     long long decided_herds = 0;
     int smallest = -1, largest = -1;
-    for (std::size_t j = 0; j < counts.size(); ++j) {
-      if (!(p0[j] >= in.p1)) continue;  // no decision for this count
+    for (int j = 0; j < m; ++j) {
+      if (!decided[j]) continue;  // no decision for this count
       decided_herds += histogram.count[counts[j]];
       if (smallest < 0) smallest = counts[j];
       largest = counts[j];

@@ -58,6 +58,7 @@ class HerdPosterior {
 
  private:
   friend class DesignProbability;
+  friend class BetaBinomialRows;
   // Beta-binomial probabilities of x = 0..last successes in m trials, for the
   // true positives among diseased units or the false positives among healthy ones.
   enum class Units { kDiseased, kHealthy };
@@ -81,6 +82,30 @@ class HerdPosterior {
   std::vector<long double> lg_fp_a_, lg_fp_b_, lg_fp_ab_;
 };
 
+// The beta-binomial rows of the true positives among m diseased units and of
+// the false positives among m healthy ones, x = 0..min(m, Last()), for
+// m = 0..Units(), formed once for a run and extended when a sample size needs
+// more: the sample-size search asks for the same rows at every size. Each row
+// holds the values a row formed on its own gives.
+class BetaBinomialRows {
+ public:
+  explicit BetaBinomialRows(const HerdPosterior& posterior) : posterior_(posterior) {}
+  // Covers m = 0..units and x = 0..last, unless that would take more than
+  // kMaxValues values (then false, and nothing changes). Not to be called
+  // while rows are read.
+  bool Cover(int units, int last);
+  const double* Diseased(int m) const { return diseased_.data() + static_cast<std::size_t>(m) * stride_; }
+  const double* Healthy(int m) const { return healthy_.data() + static_cast<std::size_t>(m) * stride_; }
+  static constexpr std::size_t kMaxValues = std::size_t{1} << 24;  // per kind of unit: 128 MB
+
+ private:
+  void Form(int from_m, int to_m);
+  const HerdPosterior& posterior_;
+  int units_ = -1;
+  std::size_t stride_ = 0;  // values per row: Last() + 1
+  std::vector<double> diseased_, healthy_;
+};
+
 // For one sample size n, the posterior probability that the herd holds at
 // most `limit` diseased units (or more), for reactor counts k. The sums over d
 // that do not depend on k are formed once, in the constructor; the
@@ -93,8 +118,9 @@ class DesignProbability {
   DesignProbability(const HerdPosterior& posterior, int n, int limit);
 
   // P(d <= limit | k) (or P(d > limit | k) when `above`) for each count in
-  // `counts` (in increasing order, each in 0..n).
-  std::vector<double> Probabilities(std::span<const int> counts, bool above) const;
+  // `counts` (in increasing order, each in 0..n). `rows`, when given, keeps
+  // the beta-binomial rows from one call to the next (same results).
+  std::vector<double> Probabilities(std::span<const int> counts, bool above, BetaBinomialRows* rows = nullptr) const;
   double AtMost(int k) const;  // P(d <= limit | k reactors)
   double Above(int k) const;   // P(d > limit | k reactors)
 

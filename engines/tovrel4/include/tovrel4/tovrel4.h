@@ -72,9 +72,18 @@ struct ReactorHistogram {
 };
 ReactorHistogram SimulateReactors(const Input& input, const HerdSamples& herds, int n, RandomSource& random);
 
+// Which reactor counts of a sample size get their exact posterior.
+enum class CountDecisions {
+  kBoundary,    // only the counts about the boundary of the decisions
+  kEveryCount,  // every distinct count (the search without a shortcut)
+};
+
 // The search: one row per examined sample size, up to the first whose
-// probability reaches p2, or every size of the range.
-std::vector<SampleSizeRow> SearchSampleSize(const Input& input, RandomSource& random);
+// probability reaches p2, or every size of the range. kBoundary gives the
+// rows of kEveryCount whenever the posterior probability is monotone in the
+// reactor count.
+std::vector<SampleSizeRow> SearchSampleSize(const Input& input, RandomSource& random,
+                                            CountDecisions which = CountDecisions::kBoundary);
 
 // "houtputf.txt" when the integer part of p2 is 2, else "houtput.txt".
 const char* OutputFileName(const Input& input);
