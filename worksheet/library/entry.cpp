@@ -8,6 +8,23 @@
 
 namespace {
 
+// The library's handler of each action in the Mantel-test window.
+void RunMantelCommand(quorbit::MantelTestForm& form, quorbit::MantelCommand command) {
+  using quorbit::MantelCommand;
+  switch (command) {
+    case MantelCommand::Statistic: return form.ComputeStatistic();
+    case MantelCommand::Test: return form.RunTest();
+    case MantelCommand::CopyResults: return form.CopyResults();
+    case MantelCommand::SaveResults: return form.SaveResults();
+    case MantelCommand::BrowseMatrix1: return form.BrowseMatrix1();
+    case MantelCommand::BrowseMatrix2: return form.BrowseMatrix2();
+    case MantelCommand::SumProductsOn: return form.SumProductsToggled(true);
+    case MantelCommand::SumProductsOff: return form.SumProductsToggled(false);
+    case MantelCommand::Help: return form.ShowHelp();
+    case MantelCommand::Close: return form.CloseWindow();
+  }
+}
+
 __attribute__((constructor)) void LibraryLoaded() { quorbit::QuorbitLoad(); }
 __attribute__((destructor)) void LibraryUnloaded() { quorbit::QuorbitUnload(); }
 
@@ -16,7 +33,12 @@ __attribute__((destructor)) void LibraryUnloaded() { quorbit::QuorbitUnload(); }
 QUORBIT_EXPORT void QuorbitInstallHost(const quorbit::HostInterface& host) noexcept {
   try {
     quorbit::Services() = host.services;
-    quorbit::SetMantelWindowView(host.mantelWindow);
+    if (host.mantelWindow)
+      quorbit::SetMantelWindowView([view = host.mantelWindow](quorbit::MantelTestForm& form) {
+        view(form, [&form](quorbit::MantelCommand command) { RunMantelCommand(form, command); });
+      });
+    else
+      quorbit::SetMantelWindowView({});
     quorbit::MatrixPlotWindow() = host.matrixPlotWindow;
     if (host.versionText.empty() && host.resultCellLimit == 0)
       quorbit::SetHostIdentity(std::nullopt);

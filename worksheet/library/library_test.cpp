@@ -6,6 +6,8 @@
 
 #include "quorbit/host_interface.h"
 #include "quorbit/host_value.h"
+#include "quorbit/mantel_form.h"
+#include "quorbit/workbook.h"
 
 namespace quorbit {
 namespace {
@@ -180,6 +182,51 @@ TEST(SharedLibrary, HostInstallsItsServicesAndIdentity) {
   version(r);
   EXPECT_EQ(r.AsArray().Get(1, 1), HostValue::Text("0"));
   r = HostValue();
+  EXPECT_EQ(dlclose(lib), 0);
+}
+
+// A view of the Mantel-test window outside the library reads the form and
+// hands the user's actions to the library's handlers.
+TEST(SharedLibrary, HostShowsTheMantelWindowThroughTheLibrarysHandlers) {
+  void* lib = dlopen(QUORBIT_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(lib, nullptr) << dlerror();
+  using InstallFn = void (*)(const HostInterface&);
+  using MantelFn = std::int32_t (*)(const HostValue&, const HostValue&);
+  auto install = reinterpret_cast<InstallFn>(dlsym(lib, "QuorbitInstallHost"));
+  auto mantel = reinterpret_cast<MantelFn>(dlsym(lib, "dMantelFromRange"));
+  ASSERT_TRUE(install && mantel);
+
+  platform::ui::MemoryClipboard clipboard;
+  std::string shownMatrix, shownStatistic;
+  HostInterface host;
+  host.services.clipboard = &clipboard;
+  host.mantelWindow = [&](MantelTestForm& form, const MantelCommands& act) {
+    shownMatrix = form.Matrix1Grid.TabText();
+    act(MantelCommand::Statistic);
+    shownStatistic = form.StatisticText;
+    act(MantelCommand::Close);  // copies the results first
+    EXPECT_TRUE(form.Closed);
+  };
+  install(host);
+
+  // Labelled matrices whose lower triangles are (1, 2, 3) and (2, 4, 6): a
+  // correlation of 1.
+  auto sheet = Worksheet::Create();
+  const auto D = HostValue::Double;
+  const auto T = HostValue::Text;
+  for (std::int32_t column : {1, 6}) {
+    const double f = column == 1 ? 1 : 2;
+    sheet->Fill(1, column,
+                {{T(""), T("a"), T("b"), T("c")},
+                 {T("a"), D(0), D(0), D(0)},
+                 {T("b"), D(f), D(0), D(0)},
+                 {T("c"), D(2 * f), D(3 * f), D(0)}});
+  }
+  EXPECT_EQ(mantel(sheet->Range(1, 1, 4, 4), sheet->Range(1, 6, 4, 9)), -1);
+  EXPECT_NE(shownMatrix.find("3"), std::string::npos);
+  EXPECT_EQ(shownStatistic, "Correlation is    1.000");
+
+  install(HostInterface{});
   EXPECT_EQ(dlclose(lib), 0);
 }
 

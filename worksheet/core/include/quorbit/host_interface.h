@@ -28,10 +28,29 @@ namespace quorbit {
 class MantelTestForm;
 struct MatrixPlot;
 
+// What the user does in the Mantel-test window. A view outside the library
+// shows the form's state and hands each action to the library's handler of
+// it (MantelCommands), then shows the state again; it closes when the form
+// says Closed. Before Test the view puts the typed iterations into the form.
+enum class MantelCommand {
+  Statistic,       // 1. Correlation / Sum products
+  Test,            // 2. Compute test
+  CopyResults,     // 3a. Copy results
+  SaveResults,     // 3b. Save to file
+  BrowseMatrix1,   // ... for matrix 1
+  BrowseMatrix2,   // ... for matrix 2
+  SumProductsOn,   // the sum-of-products box checked
+  SumProductsOff,  // and cleared
+  Help,
+  Close,
+};
+using MantelCommands = std::function<void(MantelCommand)>;
+
 struct HostInterface {
   LibraryServices services;
-  // Shows the Mantel-test window modally; returns when it is closed.
-  std::function<void(MantelTestForm&)> mantelWindow;
+  // Shows the Mantel-test window modally over the form; returns when it is
+  // closed.
+  std::function<void(MantelTestForm&, const MantelCommands&)> mantelWindow;
   // Shows a matrix plot in a window that stays open after the call.
   std::function<void(const MatrixPlot&)> matrixPlotWindow;
   // The host's version as it names it (e.g. "7.4.7.2"); empty: the version
