@@ -3,8 +3,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "frontends/engine_run.h"
-
 namespace frontends {
 
 std::optional<std::string> RunEngineJob(const EngineJob& job, const OutputRead& read, const EngineRunner& runner) {
@@ -22,15 +20,25 @@ std::optional<std::string> RunEngineJob(const EngineJob& job, const OutputRead& 
            ec.message() + ").";
   }
 
-  const int code = runner ? runner(job.engine) : RunEngineAndWait(job.engine);
-  if (code == -1) {
-    return engine +
-           " could not be started: it was not found beside the program, in the current "
-           "folder or on the search path, or it is not executable.";
+  const EngineOutcome outcome = runner ? runner(job.engine) : RunEngine(job.engine);
+  const std::string reason = outcome.reason.empty() ? "" : "\n" + outcome.reason;
+  switch (outcome.end) {
+    case EngineOutcome::End::NotStarted:
+      return engine +
+             " could not be started: it was not found beside the program, in the current "
+             "folder or on the search path, or it is not executable.";
+    case EngineOutcome::End::Cancelled:
+      std::filesystem::remove(job.outputFile, ec);  // whatever it wrote is no result
+      return "The run of the engine " + job.engine + " was cancelled.";
+    case EngineOutcome::End::Signalled:
+      return engine + " was stopped by the signal " + SignalName(outcome.code) + "." + reason;
+    case EngineOutcome::End::Exited:
+      if (outcome.code != 0) return engine + " failed with exit code " + std::to_string(outcome.code) + "." + reason;
+      break;
   }
-  if (code != 0) return engine + " failed with exit code " + std::to_string(code) + ".";
 
-  if (!std::filesystem::exists(job.outputFile, ec)) return engine + " wrote no output file \"" + job.outputFile + "\".";
+  if (!std::filesystem::exists(job.outputFile, ec))
+    return engine + " wrote no output file \"" + job.outputFile + "\"." + reason;
   try {
     DataReader output(job.outputFile);
     if (read) read(output);

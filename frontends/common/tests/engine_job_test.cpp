@@ -23,7 +23,7 @@ class EngineJobTest : public ::testing::Test {
     const EngineJob job{engine, "hinput.txt", " 0     1 \r\n", "houtput.txt"};
     return RunEngineJob(job, read, [this](std::string_view name) {
       ++starts;
-      return RunEngineAndWait(name, program.path());
+      return RunEngine(name, program.path());
     });
   }
 
@@ -58,6 +58,11 @@ TEST_F(EngineJobTest, FailuresNameTheEngineAndWhatWentWrong) {
   WriteEngine(program.path(), "short", "printf '    5    1\\r\\n' > houtput.txt");
   WriteEngine(program.path(), "garbled", "printf '    5    x  .96\\r\\n' > houtput.txt");
   WriteEngine(program.path(), "killed", "kill -KILL $$");
+  WriteEngine(program.path(), "crashed", "echo 'crashed: hinput.txt line 2 is not a number' >&2; kill -SEGV $$");
+  WriteEngine(
+      program.path(), "said",
+      "echo 'progress 1 2' >&2; printf 'said: \\033[31mbad\\tinput\\a\\n' >&2; echo 'progress 2 2' >&2; exit 1");
+  WriteEngine(program.path(), "quiet_fail", "echo 'quiet_fail: nothing written' >&2");
   struct Case {
     const char* engine;
     const char* message;
@@ -67,7 +72,13 @@ TEST_F(EngineJobTest, FailuresNameTheEngineAndWhatWentWrong) {
        "The engine missing could not be started: it was not found beside the program, in the "
        "current folder or on the search path, or it is not executable."},
       {"failing", "The engine failing failed with exit code 7."},
-      {"killed", "The engine killed failed with exit code 137."},
+      {"killed", "The engine killed was stopped by the signal SIGKILL (Killed)."},
+      {"crashed",
+       "The engine crashed was stopped by the signal SIGSEGV (Segmentation fault).\n"
+       "crashed: hinput.txt line 2 is not a number"},
+      // The last line that is not a progress line, without its control bytes.
+      {"said", "The engine said failed with exit code 1.\nsaid: [31mbad input"},
+      {"quiet_fail", "The engine quiet_fail wrote no output file \"houtput.txt\".\nquiet_fail: nothing written"},
       {"silent", "The engine silent wrote no output file \"houtput.txt\"."},
       {"short",
        "The engine short wrote an unusable output file: \"houtput.txt\" ends after 2 items, before "
@@ -88,6 +99,22 @@ TEST_F(EngineJobTest, LeftoverOutputIsNeverTakenForTheNewResult) {
   bool readCalled = false;
   const auto message = Run("silent", [&](DataReader&) { readCalled = true; });
   EXPECT_TRUE(message.has_value());
+  EXPECT_FALSE(readCalled);
+  EXPECT_FALSE(std::filesystem::exists("houtput.txt"));
+}
+
+TEST_F(EngineJobTest, CancelledRunLeavesNoOutputFile) {
+  const EngineJob job{"tovrel4", "hinput.txt", " 0     1 \r\n", "houtput.txt"};
+  EngineOutcome cancelled;
+  cancelled.end = EngineOutcome::End::Cancelled;
+  bool readCalled = false;
+  const auto message = RunEngineJob(
+      job, [&](DataReader&) { readCalled = true; },
+      [&](std::string_view) {
+        WriteFile("houtput.txt", "    1    0  .5000000\r\n");  // half a result
+        return cancelled;
+      });
+  EXPECT_EQ(message, "The run of the engine tovrel4 was cancelled.");
   EXPECT_FALSE(readCalled);
   EXPECT_FALSE(std::filesystem::exists("houtput.txt"));
 }

@@ -2,6 +2,9 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <thread>
+
+#include <signal.h>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +88,114 @@ TEST_F(RunEngineTest, DefaultProgramFolderIsTheRunningProgramsOwn) {
   WriteEngine(work.path(), "frontends_fallback_probe", "exit 9");
   CurrentDir cd(work.path());
   EXPECT_EQ(RunEngineAndWait("frontends_fallback_probe"), 9);
+}
+
+TEST_F(RunEngineTest, EngineGetsTheProgressSwitchAndItsLastMessageIsKept) {
+  WriteEngine(program.path(), "reporter",
+              "echo \"$ENGINE_PROGRESS\" > switch.txt; echo 'progress 1 3' >&2; echo 'first: warm' >&2; "
+              "echo 'progress 3 3' >&2; printf 'reporter: cold\\r\\n' >&2; exit 2");
+  ::setenv("ENGINE_PROGRESS", "0", 1);  // the front-end's own setting does not reach the engine
+  CurrentDir cd(work.path());
+  const EngineOutcome outcome = RunEngine("reporter", program.path());
+  ::unsetenv("ENGINE_PROGRESS");
+  EXPECT_EQ(outcome.end, EngineOutcome::End::Exited);
+  EXPECT_EQ(outcome.code, 2);
+  EXPECT_EQ(outcome.reason, "reporter: cold");
+  EXPECT_EQ(ReadFile(work.path() / "switch.txt"), "1\n");
+}
+
+TEST_F(RunEngineTest, PollingNeverBlocksAndFollowsTheProgress) {
+  WriteEngine(program.path(), "stepper",
+              "echo 'progress 1 4' >&2; sleep 0.2; echo 'progress 2 4' >&2; sleep 0.2; echo 'progress 4 4' >&2");
+  const std::unique_ptr<EngineProcess> process = EngineProcess::Start("stepper", program.path());
+  ASSERT_NE(process, nullptr);
+  EXPECT_FALSE(process->Poll());  // at once, while it runs
+  long long seen = 0;
+  while (!process->Poll()) {
+    if (process->Progress()) seen = std::max(seen, process->Progress()->done);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_GE(seen, 1);
+  ASSERT_TRUE(process->Progress());
+  EXPECT_EQ(process->Progress()->done, 4);
+  EXPECT_EQ(process->Progress()->total, 4);
+  EXPECT_EQ(process->Outcome().end, EngineOutcome::End::Exited);
+  EXPECT_EQ(process->Outcome().code, 0);
+  EXPECT_EQ(process->Outcome().reason, "");
+}
+
+TEST_F(RunEngineTest, CancelEndsTheEngineByItsProcessId) {
+  WriteEngine(program.path(), "endless", "while true; do sleep 0.05; done");
+  std::unique_ptr<EngineProcess> process = EngineProcess::Start("endless", program.path());
+  ASSERT_NE(process, nullptr);
+  const pid_t pid = process->Pid();
+  EXPECT_FALSE(process->Poll());
+  process->Cancel();
+  EXPECT_TRUE(process->Ended());
+  EXPECT_EQ(process->Outcome().end, EngineOutcome::End::Cancelled);
+  EXPECT_EQ(::kill(pid, 0), -1);  // gone, and reaped
+
+  // Dropping a running process ends it too.
+  process = EngineProcess::Start("endless", program.path());
+  ASSERT_NE(process, nullptr);
+  const pid_t second = process->Pid();
+  process.reset();
+  EXPECT_EQ(::kill(second, 0), -1);
+}
+
+TEST_F(RunEngineTest, SignalIsNamed) {
+  WriteEngine(program.path(), "segv", "kill -SEGV $$");
+  const EngineOutcome outcome = RunEngine("segv", program.path());
+  EXPECT_EQ(outcome.end, EngineOutcome::End::Signalled);
+  EXPECT_EQ(outcome.code, SIGSEGV);
+  EXPECT_EQ(SignalName(SIGSEGV), "SIGSEGV (Segmentation fault)");
+  EXPECT_EQ(SignalName(SIGTERM), "SIGTERM (Terminated)");
+  EXPECT_EQ(SignalName(1000), "signal 1000");
+}
+
+TEST(EngineLines, ProgressLinesAreExact) {
+  struct Case {
+    const char* line;
+    bool progress;
+    long long done, total;
+  };
+  const Case cases[] = {
+      {"progress 12 2000", true, 12, 2000},
+      {"progress 0 1", true, 0, 1},
+      {"progress 5 5", true, 5, 5},
+      {"progress 6 5", false, 0, 0},
+      {"progress 1 0", false, 0, 0},
+      {"progress -1 5", false, 0, 0},
+      {"progress 1  5", false, 0, 0},
+      {"progress 1 5 ", false, 0, 0},
+      {"Progress 1 5", false, 0, 0},
+      {"progress 1", false, 0, 0},
+      {"progress +1 5", false, 0, 0},
+      {"progress 1 5x", false, 0, 0},
+      {"progress 1 99999999999999999999", false, 0, 0},
+      {"tovrel4: progress 1 5", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const std::optional<EngineProgress> p = ParseProgressLine(c.line);
+    ASSERT_EQ(p.has_value(), c.progress) << c.line;
+    if (p) {
+      EXPECT_EQ(p->done, c.done) << c.line;
+      EXPECT_EQ(p->total, c.total) << c.line;
+    }
+  }
+}
+
+TEST(EngineLines, ReasonsAreCleanedAndCapped) {
+  EXPECT_EQ(CleanReason("  kiv2: bhinput.txt:\tline 5\x07 \x1b[0m  "), "kiv2: bhinput.txt: line 5 [0m");
+  EXPECT_EQ(CleanReason("\x01\x02 \x7f"), "");
+  const std::string longLine(1000, 'x');
+  EXPECT_EQ(CleanReason(longLine), std::string(kMaxReasonLength, 'x') + "...");
+  // A cut never splits a character of several bytes.
+  std::string accents = "x";
+  while (accents.size() < 2 * kMaxReasonLength) accents += "\xc3\xa9";  // é
+  const std::string cut = CleanReason(accents);
+  EXPECT_EQ(cut.size(), kMaxReasonLength - 1 + 3);
+  EXPECT_EQ(cut.substr(cut.size() - 5), "\xc3\xa9...");
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ class GlimmoraEndToEnd : public GlimmoraTest {
     if (!frontends::FindEngine(kQkv2, platform::ui::executable_dir()))
       GTEST_SKIP() << "QKV2 is not built beside the tests";
   }
-  Services real{ui, frontends::kGlimmora, {}};  // RunEngineAndWait
+  Services real{ui, frontends::kGlimmora, {}};  // RunEngine
 
   static double Number(const std::string& text) { return std::stod(text); }
 };

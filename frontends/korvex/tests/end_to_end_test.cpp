@@ -28,7 +28,7 @@ bool Built(const char* engine) { return frontends::FindEngine(engine, platform::
 
 class EndToEnd : public KorvexTest {
  protected:
-  Services real{ui, frontends::kKorvex, {}};  // RunEngineAndWait
+  Services real{ui, frontends::kKorvex, {}};  // RunEngine
 };
 
 TEST_F(EndToEnd, SetPriorsWithZwg2) {
@@ -149,7 +149,7 @@ TEST_F(EndToEnd, MissingEngineGivesAMessageAndNoOldResult) {
   const std::filesystem::path nowhere = std::filesystem::current_path() / "no-engines";
   std::filesystem::create_directory(nowhere);
   Services missing{ui, frontends::kKorvex,
-                   [&](std::string_view engine) { return frontends::RunEngineAndWait(engine, nowhere); }};
+                   [&](std::string_view engine) { return frontends::RunEngine(engine, nowhere); }};
   testing::Spit("bhoutput.txt", "  0.11111  0.22222  0.33333  0.44444\r\n");  // an earlier run's
   HerdPosteriorForm f;
   f.Activate();

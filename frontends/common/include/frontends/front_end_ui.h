@@ -25,7 +25,7 @@ inline constexpr FrontEnd kGlimmora{"Glimmora", platform::ui::Icon::Warning};
 struct Services {
   platform::ui::UiServices& ui;
   FrontEnd program;
-  EngineRunner run;  // empty: RunEngineAndWait
+  EngineRunner run;  // empty: RunEngine, which blocks until the engine ends
 };
 
 // A modal message box with an OK button.
