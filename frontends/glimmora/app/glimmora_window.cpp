@@ -204,12 +204,7 @@ void GlimmoraWindow::PushOthers() {
 
 void GlimmoraWindow::SetPriors() {
   Form::Outcome outcome;
-  {
-    const platform::ui::WaitCursor wait(services_.ui);
-    Pull();
-    outcome = form_.SetPriors(services_);
-    Push();
-  }
+  Handle([&] { outcome = form_.SetPriors(services_); });
   if (outcome == Form::Outcome::kCleared) ShowPicture(QImage());
   if (outcome != Form::Outcome::kFitted) return;
   QImage image = frontends::RenderPlot(BuildDensityPlot(form_.table, *form_.max_density));

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 
+#include "frontends/engine_progress_dialog.h"
 #include "glimmora_window.h"
 #include "platform/ui/qt_ui_services.h"
 
@@ -11,7 +12,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Glimmora");
   platform::ui::QtUiServices ui;
-  glimmora::GlimmoraWindow window(glimmora::Services{ui, frontends::kGlimmora, {}});
+  glimmora::GlimmoraWindow window(
+      glimmora::Services{ui, frontends::kGlimmora, frontends::ProgressDialogRunner(frontends::kGlimmora.name)});
   ui.set_parent(&window);
   window.show();
   return app.exec();

@@ -109,8 +109,7 @@ TEST_F(GlimmoraWindowTest, SetPriorsShowsTheResultsAndSavesThePicture) {
   EXPECT_EQ(Text(&window, "txtpara2_0"), "2.5594");
   EXPECT_EQ(Text(&window, "txtstat_0"), "0.8545");
   EXPECT_EQ(Text(&window, "txtstat_2"), "0.25");
-  EXPECT_EQ(ui.wait_cursor_depth, 0);
-  EXPECT_EQ(ui.wait_cursor_shown, 1);
+  EXPECT_EQ(ui.wait_cursor_shown, 0);  // the program's runner shows a progress dialog instead
 
   const QImage saved(QString::fromStdString(std::string(kPicture)));
   ASSERT_FALSE(saved.isNull());

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 
+#include "frontends/engine_progress_dialog.h"
 #include "korvex_windows.h"
 #include "platform/ui/qt_ui_services.h"
 
@@ -11,7 +12,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Korvex");
   platform::ui::QtUiServices ui;
-  korvex::KorvexProgram program(korvex::Services{ui, frontends::kKorvex, {}});
+  korvex::KorvexProgram program(
+      korvex::Services{ui, frontends::kKorvex, frontends::ProgressDialogRunner(frontends::kKorvex.name)});
   program.ShowStart();
   return app.exec();
 }

@@ -13,7 +13,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 
+#include <csignal>
+#include <filesystem>
+
+#include <signal.h>
+
+#include "frontends/engine_progress_dialog.h"
 #include "korvex_test_support.h"
 #include "korvex_windows.h"
 
@@ -146,17 +153,21 @@ TEST_F(HerdWindowTest, SetPriorsFillsTheParameterFields) {
 }
 
 class SampleWindowTest : public KorvexTest {
- protected:
-  void FillValid() {
-    Type(&w, "txtpara1_0", "20");
-    Type(&w, "txtpara2_0", "2");
-    Type(&w, "txtpara1_1", "50");
-    Type(&w, "txtpara2_1", "1");
-    Type(&w, "txtpara1_2", "0.1");
-    Type(&w, "txtpi0", "0.1");
-    Type(&w, "txtpr_0", "0.95");
-    Type(&w, "txtpr_1", "0.95");
+ public:
+  // Fields that pass every check of the search.
+  static void Fill(QWidget* w) {
+    Type(w, "txtpara1_0", "20");
+    Type(w, "txtpara2_0", "2");
+    Type(w, "txtpara1_1", "50");
+    Type(w, "txtpara2_1", "1");
+    Type(w, "txtpara1_2", "0.1");
+    Type(w, "txtpi0", "0.1");
+    Type(w, "txtpr_0", "0.95");
+    Type(w, "txtpr_1", "0.95");
   }
+
+ protected:
+  void FillValid() { Fill(&w); }
   SampleSizeWindow w{services, Navigation{}};
 };
 
@@ -249,6 +260,73 @@ TEST_F(SampleWindowTest, FixedSampleRun) {
   EXPECT_EQ(Text(&w, "txtpr_3"), "0.87654");
   EXPECT_TRUE(Find<QPushButton>(&w, "cmdcalf")->isEnabled());
   EXPECT_TRUE(Find<QPushButton>(&w, "cmdexit")->isEnabled());
+}
+
+// Counts the paint events of the widget it watches.
+class PaintCount : public QObject {
+ public:
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// The program's own runner (progress dialog) over stand-in engines in a
+// folder of their own.
+class ResponsiveRunTest : public KorvexTest {
+ protected:
+  ResponsiveRunTest() {
+    std::filesystem::create_directories(engines);
+    w.show();
+  }
+  ~ResponsiveRunTest() override { std::filesystem::remove_all(engines); }
+  void WriteEngine(const std::string& name, const std::string& body) {
+    const std::filesystem::path file = engines / name;
+    testing::Spit(file, "#!/bin/sh\n" + body + "\n");
+    std::filesystem::permissions(file, std::filesystem::perms(0755));
+  }
+  const std::filesystem::path engines =
+      std::filesystem::temp_directory_path() / ("korvex-engines-" + std::to_string(::getpid()));
+  Services dialog_services{ui, frontends::kKorvex, frontends::ProgressDialogRunner("Korvex", engines)};
+  SampleSizeWindow w{dialog_services, Navigation{}};
+};
+
+TEST_F(ResponsiveRunTest, SlowEngineKeepsTheWindowPaintingAndCancelIsAFailedRun) {
+  WriteEngine("wendo1",
+              "echo $$ > wendo1.pid; i=0; while [ $i -lt 2000 ]; do i=$((i+1)); echo \"progress $i 2000\" >&2; "
+              "sleep 0.02; done");
+  SampleWindowTest::Fill(&w);
+  Type(&w, "txtsn", "40");  // a result shown before
+  PaintCount count;
+  w.installEventFilter(&count);
+  int before = -1, during = -1;
+  QTimer::singleShot(700, &w, [&] {
+    before = count.paints;
+    w.update();
+  });
+  QTimer::singleShot(1100, &w, [&] {
+    during = count.paints;
+    if (auto* dialog = QApplication::activeModalWidget())
+      if (auto* cancel = dialog->findChild<QPushButton*>("cancelButton")) cancel->click();
+  });
+  Click(&w, "cmdcal");
+  EXPECT_GT(during, before);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"The run of the engine wendo1 was cancelled."});
+  EXPECT_EQ(Text(&w, "txtsn"), "");
+  EXPECT_EQ(w.form().listing.text, "");
+  EXPECT_EQ(::kill(std::stoi(testing::Slurp("wendo1.pid")), 0), -1);
+  EXPECT_FALSE(std::filesystem::exists("noutput.txt"));
+}
+
+TEST_F(ResponsiveRunTest, TheEnginesOwnMessageReachesTheUser) {
+  WriteEngine("wendo1", "printf 'wendo1: ninput.txt: line 6: p2 is not a number\\n' >&2; exit 1");
+  SampleWindowTest::Fill(&w);
+  Click(&w, "cmdcal");
+  EXPECT_EQ(Messages(), std::vector<std::string>{"The engine wendo1 failed with exit code 1.\n"
+                                                 "wendo1: ninput.txt: line 6: p2 is not a number"});
 }
 
 }  // namespace

@@ -1,0 +1,151 @@
+// Engine runs under the progress dialog, offscreen: the window keeps painting
+// while a slow engine runs, the dialog follows the engine's progress lines,
+// and Cancel ends the engine.
+
+#include "frontends/engine_progress_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include <csignal>
+#include <functional>
+#include <string>
+
+#include <signal.h>
+
+#include "test_support.h"
+
+namespace frontends {
+namespace {
+
+using testing::CurrentDir;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteEngine;
+
+// A window that counts how often it was painted.
+class PaintCounter : public QWidget {
+ public:
+  int paints = 0;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    ++paints;
+    QPainter(this).fillRect(rect(), Qt::white);
+  }
+};
+
+// Counts the progress dialogs shown.
+class DialogWatch : public QObject {
+ public:
+  int shown = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && qobject_cast<EngineProgressDialog*>(watched)) ++shown;
+    return false;
+  }
+};
+
+// Runs `step` `ms` milliseconds from now, inside whatever event loop runs then.
+void After(int ms, std::function<void()> step) { QTimer::singleShot(ms, qApp, std::move(step)); }
+
+class ProgressDialogTest : public ::testing::Test {
+ protected:
+  TempDir program;
+  TempDir work;
+  CurrentDir cd{work.path()};
+};
+
+TEST_F(ProgressDialogTest, SlowEngineKeepsTheWindowPaintingAndCancelEndsIt) {
+  WriteEngine(program.path(), "tovrel4",
+              "echo $$ > pid.txt; i=0; while [ $i -lt 400 ]; do i=$((i+1)); echo \"progress $i 400\" >&2; "
+              "sleep 0.05; done; echo finished > done.txt");
+  PaintCounter window;
+  window.resize(200, 100);
+  window.show();
+  QApplication::processEvents();
+
+  EngineProgressDialog* dialog = nullptr;
+  int paintsBefore = 0, paintsDuring = 0;
+  QString title, name, elapsed, bar;
+  int barMaximum = -1, barValue = -1;
+  After(700, [&] {
+    dialog = qobject_cast<EngineProgressDialog*>(QApplication::activeModalWidget());
+    paintsBefore = window.paints;
+    window.update();  // a paint request the event loop must serve while the engine runs
+  });
+  After(1100, [&] {
+    paintsDuring = window.paints;
+    if (!dialog) return;
+    title = dialog->windowTitle();
+    name = dialog->findChild<QLabel*>("engineName")->text();
+    elapsed = dialog->findChild<QLabel*>("elapsedTime")->text();
+    const auto* progress = dialog->findChild<QProgressBar*>("engineProgressBar");
+    barMaximum = progress->maximum();
+    barValue = progress->value();
+    bar = progress->text();
+    const QString folder = FRONTENDS_ARTIFACT_DIR;
+    QDir().mkpath(folder);
+    dialog->grab().save(folder + "/progress-dialog.png");
+    dialog->findChild<QPushButton*>("cancelButton")->click();
+  });
+
+  const EngineOutcome outcome = RunEngineWithProgress("tovrel4", "Korvex", &window, program.path());
+
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(title, "Korvex");
+  EXPECT_GT(paintsDuring, paintsBefore);
+  EXPECT_EQ(name, "Running the engine tovrel4 ...");
+  EXPECT_TRUE(elapsed.startsWith("Elapsed time: 0:0")) << elapsed.toStdString();
+  EXPECT_EQ(barMaximum, 400);
+  EXPECT_GT(barValue, 0);
+  EXPECT_TRUE(bar.endsWith("of 400 sample sizes")) << bar.toStdString();
+  EXPECT_EQ(outcome.end, EngineOutcome::End::Cancelled);
+  const pid_t pid = std::stoi(ReadFile("pid.txt"));
+  EXPECT_EQ(::kill(pid, 0), -1);  // the engine is gone
+  EXPECT_FALSE(std::filesystem::exists("done.txt"));
+}
+
+TEST_F(ProgressDialogTest, EngineWithoutProgressLinesShowsABusyBar) {
+  WriteEngine(program.path(), "kiv2", "sleep 0.8; echo 'kiv2: bhinput.txt: too few items' >&2; exit 1");
+  int barMaximum = -1;
+  After(600, [&] {
+    if (auto* dialog = qobject_cast<EngineProgressDialog*>(QApplication::activeModalWidget()))
+      barMaximum = dialog->findChild<QProgressBar*>("engineProgressBar")->maximum();
+  });
+  const EngineOutcome outcome = RunEngineWithProgress("kiv2", "Korvex", nullptr, program.path());
+  EXPECT_EQ(barMaximum, 0);  // busy
+  EXPECT_EQ(outcome.end, EngineOutcome::End::Exited);
+  EXPECT_EQ(outcome.code, 1);
+  EXPECT_EQ(outcome.reason, "kiv2: bhinput.txt: too few items");
+}
+
+TEST_F(ProgressDialogTest, ShortRunsShowNoDialogAndMissingEnginesNone) {
+  WriteEngine(program.path(), "ZWG2", "exit 0");
+  DialogWatch watch;
+  qApp->installEventFilter(&watch);
+  const EngineOutcome quick = RunEngineWithProgress("ZWG2", "Korvex", nullptr, program.path());
+  const EngineOutcome missing = RunEngineWithProgress("QKV2", "Glimmora", nullptr, program.path());
+  qApp->removeEventFilter(&watch);
+  EXPECT_EQ(quick.end, EngineOutcome::End::Exited);
+  EXPECT_EQ(quick.code, 0);
+  EXPECT_EQ(missing.end, EngineOutcome::End::NotStarted);
+  EXPECT_EQ(watch.shown, 0);
+}
+
+TEST_F(ProgressDialogTest, RunnerRunsOverTheActiveWindow) {
+  WriteEngine(program.path(), "wendo1", "exit 4");
+  const EngineRunner run = ProgressDialogRunner("Korvex", program.path());
+  EXPECT_EQ(run("wendo1").code, 4);
+}
+
+}  // namespace
+}  // namespace frontends
