@@ -1,6 +1,6 @@
 # make test : install missing system packages, build everything, run every test
 # make run  : the same set-up, then start a program (APP=quintara by default)
-# make bench: build and run the benchmarks
+# make bench: build and run the benchmarks; fails when one of them fails
 # make fuzz : build the libFuzzer targets (clang) and run each for FUZZ_SECONDS
 
 BUILD   ?= build
@@ -9,11 +9,16 @@ JOBS    ?= $(shell nproc)
 SAN_BUILD  ?= build-san
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
+# ON: compiler warnings in the project's code are errors (make test sets it;
+# left empty, a build keeps what its folder was configured with).
+WERROR ?=
 PACKAGES := cmake ninja-build g++ make pkg-config ccache \
             qt6-base-dev libgl-dev libgsl-dev libmuparser-dev libboost-dev \
             libgtest-dev libgmock-dev libbenchmark-dev \
             liblapacke-dev libfftw3-dev libeigen3-dev \
             clang libclang-rt-14-dev
+
+WERROR_FLAG = $(if $(WERROR),-DSUITE_WERROR=$(WERROR))
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -30,11 +35,13 @@ deps:
 	fi
 
 configure: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(WERROR_FLAG)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The tests, as CI runs them: warnings are errors in both builds.
+test: WERROR = ON
 test: unit-test sanitize
 
 unit-test: build
@@ -44,7 +51,7 @@ unit-test: build
 # UndefinedBehaviorSanitizer: any report fails the run.
 sanitize: deps
 	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DSUITE_SANITIZE=ON -DSUITE_BUILD_GUI=OFF -DSUITE_BUILD_BENCH=OFF
+	  -DSUITE_SANITIZE=ON -DSUITE_BUILD_GUI=OFF -DSUITE_BUILD_BENCH=OFF $(WERROR_FLAG)
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -71,8 +78,14 @@ fuzz: deps
 run: build
 	./$(BUILD)/bin/$(APP)
 
+# Every benchmark program runs, even after one fails; the run fails when any
+# of them exits with an error or dies.
 bench: build
-	@for b in $(BUILD)/bench/*/*_bench; do [ -x "$$b" ] && "$$b"; done; true
+	@failed=""; for b in $(BUILD)/bench/*/*_bench; do \
+	  [ -x "$$b" ] || continue; \
+	  "$$b" || failed="$$failed $$b"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "benchmarks failed:$$failed"; exit 1; fi
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)
