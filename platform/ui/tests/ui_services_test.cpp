@@ -1,7 +1,7 @@
 #include "platform/ui/ui_services.h"
+#include "platform/testing/scratch_folder.h"
 #include "platform/ui/recording_ui.h"
 
-#include <fstream>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -14,16 +14,9 @@ namespace {
 
 class HelpFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("ui_services_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-  void touch(const std::string& name) { std::ofstream(folder_ / name) << "help"; }
-  fs::path folder_;
+  void touch(const std::string& name) { scratch_.Write(name, "help"); }
+  platform::testing::ScratchFolder scratch_{"ui-services-test"};
+  const fs::path& folder_ = scratch_.Path();
 };
 
 }  // namespace

@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <QLocale>
 
+#include "platform/testing/scratch_folder.h"
 #include "quorbit/host_conversions.h"
 #include "quorbit/library_state.h"
 #include "quorbit/workbook.h"
@@ -232,22 +231,15 @@ class TempFile : public HostConversions {
  protected:
   void SetUp() override {
     HostConversions::SetUp();
-    dir = std::filesystem::temp_directory_path() / ("quorbit-test-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
     setenv("TMPDIR", dir.c_str(), 1);
   }
   void TearDown() override {
     unsetenv("TMPDIR");
-    std::filesystem::remove_all(dir);
     HostConversions::TearDown();
   }
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  std::filesystem::path dir;
+  static std::string Read(const std::string& path) { return platform::testing::ReadFile(path); }
+  platform::testing::ScratchFolder scratch{"quorbit-test"};
+  const std::filesystem::path& dir = scratch.Path();
 };
 
 TEST_F(TempFile, WritesTabsAfterEveryCellAndCrLfAfterEveryRow) {
