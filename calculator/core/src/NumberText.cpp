@@ -49,6 +49,4 @@ double FieldNumber(std::string_view text) {
   return *v;
 }
 
-long long RoundHalfEven(double value) { return static_cast<long long>(std::nearbyint(value)); }
-
 }  // namespace calc

@@ -22,7 +22,4 @@ std::optional<double> ParseNumber(std::string_view text);
 // ParseNumber for a field that must hold a number: throws InvalidInput otherwise.
 double FieldNumber(std::string_view text);
 
-// Round to the nearest integer, halves to even (the calculator's Round).
-long long RoundHalfEven(double value);
-
 }  // namespace calc
