@@ -39,7 +39,7 @@ std::vector<double> Numbers(const std::string& record) {
 }
 
 // The exact posterior from an independent scipy computation (hypergeom and
-// betabinom, /tmp script at development time), P then the 2.5 %, 50 % and
+// betabinom; reference/herd_posterior.py), P then the 2.5 %, 50 % and
 // 97.5 % levels:
 //   N=100 n=30 x=0: 0.862331279 0.000906841 0.021569716 0.109071488
 //   N=100 n=30 x=2: 0.291464550 0.016362471 0.084434271 0.212197355
@@ -67,8 +67,9 @@ TEST(Kiv2Exact, SummaryInterpolatesWithinTheUnitOfPrevalence) {
 }
 
 // The binomial-model posterior from an independent scipy computation (the
-// Beta mixture over the number of diseased units in the sample; /tmp script at
-// development time): P(p <= .05), then the 2.5 %, 50 % and 97.5 % quantiles.
+// Beta mixture over the number of diseased units in the sample;
+// reference/herd_posterior.py): P(p <= .05), then the 2.5 %, 50 % and 97.5 %
+// quantiles.
 struct GibbsCase {
   int x;
   double p, lower, median, upper;
