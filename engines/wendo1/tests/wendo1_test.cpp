@@ -56,9 +56,10 @@ TEST(Wendo1CutPoint, LargestCountInsideTheRuleOrTheFirstAboveIt) {
 }
 
 // Reference behaviour from an independent numpy/scipy run of the same
-// formulas (20 runs of 20000 draws each, /tmp script at development time):
-//   free herd:     317-327 rows, row 100 probability 0.6331-0.6372, cut-point 2
-//   infected herd: 40 rows, row 5 probability 0.539-0.554
+// formulas (20 runs of 20000 draws each; reference/normal_approximation.py):
+//   free herd:     319-326 rows, row 100 probability 0.6336-0.6377, cut-point 2
+//                  (2000000 draws: 322 rows, 0.6356)
+//   infected herd: 40 rows, row 5 probability 0.5455-0.5544 (2000000 draws: 0.5488)
 TEST(Wendo1Rows, FreeHerdAtTheFrontEndDefaults) {
   for (std::uint64_t seed : {1u, 2u, 3u}) {
     RandomSource random(seed);
