@@ -101,7 +101,8 @@ TEST(BetaPriorOutput, WritesShapeRecordAndTable) {
     ASSERT_EQ(records[i].size(), 70u) << i;
   }
   // Row 180 (x = 0.9): density and single-precision quantile from
-  // scipy 1.10 / mpmath as in beta_prior_test.cpp: 9.06704807, 0.937900424.
+  // scipy 1.10 / mpmath as in beta_prior_test.cpp (reference/beta_prior.py):
+  // 9.06704807, 0.937900424.
   const std::vector<double> row = Numbers(records[181]);
   ASSERT_EQ(row.size(), 3u);
   EXPECT_EQ(row[0], 0.9);

@@ -28,7 +28,7 @@ struct FitCase {
 };
 
 // Exact roots of I_x(A, B(A)) = T with the inputs rounded to single precision,
-// by scipy 1.10 (Cephes betainc) at development time:
+// by scipy 1.10 (Cephes betainc; reference/beta_prior.py):
 //   x, m = f32(p1), f32(mode) (mirrored: 1 - f32(p1), 1 - f32(mode)); B = lambda A: (A-1)/m + 2 - A
 //   brentq(lambda A: betainc(A, B(A), x) - T, lo, hi, xtol=1e-14, rtol=1e-15)
 // Mode 0 and 1: the closed forms log(conf)/log(1 - p1) etc. in double from the single inputs.
@@ -60,7 +60,7 @@ TEST(FitBetaPrior, AgreesWithIndependentRoots) {
 }
 
 // The values the bisection itself reaches with the default settings, computed by the
-// same scan and bisection over scipy 1.10's betainc at development time.
+// same scan and bisection over scipy 1.10's betainc (reference/beta_prior.py).
 TEST(FitBetaPrior, ReproducesTheBisectionEndPoints) {
   const struct {
     float conf;
@@ -97,7 +97,7 @@ TEST(FitBetaPrior, UniformWithoutScanWhenModeAndStatementAreCentral) {
 }
 
 TEST(FitBetaPrior, ClosedFormsAtModeOneSetTheSecondShapeToOne) {
-  // numpy: f = lambda v: float(np.float32(v))
+  // numpy (reference/beta_prior.py): f = lambda v: float(np.float32(v))
   //   np.log(1 - f(.95)) / np.log(f(.7)), np.log(f(.95)) / np.log(f(.3))
   const auto greater = FitBetaPrior(Statement(.95f, 0, .7f, 1.0f), SearchSettings{});
   const auto less = FitBetaPrior(Statement(.95f, 1, .3f, 1.0f), SearchSettings{});
@@ -204,7 +204,7 @@ void ExpectRows(const std::vector<DensityRow>& rows, const std::vector<TableCase
 
 // Density by mpmath (40 digits) rounded to single; quantile by scipy 1.10's Cephes
 // betaincinv with the shapes rounded to single below shape 200 (checked against
-// scipy.stats.beta.ppf), x = float32(i) / float32(200):
+// scipy.stats.beta.ppf), x = float32(i) / float32(200) (reference/beta_prior.py):
 //   f32(exp((a-1)*log(x) + (b-1)*log(1-x) - (loggamma(a)+loggamma(b)-loggamma(a+b))))
 TEST(BetaDensityTable, GeneralCaseAgreesWithReferences) {
   auto rows = BetaDensityTable(42.573197408332, 5.619245380163, 200);
