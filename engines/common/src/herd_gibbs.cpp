@@ -77,8 +77,7 @@ double HerdGibbsChain::Round(RandomSource& random) {
   return p_;
 }
 
-bool KeptShareReaches(const HerdPriors& priors, int tested, int reactors, int kept, int burn_in, double prev0,
-                      bool at_most, double threshold, RandomSource& random) {
+std::int64_t FavourableRoundsNeeded(int kept, double threshold) {
   if (kept < 1) throw EngineError("a share of kept rounds needs at least one kept round");
   // The smallest count whose share count / kept reaches the threshold, found
   // with the same division that the plain count would use.
@@ -86,6 +85,12 @@ bool KeptShareReaches(const HerdPriors& priors, int tested, int reactors, int ke
   std::int64_t needed = static_cast<std::int64_t>(std::ceil(std::clamp(threshold, 0.0, 1.0) * kept));
   while (needed > 0 && reaches(needed - 1)) --needed;
   while (needed <= kept && !reaches(needed)) ++needed;
+  return needed;
+}
+
+bool KeptShareReaches(const HerdPriors& priors, int tested, int reactors, int kept, int burn_in, double prev0,
+                      bool at_most, double threshold, RandomSource& random) {
+  const std::int64_t needed = FavourableRoundsNeeded(kept, threshold);
   if (needed == 0) return true;
   if (needed > kept) return false;
 
@@ -97,6 +102,23 @@ bool KeptShareReaches(const HerdPriors& priors, int tested, int reactors, int ke
     if (favourable + (kept - 1 - r) < needed) return false;
   }
   return false;
+}
+
+KeptShareTally TallyKeptShare(const HerdPriors& priors, int tested, int reactors, int kept, int burn_in, double prev0,
+                              bool at_most, int batches, RandomSource& random) {
+  if (kept < 1 || batches < 1) throw EngineError("a tally of kept rounds needs a kept round and a batch");
+  KeptShareTally tally;
+  tally.batch_rounds = kept / batches;
+  tally.by_batch.assign(tally.batch_rounds > 0 ? static_cast<std::size_t>(batches) : 0, 0);
+  HerdGibbsChain chain(priors, tested, reactors);
+  for (int r = 0; r < burn_in; ++r) chain.Round(random);
+  const int batched = tally.batch_rounds * static_cast<int>(tally.by_batch.size());
+  for (int r = 0; r < kept; ++r) {
+    if ((chain.Round(random) <= prev0) != at_most) continue;
+    ++tally.favourable;
+    if (r < batched) ++tally.by_batch[r / tally.batch_rounds];
+  }
+  return tally;
 }
 
 std::vector<double> KeptPrevalences(const HerdPriors& priors, int tested, int reactors, int kept, int burn_in,

@@ -242,6 +242,58 @@ DesignProbability::DesignProbability(const HerdPosterior& posterior, int n, int 
   }
 }
 
+DesignProbability DesignProbability::LargePopulation(const HerdPosterior& posterior, BetaShapes prevalence, int n,
+                                                     double design_prevalence) {
+  posterior.CheckCounts(n, 0);
+  RequireShapes("prevalence", prevalence);
+  DesignProbability design(posterior, n);
+  const std::size_t width = static_cast<std::size_t>(n) + 1;
+  design.low_.assign(width, 0.0);
+  design.high_.assign(width, 0.0);
+  const double x = design_prevalence;
+  const long double a = prevalence.a, b = prevalence.b;
+  // w(i) = C(n, i) B(a + i, b + n - i) / B(a, b), the probability of i
+  // diseased units among n, is split by I(i) = I_x(a + i, b + n - i), the
+  // posterior probability of p <= x given i: low(i) = w(i) I(i),
+  // high(i) = w(i) (1 - I(i)).
+  const long double log_choose_top = LogGamma(n + 1.0L);
+  const long double log_beta_prior = LogGamma(a) + LogGamma(b) - LogGamma(a + b);
+  const long double log_gamma_total = LogGamma(a + b + n);
+  std::vector<long double> log_beta(width);  // ln B(a + i, b + n - i)
+  for (int i = 0; i <= n; ++i) log_beta[i] = LogGamma(a + i) + LogGamma(b + n - i) - log_gamma_total;
+  auto weight = [&](int i) {
+    return std::exp(log_choose_top - LogGamma(i + 1.0L) - LogGamma(n - i + 1.0L) + log_beta[i] - log_beta_prior);
+  };
+  if (!(x > 0)) {
+    for (int i = 0; i <= n; ++i) design.high_[i] = static_cast<double>(weight(i));
+    return design;
+  }
+  if (!(x < 1)) {
+    for (int i = 0; i <= n; ++i) design.low_[i] = static_cast<double>(weight(i));
+    return design;
+  }
+  // I(i) - I(i + 1) = T(i) = x^(a + i) (1 - x)^(b + n - i - 1) / ((a + i) B(a + i, b + n - i)),
+  // so I(i) = I(n) + T(i) + ... + T(n - 1) and 1 - I(i) = 1 - I(0) + T(0) + ... + T(i - 1):
+  // sums of positive terms, each tail without cancellation.
+  const long double log_x = std::log(static_cast<long double>(x));
+  const long double log_rest = std::log1p(-static_cast<long double>(x));
+  std::vector<long double> term(width, 0.0L);
+  for (int i = 0; i < n; ++i) {
+    term[i] = std::exp((a + i) * log_x + (b + n - i - 1) * log_rest - std::log(a + i) - log_beta[i]);
+  }
+  std::vector<long double> lower(width);  // I(i)
+  lower[n] = BetaCdf(x, static_cast<double>(a) + n, static_cast<double>(b));
+  for (int i = n - 1; i >= 0; --i) lower[i] = lower[i + 1] + term[i];
+  long double upper = BetaCdfUpper(x, static_cast<double>(a), static_cast<double>(b) + n);  // 1 - I(0)
+  for (int i = 0; i <= n; ++i) {
+    const long double w = weight(i);
+    design.low_[i] = static_cast<double>(w * std::min(lower[i], 1.0L));
+    design.high_[i] = static_cast<double>(w * std::min(upper, 1.0L));
+    upper += term[i];
+  }
+  return design;
+}
+
 bool BetaBinomialRows::Cover(int units, int last) {
   last = std::max(last, 0);
   if (units <= units_ && static_cast<std::size_t>(last) < stride_) return true;

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
 #include <vector>
 
 #include "engines/engine_error.h"
+#include "engines/herd_posterior.h"
 
 namespace engines {
 namespace {
@@ -28,6 +30,36 @@ TEST(HerdGibbs, ShareDecisionStopsEarlyWithTheSameAnswer) {
       }
     }
   }
+}
+
+// The whole chain's tally: the rounds of KeptPrevalences from the same
+// generator, counted in all and by batch; its share tends to the exact
+// posterior probability of the large-population model.
+TEST(HerdGibbs, TallyCountsTheRoundsOfTheChainAndTendsToTheExactShare) {
+  for (bool below : {true, false}) {
+    RandomSource full_random(23), tally_random(23);
+    const std::vector<double> kept = KeptPrevalences(kPriors, 40, 2, 1010, 50, full_random);
+    const KeptShareTally tally = TallyKeptShare(kPriors, 40, 2, 1010, 50, 0.1, below, 20, tally_random);
+    ASSERT_EQ(tally.batch_rounds, 50);
+    ASSERT_EQ(tally.by_batch.size(), 20u);
+    std::int64_t favourable = 0;
+    for (int r = 0; r < 1010; ++r) {
+      const bool counted = (kept[r] <= 0.1) == below;
+      favourable += counted;
+      if (r == 999) EXPECT_EQ(std::accumulate(tally.by_batch.begin(), tally.by_batch.end(), 0), favourable);
+    }
+    EXPECT_EQ(tally.favourable, favourable);
+  }
+  // 40 units, 2 reactors: P(p <= 0.1) = 0.8466... exactly (large-population
+  // posterior); 200,000 kept rounds put the share within a few thousandths.
+  const HerdPosterior rows(40, {1, 1}, {90, 10}, {95, 5});
+  const double exact = DesignProbability::LargePopulation(rows, {1, 1}, 40, 0.1).AtMost(2);
+  RandomSource random(29);
+  const KeptShareTally tally = TallyKeptShare(kPriors, 40, 2, 200000, 1000, 0.1, true, 20, random);
+  EXPECT_NEAR(static_cast<double>(tally.favourable) / 200000, exact, 0.006);
+  EXPECT_EQ(FavourableRoundsNeeded(200, 0.9), 180);
+  EXPECT_EQ(FavourableRoundsNeeded(200, 0.0), 0);
+  EXPECT_EQ(FavourableRoundsNeeded(200, 1.5), 201);
 }
 
 TEST(HerdGibbs, ChainStartsAtThePriorMeansAndRefusesImpossibleHerds) {

@@ -79,6 +79,34 @@ TEST(HerdPosterior, StaysFiniteAndConsistentAtTheLargestHerd) {
   EXPECT_GT(design.AtMost(100), design.AtMost(300));
 }
 
+// Reference values: large_population_posterior_reference.py (mpmath, by true
+// positives and false negatives, each monomial integrated exactly).
+TEST(HerdPosterior, LargePopulationMatchesAnIndependentSum) {
+  const struct {
+    int n, k;
+    BetaShapes prevalence, se, sp;
+    double prev0, expected;
+  } cases[] = {
+      {10, 0, {1, 1}, {90, 10}, {95, 5}, 0.1, 0.64284331793154915},
+      {10, 3, {1, 1}, {90, 10}, {95, 5}, 0.1, 0.050496346391800501},
+      {40, 2, {1, 1}, {90, 10}, {98, 2}, 0.05, 0.44160981256318652},
+      {30, 9, {0.5, 0.7}, {2, 2}, {1, 1}, 0.3, 0.41095143250710239},
+      {25, 20, {2, 30}, {20, 5}, {30, 3}, 0.1, 0.34460784769842797},
+      {200, 7, {1, 1}, {90, 10}, {98, 2}, 0.05, 0.89376952668835078},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "n " << c.n << " k " << c.k);
+    const HerdPosterior rows(c.n + 5, c.prevalence, c.se, c.sp);  // any herd of at least n units
+    const DesignProbability design = DesignProbability::LargePopulation(rows, c.prevalence, c.n, c.prev0);
+    EXPECT_NEAR(design.AtMost(c.k), c.expected, 1e-13);
+    EXPECT_NEAR(design.Above(c.k), 1 - c.expected, 1e-13);
+  }
+  // Design prevalences outside (0, 1) leave nothing on one side.
+  const HerdPosterior rows(10, {1, 1}, {90, 10}, {95, 5});
+  EXPECT_EQ(DesignProbability::LargePopulation(rows, {1, 1}, 10, 0.0).AtMost(2), 0.0);
+  EXPECT_EQ(DesignProbability::LargePopulation(rows, {1, 1}, 10, 1.0).AtMost(2), 1.0);
+}
+
 TEST(HerdPosterior, RefusesImpossibleCounts) {
   const HerdPosterior posterior(20, {1, 1}, {90, 10}, {95, 5});
   EXPECT_THROW(posterior.Posterior(21, 0), EngineError);

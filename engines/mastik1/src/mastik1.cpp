@@ -6,13 +6,14 @@
 #include <exception>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <thread>
 
-#include "engines/decision_boundary.h"
 #include "engines/engine_error.h"
 #include "engines/engine_main.h"
 #include "engines/herd_gibbs.h"
+#include "engines/herd_posterior.h"
 #include "engines/numerics.h"
 #include "engines/progress.h"
 #include "engines/sampling.h"
@@ -52,24 +53,20 @@ std::vector<std::int64_t> Histogram(const std::vector<float>& ap, int n, RandomS
   return count;
 }
 
-// decisions[j] := Decide(n, counts[j]) for j in `which`, with generators seeded by seeds[j].
-void DecideSome(const Input& input, int n, const std::vector<int>& counts, const std::vector<std::uint64_t>& seeds,
-                std::span<const int> which, std::vector<char>& decisions, unsigned threads) {
+// body(w) for w = 0..count-1 on up to `threads` threads.
+template <typename Body>
+void RunChains(std::size_t count, unsigned threads, Body&& body) {
   std::atomic<std::size_t> next{0};
   std::exception_ptr failure;
   std::atomic<bool> failed{false};
   auto work = [&] {
     try {
-      for (std::size_t w = next++; w < which.size() && !failed; w = next++) {
-        const int j = which[w];
-        RandomSource chain_random(seeds[j]);
-        decisions[j] = Decide(input, n, counts[j], chain_random) ? 1 : 0;
-      }
+      for (std::size_t w = next++; w < count && !failed; w = next++) body(w);
     } catch (...) {
       if (!failed.exchange(true)) failure = std::current_exception();
     }
   };
-  const unsigned workers = static_cast<unsigned>(std::min<std::size_t>(threads, which.size()));
+  const unsigned workers = static_cast<unsigned>(std::min<std::size_t>(threads, count));
   if (workers <= 1) {
     work();
   } else {
@@ -81,9 +78,97 @@ void DecideSome(const Input& input, int n, const std::vector<int>& counts, const
   if (failure) std::rethrow_exception(failure);
 }
 
-// A size's search first decides the two counts beside the last size's
-// boundary: the boundary rarely moves by more than a count.
-constexpr int kBoundaryPair = 2;
+// decisions[j] := Decide(n, counts[j]) for j in `which`, with generators seeded by seeds[j].
+void DecideSome(const Input& input, int n, const std::vector<int>& counts, const std::vector<std::uint64_t>& seeds,
+                std::span<const int> which, std::vector<char>& decisions, unsigned threads) {
+  RunChains(which.size(), threads, [&](std::size_t w) {
+    const int j = which[w];
+    RandomSource chain_random(seeds[j]);
+    decisions[j] = Decide(input, n, counts[j], chain_random) ? 1 : 0;
+  });
+}
+
+// Decisions inferred from the exact posterior.
+//
+// A count's chain decides by its share of favourable kept rounds (p <= prev0
+// for crit 0, p > prev0 otherwise). The chain draws from the posterior of
+// (p, Se, Sp) given k reactors among n, so its share tends to s(k), the exact
+// posterior probability of the favourable side (DesignProbability::
+// LargePopulation): deterministic, and cheap next to a chain. A count whose
+// s(k) lies far from the threshold takes the decision of s(k) and runs no
+// chain; the others run theirs. Each count's seed is drawn in count order
+// whether its chain runs or not, so a chain that runs decides as it would
+// among all. The rows are those of running every chain unless the chain of an
+// inferred count would have strayed across the threshold.
+//
+// The property relied on: a chain's share lies within kInferenceZ standard
+// errors of s(k), plus a start bias of tau / MC, with the standard error
+// sqrt(s (1 - s) tau / MC) and tau the integrated autocorrelation time of the
+// favourable-round indicator, taken as kTauSafety times the largest that a
+// chain of this run has shown (batch means over kBatches batches). Under the
+// normal approximation a chain strays that far with probability
+// 2 Phi(-8) = 1.2e-15, so even a run of 2,000 sizes with 500 inferred counts
+// each differs from running every chain with probability about 1e-9.
+// Guards that keep the property or give it up:
+// - every chain that runs is compared with its s(k): one outside that band
+//   refutes the model for the rest of the run;
+// - so does a chain whose batch means show a correlation time above a tenth
+//   of a batch (batch means are then not to be trusted), or a burn-in shorter
+//   than kBurnInPerTau correlation times (the start would bias the shares);
+// - until a chain has shown its correlation time, every count runs; so do
+//   all counts of priors with a shape below kSmallestShape (Beta deviates of
+//   such shapes reach exactly 0 or 1, which the exact posterior knows nothing
+//   of) and of a size whose exact posterior cannot be formed;
+// - once the model is refuted, every count runs its chain (the decisions of
+//   the plain search).
+constexpr double kInferenceZ = 8;
+constexpr double kTauSafety = 2;
+constexpr int kBatches = 20;
+constexpr int kBatchRoundsPerTau = 10;
+constexpr double kBurnInPerTau = 10;
+constexpr double kSmallestShape = 0.1;
+// Kept rounds of each kind a chain needs for its correlation time to count.
+constexpr std::int64_t kRoundsForTau = 50;
+// The single-precision shares of the chain's steps move its limit by about
+// 1e-7; this much is allowed besides the Monte Carlo error.
+constexpr double kShareSlack = 1e-6;
+
+struct ChainErrorModel {
+  double tau = 0;  // largest correlation time shown; 0 while none has been
+  bool refuted = false;
+  double Tau() const { return kTauSafety * std::max(tau, 1.0); }
+  // Half the band about s within which a chain's share of `kept` rounds lies.
+  double Band(double s, int kept) const {
+    const double t = Tau();
+    return kInferenceZ * std::sqrt(std::max(s * (1 - s), 0.0) * t / kept) + t / kept + kShareSlack;
+  }
+};
+
+// The correlation time of the favourable-round indicator from a tally's batch
+// means: batch_rounds * var(batch shares) / (s (1 - s)). Negative when the
+// tally has too few rounds of either kind to tell.
+double CorrelationTime(const KeptShareTally& tally) {
+  const int batches = static_cast<int>(tally.by_batch.size());
+  if (batches < 2) return -1;
+  const double rounds = static_cast<double>(tally.batch_rounds) * batches;
+  std::int64_t favourable = 0;
+  for (int f : tally.by_batch) favourable += f;
+  if (favourable < kRoundsForTau || rounds - favourable < kRoundsForTau) return -1;
+  const double s = favourable / rounds;
+  double squares = 0;
+  for (int f : tally.by_batch) {
+    const double deviation = f / static_cast<double>(tally.batch_rounds) - s;
+    squares += deviation * deviation;
+  }
+  return tally.batch_rounds * (squares / (batches - 1)) / (s * (1 - s));
+}
+
+bool ShapesAllowInference(const SampleSizeLines& l) {
+  for (const BetaShapes& shapes : {l.prevalence, l.sensitivity, l.specificity}) {
+    if (!(shapes.a >= kSmallestShape && shapes.b >= kSmallestShape)) return false;
+  }
+  return true;
+}
 
 // The candidate cut-point of mastik1a: the first count at which the reactor
 // distribution, accumulated from 0 up (crit 0) or from n down, reaches p2.
@@ -159,20 +244,33 @@ bool Decide(const Input& input, int n, int k, RandomSource& random) {
                           input.lines.p1, random);
 }
 
-std::vector<SampleSizeRow> SearchRows(const Input& input, RandomSource& random, unsigned threads,
-                                      CountDecisions which) {
+std::vector<SampleSizeRow> SearchRows(const Input& input, RandomSource& random, unsigned threads, CountDecisions which,
+                                      SearchEffort* effort) {
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
   const std::vector<float> ap = DrawApparentPrevalences(input, random).ap;
   const SampleSizeLines& l = input.lines;
-  const char low_value = input.crit == 0 ? 1 : 0;  // the decision of the smallest counts
+  const bool at_most = input.crit == 0;
+  const std::int64_t needed = FavourableRoundsNeeded(input.mc, l.p1);
+  // Whether the decisions depend on the chains at all.
+  const bool chains_decide = needed > 0 && needed <= input.mc;
+  const bool inferring = which == CountDecisions::kUncertainCounts && chains_decide && ShapesAllowInference(l);
+  // The exact posterior's beta-binomial rows, kept for the run.
+  std::optional<HerdPosterior> posterior;
+  std::optional<BetaBinomialRows> rows_kept;
+  if (inferring) {
+    posterior.emplace(std::max(l.to, 1), l.prevalence, l.sensitivity, l.specificity);
+    rows_kept.emplace(*posterior);
+  }
+  ChainErrorModel model;
+  // The shares of kept rounds at and below which a chain decides 1 and 0.
+  const double yes_share = static_cast<double>(needed) / input.mc;
+  const double no_share = static_cast<double>(needed - 1) / input.mc;
   std::vector<SampleSizeRow> rows;
-  std::vector<int> counts, all;
+  std::vector<int> counts, rest, run;
   std::vector<std::uint64_t> seeds;
-  std::vector<char> decisions;
-  std::vector<signed char> low;
-  // The first count on the high side of the last size's boundary; -1 when
-  // there is none to start from.
-  int boundary_count = -1;
+  std::vector<char> decisions, ran;
+  std::vector<double> share;
+  std::vector<KeptShareTally> tallies;
   for (int n = l.from; n <= l.to; n += l.step) {
     const SizeProgress progress(l.from, l.to, l.step, n);
     std::int64_t total = 0;
@@ -186,34 +284,86 @@ std::vector<SampleSizeRow> SearchRows(const Input& input, RandomSource& random, 
     }
     const int m = static_cast<int>(counts.size());
     decisions.assign(counts.size(), 0);
-    if (which == CountDecisions::kEveryCount) {
-      all.resize(counts.size());
-      std::iota(all.begin(), all.end(), 0);
-      DecideSome(input, n, counts, seeds, all, decisions, threads);
+    ran.assign(counts.size(), 0);
+    bool exact = inferring && !model.refuted;
+    if (exact) {
+      try {
+        share = DesignProbability::LargePopulation(*posterior, l.prevalence, n, l.prev0)
+                    .Probabilities(counts, !at_most, &*rows_kept);
+      } catch (const EngineError&) {
+        exact = false;  // the chains decide this size
+      }
+    }
+    if (!chains_decide) {
+      std::fill(decisions.begin(), decisions.end(), needed == 0 ? 1 : 0);
+      std::fill(ran.begin(), ran.end(), 1);
+    } else if (exact) {
+      auto settled = [&](int j) {
+        if (model.tau == 0) return false;
+        const double band = model.Band(share[j], input.mc);
+        return share[j] - band >= yes_share || share[j] + band <= no_share;
+      };
+      // The counts nearest the threshold on either side run at every size,
+      // so that the model is checked where it matters most.
+      int below = -1, above = -1;
+      for (int j = 0; j < m; ++j) {
+        if (share[j] >= yes_share) {
+          if (above < 0 || share[j] < share[above]) above = j;
+        } else if (below < 0 || share[j] > share[below]) {
+          below = j;
+        }
+      }
+      for (int pass = 0; !model.refuted; ++pass) {
+        // Until a chain has shown its correlation time, the nearest counts
+        // run first, in the hope that they show it.
+        const bool nearest_only = pass == 0 && model.tau == 0;
+        run.clear();
+        for (int j = 0; j < m; ++j) {
+          if (!ran[j] && (j == below || j == above || (!nearest_only && !settled(j)))) run.push_back(j);
+        }
+        if (run.empty()) break;
+        tallies.assign(run.size(), {});
+        RunChains(run.size(), threads, [&](std::size_t w) {
+          RandomSource chain_random(seeds[run[w]]);
+          tallies[w] = TallyKeptShare(Priors(l), n, counts[run[w]], input.mc, input.burn_in, l.prev0, at_most, kBatches,
+                                      chain_random);
+        });
+        for (std::size_t w = 0; w < run.size(); ++w) {
+          const int j = run[w];
+          ran[j] = 1;
+          decisions[j] = tallies[w].favourable >= needed ? 1 : 0;
+          const double tau = CorrelationTime(tallies[w]);
+          if (tau > static_cast<double>(tallies[w].batch_rounds) / kBatchRoundsPerTau) model.refuted = true;
+          model.tau = std::max(model.tau, tau);
+        }
+        if (model.tau > 0 && input.burn_in < kBurnInPerTau * model.Tau()) model.refuted = true;
+        for (std::size_t w = 0; w < run.size(); ++w) {
+          const double s = share[run[w]];
+          const double seen = static_cast<double>(tallies[w].favourable) / input.mc;
+          if (std::fabs(seen - s) > model.Band(s, input.mc)) model.refuted = true;
+        }
+      }
+      if (model.refuted) {
+        rest.clear();
+        for (int j = 0; j < m; ++j) {
+          if (!ran[j]) rest.push_back(j);
+        }
+        DecideSome(input, n, counts, seeds, rest, decisions, threads);
+        std::fill(ran.begin(), ran.end(), 1);
+      } else {
+        for (int j = 0; j < m; ++j) {
+          if (!ran[j]) decisions[j] = share[j] >= yes_share ? 1 : 0;
+        }
+      }
     } else {
-      // The decisions switch once as the count grows: the more reactors, the
-      // higher the posterior prevalence, so the share of kept rounds with
-      // p <= prev0 falls with the count (crit 0 decides the counts up to the
-      // boundary, crit 1 those from it). Each count's chain has its own seed,
-      // drawn above in count order whether the chain runs or not, so a
-      // count's decision does not depend on which others are decided: the
-      // rows are those of deciding every count. The chains' shares carry
-      // Monte Carlo error, so neighbouring counts could come out in reverse
-      // order; the search then decides every count of that size.
-      const int guess =
-          boundary_count < 0
-              ? -1
-              : static_cast<int>(std::lower_bound(counts.begin(), counts.end(), boundary_count) - counts.begin());
-      const int boundary = SearchDecisionBoundary(
-          m, guess, kBoundaryPair, static_cast<int>(threads),
-          [&](std::span<const int> items, std::vector<signed char>& low) {
-            DecideSome(input, n, counts, seeds, items, decisions, threads);
-            for (int j : items) low[j] = decisions[j] == low_value;
-            return true;
-          },
-          low);
-      for (int j = 0; j < m; ++j) decisions[j] = low[j] ? low_value : 1 - low_value;
-      boundary_count = boundary < 0 ? -1 : boundary < m ? counts[boundary] : counts.back() + 1;
+      rest.resize(counts.size());
+      std::iota(rest.begin(), rest.end(), 0);
+      DecideSome(input, n, counts, seeds, rest, decisions, threads);
+      std::fill(ran.begin(), ran.end(), 1);
+    }
+    if (effort != nullptr) {
+      effort->counts += m;
+      if (chains_decide) effort->chains += std::count(ran.begin(), ran.end(), 1);
     }
     SampleSizeRow row{n, -1, 0.0};
     std::int64_t decided = 0;

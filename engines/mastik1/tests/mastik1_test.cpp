@@ -59,25 +59,24 @@ TEST(Mastik1Search, SameSeedSameRowsOnAnyNumberOfThreads) {
   }
 }
 
-// The boundary search against deciding every count, same seed and stream:
-// free and infected herds, several priors, ranges with steps, and
-// fixed-sample mode (p2 = 2, one size). Where the chains' decisions switch
-// once as the count grows (the free herds here) the rows are equal. The
-// infected herds' shares lie close together near p1, so the chains' Monte
-// Carlo error puts counts near the boundary in reverse order at some sizes
-// (and, with vague tests, a lone decided count far below it, which moves
-// crit 1's cut-point): the search then gives the rows of decisions that
-// switch once, whose probability differs from that of deciding every count
-// by about the share of herds of a reversed count (below a tenth here).
-TEST(Mastik1Search, BoundarySearchGivesTheRowsOfDecidingEveryCount) {
+// Inferring decisions from the exact posterior against running every chain,
+// same seed and stream, in the regimes where the chains are noisy: short
+// chains (2,000 kept rounds), free and infected herds under both rules, vague
+// test priors (Beta(1, 1), Beta(2, 2), where Se + Sp < 1 has mass and the
+// decisions need not switch once), shapes below 1, ranges with steps and
+// fixed-sample mode, each under three seeds. The rows must be equal; the
+// effort shows where counts were inferred.
+TEST(Mastik1Search, InferredDecisionsGiveTheRowsOfRunningEveryChain) {
   struct Case {
     const char* name;
     std::string text;
-    bool equal;
+    bool infers;  // whether most counts are expected to be inferred
   };
   const std::string mc = " 2000     2000     500 \r\n";
   const Case cases[] = {
       {"free herd", " 0    " + mc + kLines2To7, true},
+      {"free herd, longer chains",
+       " 0     3000     6000     1000 \r\n" + Edit(kLines2To7, " 1     2000     1 ", " 5     200     3 "), true},
       {"free herd, sizes by 7", " 0    " + mc + Edit(kLines2To7, " 1     2000     1 ", " 3     400     7 "), true},
       {"free herd, informative prevalence prior",
        " 0    " + mc +
@@ -93,7 +92,7 @@ TEST(Mastik1Search, BoundarySearchGivesTheRowsOfDecidingEveryCount) {
        false},
       {"infected, Beta true prevalence, vague tests",
        " 1    " + mc +
-           " 2     30     0 \r\n 2     20 \r\n 20     5 \r\n 30     3 \r\n .1     .8     .95 \r\n 20     300     10 "
+           " 2     30     0 \r\n 2     20 \r\n 20     5 \r\n 30     3 \r\n .1     .8     .95 \r\n 20     200     15 "
            "\r\n",
        false},
       {"fixed sample, infected",
@@ -101,30 +100,55 @@ TEST(Mastik1Search, BoundarySearchGivesTheRowsOfDecidingEveryCount) {
            " .1     0     1 \r\n 1     40 \r\n 80     20 \r\n 97     3 \r\n .02     .9     2 \r\n 180     180     1 "
            "\r\n",
        false},
+      {"uniform test priors",
+       " 0    " + mc +
+           " .05     0     1 \r\n 1     1 \r\n 1     1 \r\n 1     1 \r\n .3     .6     .9 \r\n 1     60     3 \r\n",
+       false},
+      {"uniform test priors, infected",
+       " 1    " + mc +
+           " .4     0     1 \r\n 1     1 \r\n 1     1 \r\n 1     1 \r\n .2     .6     1 \r\n 2     60     4 \r\n",
+       false},
+      {"Beta(2, 2) tests",
+       " 0    " + mc +
+           " 0     0     1 \r\n 1     1 \r\n 2     2 \r\n 2     2 \r\n .2     .6     .95 \r\n 1     80     4 \r\n",
+       false},
+      {"shapes below 1",
+       " 0    " + mc +
+           " 0     0     1 \r\n .5     .8 \r\n 9     .7 \r\n 40     .6 \r\n .1     .8     .9 \r\n 2     200     3 \r\n",
+       false},
+      {"shapes below 1, infected",
+       " 1    " + mc +
+           " .3     0     1 \r\n .5     .5 \r\n 9     .7 \r\n 40     .6 \r\n .1     .9     .9 \r\n 2     200     3 "
+           "\r\n",
+       false},
+      {"a shape below the inferred range",
+       " 0    " + mc +
+           " 0     0     1 \r\n .05     1 \r\n 90     10 \r\n 95     5 \r\n .1     .99     1 \r\n 1     30     1 \r\n",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Input input = Parse(c.text);
-    for (std::uint64_t seed : {1u, 2u}) {
-      const unsigned threads = seed == 1 ? 1 : 3;
-      RandomSource every_random(seed), boundary_random(seed);
-      const auto every = SearchRows(input, every_random, threads, CountDecisions::kEveryCount);
-      const auto boundary = SearchRows(input, boundary_random, threads, CountDecisions::kBoundary);
-      EXPECT_EQ(every_random.NextSeed(), boundary_random.NextSeed());  // the run's stream kept
-      if (c.equal) {
-        ASSERT_EQ(boundary.size(), every.size());
-      } else {
-        EXPECT_LE(std::max(boundary.size(), every.size()) - std::min(boundary.size(), every.size()), 2u);
+    for (std::uint64_t seed : {1u, 2u, 3u}) {
+      SCOPED_TRACE(seed);
+      const unsigned threads = seed == 2 ? 1 : 3;
+      RandomSource every_random(seed), inferring_random(seed);
+      SearchEffort every_effort, inferring_effort;
+      const auto every = SearchRows(input, every_random, threads, CountDecisions::kEveryCount, &every_effort);
+      const auto inferring =
+          SearchRows(input, inferring_random, threads, CountDecisions::kUncertainCounts, &inferring_effort);
+      EXPECT_EQ(every_random.NextSeed(), inferring_random.NextSeed());  // the run's stream kept
+      EXPECT_EQ(every_effort.chains, every_effort.counts);
+      EXPECT_EQ(inferring_effort.counts, every_effort.counts);
+      if (c.infers) {
+        EXPECT_LT(inferring_effort.chains * 2, inferring_effort.counts);
       }
-      for (std::size_t t = 0; t < std::min(boundary.size(), every.size()); ++t) {
+      ASSERT_EQ(inferring.size(), every.size());
+      for (std::size_t t = 0; t < every.size(); ++t) {
         SCOPED_TRACE(every[t].sample_size);
-        EXPECT_EQ(boundary[t].sample_size, every[t].sample_size);
-        if (c.equal) {
-          EXPECT_EQ(boundary[t].cut_point, every[t].cut_point);
-          EXPECT_EQ(boundary[t].probability, every[t].probability);
-        } else {
-          EXPECT_NEAR(boundary[t].probability, every[t].probability, 0.1);
-        }
+        EXPECT_EQ(inferring[t].sample_size, every[t].sample_size);
+        EXPECT_EQ(inferring[t].cut_point, every[t].cut_point);
+        EXPECT_EQ(inferring[t].probability, every[t].probability);
       }
     }
   }

@@ -52,12 +52,30 @@ class HerdGibbsChain {
   double p_, se_, sp_;
 };
 
+// The smallest number of favourable rounds among `kept` whose share
+// count / kept is at least `threshold`: 0 when every count's share is, kept + 1
+// when none is. kept >= 1.
+std::int64_t FavourableRoundsNeeded(int kept, double threshold);
+
 // Whether the share of kept rounds with p <= prev0 (`at_most`), or with
 // p > prev0, is at least `threshold` (the share as count / kept). The same
 // answer as counting every kept round, but the chain stops as soon as the
 // rounds left cannot change it.
 bool KeptShareReaches(const HerdPriors& priors, int tested, int reactors, int kept, int burn_in, double prev0,
                       bool at_most, double threshold, RandomSource& random);
+
+// The favourable rounds of a whole chain (p <= prev0 when `at_most`, else
+// p > prev0): in all, and in each of `batches` batches of
+// batch_rounds = kept / batches consecutive kept rounds (the rounds after the
+// last whole batch count in the total only). The same rounds as
+// KeptShareReaches draws from the same generator, without its early stop.
+struct KeptShareTally {
+  std::int64_t favourable = 0;
+  int batch_rounds = 0;
+  std::vector<int> by_batch;
+};
+KeptShareTally TallyKeptShare(const HerdPriors& priors, int tested, int reactors, int kept, int burn_in, double prev0,
+                              bool at_most, int batches, RandomSource& random);
 
 // Runs burn_in discarded rounds, then kept rounds, and returns the prevalence
 // of every kept round.

@@ -117,6 +117,16 @@ class DesignProbability {
  public:
   DesignProbability(const HerdPosterior& posterior, int n, int limit);
 
+  // The same for n units tested from a population so large that they are
+  // drawn independently (binomial sampling): the prevalence p has the prior
+  // Beta(`prevalence`), and "at most" means p <= `design_prevalence`. This is
+  // the posterior that the herd Gibbs sampler draws from, so P(p <= x | k) is
+  // the limit of its share of rounds with p <= x. `posterior` gives the
+  // beta-binomial rows of the tests (its herd size must be at least n; its
+  // prior of diseased units is not used).
+  static DesignProbability LargePopulation(const HerdPosterior& posterior, BetaShapes prevalence, int n,
+                                           double design_prevalence);
+
   // P(d <= limit | k) (or P(d > limit | k) when `above`) for each count in
   // `counts` (in increasing order, each in 0..n). `rows`, when given, keeps
   // the beta-binomial rows from one call to the next (same results).
@@ -125,9 +135,12 @@ class DesignProbability {
   double Above(int k) const;   // P(d > limit | k reactors)
 
  private:
+  DesignProbability(const HerdPosterior& posterior, int n) : posterior_(posterior), n_(n) {}
   const HerdPosterior& posterior_;
   int n_;
-  // sum over d <= limit (and d > limit) of prior(d) H(i | d), i = 0..n
+  // The probability of i = 0..n diseased units in the sample jointly with a
+  // herd (population) at most at the limit, and above it: the sum over
+  // d <= limit (d > limit) of prior(d) H(i | d) in a herd.
   std::vector<double> low_, high_;
 };
 

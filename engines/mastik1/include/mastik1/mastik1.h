@@ -48,17 +48,23 @@ bool Decide(const Input& input, int n, int k, RandomSource& random);
 
 // Which counts of a sample size run a Gibbs chain in mastik1.
 enum class CountDecisions {
-  kBoundary,    // only the counts that place the boundary of the decisions
-  kEveryCount,  // every distinct count (the search without a shortcut)
+  kUncertainCounts,  // only the counts whose decision the exact posterior does not settle
+  kEveryCount,       // every distinct count (the search without a shortcut)
 };
 
 // mastik1's rows. Chains of one sample size run on up to `threads` threads
 // (0: the machine's cores), each with its own generator seeded from `random`
 // in a fixed order, so a seed gives the same rows on any number of threads.
-// kBoundary gives the rows of kEveryCount whenever the decisions of every
-// size switch once as the count grows (see SearchBoundary).
+// kUncertainCounts gives the rows of kEveryCount, except with the probability
+// of a chain straying many standard errors from its limit (see mastik1.cpp).
+// `effort`, when given, receives the number of distinct counts decided and of
+// chains run.
+struct SearchEffort {
+  long long counts = 0, chains = 0;
+};
 std::vector<SampleSizeRow> SearchRows(const Input& input, RandomSource& random, unsigned threads = 0,
-                                      CountDecisions which = CountDecisions::kBoundary);
+                                      CountDecisions which = CountDecisions::kUncertainCounts,
+                                      SearchEffort* effort = nullptr);
 
 // mastik1a's one row.
 SampleSizeRow ApproximateRow(const Input& input, RandomSource& random);
