@@ -12,7 +12,7 @@ namespace {
 using engines::testing::ProgramOptions;
 using engines::testing::ProgramResult;
 using engines::testing::RunProgram;
-using engines::testing::ScratchDirectory;
+using platform::testing::ScratchFolder;
 
 // Lines 2 to 5 of the sample-size inputs: a disease-free herd tested with Se
 // Beta(90, 10) and Sp Beta(95, 5).
@@ -51,7 +51,7 @@ const std::vector<Engine>& Engines() {
   return engines;
 }
 
-ProgramResult RunIn(const Engine& e, const ScratchDirectory& dir, std::vector<std::string> environment = {}) {
+ProgramResult RunIn(const Engine& e, const ScratchFolder& dir, std::vector<std::string> environment = {}) {
   ProgramOptions options;
   options.environment = std::move(environment);
   options.time_limit_seconds = 120;
@@ -72,8 +72,8 @@ std::string ProgressLines(int done, int total) {
 TEST(EnginePrograms, ProgressLinesCountTheFinishedSizes) {
   for (const Engine& e : Engines()) {
     SCOPED_TRACE(e.name);
-    ScratchDirectory quiet, other_value, reported;
-    for (const ScratchDirectory* dir : {&quiet, &other_value, &reported}) dir->Write(e.input, e.valid);
+    ScratchFolder quiet, other_value, reported;
+    for (const ScratchFolder* dir : {&quiet, &other_value, &reported}) dir->Write(e.input, e.valid);
     const ProgramResult plain = RunIn(e, quiet);
     ASSERT_EQ(plain.exit_status, 0) << plain.standard_error;
     EXPECT_EQ(plain.standard_error, "");

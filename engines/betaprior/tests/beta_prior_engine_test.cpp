@@ -16,7 +16,7 @@ namespace engines::betaprior {
 namespace {
 
 using engines::testing::RunProgram;
-using engines::testing::ScratchDirectory;
+using platform::testing::ScratchFolder;
 
 const std::string kFailureRecord = "       -1            -1\r\n";
 
@@ -143,7 +143,7 @@ TEST(BetaPriorOutput, LargeShapesGiveAFiniteTable) {
 // The built programs, run as the front-ends run them: bare, in a directory of their own.
 class ProgramTest : public ::testing::Test {
  protected:
-  ScratchDirectory dir;
+  ScratchFolder dir;
 };
 
 TEST_F(ProgramTest, Qkv2WritesShapesAndDefaultTable) {

@@ -10,10 +10,10 @@
 namespace engines {
 namespace {
 
-using engines::testing::ScratchDirectory;
+using platform::testing::ScratchFolder;
 
 TEST(WriteOutputFile, ReplacesTheFileWholeAndLeavesNoTemporary) {
-  ScratchDirectory dir;
+  ScratchFolder dir;
   dir.Write("houtput.txt", "an older, much longer output file\r\n");
   WriteOutputFile(dir.Path() / "houtput.txt", "new\r\n");
   EXPECT_EQ(dir.Read("houtput.txt"), "new\r\n");
@@ -30,7 +30,7 @@ TEST(WriteOutputFile, UnwritableDirectoryIsAnErrorNamingTheFile) {
 }
 
 TEST(RunEngine, FailureLeavesTheOutputUntouchedAndReturnsNonZero) {
-  ScratchDirectory dir;
+  ScratchFolder dir;
   dir.Write("houtput.txt", "previous result\r\n");
   ::testing::internal::CaptureStderr();
   const int status = RunEngine("tovrel4", [&] { throw FileError("hinput.txt", "line 2: \"x\" is not a number"); });

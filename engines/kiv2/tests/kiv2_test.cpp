@@ -11,7 +11,7 @@ namespace engines::kiv2 {
 namespace {
 
 using engines::testing::RunProgram;
-using engines::testing::ScratchDirectory;
+using platform::testing::ScratchFolder;
 
 // Prevalence Beta(1, 1), sensitivity Beta(90, 10), specificity Beta(99, 1).
 const std::string kPriors = " 1     1 \r\n 90     10 \r\n 99     1 \r\n";
@@ -129,7 +129,7 @@ TEST(Kiv2Input, BadValuesAreErrorsNamingTheFile) {
 }
 
 TEST(Kiv2Program, WritesTheRecordAndKeepsOldOutputOnFailure) {
-  ScratchDirectory dir;
+  ScratchFolder dir;
   dir.Write(kInputFile, Exact(0));
   auto run = RunProgram(KIV2_PROGRAM, dir.Path());
   EXPECT_EQ(run.exit_status, 0) << run.standard_error;
@@ -152,7 +152,7 @@ TEST(Kiv2Program, WritesTheRecordAndKeepsOldOutputOnFailure) {
 // The Gibbs method's memory does not grow with the number of tested units: a
 // herd of ten million (a value the input may hold) runs in a few megabytes.
 TEST(Kiv2Program, LargeBinomialHerdRunsInLittleMemory) {
-  ScratchDirectory dir;
+  ScratchFolder dir;
   dir.Write(kInputFile, " 0     1 \r\n" + kPriors + " 10000000     20     50     0     .05     .95 \r\n");
   const auto run = RunProgram(KIV2_PROGRAM, dir.Path());
   ASSERT_EQ(run.exit_status, 0) << run.standard_error;

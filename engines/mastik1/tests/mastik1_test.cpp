@@ -12,7 +12,7 @@ namespace engines::mastik1 {
 namespace {
 
 using engines::testing::RunProgram;
-using engines::testing::ScratchDirectory;
+using platform::testing::ScratchFolder;
 
 // A disease-free herd, Se Beta(90, 10), Sp Beta(95, 5), prev0 0.1, p1 0.9, p2 0.6.
 const std::string kLines2To7 =
@@ -266,7 +266,7 @@ TEST(Mastik1Input, BadValuesAreErrorsNamingTheFile) {
 }
 
 TEST(Mastik1Programs, WriteTheirFilesAndKeepOldOutputOnFailure) {
-  ScratchDirectory dir;
+  ScratchFolder dir;
   // Fixed-sample mode: p2 = 2, range n n 1.
   dir.Write("binput.txt", Edit(Edit(Edit(kSearch, " .1     .9     .6 ", " .1     .9     2 "), " 1     2000     1 ",
                                     " 40     40     1 "),

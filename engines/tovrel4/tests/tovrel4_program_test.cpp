@@ -8,14 +8,14 @@
 namespace {
 
 using engines::testing::RunProgram;
-using engines::testing::ScratchDirectory;
+using platform::testing::ScratchFolder;
 
 const char* const kFreeHerd20 =
     " 0     2000     20 \r\n 0     0     1 \r\n 1     1 \r\n 90     10 \r\n 95     5 \r\n"
     " .1     .9     .75 \r\n 1     20     1 \r\n 0 \r\n";
 
 TEST(Tovrel4Program, WritesSeventeenRecordsForTheFreeHerdOf20) {
-  ScratchDirectory dir;
+  ScratchFolder dir;
   dir.Write("hinput.txt", kFreeHerd20);
   const auto result = RunProgram(TOVREL4_PROGRAM, dir.Path());
   EXPECT_EQ(result.exit_status, 0) << result.standard_error;
@@ -29,7 +29,7 @@ TEST(Tovrel4Program, WritesSeventeenRecordsForTheFreeHerdOf20) {
 }
 
 TEST(Tovrel4Program, FixedSampleModeWritesOnlyTheFixedFile) {
-  ScratchDirectory dir;
+  ScratchFolder dir;
   dir.Write("hinput.txt", " 0 2000 20 \r\n 0 0 1 \r\n 1 1 \r\n 90 10 \r\n 95 5 \r\n .1 .9 2 \r\n 17 17 1 \r\n 0 \r\n");
   const auto result = RunProgram(TOVREL4_PROGRAM, dir.Path());
   EXPECT_EQ(result.exit_status, 0) << result.standard_error;
@@ -38,7 +38,7 @@ TEST(Tovrel4Program, FixedSampleModeWritesOnlyTheFixedFile) {
 }
 
 TEST(Tovrel4Program, SameSeedSameOutput) {
-  ScratchDirectory a, b;
+  ScratchFolder a, b;
   const char* input = " 0 500 20 \r\n .2 .8 0 \r\n 1 1 \r\n 90 10 \r\n 95 5 \r\n .1 .9 .99 \r\n 1 20 1 \r\n 0 \r\n";
   a.Write("hinput.txt", input);
   b.Write("hinput.txt", input);
@@ -48,7 +48,7 @@ TEST(Tovrel4Program, SameSeedSameOutput) {
 }
 
 TEST(Tovrel4Program, BadOrMissingInputLeavesTheOldOutputAndFails) {
-  ScratchDirectory dir;
+  ScratchFolder dir;
   dir.Write("houtput.txt", "old\r\n");
   auto result = RunProgram(TOVREL4_PROGRAM, dir.Path());
   EXPECT_NE(result.exit_status, 0);
@@ -74,7 +74,7 @@ TEST(Tovrel4Program, BadOrMissingInputLeavesTheOldOutputAndFails) {
 // (within the accepted herd sizes) sampled at 10000 runs in a few tens of
 // megabytes.
 TEST(Tovrel4Program, LargeHerdRunsInLittleMemory) {
-  ScratchDirectory dir;
+  ScratchFolder dir;
   dir.Write("hinput.txt",
             " 0 2 200000 \r\n 0 0 1 \r\n 1 100000 \r\n 90 10 \r\n 95 5 \r\n .00001 .95 2 \r\n"
             " 10000 10000 1 \r\n 0 \r\n");

@@ -6,10 +6,10 @@
 namespace {
 
 using engines::testing::RunProgram;
-using engines::testing::ScratchDirectory;
+using platform::testing::ScratchFolder;
 
 TEST(Tovrel4aProgram, WritesTheOneRecordForTheFreeHerdOf20) {
-  ScratchDirectory dir;
+  ScratchFolder dir;
   dir.Write("hinputa.txt",
             " 0     2000     20     1 \r\n 0     0     1 \r\n 1     1 \r\n 90     10 \r\n 95     5 \r\n"
             " .1     .9     .75 \r\n 1     20     1 \r\n 0 \r\n");
@@ -20,7 +20,7 @@ TEST(Tovrel4aProgram, WritesTheOneRecordForTheFreeHerdOf20) {
 }
 
 TEST(Tovrel4aProgram, BadInputLeavesTheOldOutputAndFails) {
-  ScratchDirectory dir;
+  ScratchFolder dir;
   dir.Write("houtputa.txt", "old\r\n");
   dir.Write("hinputa.txt", " 0 2000 20 1 \r\n 0 0 1 \r\n 1 1 \r\n 90 10 \r\n 95,5 \r\n .1 .9 .75 \r\n 1 20 \r\n");
   const auto result = RunProgram(TOVREL4A_PROGRAM, dir.Path());

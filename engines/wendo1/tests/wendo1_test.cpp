@@ -13,7 +13,7 @@ namespace engines::wendo1 {
 namespace {
 
 using engines::testing::RunProgram;
-using engines::testing::ScratchDirectory;
+using platform::testing::ScratchFolder;
 
 // Sensitivity Beta(90, 10), specificity Beta(98, 2), a disease-free herd,
 // prevalence prior Beta(1, 1): the front-end's defaults.
@@ -131,7 +131,7 @@ TEST(Wendo1Input, BadValuesAreErrorsNamingTheFile) {
 }
 
 TEST(Wendo1Program, WritesRecordsAndLeavesOldOutputOnFailure) {
-  ScratchDirectory dir;
+  ScratchFolder dir;
   dir.Write(kInputFile, kFreeHerd);
   auto run = RunProgram(WENDO1_PROGRAM, dir.Path());
   EXPECT_EQ(run.exit_status, 0) << run.standard_error;
@@ -143,7 +143,7 @@ TEST(Wendo1Program, WritesRecordsAndLeavesOldOutputOnFailure) {
   EXPECT_EQ(text.substr(0, 11), "          1");
 
   // The same seed gives the same file.
-  ScratchDirectory again;
+  ScratchFolder again;
   again.Write(kInputFile, kFreeHerd);
   EXPECT_EQ(RunProgram(WENDO1_PROGRAM, again.Path()).exit_status, 0);
   EXPECT_EQ(again.Read(kOutputFile), text);
@@ -154,7 +154,7 @@ TEST(Wendo1Program, WritesRecordsAndLeavesOldOutputOnFailure) {
   EXPECT_NE(run.standard_error.find("wendo1: ninput.txt:"), std::string::npos) << run.standard_error;
   EXPECT_EQ(dir.Read(kOutputFile), text);
 
-  ScratchDirectory empty;
+  ScratchFolder empty;
   run = RunProgram(WENDO1_PROGRAM, empty.Path());
   EXPECT_NE(run.exit_status, 0);
   EXPECT_NE(run.standard_error.find("ninput.txt"), std::string::npos);

@@ -7,57 +7,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <vector>
 
 extern char** environ;
 
 namespace engines::testing {
-
-ScratchDirectory::ScratchDirectory() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "engine-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-ScratchDirectory::~ScratchDirectory() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-void ScratchDirectory::Write(std::string_view name, std::string_view text) const {
-  std::ofstream out(path_ / name, std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  if (!out) throw std::runtime_error("cannot write test file");
-}
-
-std::string ScratchDirectory::Read(std::string_view name) const {
-  std::ifstream in(path_ / name, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + std::string(name));
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-bool ScratchDirectory::Exists(std::string_view name) const { return std::filesystem::exists(path_ / name); }
-
-std::string ScratchDirectory::Listing() const {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  std::string listing;
-  for (const auto& name : names) listing += name + "\n";
-  return listing;
-}
 
 ProgramResult RunProgram(const std::filesystem::path& program, const std::filesystem::path& directory,
                          std::optional<std::string> seed) {

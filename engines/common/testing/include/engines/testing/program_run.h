@@ -1,32 +1,16 @@
 #pragma once
-// Test support for end-to-end engine tests: a scratch directory and a run of a
-// built engine program inside it, as the front-ends run it (bare program, no
-// arguments, the directory as its current directory).
+// Test support for end-to-end engine tests: a run of a built engine program
+// inside a scratch folder (platform/testing), as the front-ends run it (bare
+// program, no arguments, the folder as its current directory).
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/testing/scratch_folder.h"
+
 namespace engines::testing {
-
-class ScratchDirectory {
- public:
-  ScratchDirectory();
-  ~ScratchDirectory();
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-  const std::filesystem::path& Path() const { return path_; }
-  void Write(std::string_view name, std::string_view text) const;
-  std::string Read(std::string_view name) const;
-  bool Exists(std::string_view name) const;
-  // Names of the files in the directory, sorted.
-  std::string Listing() const;
-
- private:
-  std::filesystem::path path_;
-};
 
 struct ProgramResult {
   int exit_status = -1;  // -1 when the program did not exit normally
