@@ -10,9 +10,9 @@
 namespace frontends {
 namespace {
 
-using testing::CurrentDir;
 using testing::ReadFile;
-using testing::TempDir;
+using testing::ScratchFolder;
+using testing::WorkingDirectory;
 using testing::WriteFile;
 
 // Significant digits from /usr/bin/python3 -c "print('%.15g' % v)" for each v;
@@ -95,13 +95,13 @@ TEST(DataWriter, LinesAndSeparators) {
 }
 
 TEST(DataWriter, WriteTruncatesAndReportsFailure) {
-  TempDir dir;
-  const auto p = dir.path() / "hinput.txt";
+  ScratchFolder dir;
+  const auto p = dir.Path() / "hinput.txt";
   WriteFile(p, "an older and much longer content\r\n");
   WriteDataFile(p, " 1 \r\n");
   EXPECT_EQ(ReadFile(p), " 1 \r\n");
-  EXPECT_THROW(WriteDataFile(dir.path() / "no" / "such.txt", "x"), DataFileError);
-  EXPECT_THROW(WriteDataFile(dir.path(), "x"), DataFileError);
+  EXPECT_THROW(WriteDataFile(dir.Path() / "no" / "such.txt", "x"), DataFileError);
+  EXPECT_THROW(WriteDataFile(dir.Path(), "x"), DataFileError);
 }
 
 TEST(DataReader, ItemsAcrossBlanksCommasAndLineEnds) {
@@ -170,8 +170,8 @@ TEST(DataReader, ErrorsNameTheFileAndTheProblem) {
 }
 
 TEST(DataReader, FilesOnDisk) {
-  TempDir dir;
-  CurrentDir cd(dir.path());
+  ScratchFolder dir;
+  WorkingDirectory cd(dir.Path());
   EXPECT_THROW(DataReader("houtput.txt"), DataFileError);
   EXPECT_THROW(ReadDataFileText("houtput.txt"), DataFileError);
   EXPECT_THROW(ReadDataFileText("."), DataFileError);

@@ -8,22 +8,22 @@
 namespace frontends {
 namespace {
 
-using testing::CurrentDir;
 using testing::ReadFile;
-using testing::TempDir;
+using testing::ScratchFolder;
+using testing::WorkingDirectory;
 using testing::WriteEngine;
 using testing::WriteFile;
 
 // Stand-in engines live in `program`; the run works in `work`.
 class EngineJobTest : public ::testing::Test {
  protected:
-  EngineJobTest() : cd_(work.path()) {}
+  EngineJobTest() : cd_(work.Path()) {}
 
   std::optional<std::string> Run(const std::string& engine, const OutputRead& read) {
     const EngineJob job{engine, "hinput.txt", " 0     1 \r\n", "houtput.txt"};
     return RunEngineJob(job, read, [this](std::string_view name) {
       ++starts;
-      return RunEngine(name, program.path());
+      return RunEngine(name, program.Path());
     });
   }
 
@@ -33,17 +33,17 @@ class EngineJobTest : public ::testing::Test {
     };
   }
 
-  TempDir program;
-  TempDir work;
+  ScratchFolder program;
+  ScratchFolder work;
   int starts = 0;
 
  private:
-  CurrentDir cd_;
+  WorkingDirectory cd_;
 };
 
 TEST_F(EngineJobTest, SuccessfulRunWritesInputAndReadsOutput) {
   // The engine copies its input file's first line after a record of its own.
-  WriteEngine(program.path(), "tovrel4",
+  WriteEngine(program.Path(), "tovrel4",
               "printf '    5    1  .9600000\\r\\n' > houtput.txt; cat hinput.txt >> houtput.txt");
   std::vector<double> values;
   EXPECT_EQ(Run("tovrel4", ReadThree(values)), std::nullopt);
@@ -53,16 +53,16 @@ TEST_F(EngineJobTest, SuccessfulRunWritesInputAndReadsOutput) {
 }
 
 TEST_F(EngineJobTest, FailuresNameTheEngineAndWhatWentWrong) {
-  WriteEngine(program.path(), "failing", "echo '1 2 3' > houtput.txt; exit 7");
-  WriteEngine(program.path(), "silent", "exit 0");
-  WriteEngine(program.path(), "short", "printf '    5    1\\r\\n' > houtput.txt");
-  WriteEngine(program.path(), "garbled", "printf '    5    x  .96\\r\\n' > houtput.txt");
-  WriteEngine(program.path(), "killed", "kill -KILL $$");
-  WriteEngine(program.path(), "crashed", "echo 'crashed: hinput.txt line 2 is not a number' >&2; kill -SEGV $$");
+  WriteEngine(program.Path(), "failing", "echo '1 2 3' > houtput.txt; exit 7");
+  WriteEngine(program.Path(), "silent", "exit 0");
+  WriteEngine(program.Path(), "short", "printf '    5    1\\r\\n' > houtput.txt");
+  WriteEngine(program.Path(), "garbled", "printf '    5    x  .96\\r\\n' > houtput.txt");
+  WriteEngine(program.Path(), "killed", "kill -KILL $$");
+  WriteEngine(program.Path(), "crashed", "echo 'crashed: hinput.txt line 2 is not a number' >&2; kill -SEGV $$");
   WriteEngine(
-      program.path(), "said",
+      program.Path(), "said",
       "echo 'progress 1 2' >&2; printf 'said: \\033[31mbad\\tinput\\a\\n' >&2; echo 'progress 2 2' >&2; exit 1");
-  WriteEngine(program.path(), "quiet_fail", "echo 'quiet_fail: nothing written' >&2");
+  WriteEngine(program.Path(), "quiet_fail", "echo 'quiet_fail: nothing written' >&2");
   struct Case {
     const char* engine;
     const char* message;
@@ -95,7 +95,7 @@ TEST_F(EngineJobTest, FailuresNameTheEngineAndWhatWentWrong) {
 
 TEST_F(EngineJobTest, LeftoverOutputIsNeverTakenForTheNewResult) {
   WriteFile("houtput.txt", "    9    9  .9900000\r\n");
-  WriteEngine(program.path(), "silent", "exit 0");
+  WriteEngine(program.Path(), "silent", "exit 0");
   bool readCalled = false;
   const auto message = Run("silent", [&](DataReader&) { readCalled = true; });
   EXPECT_TRUE(message.has_value());
@@ -121,7 +121,7 @@ TEST_F(EngineJobTest, CancelledRunLeavesNoOutputFile) {
 
 TEST_F(EngineJobTest, UnwritableInputMeansNoRun) {
   std::filesystem::create_directory("hinput.txt");  // a folder in the input file's place
-  WriteEngine(program.path(), "tovrel4", "exit 0");
+  WriteEngine(program.Path(), "tovrel4", "exit 0");
   const auto message = Run("tovrel4", {});
   ASSERT_TRUE(message.has_value());
   EXPECT_EQ(message->rfind("The engine tovrel4 was not run: could not create \"hinput.txt\"", 0), 0u) << *message;
@@ -129,7 +129,7 @@ TEST_F(EngineJobTest, UnwritableInputMeansNoRun) {
 }
 
 TEST_F(EngineJobTest, ReaderChecksOfTheCallerBecomeMessages) {
-  WriteEngine(program.path(), "tovrel4", "printf '1 2 3\\r\\n' > houtput.txt");
+  WriteEngine(program.Path(), "tovrel4", "printf '1 2 3\\r\\n' > houtput.txt");
   const auto message = Run("tovrel4", [](DataReader&) { throw DataFileError("holds too many records"); });
   EXPECT_EQ(message, "The engine tovrel4 wrote an unusable output file: holds too many records.");
 }

@@ -25,9 +25,9 @@
 namespace frontends {
 namespace {
 
-using testing::CurrentDir;
 using testing::ReadFile;
-using testing::TempDir;
+using testing::ScratchFolder;
+using testing::WorkingDirectory;
 using testing::WriteEngine;
 
 // A window that counts how often it was painted.
@@ -59,13 +59,13 @@ void After(int ms, std::function<void()> step) { QTimer::singleShot(ms, qApp, st
 
 class ProgressDialogTest : public ::testing::Test {
  protected:
-  TempDir program;
-  TempDir work;
-  CurrentDir cd{work.path()};
+  ScratchFolder program;
+  ScratchFolder work;
+  WorkingDirectory cd{work.Path()};
 };
 
 TEST_F(ProgressDialogTest, SlowEngineKeepsTheWindowPaintingAndCancelEndsIt) {
-  WriteEngine(program.path(), "tovrel4",
+  WriteEngine(program.Path(), "tovrel4",
               "echo $$ > pid.txt; i=0; while [ $i -lt 400 ]; do i=$((i+1)); echo \"progress $i 400\" >&2; "
               "sleep 0.05; done; echo finished > done.txt");
   PaintCounter window;
@@ -98,7 +98,7 @@ TEST_F(ProgressDialogTest, SlowEngineKeepsTheWindowPaintingAndCancelEndsIt) {
     dialog->findChild<QPushButton*>("cancelButton")->click();
   });
 
-  const EngineOutcome outcome = RunEngineWithProgress("tovrel4", "Korvex", &window, program.path());
+  const EngineOutcome outcome = RunEngineWithProgress("tovrel4", "Korvex", &window, program.Path());
 
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(title, "Korvex");
@@ -115,13 +115,13 @@ TEST_F(ProgressDialogTest, SlowEngineKeepsTheWindowPaintingAndCancelEndsIt) {
 }
 
 TEST_F(ProgressDialogTest, EngineWithoutProgressLinesShowsABusyBar) {
-  WriteEngine(program.path(), "kiv2", "sleep 0.8; echo 'kiv2: bhinput.txt: too few items' >&2; exit 1");
+  WriteEngine(program.Path(), "kiv2", "sleep 0.8; echo 'kiv2: bhinput.txt: too few items' >&2; exit 1");
   int barMaximum = -1;
   After(600, [&] {
     if (auto* dialog = qobject_cast<EngineProgressDialog*>(QApplication::activeModalWidget()))
       barMaximum = dialog->findChild<QProgressBar*>("engineProgressBar")->maximum();
   });
-  const EngineOutcome outcome = RunEngineWithProgress("kiv2", "Korvex", nullptr, program.path());
+  const EngineOutcome outcome = RunEngineWithProgress("kiv2", "Korvex", nullptr, program.Path());
   EXPECT_EQ(barMaximum, 0);  // busy
   EXPECT_EQ(outcome.end, EngineOutcome::End::Exited);
   EXPECT_EQ(outcome.code, 1);
@@ -129,11 +129,11 @@ TEST_F(ProgressDialogTest, EngineWithoutProgressLinesShowsABusyBar) {
 }
 
 TEST_F(ProgressDialogTest, ShortRunsShowNoDialogAndMissingEnginesNone) {
-  WriteEngine(program.path(), "ZWG2", "exit 0");
+  WriteEngine(program.Path(), "ZWG2", "exit 0");
   DialogWatch watch;
   qApp->installEventFilter(&watch);
-  const EngineOutcome quick = RunEngineWithProgress("ZWG2", "Korvex", nullptr, program.path());
-  const EngineOutcome missing = RunEngineWithProgress("QKV2", "Glimmora", nullptr, program.path());
+  const EngineOutcome quick = RunEngineWithProgress("ZWG2", "Korvex", nullptr, program.Path());
+  const EngineOutcome missing = RunEngineWithProgress("QKV2", "Glimmora", nullptr, program.Path());
   qApp->removeEventFilter(&watch);
   EXPECT_EQ(quick.end, EngineOutcome::End::Exited);
   EXPECT_EQ(quick.code, 0);
@@ -142,8 +142,8 @@ TEST_F(ProgressDialogTest, ShortRunsShowNoDialogAndMissingEnginesNone) {
 }
 
 TEST_F(ProgressDialogTest, RunnerRunsOverTheActiveWindow) {
-  WriteEngine(program.path(), "wendo1", "exit 4");
-  const EngineRunner run = ProgressDialogRunner("Korvex", program.path());
+  WriteEngine(program.Path(), "wendo1", "exit 4");
+  const EngineRunner run = ProgressDialogRunner("Korvex", program.Path());
   EXPECT_EQ(run("wendo1").code, 4);
 }
 

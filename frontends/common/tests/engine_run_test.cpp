@@ -13,101 +13,101 @@
 namespace frontends {
 namespace {
 
-using testing::CurrentDir;
 using testing::ReadFile;
-using testing::TempDir;
+using testing::ScratchFolder;
+using testing::WorkingDirectory;
 using testing::WriteEngine;
 
 class RunEngineTest : public ::testing::Test {
  protected:
-  TempDir program;  // stands for the front-end's own folder
-  TempDir work;     // the current directory of the run
+  ScratchFolder program;  // stands for the front-end's own folder
+  ScratchFolder work;     // the current directory of the run
 };
 
 TEST_F(RunEngineTest, ProgramFolderWinsOverCurrentDirectory) {
-  WriteEngine(program.path(), "eng", "exit 3");
-  WriteEngine(work.path(), "eng", "exit 4");
-  CurrentDir cd(work.path());
-  EXPECT_EQ(RunEngineAndWait("eng", program.path()), 3);
+  WriteEngine(program.Path(), "eng", "exit 3");
+  WriteEngine(work.Path(), "eng", "exit 4");
+  WorkingDirectory cd(work.Path());
+  EXPECT_EQ(RunEngineAndWait("eng", program.Path()), 3);
 }
 
 TEST_F(RunEngineTest, CurrentDirectoryIsTheFallback) {
-  WriteEngine(work.path(), "eng", "exit 5");
-  CurrentDir cd(work.path());
-  EXPECT_EQ(RunEngineAndWait("eng", program.path()), 5);
+  WriteEngine(work.Path(), "eng", "exit 5");
+  WorkingDirectory cd(work.Path());
+  EXPECT_EQ(RunEngineAndWait("eng", program.Path()), 5);
 }
 
 TEST_F(RunEngineTest, SearchPathIsTheLastResort) {
-  TempDir bin;
-  WriteEngine(bin.path(), "eng_on_path", "exit 6");
-  const std::string path = bin.path().string() + ":" + std::getenv("PATH");
+  ScratchFolder bin;
+  WriteEngine(bin.Path(), "eng_on_path", "exit 6");
+  const std::string path = bin.Path().string() + ":" + std::getenv("PATH");
   ::setenv("PATH", path.c_str(), 1);
-  CurrentDir cd(work.path());
-  EXPECT_EQ(RunEngineAndWait("eng_on_path", program.path()), 6);
+  WorkingDirectory cd(work.Path());
+  EXPECT_EQ(RunEngineAndWait("eng_on_path", program.Path()), 6);
 }
 
 TEST_F(RunEngineTest, MissingOrUnusableEngineGivesMinusOne) {
-  WriteEngine(program.path(), "notexec", "exit 0", /*executable=*/false);
-  WriteEngine(work.path(), "notexec", "exit 0", /*executable=*/false);
-  std::filesystem::create_directory(program.path() / "folder");
-  WriteEngine(work.path(), "inner", "exit 0");
-  CurrentDir cd(work.path());
+  WriteEngine(program.Path(), "notexec", "exit 0", /*executable=*/false);
+  WriteEngine(work.Path(), "notexec", "exit 0", /*executable=*/false);
+  std::filesystem::create_directory(program.Path() / "folder");
+  WriteEngine(work.Path(), "inner", "exit 0");
+  WorkingDirectory cd(work.Path());
   for (const char* name :
        {"no_such_engine_here", "notexec", "folder", "", ".", "..", "./inner", "../inner", "/bin/true"}) {
-    EXPECT_EQ(RunEngineAndWait(name, program.path()), -1) << name;
+    EXPECT_EQ(RunEngineAndWait(name, program.Path()), -1) << name;
   }
 }
 
 TEST_F(RunEngineTest, ExitCodeAndSignalAreReported) {
-  WriteEngine(program.path(), "seven", "exit 7");
-  WriteEngine(program.path(), "zero", "exit 0");
-  WriteEngine(program.path(), "killed", "kill -TERM $$");
-  EXPECT_EQ(RunEngineAndWait("seven", program.path()), 7);
-  EXPECT_EQ(RunEngineAndWait("zero", program.path()), 0);
-  EXPECT_EQ(RunEngineAndWait("killed", program.path()), 128 + SIGTERM);
+  WriteEngine(program.Path(), "seven", "exit 7");
+  WriteEngine(program.Path(), "zero", "exit 0");
+  WriteEngine(program.Path(), "killed", "kill -TERM $$");
+  EXPECT_EQ(RunEngineAndWait("seven", program.Path()), 7);
+  EXPECT_EQ(RunEngineAndWait("zero", program.Path()), 0);
+  EXPECT_EQ(RunEngineAndWait("killed", program.Path()), 128 + SIGTERM);
 }
 
 TEST_F(RunEngineTest, BlocksUntilTheEngineEnds) {
-  WriteEngine(program.path(), "slow", "sleep 0.3; echo finished > done.txt");
-  CurrentDir cd(work.path());
-  ASSERT_EQ(RunEngineAndWait("slow", program.path()), 0);
-  EXPECT_EQ(ReadFile(work.path() / "done.txt"), "finished\n");
+  WriteEngine(program.Path(), "slow", "sleep 0.3; echo finished > done.txt");
+  WorkingDirectory cd(work.Path());
+  ASSERT_EQ(RunEngineAndWait("slow", program.Path()), 0);
+  EXPECT_EQ(ReadFile(work.Path() / "done.txt"), "finished\n");
 }
 
 TEST_F(RunEngineTest, EngineInheritsDirectoryAndEnvironmentAndGetsNoArguments) {
-  WriteEngine(program.path(), "probe", "pwd > probe.txt; echo \"$SUITE_PROBE|$#\" >> probe.txt");
+  WriteEngine(program.Path(), "probe", "pwd > probe.txt; echo \"$SUITE_PROBE|$#\" >> probe.txt");
   ::setenv("SUITE_PROBE", "inherited", 1);
-  CurrentDir cd(work.path());
-  ASSERT_EQ(RunEngineAndWait("probe", program.path()), 0);
+  WorkingDirectory cd(work.Path());
+  ASSERT_EQ(RunEngineAndWait("probe", program.Path()), 0);
   const std::string expected = std::filesystem::current_path().string() + "\ninherited|0\n";
-  EXPECT_EQ(ReadFile(work.path() / "probe.txt"), expected);
+  EXPECT_EQ(ReadFile(work.Path() / "probe.txt"), expected);
 }
 
 TEST_F(RunEngineTest, DefaultProgramFolderIsTheRunningProgramsOwn) {
   // Not beside the test program: found in the current directory.
-  WriteEngine(work.path(), "frontends_fallback_probe", "exit 9");
-  CurrentDir cd(work.path());
+  WriteEngine(work.Path(), "frontends_fallback_probe", "exit 9");
+  WorkingDirectory cd(work.Path());
   EXPECT_EQ(RunEngineAndWait("frontends_fallback_probe"), 9);
 }
 
 TEST_F(RunEngineTest, EngineGetsTheProgressSwitchAndItsLastMessageIsKept) {
-  WriteEngine(program.path(), "reporter",
+  WriteEngine(program.Path(), "reporter",
               "echo \"$ENGINE_PROGRESS\" > switch.txt; echo 'progress 1 3' >&2; echo 'first: warm' >&2; "
               "echo 'progress 3 3' >&2; printf 'reporter: cold\\r\\n' >&2; exit 2");
   ::setenv("ENGINE_PROGRESS", "0", 1);  // the front-end's own setting does not reach the engine
-  CurrentDir cd(work.path());
-  const EngineOutcome outcome = RunEngine("reporter", program.path());
+  WorkingDirectory cd(work.Path());
+  const EngineOutcome outcome = RunEngine("reporter", program.Path());
   ::unsetenv("ENGINE_PROGRESS");
   EXPECT_EQ(outcome.end, EngineOutcome::End::Exited);
   EXPECT_EQ(outcome.code, 2);
   EXPECT_EQ(outcome.reason, "reporter: cold");
-  EXPECT_EQ(ReadFile(work.path() / "switch.txt"), "1\n");
+  EXPECT_EQ(ReadFile(work.Path() / "switch.txt"), "1\n");
 }
 
 TEST_F(RunEngineTest, PollingNeverBlocksAndFollowsTheProgress) {
-  WriteEngine(program.path(), "stepper",
+  WriteEngine(program.Path(), "stepper",
               "echo 'progress 1 4' >&2; sleep 0.2; echo 'progress 2 4' >&2; sleep 0.2; echo 'progress 4 4' >&2");
-  const std::unique_ptr<EngineProcess> process = EngineProcess::Start("stepper", program.path());
+  const std::unique_ptr<EngineProcess> process = EngineProcess::Start("stepper", program.Path());
   ASSERT_NE(process, nullptr);
   EXPECT_FALSE(process->Poll());  // at once, while it runs
   long long seen = 0;
@@ -125,8 +125,8 @@ TEST_F(RunEngineTest, PollingNeverBlocksAndFollowsTheProgress) {
 }
 
 TEST_F(RunEngineTest, CancelEndsTheEngineByItsProcessId) {
-  WriteEngine(program.path(), "endless", "while true; do sleep 0.05; done");
-  std::unique_ptr<EngineProcess> process = EngineProcess::Start("endless", program.path());
+  WriteEngine(program.Path(), "endless", "while true; do sleep 0.05; done");
+  std::unique_ptr<EngineProcess> process = EngineProcess::Start("endless", program.Path());
   ASSERT_NE(process, nullptr);
   const pid_t pid = process->Pid();
   EXPECT_FALSE(process->Poll());
@@ -136,7 +136,7 @@ TEST_F(RunEngineTest, CancelEndsTheEngineByItsProcessId) {
   EXPECT_EQ(::kill(pid, 0), -1);  // gone, and reaped
 
   // Dropping a running process ends it too.
-  process = EngineProcess::Start("endless", program.path());
+  process = EngineProcess::Start("endless", program.Path());
   ASSERT_NE(process, nullptr);
   const pid_t second = process->Pid();
   process.reset();
@@ -144,8 +144,8 @@ TEST_F(RunEngineTest, CancelEndsTheEngineByItsProcessId) {
 }
 
 TEST_F(RunEngineTest, SignalIsNamed) {
-  WriteEngine(program.path(), "segv", "kill -SEGV $$");
-  const EngineOutcome outcome = RunEngine("segv", program.path());
+  WriteEngine(program.Path(), "segv", "kill -SEGV $$");
+  const EngineOutcome outcome = RunEngine("segv", program.Path());
   EXPECT_EQ(outcome.end, EngineOutcome::End::Signalled);
   EXPECT_EQ(outcome.code, SIGSEGV);
   EXPECT_EQ(SignalName(SIGSEGV), "SIGSEGV (Segmentation fault)");

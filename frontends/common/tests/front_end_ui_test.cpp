@@ -10,8 +10,8 @@ namespace {
 
 using platform::ui::Icon;
 using platform::ui::testing::RecordingUi;
-using testing::CurrentDir;
-using testing::TempDir;
+using testing::ScratchFolder;
+using testing::WorkingDirectory;
 using testing::WriteFile;
 
 TEST(FrontEndUi, MessagesCarryTheProgramsCaptionAndIcon) {
@@ -28,24 +28,24 @@ TEST(FrontEndUi, MessagesCarryTheProgramsCaptionAndIcon) {
 }
 
 TEST(FrontEndUi, HelpOpensTheFileBesideTheProgramOrSaysNoneIsInstalled) {
-  TempDir folder;
+  ScratchFolder folder;
   RecordingUi ui;
-  ShowHelp(ui, kGlimmora, folder.path());
+  ShowHelp(ui, kGlimmora, folder.Path());
   EXPECT_TRUE(ui.opened.empty());
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_EQ(ui.messages[0].caption, "Glimmora");
 
-  WriteFile(folder.path() / "Korvex.chm", "help");
+  WriteFile(folder.Path() / "Korvex.chm", "help");
   ui.clear();
-  ShowHelp(ui, kKorvex, folder.path());
+  ShowHelp(ui, kKorvex, folder.Path());
   ASSERT_EQ(ui.opened.size(), 1u);
-  EXPECT_EQ(ui.opened[0].file, folder.path() / "Korvex.chm");
+  EXPECT_EQ(ui.opened[0].file, folder.Path() / "Korvex.chm");
   EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST(FrontEndUi, FailedRunShowsOneMessageNamingTheEngine) {
-  TempDir work;
-  CurrentDir cd(work.path());
+  ScratchFolder work;
+  WorkingDirectory cd(work.Path());
   RecordingUi ui;
   const EngineJob job{"kiv2", "bhinput.txt", " 0     1 \r\n", "bhoutput.txt"};
   EXPECT_FALSE(RunJob(Services{ui, kKorvex, [](std::string_view) { return 3; }}, job, {}));

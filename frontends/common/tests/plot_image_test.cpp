@@ -10,7 +10,7 @@
 namespace frontends {
 namespace {
 
-using testing::TempDir;
+using testing::ScratchFolder;
 
 SampleSizePlotData Curve(int count) {
   SampleSizePlotData d;
@@ -41,8 +41,8 @@ TEST(PlotImage, SavedBitmapShowsTheCurve) {
   EXPECT_EQ(image.width(), 511);
   EXPECT_EQ(image.height(), 285);
 
-  TempDir dir;
-  const auto file = dir.path() / "Plumex.bmp";
+  ScratchFolder dir;
+  const auto file = dir.Path() / "Plumex.bmp";
   ASSERT_EQ(SavePicture(image, file), std::nullopt);
   QImage loaded;
   ASSERT_TRUE(loaded.load(QString::fromStdString(file.string()), "BMP"));
@@ -92,16 +92,16 @@ TEST(PlotImage, ValuesFarOutOfRangeStayFarOffThePicture) {
 }
 
 TEST(PlotImage, PictureThatCannotBeSavedGivesAMessage) {
-  TempDir dir;
+  ScratchFolder dir;
   const QImage image = PlotSampleSizeCurve(Curve(8));
   platform::ui::testing::RecordingUi ui;
-  EXPECT_FALSE(SavePictureOrTell(ui, kKorvex, image, dir.path() / "no" / "Plumex.bmp"));
+  EXPECT_FALSE(SavePictureOrTell(ui, kKorvex, image, dir.Path() / "no" / "Plumex.bmp"));
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_EQ(ui.messages[0].caption, "Korvex");
   EXPECT_NE(ui.messages[0].text.find("could not be saved"), std::string::npos);
 
   ui.clear();
-  EXPECT_TRUE(SavePictureOrTell(ui, kKorvex, image, dir.path() / "Plumex.bmp"));
+  EXPECT_TRUE(SavePictureOrTell(ui, kKorvex, image, dir.Path() / "Plumex.bmp"));
   EXPECT_TRUE(ui.messages.empty());
 }
 

@@ -62,8 +62,8 @@ class GlimmoraTest : public ::testing::Test {
   std::vector<std::string> Messages() const { return ui.message_texts(); }
   std::string Input() const { return frontends::testing::ReadFile(kQkvInput); }
 
-  frontends::testing::TempDir dir_;
-  frontends::testing::CurrentDir cwd_{dir_.path()};
+  frontends::testing::ScratchFolder dir_;
+  frontends::testing::WorkingDirectory cwd_{dir_.Path()};
   platform::ui::testing::RecordingUi ui;
   std::vector<std::string> runs;    // engine names, in order
   std::vector<std::string> inputs;  // "QKVinput.txt" as each run found it

@@ -150,7 +150,7 @@ TEST_F(EndToEnd, MissingEngineGivesAMessageAndNoOldResult) {
   std::filesystem::create_directory(nowhere);
   Services missing{ui, frontends::kKorvex,
                    [&](std::string_view engine) { return frontends::RunEngine(engine, nowhere); }};
-  testing::Spit("bhoutput.txt", "  0.11111  0.22222  0.33333  0.44444\r\n");  // an earlier run's
+  testing::WriteFile("bhoutput.txt", "  0.11111  0.22222  0.33333  0.44444\r\n");  // an earlier run's
   HerdPosteriorForm f;
   f.Activate();
   f.rows[0].shape_a.text = "20";

@@ -12,7 +12,7 @@ namespace korvex {
 namespace {
 
 using testing::KorvexTest;
-using testing::Spit;
+using testing::WriteFile;
 
 TEST(HerdPosteriorDefaults, ActivateRestoresTheFields) {
   HerdPosteriorForm f;
@@ -139,7 +139,7 @@ TEST_F(HerdPosteriorRun, FailedRunsShowAMessageAndNoOldResult) {
   for (const Case& c : cases) {
     HerdPosteriorForm f = ValidForm();
     for (TextField& out : f.results) out.text = "old";
-    Spit("bhoutput.txt", "  0.11111  0.22222  0.33333  0.44444\r\n");  // an earlier run's
+    WriteFile("bhoutput.txt", "  0.11111  0.22222  0.33333  0.44444\r\n");  // an earlier run's
     ui.clear();
     Engine(c.output, c.exit_code);
     f.Calculate(services);

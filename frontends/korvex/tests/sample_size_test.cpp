@@ -14,7 +14,7 @@ namespace {
 
 using testing::KorvexTest;
 using testing::Record;
-using testing::Spit;
+using testing::WriteFile;
 
 class RecordingPicture : public CurvePicture {
  public:
@@ -320,7 +320,7 @@ TEST_F(SampleSizeSearch, FailedRunsClearTheResultAndSaveNoPicture) {
     SampleSizeForm f = ValidForm();
     f.approximate = false;
     f.found_sample_size.text = f.found_cut_point.text = f.listing.text = "old";
-    Spit("houtput.txt", Records(5, 0.99));  // an earlier run's
+    WriteFile("houtput.txt", Records(5, 0.99));  // an earlier run's
     ui.clear();
     picture = RecordingPicture{};
     Engine(c.output, c.exit_code);

@@ -285,7 +285,7 @@ class ResponsiveRunTest : public KorvexTest {
   ~ResponsiveRunTest() override { std::filesystem::remove_all(engines); }
   void WriteEngine(const std::string& name, const std::string& body) {
     const std::filesystem::path file = engines / name;
-    testing::Spit(file, "#!/bin/sh\n" + body + "\n");
+    testing::WriteFile(file, "#!/bin/sh\n" + body + "\n");
     std::filesystem::permissions(file, std::filesystem::perms(0755));
   }
   const std::filesystem::path engines =
@@ -317,7 +317,7 @@ TEST_F(ResponsiveRunTest, SlowEngineKeepsTheWindowPaintingAndCancelIsAFailedRun)
   EXPECT_EQ(Messages(), std::vector<std::string>{"The run of the engine wendo1 was cancelled."});
   EXPECT_EQ(Text(&w, "txtsn"), "");
   EXPECT_EQ(w.form().listing.text, "");
-  EXPECT_EQ(::kill(std::stoi(testing::Slurp("wendo1.pid")), 0), -1);
+  EXPECT_EQ(::kill(std::stoi(testing::ReadFile("wendo1.pid")), 0), -1);
   EXPECT_FALSE(std::filesystem::exists("noutput.txt"));
 }
 
