@@ -3,33 +3,19 @@
 #include "calc/TableWriter.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
 #include "calc/Errors.h"
+#include "platform/testing/scratch_folder.h"
 
 namespace calc {
 namespace {
 
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    path = std::filesystem::temp_directory_path() / ("calc_tables_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(path);
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
-};
+using platform::testing::ReadFile;
+using platform::testing::ScratchFolder;
 
 TableFields SampleSizeFields() {
   TableFields f;
@@ -59,7 +45,7 @@ TableFields AnalysisFields() {
 }
 
 TEST(TableWriter, GoldenFilesByteForByte) {
-  TempDir dir;
+  ScratchFolder dir{"calc-tables"};
   struct Case {
     TableFields fields;
     const char* golden;
@@ -67,9 +53,9 @@ TEST(TableWriter, GoldenFilesByteForByte) {
                {AnalysisFields(), "analysis_table.txt"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.golden);
-    const std::filesystem::path out = dir.path / c.golden;
+    const std::filesystem::path out = dir.Path() / c.golden;
     WriteTableFile(ReadTableFields(c.fields, Options{}), out);
-    EXPECT_EQ(ReadAll(std::filesystem::path(CALC_GOLDEN_DIR) / c.golden), ReadAll(out));
+    EXPECT_EQ(ReadFile(std::filesystem::path(CALC_GOLDEN_DIR) / c.golden), ReadFile(out));
   }
 }
 
@@ -147,10 +133,10 @@ TEST(TableWriter, AnalysisRowsBeyondThePopulation) {
 }
 
 TEST(TableWriter, FailuresAreInvalidInputAndKeepWhatWasWritten) {
-  TempDir dir;
+  ScratchFolder dir{"calc-tables"};
   // The file cannot be created: its folder does not exist.
   try {
-    WriteTableFile(ReadTableFields(AnalysisFields(), Options{}), dir.path / "missing" / "t.txt");
+    WriteTableFile(ReadTableFields(AnalysisFields(), Options{}), dir.Path() / "missing" / "t.txt");
     FAIL();
   } catch (const InvalidInput& e) {
     EXPECT_EQ(InvalidInput::Kind::Io, e.kind());
@@ -164,9 +150,9 @@ TEST(TableWriter, FailuresAreInvalidInputAndKeepWhatWasWritten) {
   f.by = 1;
   Options o;
   o.maxSampleSize = 100000;
-  const std::filesystem::path path = dir.path / "partial.txt";
+  const std::filesystem::path path = dir.Path() / "partial.txt";
   EXPECT_THROW(WriteTableFile(ReadTableFields(f, o), path), InvalidInput);
-  const std::string text = ReadAll(path);
+  const std::string text = ReadFile(path);
   EXPECT_EQ(0u, text.find("Quintara Version 2\r\n"));
   EXPECT_NE(std::string::npos, text.find("Population  Diseased  Sample Size  Reactors  Type I  Type II\r\n"));
 }
