@@ -7,6 +7,7 @@
 
 #include <QLocale>
 
+#include "platform/testing/scratch_folder.h"
 #include "platform/ui/recording_ui.h"
 #include "quorbit/generators.h"
 #include "quorbit/library_state.h"
@@ -27,15 +28,12 @@ class MantelWindow : public ::testing::Test {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     Services().ui = &ui;
     Services().clipboard = &board;
-    folder = fs::temp_directory_path() / ("mantel_window_" + std::to_string(::getpid()));
-    fs::create_directories(folder);
   }
   void TearDown() override {
     SetMantelWindowView(nullptr);
     Services().ui = nullptr;
     Services().clipboard = nullptr;
     QLocale::setDefault(QLocale::c());
-    fs::remove_all(folder);
     QuorbitUnload();
   }
   std::string Write(const char* name, const std::string& text) {
@@ -45,7 +43,8 @@ class MantelWindow : public ::testing::Test {
   }
   platform::ui::testing::RecordingUi ui;
   platform::ui::MemoryClipboard board;
-  fs::path folder;
+  platform::testing::ScratchFolder scratch{"mantel-window"};
+  const fs::path& folder = scratch.Path();
 };
 
 // Labelled matrices of four objects; the lower triangles 3 5 4 8 6 7 and

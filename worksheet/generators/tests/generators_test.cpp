@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "numlib/multiply_with_carry.h"
+#include "platform/testing/scratch_folder.h"
 #include "platform/ui/recording_ui.h"
 #include "quorbit/services.h"
 
@@ -133,17 +134,13 @@ class DiehardFile : public Generators {
     Services().ui = &ui;
     Services().makeProgress = [this] { return std::make_unique<ScriptedProgress>(&positions); };
     Services().processMessages = [this] { ++pumped; };
-    dir = std::filesystem::temp_directory_path() / ("quorbit-diehard-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
   }
-  void TearDown() override {
-    std::filesystem::remove_all(dir);
-    Generators::TearDown();
-  }
+  void TearDown() override { Generators::TearDown(); }
   platform::ui::testing::RecordingUi ui;
   std::vector<int> positions;
   int pumped = 0;
-  std::filesystem::path dir;
+  platform::testing::ScratchFolder scratch{"quorbit-diehard"};
+  const std::filesystem::path& dir = scratch.Path();
 };
 
 TEST_F(DiehardFile, WritesOneHundredBlocksOfInvertedTwisterWords) {

@@ -12,6 +12,7 @@
 
 #include <QLocale>
 
+#include "platform/testing/scratch_folder.h"
 #include "platform/ui/recording_ui.h"
 #include "quorbit/grid_files.h"
 #include "quorbit/services.h"
@@ -86,17 +87,10 @@ TEST(GridNumbers, FilterReplacesNumbersOfDataRowsWithinTheRange) {
 
 class GridFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("gridfiles_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    Services().ui = &ui;
-  }
+  void SetUp() override { Services().ui = &ui; }
   void TearDown() override {
     Services().ui = nullptr;
     QLocale::setDefault(QLocale::c());
-    fs::remove_all(dir);
   }
   std::string Path(const std::string& name) const { return (dir / name).string(); }
   void Write(const std::string& name, const std::string& bytes) const {
@@ -115,7 +109,8 @@ class GridFolder : public ::testing::Test {
     return texts;
   }
 
-  fs::path dir;
+  platform::testing::ScratchFolder scratch{"gridfiles"};
+  const fs::path& dir = scratch.Path();
   platform::ui::testing::RecordingUi ui;
 };
 

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/testing/scratch_folder.h"
 #include "platform/ui/recording_ui.h"
 #include "quorbit/services.h"
 #include "quorbit/workbook.h"
@@ -23,17 +24,8 @@ HostValue D(double x) { return HostValue::Double(x); }
 
 class Writers : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder = fs::temp_directory_path() /
-             ("quorbit_writers_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    Services().ui = &ui;
-  }
-  void TearDown() override {
-    Services().ui = nullptr;
-    fs::remove_all(folder);
-  }
+  void SetUp() override { Services().ui = &ui; }
+  void TearDown() override { Services().ui = nullptr; }
   std::string Path(const char* name) const { return (folder / name).string(); }
   static std::string Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -47,7 +39,8 @@ class Writers : public ::testing::Test {
     return cell.IsEmpty() ? std::string() : cell.AsText();
   }
 
-  fs::path folder;
+  platform::testing::ScratchFolder scratch{"quorbit-writers"};
+  const fs::path& folder = scratch.Path();
   platform::ui::testing::RecordingUi ui;
   std::shared_ptr<Worksheet> sheet = Worksheet::Create();
 };
