@@ -1,6 +1,7 @@
 #include "numlib/special_functions.h"
 
 #include <cmath>
+#include <utility>
 
 namespace numlib {
 
@@ -76,6 +77,31 @@ constexpr extended kLogGammaC[7] = {
     -1.785433287045078156959E7L, -3.138646407656182662088E7L, -2.099336717757895876142E7L,
 };
 
+// ln Gamma(1 + e) = e (C[0] e^21 + ... + C[21]) for |e| <= 0.1: the Taylor
+// series -Euler e + sum over k >= 2 of (-1)^k zeta(k) e^k / k, highest power
+// first (mpmath: (-1)**k * zeta(k) / k, 22 digits). It keeps the relative
+// accuracy that the recurrence loses at the zeros of ln Gamma at 1 and 2.
+constexpr extended kLogGammaOnePlus[22] = {
+    4.545455629320466944241E-2L,  -4.761907033014222799078E-2L, 5.000004769810169363981E-2L,
+    -5.263167937961666073363E-2L, 5.555576762740361110221E-2L,  -5.882397865868458233896E-2L,
+    6.250095514121304074198E-2L,  -6.66687058824204680329E-2L,  7.143294629536133605923E-2L,
+    -7.693251641135219147283E-2L, 8.335384054610900402489E-2L,  -9.095401714582904223261E-2L,
+    1.000994575127818085337E-1L,  -1.113342658695646904909E-1L, 1.255096695247430424223E-1L,
+    -1.4404989676884611812E-1L,   1.695571769974081899524E-1L,  -2.073855510286739852663E-1L,
+    2.70580808427784547879E-1L,   -4.006856343865314284666E-1L, 8.224670334241132182362E-1L,
+    -5.772156649015328606065E-1L,
+};
+constexpr extended kLogGammaOnePlusRange = 0.1L;
+
+// ln(sinh(s/2) / (s/2)) = sum over k >= 1 of C[k-1] s^(2k) with
+// C[k-1] = B_2k / (2k (2k)!), B the Bernoulli numbers (mpmath, 22 digits).
+constexpr extended kLogSinhRatio[12] = {
+    4.166666666666666666667E-2L,   -3.472222222222222222222E-4L,  5.511463844797178130511E-6L,
+    -1.033399470899470899471E-7L,  2.087675698786809897921E-9L,   -4.40349178223957765404E-11L,
+    9.558954664774770594876E-13L,  -2.118550185201614291769E-14L, 4.770034475709913646742E-16L,
+    -1.087434349279030936521E-17L, 2.504092194709195234183E-19L,  -5.814360285755218058628E-21L,
+};
+
 // ---- Cephes extended inverse normal ---------------------------------------
 // Central range: x = sqrt(2 pi) (w + w w^2 P0(w^2)/Q0(w^2)), w = y - 1/2.
 constexpr extended kInvP0[8] = {
@@ -118,6 +144,16 @@ constexpr extended kInvQ3[7] = {
 };
 constexpr extended kExpMinus2 = 0.13533528323661269189L;
 
+// Shapes above this go through Stirling's series instead of log-gamma values
+// of size a ln a, whose difference would lose the digits of the result.
+constexpr extended kLargeShape = 30.0L;
+
+// The product form of the incomplete gamma prefactor keeps e^-x and x^a
+// normal: x up to 11000 (e^-11000 is 1e-4778), and the logarithm of the
+// whole above -11000 (x^a then above 1e-4778 as well).
+constexpr extended kProductLimit = 11000.0L;
+constexpr extended kProductLeastLog = -11000.0L;
+
 extended StirlingError(extended n);
 extended DevianceTerm(extended x, extended m);
 
@@ -125,11 +161,24 @@ extended DevianceTerm(extended x, extended m);
 // For large a the saddle-point form keeps the digits that the difference
 // a ln x - x - ln Gamma(a) of large terms would lose.
 extended IncompleteGammaLogFactor(extended a, extended x) {
-  if (a > 30.0L) return std::log(a) - StirlingError(a) - DevianceTerm(a, x) - 0.5L * std::log(2.0L * kPi * a);
+  if (a > kLargeShape) return std::log(a) - StirlingError(a) - DevianceTerm(a, x) - 0.5L * std::log(2.0L * kPi * a);
   return a * std::log(x) - x - LogGamma(a);
 }
 
+// x^a e^-x / Gamma(a) from its logarithm ax. For small shapes the product
+// of the three factors, each to about an ulp: the exponential of a logarithm
+// of size 700 would carry 700 times the rounding error.
+extended IncompleteGammaFactor(extended a, extended x, extended ax) {
+  if (a <= kLargeShape && x <= kProductLimit && ax > kProductLeastLog) {
+    return std::pow(x, a) * std::exp(-x) / GammaFunction(a);
+  }
+  return std::exp(ax);
+}
+
 bool IsNonPositiveInteger(extended x) { return x <= 0.0L && x == std::trunc(x); }
+
+// ln Gamma(1 + e) for |e| <= kLogGammaOnePlusRange, from the Taylor series.
+extended LogGammaOnePlus(extended e) { return e * DescendingPolynomialValue(e, kLogGammaOnePlus, 21); }
 
 // sqrt(2 pi) x^(x - 1/2) e^-x (1 + w S(w)), w = 1/x, for 13 <= x <= MaxGammaArgument.
 extended StirlingGamma(extended x) {
@@ -165,26 +214,68 @@ extended StirlingLogGamma(extended x) {
   return q;
 }
 
-// The factor x^a (1 - x)^b Gamma(a + b) / (a Gamma(a) Gamma(b)) times w;
-// xc = 1 - x.
-extended IncompleteBetaFactor(extended a, extended b, extended x, extended xc, extended w) {
-  extended y = a * std::log(x);
-  extended t = b * std::log(xc);
-  if (a + b < MaxGammaArgument && std::fabs(y) < MaxLogArgument && std::fabs(t) < MaxLogArgument) {
-    t = std::pow(xc, b);
-    t *= std::pow(x, a);
+// The argument of the incomplete beta function as x and 1 - x, each as
+// accurate as the caller has it: one is usually the caller's exact argument,
+// the other rounded, and a distribution function can form both from its own
+// arguments. Each logarithm comes from the smaller of the two, which holds
+// the digits that the larger one has lost.
+struct UnitArgument {
+  extended x, xc;
+  [[nodiscard]] extended LogX() const { return x <= 0.5L ? std::log(x) : std::log1p(-xc); }
+  [[nodiscard]] extended LogXc() const { return xc <= 0.5L ? std::log(xc) : std::log1p(-x); }
+};
+
+// Whether a + b is exact (Knuth's two-sum). The gamma function of a rounded
+// a + b carries the rounding error times (a + b) psi(a + b), up to 7e-16 of
+// its value below MaxGammaArgument, which the Stirling forms below avoid.
+bool SumIsExact(extended a, extended b) {
+  const extended sum = a + b;
+  const extended bPart = sum - a;
+  const extended aPart = sum - bPart;
+  return (a - aPart) + (b - bPart) == 0.0L;
+}
+
+// ln(x^a (1 - x)^b / B(a, b)) when a shape exceeds kLargeShape.
+// Both large: the powers over the Stirling forms of the gamma functions are
+// exp(-D(a, (a + b) x) - D(b, (a + b)(1 - x))), with the deviance terms D
+// that vanish at the mode (their linear parts cancel since x + (1 - x) = 1),
+// times sqrt(a b / (2 pi (a + b))) and the Stirling corrections: no large
+// logarithms meet. One large shape L and one small s:
+// ln Gamma(L + s) - ln Gamma(L) = s ln(L + s) + (L - 1/2) ln(1 + s/L) - s
+// plus the corrections.
+extended LogBetaPowersLargeShape(extended a, extended b, const UnitArgument& u) {
+  if (a > kLargeShape && b > kLargeShape) {
+    return -DevianceTerm(a, (a + b) * u.x) - DevianceTerm(b, (a + b) * u.xc) + 0.5L * std::log(a / (a + b) * b) -
+           kLnSqrt2Pi + StirlingError(a + b) - StirlingError(a) - StirlingError(b);
+  }
+  const extended large = a > b ? a : b;
+  const extended small = a > b ? b : a;
+  return a * u.LogX() + b * u.LogXc() + small * std::log(large + small) + (large - 0.5L) * std::log1p(small / large) -
+         small + StirlingError(large + small) - StirlingError(large) - LogGamma(small);
+}
+
+// The factor x^a (1 - x)^b Gamma(a + b) / (a Gamma(a) Gamma(b)) times w.
+extended IncompleteBetaFactor(extended a, extended b, const UnitArgument& u, extended w) {
+  const bool large = a > kLargeShape || b > kLargeShape;
+  extended y = a * u.LogX();
+  extended t = b * u.LogXc();
+  if (a + b < MaxGammaArgument && (!large || SumIsExact(a, b)) && std::fabs(y) < MaxLogArgument &&
+      std::fabs(t) < MaxLogArgument) {
+    t = std::pow(u.xc, b);
+    t *= std::pow(u.x, a);
     t /= a;
     t *= w;
     t *= GammaFunction(a + b) / (GammaFunction(a) * GammaFunction(b));
     return t;
   }
-  y += t + LogGamma(a + b) - LogGamma(a) - LogGamma(b);
+  y = large ? LogBetaPowersLargeShape(a, b, u) : y + t + LogGamma(a + b) - LogGamma(a) - LogGamma(b);
   y += std::log(w / a);
   return y < MinLogArgument ? 0.0L : std::exp(y);
 }
 
 // Power series for I_x(a, b) when b x <= 1 and x <= 0.95.
-extended IncompleteBetaSeries(extended a, extended b, extended x) {
+extended IncompleteBetaSeries(extended a, extended b, const UnitArgument& arg) {
+  const extended x = arg.x;
   const extended ai = 1.0L / a;
   extended u = (1.0L - b) * x;
   extended v = u / (a + 1.0L);
@@ -202,12 +293,19 @@ extended IncompleteBetaSeries(extended a, extended b, extended x) {
   }
   s += t1;
   s += ai;
-  u = a * std::log(x);
-  if (a + b < MaxGammaArgument && std::fabs(u) < MaxLogArgument) {
+  u = a * arg.LogX();
+  const bool large = a > kLargeShape || b > kLargeShape;
+  if (a + b < MaxGammaArgument && (!large || SumIsExact(a, b)) && std::fabs(u) < MaxLogArgument) {
     t = GammaFunction(a + b) / (GammaFunction(a) * GammaFunction(b));
     return s * t * std::pow(x, a);
   }
-  t = LogGamma(a + b) - LogGamma(a) - LogGamma(b) + u + std::log(s);
+  if (large) {
+    // x^a / B(a, b): the powers without (1 - x)^b, which lies between
+    // e^-3.2 and 1 where the series is used.
+    t = LogBetaPowersLargeShape(a, b, arg) - b * arg.LogXc() + std::log(s);
+  } else {
+    t = LogGamma(a + b) - LogGamma(a) - LogGamma(b) + u + std::log(s);
+  }
   return t < MinLogArgument ? 0.0L : std::exp(t);
 }
 
@@ -217,6 +315,17 @@ constexpr int kFractionRounds = 400;
 // and the value reached instead of running for hours.
 constexpr long kGammaRounds = 20'000'000;
 constexpr extended kFractionThreshold = 3.0L * MachineEpsilon;
+// Where the expansion for a small shape b near x = 1 replaces the fractions:
+// for b <= 1 from x = 0.37 (-ln x <= 1, each term of the expansion smaller
+// than the one before by a factor of 0.025 or less); for b up to 30 or
+// sqrt(a) against a >= 1000 with (a + b)(1 - x) up to a/200 + 100, beyond
+// which the fractions lose less than 1e-17 (there -ln x < 0.11). A smaller a
+// is raised to kShiftedShape first.
+constexpr extended kExpansionLeastX = 0.37L;
+constexpr extended kExpansionShape = 1000.0L;
+constexpr extended kExpansionShare = 0.005L;
+constexpr extended kExpansionFloor = 100.0L;
+constexpr extended kShiftedShape = 20.0L;
 
 // Continued fraction expansion #1 (x (a + b - 2) < a - 1).
 extended IncompleteBetaFraction1(extended a, extended b, extended x, bool& converged) {
@@ -276,10 +385,10 @@ extended IncompleteBetaFraction1(extended a, extended b, extended x, bool& conve
 }
 
 // Continued fraction expansion #2, in z = x / (1 - x).
-extended IncompleteBetaFraction2(extended a, extended b, extended x, bool& converged) {
+extended IncompleteBetaFraction2(extended a, extended b, const UnitArgument& u, bool& converged) {
   extended k1 = a, k2 = b - 1.0L, k3 = a, k4 = a + 1.0L, k5 = 1.0L, k6 = a + b, k7 = a + 1.0L, k8 = a + 2.0L;
   extended pkm2 = 0.0L, qkm2 = 1.0L, pkm1 = 1.0L, qkm1 = 1.0L;
-  const extended z = x / (1.0L - x);
+  const extended z = u.x / u.xc;
   extended ans = 1.0L, r = 1.0L;
   converged = false;
   for (int n = 0; n < kFractionRounds; ++n) {
@@ -358,6 +467,113 @@ extended DevianceTerm(extended x, extended m) {
     return s;
   }
   return x * std::log(x / m) + m - x;
+}
+
+// Q(a, x) for x < 1 and a small against x, where P is near 1 and 1 - P would
+// lose the digits of Q: the series of the complement,
+// Q = 1 - x^a / Gamma(1 + a) - (x^a / Gamma(a)) sum over n >= 1 of (-x)^n / (n! (a + n)).
+extended UpperIncompleteGammaSeries(extended a, extended x) {
+  extended power = 1.0L, sum = 0.0L, term;
+  extended n = 0.0L;
+  do {
+    n += 1.0L;
+    power *= -x / n;
+    term = power / (a + n);
+    sum += term;
+  } while (std::fabs(term) > MachineEpsilon * std::fabs(sum));
+  const extended logX = std::log(x);
+  const extended logGammaOnePlusA = a <= kLogGammaOnePlusRange ? LogGammaOnePlus(a) : LogGamma(1.0L + a);
+  return -std::expm1(a * logX - logGammaOnePlusA) - std::exp(a * logX - LogGamma(a)) * sum;
+}
+
+// I_x(a, b) for a large shape a and a small b with x near 1. With t = e^-s the
+// integrand t^(a-1) (1 - t)^(b-1) dt is e^(-T s) s^(b-1) phi(s) ds, where
+// T = a + (b - 1)/2 and phi(s) = (sinh(s/2) / (s/2))^(b-1) = sum of p_n s^(2n);
+// integrating term by term from u = -ln x gives
+//   I_x(a, b) = Gamma(a + b) / (Gamma(a) T^b) sum over n of p_n (b)_2n T^-2n Q(b + 2n, T u),
+// with Q(b + 2n, z) raised from Q(b, z) by adding z^c e^-z / Gamma(c + 1).
+// The leading factor is 1 + O(1/a^2), formed from Stirling's corrections.
+extended IncompleteBetaLargeShapeExpansion(extended a, extended b, const UnitArgument& arg) {
+  constexpr int kTerms = 12;
+  const extended T = a + 0.5L * (b - 1.0L);
+  const extended z = -T * arg.LogX();
+  const extended logFactor = b * std::log1p(0.5L * (b + 1.0L) / T) + (a - 0.5L) * std::log1p(b / a) - b +
+                             StirlingError(a + b) - StirlingError(a);
+  extended p[kTerms + 1] = {1.0L};
+  extended q = UpperIncompleteGamma(b, z);
+  extended r = std::exp(b * std::log(z) - z - LogGamma(b + 1.0L));
+  extended rising = 1.0L;
+  extended sum = q;
+  for (int n = 1; n <= kTerms; ++n) {
+    // phi = exp((b - 1) ln(sinh(s/2) / (s/2))): p_n = ((b - 1)/n) sum over k of k c_k p_(n-k).
+    extended pn = 0.0L;
+    for (int k = 1; k <= n; ++k) pn += k * kLogSinhRatio[k - 1] * p[n - k];
+    p[n] = pn * (b - 1.0L) / n;
+    const extended c = b + 2.0L * n;
+    q += r;
+    r *= z / (c - 1.0L);
+    q += r;
+    r *= z / c;
+    rising *= (c - 2.0L) * (c - 1.0L) / (T * T);
+    const extended term = p[n] * rising * q;
+    sum += term;
+    if (std::fabs(term) <= MachineEpsilon * sum) break;
+  }
+  return std::exp(logFactor) * sum;
+}
+
+// I_x(a, b) for a small shape b with x near 1: a below kShiftedShape is
+// raised by I_x(a, b) = I_x(a + n, b) + the sum over k < n of
+// x^(a+k) (1 - x)^b / ((a + k) B(a + k, b)), whose terms are all positive,
+// and I_x(a + n, b) comes from the expansion.
+extended IncompleteBetaSmallShapeNearOne(extended a, extended b, const UnitArgument& u) {
+  extended sum = 0.0L;
+  if (a < kShiftedShape) {
+    extended term = IncompleteBetaFactor(a, b, u, 1.0L);
+    const extended a0 = a;
+    for (int k = 0; a < kShiftedShape; ++k) {
+      sum += term;
+      term *= u.x * (a + b) / (a + 1.0L);
+      a = a0 + (k + 1);
+    }
+  }
+  return sum + IncompleteBetaLargeShapeExpansion(a, b, u);
+}
+
+// I_x(a, b) for positive shapes and 0 <= x <= 1 given as x and 1 - x (see
+// UnitArgument): the routine behind IncompleteBeta and the distribution
+// functions, which form 1 - x from their own arguments without cancellation.
+extended RegularisedIncompleteBeta(extended a, extended b, UnitArgument u) {
+  if (u.x == 0.0L) return 0.0L;
+  if (u.xc == 0.0L) return 1.0L;
+  if (b * u.x <= 1.0L && u.x <= 0.95L) return IncompleteBetaSeries(a, b, u);
+
+  const bool swapped = u.x > a / (a + b);
+  if (swapped) {
+    std::swap(a, b);
+    std::swap(u.x, u.xc);
+  }
+  extended t;
+  bool converged = true;
+  if ((b <= 1.0L && u.x >= kExpansionLeastX) || (a >= kExpansionShape && (b <= kLargeShape || b * b <= a) &&
+                                                 (a + b) * u.xc <= a * kExpansionShare + kExpansionFloor)) {
+    // A small shape b with x near 1, where the fractions converge slowly or
+    // not at all as b falls, or lose about a / ((a + b)(1 - x)) times the
+    // rounding error as a grows.
+    t = IncompleteBetaSmallShapeNearOne(a, b, u);
+  } else if (swapped && b * u.x <= 1.0L && u.x <= 0.95L) {
+    t = IncompleteBetaSeries(a, b, u);
+  } else {
+    const extended y = u.x * (a + b - 2.0L) - (a - 1.0L);
+    const extended w =
+        y < 0.0L ? IncompleteBetaFraction1(a, b, u.x, converged) : IncompleteBetaFraction2(a, b, u, converged) / u.xc;
+    t = IncompleteBetaFactor(a, b, u, w);
+    // The gamma calls of the factor clear the code: a fraction that did not
+    // converge is reported after them.
+    if (!converged) SetMathError(MathNoConvergence, 0.0L);
+  }
+  if (swapped) t = t <= MachineEpsilon ? 1.0L - MachineEpsilon : 1.0L - t;
+  return t;
 }
 
 }  // namespace
@@ -461,6 +677,9 @@ extended LogGamma(extended x) {
     extended z = 1.0L;
     extended nx = std::floor(x + 0.5L);
     const extended f = x - nx;
+    // Near the zeros at 1 and 2 (f exact there) the Taylor series about 1.
+    if (nx == 1.0L && std::fabs(f) <= kLogGammaOnePlusRange) return LogGammaOnePlus(f);
+    if (nx == 2.0L && f < 0.0L && f >= -kLogGammaOnePlusRange) return LogGammaOnePlus(f) + std::log1p(f);
     while (x >= 3.0L) {
       nx -= 1.0L;
       x = nx + f;
@@ -499,7 +718,7 @@ extended LowerIncompleteGamma(extended a, extended x) {
   if (x > 1.0L && x > a) return 1.0L - UpperIncompleteGamma(a, x);
   extended ax = IncompleteGammaLogFactor(a, x);
   if (ax < MinLogArgument) return SetMathError(MathUnderflow, 0.0L);
-  ax = std::exp(ax);
+  ax = IncompleteGammaFactor(a, x, ax);
   extended r = a, c = 1.0L, ans = 1.0L;
   long rounds = 0;
   do {
@@ -514,10 +733,11 @@ extended LowerIncompleteGamma(extended a, extended x) {
 extended UpperIncompleteGamma(extended a, extended x) {
   MathErrorCode = MathOk;
   if (a <= 0.0L || x <= 0.0L) return 1.0L;
+  if (x < 1.0L && a <= (x <= 0.5L ? -0.4L / std::log(x) : 1.1L * x)) return UpperIncompleteGammaSeries(a, x);
   if (x < 1.0L || x < a) return 1.0L - LowerIncompleteGamma(a, x);
   extended ax = IncompleteGammaLogFactor(a, x);
   if (ax < MinLogArgument) return SetMathError(MathUnderflow, 0.0L);
-  ax = std::exp(ax);
+  ax = IncompleteGammaFactor(a, x, ax);
   extended y = 1.0L - a;
   extended z = x + y + 1.0L;
   extended c = 0.0L;
@@ -558,41 +778,7 @@ extended IncompleteBeta(extended a, extended b, extended x) {
   MathErrorCode = MathOk;
   if (a <= 0.0L || b <= 0.0L || x < 0.0L) return SetMathError(MathDomainError, 0.0L);
   if (x > 1.0L) return SetMathError(MathDomainError, 1.0L);
-  if (x == 0.0L) return 0.0L;
-  if (x == 1.0L) return 1.0L;
-  if (b * x <= 1.0L && x <= 0.95L) return IncompleteBetaSeries(a, b, x);
-
-  bool swapped = false;
-  extended w = 1.0L - x;
-  extended xc;
-  if (x > a / (a + b)) {
-    swapped = true;
-    const extended t = a;
-    a = b;
-    b = t;
-    xc = x;
-    x = w;
-  } else {
-    xc = w;
-  }
-  extended t;
-  bool converged = true;
-  if (swapped && b * x <= 1.0L && x <= 0.95L) {
-    t = IncompleteBetaSeries(a, b, x);
-  } else {
-    const extended y = x * (a + b - 2.0L) - (a - 1.0L);
-    if (y < 0.0L) {
-      w = IncompleteBetaFraction1(a, b, x, converged);
-    } else {
-      w = IncompleteBetaFraction2(a, b, x, converged) / xc;
-    }
-    t = IncompleteBetaFactor(a, b, x, xc, w);
-    // The gamma calls of the factor clear the code: a fraction that did not
-    // converge is reported after them.
-    if (!converged) SetMathError(MathNoConvergence, 0.0L);
-  }
-  if (swapped) t = t <= MachineEpsilon ? 1.0L - MachineEpsilon : 1.0L - t;
-  return t;
+  return RegularisedIncompleteBeta(a, b, {x, 1.0L - x});
 }
 
 extended ErrorFunction(extended x) {
@@ -603,11 +789,13 @@ extended ErrorFunction(extended x) {
 extended CumulativeBinomial(std::int32_t n, std::int32_t k, extended p) {
   MathErrorCode = MathOk;
   if (p < 0.0L || p > 1.0L || n < 1 || k < 0 || k > n) return SetMathError(MathDomainError, 0.0L);
-  if (k == 0) return IntegerPower(1.0L - p, n);
+  // (1 - p)^n in logarithms: the power of the rounded 1 - p would multiply
+  // its rounding error by n.
+  if (k == 0) return std::exp(n * std::log1p(-p));
   if (k == n) return 1.0L;
   // 1 - I_p(k + 1, n - k), taken as the complementary I_(1-p)(n - k, k + 1)
-  // so that a small lower tail keeps its digits.
-  return IncompleteBeta(static_cast<extended>(n - k), static_cast<extended>(k) + 1.0L, 1.0L - p);
+  // so that a small lower tail keeps its digits; p itself stands for 1 - (1 - p).
+  return RegularisedIncompleteBeta(static_cast<extended>(n - k), static_cast<extended>(k) + 1.0L, {1.0L - p, p});
 }
 
 extended PoissonProbability(std::int32_t k, extended Mu) {
@@ -676,14 +864,23 @@ extended StudentTwoTail(std::int32_t Nu, extended t) {
   MathErrorCode = MathOk;
   if (Nu < 1) return SetMathError(MathDomainError, 0.0L);
   const extended nu = static_cast<extended>(Nu);
-  return IncompleteBeta(nu / 2.0L, 0.5L, nu / (nu + t * t));
+  // x = nu / (nu + t^2) and 1 - x = t^2 / (nu + t^2), each formed directly:
+  // for small t, x rounds to 1 while 1 - x still holds the answer.
+  const extended tt = t * t;
+  const extended x = nu / (nu + tt);
+  if (x == 0.0L) return 0.0L;
+  return RegularisedIncompleteBeta(nu / 2.0L, 0.5L, {x, tt / (nu + tt)});
 }
 
 extended FDistUpperTail(std::int32_t N1, std::int32_t N2, extended F) {
   MathErrorCode = MathOk;
   if (N1 < 1 || N2 < 1 || F < 0.0L) return SetMathError(MathDomainError, 0.0L);
   const extended n1 = static_cast<extended>(N1), n2 = static_cast<extended>(N2);
-  return IncompleteBeta(n2 / 2.0L, n1 / 2.0L, n2 / (n2 + n1 * F));
+  // x = n2 / (n2 + n1 F) and 1 - x = n1 F / (n2 + n1 F), each formed directly.
+  const extended n1F = n1 * F;
+  const extended x = n2 / (n2 + n1F);
+  if (x == 0.0L) return 0.0L;
+  return RegularisedIncompleteBeta(n2 / 2.0L, n1 / 2.0L, {x, n1F / (n2 + n1F)});
 }
 
 extended BetaDensity(extended a, extended b, extended x) {
@@ -694,6 +891,11 @@ extended BetaDensity(extended a, extended b, extended x) {
     const extended other = x == 0.0L ? b : a;
     if (deciding < 1.0L) return SetMathError(MathSingularity, LargestReal);
     return deciding == 1.0L ? other : 0.0L;
+  }
+  if (a > kLargeShape || b > kLargeShape) {
+    // x^a (1 - x)^b / B(a, b) over x (1 - x), without log-gamma values of size a ln a.
+    const UnitArgument u{x, 1.0L - x};
+    return CheckedExp(LogBetaPowersLargeShape(a, b, u) - u.LogX() - u.LogXc());
   }
   const extended l =
       (a - 1.0L) * std::log(x) + (b - 1.0L) * std::log1p(-x) + LogGamma(a + b) - LogGamma(a) - LogGamma(b);
@@ -708,6 +910,12 @@ extended GammaDensity(extended a, extended b, extended x) {
   if (x == 0.0L) {
     if (a < 1.0L) return SetMathError(MathSingularity, LargestReal);
     return a == 1.0L ? b : 0.0L;
+  }
+  const extended y = b * x;
+  if (a > kLargeShape && y > 0.0L && y <= LargestReal) {
+    // (b x)^a e^(-b x) / Gamma(a) over x in the saddle-point form of the
+    // incomplete gamma prefactor: no log-gamma value of size a ln a.
+    return CheckedExp(IncompleteGammaLogFactor(a, y) - std::log(x));
   }
   return CheckedExp((a - 1.0L) * std::log(x) + a * std::log(b) - LogGamma(a) - b * x);
 }

@@ -90,11 +90,11 @@ TEST(SpecialFunctions, LowerIncompleteGammaAgainstReferences) {
 
 TEST(SpecialFunctions, UpperIncompleteGammaAgainstReferences) {
   const Case2 cases[] = {
-      {2.5L, 1.5L, 6.999858358786275090998e-1L, 1e-17L},       {0.5L, 0.01L, 8.875370839817151077979e-1L, 1e-17L},
-      {10.0L, 3.0L, 9.988975118698845202579e-1L, 1e-17L},      {3.0L, 10.0L, 2.769395715511575943671e-3L, 1e-17L},
-      {100.0L, 90.0L, 8.41779010813569831895e-1L, 1e-17L},     {100.0L, 110.0L, 1.582786700600870938017e-1L, 1e-17L},
-      {1e-3L, 1e-3L, 6.312353291139709793221e-3L, 1e-16L},  // 1 - P(a, x) with P near 1
-      {1000.0L, 1000.0L, 4.957947558197844914962e-1L, 1e-17L}, {0.5L, 50.0L, 1.523970604832105213195e-23L, 1e-17L},
+      {2.5L, 1.5L, 6.999858358786275090998e-1L, 1e-17L},   {0.5L, 0.01L, 8.875370839817151077979e-1L, 1e-17L},
+      {10.0L, 3.0L, 9.988975118698845202579e-1L, 1e-17L},  {3.0L, 10.0L, 2.769395715511575943671e-3L, 1e-17L},
+      {100.0L, 90.0L, 8.41779010813569831895e-1L, 1e-17L}, {100.0L, 110.0L, 1.582786700600870938017e-1L, 1e-17L},
+      {1e-3L, 1e-3L, 6.312353291139709793221e-3L, 1e-17L}, {1000.0L, 1000.0L, 4.957947558197844914962e-1L, 1e-17L},
+      {0.5L, 50.0L, 1.523970604832105213195e-23L, 1e-17L},
   };
   for (const Case2& c : cases)
     EXPECT_TRUE(RelNear(UpperIncompleteGamma(c.a, c.b), c.expected, c.tol)) << Text(c.a) << " " << Text(c.b);
@@ -110,8 +110,8 @@ TEST(SpecialFunctions, IncompleteBetaAgainstReferences) {
       {100.0L, 200.0L, 0.33L, 4.566181633339971696532e-1L, 1e-17L},
       {0.5L, 0.5L, 0.999L, 9.79864958366622508818e-1L, 1e-17L},
       {5.0L, 2.0L, 0.01L, 5.949999999999999999396e-10L, 1e-17L},
-      {1000.0L, 1000.0L, 0.51L, 8.144473405684883373678e-1L, 2e-16L},  // factor through logarithms of large terms
-      {3000.0L, 500.0L, 0.85L, 1.145394104227920193538e-1L, 2e-16L},   // factor through logarithms of large terms
+      {1000.0L, 1000.0L, 0.51L, 8.144473405684883373678e-1L, 1e-17L},
+      {3000.0L, 500.0L, 0.85L, 1.145394104227920193538e-1L, 3e-17L},
       {2.0L, 3.0L, 0.9L, 9.962999999999999999977e-1L, 1e-17L},
   };
   for (const Case3& c : cases)
@@ -219,6 +219,116 @@ TEST(DistributionFunctions, DensitiesAgainstReferences) {
   for (const Case3& c : gamma) EXPECT_TRUE(RelNear(GammaDensity(c.a, c.b, c.x), c.expected, c.tol)) << Text(c.x);
 }
 
+// Hard arguments: tails, shapes to 1e5 and beyond, tiny and near-cancelling
+// arguments. Values from reference/special_functions_reference.py (mpmath at
+// 40 digits, arguments the exact extended values of the literals), which also
+// gives scipy's error on each row for comparison.
+enum class Fn {
+  LogGamma,
+  LowerGamma,
+  UpperGamma,
+  Beta,
+  Erf,
+  Binomial,
+  NormalCdf,
+  Student,
+  FUpper,
+  BetaDensity,
+  GammaDensity
+};
+
+struct HardCase {
+  Fn fn;
+  extended a, b, c;  // the arguments in order; counts are whole
+  extended expected, tol;
+};
+
+extended Evaluate(const HardCase& c) {
+  const auto count = [](extended v) { return static_cast<std::int32_t>(v); };
+  switch (c.fn) {
+    case Fn::LogGamma: return LogGamma(c.a);
+    case Fn::LowerGamma: return LowerIncompleteGamma(c.a, c.b);
+    case Fn::UpperGamma: return UpperIncompleteGamma(c.a, c.b);
+    case Fn::Beta: return IncompleteBeta(c.a, c.b, c.c);
+    case Fn::Erf: return ErrorFunction(c.a);
+    case Fn::Binomial: return CumulativeBinomial(count(c.a), count(c.b), c.c);
+    case Fn::NormalCdf: return NormalCdf(c.a);
+    case Fn::Student: return StudentTwoTail(count(c.a), c.b);
+    case Fn::FUpper: return FDistUpperTail(count(c.a), count(c.b), c.c);
+    case Fn::BetaDensity: return BetaDensity(c.a, c.b, c.c);
+    case Fn::GammaDensity: return GammaDensity(c.a, c.b, c.c);
+  }
+  return 0.0L;
+}
+
+TEST(SpecialFunctions, HardArgumentsAgainstMpmath) {
+  const HardCase cases[] = {
+      {Fn::LogGamma, 1.0000000001L, 0, 0, -5.772156650161200988545E-11L,
+       1e-17L},  // scipy 1.7e-10; zero of ln Gamma at 1
+      {Fn::LogGamma, 0.9999999999L, 0, 0, 5.772156648677042666229E-11L, 1e-17L},  // scipy 5.9e-07
+      {Fn::LogGamma, 1.9999999999L, 0, 0, -4.227843352103923845779E-11L,
+       1e-17L},  // scipy 8.0e-07; zero of ln Gamma at 2, from below
+      {Fn::LogGamma, 1.05L, 0, 0, -2.685307250226016805844E-2L, 1e-17L},  // scipy 4.0e-16
+      {Fn::LogGamma, 0.92L, 0, 0, 5.165800349774400759068E-2L, 1e-17L},   // scipy 2.7e-16
+      {Fn::LowerGamma, 3L, 1e-100L, 0, 1.666666666666666666558E-301L,
+       1e-17L},  // scipy 3.5e-14; prefactor of size e^-690
+      {Fn::UpperGamma, 1e-10L, 0.5L, 0, 5.597735948054987909423E-11L,
+       1e-17L},  // scipy 3.0e-15; Q of a tiny shape: 1 - P loses P's digits
+      {Fn::UpperGamma, 1e-10L, 1e-10L, 0, 2.24486352400241094386E-9L, 1e-17L},  // scipy 1.8e-16
+      {Fn::UpperGamma, 1e-5L, 0.9L, 0, 2.601863977209298435688E-6L, 1e-17L},    // scipy 1.1e-15
+      {Fn::UpperGamma, 0.5L, 700L, 0, 2.101014516264217495038E-306L, 1e-17L},   // scipy 8.7e-14
+      {Fn::Erf, 1e-280L, 0, 0, 1.128379167095512573908E-280L, 1e-17L},          // scipy 1.6e-17
+      {Fn::NormalCdf, -37L, 0, 0, 5.725571222524576822683E-300L, 1e-17L},       // scipy 1.1e-13
+      {Fn::Beta, 1e5L, 1e5L, 0.5L, 5.0E-1L, 3e-17L},  // scipy 6.3e-10; log-gamma values of 1e6 cancelled before
+      {Fn::Beta, 1e5L, 1e5L, 0.49L, 1.857134729040553335477E-19L, 1e-16L},  // scipy 6.1e-10
+      {Fn::Beta, 1e5L, 1e5L, 0.501L, 8.144532554424430378876E-1L, 1e-16L},  // scipy 1.4e-10
+      {Fn::Beta, 5e4L, 2e4L, 0.7L, 5.78039941702560720888E-17L, 1e-16L},    // scipy 8.7e-11
+      {Fn::Beta, 1e5L, 3e5L, 0.25L, 5.002427886356728498439E-1L, 1e-16L},   // scipy 3.3e-10
+      {Fn::Beta, 1e5L, 0.5L, 0.99999L, 1.572986881614806481795E-1L,
+       1e-17L},  // scipy 6.2e-11; large and small shape near 1: fractions lost 1e-14
+      {Fn::Beta, 0.5L, 1e5L, 1e-5L, 8.427013118385188074242E-1L, 1e-17L},     // scipy 6.5e-11
+      {Fn::Beta, 1e5L, 10L, 0.9999L, 4.578108595849881400564E-1L, 1e-17L},    // scipy 1.4e-10
+      {Fn::Beta, 10L, 1e5L, 5e-5L, 3.184075228177108625609E-2L, 1e-17L},      // scipy 1.3e-10
+      {Fn::Beta, 1e5L, 3L, 0.99985L, 3.926459038123589742749E-5L, 1e-17L},    // scipy 3.2e-11
+      {Fn::Beta, 1e5L, 0.5L, 0.9998L, 2.534562422353040159174E-10L, 1e-17L},  // scipy 6.7e-11
+      {Fn::Beta, 1e5L, 100L, 0.999L, 4.827350855817087964839E-1L, 1e-17L},    // scipy 9.7e-11
+      {Fn::Beta, 1e6L, 0.5L, 0.999998L, 4.550018290986001743993E-2L,
+       1e-17L},  // scipy 8.9e-10; the fraction stopped unconverged before
+      {Fn::Beta, 3.8L, 1e-4L, 0.9997L, 6.335721662258427981137E-4L,
+       1e-17L},  // scipy 7.7e-10; tiny shape: the fraction stopped unconverged
+      {Fn::Beta, 737.7697035762083L, 0.005142585771909043L, 0.9999930296000215L, 2.389538716465498634055E-2L,
+       1e-17L},  // scipy 3.4e-03; Gamma(a + b) of a rounded a + b
+      {Fn::Binomial, 1073741824, 0, 1e-9L, 3.417274380137749928258E-1L,
+       1e-17L},  // scipy 3.0e-08; (1 - p)^n of a rounded 1 - p
+      {Fn::Binomial, 1000000, 0, 1e-7L, 9.048374135117721926838E-1L, 1e-17L},    // scipy 5.3e-11
+      {Fn::Binomial, 1000000, 10, 1e-5L, 5.830397501940281013623E-1L, 3e-17L},   // scipy 4.4e-10; 1 - p rounded
+      {Fn::Binomial, 100000, 50000, 0.5L, 5.012615631070983699428E-1L, 3e-17L},  // scipy 1.8e-10
+      {Fn::Binomial, 10000, 9990, 0.999L, 5.42132876020981520373E-1L, 1e-17L},   // scipy 1.5e-12
+      {Fn::Student, 100000, 1e-8L, 0, 9.999999920211743390604E-1L,
+       1e-17L},                                                         // scipy 6.1e-17; nu / (nu + t^2) rounds to 1
+      {Fn::Student, 1, 1e-8L, 0, 9.999999936338022763242E-1L, 1e-17L},  // scipy 6.7e-17
+      {Fn::Student, 2000000, 1e-3L, 0, 9.992021156719134885655E-1L, 1e-17L},     // scipy 3.8e-17
+      {Fn::Student, 1000000, 3L, 0, 2.699862541421797058701E-3L, 1e-17L},        // scipy 6.4e-16
+      {Fn::Student, 100000, 10L, 0, 1.5633015300207278004E-23L, 1e-17L},         // scipy 7.7e-15
+      {Fn::FUpper, 200000, 200000, 1L, 5.0E-1L, 3e-17L},                         // scipy 6.3e-10
+      {Fn::FUpper, 200000, 200000, 1.02L, 4.756418770294977423869E-6L, 3e-17L},  // scipy 6.3e-10
+      {Fn::FUpper, 1, 1, 1e-12L, 9.999993633802276326309E-1L, 1e-17L},  // scipy 2.8e-11; n2 / (n2 + n1 F) rounds near 1
+      {Fn::FUpper, 2, 100000, 0.5L, 6.065321760310693212938E-1L, 1e-17L},          // scipy 4.7e-12
+      {Fn::BetaDensity, 1e5L, 1e5L, 0.5L, 3.568243771998039558505E+2L, 1e-17L},    // scipy 9.7e-16
+      {Fn::BetaDensity, 1e5L, 10L, 0.9999L, 1.251162860512542314806E+4L, 1e-17L},  // scipy 7.6e-16
+      {Fn::BetaDensity, 1e4L, 3e4L, 0.25L, 1.842618829018722599847E+2L, 1e-17L},   // scipy 3.6e-16
+      {Fn::GammaDensity, 1e5L, 1L, 1e5L, 1.261565209705300562947E-3L, 1e-17L},     // scipy 1.1e-11
+      {Fn::GammaDensity, 1e5L, 1L, 1.01e5L, 8.699307674899118680005E-6L, 1e-17L},  // scipy 2.1e-10
+      {Fn::GammaDensity, 1e4L, 0.5L, 2e4L, 1.994694779481412824336E-3L, 1e-17L},   // scipy 1.5e-11
+  };
+  for (const HardCase& c : cases) {
+    MathErrorCode = 99;
+    EXPECT_TRUE(RelNear(Evaluate(c), c.expected, c.tol))
+        << "case " << static_cast<int>(c.fn) << ": " << Text(c.a) << " " << Text(c.b) << " " << Text(c.c);
+    EXPECT_EQ(MathErrorCode, MathOk) << Text(c.a) << " " << Text(c.b) << " " << Text(c.c);
+  }
+}
+
 }  // namespace
 }  // namespace numlib
 
@@ -266,7 +376,6 @@ TEST(SpecialFunctionCodes, DefaultsAndCodes) {
       {"I x = 0", [] { return IncompleteBeta(2.0L, 3.0L, 0.0L); }, 0.0L, MathOk},
       {"I x = 1", [] { return IncompleteBeta(2.0L, 3.0L, 1.0L); }, 1.0L, MathOk},
       {"erf 0", [] { return ErrorFunction(0.0L); }, 0.0L, MathOk},
-      {"binomial k = 0", [] { return CumulativeBinomial(10, 0, 0.2L); }, IntegerPower(0.8L, 10), MathOk},
       {"binomial k = n", [] { return CumulativeBinomial(10, 10, 0.2L); }, 1.0L, MathOk},
       {"binomial k > n", [] { return CumulativeBinomial(10, 11, 0.2L); }, 0.0L, MathDomainError},
       {"binomial k < 0", [] { return CumulativeBinomial(10, -1, 0.2L); }, 0.0L, MathDomainError},

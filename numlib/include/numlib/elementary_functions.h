@@ -112,8 +112,7 @@ extended CheckedLog2(extended x);
 // ---------------------------------------------------------------------------
 
 // x^n by squaring; 0^n (n < 0): singularity, LargestReal; a reciprocal that
-// would overflow: overflow, LargestReal with the sign of the result. Also the
-// power of the cumulative binomial.
+// would overflow: overflow, LargestReal with the sign of the result.
 extended IntegerPower(extended x, std::int32_t n);
 // x^y; integral y goes to IntegerPower (negative bases allowed), otherwise a
 // negative base is a domain error (0).

@@ -4,7 +4,13 @@
 // the error function, and the binomial, Poisson, normal, Student, F, beta and
 // gamma laws. The gamma family, the incomplete functions and the inverse
 // normal follow the Cephes extended-precision routines with their published
-// coefficient tables.
+// coefficient tables, with these additions for hard arguments: ln Gamma near
+// its zeros at 1 and 2 from the Taylor series about 1; Q(a, x) of a small
+// shape from the series of the complement; for shapes above 30 the beta and
+// gamma prefactors in Stirling's form; and for a small shape b with x near 1
+// an expansion in incomplete gamma functions instead of the continued
+// fractions. The distribution functions hand 1 - x to the incomplete beta
+// function as they form it, without cancellation.
 //
 // Failures never raise: each sets MathErrorCode (through SetMathError) and
 // returns the default value documented per routine. Routines marked "clears"
@@ -72,7 +78,7 @@ extended IncompleteBeta(extended a, extended b, extended x);
 extended ErrorFunction(extended x);
 
 // P(X <= k) for X ~ Binomial(n, p); clears. p outside [0, 1], n < 1, k < 0
-// or k > n: domain error, 0.
+// or k > n: domain error, 0. k = 0 gives exp(n ln(1 - p)).
 extended CumulativeBinomial(std::int32_t n, std::int32_t k, extended p);
 
 // e^-Mu Mu^k / k!; clears. Mu <= 0 or k < 0: domain error, 0. Accurate for
