@@ -126,13 +126,16 @@ namespace {
 // Constants of the Lambert W approximations (Barry, Barry and Culligan-Hensley,
 // ACM Algorithm 743), computed once.
 struct LambertConstants {
-  extended em, em9, c13, c23, em2, d12, x0, x1, an3, an4, an5, an6, s2, s21, s22, s23;
+  // em is -1/e rounded; emLow = -1/e - em (mpmath), so that an offset from the
+  // branch point keeps the digits beyond the rounded constant.
+  extended em, emLow, em9, c13, c23, em2, d12, x0, x1, an3, an4, an5, an6, s2, s21, s22, s23;
 };
 
 const LambertConstants& Lambert() {
   static const LambertConstants k = [] {
     LambertConstants c{};
     c.em = -std::exp(-1.0L);
+    c.emLow = -1.246625648280021251363792921747E-20L;
     c.em9 = -std::exp(-9.0L);
     c.c13 = 1.0L / 3.0L;
     c.c23 = 2.0L * c.c13;
@@ -163,11 +166,11 @@ extended LambertW(extended x, bool upperBranch, bool offset) {
     d = x;
     if (d < 0) return SetMathError(MathDomainError, 0.0L);
     if (d == 0) return -1.0L;  // the branch point itself
-    x = k.em + d;
+    x = k.em + (k.emLow + d);
   } else {
     if (x < k.em) return SetMathError(MathDomainError, 0.0L);
-    if (x == k.em) return -1.0L;
-    d = x - k.em;
+    if (x == k.em) return -1.0L;  // the rounded constant stands for the branch point
+    d = (x - k.em) - k.emLow;     // x - em is exact near the branch point
   }
 
   extended w;

@@ -212,6 +212,16 @@ TEST(FmathLambertW, AgainstHighPrecision) {
       {1e-10L, false, true, -1.00002331662103669646062L},
       {1e-20L, true, true, -0.9999999997668356018579409L},
       {1e-20L, false, true, -1.000000000233164398178303L},
+      // Near -1/e without the offset form (reference/special_functions_reference.py):
+      // the offset x + 1/e keeps the digits of -1/e beyond its rounded value.
+      {-0.3678794411714423L, true, false, -9.999999891664861706721E-1L},
+      {-0.3678794411714423L, false, false, -1.000000010833513907571L},
+      {-0.367879441171442L, true, false, -9.999999581869969132389E-1L},
+      {-0.367879441171442L, false, false, -1.000000041813004252313L},
+      {-0.3678794411714L, true, false, -9.999995203292789357801E-1L},
+      {-0.3678794411714L, false, false, -1.000000479670874453603L},
+      {-0.36787944L, true, false, -9.999201984840831291651E-1L},
+      {-0.36787944L, false, false, -1.000079805761664045164L},
   };
   for (const auto& c : cases) {
     MathErrorCode = MathOk;

@@ -121,7 +121,10 @@ extended RealPower(extended x, extended y);
 extended Pythag(extended x, extended y);
 // W with W e^W = x: upper branch W0 (x >= -1/e) or lower branch W-1
 // (-1/e <= x < 0). With offset true the argument is x + 1/e, which keeps
-// precision near the branch point. Outside the domain: domain error, 0.
+// precision near the branch point. -1/e is held as the rounded constant
+// -exp(-1) and the remainder, so that x near it keeps its offset as well; x
+// equal to the rounded constant is the branch point (-1). Outside the domain:
+// domain error, 0.
 extended LambertW(extended x, bool upperBranch, bool offset);
 
 }  // namespace numlib
