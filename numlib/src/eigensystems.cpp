@@ -17,6 +17,52 @@ void SetIdentity(TMatrix& v, int lb, int ub) {
 
 void RequireSquare(const char* routine, const TMatrix& a, int lb, int ub) { RequireBlock(routine, a, lb, ub, lb, ub); }
 
+// The final cyclic sweeps of the Jacobi method stop after this many (each
+// sweep at least squares what is left off the diagonal).
+constexpr int kFinalSweeps = 30;
+
+// One Jacobi rotation annihilating a[p][q] (p < q) of the upper triangle,
+// applied to the columns p and q of v.
+void JacobiRotation(TMatrix& a, TMatrix& v, int lb, int ub, int p, int q) {
+  const extended apq = a[p][q];
+  const extended diff = a[p][p] - a[q][q];
+  extended c, s;
+  if (diff == 0.0L) {
+    c = 0.70710678118654752440L;
+    s = c * SignOf(apq);
+  } else {
+    const extended t2 = 2 * apq * SignOf(diff);
+    const extended r = Pythag(std::fabs(diff), t2);
+    c = std::sqrt((std::fabs(diff) / r + 1) / 2);
+    s = t2 / (2 * r * c);
+  }
+  for (int i = lb; i <= ub; ++i) {
+    const extended vip = v[i][p];
+    v[i][p] = c * vip + s * v[i][q];
+    v[i][q] = c * v[i][q] - s * vip;
+  }
+  for (int i = lb; i < p; ++i) {
+    const extended aip = a[i][p];
+    a[i][p] = c * aip + s * a[i][q];
+    a[i][q] = c * a[i][q] - s * aip;
+  }
+  for (int i = p + 1; i < q; ++i) {
+    const extended api = a[p][i];
+    a[p][i] = c * api + s * a[i][q];
+    a[i][q] = c * a[i][q] - s * api;
+  }
+  for (int i = q + 1; i <= ub; ++i) {
+    const extended api = a[p][i];
+    a[p][i] = c * api + s * a[q][i];
+    a[q][i] = c * a[q][i] - s * api;
+  }
+  const extended w = 2 * c * s * apq;
+  const extended app = a[p][p];
+  a[p][p] = c * c * app + s * s * a[q][q] + w;
+  a[q][q] = s * s * app + c * c * a[q][q] - w;
+  a[p][q] = 0.0L;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -53,47 +99,27 @@ std::int32_t SymmetricJacobiEigen(TMatrix& a, int lb, int ub, std::int32_t maxIt
     // An upper triangle of zeros is already diagonal: nothing to rotate.
     if (largest == 0.0L) break;
 
-    const extended apq = a[p][q];
-    const extended diff = a[p][p] - a[q][q];
-    extended c, s;
-    if (diff == 0.0L) {
-      c = 0.70710678118654752440L;
-      s = c * SignOf(apq);
-    } else {
-      const extended t2 = 2 * apq * SignOf(diff);
-      const extended r = Pythag(std::fabs(diff), t2);
-      c = std::sqrt((std::fabs(diff) / r + 1) / 2);
-      s = t2 / (2 * r * c);
-    }
-    for (int i = lb; i <= ub; ++i) {
-      const extended vip = v[i][p];
-      v[i][p] = c * vip + s * v[i][q];
-      v[i][q] = c * v[i][q] - s * vip;
-    }
-    for (int i = lb; i < p; ++i) {
-      const extended aip = a[i][p];
-      a[i][p] = c * aip + s * a[i][q];
-      a[i][q] = c * a[i][q] - s * aip;
-    }
-    for (int i = p + 1; i < q; ++i) {
-      const extended api = a[p][i];
-      a[p][i] = c * api + s * a[i][q];
-      a[i][q] = c * a[i][q] - s * api;
-    }
-    for (int i = q + 1; i <= ub; ++i) {
-      const extended api = a[p][i];
-      a[p][i] = c * api + s * a[q][i];
-      a[q][i] = c * a[q][i] - s * api;
-    }
-    d += 2 * apq * apq;
-    const extended w = 2 * c * s * apq;
-    const extended app = a[p][p];
-    a[p][p] = c * c * app + s * s * a[q][q] + w;
-    a[q][q] = s * s * app + c * c * a[q][q] - w;
-    a[p][q] = 0.0L;
-
+    d += 2 * a[p][q] * a[p][q];
+    JacobiRotation(a, v, lb, ub, p, q);
     if (++rotations > maxIter) return EigenNoConvergence;
     if (std::fabs(1 - total / d) < tol) break;
+  }
+
+  // The test above stops on the squared norm, which leaves off-diagonal
+  // elements near sqrt(tol) times the norm: enough to spoil small or close
+  // eigenvalues. Cyclic sweeps go on until every off-diagonal element is
+  // negligible against its diagonal pair, |a_pq| <= eps sqrt(|a_pp| |a_qq|),
+  // which fixes the eigenvalues to about eps relative, graded ones included
+  // (convergence is quadratic: one to three sweeps).
+  for (int sweep = 0; sweep < kFinalSweeps; ++sweep) {
+    bool rotated = false;
+    for (int p = lb; p < ub; ++p)
+      for (int q = p + 1; q <= ub; ++q)
+        if (std::fabs(a[p][q]) > MachineEpsilon * std::sqrt(std::fabs(a[p][p])) * std::sqrt(std::fabs(a[q][q]))) {
+          JacobiRotation(a, v, lb, ub, p, q);
+          rotated = true;
+        }
+    if (!rotated) break;
   }
 
   for (int i = lb; i <= ub; ++i) lambda[i] = a[i][i];

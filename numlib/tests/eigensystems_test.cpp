@@ -51,16 +51,41 @@ TEST(EigenJacobi, SymmetricThreeByThree) {
     EXPECT_TRUE(RelNear(lambda[k], want[k - 1], 1e-17L)) << k;
     std::vector<Complex> col;
     for (int i = 1; i <= 3; ++i) col.emplace_back(v[i][k], 0);
-    // The iteration stops on the squared off-diagonal norm, so the vectors
-    // carry what is left of the off-diagonal elements: about the square root
-    // of the tolerance.
-    EXPECT_LT(Residual(a0, 3, want[k - 1], col), 1e-9L) << k;
+    // The final sweeps leave no off-diagonal element above eps times its
+    // diagonal pair: the vectors are as accurate as the values.
+    EXPECT_LT(Residual(a0, 3, want[k - 1], col), 1e-18L) << k;
     extended len = 0;
     for (int i = 1; i <= 3; ++i) len += v[i][k] * v[i][k];
     EXPECT_TRUE(AbsNear(len, 1, 1e-18L));
     EXPECT_GE(v[1][k], 0);
   }
   EXPECT_EQ(a[2][1], 77);
+}
+
+// A graded matrix, B[i][j] 2^(-10 (i + j)) with B diagonally dominant: its
+// eigenvalues spread from 4 to 5e-18 and are fixed to a few ulp each by the
+// entries. The stopping test on the squared norm alone left the smaller ones
+// wrong by 1e-8 to 0.2 at the tolerance 1e-18. Reference values:
+// reference/eigensystems_reference.py (mpmath at 50 digits).
+TEST(EigenJacobi, GradedMatrixKeepsItsSmallEigenvalues) {
+  const int b[4][4] = {{4, 1, 2, 1}, {1, 5, 1, 2}, {2, 1, 6, 1}, {1, 2, 1, 7}};
+  const extended want[] = {4.000000238419758603118809L, 4.529952780791798771197231e-6L, 4.499605336600858768095707e-12L,
+                           5.277988427676478951602738e-18L};
+  for (extended tol : {1e-18L, 1e-12L}) {
+    TMatrix a(4, 4), v(4, 4);
+    TVector lambda(4);
+    for (int i = 1; i <= 4; ++i)
+      for (int j = 1; j <= 4; ++j) a[i][j] = std::ldexp(static_cast<extended>(b[i - 1][j - 1]), -10 * (i + j - 2));
+    ASSERT_EQ(SymmetricJacobiEigen(a, 1, 4, 100, tol, v, lambda), EigenOk);
+    for (int k = 1; k <= 4; ++k) {
+      EXPECT_TRUE(RelNear(lambda[k], want[k - 1], 1e-18L)) << "tol " << testing::Text(tol) << ", eigenvalue " << k;
+      for (int l = k; l <= 4; ++l) {
+        extended dot = 0;
+        for (int i = 1; i <= 4; ++i) dot += v[i][k] * v[i][l];
+        EXPECT_TRUE(AbsNear(dot, k == l ? 1 : 0, 1e-18L)) << k << " " << l;
+      }
+    }
+  }
 }
 
 TEST(EigenJacobi, EqualDiagonalTakesOneFortyFiveDegreeRotation) {

@@ -27,10 +27,13 @@ inline constexpr std::int32_t EigenNoConvergence = -2;  // Jacobi: more than Max
 // them (the lower triangle is untouched). On success lambda[lb..ub] holds the
 // eigenvalues in decreasing order and the columns of v[lb..ub][lb..ub] the
 // matching unit eigenvectors, each with a non-negative first element.
-// maxIter counts single rotations; the iteration ends when
-// |1 - (squared Frobenius norm) / (sum of squared diagonal)| < tol. A matrix
-// whose upper triangle is zero (diagonal, or 1 x 1) gives its sorted diagonal
-// and the identity.
+// maxIter counts single rotations of the search for the largest element,
+// which ends when |1 - (squared Frobenius norm) / (sum of squared diagonal)|
+// < tol. Cyclic sweeps then rotate every element not negligible against its
+// diagonal pair (|a_pq| <= eps sqrt(|a_pp a_qq|)), so that small and close
+// eigenvalues come out to about eps relative whatever tol; they do not count
+// against maxIter. A matrix whose upper triangle is zero (diagonal, or 1 x 1)
+// gives its sorted diagonal and the identity.
 [[nodiscard]] std::int32_t SymmetricJacobiEigen(TMatrix& a, int lb, int ub, std::int32_t maxIter, extended tol,
                                                 TMatrix& v, TVector& lambda);
 
