@@ -75,11 +75,19 @@ Result SummarisePosterior(const std::vector<double>& posterior, double prev0, do
   const std::array<double, 3> levels = Levels(ci);
   double* out[3] = {&r.lower, &r.median, &r.upper};
   for (int l = 0; l < 3; ++l) {
-    const long double q = levels[l];
+    // A level above the summed mass (1 less a rounding error) is the top of
+    // the posterior's support.
+    const long double q = std::min<long double>(levels[l], c[herd + 1]);
     for (int d = 0; d <= herd; ++d) {
       if (c[d] < q && q <= c[d + 1]) {
-        *out[l] = static_cast<double>(d / static_cast<long double>(herd) +
-                                      (q - c[d]) / (posterior[d] * static_cast<long double>(herd)));
+        // The mass of d < N spreads over its unit of prevalence
+        // [d/N, (d + 1)/N]; d = N, every unit diseased, is the prevalence 1.
+        if (d == herd) {
+          *out[l] = 1.0;
+        } else {
+          *out[l] = static_cast<double>(d / static_cast<long double>(herd) +
+                                        (q - c[d]) / (posterior[d] * static_cast<long double>(herd)));
+        }
         break;
       }
     }

@@ -26,8 +26,8 @@ std::string Exact(int x, int flag = 0) {
          "     .05     .95     0 \r\n";
 }
 
-std::string Gibbs(int x, int flag = 0) {
-  return " " + std::to_string(flag) + "     1 \r\n" + kPriors + " 30     " + std::to_string(x) +
+std::string Gibbs(int x, int flag = 0, int n = 30) {
+  return " " + std::to_string(flag) + "     1 \r\n" + kPriors + " " + std::to_string(n) + "     " + std::to_string(x) +
          "     20000     5000     .05     .95 \r\n";
 }
 
@@ -64,6 +64,27 @@ TEST(Kiv2Exact, SummaryInterpolatesWithinTheUnitOfPrevalence) {
   EXPECT_NEAR(SummarisePosterior(flat, 0.29, 0.95).p, 30.0 / 101, 1e-12);
   // CI = 1: level 0 is reached by no d and stays 0.
   EXPECT_EQ(SummarisePosterior(post, 0.5, 1.0).lower, 0.0);
+  // d = N is the prevalence 1: N = 4, posterior 0 0 0 .2 .8, c = 0 0 0 0 .2 1.
+  r = SummarisePosterior({0.0, 0.0, 0.0, 0.2, 0.8}, 0.5, 0.8);
+  EXPECT_NEAR(r.lower, 3.0 / 4 + 0.1 / (0.2 * 4), 1e-15);
+  EXPECT_EQ(r.median, 1.0);
+  EXPECT_EQ(r.upper, 1.0);
+  // Level 1 (CI = 1) above a summed mass short of 1 by rounding: the top of
+  // the support, 2/3 here (N = 3, nothing beyond d = 1).
+  EXPECT_NEAR(SummarisePosterior({0.5, 0.5 - 0x1p-53, 0.0, 0.0}, 0.5, 1.0).upper, 2.0 / 3, 1e-15);
+}
+
+// A herd tested in full (N = n = 20), from the independent computation of
+// reference/herd_posterior.py, P then the 2.5 %, 50 % and 97.5 % levels:
+//   x = 0:  0.988696545 0.001391791 0.027835827 0.092438983  (d = 0 dominant)
+//   x = 20: 0.000000000 1 1 1  (d = N dominant: the whole herd diseased)
+TEST(Kiv2Exact, WholeHerdTestedKeepsThePrevalenceWithinZeroAndOne) {
+  const auto input = [](int x) {
+    return " 0     0 \r\n" + kPriors + " 20     20     " + std::to_string(x) + "     .05     .95     0 \r\n";
+  };
+  RandomSource random(1);
+  EXPECT_EQ(FormatResult(Compute(Parse(input(0)), random)), "  0.98870  0.00139  0.02784  0.09244\r\n");
+  EXPECT_EQ(FormatResult(Compute(Parse(input(20)), random)), "  0.00000  1.00000  1.00000  1.00000\r\n");
 }
 
 // The binomial-model posterior from an independent scipy computation (the
@@ -71,13 +92,13 @@ TEST(Kiv2Exact, SummaryInterpolatesWithinTheUnitOfPrevalence) {
 // reference/herd_posterior.py): P(p <= .05), then the 2.5 %, 50 % and 97.5 %
 // quantiles.
 struct GibbsCase {
-  int x;
+  int n, x;
   double p, lower, median, upper;
 };
 const GibbsCase kGibbs[] = {
-    {0, 0.759068, 0.000909, 0.024627, 0.125183},
-    {3, 0.088583, 0.027955, 0.120979, 0.280153},
-    {30, 0.0, 0.886541, 0.977643, 0.999175},  // x = n: no true negatives to draw
+    {30, 0, 0.759068, 0.000909, 0.024627, 0.125183}, {30, 3, 0.088583, 0.027955, 0.120979, 0.280153},
+    {30, 30, 0.0, 0.886541, 0.977643, 0.999175},  // x = n: no true negatives to draw
+    {20, 0, 0.618759, 0.001342, 0.036165, 0.179777}, {20, 20, 0.0, 0.837065, 0.967168, 0.998782},
 };
 
 // The 2.5 % level of x = 0 lies where the chain seldom goes: over 40 seeds its
@@ -89,16 +110,20 @@ TEST(Kiv2Gibbs, AgreesWithTheBetaMixtureOverSeveralSeeds) {
   for (const GibbsCase& c : kGibbs) {
     double lower_sum = 0;
     for (std::uint64_t seed = 1; seed <= kSeeds; ++seed) {
-      SCOPED_TRACE(::testing::Message() << "x " << c.x << " seed " << seed);
+      SCOPED_TRACE(::testing::Message() << "n " << c.n << " x " << c.x << " seed " << seed);
       RandomSource random(seed);
-      const Result r = Compute(Parse(Gibbs(c.x)), random);
+      const Result r = Compute(Parse(Gibbs(c.x, 0, c.n)), random);
+      EXPECT_GE(r.lower, 0.0);
+      EXPECT_LE(r.lower, r.median);
+      EXPECT_LE(r.median, r.upper);
+      EXPECT_LE(r.upper, 1.0);
       EXPECT_NEAR(r.p, c.p, 0.02);
       EXPECT_NEAR(r.lower, c.lower, (c.x == 0 ? 0.2 : 0.08) * c.lower);
       EXPECT_NEAR(r.median, c.median, 0.08 * c.median);
       EXPECT_NEAR(r.upper, c.upper, 0.08 * c.upper);
       lower_sum += r.lower;
     }
-    EXPECT_NEAR(lower_sum / kSeeds, c.lower, 0.08 * c.lower) << "x " << c.x;
+    EXPECT_NEAR(lower_sum / kSeeds, c.lower, 0.08 * c.lower) << "n " << c.n << " x " << c.x;
   }
   RandomSource random(4);
   EXPECT_NEAR(Compute(Parse(Gibbs(0, 1)), random).p, 1 - 0.759068, 0.02);

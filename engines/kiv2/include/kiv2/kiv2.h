@@ -52,7 +52,10 @@ Result GibbsResult(const Input& input, RandomSource& random);
 // The summary of a posterior over d = 0..N diseased units (normalised): P the
 // posterior mass of d <= N prev0 (relative tolerance 1e-9), and the levels
 // (1 - CI)/2, 0.5, 1 - (1 - CI)/2 interpolated linearly within the unit of
-// prevalence 1/N (a level no d reaches gives 0).
+// prevalence [d/N, (d + 1)/N] of d < N, while d = N is the prevalence 1, so
+// that every value lies in [0, 1]. A level no d reaches (0) gives 0; a level
+// above the summed mass, which falls short of 1 by rounding, takes the top of
+// the support.
 Result SummarisePosterior(const std::vector<double>& posterior, double prev0, double ci);
 
 // The hypergeometric method (before the flag).

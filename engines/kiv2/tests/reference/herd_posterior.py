@@ -9,7 +9,9 @@ posterior of the number d of diseased units in the herd,
   post(d) ∝ prior(d) sum_i hypergeom(N, d, n).pmf(i) P(x | i),
   P(x | i) = sum_j betabinom(i, a_se, b_se).pmf(j) betabinom(n - i, b_sp, a_sp).pmf(x - j),
 prior(d) = 1 / (N + 1) for Beta(1, 1); P the posterior mass of d <= N prev0 and
-each level interpolated linearly within the unit of prevalence 1/N.
+each level interpolated linearly within the unit of prevalence [d/N, (d + 1)/N]
+of d < N, while d = N (every unit diseased) is the prevalence 1. The herd
+tested in full (N = n = 20) gives the boundary cases d = 0 and d = N.
 
 Binomial method (n = 30 tested, x reactors): the posterior of the prevalence p
 is the Beta mixture over the number y of diseased units in the sample,
@@ -45,7 +47,7 @@ def exact(N, n, x):
     out = [p]
     for q in LEVELS:
         d = next(d for d in range(N + 1) if cum[d] < q <= cum[d + 1])
-        out.append(d / N + (q - cum[d]) / (post[d] * N))
+        out.append(1.0 if d == N else d / N + (q - cum[d]) / (post[d] * N))
     return out
 
 
@@ -67,5 +69,7 @@ def binomial(n, x):
 if __name__ == "__main__":
     for x in (0, 2):
         print(f"exact N=100 n=30 x={x}:", " ".join(f"{v:.9f}" for v in exact(100, 30, x)))
-    for x in (0, 3, 30):
-        print(f"binomial n=30 x={x}:", " ".join(f"{v:.6f}" for v in binomial(30, x)))
+    for x in (0, 20):
+        print(f"exact N=20 n=20 x={x}:", " ".join(f"{v:.9f}" for v in exact(20, 20, x)))
+    for n, x in ((30, 0), (30, 3), (30, 30), (20, 0), (20, 20)):
+        print(f"binomial n={n} x={x}:", " ".join(f"{v:.6f}" for v in binomial(n, x)))
