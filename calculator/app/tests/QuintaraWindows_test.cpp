@@ -4,6 +4,7 @@
 #include "FieldWidgets.h"
 #include "QuintaraProgram.h"
 
+#include <platform/testing/scratch_folder.h>
 #include <platform/ui/recording_ui.h>
 
 #include <QApplication>
@@ -445,9 +446,8 @@ TEST_F(QuintaraWindowsTest, SampleSizeFailuresAndRefusals) {
 }
 
 TEST_F(QuintaraWindowsTest, CreateTableWritesTheChosenFileAndOpensIt) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("quintara_table_" + std::to_string(QCoreApplication::applicationPid()));
-  std::filesystem::create_directories(folder);
+  const platform::testing::ScratchFolder scratch("quintara-table");
+  const std::filesystem::path& folder = scratch.Path();
   const std::filesystem::path file = folder / "table.txt";
 
   form.TabSenEdit->setText("90");
@@ -494,7 +494,6 @@ TEST_F(QuintaraWindowsTest, CreateTableWritesTheChosenFileAndOpensIt) {
   form.TableButton->click();
   EXPECT_EQ(ui.message_texts(), std::vector<std::string>{"Invalid input"});
   EXPECT_TRUE(ui.save_requests.empty());
-  std::filesystem::remove_all(folder);
 }
 
 TEST_F(QuintaraWindowsTest, HelpWithoutAHelpFileSaysSo) {
@@ -508,10 +507,9 @@ TEST_F(QuintaraWindowsTest, HelpWithoutAHelpFileSaysSo) {
 }
 
 TEST_F(QuintaraWindowsTest, HelpOpensTheHelpFileAtTheButtonsTopic) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("quintara_help_" + std::to_string(QCoreApplication::applicationPid()));
-  std::filesystem::create_directories(folder);
-  std::ofstream(folder / "Quintara.html") << "<html></html>";
+  const platform::testing::ScratchFolder scratch("quintara-help");
+  const std::filesystem::path& folder = scratch.Path();
+  scratch.Write("Quintara.html", "<html></html>");
   form.HelpFolder = folder;
   form.HelpButton->click();
   form.AnalyseHelpButton->click();
@@ -522,7 +520,6 @@ TEST_F(QuintaraWindowsTest, HelpOpensTheHelpFileAtTheButtonsTopic) {
   EXPECT_EQ(ui.opened[0].fragment, "idh_input");
   EXPECT_EQ(ui.opened[1].fragment, "idh_Analysis");
   EXPECT_EQ(ui.opened[2].fragment, "idh_Analysis");
-  std::filesystem::remove_all(folder);
 }
 
 TEST(QuintaraProgram, CreatesItsWindowsWithTheirCaptions) {

@@ -278,18 +278,14 @@ class PaintCount : public QObject {
 // folder of their own.
 class ResponsiveRunTest : public KorvexTest {
  protected:
-  ResponsiveRunTest() {
-    std::filesystem::create_directories(engines);
-    w.show();
-  }
-  ~ResponsiveRunTest() override { std::filesystem::remove_all(engines); }
+  ResponsiveRunTest() { w.show(); }
   void WriteEngine(const std::string& name, const std::string& body) {
     const std::filesystem::path file = engines / name;
     testing::WriteFile(file, "#!/bin/sh\n" + body + "\n");
     std::filesystem::permissions(file, std::filesystem::perms(0755));
   }
-  const std::filesystem::path engines =
-      std::filesystem::temp_directory_path() / ("korvex-engines-" + std::to_string(::getpid()));
+  platform::testing::ScratchFolder engines_folder{"korvex-engines"};
+  const std::filesystem::path& engines = engines_folder.Path();
   Services dialog_services{ui, frontends::kKorvex, frontends::ProgressDialogRunner("Korvex", engines)};
   SampleSizeWindow w{dialog_services, Navigation{}};
 };
