@@ -1,7 +1,11 @@
 // End-to-end: every built engine program, run as the front-ends run it (bare,
 // in a directory of its own), against what its callers and its host do to it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -31,6 +35,15 @@ struct Engine {
   bool one_record = false;
 };
 
+const std::vector<Engine>& Engines();
+
+const Engine& Named(std::string_view name) {
+  for (const Engine& e : Engines()) {
+    if (e.name == name) return e;
+  }
+  throw std::invalid_argument(std::string(name));
+}
+
 const std::vector<Engine>& Engines() {
   static const std::vector<Engine> engines = {
       {"tovrel4", TOVREL4_PROGRAM, "hinput.txt", "houtput.txt",
@@ -51,10 +64,13 @@ const std::vector<Engine>& Engines() {
   return engines;
 }
 
-ProgramResult RunIn(const Engine& e, const ScratchFolder& dir, std::vector<std::string> environment = {}) {
+// A run still going after `seconds` (one that waits for ever) is killed and
+// fails the test.
+ProgramResult RunIn(const Engine& e, const ScratchFolder& dir, std::vector<std::string> environment = {},
+                    int seconds = 120) {
   ProgramOptions options;
   options.environment = std::move(environment);
-  options.time_limit_seconds = 120;
+  options.time_limit_seconds = seconds;
   ProgramResult result = RunProgram(e.program, dir.Path(), options);
   EXPECT_FALSE(result.timed_out) << e.name;
   return result;
@@ -92,6 +108,141 @@ TEST(EnginePrograms, ProgressLinesCountTheFinishedSizes) {
       done = static_cast<int>(output.size() / 47);
     }
     EXPECT_EQ(run.standard_error, ProgressLines(done, e.sizes));
+  }
+}
+
+// A refused run: exit status 1, one message line "<program>: <message>" at
+// the end of standard error with nothing but progress lines before it, and
+// the directory as it was, the old output included.
+void ExpectRefused(const Engine& e, const ScratchFolder& dir, const ProgramResult& run, const std::string& message) {
+  const std::string listing = dir.Listing();
+  EXPECT_FALSE(run.timed_out);
+  EXPECT_EQ(run.exit_status, 1);
+  std::string before = run.standard_error;
+  const std::string line = std::string(e.name) + ": " + message + "\n";
+  ASSERT_TRUE(before.ends_with(line)) << run.standard_error;
+  before.resize(before.size() - line.size());
+  for (std::size_t start = 0; start < before.size(); start = before.find('\n', start) + 1) {
+    EXPECT_EQ(before.compare(start, 9, "progress "), 0) << run.standard_error;
+  }
+  EXPECT_EQ(dir.Read(e.output), "old\r\n");
+  EXPECT_EQ(dir.Listing(), listing);
+}
+
+// Input files that are not regular files, or far larger than any input, are
+// refused at once: a named pipe without a writer, a link to an endless
+// device, a directory, a file beyond the size limit. The parameter file of
+// the Beta-prior engines too.
+TEST(EnginePrograms, InputThatIsNoRegularFileIsRefusedAtOnce) {
+  const std::string large = std::string(1 << 20, ' ');
+  struct Kind {
+    const char* name;
+    const char* problem;
+  } const kinds[] = {
+      {"named pipe", "is a named pipe, not a regular file"},
+      {"link to /dev/zero", "is a device, not a regular file"},
+      {"directory", "is a directory, not a regular file"},
+      {"oversized file", "is larger than the 1048576 bytes an input file may hold"},
+  };
+  std::vector<std::pair<const Engine*, std::string>> files;  // the engine and the file made hostile
+  for (const Engine& e : Engines()) files.emplace_back(&e, e.input);
+  files.emplace_back(&Named("QKV2"), "QKVinpar.txt");
+  files.emplace_back(&Named("ZWG2"), "ZWGinpar.txt");
+  for (const auto& [e, file] : files) {
+    for (const Kind& kind : kinds) {
+      SCOPED_TRACE(std::string(e->name) + ", " + file + " as " + kind.name);
+      ScratchFolder dir;
+      dir.Write(e->input, e->valid);
+      dir.Write(e->output, "old\r\n");
+      const std::filesystem::path path = dir.Path() / file;
+      std::filesystem::remove(path);
+      if (kind.name == std::string("named pipe")) {
+        ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+      } else if (kind.name == std::string("link to /dev/zero")) {
+        std::filesystem::create_symlink("/dev/zero", path);
+      } else if (kind.name == std::string("directory")) {
+        std::filesystem::create_directory(path);
+      } else {
+        dir.Write(file, file == e->input ? e->valid + large : " 100001 1E-9 101 200 " + large);
+      }
+      // Refused at once: a run still reading after 10 seconds fails.
+      ExpectRefused(*e, dir, RunIn(*e, dir, {}, 10), file + ": " + kind.problem);
+    }
+  }
+}
+
+// A binary or foreign file: the message quotes at most 40 characters of the
+// offending text, with its control characters and the bytes that are not
+// UTF-8 replaced, so nothing raw reaches the terminal.
+TEST(EnginePrograms, MessagesQuoteFileTextSafely) {
+  const std::string text = "\x1b[31mred\xff\xc3\xa9\x07" + std::string(60, 'x') + " 1 2 3\r\n";
+  const std::string shown = "\"?[31mred?\xc3\xa9?" + std::string(29, 'x') + "...\"";
+  for (const Engine& e : Engines()) {
+    SCOPED_TRACE(e.name);
+    ScratchFolder dir;
+    dir.Write(e.input, text);
+    dir.Write(e.output, "old\r\n");
+    const ProgramResult run = RunIn(e, dir);
+    const bool real = e.name == std::string("QKV2") || e.name == std::string("ZWG2");
+    ExpectRefused(e, dir, run,
+                  std::string(e.input) + ": line 1: " + shown + (real ? " is not a number" : " is not a whole number"));
+  }
+}
+
+// An output file without write permission is left as it is; one with it is
+// replaced by a file with the old one's mode.
+TEST(EnginePrograms, ReadOnlyOutputIsKeptAndTheModeOfAWritableOneToo) {
+  for (const Engine& e : Engines()) {
+    SCOPED_TRACE(e.name);
+    ScratchFolder dir;
+    dir.Write(e.input, e.valid);
+    dir.Write(e.output, "old\r\n");
+    const std::filesystem::path output = dir.Path() / e.output;
+    ASSERT_EQ(::chmod(output.c_str(), 0444), 0);
+    // With progress lines, the failure is still the last line.
+    ExpectRefused(e, dir, RunIn(e, dir, {"ENGINE_PROGRESS=1"}),
+                  std::string(e.output) + ": is read-only (no write permission), so it was left as it was");
+    struct stat status {};
+    ASSERT_EQ(::stat(output.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0444u);
+
+    ASSERT_EQ(::chmod(output.c_str(), 0640), 0);
+    const ProgramResult run = RunIn(e, dir);
+    EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+    EXPECT_NE(dir.Read(e.output), "old\r\n");
+    ASSERT_EQ(::stat(output.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+    EXPECT_EQ(dir.Listing(), std::string(e.input) + "\n" + e.output + "\n");
+  }
+}
+
+// The number of worker threads changes no output; a malformed number is
+// refused by every engine.
+TEST(EnginePrograms, ThreadCountChangesNoOutput) {
+  const std::vector<std::pair<const char*, std::string>> runs = {
+      {"tovrel4", " 0 3000 1000 \r\n .2 .8 0 \r\n 1 1 \r\n 90 10 \r\n 95 5 \r\n .1 .9 .99 \r\n 990 1000 5 \r\n 0 \r\n"},
+      {"mastik1", Named("mastik1").valid},
+  };
+  for (const auto& [name, input] : runs) {
+    SCOPED_TRACE(name);
+    const Engine& e = Named(name);
+    ScratchFolder one, four, any;
+    for (const ScratchFolder* dir : {&one, &four, &any}) dir->Write(e.input, input);
+    ASSERT_EQ(RunIn(e, one, {"ENGINE_THREADS=1"}).exit_status, 0);
+    ASSERT_EQ(RunIn(e, four, {"ENGINE_THREADS=4"}).exit_status, 0);
+    ASSERT_EQ(RunIn(e, any).exit_status, 0);
+    EXPECT_EQ(four.Read(e.output), one.Read(e.output));
+    EXPECT_EQ(any.Read(e.output), one.Read(e.output));
+  }
+  for (const Engine& e : Engines()) {
+    for (const char* threads : {"0", "1025", "four", ""}) {
+      SCOPED_TRACE(std::string(e.name) + " with ENGINE_THREADS=" + threads);
+      ScratchFolder dir;
+      dir.Write(e.input, e.valid);
+      dir.Write(e.output, "old\r\n");
+      ExpectRefused(e, dir, RunIn(e, dir, {std::string("ENGINE_THREADS=") + threads}),
+                    "the environment variable ENGINE_THREADS must be a whole number from 1 to 1024");
+    }
   }
 }
 

@@ -1,12 +1,80 @@
 #include "engines/engine_error.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace engines {
+namespace {
+
+// Length of the well-formed UTF-8 sequence starting text[at] and its code
+// point, or 0 when the bytes there are not one (overlong forms, surrogates and
+// values above U+10FFFF included).
+std::size_t Utf8Sequence(std::string_view text, std::size_t at, char32_t& code) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+  const unsigned char lead = byte(0);
+  std::size_t length;
+  char32_t smallest;
+  if (lead < 0x80) {
+    code = lead;
+    return 1;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, code = lead & 0x1F, smallest = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, code = lead & 0x0F, smallest = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, code = lead & 0x07, smallest = 0x10000;
+  } else {
+    return 0;
+  }
+  if (at + length > text.size()) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (byte(i) & 0x3F);
+  }
+  if (code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  return length;
+}
+
+bool IsControl(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || c == 0x200E || c == 0x200F ||
+         (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+}  // namespace
 
 EngineError FileError(std::string_view file_name, std::string_view problem) {
   std::string text(file_name);
   text += ": ";
   text += problem;
   return EngineError(text);
+}
+
+std::string SystemProblem(std::string_view what) { return std::string(what) + " (" + std::strerror(errno) + ")"; }
+
+std::string PrintableText(std::string_view text, std::size_t most) {
+  std::string shown;
+  std::size_t characters = 0;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    if (characters == most) return shown + "...";
+    char32_t code = 0;
+    const std::size_t length = Utf8Sequence(text, at, code);
+    if (length == 0) {
+      shown += '?';
+      ++at;
+    } else {
+      if (code == '\t' || code == '\n' || code == '\r' || code == '\v' || code == '\f') {
+        shown += ' ';
+      } else if (IsControl(code)) {
+        shown += '?';
+      } else {
+        shown.append(text.substr(at, length));
+      }
+      at += length;
+    }
+    ++characters;
+  }
+  return shown;
 }
 
 }  // namespace engines

@@ -1,6 +1,7 @@
 #include "engines/engine_main.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,29 +11,31 @@
 #include <string>
 
 #include "engines/engine_error.h"
+#include "engines/parallel.h"
 
 namespace engines {
 namespace {
 
+// Most characters of a failure line: every message of the engines fits; a
+// longer text from elsewhere is cut.
+constexpr std::size_t kLongestMessage = 400;
+
 void PrintFailure(std::string_view program, std::string_view message) {
-  std::string line(program);
-  line += ": ";
-  line += message;
-  // One line, whatever the message holds.
-  for (char& c : line) {
-    if (c == '\n' || c == '\r') c = ' ';
-  }
+  std::string text(program);
+  text += ": ";
+  text += message;
+  // One line of printable text, whatever the message holds.
+  std::string line = PrintableText(text, kLongestMessage);
   line += '\n';
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
 }
 
-std::string SystemProblem(std::string_view what) { return std::string(what) + " (" + std::strerror(errno) + ")"; }
-
 }  // namespace
 
 int RunEngine(std::string_view program, const std::function<void()>& body) noexcept {
   try {
+    WorkerThreads();  // a malformed ENGINE_THREADS fails every engine alike
     body();
     return 0;
   } catch (const EngineError& e) {
@@ -47,9 +50,26 @@ int RunEngine(std::string_view program, const std::function<void()>& body) noexc
   return 1;
 }
 
+namespace {
+
+// Whether the user may write the existing file. The superuser may write any
+// file, so for it a file without any write permission counts as read-only:
+// someone marked it so, and the replacement by rename would not ask.
+bool MayWrite(const std::filesystem::path& path, const struct stat& status) {
+  if (::geteuid() == 0) return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+}  // namespace
+
 void WriteOutputFile(const std::filesystem::path& path, std::string_view text) {
   const std::string name = path.filename().string();
   const std::filesystem::path directory = path.parent_path();
+  struct stat existing {};
+  const bool replacing = ::stat(path.c_str(), &existing) == 0;
+  if (replacing && !MayWrite(path, existing)) {
+    throw FileError(name, "is read-only (no write permission), so it was left as it was");
+  }
   // O_EXCL on a name of our own: never follow or reuse someone else's file.
   std::filesystem::path temporary;
   int fd = -1;
@@ -59,29 +79,33 @@ void WriteOutputFile(const std::filesystem::path& path, std::string_view text) {
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) throw FileError(name, SystemProblem("cannot be written"));
-
+  // Every failure from here on removes the temporary file.
+  const auto give_up = [&](const char* what) {
+    const std::string problem = SystemProblem(what);
+    if (fd >= 0) ::close(fd);
+    ::unlink(temporary.c_str());
+    throw FileError(name, problem);
+  };
+  if (replacing) {
+    // The new file takes the old one's owner (where the user may give it) and mode.
+    if (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) {
+      [[maybe_unused]] const int ignored = ::fchown(fd, existing.st_uid, existing.st_gid);
+    }
+    if (::fchmod(fd, existing.st_mode & 0777) != 0) give_up("cannot be written");
+  }
   std::size_t done = 0;
   while (done < text.size()) {
     const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
     if (wrote < 0) {
       if (errno == EINTR) continue;
-      const std::string problem = SystemProblem("cannot be written");
-      ::close(fd);
-      ::unlink(temporary.c_str());
-      throw FileError(name, problem);
+      give_up("cannot be written");
     }
     done += static_cast<std::size_t>(wrote);
   }
-  if (::close(fd) != 0) {
-    const std::string problem = SystemProblem("cannot be written");
-    ::unlink(temporary.c_str());
-    throw FileError(name, problem);
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    const std::string problem = SystemProblem("cannot be replaced");
-    ::unlink(temporary.c_str());
-    throw FileError(name, problem);
-  }
+  const int closed = ::close(fd);
+  fd = -1;
+  if (closed != 0) give_up("cannot be written");
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) give_up("cannot be replaced");
 }
 
 }  // namespace engines

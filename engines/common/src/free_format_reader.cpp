@@ -1,10 +1,12 @@
 #include "engines/free_format_reader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "engines/engine_error.h"
 
@@ -14,18 +16,6 @@ namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 bool EndsItem(char c) { return IsBlank(c) || c == '\n' || c == ','; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The item as it may be shown in a one-line message.
-std::string Shown(std::string_view item) {
-  constexpr std::size_t kMaxShown = 24;
-  std::string shown;
-  for (char c : item.substr(0, kMaxShown)) {
-    const auto u = static_cast<unsigned char>(c);
-    shown += (u >= 0x20 && u < 0x7f) ? c : '?';
-  }
-  if (item.size() > kMaxShown) shown += "...";
-  return shown;
-}
 
 // [+-]? digits
 bool IsIntegerText(std::string_view s) {
@@ -76,25 +66,55 @@ bool NormaliseReal(std::string_view s, std::string& out) {
   return exponent_digits > 0 && i == s.size();
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
+// Closes a descriptor at the end of its scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int Get() const { return fd_; }
+
+ private:
+  int fd_;
 };
+
+// What a file that is not a regular file is, for the message.
+std::string NotRegular(mode_t mode) {
+  if (S_ISFIFO(mode)) return "is a named pipe, not a regular file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a regular file";
+  if (S_ISDIR(mode)) return "is a directory, not a regular file";
+  return "is not a regular file";
+}
 
 }  // namespace
 
 FreeFormatReader FreeFormatReader::Open(const std::filesystem::path& path, std::string display_name) {
   if (display_name.empty()) display_name = path.filename().string();
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) {
-    throw FileError(display_name, std::string("cannot be opened (") + std::strerror(errno) + ")");
-  }
+  // Without blocking: a named pipe with no writer must not hold the engine.
+  const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (file.Get() < 0) throw FileError(display_name, SystemProblem("cannot be opened"));
+  struct stat status {};
+  if (::fstat(file.Get(), &status) != 0) throw FileError(display_name, SystemProblem("cannot be read"));
+  if (!S_ISREG(status.st_mode)) throw FileError(display_name, NotRegular(status.st_mode));
+  const std::string too_large =
+      "is larger than the " + std::to_string(kLargestInputFile) + " bytes an input file may hold";
+  if (status.st_size > static_cast<off_t>(kLargestInputFile)) throw FileError(display_name, too_large);
+  // Read one byte past the limit, so that a file that grows meanwhile is still caught.
   std::string text;
   char buffer[8192];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, got);
-  if (std::ferror(file.get())) {
-    throw FileError(display_name, std::string("cannot be read (") + std::strerror(errno) + ")");
+  while (text.size() <= kLargestInputFile) {
+    const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw FileError(display_name, SystemProblem("cannot be read"));
+    }
+    text.append(buffer, static_cast<std::size_t>(got));
   }
+  if (text.size() > kLargestInputFile) throw FileError(display_name, too_large);
   return FreeFormatReader(std::move(display_name), std::move(text));
 }
 
@@ -145,7 +165,8 @@ std::string_view FreeFormatReader::NextItem() {
 }
 
 void FreeFormatReader::Fail(std::string_view item, std::string_view what) const {
-  throw FileError(name_, "line " + std::to_string(item_line_) + ": \"" + Shown(item) + "\" " + std::string(what));
+  throw FileError(name_, "line " + std::to_string(item_line_) + ": \"" + PrintableText(item, kQuotedCharacters) +
+                             "\" " + std::string(what));
 }
 
 void FreeFormatReader::Take(int& value) {

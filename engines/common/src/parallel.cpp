@@ -1,12 +1,21 @@
 #include "engines/parallel.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <charconv>
 #include <condition_variable>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include "engines/engine_error.h"
 
 namespace engines {
 namespace {
@@ -19,8 +28,8 @@ thread_local bool inside_pool_work = false;
 class WorkerPool {
  public:
   WorkerPool() {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    for (unsigned t = 1; t < cores; ++t) workers_.emplace_back([this] { WorkerLoop(); });
+    const unsigned threads = WorkerThreads();
+    for (unsigned t = 1; t < threads; ++t) workers_.emplace_back([this] { WorkerLoop(); });
   }
 
   ~WorkerPool() {
@@ -96,6 +105,31 @@ class WorkerPool {
 };
 
 }  // namespace
+
+unsigned WorkerThreads() {
+  if (const char* text = std::getenv(kThreadsVariable)) {
+    unsigned threads = 0;
+    const char* end = text + std::strlen(text);
+    const auto [stop, ec] = std::from_chars(text, end, threads);
+    if (ec != std::errc() || stop != end || threads < 1 || threads > kMostWorkerThreads) {
+      throw EngineError(std::string("the environment variable ") + kThreadsVariable +
+                        " must be a whole number from 1 to " + std::to_string(kMostWorkerThreads));
+    }
+    return threads;
+  }
+  // The affinity mask, in a set large enough for any machine.
+  for (int processors = CPU_SETSIZE; processors <= (1 << 16); processors *= 4) {
+    cpu_set_t* set = CPU_ALLOC(processors);
+    if (set == nullptr) break;
+    const std::size_t size = CPU_ALLOC_SIZE(processors);
+    const int got = ::sched_getaffinity(0, size, set);
+    const int count = got == 0 ? CPU_COUNT_S(size, set) : 0;
+    CPU_FREE(set);
+    if (got == 0) return std::max(1, count);
+    if (errno != EINVAL) break;
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
+}
 
 void ParallelFor(int count, double work, const std::function<void(int)>& body) {
   if (count <= 1 || work < kThreadWorthyWork || inside_pool_work) {

@@ -1,8 +1,10 @@
 #include "engines/engine_main.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <string>
 
 #include "engines/engine_error.h"
 #include "engines/testing/program_run.h"
@@ -26,6 +28,63 @@ TEST(WriteOutputFile, UnwritableDirectoryIsAnErrorNamingTheFile) {
     ADD_FAILURE() << "no error";
   } catch (const EngineError& e) {
     EXPECT_EQ(std::string(e.what()), "houtput.txt: cannot be written (No such file or directory)");
+  }
+}
+
+TEST(WriteOutputFile, KeepsTheModeAndRefusesAReadOnlyFile) {
+  ScratchFolder dir;
+  dir.Write("boutput.txt", "old\r\n");
+  const std::filesystem::path path = dir.Path() / "boutput.txt";
+  ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+  WriteOutputFile(path, "new\r\n");
+  struct stat status {};
+  ASSERT_EQ(::stat(path.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
+  EXPECT_EQ(dir.Read("boutput.txt"), "new\r\n");
+
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  try {
+    WriteOutputFile(path, "newer\r\n");
+    ADD_FAILURE() << "no error";
+  } catch (const EngineError& e) {
+    EXPECT_EQ(std::string(e.what()), "boutput.txt: is read-only (no write permission), so it was left as it was");
+  }
+  EXPECT_EQ(dir.Read("boutput.txt"), "new\r\n");
+  EXPECT_EQ(dir.Listing(), "boutput.txt\n");
+}
+
+// Text from a file made fit for one terminal line: the quoted-item limit of
+// the reader's messages, UTF-8 kept where it is well formed.
+TEST(PrintableText, ReplacesControlsAndBrokenUtf8AndCutsLongText) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::size_t most;
+    std::string shown;
+  } cases[] = {
+      {"plain", "0.95", 40, "0.95"},
+      {"line breaks and tabs become blanks", "a\tb\r\nc", 40, "a b  c"},
+      {"C0, DEL and escape sequences", std::string("\x00\x1b[2J\x7f", 6), 40, "??[2J?"},
+      {"C1 control U+009B", "x\xc2\x9by", 40, "x?y"},
+      {"bidirectional override U+202E and line separator U+2028",
+       "a\xe2\x80\xae"
+       "b\xe2\x80\xa8",
+       40, "a?b?"},
+      {"well-formed UTF-8 kept", "\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x90\x84", 40,
+       "\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x90\x84"},
+      {"stray and truncated bytes",
+       "\xff\xfe\x80"
+       "a\xc3",
+       40, "???a?"},
+      {"overlong slash and surrogate", "\xc0\xaf\xed\xa0\x80", 40, "?????"},
+      {"beyond U+10FFFF", "\xf4\x90\x80\x80", 40, "????"},
+      {"cut after most characters", std::string(45, 'x'), 40, std::string(40, 'x') + "..."},
+      {"exactly most characters", std::string(40, 'x'), 40, std::string(40, 'x')},
+      {"cut counts characters, not bytes", "\xc3\xa9\xc3\xa9\xc3\xa9", 2, "\xc3\xa9\xc3\xa9..."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(PrintableText(c.text, c.most), c.shown);
   }
 }
 

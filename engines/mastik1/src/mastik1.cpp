@@ -15,6 +15,7 @@
 #include "engines/herd_gibbs.h"
 #include "engines/herd_posterior.h"
 #include "engines/numerics.h"
+#include "engines/parallel.h"
 #include "engines/progress.h"
 #include "engines/sampling.h"
 
@@ -246,7 +247,7 @@ bool Decide(const Input& input, int n, int k, RandomSource& random) {
 
 std::vector<SampleSizeRow> SearchRows(const Input& input, RandomSource& random, unsigned threads, CountDecisions which,
                                       SearchEffort* effort) {
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  if (threads == 0) threads = WorkerThreads();
   const std::vector<float> ap = DrawApparentPrevalences(input, random).ap;
   const SampleSizeLines& l = input.lines;
   const bool at_most = input.crit == 0;

@@ -3,6 +3,7 @@
 // text is the whole one-line message ("hinput.txt: line 3: ..."). The engine
 // entry (engine_main.h) turns it into a line on standard error and a non-zero
 // exit status.
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -16,5 +17,18 @@ class EngineError : public std::runtime_error {
 
 // An error about the contents of a named file: "<file>: <problem>".
 EngineError FileError(std::string_view file_name, std::string_view problem);
+
+// A problem with the reason of the failed system call: "<what> (<errno text>)".
+std::string SystemProblem(std::string_view what);
+
+// Most characters of a file's text that a message quotes.
+inline constexpr std::size_t kQuotedCharacters = 40;
+
+// `text` made safe for one line on a terminal: blanks for tabs and line
+// breaks, "?" for every other control character (C0, DEL, C1, the Unicode
+// line separators and the bidirectional controls) and for every byte that is
+// not part of well-formed UTF-8; cut after `most` characters, with "..." when
+// anything was cut. Well-formed non-ASCII characters are kept.
+std::string PrintableText(std::string_view text, std::size_t most);
 
 }  // namespace engines

@@ -16,10 +16,16 @@
 
 namespace engines {
 
+// The largest input file an engine reads: every valid input holds a few
+// hundred bytes.
+inline constexpr std::size_t kLargestInputFile = 1 << 20;
+
 class FreeFormatReader {
  public:
-  // Reads the whole file; a file that cannot be opened or read is an error
-  // naming it by `display_name` (by default its file name).
+  // Reads the whole file; a file that cannot be opened or read, that is not a
+  // regular file (a named pipe, a device, a directory; a symbolic link counts
+  // as what it points to) or that holds more than kLargestInputFile bytes is
+  // an error naming it by `display_name` (by default its file name).
   static FreeFormatReader Open(const std::filesystem::path& path, std::string display_name = {});
   FreeFormatReader(std::string display_name, std::string text);
 

@@ -4,6 +4,15 @@
 
 namespace engines {
 
+inline constexpr const char* kThreadsVariable = "ENGINE_THREADS";
+inline constexpr unsigned kMostWorkerThreads = 1024;
+
+// The number of threads a run may keep busy: ENGINE_THREADS when it is set (a
+// whole number from 1 to kMostWorkerThreads; anything else is an
+// EngineError), else the number of processors the process may run on (its
+// affinity mask, as taskset and container limits set it), at least 1.
+unsigned WorkerThreads();
+
 // Runs body(index) for index = 0..count-1 on the calling thread and a pool of
 // worker threads kept for the whole run (on the calling thread alone when
 // `work`, the number of inner steps, is too small to be worth sharing, and

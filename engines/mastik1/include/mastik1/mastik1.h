@@ -53,8 +53,8 @@ enum class CountDecisions {
 };
 
 // mastik1's rows. Chains of one sample size run on up to `threads` threads
-// (0: the machine's cores), each with its own generator seeded from `random`
-// in a fixed order, so a seed gives the same rows on any number of threads.
+// (0: WorkerThreads()), each with its own generator seeded from `random` in a
+// fixed order, so a seed gives the same rows on any number of threads.
 // kUncertainCounts gives the rows of kEveryCount, except with the probability
 // of a chain straying many standard errors from its limit (see mastik1.cpp).
 // `effort`, when given, receives the number of distinct counts decided and of
