@@ -216,6 +216,69 @@ TEST(EnginePrograms, ReadOnlyOutputIsKeptAndTheModeOfAWritableOneToo) {
   }
 }
 
+// Inputs that the engines refuse before any work: a range that ends before it
+// starts or whose size after it does not fit the record, a criterion code
+// without meaning, a run far beyond the work budget.
+TEST(EnginePrograms, InputsWithoutMeaningOrBeyondTheBudgetAreRefused) {
+  const std::string lines6 = " .1 .9 .6 \r\n";
+  const std::string hypergeometric = kPriorLines + " .1 .9 .75 \r\n";
+  const std::string budget = "the run would take about ";
+  const std::string beyond = " steps, more than the 1e+12 an engine takes on; reduce ";
+  const struct {
+    const char* engine;
+    std::string input;
+    std::string message;
+  } cases[] = {
+      {"tovrel4", " 0 2000 20 \r\n" + hypergeometric + " 5 4 1 \r\n 0 \r\n",
+       "hinput.txt: line 7: the first sample size, 5, exceeds the last, 4"},
+      {"tovrel4a", " 0 2000 20 1 \r\n" + hypergeometric + " 20 1 1 \r\n 0 \r\n",
+       "hinputa.txt: line 7: the first sample size, 20, exceeds the last, 1"},
+      {"mastik1", " 0 500 500 100 \r\n" + kPriorLines + lines6 + " 50 30 4 \r\n",
+       "binput.txt: line 7: the first sample size, 50, exceeds the last, 30"},
+      {"mastik1a", " 0 500 500 100 1 \r\n" + kPriorLines + lines6 + " 60 1 1 \r\n",
+       "binputa.txt: line 7: the first sample size, 60, exceeds the last, 1"},
+      {"wendo1", " 0 2000 \r\n" + kPriorLines + lines6 + " 1 0 1 \r\n",
+       "ninput.txt: line 7: the largest sample size must lie in [1, 99999], not 0"},
+      {"tovrel4", " 0 2000 200000 \r\n" + hypergeometric + " 1 100000 1 \r\n 0 \r\n",
+       "hinput.txt: line 7: the last sample size must be at most 99999"},
+      {"tovrel4a", " 0 2000 200000 1 \r\n" + hypergeometric + " 1 99999 1 \r\n 0 \r\n",
+       "hinputa.txt: line 7: the size after the range, 100000, does not fit the record's five digits; end the range "
+       "lower"},
+      {"mastik1a", " 0 500 500 100 1 \r\n" + kPriorLines + lines6 + " 1 99999 30 \r\n",
+       "binputa.txt: line 7: the size after the range, 100021, does not fit the record's five digits; end the range "
+       "lower"},
+      {"tovrel4", " 2 2000 20 \r\n" + hypergeometric + " 1 20 1 \r\n 0 \r\n",
+       "hinput.txt: line 1: the criterion code must be 0 or 1, not 2"},
+      {"tovrel4a", " -1 2000 20 1 \r\n" + hypergeometric + " 1 20 1 \r\n 0 \r\n",
+       "hinputa.txt: line 1: the criterion code must be 0 or 1, not -1"},
+      {"mastik1", " 5 500 500 100 \r\n" + kPriorLines + lines6 + " 30 50 4 \r\n",
+       "binput.txt: line 1: the criterion code must be 0 or 1, not 5"},
+      {"mastik1a", " 2 500 500 100 1 \r\n" + kPriorLines + lines6 + " 1 60 1 \r\n",
+       "binputa.txt: line 1: the criterion code must be 0 or 1, not 2"},
+      {"wendo1", " 3 2000 \r\n" + kPriorLines + lines6 + " 1 400 1 \r\n",
+       "ninput.txt: line 1: the criterion code must be 0 or 1, not 3"},
+      // Work, as budget_estimates.py beside this file computes it independently.
+      {"tovrel4", " 0 2000 1000000 \r\n" + hypergeometric + " 1 99999 1 \r\n 0 \r\n",
+       "hinput.txt: " + budget + "5e+15" + beyond + "the population size N (line 1)"},
+      {"tovrel4a", " 0 2000 1000000 1 \r\n" + hypergeometric + " 1 99998 1 \r\n 0 \r\n",
+       "hinputa.txt: " + budget + "5e+15" + beyond + "the population size N (line 1)"},
+      {"mastik1", " 0 500 10000000 0 \r\n" + kPriorLines + lines6 + " 1 20000 1 \r\n",
+       "binput.txt: " + budget + "4.1e+12" + beyond + "the kept Gibbs rounds MC (line 1)"},
+      {"mastik1", " 0 500 100 10000000 \r\n" + kPriorLines + lines6 + " 1 20000 1 \r\n",
+       "binput.txt: " + budget + "4.1e+12" + beyond + "the burn-in rounds (line 1)"},
+      {"mastik1a", " 0 500 10000000 10000000 1 \r\n" + kPriorLines + lines6 + " 1 60000 1 \r\n",
+       "binputa.txt: " + budget + "1.2e+12" + beyond + "the range of sample sizes (line 7)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const Engine& e = Named(c.engine);
+    ScratchFolder dir;
+    dir.Write(e.input, c.input);
+    dir.Write(e.output, "old\r\n");
+    ExpectRefused(e, dir, RunIn(e, dir), c.message);
+  }
+}
+
 // The number of worker threads changes no output; a malformed number is
 // refused by every engine.
 TEST(EnginePrograms, ThreadCountChangesNoOutput) {

@@ -57,6 +57,34 @@ void CheckMonteCarloSize(std::string_view file, int line, std::string_view what,
   }
 }
 
+void CheckCriterion(std::string_view file, int crit) {
+  if (crit != 0 && crit != 1) {
+    throw FileError(file, "line 1: the criterion code must be 0 or 1, not " + std::to_string(crit));
+  }
+}
+
+void CheckSampleSizeRange(std::string_view file, int from, int to, int step) {
+  const std::string largest = std::to_string(kLargestSampleSize);
+  if (from < 1) throw FileError(file, "line 7: the first sample size must be at least 1");
+  if (step < 1) throw FileError(file, "line 7: the step of the sample sizes must be at least 1");
+  if (step > kLargestSampleSize) {
+    throw FileError(file, "line 7: the step of the sample sizes must be at most " + largest);
+  }
+  if (to > kLargestSampleSize) throw FileError(file, "line 7: the last sample size must be at most " + largest);
+  if (from > to) {
+    throw FileError(
+        file, "line 7: the first sample size, " + std::to_string(from) + ", exceeds the last, " + std::to_string(to));
+  }
+}
+
+void CheckSizeAfterRange(std::string_view file, int from, int to, int step) {
+  const long long after = from + (static_cast<long long>(to - from) / step + 1) * step;
+  if (after > kLargestSampleSize) {
+    throw FileError(file, "line 7: the size after the range, " + std::to_string(after) +
+                              ", does not fit the record's five digits; end the range lower");
+  }
+}
+
 bool SelectsFixedSampleFile(double p2) { return std::trunc(p2) == 2.0; }
 
 ParameterSamples DrawParameterSamples(const SampleSizeLines& lines, int count, RandomSource& random) {

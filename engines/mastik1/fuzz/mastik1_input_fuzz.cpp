@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engines/engine_error.h"
+#include "engines/sample_size_input.h"
 #include "mastik1/mastik1.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -14,6 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FreeFormatReader reader("binput.txt", std::string(reinterpret_cast<const char*>(data), size));
   try {
     mastik1::Input input = mastik1::ReadInput(reader);
+    // The programs' own checks on the input as read: the budget, the size after the range.
+    mastik1::CheckWork(input, "binput.txt", true);
+    mastik1::CheckWork(input, "binput.txt", false);
+    CheckSizeAfterRange("binput.txt", input.lines.from, input.lines.to, input.lines.step);
     // Large sizes are allowed but slow to fuzz.
     input.mcx = std::min(input.mcx, 200);
     input.mc = std::min(input.mc, 50);

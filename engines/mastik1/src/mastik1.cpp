@@ -18,6 +18,7 @@
 #include "engines/parallel.h"
 #include "engines/progress.h"
 #include "engines/sampling.h"
+#include "engines/work_budget.h"
 
 namespace engines::mastik1 {
 namespace {
@@ -229,15 +230,47 @@ Input ReadInput(FreeFormatReader& reader) {
   reader.Read(in.crit, in.mcx, in.mc, in.burn_in);
   in.lines = ReadSampleSizeLines(reader);
   const std::string_view file = reader.FileName();
+  CheckCriterion(file, in.crit);
   CheckMonteCarloSize(file, 1, "Monte Carlo size of the parameter samples", in.mcx, 2);
   CheckMonteCarloSize(file, 1, "number of kept Gibbs rounds", in.mc, 1);
   CheckMonteCarloSize(file, 1, "number of burn-in rounds", in.burn_in, 0);
-  const SampleSizeLines& l = in.lines;
-  if (l.from < 1 || l.step < 1 || l.to > kLargestSampleSize || l.step > kLargestSampleSize) {
-    throw FileError(file, "line 7: the range of sample sizes needs 1 <= from, 1 <= step and to <= " +
-                              std::to_string(kLargestSampleSize));
-  }
+  CheckSampleSizeRange(file, in.lines.from, in.lines.to, in.lines.step);
   return in;
+}
+
+double EstimatedWork(const Input& input, bool search) {
+  // mastik1's chains of a size: about two beside the boundary of the
+  // decisions, more as its distinct counts spread.
+  constexpr int kChainsBesideTheBoundary = 2;
+  const SampleSizeLines& l = input.lines;
+  const bool free_herd = !search && l.tp1 == 0 && input.crit == 0 && l.tdens == 1;
+  const double mcx = input.mcx;
+  const double chain = static_cast<double>(input.mc) + input.burn_in;
+  double steps = 3 * mcx;  // the parameter samples
+  for (long long n = l.from; n <= l.to && l.step > 0; n += l.step) {
+    if (search) {
+      // the histogram, the exact posterior of each distinct count, and the chains
+      const double counts = std::min(n + 1.0, mcx);
+      steps += mcx + (n + 1.0) * counts + BoundaryDecisions(counts, kChainsBesideTheBoundary) * chain;
+    } else {
+      steps += (free_herd ? n + 1.0 : mcx) + chain;  // the candidate and its chain
+    }
+  }
+  return steps;
+}
+
+void CheckWork(const Input& input, std::string_view file, bool search) {
+  const auto estimate = [&](const Input& in) { return EstimatedWork(in, search); };
+  CheckWorkBudget(
+      file, estimate(input),
+      {CutField("the Monte Carlo size MCx (line 1)", input, estimate, [](Input& u) { u.mcx = std::min(u.mcx, 30000); }),
+       CutField("the kept Gibbs rounds MC (line 1)", input, estimate, [](Input& u) { u.mc = std::min(u.mc, 20000); }),
+       CutField("the burn-in rounds (line 1)", input, estimate,
+                [](Input& u) { u.burn_in = std::min(u.burn_in, 5000); }),
+       CutField("the range of sample sizes (line 7)", input, estimate, [](Input& u) {
+         SampleSizeLines& l = u.lines;
+         l.to = static_cast<int>(std::min<long long>(l.to, l.from + 1999LL * l.step));
+       })});
 }
 
 bool Decide(const Input& input, int n, int k, RandomSource& random) {
@@ -404,6 +437,8 @@ int RunMain(const Files& files, bool search) {
   return RunEngine(files.program, [&] {
     FreeFormatReader reader = FreeFormatReader::Open(files.input);
     const Input input = ReadInput(reader);
+    if (!search) CheckSizeAfterRange(files.input, input.lines.from, input.lines.to, input.lines.step);
+    CheckWork(input, files.input, search);
     RandomSource random(SeedFromEnvironmentOrClock());
     if (search) {
       const auto rows = SearchRows(input, random);

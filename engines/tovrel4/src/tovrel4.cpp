@@ -11,7 +11,9 @@
 #include "engines/engine_main.h"
 #include "engines/parallel.h"
 #include "engines/progress.h"
+#include "engines/sample_size_input.h"
 #include "engines/sampling.h"
+#include "engines/work_budget.h"
 
 namespace engines::tovrel4 {
 namespace {
@@ -35,6 +37,7 @@ constexpr int kHerdsPerBlock = 2048;
 }  // namespace
 
 void CheckInput(const Input& in, std::string_view file) {
+  CheckCriterion(file, in.crit);
   Require(in.mcx >= 2 && in.mcx <= kMaxMonteCarloSize, file,
           "line 1: the Monte Carlo size must be between 2 and " + std::to_string(kMaxMonteCarloSize));
   Require(in.herd_size >= 1 && in.herd_size <= kMaxHerdSize, file,
@@ -51,9 +54,36 @@ void CheckInput(const Input& in, std::string_view file) {
   Require(PositiveShapes(in.prevalence), file, "line 3: the prevalence prior needs positive shapes");
   Require(PositiveShapes(in.sensitivity), file, "line 4: the sensitivity prior needs positive shapes");
   Require(PositiveShapes(in.specificity), file, "line 5: the specificity prior needs positive shapes");
-  Require(in.from >= 1, file, "line 7: the first sample size must be at least 1");
-  Require(in.step >= 1, file, "line 7: the step of the sample sizes must be at least 1");
   Require(in.to <= in.herd_size, file, "line 7: the last sample size must not exceed the population size");
+  CheckSampleSizeRange(file, in.from, in.to, in.step);
+}
+
+double EstimatedWork(const Input& in, bool one_count_per_size) {
+  const double herd = in.herd_size + 1.0;
+  const bool free_herd = one_count_per_size && in.tp1 == 0 && in.crit == 0 && in.tdens == 1;
+  double steps = 3.0 * in.mcx + herd;  // the parameter samples and the prior
+  for (long long n = in.from; n <= in.to && in.step > 0; n += in.step) {
+    const double size = n + 1.0;
+    steps += free_herd ? size : in.mcx;  // the simulated herds (or the false-positive distribution)
+    steps += herd * size;                // the prior-weighted sums over d and the diseased units i in the sample
+    // n + 1 terms for each count decided
+    steps += size * (one_count_per_size ? 1.0 : BoundaryDecisions(std::min(size, 1.0 * in.mcx), kCountsPerBatch));
+  }
+  return steps;
+}
+
+void CheckWork(const Input& in, std::string_view file, bool one_count_per_size) {
+  const auto estimate = [&](const Input& input) { return EstimatedWork(input, one_count_per_size); };
+  CheckWorkBudget(
+      file, estimate(in),
+      {CutField("the Monte Carlo size MCx (line 1)", in, estimate, [](Input& u) { u.mcx = std::min(u.mcx, 30000); }),
+       CutField("the population size N (line 1)", in, estimate,
+                [](Input& u) {
+                  u.herd_size = std::min(u.herd_size, 2000);
+                  u.to = std::min(u.to, u.herd_size);
+                }),
+       CutField("the range of sample sizes (line 7)", in, estimate,
+                [](Input& u) { u.to = static_cast<int>(std::min<long long>(u.to, u.from + 1999LL * u.step)); })});
 }
 
 Input ReadInput(FreeFormatReader& reader) {
@@ -244,6 +274,7 @@ const char* OutputFileName(const Input& in) { return std::trunc(in.p2) == 2 ? kF
 void RunInCurrentDirectory(RandomSource& random) {
   FreeFormatReader reader = FreeFormatReader::Open(kInputFile);
   const Input input = ReadInput(reader);
+  CheckWork(input, kInputFile, false);
   const std::vector<SampleSizeRow> rows = SearchSampleSize(input, random);
   WriteOutputFile(OutputFileName(input), FormatSampleSizeRecords(rows));
 }

@@ -61,12 +61,6 @@ TEST(Tovrel4, UnreachedTargetWritesEveryRowAndInfectedRuleUsesSmallestCount) {
   EXPECT_LT(design.Above(cut - 1), 0.95);
 }
 
-TEST(Tovrel4, RangeEndingBeforeItStartsGivesNoRows) {
-  const Input input = Parse(" 0 100 20 \n 0 0 1 \n 1 1 \n 90 10 \n 95 5 \n .1 .9 .75 \n 5 4 1 \n 0 \n");
-  RandomSource random(3);
-  EXPECT_TRUE(SearchSampleSize(input, random).empty());
-}
-
 TEST(Tovrel4, FixedSampleModeChoosesTheOtherFile) {
   const Input input = Parse(" 0 300 20 \n 0 0 1 \n 1 1 \n 90 10 \n 95 5 \n .1 .9 2 \n 17 17 1 \n 7.5 \n");
   EXPECT_STREQ(OutputFileName(input), "houtputf.txt");
@@ -212,6 +206,12 @@ TEST(Tovrel4, BadInputIsRefusedWithItsLine) {
        "hinput.txt: line 7: the step of the sample sizes must be at least 1"},
       {" 0 100 20 \n 0 0 1 \n 1 1 \n 90 10 \n 95 5 \n .1 .9 .75 \n 1 21 1 \n 0 \n",
        "hinput.txt: line 7: the last sample size must not exceed the population size"},
+      {" 0 100 20 \n 0 0 1 \n 1 1 \n 90 10 \n 95 5 \n .1 .9 .75 \n 5 4 1 \n 0 \n",
+       "hinput.txt: line 7: the first sample size, 5, exceeds the last, 4"},
+      {" 0 100 200000 \n 0 0 1 \n 1 1 \n 90 10 \n 95 5 \n .1 .9 .75 \n 1 100000 1 \n 0 \n",
+       "hinput.txt: line 7: the last sample size must be at most 99999"},
+      {" 2 100 20 \n 0 0 1 \n 1 1 \n 90 10 \n 95 5 \n .1 .9 .75 \n 1 20 1 \n 0 \n",
+       "hinput.txt: line 1: the criterion code must be 0 or 1, not 2"},
       {" 0 100 20 \n 0 0 0 \n 1 1 \n 90 10 \n 95 5 \n .1 .9 .75 \n 1 20 1 \n 0 \n",
        "hinput.txt: line 2: the Beta distribution of the true prevalence needs positive shapes"},
       {" 0 100 20 \n 1.5 0 1 \n 1 1 \n 90 10 \n 95 5 \n .1 .9 .75 \n 1 20 1 \n 0 \n",

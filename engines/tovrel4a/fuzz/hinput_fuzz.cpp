@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engines/engine_error.h"
+#include "engines/sample_size_input.h"
 #include "tovrel4/tovrel4.h"
 #include "tovrel4a/tovrel4a.h"
 
@@ -16,6 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FreeFormatReader reader("hinput.txt", std::string(reinterpret_cast<const char*>(data), size));
   try {
     tovrel4::Input input = tovrel4::ReadInput(reader);
+    // The programs' own checks on the input as read: the budget, the size after the range.
+    tovrel4::CheckWork(input, "hinput.txt", false);
+    tovrel4::CheckWork(input, "hinput.txt", true);
+    CheckSizeAfterRange("hinput.txt", input.from, input.to, input.step);
     // Large sizes are accepted but slow to fuzz: keep the run small.
     input.mcx = std::min(input.mcx, 40);
     input.herd_size = std::min(input.herd_size, 60);

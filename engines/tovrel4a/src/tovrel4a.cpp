@@ -7,6 +7,7 @@
 #include "engines/free_format_reader.h"
 #include "engines/herd_posterior.h"
 #include "engines/progress.h"
+#include "engines/sample_size_input.h"
 
 namespace engines::tovrel4a {
 namespace {
@@ -71,6 +72,8 @@ SampleSizeRow FindSampleSize(const tovrel4::Input& in, RandomSource& random) {
 void RunInCurrentDirectory(RandomSource& random) {
   FreeFormatReader reader = FreeFormatReader::Open(kInputFile);
   const tovrel4::Input input = tovrel4::ReadInput(reader);
+  CheckSizeAfterRange(kInputFile, input.from, input.to, input.step);
+  tovrel4::CheckWork(input, kInputFile, true);
   const SampleSizeRow row = FindSampleSize(input, random);
   WriteOutputFile(kOutputFile, FormatSampleSizeRecords(std::span<const SampleSizeRow>(&row, 1)));
 }

@@ -48,6 +48,18 @@ void CheckBetaShapes(std::string_view file, int line, std::string_view what, con
 // A Monte Carlo size read from `line` must lie in [smallest, kLargestMonteCarloSize].
 void CheckMonteCarloSize(std::string_view file, int line, std::string_view what, int value, int smallest);
 
+// The criterion code of line 1: 0 (declare the herd free up to the cut-point)
+// or 1 (declare it infected from the cut-point); other codes mean nothing.
+void CheckCriterion(std::string_view file, int crit);
+
+// The range of sample sizes of line 7: 1 <= from <= to <= kLargestSampleSize
+// and 1 <= step <= kLargestSampleSize.
+void CheckSampleSizeRange(std::string_view file, int from, int to, int step);
+
+// The approximate engines write the first size after the range when no size
+// passes: it must fit the record's five digits too.
+void CheckSizeAfterRange(std::string_view file, int from, int to, int step);
+
 // Whether p2 selects the fixed-sample output file (its integer part is 2).
 bool SelectsFixedSampleFile(double p2);
 

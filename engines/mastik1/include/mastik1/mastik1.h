@@ -9,6 +9,7 @@
 // record per size, up to the first whose probability reaches p2; mastik1a
 // checks one candidate cut-point per size and writes one record.
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "engines/free_format_reader.h"
@@ -39,9 +40,20 @@ struct Input {
 // mean is kept.
 inline constexpr int kMaxHistogramPasses = 200;
 
-// Reads and checks line 1 (crit, MCx >= 2, MC >= 1, burn-in >= 0; a fifth
-// value is skipped) and lines 2-7 (1 <= from, 1 <= step, to <= kLargestSampleSize).
+// Reads and checks line 1 (crit 0 or 1, MCx >= 2, MC >= 1, burn-in >= 0; a
+// fifth value is skipped) and lines 2-7 (1 <= from <= to <=
+// kLargestSampleSize, 1 <= step).
 Input ReadInput(FreeFormatReader& reader);
+
+// The steps of a run (see work_budget.h): per sample size n, mastik1
+// (`search`) simulates MCx herds, forms n + 1 exact posterior terms for each
+// of its at most min(n + 1, MCx) distinct counts and runs a chain of MC +
+// burn-in rounds for the counts about the boundary of the decisions
+// (BoundaryDecisions with 2); mastik1a simulates MCx herds (n + 1 terms for a
+// disease-free herd) and runs one chain.
+double EstimatedWork(const Input& input, bool search);
+// Refuses a run above the work budget, naming MCx, MC, the burn-in or the range.
+void CheckWork(const Input& input, std::string_view file_name, bool search);
 
 // The Gibbs decision for k reactors among n.
 bool Decide(const Input& input, int n, int k, RandomSource& random);

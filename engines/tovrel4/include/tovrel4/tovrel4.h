@@ -49,10 +49,21 @@ struct Input {
 // Reads the eight read statements of the layout and checks the values; every
 // error names the reader's file.
 Input ReadInput(FreeFormatReader& reader);
-// The checks of ReadInput: Monte Carlo size at least 2, herd size at least 1,
-// positive Beta shapes, a true prevalence in [0, 1], and a range with
-// from >= 1, step >= 1 and to <= N.
+// The checks of ReadInput: criterion code 0 or 1, Monte Carlo size at least
+// 2, herd size at least 1, positive Beta shapes, a true prevalence in [0, 1],
+// and a range with 1 <= from <= to <= N (and at most kLargestSampleSize, the
+// record's five digits) and 1 <= step.
 void CheckInput(const Input& input, std::string_view file_name);
+
+// The steps of a run (see work_budget.h): per sample size n of the range, the
+// MCx simulated herds, (N + 1)(n + 1) terms of the prior-weighted sums over
+// the diseased units of herd and sample, and n + 1 terms for each reactor
+// count decided (those that place the boundary of the decisions among at
+// most min(n + 1, MCx) distinct counts; one when `one_count_per_size`, as
+// tovrel4a decides its candidate only).
+double EstimatedWork(const Input& input, bool one_count_per_size);
+// Refuses a run above the work budget, naming MCx, N or the range.
+void CheckWork(const Input& input, std::string_view file_name, bool one_count_per_size);
 
 // The Monte Carlo herds, fixed for the whole run.
 struct HerdSamples {

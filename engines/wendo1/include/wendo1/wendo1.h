@@ -25,9 +25,9 @@ struct Input {
   SampleSizeLines lines;
 };
 
-// Reads and checks "ninput.txt": line 1 crit, MC (at least 2); lines 2-7 as
-// the other sample-size engines (only `to` of line 7 is used, at most
-// kLargestSampleSize); p1 strictly inside (0, 1).
+// Reads and checks "ninput.txt": line 1 crit (0 or 1), MC (at least 2);
+// lines 2-7 as the other sample-size engines (only `to` of line 7 is used, in
+// [1, kLargestSampleSize]); p1 strictly inside (0, 1).
 Input ReadInput(FreeFormatReader& reader);
 
 // The cut-point number of reactors among n that the rule on the transformed

@@ -1,0 +1,68 @@
+#!/usr/bin/env python3
+"""The work estimates of the refused runs in engine_programs_test.cpp, computed
+independently from the formulas the engines document (tovrel4.h, mastik1.h,
+work_budget.h):
+the estimate of each input and the estimates with each field cut to its usual
+size (MCx 30000, MC 20000, burn-in 5000, N 2000, 2000 sizes of the range).
+The field with the smallest cut estimate is the one the message names."""
+
+
+import math
+
+
+def boundary_decisions(counts, width):
+    return min(counts, width * (1 + math.log2(max(counts, 1.0))))
+
+
+def hypergeometric(mcx, herd, first, last, step, one_count, free_herd=False):
+    steps = 3.0 * mcx + herd + 1
+    for n in range(first, last + 1, step):
+        size = n + 1.0
+        steps += size if free_herd else mcx
+        steps += (herd + 1.0) * size
+        steps += size * (1.0 if one_count else boundary_decisions(min(size, mcx), 8))
+    return steps
+
+
+def binomial(mcx, kept, burn_in, first, last, step, search, free_herd=False):
+    steps = 3.0 * mcx
+    chain = kept + burn_in
+    for n in range(first, last + 1, step):
+        if search:
+            counts = min(n + 1.0, mcx)
+            steps += mcx + (n + 1.0) * counts + boundary_decisions(counts, 2) * chain
+        else:
+            steps += (n + 1.0 if free_herd else mcx) + chain
+    return steps
+
+
+def cut_range(first, last, step):
+    return min(last, first + 1999 * step)
+
+
+def report(name, estimate, cuts):
+    print(f"{name}: {estimate:.2g}; " + ", ".join(f"{field} {value:.2g}" for field, value in cuts.items()))
+
+
+# tovrel4 and tovrel4a: MCx 2000, N 1000000, sizes 1..99999 (1..99998).
+for name, last, one in (("tovrel4", 99999, False), ("tovrel4a", 99998, True)):
+    report(name, hypergeometric(2000, 10**6, 1, last, 1, one), {
+        "MCx": hypergeometric(2000, 10**6, 1, last, 1, one),
+        "N": hypergeometric(2000, 2000, 1, min(last, 2000), 1, one),
+        "range": hypergeometric(2000, 10**6, 1, cut_range(1, last, 1), 1, one)})
+
+# mastik1 (search) and mastik1a, MCx 500; the test's herd is disease-free
+# (tp1 = 0, crit 0, tdens 1), so mastik1a's candidates need no histogram.
+for name, kept, burn_in, last, search in (("mastik1 MC", 10**7, 0, 20000, True),
+                                          ("mastik1 burn-in", 100, 10**7, 20000, True),
+                                          ("mastik1a", 10**7, 10**7, 60000, False)):
+    free = not search
+    report(name, binomial(500, kept, burn_in, 1, last, 1, search, free), {
+        "MCx": binomial(min(500, 30000), kept, burn_in, 1, last, 1, search, free),
+        "MC": binomial(500, min(kept, 20000), burn_in, 1, last, 1, search, free),
+        "burn-in": binomial(500, kept, min(burn_in, 5000), 1, last, 1, search, free),
+        "range": binomial(500, kept, burn_in, 1, cut_range(1, last, 1), 1, search, free)})
+
+# The front-ends' largest runs, for scale: far below the budget of 1e12.
+report("mastik1 at the front-end's defaults", binomial(30000, 20000, 5000, 1, 2000, 1, True), {})
+report("tovrel4 with N 2000 over its whole range", hypergeometric(30000, 2000, 1, 2000, 1, False), {})
