@@ -217,8 +217,9 @@ TEST(EnginePrograms, ReadOnlyOutputIsKeptAndTheModeOfAWritableOneToo) {
 }
 
 // Inputs that the engines refuse before any work: a range that ends before it
-// starts or whose size after it does not fit the record, a criterion code
-// without meaning, a run far beyond the work budget.
+// starts or whose size after it does not fit the record, a criterion code or
+// relation without meaning, parameter-file settings that would let an
+// unconverged shape pass for a fit, a run far beyond the work budget.
 TEST(EnginePrograms, InputsWithoutMeaningOrBeyondTheBudgetAreRefused) {
   const std::string lines6 = " .1 .9 .6 \r\n";
   const std::string hypergeometric = kPriorLines + " .1 .9 .75 \r\n";
@@ -228,6 +229,7 @@ TEST(EnginePrograms, InputsWithoutMeaningOrBeyondTheBudgetAreRefused) {
     const char* engine;
     std::string input;
     std::string message;
+    std::string parameters = "";  // the Beta-prior engines' parameter file
   } cases[] = {
       {"tovrel4", " 0 2000 20 \r\n" + hypergeometric + " 5 4 1 \r\n 0 \r\n",
        "hinput.txt: line 7: the first sample size, 5, exceeds the last, 4"},
@@ -257,6 +259,14 @@ TEST(EnginePrograms, InputsWithoutMeaningOrBeyondTheBudgetAreRefused) {
        "binputa.txt: line 1: the criterion code must be 0 or 1, not 2"},
       {"wendo1", " 3 2000 \r\n" + kPriorLines + lines6 + " 1 400 1 \r\n",
        "ninput.txt: line 1: the criterion code must be 0 or 1, not 3"},
+      {"ZWG2", " .95 2 .8 .9 0 0 0 1 \r\n",
+       "ZWGinput.txt: the relation op must be 0 (greater than) or 1 (less than), not 2"},
+      {"QKV2", Named("QKV2").valid, "QKVinpar.txt: the tolerance must lie above 0 and at most 0.001, not -1e-09",
+       " 100001 -1E-9 101 200 \r\n"},
+      {"QKV2", Named("QKV2").valid, "QKVinpar.txt: maxIter must be at least 2, not 1", " 100001 1E-9 1 200 \r\n"},
+      {"ZWG2", Named("ZWG2").valid, "ZWGinpar.txt: maxIter must be at least 2, not 0", " 100001 1E-9 0 200 \r\n"},
+      {"QKV2", Named("QKV2").valid, "QKVinpar.txt: maxA must lie above 1 and at most 10000000, not 0.5",
+       " .5 1E-9 101 200 \r\n"},
       // Work, as budget_estimates.py beside this file computes it independently.
       {"tovrel4", " 0 2000 1000000 \r\n" + hypergeometric + " 1 99999 1 \r\n 0 \r\n",
        "hinput.txt: " + budget + "5e+15" + beyond + "the population size N (line 1)"},
@@ -275,7 +285,24 @@ TEST(EnginePrograms, InputsWithoutMeaningOrBeyondTheBudgetAreRefused) {
     ScratchFolder dir;
     dir.Write(e.input, c.input);
     dir.Write(e.output, "old\r\n");
+    if (!c.parameters.empty())
+      dir.Write(c.engine == std::string("QKV2") ? "QKVinpar.txt" : "ZWGinpar.txt", c.parameters);
     ExpectRefused(e, dir, RunIn(e, dir), c.message);
+  }
+}
+
+// A fit whose bisection runs out of steps before it meets its tolerance is no
+// fit: the failure record, never the unconverged pair.
+TEST(EnginePrograms, UnconvergedFitWritesTheFailureRecord) {
+  for (const char* name : {"QKV2", "ZWG2"}) {
+    SCOPED_TRACE(name);
+    const Engine& e = Named(name);
+    ScratchFolder dir;
+    dir.Write(e.input, e.valid);
+    dir.Write(name == std::string("QKV2") ? "QKVinpar.txt" : "ZWGinpar.txt", " 100001 1E-9 5 200 \r\n");
+    const ProgramResult run = RunIn(e, dir);
+    EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+    EXPECT_EQ(dir.Read(e.output), "       -1            -1\r\n");
   }
 }
 

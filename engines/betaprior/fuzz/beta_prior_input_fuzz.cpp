@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FreeFormatReader parameters("QKVinpar.txt", text);
     settings = ReadSearchSettings(parameters);
   } catch (const EngineError&) {}
-  // Tables of up to a million rows are allowed but are slow to fuzz.
+  // Tables of up to a hundred thousand rows are allowed but are slow to fuzz.
   if (settings.nPoints > 1000) settings.nPoints = 1000;
   for (const bool tableFlag : {false, true}) {
     try {

@@ -98,7 +98,8 @@ std::optional<BetaShapes> Search(const PriorStatement& s, const SearchSettings& 
   // The scan fails only when it found no sign change, also when the bracketing
   // value of A lies beyond maxA.
   if (!bracketed) return std::nullopt;
-  if (set.maxIter <= 1) return result(a, b);
+  // Without bisection steps the scan's grid value is no fit.
+  if (set.maxIter <= 1) return std::nullopt;
 
   double lo = a - step;
   double hi = a;
@@ -112,9 +113,11 @@ std::optional<BetaShapes> Search(const PriorStatement& s, const SearchSettings& 
       if (h < static_cast<double>(0.01f) * tol) return std::nullopt;
       return result(mid, bm);
     }
-    // Out of steps, or the bracket can shrink no further: the last midpoint with
-    // its own second shape.
-    if (count >= set.maxIter || !(lo < mid && mid < hi)) return result(mid, bm);
+    // A bracket that can shrink no further holds the root as closely as doubles
+    // tell: the last midpoint with its own second shape. Out of steps before
+    // that, the search has not converged: no fit.
+    if (!(lo < mid && mid < hi)) return result(mid, bm);
+    if (count >= set.maxIter) return std::nullopt;
     if (fprev * fm <= 0.0) {
       hi = mid;
     } else {

@@ -1,5 +1,6 @@
 #include "betaprior/beta_prior_engine.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -11,15 +12,34 @@
 
 namespace engines::betaprior {
 
+namespace {
+
+std::string Shown(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+}  // namespace
+
 SearchSettings ReadSearchSettings(FreeFormatReader& reader) {
   SearchSettings s;
   reader.Read(s.maxA, s.tol, s.maxIter, s.nPoints);
-  if (!(s.maxA <= kLargestMaxA)) {
-    throw FileError(reader.FileName(), "maxA must not exceed " + std::to_string(static_cast<long>(kLargestMaxA)));
+  const std::string_view file = reader.FileName();
+  if (!(s.maxA > 1.0f && s.maxA <= kLargestMaxA)) {
+    throw FileError(file, "maxA must lie above 1 and at most " + std::to_string(static_cast<long>(kLargestMaxA)) +
+                              ", not " + Shown(s.maxA));
+  }
+  if (!(s.tol > 0.0 && s.tol <= kLargestTolerance)) {
+    throw FileError(file,
+                    "the tolerance must lie above 0 and at most " + Shown(kLargestTolerance) + ", not " + Shown(s.tol));
+  }
+  if (s.maxIter < kFewestIterations) {
+    throw FileError(
+        file, "maxIter must be at least " + std::to_string(kFewestIterations) + ", not " + std::to_string(s.maxIter));
   }
   if (s.nPoints < 1 || s.nPoints > kLargestNPoints) {
-    throw FileError(reader.FileName(),
-                    "the number of points must lie between 1 and " + std::to_string(kLargestNPoints));
+    throw FileError(file, "the number of points must lie between 1 and " + std::to_string(kLargestNPoints));
   }
   return s;
 }
@@ -34,6 +54,10 @@ EngineInput ReadEngineInput(FreeFormatReader& reader, bool tableFlag) {
   } else {
     reader.Read(s.conf, s.op, s.p1, s.mode, s.given, s.a, s.b);
     in.writeTable = true;
+  }
+  if (s.op != 0 && s.op != 1) {
+    throw FileError(reader.FileName(),
+                    "the relation op must be 0 (greater than) or 1 (less than), not " + std::to_string(s.op));
   }
   return in;
 }

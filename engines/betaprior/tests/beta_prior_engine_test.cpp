@@ -79,11 +79,38 @@ TEST(ReadSearchSettings, ReadsAndBoundsTheParameterFile) {
   EXPECT_EQ(s.maxIter, 20);
   EXPECT_EQ(s.nPoints, 10);
 
-  for (const char* text : {" 100001 1E-9 101 0 ", " 100001 1E-9 101 -5 ", " 100001 1E-9 101 1000001 ",
-                           " 2E7 1E-9 101 200 ", " 100001 1E-9 101 "}) {
-    SCOPED_TRACE(text);
-    FreeFormatReader bad("QKVinpar.txt", text);
-    EXPECT_THROW(ReadSearchSettings(bad), EngineError);
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {" 100001 1E-9 101 0 ", "QKVinpar.txt: the number of points must lie between 1 and 100000"},
+      {" 100001 1E-9 101 -5 ", "QKVinpar.txt: the number of points must lie between 1 and 100000"},
+      {" 100001 1E-9 101 100001 ", "QKVinpar.txt: the number of points must lie between 1 and 100000"},
+      {" 2E7 1E-9 101 200 ", "QKVinpar.txt: maxA must lie above 1 and at most 10000000, not 2e+07"},
+      {" 1 1E-9 101 200 ", "QKVinpar.txt: maxA must lie above 1 and at most 10000000, not 1"},
+      {" 100001 -1E-9 101 200 ", "QKVinpar.txt: the tolerance must lie above 0 and at most 0.001, not -1e-09"},
+      {" 100001 0 101 200 ", "QKVinpar.txt: the tolerance must lie above 0 and at most 0.001, not 0"},
+      {" 100001 .5 101 200 ", "QKVinpar.txt: the tolerance must lie above 0 and at most 0.001, not 0.5"},
+      {" 100001 1E-9 1 200 ", "QKVinpar.txt: maxIter must be at least 2, not 1"},
+      {" 100001 1E-9 0 200 ", "QKVinpar.txt: maxIter must be at least 2, not 0"},
+      {" 100001 1E-9 101 ", "QKVinpar.txt: the file ends at line 1 before all values are read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    FreeFormatReader bad("QKVinpar.txt", c.text);
+    try {
+      ReadSearchSettings(bad);
+      ADD_FAILURE() << "accepted";
+    } catch (const EngineError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+  // A statement's relation other than "greater than" (0) and "less than" (1).
+  try {
+    Input(" .95  2  .8  0  0  0  0 ", false);
+    ADD_FAILURE() << "accepted";
+  } catch (const EngineError& e) {
+    EXPECT_EQ(std::string(e.what()), "input.txt: the relation op must be 0 (greater than) or 1 (less than), not 2");
   }
 }
 
@@ -113,8 +140,8 @@ TEST(BetaPriorOutput, WritesShapeRecordAndTable) {
 TEST(BetaPriorOutput, TableOnlyWhenAskedAndFailureRecord) {
   EXPECT_EQ(BetaPriorOutput(Input(" .95  0  .8  .9  0  0  0  0 ", true), SearchSettings{}),
             "     42.573197408332           5.619245380163\r\n");
-  EXPECT_EQ(BetaPriorOutput(Input(" .95  2  .8  0  0  0  0  0 ", true), SearchSettings{}), kFailureRecord);
-  EXPECT_EQ(BetaPriorOutput(Input(" .95  2  .8  0  0  0  0 ", false), SearchSettings{}), kFailureRecord);
+  EXPECT_EQ(BetaPriorOutput(Input(" .95  0  1  0  0  0  0  0 ", true), SearchSettings{}), kFailureRecord);
+  EXPECT_EQ(BetaPriorOutput(Input(" .95  1  0  .3  0  0  0 ", false), SearchSettings{}), kFailureRecord);
   EXPECT_EQ(BetaPriorOutput(Input(" 1  0  .8  .9  0  0  0 ", false), SearchSettings{}), kFailureRecord);
   EXPECT_EQ(BetaPriorOutput(Input(" 0  0  0  0  1  -2  3 ", false), SearchSettings{}), kFailureRecord);
 }
@@ -167,7 +194,7 @@ TEST_F(ProgramTest, Zwg2WritesOneRecordUnlessTheTableIsAsked) {
   EXPECT_EQ(run.exit_status, 0) << run.standard_error;
   EXPECT_EQ(dir.Read("ZWGoput.txt").size(), 47u + 201u * 72u);
 
-  dir.Write("ZWGinput.txt", " .95     2     .8     0    0    0    0     0 \r\n");
+  dir.Write("ZWGinput.txt", " .95     0     1     0    0    0    0     0 \r\n");
   run = RunProgram(ZWG2_PROGRAM, dir.Path());
   EXPECT_EQ(run.exit_status, 0) << run.standard_error;
   EXPECT_EQ(dir.Read("ZWGoput.txt"), kFailureRecord);

@@ -161,17 +161,21 @@ TEST(FitBetaPrior, ScanLimitAndIterationLimit) {
   ASSERT_TRUE(fit.has_value());
   EXPECT_NEAR(fit->b, 5.619245380163, 1e-9);
 
-  // Out of steps: a matched pair. One step or none gives the upper end of the
-  // bracket; three give the last midpoint (16, 8.5, 4.75); each with its own
-  // second shape.
-  for (const auto& [maxIter, shape] : {std::pair{1, 31.0}, std::pair{3, 4.75}}) {
+  // Out of steps before the tolerance is met: no fit, never the scan's grid
+  // value (no step or one) or the last midpoint (three steps: 16, 8.5, 4.75)
+  // in place of the root.
+  for (const int maxIter : {0, 1, 3}) {
     SearchSettings limited;
     limited.maxIter = maxIter;
-    fit = FitBetaPrior(s, limited);
-    ASSERT_TRUE(fit.has_value());
-    EXPECT_EQ(fit->b, shape);
-    EXPECT_EQ(fit->a, second(shape));
+    EXPECT_FALSE(FitBetaPrior(s, limited).has_value()) << maxIter;
   }
+  // Enough steps to meet the tolerance: the converged pair.
+  SearchSettings enough;
+  enough.maxIter = 60;
+  fit = FitBetaPrior(s, enough);
+  ASSERT_TRUE(fit.has_value());
+  EXPECT_NEAR(fit->b, 5.619245380163, 1e-9);
+  EXPECT_EQ(fit->a, second(fit->b));
 
   // No tolerance to meet: the bisection still ends once the bracket stops shrinking.
   SearchSettings exact;

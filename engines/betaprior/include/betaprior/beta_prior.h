@@ -37,8 +37,9 @@ struct BetaShapes {
 inline constexpr double kLargestGivenShape = 1e15;
 
 // The shapes for a statement, or nothing when it cannot be fitted (the engines
-// then write the failure record -1, -1). A result always has finite positive
-// shapes.
+// then write the failure record -1, -1); a search that has not converged (no
+// bisection step allowed, or maxIter steps without meeting the tolerance) is
+// no fit either. A result always has finite positive shapes.
 std::optional<BetaShapes> FitBetaPrior(const PriorStatement& statement, const SearchSettings& settings);
 
 // One table row as it is written: x and the density are single-precision values;

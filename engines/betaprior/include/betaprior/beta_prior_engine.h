@@ -30,14 +30,20 @@ struct EngineInput {
   bool writeTable = true;
 };
 
-// Largest values the parameter file may set: they bound the run time of the scan
-// and the size of the table.
-inline constexpr float kLargestMaxA = 1e7f;
-inline constexpr int kLargestNPoints = 1000000;
+// The values the parameter file may set. The largest bound the run time of the
+// scan (about a thousand steps) and of the table (a few seconds, minutes at
+// shapes near kLargestGivenShape); a looser tolerance or fewer steps would let
+// an unconverged first shape pass for a fit.
+inline constexpr float kLargestMaxA = 1e7f;        // and above 1
+inline constexpr double kLargestTolerance = 1e-3;  // and above 0
+inline constexpr int kFewestIterations = 2;
+inline constexpr int kLargestNPoints = 100000;  // and at least 1
 
-// One read of the parameter file: maxA, tol, maxIter, nPoints.
+// One read of the parameter file: maxA, tol, maxIter, nPoints, each checked
+// against the bounds above.
 SearchSettings ReadSearchSettings(FreeFormatReader& reader);
-// One read of the input file: conf, op, p1, mode, given, a, b (and the table flag).
+// One read of the input file: conf, op, p1, mode, given, a, b (and the table
+// flag); op must be 0 (greater than) or 1 (less than).
 EngineInput ReadEngineInput(FreeFormatReader& reader, bool tableFlag);
 
 // The whole output file: the shape record and, when asked for, the table; or the
