@@ -421,6 +421,43 @@ void TQuintaraMainForm::showError(const char* text) {
   ui_.message_box(text, "Error", platform::ui::Icon::Error, platform::ui::Buttons::Ok);
 }
 
+QWidget* TQuintaraMainForm::fieldWidget(Tab tab, calc::Field field) const {
+  const CalcTabFields& fields = tabs_[tab];
+  switch (field) {
+    case calc::Field::Sensitivity: return fields.sensitivity;
+    case calc::Field::Specificity: return fields.specificity;
+    case calc::Field::Prevalence:
+    case calc::Field::Diseased:
+      // With the diseased option the prevalence comes from the number typed.
+      return fields.diseasedOption->isChecked() ? static_cast<QWidget*>(fields.diseased) : fields.prevalence;
+    case calc::Field::Population: return fields.population;
+    case calc::Field::SampleSize: return SamSizeSpinEdit;
+    case calc::Field::Reactors: return tab == TablesTab ? SSReactorsSpinEdit : PosSpinEdit;
+    case calc::Field::TypeI: return TypeILevelEdit;
+    case calc::Field::TypeII: return TypeIILevelEdit;
+    case calc::Field::From: return FromSpinEdit;
+    case calc::Field::To: return ToSpinEdit;
+    case calc::Field::By: return BySpinEdit;
+    case calc::Field::None: break;
+  }
+  return nullptr;
+}
+
+void TQuintaraMainForm::showInvalidInput(Tab tab, calc::Field field) {
+  showError(calc::kInvalidInputText);
+  QWidget* widget = fieldWidget(tab, field);
+  if (!widget) return;
+  for (QWidget* page = widget; page; page = page->parentWidget()) {
+    if (qobject_cast<TabPage*>(page)) {
+      PageControl->setCurrentWidget(page);
+      break;
+    }
+  }
+  widget->setFocus(Qt::OtherFocusReason);
+  if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->selectAll();
+  if (auto* spin = qobject_cast<QSpinBox*>(widget)) spin->selectAll();
+}
+
 calc::Options TQuintaraMainForm::options() const {
   calc::Options o;
   o.formula = TestHyperRadioButton->isChecked()   ? calc::Formula::HypergeometricExact
@@ -489,6 +526,8 @@ void TQuintaraMainForm::CalcButtonClick() {
     WindowSearchSink sink(*SSListBox, sampleSizeForm_, ui_, current);
     calc::SearchSampleSize(input, false, sink);
     ssSensEdit->setFocus();
+  } catch (const calc::InvalidInput& e) {
+    showInvalidInput(SampleSizeTab, e.field());
   } catch (const std::exception&) {
     showError(calc::kInvalidInputText);
   }
@@ -510,6 +549,9 @@ void TQuintaraMainForm::AnalyseCalcButtonClick() {
     platform::ui::WaitCursor busy(ui_);
     calc::AnalyseResults(fields, current, CalculationState);
     texts = calc::MakeAnalysisTexts(CalculationState, current);
+  } catch (const calc::InvalidInput& e) {
+    showInvalidInput(AnalyseTab, e.field());
+    return;
   } catch (const std::exception&) {
     showError(calc::kInvalidInputText);
     return;
@@ -539,6 +581,8 @@ void TQuintaraMainForm::TableButtonClick() {
       calc::WriteTableFile(request, *file);
     }
     ui_.open_document(*file);
+  } catch (const calc::InvalidInput& e) {
+    showInvalidInput(TablesTab, e.field());
   } catch (const std::exception&) {
     showError(calc::kInvalidInputText);
   }

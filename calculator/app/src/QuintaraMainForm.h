@@ -9,6 +9,7 @@
 #include "TarvelinMasterForm.h"
 
 #include <calc/CalculationState.h>
+#include <calc/Errors.h>
 #include <platform/ui/ui_services.h>
 
 #include <array>
@@ -153,6 +154,10 @@ class TQuintaraMainForm : public TTarvelinMasterForm {
   void diseasedEntered(Tab tab);
 
   void showError(const char* text);
+  // "Invalid input", then the focus on the field the failed check names
+  // (switching tab when it is on another one), its text selected.
+  void showInvalidInput(Tab tab, calc::Field field);
+  QWidget* fieldWidget(Tab tab, calc::Field field) const;
   std::optional<int> diseasedForCalculation(Tab tab) const;
 
   platform::ui::UiServices& ui_;

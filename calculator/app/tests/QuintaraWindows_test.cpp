@@ -23,6 +23,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <vector>
@@ -361,6 +362,61 @@ TEST_F(QuintaraWindowsTest, AnalyseWithInvalidInputShowsTheErrorBoxOnly) {
     EXPECT_EQ(ui.message_texts(), std::vector<std::string>{"Invalid input"}) << c.sensitivity;
     EXPECT_EQ(ui.wait_cursor_depth, 0);
     EXPECT_FALSE(windows.AnalysisResultsForm.isVisible());
+  }
+}
+
+TEST_F(QuintaraWindowsTest, InvalidInputPutsTheFocusOnTheFieldThatFailed) {
+  struct Case {
+    const char* name;
+    std::function<void()> change;  // from fields that pass
+    QPushButton* button;
+    QWidget* field;
+  };
+  const auto valid = [this] {
+    for (FieldEdit* e : {form.ssSensEdit, form.SensEdit, form.TabSenEdit}) e->setText("90");
+    for (FieldEdit* e : {form.ssSpecEdit, form.SpecEdit, form.TabSpecEdit}) e->setText("98");
+    for (FieldEdit* e : {form.ssPrevEdit, form.PrevEdit, form.TabPrevEdit}) e->setText("5");
+    form.TypeILevelEdit->setText("0.05");
+    form.ssPopSpinEdit->setValue(500);
+    form.PopSpinEdit->setValue(500);
+    form.SamSizeSpinEdit->setValue(60);
+    form.PosSpinEdit->setValue(0);
+    form.MinExpPrevRadioButton->click();
+    form.FromSpinEdit->setValue(100);
+    form.ToSpinEdit->setValue(200);
+    form.BySpinEdit->setValue(100);
+  };
+  const Case cases[] = {
+      {"specificity", [this] { form.ssSpecEdit->setText("abc"); }, form.CalcButton, form.ssSpecEdit},
+      {"type I level on the Options tab", [this] { form.TypeILevelEdit->setText("2"); }, form.CalcButton,
+       form.TypeILevelEdit},
+      {"sample larger than the population", [this] { form.SamSizeSpinEdit->setValue(600); }, form.AnalyseCalcButton,
+       form.SamSizeSpinEdit},
+      {"more reactors than sampled", [this] { form.PosSpinEdit->setValue(61); }, form.AnalyseCalcButton,
+       form.PosSpinEdit},
+      {"diseased count beyond the population",
+       [this] {
+         form.NumDisRadioButton->click();
+         form.DisSpinEdit->setValue(600);
+       },
+       form.AnalyseCalcButton, form.DisSpinEdit},
+      {"prevalence of the Tables tab", [this] { form.TabPrevEdit->setText("0"); }, form.TableButton, form.TabPrevEdit},
+      {"range ending before it starts", [this] { form.FromSpinEdit->setValue(300); }, form.TableButton,
+       form.ToSpinEdit},
+  };
+  for (const Case& c : cases) {
+    valid();
+    c.change();
+    form.PageControl->setCurrentWidget(pageOf(c.button));
+    ui.clear();
+    c.button->click();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.message_texts(), std::vector<std::string>{"Invalid input"}) << c.name;
+    EXPECT_EQ(form.PageControl->currentWidget(), pageOf(c.field)) << c.name;
+    EXPECT_EQ(form.focusWidget(), c.field) << c.name;
+    if (auto* edit = qobject_cast<QLineEdit*>(c.field)) {
+      EXPECT_EQ(edit->selectedText(), edit->text()) << c.name;
+    }
   }
 }
 

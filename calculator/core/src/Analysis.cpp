@@ -9,9 +9,13 @@ namespace calc {
 void AnalyseResults(const AnalysisFields& f, const Options& options, CalcState& state) {
   const Rates rates = ReadRateFields(f.sensitivityText, f.specificityText, f.prevalenceText);
   const int N = f.populationSize, n = f.sampleSize, x = f.reactorCount, D = f.diseasedCount;
-  if (N < 0 || n < 0 || x < 0 || n > N || x > n || D < 0 || D > N) throw InvalidInput();
+  if (N < 0) throw InvalidInput(Field::Population);
+  if (n < 0 || n > N) throw InvalidInput(Field::SampleSize);
+  if (x < 0 || x > n) throw InvalidInput(Field::Reactors);
+  if (D < 0 || D > N) throw InvalidInput(Field::Diseased);
   // The conclusion compares with the targets of the options: they must be numbers.
-  if (!ParseNumber(options.typeIText) || !ParseNumber(options.typeIIText)) throw InvalidInput();
+  if (!ParseNumber(options.typeIText)) throw InvalidInput(Field::TypeI);
+  if (!ParseNumber(options.typeIIText)) throw InvalidInput(Field::TypeII);
 
   ProbabilityModel model;
   model.populationSize = N;

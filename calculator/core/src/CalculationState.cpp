@@ -82,20 +82,27 @@ std::optional<long long> RoundedShareOfDecimal(int N, std::string_view text) {
 
 Rates ReadRateFields(std::string_view sensitivityText, std::string_view specificityText,
                      std::string_view prevalenceText) {
-  const double sp = FieldNumber(specificityText);
-  const double se = FieldNumber(sensitivityText);
-  const double p = FieldNumber(prevalenceText);
-  auto inRange = [](double percent) { return percent > 0.0 && percent <= 100.0; };
-  if (!inRange(p) || !inRange(se) || !inRange(sp)) throw InvalidInput();
-  // Divided in extended precision and stored as doubles.
-  auto fraction = [](double percent) { return static_cast<double>(static_cast<extended>(percent) / 100.0L); };
-  return Rates{fraction(se), fraction(sp), fraction(p)};
+  // A percent in (0, 100], as a fraction divided in extended precision and
+  // stored as a double.
+  auto fraction = [](std::string_view text, Field field) {
+    const std::optional<double> percent = ParseNumber(text);
+    if (!percent || !(*percent > 0.0 && *percent <= 100.0)) throw InvalidInput(field);
+    return static_cast<double>(static_cast<extended>(*percent) / 100.0L);
+  };
+  const double se = fraction(sensitivityText, Field::Sensitivity);
+  const double sp = fraction(specificityText, Field::Specificity);
+  const double p = fraction(prevalenceText, Field::Prevalence);
+  return Rates{se, sp, p};
 }
 
 Targets ReadTargets(const Options& options) {
-  const double alpha = FieldNumber(options.typeIText);
-  const double beta = FieldNumber(options.typeIIText);
-  if (!(alpha > 0.0 && alpha < 1.0) || !(beta > 0.0 && beta < 1.0)) throw InvalidInput();
+  auto level = [](std::string_view text, Field field) {
+    const std::optional<double> v = ParseNumber(text);
+    if (!v || !(*v > 0.0 && *v < 1.0)) throw InvalidInput(field);
+    return *v;
+  };
+  const double alpha = level(options.typeIText, Field::TypeI);
+  const double beta = level(options.typeIIText, Field::TypeII);
   return Targets{alpha, beta};
 }
 

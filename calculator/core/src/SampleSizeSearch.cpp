@@ -14,7 +14,8 @@ std::string IterationLine(int iteration, int sampleSize, int cutpoint, double ty
 SearchInput ReadSampleSizeFields(const SampleSizeFields& f, const Options& options) {
   const Rates rates = ReadRateFields(f.sensitivityText, f.specificityText, f.prevalenceText);
   const int N = f.populationSize, D = f.diseasedCount;
-  if (N < 1 || D < 0 || D > N) throw InvalidInput();
+  if (N < 1) throw InvalidInput(Field::Population);
+  if (D < 0 || D > N) throw InvalidInput(Field::Diseased);
   const Targets targets = ReadTargets(options);
   SearchInput in;
   in.model.populationSize = N;
@@ -293,7 +294,7 @@ SearchOutcome Search::Report(bool success) {
 }  // namespace
 
 SearchOutcome SearchSampleSize(const SearchInput& input, bool tableMode, SearchSink& sink) {
-  if (input.model.populationSize < 1) throw InvalidInput();
+  if (input.model.populationSize < 1) throw InvalidInput(Field::Population);
   return Search(input, tableMode, sink).Run();
 }
 

@@ -33,16 +33,17 @@ TableRequest ReadTableFields(const TableFields& f, const Options& options) {
   TableRequest r;
   r.rates = ReadRateFields(f.sensitivityText, f.specificityText, f.prevalenceText);
   // The range needs at least two rows; a step below 1 would never end.
-  if (f.from > f.to || static_cast<long long>(f.to) - f.from < f.by || f.by < 1 || f.from < 1) {
-    throw InvalidInput();
-  }
+  if (f.from < 1) throw InvalidInput(Field::From);
+  if (f.from > f.to) throw InvalidInput(Field::To);
+  if (f.by < 1 || static_cast<long long>(f.to) - f.from < f.by) throw InvalidInput(Field::By);
   if (f.kind == TableKind::SampleSize) {
     (void)ReadTargets(options);
-    if (f.prevalenceOption == PrevalenceOption::DiseasedCount && f.diseasedCount < 0) throw InvalidInput();
+    if (f.prevalenceOption == PrevalenceOption::DiseasedCount && f.diseasedCount < 0)
+      throw InvalidInput(Field::Diseased);
   } else {
-    if (f.populationSize < 1 || f.diseasedCount < 0 || f.diseasedCount > f.populationSize || f.reactors < 0) {
-      throw InvalidInput();
-    }
+    if (f.populationSize < 1) throw InvalidInput(Field::Population);
+    if (f.diseasedCount < 0 || f.diseasedCount > f.populationSize) throw InvalidInput(Field::Diseased);
+    if (f.reactors < 0) throw InvalidInput(Field::Reactors);
   }
   r.fields = f;
   r.options = options;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "failed_field.h"
+
 #include "calc/Errors.h"
 #include "calc/ResultTexts.h"
 
@@ -115,28 +117,29 @@ TEST(AnalyseResults, InvalidInputLeavesTheStateAlone) {
     change(f);
     return f;
   };
-  const AnalysisFields bad[] = {with([](AnalysisFields& f) { f.sensitivityText = "abc"; }),
-                                with([](AnalysisFields& f) { f.specificityText = ""; }),
-                                with([](AnalysisFields& f) { f.prevalenceText = "5,5"; }),
-                                with([](AnalysisFields& f) { f.prevalenceText = "0"; }),
-                                with([](AnalysisFields& f) { f.prevalenceText = "100.01"; }),
-                                with([](AnalysisFields& f) { f.sensitivityText = "0"; }),
-                                with([](AnalysisFields& f) { f.specificityText = "100.5"; }),
-                                with([](AnalysisFields& f) { f.sensitivityText = "-5"; }),
-                                with([](AnalysisFields& f) { f.sampleSize = 501; }),
-                                with([](AnalysisFields& f) { f.reactorCount = 61; }),
-                                with([](AnalysisFields& f) { f.diseasedCount = 501; })};
-  for (const auto& f : bad) {
+  const std::pair<AnalysisFields, Field> bad[] = {
+      {with([](AnalysisFields& f) { f.sensitivityText = "abc"; }), Field::Sensitivity},
+      {with([](AnalysisFields& f) { f.specificityText = ""; }), Field::Specificity},
+      {with([](AnalysisFields& f) { f.prevalenceText = "5,5"; }), Field::Prevalence},
+      {with([](AnalysisFields& f) { f.prevalenceText = "0"; }), Field::Prevalence},
+      {with([](AnalysisFields& f) { f.prevalenceText = "100.01"; }), Field::Prevalence},
+      {with([](AnalysisFields& f) { f.sensitivityText = "0"; }), Field::Sensitivity},
+      {with([](AnalysisFields& f) { f.specificityText = "100.5"; }), Field::Specificity},
+      {with([](AnalysisFields& f) { f.sensitivityText = "-5"; }), Field::Sensitivity},
+      {with([](AnalysisFields& f) { f.sampleSize = 501; }), Field::SampleSize},
+      {with([](AnalysisFields& f) { f.reactorCount = 61; }), Field::Reactors},
+      {with([](AnalysisFields& f) { f.diseasedCount = 501; }), Field::Diseased}};
+  for (const auto& [f, field] : bad) {
     CalcState state;
     state.diseasedSum = 0.5;
-    EXPECT_THROW(AnalyseResults(f, Options{}, state), InvalidInput);
+    EXPECT_EQ(FailedField([&] { AnalyseResults(f, Options{}, state); }), field);
     EXPECT_EQ(0.5, state.diseasedSum);
     EXPECT_EQ(0, state.populationSize);
   }
   Options badTarget;
   badTarget.typeIText = "five";
   CalcState state;
-  EXPECT_THROW(AnalyseResults(Survey(1), badTarget, state), InvalidInput);
+  EXPECT_EQ(FailedField([&] { AnalyseResults(Survey(1), badTarget, state); }), Field::TypeI);
 }
 
 TEST(AnalyseResults, FailuresOfTheFormulasAreInvalidInput) {

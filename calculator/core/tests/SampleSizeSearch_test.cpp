@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "failed_field.h"
+
 #include <string>
 #include <vector>
 
@@ -226,18 +228,22 @@ TEST(ReadSampleSizeFields, Validation) {
   EXPECT_EQ(0.05, in.alphaStar);
   EXPECT_EQ(3200, in.maxSampleSize);
 
-  const SampleSizeFields bad[] = {{"x", "98", "5", 500, 25},     {"90", "98", "0", 500, 25},
-                                  {"90", "98", "101", 500, 25},  {"0", "98", "5", 500, 25},
-                                  {"90", "100.1", "5", 500, 25}, {"90", "98", "5", 0, 0},
-                                  {"90", "98", "5", 500, 501},   {"90", "98", "5", 500, -1}};
-  for (const auto& b : bad) EXPECT_THROW(ReadSampleSizeFields(b, Options{}), InvalidInput);
+  const std::pair<SampleSizeFields, Field> bad[] = {
+      {{"x", "98", "5", 500, 25}, Field::Sensitivity},     {{"90", "98", "0", 500, 25}, Field::Prevalence},
+      {{"90", "98", "101", 500, 25}, Field::Prevalence},   {{"0", "98", "5", 500, 25}, Field::Sensitivity},
+      {{"90", "100.1", "5", 500, 25}, Field::Specificity}, {{"90", "98", "5", 0, 0}, Field::Population},
+      {{"90", "98", "5", 500, 501}, Field::Diseased},      {{"90", "98", "5", 500, -1}, Field::Diseased}};
+  auto failedField = [](const SampleSizeFields& fields, const Options& options) {
+    return FailedField([&] { ReadSampleSizeFields(fields, options); });
+  };
+  for (const auto& [b, field] : bad) EXPECT_EQ(failedField(b, Options{}), field);
   for (const char* target : {"0", "1", "-0.1", "abc", ""}) {
     Options o;
     o.typeIText = target;
-    EXPECT_THROW(ReadSampleSizeFields(f, o), InvalidInput) << target;
+    EXPECT_EQ(failedField(f, o), Field::TypeI) << target;
     o = Options{};
     o.typeIIText = target;
-    EXPECT_THROW(ReadSampleSizeFields(f, o), InvalidInput) << target;
+    EXPECT_EQ(failedField(f, o), Field::TypeII) << target;
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "failed_field.h"
+
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -96,30 +98,34 @@ TEST(TableWriter, InvalidFields) {
     return f;
   };
   const TableFields ss = SampleSizeFields(), an = AnalysisFields();
-  const TableFields bad[] = {with(ss, [](TableFields& f) { f.sensitivityText = "ninety"; }),
-                             with(ss, [](TableFields& f) { f.prevalenceText = "0"; }),
-                             with(ss, [](TableFields& f) { f.prevalenceText = "100.1"; }),
-                             with(ss, [](TableFields& f) { f.specificityText = "0"; }),
-                             with(ss, [](TableFields& f) { f.from = 600; }),         // From > To
-                             with(ss, [](TableFields& f) { f.from = f.to = 100; }),  // one row only
-                             with(ss, [](TableFields& f) { f.by = 401; }),           // To - From < By
-                             with(ss, [](TableFields& f) { f.by = 0; }),
-                             with(ss, [](TableFields& f) { f.from = 0; }),
-                             with(ss,
-                                  [](TableFields& f) {
-                                    f.prevalenceOption = PrevalenceOption::DiseasedCount;
-                                    f.diseasedCount = -1;
-                                  }),
-                             with(an, [](TableFields& f) { f.reactors = -1; }),
-                             with(an, [](TableFields& f) { f.diseasedCount = 501; }),
-                             with(an, [](TableFields& f) {
-                               f.populationSize = 0;
-                               f.diseasedCount = 0;
-                             })};
-  for (const auto& f : bad) EXPECT_THROW(ReadTableFields(f, Options{}), InvalidInput);
+  const std::pair<TableFields, Field> bad[] = {
+      {with(ss, [](TableFields& f) { f.sensitivityText = "ninety"; }), Field::Sensitivity},
+      {with(ss, [](TableFields& f) { f.prevalenceText = "0"; }), Field::Prevalence},
+      {with(ss, [](TableFields& f) { f.prevalenceText = "100.1"; }), Field::Prevalence},
+      {with(ss, [](TableFields& f) { f.specificityText = "0"; }), Field::Specificity},
+      {with(ss, [](TableFields& f) { f.from = 600; }), Field::To},         // From > To
+      {with(ss, [](TableFields& f) { f.from = f.to = 100; }), Field::By},  // one row only
+      {with(ss, [](TableFields& f) { f.by = 401; }), Field::By},           // To - From < By
+      {with(ss, [](TableFields& f) { f.by = 0; }), Field::By},
+      {with(ss, [](TableFields& f) { f.from = 0; }), Field::From},
+      {with(ss,
+            [](TableFields& f) {
+              f.prevalenceOption = PrevalenceOption::DiseasedCount;
+              f.diseasedCount = -1;
+            }),
+       Field::Diseased},
+      {with(an, [](TableFields& f) { f.reactors = -1; }), Field::Reactors},
+      {with(an, [](TableFields& f) { f.diseasedCount = 501; }), Field::Diseased},
+      {with(an,
+            [](TableFields& f) {
+              f.populationSize = 0;
+              f.diseasedCount = 0;
+            }),
+       Field::Population}};
+  for (const auto& [f, field] : bad) EXPECT_EQ(FailedField([&] { ReadTableFields(f, Options{}); }), field);
   Options badTarget;
   badTarget.typeIIText = "1";
-  EXPECT_THROW(ReadTableFields(ss, badTarget), InvalidInput);
+  EXPECT_EQ(FailedField([&] { ReadTableFields(ss, badTarget); }), Field::TypeII);
   EXPECT_NO_THROW(ReadTableFields(an, badTarget));  // the analysis table does not use the targets
 }
 
