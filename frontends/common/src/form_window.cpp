@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPalette>
+#include <QTabWidget>
 
 namespace frontends {
 
@@ -34,6 +35,21 @@ void ShowField(QLineEdit* edit, const TextField& field) {
 QLineEdit* FormWindow::Bind(QLineEdit* edit, TextField& field) {
   bindings_.emplace_back(edit, &field);
   return edit;
+}
+
+void FormWindow::FocusField(const TextField* field) {
+  if (!field) return;
+  for (const auto& [edit, bound] : bindings_) {
+    if (bound != field) continue;
+    // A tab's page sits in the tab widget's stack of pages.
+    for (QWidget* page = edit; page && page->parentWidget(); page = page->parentWidget()) {
+      auto* tabs = qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget());
+      if (tabs && tabs->indexOf(page) >= 0) tabs->setCurrentWidget(page);
+    }
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->selectAll();
+    return;
+  }
 }
 
 void FormWindow::Pull() {

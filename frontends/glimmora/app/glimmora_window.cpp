@@ -13,6 +13,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "frontends/plot_image.h"
 #include "glimmora/density_plot.h"
 #include "platform/ui/ui_services.h"
@@ -200,6 +202,7 @@ void GlimmoraWindow::PushOthers() {
   statistic_labels_[kLowerQuantile]->setText(QString::fromStdString(form_.quantile_label));
   SetBar(quantile_bar_, form_.quantile_bar);
   quantile_bar_->setVisible(form_.quantile_bar_visible);
+  FocusField(std::exchange(form_.field_in_error, nullptr));
 }
 
 void GlimmoraWindow::SetPriors() {

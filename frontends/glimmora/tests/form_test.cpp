@@ -220,6 +220,7 @@ TEST_F(GlimmoraSetPriors, EveryValidationMessageEmptiesItsFieldAndRunsNothing) {
     EXPECT_EQ(ui.messages.at(0).icon, platform::ui::Icon::Warning);
     EXPECT_EQ(ui.messages.at(0).buttons, platform::ui::Buttons::Ok);
     EXPECT_EQ((f.*c.field).text, "");
+    EXPECT_EQ(f.field_in_error, &(f.*c.field));  // where the window puts the focus
   }
   EXPECT_TRUE(runs.empty());
   EXPECT_FALSE(std::filesystem::exists(kQkvInput));
@@ -265,13 +266,13 @@ TEST_F(GlimmoraSetPriors, ShapeLimitsAndModeEdges) {
             "(2) mode = 0 (1), 1- confidence level > (<) percentile for 'greater than' case.");
 }
 
-TEST_F(GlimmoraSetPriors, FailedFitEmptiesTheResults) {
+TEST_F(GlimmoraSetPriors, FailedFitSaysSoAndEmptiesTheResults) {
   Form f = Activated();
   Engine(QkvOutputText(2, 3));
   ASSERT_EQ(f.SetPriors(services), Form::Outcome::kFitted);
   Engine(testing::kFailedFit);
   EXPECT_EQ(f.SetPriors(services), Form::Outcome::kCleared);
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(Messages(), std::vector<std::string>{std::string(kNoFitMessage)});
   EXPECT_EQ(f.shape_a.text, "");
   EXPECT_EQ(f.shape_b.text, "");
   for (const std::string& s : f.statistics) EXPECT_EQ(s, "");

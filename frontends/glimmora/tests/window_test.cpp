@@ -123,9 +123,10 @@ TEST_F(GlimmoraWindowTest, SetPriorsShowsTheResultsAndSavesThePicture) {
   Find<QScrollBar>(&window, "vscstat")->setValue(100);
   EXPECT_EQ(Text(&window, "txtstat_3"), "0.25");
 
-  // A failed fit empties the results and the picture.
+  // A failed fit says so and empties the results and the picture.
   Engine(testing::kFailedFit);
   Click(&window, "cmdset");
+  EXPECT_EQ(Messages(), std::vector<std::string>{std::string(kNoFitMessage)});
   EXPECT_EQ(Text(&window, "txtpara1_0"), "");
   EXPECT_EQ(Text(&window, "txtstat_0"), "");
   EXPECT_TRUE(window.picture().isNull());
@@ -154,11 +155,21 @@ TEST_F(GlimmoraWindowTest, TypedShapesAndAFailedRun) {
   EXPECT_TRUE(window.picture().isNull());
 }
 
-TEST_F(GlimmoraWindowTest, ValidationMessageEmptiesTheField) {
+TEST_F(GlimmoraWindowTest, ValidationMessageEmptiesTheFieldAndFocusesIt) {
   Type(&window, "txtmode_0", "2");
   Click(&window, "cmdset");
   EXPECT_EQ(Messages(), std::vector<std::string>{"Please enter valid number!"});
   EXPECT_EQ(Text(&window, "txtmode_0"), "");
+  EXPECT_EQ(window.focusWidget(), Find(&window, "txtmode_0"));
+
+  // The statement that cannot hold: the percentile, kept and selected.
+  ui.clear();
+  Type(&window, "txtmode_0", "0");
+  Type(&window, "txtp1_0", "0.06");
+  Click(&window, "cmdset");
+  EXPECT_EQ(Messages(), std::vector<std::string>{kModeEdgeMessage});
+  EXPECT_EQ(window.focusWidget(), Find(&window, "txtp1_0"));
+  EXPECT_EQ(Find(&window, "txtp1_0")->selectedText(), "0.06");
   EXPECT_TRUE(runs.empty());
 }
 

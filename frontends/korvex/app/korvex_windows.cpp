@@ -19,6 +19,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "frontends/front_end_ui.h"
 #include "frontends/plot_image.h"
 
@@ -277,12 +279,14 @@ void HerdPosteriorWindow::PullOthers() {
 }
 
 void HerdPosteriorWindow::PushOthers() {
-  const QSignalBlocker block_tabs(tabs_);
+  QSignalBlocker block_tabs(tabs_);
   for (std::size_t i = 0; i < rows_.size(); ++i) ShowRow(rows_[i], form_.rows[i]);
   Check(method_, form_.method_option);
   tabs_->setCurrentIndex(form_.tab);
   calculate_->setEnabled(form_.calculate_enabled);
   set_priors_->setEnabled(form_.set_priors_enabled);
+  block_tabs.unblock();  // a tab the focus goes to runs the tab handler
+  FocusField(std::exchange(form_.field_in_error, nullptr));
 }
 
 void HerdPosteriorWindow::closeEvent(QCloseEvent* event) {
@@ -512,7 +516,7 @@ void SampleSizeWindow::PullOthers() {
 }
 
 void SampleSizeWindow::PushOthers() {
-  const QSignalBlocker block_tabs(tabs_);
+  QSignalBlocker block_tabs(tabs_);
   for (std::size_t i = 0; i < rows_.size(); ++i) ShowRow(rows_[i], form_.rows[i]);
   Check(method_, form_.method_option);
   Check(type_, form_.type_option);
@@ -529,6 +533,8 @@ void SampleSizeWindow::PushOthers() {
   calculate_fixed_->setEnabled(form_.calculate_fixed_enabled);
   exit_->setEnabled(form_.exit_enabled);
   help_->setEnabled(form_.help_enabled);
+  block_tabs.unblock();  // a tab the focus goes to runs the tab handler
+  FocusField(std::exchange(form_.field_in_error, nullptr));
 }
 
 void SampleSizeWindow::closeEvent(QCloseEvent* event) {

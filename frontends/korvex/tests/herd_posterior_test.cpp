@@ -173,6 +173,9 @@ TEST_P(HerdPosteriorValidation, ShowsTheMessageEmptiesTheFieldWritesNothing) {
   EXPECT_EQ(ui.messages[0].buttons, platform::ui::Buttons::Ok);
   if (s.field) {
     EXPECT_EQ(s.field(f).text, "");
+    EXPECT_EQ(f.field_in_error, &s.field(f));  // where the window puts the focus
+  } else {
+    EXPECT_NE(f.field_in_error, nullptr);  // a comparison: the field it is about
   }
   if (!s.field) {
     EXPECT_EQ(f.sample_size.text, before.sample_size.text);

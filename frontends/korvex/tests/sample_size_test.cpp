@@ -294,7 +294,8 @@ TEST_F(SampleSizeSearch, ApproximateEngineShowsItsOneRecord) {
   EXPECT_EQ(f.found_sample_size.text, "17");
   EXPECT_EQ(f.found_cut_point.text, "2");
   EXPECT_EQ(f.listing.text, Record(17, 2, 0.96));
-  EXPECT_TRUE(picture.drawn.empty());  // the curve is not redrawn
+  EXPECT_TRUE(picture.drawn.empty());  // no curve: the picture is cleared before it is saved
+  EXPECT_EQ(picture.clears, 1);
   EXPECT_EQ(picture.saved, std::vector<std::string>{"Plumex.bmp"});
 
   Engine({{"houtputa.txt", Record(101, -1, 0.9)}});
@@ -371,6 +372,9 @@ TEST_P(SearchValidation, ShowsTheMessageEmptiesTheFieldWritesNothing) {
   EXPECT_EQ(ui.messages.at(0).caption, "Korvex");
   if (s.field) {
     EXPECT_EQ(s.field(f).text, "");
+    EXPECT_EQ(f.field_in_error, &s.field(f));  // where the window puts the focus
+  } else {
+    EXPECT_NE(f.field_in_error, nullptr);  // a comparison: the field it is about
   }
   if (s.field2) {
     EXPECT_EQ(s.field2(f).text, "");
@@ -506,15 +510,16 @@ TEST_F(FixedSample, BinomialRunIgnoresN) {
   EXPECT_EQ(f.fixed_probability.text, "0.5");
 }
 
-TEST_F(FixedSample, NoMethodChosenValidatesNAndRunsNothing) {
+TEST_F(FixedSample, NoMethodChosenValidatesNAndSaysSo) {
   SampleSizeForm f = ValidForm();
   f.fixed_population_size.text = "10";  // below n: checked as for the hypergeometric method
   f.CalculateFixed(services);
   EXPECT_EQ(Messages(), std::vector<std::string>{"The population size should be larger than sample size!"});
+  EXPECT_EQ(f.field_in_error, &f.fixed_population_size);
   ui.clear();
   f.fixed_population_size.text = "100";
   f.CalculateFixed(services);
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(Messages(), std::vector<std::string>{std::string(kNoFixedMethod)});
   EXPECT_TRUE(runs.empty());
 }
 
@@ -551,6 +556,9 @@ TEST_P(FixedValidation, ShowsTheMessageEmptiesTheFieldWritesNothing) {
   EXPECT_EQ(Messages(), std::vector<std::string>{s.message});
   if (s.field) {
     EXPECT_EQ(s.field(f).text, "");
+    EXPECT_EQ(f.field_in_error, &s.field(f));  // where the window puts the focus
+  } else {
+    EXPECT_NE(f.field_in_error, nullptr);  // a comparison: the field it is about
   }
   EXPECT_TRUE(runs.empty());
   EXPECT_TRUE(std::filesystem::is_empty("."));

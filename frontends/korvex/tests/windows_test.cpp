@@ -262,6 +262,83 @@ TEST_F(SampleWindowTest, FixedSampleRun) {
   EXPECT_TRUE(Find<QPushButton>(&w, "cmdexit")->isEnabled());
 }
 
+bool HasBlue(const QImage& image) {
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixelColor(x, y) == QColor(0, 0, 255)) return true;
+  return false;
+}
+
+TEST_F(SampleWindowTest, GraphIsEmptyAfterAnApproximateRunThatFollowedAnExactOne) {
+  FillValid();
+  Click(&w, "optmethod_1");
+  Find<QCheckBox>(&w, "chkapp")->setChecked(false);
+  Engine({{"boutput.txt", Record(1, 0, 0.5) + Record(2, 0, 0.96)}});
+  Click(&w, "cmdcal");
+  ASSERT_TRUE(HasBlue(w.picture()));
+
+  Find<QCheckBox>(&w, "chkapp")->setChecked(true);
+  Engine({{"boutputa.txt", Record(17, 2, 0.96)}});
+  Click(&w, "cmdcal");
+  EXPECT_TRUE(Messages().empty()) << Messages()[0];
+  EXPECT_EQ(runs.back().engine, "mastik1a");
+  EXPECT_EQ(Text(&w, "txtsn"), "17");
+  EXPECT_FALSE(HasBlue(w.picture()));
+  EXPECT_FALSE(HasBlue(QImage("Plumex.bmp")));
+}
+
+TEST_F(SampleWindowTest, TheFocusLandsOnTheFieldThatFailed) {
+  struct Case {
+    const char* name;
+    std::function<void(QWidget*)> change;  // from fields that pass
+    const char* button;
+    int button_tab;
+    const char* field;
+    int field_tab;
+    const char* selected;  // the text left selected
+  };
+  const Case cases[] = {
+      {"field rule, on another tab", [](QWidget* f) { Type(f, "txtpi0", "2"); }, "cmdcal", 2, "txtpi0", 1, ""},
+      {"field rule, on the extra options", [](QWidget* f) { Type(f, "txtMC", "50"); }, "cmdcal", 2, "txtMC", 4, ""},
+      {"comparison",
+       [](QWidget* f) {
+         Click(f, "optmethod_0");
+         Type(f, "txtPN", "2001");
+       },
+       "cmdcal", 2, "txtPN", 1, "2001"},
+      {"fixed sample size",
+       [](QWidget* f) {
+         Type(f, "txtpi0f", "0.1");
+         Type(f, "txtpr_2", "0.9");
+         Type(f, "txtsnf", "2500");
+       },
+       "cmdcalf", 3, "txtsnf", 3, "2500"},
+      {"prior statement",
+       [](QWidget* f) {
+         Type(f, "txtp1_0", "0.95");  // above its mode: "Lower CI Value should be less than Mode!"
+         Type(f, "txtmode_0", "0.9");
+         Type(f, "txtp1_1", "0.9");
+         Type(f, "txtmode_1", "0.95");
+       },
+       "cmdset", 0, "txtp1_0", 0, "0.95"},
+  };
+  for (const Case& c : cases) {
+    SampleSizeWindow form(services, Navigation{});
+    form.show();
+    Fill(&form);
+    c.change(&form);
+    auto* tabs = Find<QTabWidget>(&form, "SSTab1");
+    tabs->setCurrentIndex(c.button_tab);
+    ui.clear();
+    Click(&form, c.button);
+    EXPECT_EQ(Messages().size(), 1u) << c.name;
+    EXPECT_EQ(tabs->currentIndex(), c.field_tab) << c.name;
+    EXPECT_EQ(form.focusWidget(), Find(&form, c.field)) << c.name;
+    EXPECT_EQ(Find(&form, c.field)->selectedText(), c.selected) << c.name;
+  }
+  EXPECT_TRUE(runs.empty());
+}
+
 // Counts the paint events of the widget it watches.
 class PaintCount : public QObject {
  public:

@@ -40,6 +40,10 @@ class FormWindow : public QWidget {
   virtual void PullOthers() {}
   virtual void PushOthers() {}
 
+  // Puts the focus on the text box bound to `field` (nothing when null), its
+  // text selected, showing the tab it is on first.
+  void FocusField(const TextField* field);
+
  private:
   std::vector<std::pair<QLineEdit*, TextField*>> bindings_;
 };

@@ -28,12 +28,14 @@ void MoveBar(int& bar, int value, Handler changed) {
 }
 
 // The field rule: a number in the user's format within (lo, hi) or [lo, hi];
-// a field that fails is emptied and its message shown.
+// a field that fails is emptied, its message shown, and it becomes the field
+// in error.
 std::optional<double> Check(const Services& services, TextField& field, double lo, double hi, bool closed,
-                            std::string_view message) {
+                            std::string_view message, TextField*& field_in_error) {
   const std::optional<double> v = frontends::ParseField(field.text);
   if (v && (closed ? (*v >= lo && *v <= hi) : (*v > lo && *v < hi))) return v;
   field.text.clear();
+  field_in_error = &field;
   Say(services, message);
   return std::nullopt;
 }
@@ -109,11 +111,12 @@ void Form::ClearResults() {
 }
 
 Form::Outcome Form::SetPriors(Services& services) {
+  field_in_error = nullptr;
   std::string input;
   if (TypedShapes()) {
-    const auto a = Check(services, shape_a, 0, 100001, false, "Please enter valid parameter a.");
+    const auto a = Check(services, shape_a, 0, 100001, false, "Please enter valid parameter a.", field_in_error);
     if (!a) return Outcome::kNotRun;
-    const auto b = Check(services, shape_b, 0, 100001, false, "Please enter valid parameter b.");
+    const auto b = Check(services, shape_b, 0, 100001, false, "Please enter valid parameter b.", field_in_error);
     if (!b) return Outcome::kNotRun;
     scale_digits = kShapesDigits;
     input = QkvShapesInput(relation, *a, *b);
@@ -121,19 +124,21 @@ Form::Outcome Form::SetPriors(Services& services) {
     scale_digits = kStatementDigits;
     Statement s;
     s.relation = relation;
-    const auto c = Check(services, percent_sure, 0, 100, false, "Please enter valid CI% (between 0 and 100).");
+    const auto c =
+        Check(services, percent_sure, 0, 100, false, "Please enter valid CI% (between 0 and 100).", field_in_error);
     if (!c) return Outcome::kNotRun;
     s.conf = *c / 100;
-    const auto v =
-        Check(services, percentile, 0, 1, false, "Please enter valid number (greater than 0 and less than 1).");
+    const auto v = Check(services, percentile, 0, 1, false,
+                         "Please enter valid number (greater than 0 and less than 1).", field_in_error);
     if (!v) return Outcome::kNotRun;
     s.p1 = *v;
-    const auto m = Check(services, mode, 0, 1, true, "Please enter valid number!");
+    const auto m = Check(services, mode, 0, 1, true, "Please enter valid number!", field_in_error);
     if (!m) return Outcome::kNotRun;
     s.mode = *m;
     if ((s.mode == 0 || s.mode == 1) && (relation == kGreaterThan || relation == kLessThan)) {
       const double q = relation == kLessThan ? s.conf : 1 - s.conf;
       if ((s.mode == 0 && !(q > s.p1)) || (s.mode == 1 && !(q < s.p1))) {
+        field_in_error = &percentile;
         Say(services, kModeEdgeMessage);
         return Outcome::kNotRun;
       }
@@ -156,6 +161,7 @@ Form::Outcome Form::SetPriors(Services& services) {
   }
   if (!out.fitted) {
     ClearResults();
+    Say(services, kNoFitMessage);
     return Outcome::kCleared;
   }
 

@@ -4,8 +4,9 @@
 
 namespace korvex {
 
-bool Validator::fail(std::string_view message) {
+bool Validator::fail(std::string_view message, TextField& field) {
   ok_ = false;
+  field_in_error_ = &field;
   Say(services_, message);
   return false;
 }
@@ -16,7 +17,7 @@ std::optional<double> Validator::real(TextField& field, Range range, std::string
   if (v && range.contains(*v)) return v;
   field.text.clear();
   if (also) also->text.clear();
-  fail(message);
+  fail(message, field);
   return std::nullopt;
 }
 
@@ -29,13 +30,13 @@ std::optional<std::int32_t> Validator::integer(TextField& field, Range range, st
       return static_cast<std::int32_t>(stored);
   }
   field.text.clear();
-  fail(message);
+  fail(message, field);
   return std::nullopt;
 }
 
-bool Validator::require(bool condition, std::string_view message) {
+bool Validator::require(bool condition, std::string_view message, TextField& field) {
   if (!ok_) return false;
-  return condition || fail(message);
+  return condition || fail(message, field);
 }
 
 }  // namespace korvex

@@ -38,10 +38,12 @@ void HerdPosteriorForm::SelectTab(int index) {
   set_priors_enabled = index == kPriorsTab;
 }
 
-void HerdPosteriorForm::SetPriors(Services& services) { korvex::SetPriors(services, rows, PriorForm::HerdPosterior); }
+void HerdPosteriorForm::SetPriors(Services& services) {
+  korvex::SetPriors(services, rows, PriorForm::HerdPosterior, field_in_error);
+}
 
 void HerdPosteriorForm::Calculate(Services& services) {
-  Validator check(services);
+  Validator check(services, field_in_error);
   HerdPosteriorInput in;
   const auto a_se = check.real(rows[0].shape_a, kPositive, "Please enter valid para1 for se");
   const auto b_se = check.real(rows[0].shape_b, kPositive, "Please enter valid para2 for se");
@@ -55,7 +57,7 @@ void HerdPosteriorForm::Calculate(Services& services) {
   const auto rx = check.integer(reactors, kNonNegative, "Please enter valid no. reactors!");
   const auto n = check.integer(sample_size, kPositive, "Please enter valid sample size!");
   if (!check.ok()) return;
-  if (!check.require(*n >= *rx, "The sample size should be larger than reactors size!")) return;
+  if (!check.require(*n >= *rx, "The sample size should be larger than reactors size!", sample_size)) return;
   const auto maxpn = check.integer(max_population_size, kPositive, "Please enter valid MAX population size!");
   const auto maxsn = check.integer(max_sample_size, kPositive, "Please enter valid MAX sample size!");
   const auto mcs = check.integer(monte_carlo_size, kMonteCarlo, "Please enter valid Monte Carlo size(>99)!");
@@ -64,13 +66,14 @@ void HerdPosteriorForm::Calculate(Services& services) {
   if (method_ == kHypergeometric) {
     const auto N = check.integer(population_size, kPositive, "Please enter valid Population size!");
     if (!N) return;
-    if (!check.require(*N >= *n, "The population size should be larger than sample size!") ||
-        !check.require(*N <= *maxpn, "The population size should be less than Max population size!") ||
-        !check.require(*maxsn <= *maxpn, "The Max sample size should be less than Max population size!"))
+    if (!check.require(*N >= *n, "The population size should be larger than sample size!", population_size) ||
+        !check.require(*N <= *maxpn, "The population size should be less than Max population size!", population_size) ||
+        !check.require(*maxsn <= *maxpn, "The Max sample size should be less than Max population size!",
+                       max_sample_size))
       return;
     in.N = *N;
   }
-  if (!check.require(*n <= *maxsn, "The sample size should be less than Max sample size!")) return;
+  if (!check.require(*n <= *maxsn, "The sample size should be less than Max sample size!", sample_size)) return;
 
   in.hypergeometric = method_option == kHypergeometric;
   in.prev = {*a_prev, *b_prev};

@@ -27,8 +27,8 @@ bool IsSingleton(const PriorRow& row, PriorForm form) {
 
 }  // namespace
 
-void SetPriors(Services& services, std::span<PriorRow> rows, PriorForm form) {
-  Validator check(services);
+void SetPriors(Services& services, std::span<PriorRow> rows, PriorForm form, TextField*& field_in_error) {
+  Validator check(services, field_in_error);
   std::vector<Statement> st(rows.size());
 
   for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -58,12 +58,14 @@ void SetPriors(Services& services, std::span<PriorRow> rows, PriorForm form) {
   for (std::size_t r = 0; r < rows.size(); ++r) {
     if (rows[r].relation == kGreaterThan && st[r].p1 > st[r].mode) {
       check.require(false,
-                    herd ? "Lower CI value should be less than Mode!" : "Lower CI Value should be less than Mode!");
+                    herd ? "Lower CI value should be less than Mode!" : "Lower CI Value should be less than Mode!",
+                    rows[r].percentile);
       return;
     }
     if (rows[r].relation == kLessThan && st[r].p1 < st[r].mode) {
       check.require(
-          false, herd ? "Upper CI value should be greater than Mode!" : "Upper CI Value should be greater than Mode!");
+          false, herd ? "Upper CI value should be greater than Mode!" : "Upper CI Value should be greater than Mode!",
+          rows[r].percentile);
       return;
     }
   }

@@ -67,7 +67,9 @@ void SampleSizeForm::SelectTrueDensity(int position) {
 void SampleSizeForm::SelectType(int option) { type_option = option; }
 void SampleSizeForm::SelectFixedType(int option) { fixed_type_option = option; }
 
-void SampleSizeForm::SetPriors(Services& services) { korvex::SetPriors(services, rows, PriorForm::SampleSize); }
+void SampleSizeForm::SetPriors(Services& services) {
+  korvex::SetPriors(services, rows, PriorForm::SampleSize, field_in_error);
+}
 
 namespace {
 
@@ -127,7 +129,7 @@ void SampleSizeForm::ClearSearchResult(CurvePicture& picture) {
 }
 
 void SampleSizeForm::Calculate(Services& services, CurvePicture& picture) {
-  Validator check(services);
+  Validator check(services, field_in_error);
   const auto priors = ValidatePriors(check, rows);
   if (!priors) return;
   const auto prev0 =
@@ -144,8 +146,9 @@ void SampleSizeForm::Calculate(Services& services, CurvePicture& picture) {
   if (method_ == kHypergeometric) {
     const auto N = check.integer(population_size, kPositive, "Please enter valid Population size!");
     if (!N) return;
-    if (!check.require(*N <= *maxpn, "The population size should be less than Max population size!") ||
-        !check.require(*maxsn <= *maxpn, "The Max sample size should be less than Max population size!"))
+    if (!check.require(*N <= *maxpn, "The population size should be less than Max population size!", population_size) ||
+        !check.require(*maxsn <= *maxpn, "The Max sample size should be less than Max population size!",
+                       max_sample_size))
       return;
     in.N = *N;
   }
@@ -187,6 +190,9 @@ void SampleSizeForm::Calculate(Services& services, CurvePicture& picture) {
   record_count = records.size();
 
   if (approximate_engine) {
+    // These engines give one record and no curve: the picture of an earlier
+    // search is no picture of this one.
+    picture.Clear();
     const SampleSizeRecord& r = records.front();
     if (r.x <= -1) {
       found_sample_size.text = kNotSatisfied;
@@ -233,7 +239,7 @@ void SampleSizeForm::Calculate(Services& services, CurvePicture& picture) {
 }
 
 void SampleSizeForm::CalculateFixed(Services& services) {
-  Validator check(services);
+  Validator check(services, field_in_error);
   const auto priors = ValidatePriors(check, rows);
   if (!priors) return;
   const auto prev0 =
@@ -246,14 +252,16 @@ void SampleSizeForm::CalculateFixed(Services& services) {
   const auto burn = check.integer(burn_in, kNonNegative, "Please enter valid burn-in size!");
   const auto n = check.integer(fixed_sample_size, kPositive, "Please enter valid Sample size!");
   if (!check.ok()) return;
-  if (!check.require(*n <= *maxsn, "The sample size should be less than Max sample size!")) return;
+  if (!check.require(*n <= *maxsn, "The sample size should be less than Max sample size!", fixed_sample_size)) return;
   SampleSizeInput in;
   if (fixed_method_ == kHypergeometric) {
     const auto N = check.integer(fixed_population_size, kPositive, "Please enter valid Population size!");
     if (!N) return;
-    if (!check.require(*N >= *n, "The population size should be larger than sample size!") ||
-        !check.require(*N <= *maxpn, "The population size should be less than Max population size!") ||
-        !check.require(*maxsn <= *maxpn, "The Max sample size should be less than Max population size!"))
+    if (!check.require(*N >= *n, "The population size should be larger than sample size!", fixed_population_size) ||
+        !check.require(*N <= *maxpn, "The population size should be less than Max population size!",
+                       fixed_population_size) ||
+        !check.require(*maxsn <= *maxpn, "The Max sample size should be less than Max population size!",
+                       max_sample_size))
       return;
     in.N = *N;
   }
@@ -269,8 +277,10 @@ void SampleSizeForm::CalculateFixed(Services& services) {
     engine = SearchEngine::Tovrel4;
   else if (fixed_method_option == kBinomial)
     engine = SearchEngine::Mastik1;
-  else
+  else {
+    Say(services, kNoFixedMethod);
     return;
+  }
 
   Fill(in, *priors);
   in.criterion = fixed_type_one_ ? 0 : 1;

@@ -51,6 +51,10 @@ std::string PercentileLabel(int value);
 // The message when a statement with its mode at 0 or 1 cannot hold.
 extern const std::string kModeEdgeMessage;
 
+// The message when QKV2 finds no Beta distribution for the statement.
+inline constexpr std::string_view kNoFitMessage =
+    "No Beta prior fits this statement. Try another percentile or mode, or a lower percent sure.";
+
 class Form {
  public:
   // Statement fields.
@@ -73,6 +77,10 @@ class Form {
   std::string quantile_label{kStatisticLabels[kLowerQuantile]};
   int quantile_bar = kQuantileBar.min;
   bool quantile_bar_visible = false;
+
+  // The field the last "Set Priors" found in error (the window puts the focus
+  // there), or null.
+  TextField* field_in_error = nullptr;
 
   // The last run.
   DensityTable table{};
@@ -99,7 +107,7 @@ class Form {
 
   // "Set Priors". kFitted: the shapes, statistics and table were read and a
   // plot is due (max_density set). kCleared: the engine found no fit or the
-  // run failed (with a message); the results and the plot are emptied.
+  // run failed (each with a message); the results and the plot are emptied.
   // kNotRun: a field failed or no relation is chosen; nothing changed but
   // the quantile bar, hidden.
   enum class Outcome { kNotRun, kCleared, kFitted };

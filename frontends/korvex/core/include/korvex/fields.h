@@ -40,10 +40,14 @@ inline constexpr Range kTarget{0.0, false, 1.00001, false};        // p2: 1 pass
 
 // Runs a handler's validation steps in order. After the first failure every
 // later step fails silently, so a handler checks `ok()` once at the end of a
-// block or tests each returned value.
+// block or tests each returned value. The field of the first failure goes to
+// `field_in_error` (emptied at the start), where the window puts the focus.
 class Validator {
  public:
-  explicit Validator(const Services& services) : services_(services) {}
+  Validator(const Services& services, TextField*& field_in_error)
+      : services_(services), field_in_error_(field_in_error) {
+    field_in_error_ = nullptr;
+  }
 
   // A real-valued field. On failure the field (and `also`, when given) is
   // emptied and the message shown.
@@ -54,15 +58,17 @@ class Validator {
   // value must fit a 32-bit signed integer.
   std::optional<std::int32_t> integer(TextField& field, Range range, std::string_view message);
 
-  // A comparison between fields that have passed: nothing is emptied.
-  bool require(bool condition, std::string_view message);
+  // A comparison between fields that have passed: nothing is emptied; the
+  // message is about `field`.
+  bool require(bool condition, std::string_view message, TextField& field);
 
   bool ok() const { return ok_; }
 
  private:
-  bool fail(std::string_view message);
+  bool fail(std::string_view message, TextField& field);
 
   const Services& services_;
+  TextField*& field_in_error_;
   bool ok_ = true;
 };
 

@@ -27,6 +27,9 @@ class HerdPosteriorForm {
                                    frontends::ReadOnlyField()};
   TextField max_population_size, max_sample_size, monte_carlo_size, burn_in;
   int tab = kPriorsTab;
+  // The field the last handler's failed check is about (the window puts the
+  // focus there), or null.
+  TextField* field_in_error = nullptr;
   bool calculate_enabled = false;
   bool set_priors_enabled = true;
 

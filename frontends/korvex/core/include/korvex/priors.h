@@ -37,7 +37,8 @@ void ApplyDensityRule(PriorRow& row);
 enum class PriorForm { HerdPosterior, SampleSize };
 
 // The "Set Priors" handler of either form (three rows for the herd-posterior
-// form, four for the sample-size form, whose row 2 may be a singleton).
-void SetPriors(Services& services, std::span<PriorRow> rows, PriorForm form);
+// form, four for the sample-size form, whose row 2 may be a singleton); a
+// field that fails its check goes to `field_in_error`.
+void SetPriors(Services& services, std::span<PriorRow> rows, PriorForm form, TextField*& field_in_error);
 
 }  // namespace korvex

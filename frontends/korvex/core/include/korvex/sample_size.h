@@ -26,6 +26,9 @@ class CurvePicture {
 
 inline constexpr std::string_view kPictureFile = "Plumex.bmp";
 inline constexpr std::string_view kNotSatisfied = "Not Satisfied!";
+// A fixed-sample Calculate before either method of the "Fixed n" tab is chosen.
+inline constexpr std::string_view kNoFixedMethod =
+    "Please choose the method for the fixed sample size: Hypergeometric or Binomial.";
 
 class SampleSizeForm {
  public:
@@ -62,6 +65,9 @@ class SampleSizeForm {
   TextField monte_carlo_size, burn_in, max_population_size, max_sample_size;
 
   int tab = kPriorsTab;
+  // The field the last handler's failed check is about (the window puts the
+  // focus there), or null.
+  TextField* field_in_error = nullptr;
   bool set_priors_enabled = true;
   bool exit_enabled = true;
   bool help_enabled = true;
