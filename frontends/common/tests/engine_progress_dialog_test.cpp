@@ -20,6 +20,7 @@
 
 #include <signal.h>
 
+#include "platform/ui/qt_test_steps.h"
 #include "test_support.h"
 
 namespace frontends {
@@ -54,8 +55,16 @@ class DialogWatch : public QObject {
   }
 };
 
-// Runs `step` `ms` milliseconds from now, inside whatever event loop runs then.
-void After(int ms, std::function<void()> step) { QTimer::singleShot(ms, qApp, std::move(step)); }
+using platform::ui::testing::When;
+
+EngineProgressDialog* ShownDialog() { return qobject_cast<EngineProgressDialog*>(QApplication::activeModalWidget()); }
+
+// Cancels a run the test did not end, so that a failing test cannot hang.
+void CancelLater() {
+  QTimer::singleShot(20000, qApp, [] {
+    if (EngineProgressDialog* dialog = ShownDialog()) dialog->reject();
+  });
+}
 
 class ProgressDialogTest : public ::testing::Test {
  protected:
@@ -67,7 +76,7 @@ class ProgressDialogTest : public ::testing::Test {
 TEST_F(ProgressDialogTest, SlowEngineKeepsTheWindowPaintingAndCancelEndsIt) {
   WriteEngine(program.Path(), "tovrel4",
               "echo $$ > pid.txt; i=0; while [ $i -lt 400 ]; do i=$((i+1)); echo \"progress $i 400\" >&2; "
-              "sleep 0.05; done; echo finished > done.txt");
+              "sleep 0.1; done; echo finished > done.txt");
   PaintCounter window;
   window.resize(200, 100);
   window.show();
@@ -77,26 +86,31 @@ TEST_F(ProgressDialogTest, SlowEngineKeepsTheWindowPaintingAndCancelEndsIt) {
   int paintsBefore = 0, paintsDuring = 0;
   QString title, name, elapsed, bar;
   int barMaximum = -1, barValue = -1;
-  After(700, [&] {
-    dialog = qobject_cast<EngineProgressDialog*>(QApplication::activeModalWidget());
-    paintsBefore = window.paints;
-    window.update();  // a paint request the event loop must serve while the engine runs
-  });
-  After(1100, [&] {
-    paintsDuring = window.paints;
-    if (!dialog) return;
-    title = dialog->windowTitle();
-    name = dialog->findChild<QLabel*>("engineName")->text();
-    elapsed = dialog->findChild<QLabel*>("elapsedTime")->text();
-    const auto* progress = dialog->findChild<QProgressBar*>("engineProgressBar");
-    barMaximum = progress->maximum();
-    barValue = progress->value();
-    bar = progress->text();
-    const QString folder = FRONTENDS_ARTIFACT_DIR;
-    QDir().mkpath(folder);
-    dialog->grab().save(folder + "/progress-dialog.png");
-    dialog->findChild<QPushButton*>("cancelButton")->click();
-  });
+  CancelLater();
+  When(
+      [&] {
+        dialog = ShownDialog();
+        return dialog && dialog->findChild<QProgressBar*>("engineProgressBar")->value() > 0;
+      },
+      [&] {
+        title = dialog->windowTitle();
+        name = dialog->findChild<QLabel*>("engineName")->text();
+        elapsed = dialog->findChild<QLabel*>("elapsedTime")->text();
+        const auto* progress = dialog->findChild<QProgressBar*>("engineProgressBar");
+        barMaximum = progress->maximum();
+        barValue = progress->value();
+        bar = progress->text();
+        paintsBefore = window.paints;
+        window.update();  // a paint request the event loop must serve while the engine runs
+        When([&] { return window.paints > paintsBefore; },
+             [&] {
+               paintsDuring = window.paints;
+               const QString folder = FRONTENDS_ARTIFACT_DIR;
+               QDir().mkpath(folder);
+               dialog->grab().save(folder + "/progress-dialog.png");
+               dialog->findChild<QPushButton*>("cancelButton")->click();
+             });
+      });
 
   const EngineOutcome outcome = RunEngineWithProgress("tovrel4", "Korvex", &window, program.Path());
 
@@ -115,12 +129,17 @@ TEST_F(ProgressDialogTest, SlowEngineKeepsTheWindowPaintingAndCancelEndsIt) {
 }
 
 TEST_F(ProgressDialogTest, EngineWithoutProgressLinesShowsABusyBar) {
-  WriteEngine(program.Path(), "kiv2", "sleep 0.8; echo 'kiv2: bhinput.txt: too few items' >&2; exit 1");
+  // The engine goes on once the test has seen its dialog.
+  WriteEngine(program.Path(), "kiv2",
+              "i=0; while [ ! -f go ] && [ $i -lt 1000 ]; do i=$((i+1)); sleep 0.02; done; "
+              "echo 'kiv2: bhinput.txt: too few items' >&2; exit 1");
   int barMaximum = -1;
-  After(600, [&] {
-    if (auto* dialog = qobject_cast<EngineProgressDialog*>(QApplication::activeModalWidget()))
-      barMaximum = dialog->findChild<QProgressBar*>("engineProgressBar")->maximum();
-  });
+  CancelLater();
+  When([] { return ShownDialog() != nullptr; },
+       [&] {
+         barMaximum = ShownDialog()->findChild<QProgressBar*>("engineProgressBar")->maximum();
+         testing::WriteFile("go", "");
+       });
   const EngineOutcome outcome = RunEngineWithProgress("kiv2", "Korvex", nullptr, program.Path());
   EXPECT_EQ(barMaximum, 0);  // busy
   EXPECT_EQ(outcome.end, EngineOutcome::End::Exited);

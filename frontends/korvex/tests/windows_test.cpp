@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +24,7 @@
 #include "frontends/engine_progress_dialog.h"
 #include "korvex_test_support.h"
 #include "korvex_windows.h"
+#include "platform/ui/qt_test_steps.h"
 
 namespace korvex {
 namespace {
@@ -370,21 +372,27 @@ class ResponsiveRunTest : public KorvexTest {
 TEST_F(ResponsiveRunTest, SlowEngineKeepsTheWindowPaintingAndCancelIsAFailedRun) {
   WriteEngine("wendo1",
               "echo $$ > wendo1.pid; i=0; while [ $i -lt 2000 ]; do i=$((i+1)); echo \"progress $i 2000\" >&2; "
-              "sleep 0.02; done");
+              "sleep 0.05; done");
   SampleWindowTest::Fill(&w);
   Type(&w, "txtsn", "40");  // a result shown before
   PaintCount count;
   w.installEventFilter(&count);
   int before = -1, during = -1;
-  QTimer::singleShot(700, &w, [&] {
-    before = count.paints;
-    w.update();
+  QTimer::singleShot(20000, &w, [] {  // a failing test does not hang
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
   });
-  QTimer::singleShot(1100, &w, [&] {
-    during = count.paints;
-    if (auto* dialog = QApplication::activeModalWidget())
-      if (auto* cancel = dialog->findChild<QPushButton*>("cancelButton")) cancel->click();
-  });
+  platform::ui::testing::When(
+      [] { return QApplication::activeModalWidget() != nullptr; },
+      [&] {
+        before = count.paints;
+        w.update();  // served while the engine runs
+        platform::ui::testing::When(
+            [&] { return count.paints > before; },
+            [&] {
+              during = count.paints;
+              QApplication::activeModalWidget()->findChild<QPushButton*>("cancelButton")->click();
+            });
+      });
   Click(&w, "cmdcal");
   EXPECT_GT(during, before);
   EXPECT_EQ(Messages(), std::vector<std::string>{"The run of the engine wendo1 was cancelled."});
