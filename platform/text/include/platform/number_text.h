@@ -22,8 +22,25 @@ namespace platform {
 // Non-finite values give "NaN" or "Inf".
 std::string GeneralMagnitudeText(double v, std::string_view decimalPoint, bool leadingZero);
 
+// GeneralMagnitudeText appended to `out`.
+void AppendGeneralMagnitude(std::string& out, double v, std::string_view decimalPoint, bool leadingZero);
+
 // The standard number-to-text conversion, in `locale`.
 std::string StandardText(double v, const QLocale& locale = QLocale());
+
+// StandardText for many numbers: the locale's symbols are looked up once.
+class StandardNumberWriter {
+ public:
+  explicit StandardNumberWriter(const QLocale& locale = QLocale());
+  // StandardText(v) appended to `out`.
+  void Append(std::string& out, double v) const;
+  [[nodiscard]] std::string Text(double v) const;
+
+ private:
+  std::string decimalPoint_;
+  std::string negativeSign_;
+  std::string positiveSign_;
+};
 
 // A text as a number in `locale`: surrounding blanks allowed, no group
 // separators, finite values only ("inf", "nan", "1,500" in English and "1.500"
