@@ -36,9 +36,13 @@ platform::ui::UiServices& Ui() {
   return Services().ui ? *Services().ui : headless;
 }
 
-platform::ui::Clipboard& LibraryClipboard() {
+platform::ui::Clipboard& ProcessClipboard() {
   static platform::ui::MemoryClipboard own;
-  return Services().clipboard ? *Services().clipboard : own;
+  return own;
+}
+
+platform::ui::Clipboard& LibraryClipboard() {
+  return Services().clipboard ? *Services().clipboard : ProcessClipboard();
 }
 
 std::unique_ptr<ProgressWindow> MakeProgressWindow() {

@@ -58,6 +58,18 @@ TEST_F(CopyToClipboard, NumbersTakeTheUsersDecimalSeparator) {
   EXPECT_EQ(board.text(), "1,5\t\r\n-1234,125\t\r\n");
 }
 
+// The first row is read as the grid reads its labels: a cell there without a
+// text leaves it and the rest of that row empty.
+TEST_F(CopyToClipboard, FirstRowCellWithoutATextEndsThatRow) {
+  HostValue a = HostValue::Array(HostArray::Variants(2, 3));
+  a.AsArray().Set(1, 1, HostValue::Text("Site"));
+  a.AsArray().Set(1, 2, HostValue::Error(2007));
+  a.AsArray().Set(1, 3, HostValue::Double(2));
+  a.AsArray().Set(2, 1, HostValue::Double(0.5));
+  CopyMatrixToClipboard(a);
+  EXPECT_EQ(board.text(), "Site\t\t\t\r\n0.5\t\t\t\r\n");
+}
+
 TEST_F(CopyToClipboard, FailuresPassToTheCaller) {
   board.set_text("kept");
   EXPECT_THROW(CopyMatrixToClipboard(HostValue::Double(1)), HostError);

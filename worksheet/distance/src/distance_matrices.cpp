@@ -30,7 +30,7 @@ void EmitMatrixResult(HostValue& v, std::int32_t toFile, HostValue& result) {
   } else if (CellCount(v) > MaxResultCells()) {
     CopyMatrixToClipboard(v);
   }
-  result = v;
+  result = std::move(v);
 }
 
 // ---- shared pieces ------------------------------------------------------------------------

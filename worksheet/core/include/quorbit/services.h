@@ -37,6 +37,8 @@ LibraryServices& Services();
 platform::ui::UiServices& Ui();
 // The installed clipboard, or the process's own.
 platform::ui::Clipboard& LibraryClipboard();
+// The clipboard held in the process.
+platform::ui::Clipboard& ProcessClipboard();
 // A new progress window from the installed factory, or one that shows nothing.
 std::unique_ptr<ProgressWindow> MakeProgressWindow();
 // Lets the host process its pending window messages (nothing when headless).

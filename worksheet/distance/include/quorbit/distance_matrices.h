@@ -21,7 +21,7 @@ namespace quorbit {
 
 // With toFile nonzero the array is filed (FileDistanceMatrix); otherwise an
 // array of more than MaxResultCells cells is copied to the clipboard and
-// still returned whole. Then result := v.
+// still returned whole. Then v moves into the result.
 void EmitMatrixResult(HostValue& v, std::int32_t toFile, HostValue& result);
 // Writes v to a temporary file (WriteMatrixTempFile; an empty name gives a
 // new unique one) and replaces v by the 2 x 1 array of host values

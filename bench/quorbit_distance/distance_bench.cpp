@@ -1,0 +1,51 @@
+// dEuclidean of a 2000 x 20 table, the result 4 million cells: returned to a
+// host that takes arrays of that size (registered major version 16), and the
+// large-result path of a host that does not (no host registered: the array
+// is returned and also copied to the clipboard as text). The two run
+// alternately; the ratio of their times is the clipboard copy's cost.
+#include <benchmark/benchmark.h>
+
+#include <QLocale>
+
+#include "quorbit/distance_matrices.h"
+#include "quorbit/library_state.h"
+#include "quorbit/services.h"
+
+namespace {
+
+using quorbit::HostArray;
+using quorbit::HostValue;
+
+// Values without a simple structure, a few decimals each.
+HostValue Table(std::int32_t r, std::int32_t c) {
+  HostArray a = HostArray::Doubles(r, c);
+  for (std::int32_t i = 1; i <= r; ++i)
+    for (std::int32_t j = 1; j <= c; ++j) a.SetDouble(i, j, ((131 * i + 71 * j + 17 * i * j) % 997) / 8.0);
+  return HostValue::Array(std::move(a));
+}
+
+void RunEuclidean(benchmark::State& state, std::int32_t hostMajorVersion) {
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  quorbit::Library.HostMajorVersion = hostMajorVersion;
+  const HostValue data = Table(static_cast<std::int32_t>(state.range(0)), 20);
+  HostValue result;
+  for (auto _ : state) {
+    quorbit::dEuclidean(result, data, 0);
+    benchmark::DoNotOptimize(result);
+  }
+  if (!result.IsArray()) state.SkipWithError("dEuclidean failed");
+  state.counters["clipboard_MB"] = static_cast<double>(quorbit::LibraryClipboard().text().size()) / 1e6;
+  quorbit::LibraryClipboard().set_text({});
+}
+
+void BM_EuclideanModernHost(benchmark::State& state) { RunEuclidean(state, 16); }
+void BM_EuclideanViaClipboard(benchmark::State& state) { RunEuclidean(state, 0); }
+
+BENCHMARK(BM_EuclideanModernHost)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_EuclideanViaClipboard)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_EuclideanModernHost)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_EuclideanViaClipboard)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+}  // namespace
+
+BENCHMARK_MAIN();
