@@ -6,10 +6,11 @@
 
 namespace platform::ui {
 
+bool QtClipboard::available() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+
 namespace {
 QClipboard& open_clipboard() {
-  QClipboard* board =
-      qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
+  QClipboard* board = QtClipboard::available() ? QGuiApplication::clipboard() : nullptr;
   if (!board) throw ClipboardError("Cannot open clipboard");
   return *board;
 }

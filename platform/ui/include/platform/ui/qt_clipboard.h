@@ -8,6 +8,9 @@ namespace platform::ui {
 
 class QtClipboard : public Clipboard {
  public:
+  // True when the program runs a QGuiApplication, so that the desktop's
+  // clipboard can be opened.
+  static bool available();
   void set_text(std::string_view text) override;
   std::string text() override;
 };
