@@ -10,17 +10,22 @@
 #include <calc/SampleSizeSearch.h>
 #include <calc/TableWriter.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStringList>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -61,6 +66,26 @@ void addFieldRow(QGridLayout* grid, int row, const QString& label, QWidget* fiel
   grid->addWidget(new QLabel(label, field->parentWidget()), row, 0);
   grid->addWidget(field, row, 1);
   if (!unit.isEmpty()) grid->addWidget(new QLabel(unit, field->parentWidget()), row, 2);
+}
+
+// The lines of a list can be selected and copied: Ctrl+C or the context
+// menu's "Copy" puts the selected lines (every line when none is selected) on
+// the clipboard, one a line.
+void makeCopyable(QListWidget* list) {
+  list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  auto* copy = new QAction("Copy", list);
+  copy->setObjectName("copyLines");
+  copy->setShortcut(QKeySequence::Copy);
+  copy->setShortcutContext(Qt::WidgetShortcut);
+  QObject::connect(copy, &QAction::triggered, list, [list] {
+    QStringList lines;
+    const bool all = list->selectedItems().isEmpty();
+    for (int row = 0; row < list->count(); ++row)
+      if (all || list->item(row)->isSelected()) lines << list->item(row)->text();
+    QGuiApplication::clipboard()->setText(lines.join('\n'));
+  });
+  list->addAction(copy);
+  list->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 QHBoxLayout* buttonRow(QPushButton* first, QPushButton* second) {
@@ -130,6 +155,7 @@ QWidget* TQuintaraMainForm::buildSampleSizeTab() {
   SSListHeader->setFont(fixed);
   SSListBox = named(new QListWidget(page), "SSListBox");
   SSListBox->setFont(fixed);
+  makeCopyable(SSListBox);
   SSListBox->setMinimumHeight(160);
 
   CalcButton = button("CalcButton", "Calculate", page);

@@ -12,9 +12,11 @@ namespace quintara {
 
 namespace {
 
+// A result the user can select and copy.
 QLabel* namedLabel(const char* name, QWidget* parent, const QString& text = {}) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(name);
+  label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   return label;
 }
 

@@ -7,7 +7,9 @@
 #include <platform/testing/scratch_folder.h>
 #include <platform/ui/recording_ui.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -469,6 +471,25 @@ TEST_F(QuintaraWindowsTest, SampleSizeListsEveryIterationAndShowsTheResult) {
   EXPECT_EQ(ui.wait_cursor_shown, 1);
   EXPECT_EQ(ui.wait_cursor_depth, 0);
   EXPECT_EQ(QApplication::focusWidget(), form.ssSensEdit);
+}
+
+TEST_F(QuintaraWindowsTest, IterationLinesAndResultsCanBeCopied) {
+  fillSampleSizeTab(form, "5", "98");
+  form.CalcButton->click();
+  ASSERT_EQ(form.SSListBox->count(), 9);
+  QAction* copy = form.SSListBox->findChild<QAction*>("copyLines");
+  ASSERT_NE(copy, nullptr);
+  copy->trigger();  // nothing selected: every line
+  EXPECT_EQ(QGuiApplication::clipboard()->text().split('\n'), listLines(*form.SSListBox));
+
+  form.SSListBox->item(1)->setSelected(true);
+  form.SSListBox->item(3)->setSelected(true);
+  form.SSListBox->setFocus();
+  QTest::keyClick(form.SSListBox, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "  2    100      5    0.363466\n  4    150      6    0.122760");
+
+  // The result windows' values can be selected too.
+  EXPECT_TRUE(windows.SSResultsForm.LSampSize->textInteractionFlags() & Qt::TextSelectableByMouse);
 }
 
 TEST_F(QuintaraWindowsTest, SampleSizeFailuresAndRefusals) {

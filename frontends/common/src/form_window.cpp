@@ -1,9 +1,16 @@
 #include "frontends/form_window.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPalette>
+#include <QStyle>
 #include <QTabWidget>
+
+#include <algorithm>
 
 namespace frontends {
 
@@ -30,6 +37,27 @@ void ShowField(QLineEdit* edit, const TextField& field) {
   QPalette palette = edit->palette();
   palette.setColor(QPalette::Base, QApplication::palette().color(RoleOf(field.shade)));
   edit->setPalette(palette);
+}
+
+void FitWidth(QLineEdit* edit, std::string_view longest) {
+  const int text = edit->fontMetrics().horizontalAdvance(QString::fromUtf8(longest.data(), longest.size()));
+  // The frame, the text margins and a blank's worth of room on each side.
+  const int room = 2 * edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + edit->textMargins().left() +
+                   edit->textMargins().right() + 2 * edit->fontMetrics().horizontalAdvance(' ') + 4;
+  edit->setMinimumWidth(std::max(edit->minimumWidth(), text + room));
+}
+
+QAction* AddSavePicture(QWidget* window, QWidget* picture, std::function<void()> save) {
+  auto* action = new QAction("Save picture...", window);
+  action->setObjectName("savePicture");
+  QObject::connect(action, &QAction::triggered, window, [save = std::move(save)] { save(); });
+  auto* menus = new QMenuBar(window);
+  menus->setObjectName("menuBar");
+  menus->addMenu("&File")->addAction(action);
+  window->layout()->setMenuBar(menus);
+  picture->addAction(action);
+  picture->setContextMenuPolicy(Qt::ActionsContextMenu);
+  return action;
 }
 
 QLineEdit* FormWindow::Bind(QLineEdit* edit, TextField& field) {

@@ -1,6 +1,7 @@
 #include "frontends/plot_image.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <type_traits>
 
@@ -73,9 +74,17 @@ QImage RenderPlot(const PlotScene& scene) {
 
 QImage PlotSampleSizeCurve(const SampleSizePlotData& data) { return RenderPlot(BuildSampleSizePlot(data)); }
 
-std::optional<std::string> SavePicture(const QImage& image, const std::filesystem::path& file) {
-  if (!image.isNull() && image.save(QString::fromStdString(file.string()), "BMP")) return std::nullopt;
+namespace {
+
+std::optional<std::string> SaveAs(const QImage& image, const std::filesystem::path& file, const char* format) {
+  if (!image.isNull() && image.save(QString::fromStdString(file.string()), format)) return std::nullopt;
   return "The picture could not be saved as \"" + file.string() + "\".";
+}
+
+}  // namespace
+
+std::optional<std::string> SavePicture(const QImage& image, const std::filesystem::path& file) {
+  return SaveAs(image, file, "BMP");
 }
 
 bool SavePictureOrTell(platform::ui::UiServices& ui, const FrontEnd& program, const QImage& image,
@@ -83,6 +92,19 @@ bool SavePictureOrTell(platform::ui::UiServices& ui, const FrontEnd& program, co
   const std::optional<std::string> failure = SavePicture(image, file);
   if (failure) ShowMessage(ui, program, *failure);
   return !failure;
+}
+
+void SavePictureChosenByUser(const Services& services, const QImage& image, std::string_view suggested) {
+  platform::ui::SaveFileRequest request;
+  request.caption = "Save picture";
+  request.filter = "Bitmap picture|*.bmp|PNG picture|*.png";
+  request.default_extension = "bmp";
+  request.initial_name = std::string(suggested);
+  const std::optional<std::string> name = services.ui.save_file_name(request);
+  if (!name) return;
+  std::string extension = std::filesystem::path(*name).extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (const auto failure = SaveAs(image, *name, extension == ".png" ? "PNG" : "BMP")) Say(services, *failure);
 }
 
 }  // namespace frontends

@@ -117,6 +117,8 @@ GlimmoraWindow::GlimmoraWindow(Services services, QWidget* parent)
     statistic_labels_[i]->setObjectName(QString("lblstat_%1").arg(i));
     statistic_labels_[i]->on_double_click = [this, i] { Handle([&] { form_.StatisticLabelDoubleClicked(i); }); };
     statistics_[i] = Edit(QString("txtstat_%1").arg(i).toUtf8().constData(), stats);
+    statistics_[i]->setReadOnly(true);
+    frontends::FitWidth(statistics_[i], "0.0000000000");  // up to nine decimals
     tg->addWidget(statistic_labels_[i], i, 0, Qt::AlignRight);
     tg->addWidget(statistics_[i], i, 1);
   }
@@ -147,6 +149,13 @@ GlimmoraWindow::GlimmoraWindow(Services services, QWidget* parent)
   left->addLayout(buttons);
   left->addStretch();
   auto* top = new QHBoxLayout(this);
+  frontends::AddSavePicture(this, picture_label_, [this] {
+    if (picture_.isNull()) {
+      Say(services_, "There is no picture to save yet: \"Set Priors\" draws it.");
+      return;
+    }
+    frontends::SavePictureChosenByUser(services_, picture_, kPicture);
+  });
   top->addLayout(left);
   top->addWidget(picture_label_, 0, Qt::AlignTop);
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -131,6 +133,28 @@ TEST_F(GlimmoraWindowTest, SetPriorsShowsTheResultsAndSavesThePicture) {
   EXPECT_EQ(Text(&window, "txtstat_0"), "");
   EXPECT_TRUE(window.picture().isNull());
   EXPECT_TRUE(Find<QLabel>(&window, "Pic1")->pixmap().isNull());
+}
+
+TEST_F(GlimmoraWindowTest, StatisticsShowWholeAndThePictureCanBeSaved) {
+  window.show();
+  QApplication::processEvents();
+  for (int i = 0; i < 5; ++i) {
+    QLineEdit* statistic = Find(&window, QString("txtstat_%1").arg(i).toUtf8().constData());
+    EXPECT_GT(statistic->width(), statistic->fontMetrics().horizontalAdvance("0.123456789")) << i;
+  }
+  auto* save = window.findChild<QAction*>("savePicture");
+  ASSERT_NE(save, nullptr);
+  save->trigger();  // nothing drawn yet
+  EXPECT_EQ(Messages().size(), 1u);
+  EXPECT_TRUE(ui.save_requests.empty());
+
+  ui.clear();
+  Engine(QkvOutputText(2, 3));
+  Click(&window, "cmdset");
+  ui.choose_next_save_file((std::filesystem::current_path() / "prior.png").string());
+  save->trigger();
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(QImage("prior.png").size(), window.picture().size());
 }
 
 TEST_F(GlimmoraWindowTest, TypedShapesAndAFailedRun) {

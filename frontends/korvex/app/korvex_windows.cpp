@@ -227,7 +227,10 @@ HerdPosteriorWindow::HerdPosteriorWindow(Services& services, Navigation navigati
   auto* ov = new QGridLayout(out_box);
   QLineEdit* interval_percent = Bind(Edit(out_box, "txtCI"), form_.interval_percent);
   std::array<QLineEdit*, 4> results{};
-  for (int i = 0; i < 4; ++i) results[i] = Bind(Edit(out_box, Indexed("txtout", i)), form_.results[i]);
+  for (int i = 0; i < 4; ++i) {
+    results[i] = Bind(Edit(out_box, Indexed("txtout", i)), form_.results[i]);
+    frontends::FitWidth(results[i], "0.0123456789012345");  // up to 15 significant digits
+  }
   ov->addWidget(Label(out_box, "P(H_0|data) :", "lblout_0"), 0, 0);
   ov->addWidget(results[0], 0, 1, 1, 3);
   ov->addWidget(Label(out_box, "Est. prev :", "lblout_1"), 1, 0);
@@ -387,6 +390,7 @@ SampleSizeWindow::SampleSizeWindow(Services& services, Navigation navigation, QW
   auto* ss = new QGroupBox("Calculated n_c", result);
   ss->setObjectName("frmSS");
   QLineEdit* found_sample_size = Bind(Edit(ss, "txtsn"), form_.found_sample_size);
+  frontends::FitWidth(found_sample_size, kNotSatisfied);
   (new QVBoxLayout(ss))->addWidget(found_sample_size);
   rg->addWidget(ss, 0, 1);
   auto* xc = new QGroupBox("Value of x_c achieving criterion", result);
@@ -398,6 +402,8 @@ SampleSizeWindow::SampleSizeWindow(Services& services, Navigation navigation, QW
   listing_ = new QPlainTextEdit(result);
   listing_->setObjectName("txtoutput");
   listing_->setReadOnly(true);
+  // Read-only, but the records can be selected and copied (Ctrl+C or the context menu).
+  listing_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   listing_->setLineWrapMode(QPlainTextEdit::NoWrap);
   listing_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   listing_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -476,6 +482,8 @@ SampleSizeWindow::SampleSizeWindow(Services& services, Navigation navigation, QW
   (new QVBoxLayout(graph))->addWidget(picture_label_);
   tabs_->addTab(graph, "Graph");
   picture_ = std::make_unique<Picture>(picture_label_);
+  frontends::AddSavePicture(this, picture_label_,
+                            [this] { frontends::SavePictureChosenByUser(services_, picture_->image(), kPictureFile); });
 
   auto* buttons = new QHBoxLayout;
   set_priors_ = Button(this, "Set Priors", "cmdset");

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QImage>
@@ -287,6 +289,40 @@ TEST_F(SampleWindowTest, GraphIsEmptyAfterAnApproximateRunThatFollowedAnExactOne
   EXPECT_EQ(Text(&w, "txtsn"), "17");
   EXPECT_FALSE(HasBlue(w.picture()));
   EXPECT_FALSE(HasBlue(QImage("Plumex.bmp")));
+}
+
+TEST_F(SampleWindowTest, ResultsAreReadableAndThePictureCanBeSavedUnderAnyName) {
+  w.show();
+  FillValid();
+  Engine({{"noutput.txt", Record(1, 0, 0.5) + Record(2, 0, 0.96)}});
+  Click(&w, "cmdcal");
+  QPlainTextEdit* listing = Find<QPlainTextEdit>(&w, "txtoutput");
+  EXPECT_TRUE(listing->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+  listing->selectAll();
+  listing->copy();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), listing->toPlainText());
+
+  auto* save = w.findChild<QAction*>("savePicture");
+  ASSERT_NE(save, nullptr);
+  EXPECT_TRUE(Find<QLabel>(&w, "Pic1")->actions().contains(save));  // also the picture's context menu
+  ui.choose_next_save_file((std::filesystem::current_path() / "my curve.png").string());
+  save->trigger();
+  ASSERT_EQ(ui.save_requests.size(), 1u);
+  EXPECT_EQ(ui.save_requests[0].initial_name, "Plumex.bmp");
+  const QImage saved("my curve.png");
+  EXPECT_EQ(saved.size(), w.picture().size());
+  EXPECT_TRUE(HasBlue(saved));
+}
+
+TEST(HerdWindowLayout, ResultFieldsShowTheirLongestText) {
+  platform::ui::testing::RecordingUi ui;
+  Services services{ui, frontends::kKorvex, {}};
+  HerdPosteriorWindow w(services, Navigation{});
+  w.show();
+  Find<QTabWidget>(&w, "SSTab1")->setCurrentIndex(1);
+  QApplication::processEvents();
+  QLineEdit* result = Find(&w, "txtout_0");
+  EXPECT_GT(result->width(), result->fontMetrics().horizontalAdvance("0.0123456789012345"));
 }
 
 TEST_F(SampleWindowTest, TheFocusLandsOnTheFieldThatFailed) {

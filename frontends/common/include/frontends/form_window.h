@@ -7,17 +7,27 @@
 
 #include <QWidget>
 
+#include <functional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "frontends/text_field.h"
 
+class QAction;
 class QLineEdit;
 
 namespace frontends {
 
 // Shows a field in its text box: text, enabled, shown, read-only and shade.
 void ShowField(QLineEdit* edit, const TextField& field);
+
+// Makes `edit` at least wide enough to show `longest` whole.
+void FitWidth(QLineEdit* edit, std::string_view longest);
+
+// Adds "Save picture..." to a window: a File menu above its layout and the
+// context menu of the picture. `save` runs when the user chooses it.
+QAction* AddSavePicture(QWidget* window, QWidget* picture, std::function<void()> save);
 
 class FormWindow : public QWidget {
  public:

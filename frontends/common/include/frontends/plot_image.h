@@ -35,4 +35,10 @@ std::optional<std::string> SavePicture(const QImage& image, const std::filesyste
 bool SavePictureOrTell(platform::ui::UiServices& ui, const FrontEnd& program, const QImage& image,
                        const std::filesystem::path& file);
 
+// "Save picture...": asks for a file name (`suggested` offered first) and
+// saves the picture there, as PNG when the name ends in .png and as a bitmap
+// otherwise; a failure shows its message. Nothing happens when the user
+// cancels.
+void SavePictureChosenByUser(const Services& services, const QImage& image, std::string_view suggested);
+
 }  // namespace frontends
