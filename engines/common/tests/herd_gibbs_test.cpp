@@ -46,7 +46,9 @@ TEST(HerdGibbs, TallyCountsTheRoundsOfTheChainAndTendsToTheExactShare) {
     for (int r = 0; r < 1010; ++r) {
       const bool counted = (kept[r] <= 0.1) == below;
       favourable += counted;
-      if (r == 999) EXPECT_EQ(std::accumulate(tally.by_batch.begin(), tally.by_batch.end(), 0), favourable);
+      if (r == 999) {
+        EXPECT_EQ(std::accumulate(tally.by_batch.begin(), tally.by_batch.end(), 0), favourable);
+      }
     }
     EXPECT_EQ(tally.favourable, favourable);
   }
