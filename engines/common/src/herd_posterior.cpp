@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <string>
 
 #include "engines/engine_error.h"
@@ -24,6 +26,32 @@ int UnitsPerBlock(int units) { return std::max(kUnitsPerBlock, (units + kMaxBloc
 // The probability of a reactor count below which its posterior is formed
 // again in extended precision (the fast sums use doubles).
 constexpr long double kSmallestDoubleMass = 1e-200L;
+// The sums leave out the hypergeometric terms below kLeftOutTerm of their
+// mode and the products of the two beta-binomial rows below kLeftOutTerm
+// (the masses of the diseased units in the sample sum to 1), and keep a bound
+// of all they left out. A count whose mass is not at least 1 / kLeftOutShare
+// times that bound is formed again with every term: the probabilities
+// differ from the full sums by less than kLeftOutShare, relative.
+constexpr double kLeftOutTerm = 1e-40;
+constexpr long double kLeftOutShare = 1e-17L;
+
+// out[q] += t * in[q], q < count: the inner loop of the correlation, four
+// doubles an operation where the processor has AVX2 (a separate multiply and
+// add, so each element is rounded as in the plain loop on every machine).
+__attribute__((target_clones("avx2", "default"))) void Accumulate(double* __restrict out, const double* __restrict in,
+                                                                  double t, std::size_t count) {
+  using Quad = double __attribute__((vector_size(32)));
+  const Quad factor = {t, t, t, t};
+  std::size_t q = 0;
+  for (; q + 4 <= count; q += 4) {
+    Quad from, to;
+    std::memcpy(&from, in + q, sizeof(Quad));
+    std::memcpy(&to, out + q, sizeof(Quad));
+    to += factor * from;
+    std::memcpy(out + q, &to, sizeof(Quad));
+  }
+  for (; q < count; ++q) out[q] += t * in[q];
+}
 
 long double LogGamma(long double x) {
   int sign = 0;
@@ -148,27 +176,33 @@ void HerdPosterior::CheckCounts(int n, int k) const {
 }
 
 template <typename F>
-void HerdPosterior::ForEachSampleCount(int n, int d, F&& f) const {
+double HerdPosterior::ForEachSampleCount(int n, int d, double floor, F&& f) const {
   const int N = herd_size_;
   const int lo = std::max(0, n - N + d), hi = std::min(d, n);
   // Start at the mode, where the probability is at least 1/(n + 1), and walk
-  // outwards with the ratio recurrences: what underflows is negligible.
+  // outwards with the ratio recurrences, each way until the terms fall below
+  // the floor: the terms fall from the mode on, so each left is below the last.
   const long long mode_estimate = (static_cast<long long>(n) + 1) * (d + 1) / (N + 2);
   const int mode = static_cast<int>(std::clamp<long long>(mode_estimate, lo, hi));
   const double at_mode =
       static_cast<double>(std::exp(LogChoose(d, mode) + LogChoose(N - d, n - mode) - LogChoose(N, n)));
+  const double least = std::max(floor * at_mode, std::numeric_limits<double>::min());
   const double* r = reciprocal_.data();
   f(mode, at_mode);
+  double left_out = 0;
   double h = at_mode;
-  for (int i = mode; i < hi && h > 0; ++i) {
+  int i = mode;
+  for (; i < hi && h >= least; ++i) {
     h *= static_cast<double>(d - i) * (n - i) * r[i + 1] * r[N - d - n + i + 1];
     f(i + 1, h);
   }
+  left_out += h * (hi - i);
   h = at_mode;
-  for (int i = mode; i > lo && h > 0; --i) {
+  for (i = mode; i > lo && h >= least; --i) {
     h *= static_cast<double>(i) * (N - d - n + i) * r[d - i + 1] * r[n - i + 1];
     f(i - 1, h);
   }
+  return left_out + h * (i - lo);
 }
 
 std::vector<long double> HerdPosterior::ReactorLikelihood(int n, int k) const {
@@ -200,7 +234,7 @@ std::vector<double> HerdPosterior::Posterior(int n, int k) const {
   for (int d = 0; d <= herd_size_; ++d) {
     if (prior_[d] == 0) continue;
     long double likelihood = 0;
-    ForEachSampleCount(n, d, [&](int i, double h) { likelihood += h * s[i]; });
+    ForEachSampleCount(n, d, 0.0, [&](int i, double h) { likelihood += h * s[i]; });
     weight[d] = prior_[d] * likelihood;
     total += weight[d];
   }
@@ -210,8 +244,9 @@ std::vector<double> HerdPosterior::Posterior(int n, int k) const {
   return post;
 }
 
-DesignProbability::DesignProbability(const HerdPosterior& posterior, int n, int limit) : posterior_(posterior), n_(n) {
-  posterior.CheckCounts(n, 0);
+void DesignProbability::SumHerds(int limit, double floor) {
+  const HerdPosterior& posterior = posterior_;
+  const int n = n_;
   const std::vector<double>& prior = posterior.Prior();
   const int units = posterior.HerdSize() + 1;
   const int per_block = UnitsPerBlock(units);
@@ -219,6 +254,7 @@ DesignProbability::DesignProbability(const HerdPosterior& posterior, int n, int 
   const std::size_t width = static_cast<std::size_t>(n) + 1;
   // Per block: the sums over its d <= limit, then over its d > limit.
   std::vector<double> partial(static_cast<std::size_t>(blocks) * 2 * width, 0.0);
+  std::vector<double> left_out(static_cast<std::size_t>(blocks), 0.0);
   ParallelFor(blocks, static_cast<double>(units) * width, [&](int block) {
     double* low = partial.data() + static_cast<std::size_t>(block) * 2 * width;
     double* high = low + width;
@@ -227,11 +263,12 @@ DesignProbability::DesignProbability(const HerdPosterior& posterior, int n, int 
       const double w = prior[d];
       if (w == 0) continue;
       double* side = d <= limit ? low : high;
-      posterior.ForEachSampleCount(n, d, [&](int i, double h) { side[i] += w * h; });
+      left_out[block] += w * posterior.ForEachSampleCount(n, d, floor, [&](int i, double h) { side[i] += w * h; });
     }
   });
   low_.assign(width, 0.0);
   high_.assign(width, 0.0);
+  left_out_ = 0;
   for (int block = 0; block < blocks; ++block) {
     const double* low = partial.data() + static_cast<std::size_t>(block) * 2 * width;
     const double* high = low + width;
@@ -239,7 +276,14 @@ DesignProbability::DesignProbability(const HerdPosterior& posterior, int n, int 
       low_[i] += low[i];
       high_[i] += high[i];
     }
+    left_out_ += left_out[block];
   }
+}
+
+DesignProbability::DesignProbability(const HerdPosterior& posterior, int n, int limit)
+    : posterior_(posterior), n_(n), limit_(limit) {
+  posterior.CheckCounts(n, 0);
+  SumHerds(limit, kLeftOutTerm);
 }
 
 DesignProbability DesignProbability::LargePopulation(const HerdPosterior& posterior, BetaShapes prevalence, int n,
@@ -309,6 +353,8 @@ bool BetaBinomialRows::Cover(int units, int last) {
   }
   diseased_.resize((static_cast<std::size_t>(new_units) + 1) * stride_);
   healthy_.resize(diseased_.size());
+  healthy_largest_.resize(static_cast<std::size_t>(new_units) + 1);
+  diseased_peak_.resize(healthy_largest_.size());
   Form(units_ + 1, new_units);
   units_ = new_units;
   return true;
@@ -323,8 +369,10 @@ void BetaBinomialRows::Form(int from_m, int to_m) {
       const int last = std::min<int>(m, static_cast<int>(stride_) - 1);
       posterior_.BetaBinomialRow(HerdPosterior::Units::kDiseased, m, last, row.data());
       std::copy(row.begin(), row.begin() + last + 1, diseased_.begin() + static_cast<std::ptrdiff_t>(m * stride_));
+      diseased_peak_[m] = static_cast<int>(std::max_element(row.begin(), row.begin() + last + 1) - row.begin());
       posterior_.BetaBinomialRow(HerdPosterior::Units::kHealthy, m, last, row.data());
       std::copy(row.begin(), row.begin() + last + 1, healthy_.begin() + static_cast<std::ptrdiff_t>(m * stride_));
+      healthy_largest_[m] = static_cast<double>(*std::max_element(row.begin(), row.begin() + last + 1));
     }
   });
 }
@@ -332,70 +380,118 @@ void BetaBinomialRows::Form(int from_m, int to_m) {
 std::vector<double> DesignProbability::Probabilities(std::span<const int> counts, bool above,
                                                      BetaBinomialRows* rows) const {
   const int n = n_;
-  int largest = 0;
   for (std::size_t c = 0; c < counts.size(); ++c) {
     posterior_.CheckCounts(n, counts[c]);
     if (c > 0 && counts[c] <= counts[c - 1]) throw EngineError("reactor counts must be given in increasing order");
-    largest = counts[c];
   }
-  const std::size_t width = counts.size();
+  if (counts.empty()) return {};
+  const int first = counts.front(), largest = counts.back();
+  // The sums are formed for every count from the first to the largest, side
+  // by side: S(i) of all of them is one correlation of the two rows.
+  const std::size_t width = static_cast<std::size_t>(largest - first) + 1;
   // Per block of i: the masses below and above the limit of each count.
   const int per_block = UnitsPerBlock(n + 1);
   const int blocks = (n + 1 + per_block - 1) / per_block;
-  std::vector<long double> partial(static_cast<std::size_t>(blocks) * 2 * width, 0.0L);
+  std::vector<double> partial(static_cast<std::size_t>(blocks) * 2 * width, 0.0);
+  std::vector<double> left_out(static_cast<std::size_t>(blocks), 0.0);
   const bool kept_rows = rows != nullptr && rows->Cover(n, largest);
   ParallelFor(blocks, static_cast<double>(n + 1) * width * (largest + 1), [&](int block) {
-    long double* low = partial.data() + static_cast<std::size_t>(block) * 2 * width;
-    long double* high = low + width;
+    double* low = partial.data() + static_cast<std::size_t>(block) * 2 * width;
+    double* high = low + width;
     std::vector<long double> row(kept_rows ? 0 : static_cast<std::size_t>(largest) + 1);
     std::vector<double> tp_row(row.size()), fp_row(row.size()), s(width);
     const int last = std::min(n + 1, (block + 1) * per_block);
     for (int i = block * per_block; i < last; ++i) {
-      if (low_[i] == 0 && high_[i] == 0) continue;
+      const double w = low_[i] + high_[i];
+      if (w == 0) continue;
       const int healthy = n - i;
-      const int j_last = std::min(i, largest), f_last = std::min(healthy, largest);
+      const int j_first = std::max(0, first - healthy), j_last = std::min(i, largest);
+      if (j_first > j_last) continue;
+      const int f_last = std::min(healthy, largest);
       const double* tp = tp_row.data();
       const double* fp = fp_row.data();
+      double fp_largest = 0;
       if (kept_rows) {
         tp = rows->Diseased(i);
         fp = rows->Healthy(healthy);
+        fp_largest = rows->HealthyLargest(healthy);
       } else {
         posterior_.BetaBinomialRow(HerdPosterior::Units::kDiseased, i, j_last, row.data());
         std::copy(row.begin(), row.begin() + j_last + 1, tp_row.begin());
         posterior_.BetaBinomialRow(HerdPosterior::Units::kHealthy, healthy, f_last, row.data());
         std::copy(row.begin(), row.begin() + f_last + 1, fp_row.begin());
+        fp_largest = *std::max_element(fp_row.begin(), fp_row.begin() + f_last + 1);
       }
-      // S(i) of every count at once: true positives j outside, counts inside,
-      // so that the sums of the counts advance side by side.
-      std::fill(s.begin(), s.end(), 0.0);
-      std::size_t c_first = 0;
-      for (int j = 0; j <= j_last; ++j) {
-        while (c_first < width && counts[c_first] < j) ++c_first;  // needs k >= j
+      // A true-positive term t adds at most t * w * max(fp) to any count's
+      // mass: below kLeftOutTerm it is left out, and its bound kept.
+      const double scale = w * fp_largest;
+      std::size_t touched_from = width, touched_to = 0;
+      double row_left_out = 0;
+      int j_from = j_first, j_to = j_last;
+      if (kept_rows && rows->DiseasedUnimodal()) {
+        // The terms left out form the ends of the range: find them by bisection.
+        const double least = kLeftOutTerm / scale;
+        const int peak = std::clamp(rows->DiseasedPeak(i), j_first, j_last);
+        j_from =
+            static_cast<int>(std::partition_point(tp + j_first, tp + peak, [&](double t) { return t < least; }) - tp);
+        j_to = static_cast<int>(std::partition_point(tp + peak, tp + j_last + 1, [&](double t) { return t >= least; }) -
+                                tp) -
+               1;
+        if (j_from > j_first) row_left_out += (j_from - j_first) * tp[j_from - 1] * scale;
+        if (j_to < j_last) row_left_out += (j_last - j_to) * tp[j_to + 1] * scale;
+      }
+      for (int j = j_from; j <= j_to; ++j) {
         const double t = tp[j];
-        if (t == 0) continue;
-        for (std::size_t c = c_first; c < width && counts[c] - j <= healthy; ++c) s[c] += t * fp[counts[c] - j];
+        if (t * scale < kLeftOutTerm) {
+          row_left_out += t * scale;
+          continue;
+        }
+        // The counts k with 0 <= k - j <= healthy.
+        const int k_from = std::max(first, j), k_to = std::min(largest, j + healthy);
+        if (k_from > k_to) continue;
+        const std::size_t from = static_cast<std::size_t>(k_from - first), to = static_cast<std::size_t>(k_to - first);
+        if (touched_from > touched_to) std::fill(s.begin(), s.end(), 0.0);
+        touched_from = std::min(touched_from, from);
+        touched_to = std::max(touched_to, to);
+        Accumulate(s.data() + from, fp + (k_from - j), t, to - from + 1);
       }
-      for (std::size_t c = 0; c < width; ++c) {
-        low[c] += s[c] * low_[i];
-        high[c] += s[c] * high_[i];
+      left_out[block] += row_left_out;
+      for (std::size_t q = touched_from; q <= touched_to && touched_from <= touched_to; ++q) {
+        low[q] += s[q] * low_[i];
+        high[q] += s[q] * high_[i];
       }
     }
   });
-  std::vector<double> result(width);
-  for (std::size_t c = 0; c < width; ++c) {
+  long double all_left_out = left_out_;
+  for (double l : left_out) all_left_out += l;
+  std::vector<double> result(counts.size());
+  std::vector<double> whole_low, whole_high;  // the sums over d without a floor, when needed
+  for (std::size_t c = 0; c < counts.size(); ++c) {
+    const std::size_t q = static_cast<std::size_t>(counts[c] - first);
     long double low = 0, high = 0;
     for (int block = 0; block < blocks; ++block) {
-      low += partial[static_cast<std::size_t>(block) * 2 * width + c];
-      high += partial[static_cast<std::size_t>(block) * 2 * width + width + c];
+      low += partial[static_cast<std::size_t>(block) * 2 * width + q];
+      high += partial[static_cast<std::size_t>(block) * 2 * width + width + q];
     }
-    if (!(low + high >= kSmallestDoubleMass)) {
-      // A count this improbable may have lost terms below the double range:
-      // form it again in extended precision.
+    if (!(low + high >= kSmallestDoubleMass) || all_left_out > kLeftOutShare * (low + high)) {
+      // A count this improbable may have lost terms below the double range or
+      // below the floors: form it again in extended precision, every term kept.
+      if (whole_low.empty()) {
+        DesignProbability whole(posterior_, n);
+        if (left_out_ > 0) {
+          whole.SumHerds(limit_, 0.0);
+        } else {
+          whole.low_ = low_;
+          whole.high_ = high_;
+        }
+        whole_low = std::move(whole.low_);
+        whole_high = std::move(whole.high_);
+      }
       const std::vector<long double> likelihood = posterior_.ReactorLikelihood(n, counts[c]);
       low = high = 0;
       for (int i = 0; i <= n; ++i) {
-        low += likelihood[i] * low_[i];
-        high += likelihood[i] * high_[i];
+        low += likelihood[i] * whole_low[i];
+        high += likelihood[i] * whole_high[i];
       }
     }
     RequireMass(low + high, n, counts[c]);

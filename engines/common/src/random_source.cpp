@@ -112,6 +112,33 @@ constexpr int kBernoulliTrials = 24;
 constexpr double kInversionMean = 14;
 // Inversion stops at this count and starts again: reached only by rounding.
 constexpr int kInversionLimit = 120;
+// Prepared binomials of a mean from kModeSearchMean on are drawn by a search
+// from the mode, up to a variance of kModeSearchVariance (the search takes
+// about 1.6 standard deviations of steps), and by GSL beyond.
+constexpr double kModeSearchMean = 3;
+constexpr double kModeSearchVariance = 400;
+// The search from the mode gives up (and draws again) when the probabilities
+// on both sides have fallen below this: only rounding leaves a deviate there.
+constexpr double kNegligibleProbability = 1e-300;
+
+// Inversion of a binomial of the smaller probability: walk the probabilities
+// P(k) = P(k - 1) ratio(k) up from P(0) = first, with ratio(k) =
+// (n - k + 1) / k * p / q, until the uniform deviate is used up.
+template <typename Ratio, typename Uniform>
+int InvertFromZero(int trials, double first, Ratio&& ratio, Uniform&& uniform) {
+  const int limit = std::min(trials, kInversionLimit);
+  for (;;) {
+    double u = uniform();
+    double f = first;
+    int k = 0;
+    while (u >= f && k <= limit) {
+      u -= f;
+      ++k;
+      f *= ratio(k);
+    }
+    if (k <= limit) return k;
+  }
+}
 
 }  // namespace
 
@@ -223,20 +250,75 @@ int RandomSource::Binomial(int trials, double p) {
   if (trials * small >= kInversionMean) {
     return static_cast<int>(gsl_ran_binomial(state_->rng, p, static_cast<unsigned>(trials)));
   }
-  // Inversion: walk the probabilities P(k) = P(k - 1) (n - k + 1) / k * p / q up from P(0) = q^n.
   const double odds = small / (1 - small);
-  const double first = std::exp(trials * std::log1p(-small));
-  const int limit = std::min(trials, kInversionLimit);
+  const int k = InvertFromZero(
+      trials, std::exp(trials * std::log1p(-small)), [&](int k) { return odds * (trials - k + 1) / k; },
+      [&] { return Uniform(); });
+  return flipped ? trials - k : k;
+}
+
+CountTables::CountTables(int largest)
+    : log_factorial_(static_cast<std::size_t>(std::max(largest, 0)) + 1), reciprocal_(log_factorial_.size()) {
+  long double sum = 0;
+  for (std::size_t x = 1; x < log_factorial_.size(); ++x) {
+    sum += std::log(static_cast<long double>(x));
+    log_factorial_[x] = sum;
+    reciprocal_[x] = 1.0 / static_cast<double>(x);
+  }
+}
+
+PreparedBinomial::PreparedBinomial(double p) : p_(p) {
+  if (!(p >= 0 && p <= 1)) throw EngineError("a binomial deviate needs a probability in [0, 1]");
+  small_ = p > 0.5 ? 1 - p : p;
+  log_small_ = std::log(small_);
+  log_rest_ = std::log1p(-small_);
+  odds_ = small_ / (1 - small_);
+  inverse_odds_ = small_ > 0 ? 1 / odds_ : 0;
+}
+
+int RandomSource::Binomial(int trials, const PreparedBinomial& p, const CountTables& tables) {
+  if (trials < 0 || trials > tables.Largest()) {
+    throw EngineError("a binomial deviate needs 0 <= trials <= the largest prepared count");
+  }
+  const double small = p.small_;
+  if (trials <= kBernoulliTrials || p.p_ == 0 || p.p_ == 1 || trials * small * (1 - small) > kModeSearchVariance) {
+    return Binomial(trials, p.p_);
+  }
+  const bool flipped = p.p_ > 0.5;
+  const double odds = p.odds_, inverse_odds = p.inverse_odds_;
+  if (trials * small < kModeSearchMean) {
+    const int k = InvertFromZero(
+        trials, std::exp(trials * p.log_rest_), [&](int k) { return odds * (trials - k + 1) * tables.Reciprocal(k); },
+        [&] { return Uniform(); });
+    return flipped ? trials - k : k;
+  }
+  // Inversion searching outwards from the mode: the mode's probability, then
+  // one more count above and one below in turn, until the uniform deviate is
+  // used up; a deviate that outlasts the rounded probabilities is drawn again.
+  const int mode = static_cast<int>((trials + 1.0) * small);
+  const double log_choose =
+      static_cast<double>(tables.LogFactorial(trials) - tables.LogFactorial(mode) - tables.LogFactorial(trials - mode));
+  const double at_mode = std::exp(log_choose + mode * p.log_small_ + (trials - mode) * p.log_rest_);
   for (;;) {
-    double u = Uniform();
-    double f = first;
-    int k = 0;
-    while (u >= f && k <= limit) {
-      u -= f;
-      ++k;
-      f *= odds * (trials - k + 1) / k;
+    double u = Uniform() - at_mode;
+    if (u < 0) return flipped ? trials - mode : mode;
+    int up = mode, down = mode;
+    double f_up = at_mode, f_down = at_mode;
+    while (up < trials || down > 0) {
+      if (up < trials) {
+        f_up *= odds * (trials - up) * tables.Reciprocal(up + 1);
+        ++up;
+        u -= f_up;
+        if (u < 0) return flipped ? trials - up : up;
+      }
+      if (down > 0) {
+        f_down *= inverse_odds * down * tables.Reciprocal(trials - down + 1);
+        --down;
+        u -= f_down;
+        if (u < 0) return flipped ? trials - down : down;
+      }
+      if (f_up < kNegligibleProbability && f_down < kNegligibleProbability) break;
     }
-    if (k <= limit) return flipped ? trials - k : k;
   }
 }
 

@@ -79,6 +79,47 @@ TEST(HerdPosterior, StaysFiniteAndConsistentAtTheLargestHerd) {
   EXPECT_GT(design.AtMost(100), design.AtMost(300));
 }
 
+// The sums for many counts at once leave out terms below their floors (and
+// bisect the ends of unimodal rows): every count must still get the
+// probability of the whole posterior summed in extended precision, also where
+// the probability is not monotone in the count. Vague tests and shapes below 1
+// make it rise again (a U-shaped curve), so a decision cannot be taken from a
+// neighbouring count's.
+TEST(HerdPosterior, ManyCountsGiveTheWholePosteriorsProbabilities) {
+  const struct {
+    int N, n;
+    BetaShapes prevalence, se, sp;
+    double prev0;
+    int count_step;
+    bool monotone;
+  } cases[] = {
+      {60, 30, {1, 1}, {1, 1}, {1, 1}, 0.2, 1, false},         {100, 40, {0.5, 0.8}, {0.7, 3}, {2, 0.6}, 0.1, 1, false},
+      {100, 40, {1, 1}, {4, 1}, {1, 4}, 0.2, 1, false},        {200, 100, {1, 1}, {3, 2}, {3, 2}, 0.3, 1, true},
+      {2000, 1000, {1, 1}, {90, 10}, {98, 2}, 0.05, 37, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "N " << c.N << " n " << c.n);
+    const HerdPosterior posterior(c.N, c.prevalence, c.se, c.sp);
+    const int limit = DesignCountLimit(c.N, c.prev0);
+    const DesignProbability design(posterior, c.n, limit);
+    std::vector<int> counts;
+    for (int k = 0; k <= c.n; k += c.count_step) counts.push_back(k);
+    BetaBinomialRows rows(posterior);
+    const std::vector<double> kept = design.Probabilities(counts, false, &rows);
+    const std::vector<double> formed = design.Probabilities(counts, false);
+    bool rises = false;
+    for (std::size_t t = 0; t < counts.size(); ++t) {
+      SCOPED_TRACE(counts[t]);
+      const std::vector<double> post = posterior.Posterior(c.n, counts[t]);
+      const double whole = std::accumulate(post.begin(), post.begin() + limit + 1, 0.0L);
+      EXPECT_NEAR(kept[t], whole, 1e-12);
+      EXPECT_EQ(kept[t], formed[t]);
+      if (t > 0 && kept[t] > kept[t - 1] + 1e-9) rises = true;
+    }
+    EXPECT_EQ(rises, !c.monotone);
+  }
+}
+
 // Reference values: large_population_posterior_reference.py (mpmath, by true
 // positives and false negatives, each monomial integrated exactly).
 TEST(HerdPosterior, LargePopulationMatchesAnIndependentSum) {

@@ -131,24 +131,35 @@ TEST(RandomSource, NormalTailsHaveTheirShare) {
 // Each method of drawing a binomial: trial by trial, inversion from either
 // end, and GSL's for large means. The largest gap between the empirical and
 // the exact CDF stays within the continuous 0.999 bound.
+// Both binomial methods, plain and prepared (inversion from 0, the search
+// from the mode, GSL's beyond a variance of 400), by the largest gap between
+// the empirical and the exact distribution functions.
 TEST(RandomSource, BinomialDeviatesFollowTheirLaw) {
   struct Case {
     int trials;
     double p;
   };
+  const CountTables tables(6000);
   RandomSource r(4242);
   for (const Case c : {Case{10, 0.3}, Case{24, 0.999}, Case{490, 0.999}, Case{200, 0.03}, Case{27, 0.5},
-                       Case{2000, 0.9999}, Case{500, 0.4}, Case{60, 0.7}}) {
-    const int draws = 50000;
-    std::vector<int> count(static_cast<std::size_t>(c.trials) + 1, 0);
-    for (int i = 0; i < draws; ++i) ++count[static_cast<std::size_t>(r.Binomial(c.trials, c.p))];
-    const boost::math::binomial_distribution<> law(c.trials, c.p);
-    double cumulative = 0, gap = 0;
-    for (int k = 0; k <= c.trials; ++k) {
-      cumulative += count[static_cast<std::size_t>(k)];
-      gap = std::max(gap, std::fabs(cumulative / draws - boost::math::cdf(law, k)));
+                       Case{2000, 0.9999}, Case{500, 0.4}, Case{60, 0.7}, Case{300, 0.1}, Case{400, 0.93},
+                       Case{80, 0.5}, Case{141, 0.1}, Case{5000, 0.3}}) {
+    for (bool prepared : {false, true}) {
+      const PreparedBinomial probability(c.p);
+      const int draws = 50000;
+      std::vector<int> count(static_cast<std::size_t>(c.trials) + 1, 0);
+      for (int i = 0; i < draws; ++i) {
+        const int k = prepared ? r.Binomial(c.trials, probability, tables) : r.Binomial(c.trials, c.p);
+        ++count[static_cast<std::size_t>(k)];
+      }
+      const boost::math::binomial_distribution<> law(c.trials, c.p);
+      double cumulative = 0, gap = 0;
+      for (int k = 0; k <= c.trials; ++k) {
+        cumulative += count[static_cast<std::size_t>(k)];
+        gap = std::max(gap, std::fabs(cumulative / draws - boost::math::cdf(law, k)));
+      }
+      EXPECT_LT(gap * std::sqrt(draws), 1.95) << c.trials << " " << c.p << " prepared " << prepared;
     }
-    EXPECT_LT(gap * std::sqrt(draws), 1.95) << c.trials << " " << c.p;
   }
 }
 
@@ -165,6 +176,11 @@ TEST(RandomSource, EdgeArgumentsAndBadArguments) {
   EXPECT_THROW(r.Gamma(0), EngineError);
   EXPECT_THROW(GammaShape(0.5), EngineError);
   EXPECT_THROW(r.Hypergeometric(11, 5, 10), EngineError);
+  const CountTables tables(10);
+  EXPECT_EQ(r.Binomial(10, PreparedBinomial(1.0), tables), 10);
+  EXPECT_EQ(r.Binomial(0, PreparedBinomial(0.5), tables), 0);
+  EXPECT_THROW(r.Binomial(11, PreparedBinomial(0.5), tables), EngineError);
+  EXPECT_THROW(PreparedBinomial(-0.1), EngineError);
 }
 
 }  // namespace

@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numeric>
 #include <string>
 
-#include "engines/decision_boundary.h"
 #include "engines/engine_error.h"
 #include "engines/engine_main.h"
 #include "engines/parallel.h"
@@ -23,10 +21,6 @@ void Require(bool ok, std::string_view file_name, const std::string& problem) {
 }
 
 bool PositiveShapes(BetaShapes s) { return s.a > 0 && s.b > 0; }
-
-// Counts whose exact posterior is formed together in the boundary search:
-// one pass over the sample's diseased units serves them all.
-constexpr int kCountsPerBatch = 8;
 
 // Herds per block of the reactor simulation. Each block of a pass draws from
 // its own generator, seeded from the run's in block order, so that the blocks
@@ -117,6 +111,13 @@ HerdSamples DrawHerdSamples(const Input& in, RandomSource& random) {
   herds.sp.resize(size);
   DrawParameterSample(herds.se, in.sensitivity.a, in.sensitivity.b, kBetaParameter, kHistogramTolerance, random);
   DrawParameterSample(herds.sp, in.specificity.a, in.specificity.b, kBetaParameter, kHistogramTolerance, random);
+  herds.true_positive.resize(size);
+  herds.false_positive.resize(size);
+  for (std::size_t i = 0; i < size; ++i) {
+    herds.true_positive[i] = PreparedBinomial(static_cast<float>(herds.se[i]));
+    herds.false_positive[i] = PreparedBinomial(static_cast<float>(1 - herds.sp[i]));
+  }
+  herds.count_tables = CountTables(in.herd_size);
   return herds;
 }
 
@@ -155,8 +156,9 @@ ReactorHistogram SimulateReactors(const Input& in, const HerdSamples& herds, int
           y = D - block_random.Hypergeometric(N - n, D, N);
         }
         // The binomial probabilities are taken in single precision.
-        const int true_positives = y == 0 ? 0 : block_random.Binomial(y, static_cast<float>(herds.se[i]));
-        const int false_positives = n - y == 0 ? 0 : block_random.Binomial(n - y, static_cast<float>(1 - herds.sp[i]));
+        const int true_positives = y == 0 ? 0 : block_random.Binomial(y, herds.true_positive[i], herds.count_tables);
+        const int false_positives =
+            n - y == 0 ? 0 : block_random.Binomial(n - y, herds.false_positive[i], herds.count_tables);
         const int k = true_positives + false_positives;
         ++counts[k];
         total += k;
@@ -181,7 +183,7 @@ ReactorHistogram SimulateReactors(const Input& in, const HerdSamples& herds, int
   return result;
 }
 
-std::vector<SampleSizeRow> SearchSampleSize(const Input& in, RandomSource& random, CountDecisions which) {
+std::vector<SampleSizeRow> SearchSampleSize(const Input& in, RandomSource& random) {
   CheckInput(in, kInputFile);
   const HerdSamples herds = DrawHerdSamples(in, random);
   const HerdPosterior posterior(in.herd_size, in.prevalence, in.sensitivity, in.specificity);
@@ -189,11 +191,7 @@ std::vector<SampleSizeRow> SearchSampleSize(const Input& in, RandomSource& rando
   const int limit = DesignCountLimit(in.herd_size, in.prev0);
   const bool above = in.crit != 0;
   std::vector<SampleSizeRow> rows;
-  std::vector<int> counts, asked;
-  std::vector<double> p0;
-  // The first count on the high side of the last size's boundary; -1 when
-  // there is none to start from.
-  int boundary_count = -1;
+  std::vector<int> counts;
   for (long long size = in.from; size >= 1 && size <= in.to; size += in.step) {
     const SizeProgress progress(in.from, in.to, in.step, size);
     const int n = static_cast<int>(size);
@@ -202,60 +200,17 @@ std::vector<SampleSizeRow> SearchSampleSize(const Input& in, RandomSource& rando
     for (int k = 0; k <= n; ++k) {
       if (histogram.count[k] > 0) counts.push_back(k);
     }
-    const int m = static_cast<int>(counts.size());
     const DesignProbability design(posterior, n, limit);
-    p0.assign(counts.size(), 0.0);
-    // Posterior probabilities of the counts `items` (ascending); whether they
-    // fall (crit 0: P(d <= limit | k)) or rise (P(d > limit | k)) with the count.
-    auto probabilities = [&](std::span<const int> items) {
-      asked.clear();
-      for (int j : items) asked.push_back(counts[j]);
-      const std::vector<double> p = design.Probabilities(asked, above, &rows_kept);
-      bool monotone = true;
-      for (std::size_t t = 0; t < items.size(); ++t) {
-        p0[items[t]] = p[t];
-        if (t > 0 && (above ? p[t] < p[t - 1] : p[t] > p[t - 1])) monotone = false;
-      }
-      return monotone;
-    };
-    std::vector<char> decided(counts.size(), 0);
-    if (which == CountDecisions::kEveryCount) {
-      asked.resize(counts.size());
-      std::vector<int> all(counts.size());
-      std::iota(all.begin(), all.end(), 0);
-      probabilities(all);
-      for (int j = 0; j < m; ++j) decided[j] = p0[j] >= in.p1;
-    } else {
-      // The posterior probability of at most N prev0 diseased units falls as
-      // the reactor count grows (more reactors, more diseased units), so the
-      // decisions hold for the counts up to a boundary (crit 0) or from it
-      // (crit 1), and only the counts about the boundary need their exact
-      // posterior. The rows are those of deciding every count whenever the
-      // probabilities are monotone in the count; a batch of counts whose
-      // probabilities are not (tests that hardly tell diseased units from
-      // healthy ones leave them level, up to rounding) has every count decided.
-      const char low_value = above ? 0 : 1;
-      const int guess =
-          boundary_count < 0
-              ? -1
-              : static_cast<int>(std::lower_bound(counts.begin(), counts.end(), boundary_count) - counts.begin());
-      std::vector<signed char> low;
-      const int boundary = SearchDecisionBoundary(
-          m, guess, kCountsPerBatch, kCountsPerBatch,
-          [&](std::span<const int> items, std::vector<signed char>& side) {
-            const bool monotone = probabilities(items);
-            for (int j : items) side[j] = (p0[j] >= in.p1) == (low_value == 1);
-            return monotone;
-          },
-          low);
-      for (int j = 0; j < m; ++j) decided[j] = low[j] ? low_value : 1 - low_value;
-      boundary_count = boundary < 0 ? -1 : boundary < m ? counts[boundary] : counts.back() + 1;
-    }
+    // Every distinct count has its exact posterior: the posterior probability
+    // need not be monotone in the count (tests whose Se + Sp < 1 has prior
+    // mass, or vague priors, can make it rise again), so no count's decision
+    // is taken from its neighbours'.
+    const std::vector<double> p0 = design.Probabilities(counts, above, &rows_kept);
     SampleSizeRow row{n, -1, 0.0};
     long long decided_herds = 0;
     int smallest = -1, largest = -1;
-    for (int j = 0; j < m; ++j) {
-      if (!decided[j]) continue;  // no decision for this count
+    for (std::size_t j = 0; j < counts.size(); ++j) {
+      if (!(p0[j] >= in.p1)) continue;  // no decision for this count
       decided_herds += histogram.count[counts[j]];
       if (smallest < 0) smallest = counts[j];
       largest = counts[j];

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -88,47 +89,59 @@ TEST(Tovrel4, WholeHerdSampleSeesEveryDiseasedUnit) {
   EXPECT_GT(histogram.count[5], 190);
 }
 
-// The reactor simulation draws each block of herds from its own generator:
-// its counts must follow the law of the herds' samples, the mixture over the
-// herds of hypergeometric diseased units in the sample and binomial true and
-// false positives (single-precision probabilities), by a chi-square test.
+// The reactor simulation draws each block of herds from its own generator,
+// and the positives of larger means by a search from the mode: its counts
+// must follow the law of the herds' samples, the mixture over the herds of
+// hypergeometric diseased units in the sample and binomial true and false
+// positives (single-precision probabilities), by a chi-square test. The
+// free herds of 400 draw false positives of means from about 5 to 60.
 TEST(Tovrel4, ReactorCountsFollowTheHerdsLaw) {
-  const Input input = Parse(" 0 6000 40 \n 0.3 0 1 \n 1 1 \n 9 3 \n 8 2 \n .1 .9 .75 \n 10 10 1 \n 0 \n");
-  const int n = 10, N = 40, D = 12;
-  auto binomial = [](int trials, double p, int k) {
-    double c = 1;
-    for (int t = 0; t < k; ++t) c = c * (trials - t) / (t + 1);
-    return c * std::pow(p, k) * std::pow(1 - p, trials - k);
+  const struct {
+    const char* text;
+    int n, N, D;
+  } cases[] = {
+      {" 0 6000 40 \n 0.3 0 1 \n 1 1 \n 9 3 \n 8 2 \n .1 .9 .75 \n 10 10 1 \n 0 \n", 10, 40, 12},
+      {" 0 6000 400 \n 0 0 1 \n 1 1 \n 9 3 \n 16 3 \n .1 .9 .75 \n 300 300 1 \n 0 \n", 300, 400, 0},
   };
-  for (std::uint64_t seed : {11u, 12u, 13u}) {
-    RandomSource random(seed);
-    const HerdSamples herds = DrawHerdSamples(input, random);
-    std::vector<double> expected(n + 1, 0.0);
-    for (std::size_t i = 0; i < herds.diseased.size(); ++i) {
-      const double se = static_cast<float>(herds.se[i]), fp = static_cast<float>(1 - herds.sp[i]);
-      for (int y = 0; y <= n; ++y) {
-        const double h = HypergeometricProbability(y, N, n, D);
-        for (int tp = 0; tp <= y; ++tp) {
-          for (int f = 0; f <= n - y; ++f) expected[tp + f] += h * binomial(y, se, tp) * binomial(n - y, fp, f);
+  auto binomial = [](int trials, double p, int k) {
+    return std::exp(std::lgamma(trials + 1.0) - std::lgamma(k + 1.0) - std::lgamma(trials - k + 1.0) + k * std::log(p) +
+                    (trials - k) * std::log1p(-p));
+  };
+  for (const auto& c : cases) {
+    const Input input = Parse(c.text);
+    const int n = c.n, N = c.N, D = c.D;
+    for (std::uint64_t seed : {11u, 12u, 13u}) {
+      RandomSource random(seed);
+      const HerdSamples herds = DrawHerdSamples(input, random);
+      std::vector<double> expected(n + 1, 0.0);
+      for (std::size_t i = 0; i < herds.diseased.size(); ++i) {
+        const double se = static_cast<float>(herds.se[i]), fp = static_cast<float>(1 - herds.sp[i]);
+        for (int y = 0; y <= std::min(n, D); ++y) {
+          const double h = HypergeometricProbability(y, N, n, D);
+          for (int tp = 0; tp <= y; ++tp) {
+            for (int f = 0; f <= n - y; ++f) expected[tp + f] += h * binomial(y, se, tp) * binomial(n - y, fp, f);
+          }
         }
       }
-    }
-    const ReactorHistogram histogram = SimulateReactors(input, herds, n, random);
-    double chi2 = 0, rest_expected = 0, rest_seen = 0;
-    int bins = 0;
-    for (int k = 0; k <= n; ++k) {
-      if (expected[k] >= 20) {
-        chi2 += std::pow(histogram.count[k] - expected[k], 2) / expected[k];
-        ++bins;
-      } else {
-        rest_expected += expected[k];
-        rest_seen += histogram.count[k];
+      const ReactorHistogram histogram = SimulateReactors(input, herds, n, random);
+      double chi2 = 0, rest_expected = 0, rest_seen = 0;
+      int bins = 0;
+      for (int k = 0; k <= n; ++k) {
+        if (expected[k] >= 20) {
+          chi2 += std::pow(histogram.count[k] - expected[k], 2) / expected[k];
+          ++bins;
+        } else {
+          rest_expected += expected[k];
+          rest_seen += histogram.count[k];
+        }
       }
+      if (rest_expected > 0) chi2 += std::pow(rest_seen - rest_expected, 2) / rest_expected;
+      // 99.99 % point of chi-square with `bins` degrees of freedom (the
+      // pooled rest one more, the total one less): Wilson-Hilferty.
+      const double z = 3.719, nu = bins;
+      const double bound = nu * std::pow(1 - 2 / (9 * nu) + z * std::sqrt(2 / (9 * nu)), 3);
+      EXPECT_LT(chi2, bound) << "N " << N << " seed " << seed << " bins " << bins;
     }
-    if (rest_expected > 0) chi2 += std::pow(rest_seen - rest_expected, 2) / rest_expected;
-    // 99.99 % point of chi-square with 10 degrees of freedom: 35.6.
-    EXPECT_LE(bins, 10);
-    EXPECT_LT(chi2, 35.6) << "seed " << seed;
   }
 }
 
@@ -154,40 +167,6 @@ TEST(Tovrel4, NothingExpectedStillGivesAHistogram) {
     EXPECT_LE(row.cut_point, row.sample_size);
     EXPECT_GE(row.probability, 0.0);
     EXPECT_LE(row.probability, 1.0);
-  }
-}
-
-// The boundary search against the exact posterior of every count, same seed:
-// free and infected herds, both rules, priors of several shapes (below 1
-// too), ranges with steps, fixed-sample mode, and tests that hardly tell
-// diseased units from healthy ones (posteriors level up to rounding).
-TEST(Tovrel4, BoundarySearchGivesTheRowsOfEveryCount) {
-  const char* const cases[] = {
-      kFreeHerd20,
-      " 0 1000 200 \n 0 0 1 \n 1 1 \n 90 10 \n 98 2 \n .05 .95 .95 \n 1 200 3 \n 0 \n",
-      " 0 1000 300 \n 0 0 1 \n 1 30 \n 50 2 \n 200 2 \n .03 .95 .9 \n 5 300 7 \n 0 \n",
-      " 1 1000 200 \n .2 0 1 \n 1 30 \n 90 10 \n 95 5 \n .05 .9 .9 \n 1 200 4 \n 0 \n",
-      " 1 1000 250 \n 2 30 0 \n 2 20 \n 20 5 \n 30 3 \n .1 .8 .95 \n 3 250 4 \n 0 \n",
-      " 0 1000 200 \n 0 0 1 \n .5 .7 \n .8 .9 \n 40 .6 \n .1 .8 .9 \n 2 200 3 \n 0 \n",
-      " 0 1000 150 \n .05 0 1 \n 1 1 \n 1 1 \n 1 1 \n .1 .5 .9 \n 1 150 5 \n 0 \n",
-      " 1 1000 150 \n .3 0 1 \n 1 1 \n 5 5 \n 8 2 \n .2 .9 .9 \n 1 150 5 \n 0 \n",
-      " 0 1000 500 \n 0 0 1 \n 1 1 \n 90 10 \n 98 2 \n .05 .95 2 \n 280 280 1 \n 0 \n",
-      " 1 1000 500 \n .1 0 1 \n 1 40 \n 80 20 \n 97 3 \n .02 .9 2 \n 180 180 1 \n 0 \n",
-  };
-  for (const char* text : cases) {
-    SCOPED_TRACE(text);
-    const Input input = Parse(text);
-    RandomSource every_random(3), boundary_random(3);
-    const auto every = SearchSampleSize(input, every_random, CountDecisions::kEveryCount);
-    const auto boundary = SearchSampleSize(input, boundary_random, CountDecisions::kBoundary);
-    ASSERT_EQ(boundary.size(), every.size());
-    for (std::size_t t = 0; t < every.size(); ++t) {
-      SCOPED_TRACE(every[t].sample_size);
-      EXPECT_EQ(boundary[t].sample_size, every[t].sample_size);
-      EXPECT_EQ(boundary[t].cut_point, every[t].cut_point);
-      EXPECT_EQ(boundary[t].probability, every[t].probability);
-    }
-    EXPECT_EQ(every_random.NextSeed(), boundary_random.NextSeed());  // the run's stream kept
   }
 }
 

@@ -66,10 +66,12 @@ class HerdPosterior {
 
   long double LogChoose(int n, int m) const { return log_factorial_[n] - log_factorial_[m] - log_factorial_[n - m]; }
   void CheckCounts(int n, int k) const;
-  // Calls f(i, H(i | d)) for every i of the support of the number of
-  // diseased units in a sample of n from the herd holding d.
+  // Calls f(i, H(i | d)) for the i of the support of the number of diseased
+  // units in a sample of n from the herd holding d, from the mode outwards
+  // while H(i | d) is at least `floor` times its value at the mode (and
+  // normal); returns a bound of the probability left out.
   template <typename F>
-  void ForEachSampleCount(int n, int d, F&& f) const;
+  double ForEachSampleCount(int n, int d, double floor, F&& f) const;
 
   int herd_size_;
   BetaShapes sensitivity_, specificity_;
@@ -89,13 +91,21 @@ class HerdPosterior {
 // holds the values a row formed on its own gives.
 class BetaBinomialRows {
  public:
-  explicit BetaBinomialRows(const HerdPosterior& posterior) : posterior_(posterior) {}
+  explicit BetaBinomialRows(const HerdPosterior& posterior)
+      : posterior_(posterior), diseased_unimodal_(posterior.sensitivity_.a >= 1 && posterior.sensitivity_.b >= 1) {}
   // Covers m = 0..units and x = 0..last, unless that would take more than
   // kMaxValues values (then false, and nothing changes). Not to be called
   // while rows are read.
   bool Cover(int units, int last);
   const double* Diseased(int m) const { return diseased_.data() + static_cast<std::size_t>(m) * stride_; }
   const double* Healthy(int m) const { return healthy_.data() + static_cast<std::size_t>(m) * stride_; }
+  // The largest value of Healthy(m).
+  double HealthyLargest(int m) const { return healthy_largest_[m]; }
+  // Whether every Diseased(m) rises to its peak and falls after it (the
+  // beta-binomial is log-concave when both sensitivity shapes are at least
+  // 1), and the index of that peak in the row.
+  bool DiseasedUnimodal() const { return diseased_unimodal_; }
+  int DiseasedPeak(int m) const { return diseased_peak_[m]; }
   static constexpr std::size_t kMaxValues = std::size_t{1} << 24;  // per kind of unit: 128 MB
 
  private:
@@ -103,7 +113,9 @@ class BetaBinomialRows {
   const HerdPosterior& posterior_;
   int units_ = -1;
   std::size_t stride_ = 0;  // values per row: Last() + 1
-  std::vector<double> diseased_, healthy_;
+  std::vector<double> diseased_, healthy_, healthy_largest_;
+  bool diseased_unimodal_;
+  std::vector<int> diseased_peak_;
 };
 
 // For one sample size n, the posterior probability that the herd holds at
@@ -136,8 +148,13 @@ class DesignProbability {
 
  private:
   DesignProbability(const HerdPosterior& posterior, int n) : posterior_(posterior), n_(n) {}
+  // low_ and high_ of a herd, the hypergeometric terms below `floor` times
+  // their mode left out (left_out_ their bound).
+  void SumHerds(int limit, double floor);
   const HerdPosterior& posterior_;
   int n_;
+  int limit_ = -1;
+  double left_out_ = 0;
   // The probability of i = 0..n diseased units in the sample jointly with a
   // herd (population) at most at the limit, and above it: the sum over
   // d <= limit (d > limit) of prior(d) H(i | d) in a herd.

@@ -9,6 +9,7 @@
 // drawing from the same stream through a GSL generator type.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace engines {
 
@@ -25,6 +26,37 @@ struct GammaShape {
   GammaShape() = default;  // not prepared (d = 0)
   explicit GammaShape(double shape);
   bool Prepared() const { return d > 0; }
+};
+
+// ln x! (in extended precision) and 1 / x for x = 0..largest, for binomial
+// deviates of prepared probabilities.
+class CountTables {
+ public:
+  explicit CountTables(int largest);
+  int Largest() const { return static_cast<int>(log_factorial_.size()) - 1; }
+  long double LogFactorial(int x) const { return log_factorial_[static_cast<std::size_t>(x)]; }
+  double Reciprocal(int x) const { return reciprocal_[static_cast<std::size_t>(x)]; }  // x >= 1
+
+ private:
+  std::vector<long double> log_factorial_;
+  std::vector<double> reciprocal_;
+};
+
+// A success probability prepared for binomial deviates of many numbers of
+// trials (the reactor simulation draws each herd's positives with its own
+// fixed sensitivity and specificity at every sample size).
+class PreparedBinomial {
+ public:
+  PreparedBinomial() = default;
+  explicit PreparedBinomial(double p);  // p in [0, 1]
+  double Probability() const { return p_; }
+
+ private:
+  friend class RandomSource;
+  double p_ = 0;
+  double small_ = 0;                     // min(p, 1 - p)
+  double log_small_ = 0, log_rest_ = 0;  // ln small, ln(1 - small)
+  double odds_ = 0, inverse_odds_ = 0;   // small / (1 - small) and its inverse
 };
 
 class RandomSource {
@@ -50,6 +82,12 @@ class RandomSource {
   double Beta(double a, double b);
   // Binomial deviate: successes in `trials` trials of probability p in [0, 1].
   int Binomial(int trials, double p);
+  // The same law for a prepared probability, trials <= tables.Largest():
+  // inversion from 0 for a mean below 3, else a search of the distribution
+  // function outwards from the mode (inversion in another order, about 1.6
+  // standard deviations of steps) up to a variance of 400, and GSL's method
+  // beyond; no logarithm and no division per draw.
+  int Binomial(int trials, const PreparedBinomial& p, const CountTables& tables);
   // Hypergeometric deviate: special items in a sample of `sample` drawn
   // without replacement from `population` items of which `special` are special.
   int Hypergeometric(int sample, int special, int population);

@@ -69,7 +69,11 @@ void CheckWork(const Input& input, std::string_view file_name, bool one_count_pe
 struct HerdSamples {
   std::vector<int> diseased;  // D(i) = floor(p(i) N + 0.5)
   std::vector<double> se, sp;
-  double mean_diseased = 0;  // ArrayMean of D
+  // The probabilities of a true and a false positive in single precision, as
+  // the binomial deviates take them, prepared for every sample size.
+  std::vector<PreparedBinomial> true_positive, false_positive;
+  CountTables count_tables{0};  // 0..N
+  double mean_diseased = 0;     // ArrayMean of D
 };
 HerdSamples DrawHerdSamples(const Input& input, RandomSource& random);
 
@@ -83,18 +87,9 @@ struct ReactorHistogram {
 };
 ReactorHistogram SimulateReactors(const Input& input, const HerdSamples& herds, int n, RandomSource& random);
 
-// Which reactor counts of a sample size get their exact posterior.
-enum class CountDecisions {
-  kBoundary,    // only the counts about the boundary of the decisions
-  kEveryCount,  // every distinct count (the search without a shortcut)
-};
-
 // The search: one row per examined sample size, up to the first whose
-// probability reaches p2, or every size of the range. kBoundary gives the
-// rows of kEveryCount whenever the posterior probability is monotone in the
-// reactor count.
-std::vector<SampleSizeRow> SearchSampleSize(const Input& input, RandomSource& random,
-                                            CountDecisions which = CountDecisions::kBoundary);
+// probability reaches p2, or every size of the range.
+std::vector<SampleSizeRow> SearchSampleSize(const Input& input, RandomSource& random);
 
 // "houtputf.txt" when the integer part of p2 is 2, else "houtput.txt".
 const char* OutputFileName(const Input& input);
