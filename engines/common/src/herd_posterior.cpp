@@ -32,7 +32,7 @@ constexpr long double kSmallestDoubleMass = 1e-200L;
 // of all they left out. A count whose mass is not at least 1 / kLeftOutShare
 // times that bound is formed again with every term: the probabilities
 // differ from the full sums by less than kLeftOutShare, relative.
-constexpr double kLeftOutTerm = 1e-40;
+constexpr double kLeftOutTerm = 1e-30;
 constexpr long double kLeftOutShare = 1e-17L;
 
 // out[q] += t * in[q], q < count: the inner loop of the correlation, four
@@ -176,29 +176,38 @@ void HerdPosterior::CheckCounts(int n, int k) const {
 }
 
 template <typename F>
-double HerdPosterior::ForEachSampleCount(int n, int d, double floor, F&& f) const {
+double HerdPosterior::ForEachSampleCount(int n, int d, double floor, int last, F&& f) const {
   const int N = herd_size_;
-  const int lo = std::max(0, n - N + d), hi = std::min(d, n);
-  // Start at the mode, where the probability is at least 1/(n + 1), and walk
-  // outwards with the ratio recurrences, each way until the terms fall below
-  // the floor: the terms fall from the mode on, so each left is below the last.
+  const int lo = std::max(0, n - N + d), hi = std::min({d, n, last});
+  if (hi < lo) return 0;
+  // Start at the mode (or the last i asked for, below it), where the
+  // probability is at least 1/(n + 1), and walk outwards with the ratio
+  // recurrences, each way until the terms fall below the floor: the terms fall
+  // from the mode on, so each left is below the last.
   const long long mode_estimate = (static_cast<long long>(n) + 1) * (d + 1) / (N + 2);
-  const int mode = static_cast<int>(std::clamp<long long>(mode_estimate, lo, hi));
+  const int mode = static_cast<int>(std::clamp<long long>(mode_estimate, lo, std::min(d, n)));
+  const int start = std::min(mode, hi);
+  const long double log_denominator = LogChoose(N, n);
   const double at_mode =
-      static_cast<double>(std::exp(LogChoose(d, mode) + LogChoose(N - d, n - mode) - LogChoose(N, n)));
+      static_cast<double>(std::exp(LogChoose(d, mode) + LogChoose(N - d, n - mode) - log_denominator));
+  const double at_start =
+      start == mode
+          ? at_mode
+          : static_cast<double>(std::exp(LogChoose(d, start) + LogChoose(N - d, n - start) - log_denominator));
   const double least = std::max(floor * at_mode, std::numeric_limits<double>::min());
+  if (at_start < least) return at_start * (start - lo + 1);
   const double* r = reciprocal_.data();
-  f(mode, at_mode);
+  f(start, at_start);
   double left_out = 0;
-  double h = at_mode;
-  int i = mode;
+  double h = at_start;
+  int i = start;
   for (; i < hi && h >= least; ++i) {
     h *= static_cast<double>(d - i) * (n - i) * r[i + 1] * r[N - d - n + i + 1];
     f(i + 1, h);
   }
   left_out += h * (hi - i);
-  h = at_mode;
-  for (i = mode; i > lo && h >= least; --i) {
+  h = at_start;
+  for (i = start; i > lo && h >= least; --i) {
     h *= static_cast<double>(i) * (N - d - n + i) * r[d - i + 1] * r[n - i + 1];
     f(i - 1, h);
   }
@@ -234,7 +243,7 @@ std::vector<double> HerdPosterior::Posterior(int n, int k) const {
   for (int d = 0; d <= herd_size_; ++d) {
     if (prior_[d] == 0) continue;
     long double likelihood = 0;
-    ForEachSampleCount(n, d, 0.0, [&](int i, double h) { likelihood += h * s[i]; });
+    ForEachSampleCount(n, d, 0.0, n, [&](int i, double h) { likelihood += h * s[i]; });
     weight[d] = prior_[d] * likelihood;
     total += weight[d];
   }
@@ -244,7 +253,7 @@ std::vector<double> HerdPosterior::Posterior(int n, int k) const {
   return post;
 }
 
-void DesignProbability::SumHerds(int limit, double floor) {
+void DesignProbability::SumHerds(int limit, double floor, int last) {
   const HerdPosterior& posterior = posterior_;
   const int n = n_;
   const std::vector<double>& prior = posterior.Prior();
@@ -263,12 +272,12 @@ void DesignProbability::SumHerds(int limit, double floor) {
       const double w = prior[d];
       if (w == 0) continue;
       double* side = d <= limit ? low : high;
-      left_out[block] += w * posterior.ForEachSampleCount(n, d, floor, [&](int i, double h) { side[i] += w * h; });
+      left_out[block] +=
+          w * posterior.ForEachSampleCount(n, d, floor, last, [&](int i, double h) { side[i] += w * h; });
     }
   });
   low_.assign(width, 0.0);
   high_.assign(width, 0.0);
-  left_out_ = 0;
   for (int block = 0; block < blocks; ++block) {
     const double* low = partial.data() + static_cast<std::size_t>(block) * 2 * width;
     const double* high = low + width;
@@ -280,10 +289,25 @@ void DesignProbability::SumHerds(int limit, double floor) {
   }
 }
 
-DesignProbability::DesignProbability(const HerdPosterior& posterior, int n, int limit)
+DesignProbability::DesignProbability(const HerdPosterior& posterior, int n, int limit, BetaBinomialRows* rows,
+                                     int largest_count)
     : posterior_(posterior), n_(n), limit_(limit) {
   posterior.CheckCounts(n, 0);
-  SumHerds(limit, kLeftOutTerm);
+  int last = n;
+  if (rows != nullptr && largest_count >= 0 && largest_count <= n && rows->Cover(n, largest_count)) {
+    // Sample counts i whose true-positive row holds nothing of at least
+    // kLeftOutTerm up to the largest reactor count add less than kLeftOutTerm
+    // (times probabilities of at most 1) to any count's mass: only the sums of
+    // the others are formed.
+    auto largest_term = [&](int i) {
+      const double* tp = rows->Diseased(i);
+      const int j_last = std::min(i, largest_count);
+      if (rows->DiseasedUnimodal()) return tp[std::min(rows->DiseasedPeak(i), j_last)];
+      return *std::max_element(tp, tp + j_last + 1);
+    };
+    for (double t; last > 0 && (t = largest_term(last)) < kLeftOutTerm; --last) left_out_ += t;
+  }
+  SumHerds(limit, kLeftOutTerm, last);
 }
 
 DesignProbability DesignProbability::LargePopulation(const HerdPosterior& posterior, BetaShapes prevalence, int n,
@@ -479,7 +503,7 @@ std::vector<double> DesignProbability::Probabilities(std::span<const int> counts
       if (whole_low.empty()) {
         DesignProbability whole(posterior_, n);
         if (left_out_ > 0) {
-          whole.SumHerds(limit_, 0.0);
+          whole.SumHerds(limit_, 0.0, n);
         } else {
           whole.low_ = low_;
           whole.high_ = high_;

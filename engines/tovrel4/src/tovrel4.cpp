@@ -200,7 +200,7 @@ std::vector<SampleSizeRow> SearchSampleSize(const Input& in, RandomSource& rando
     for (int k = 0; k <= n; ++k) {
       if (histogram.count[k] > 0) counts.push_back(k);
     }
-    const DesignProbability design(posterior, n, limit);
+    const DesignProbability design(posterior, n, limit, &rows_kept, counts.empty() ? -1 : counts.back());
     // Every distinct count has its exact posterior: the posterior probability
     // need not be monotone in the count (tests whose Se + Sp < 1 has prior
     // mass, or vague priors, can make it rise again), so no count's decision

@@ -66,12 +66,12 @@ class HerdPosterior {
 
   long double LogChoose(int n, int m) const { return log_factorial_[n] - log_factorial_[m] - log_factorial_[n - m]; }
   void CheckCounts(int n, int k) const;
-  // Calls f(i, H(i | d)) for the i of the support of the number of diseased
-  // units in a sample of n from the herd holding d, from the mode outwards
-  // while H(i | d) is at least `floor` times its value at the mode (and
-  // normal); returns a bound of the probability left out.
+  // Calls f(i, H(i | d)) for the i <= last of the support of the number of
+  // diseased units in a sample of n from the herd holding d, from the mode
+  // outwards while H(i | d) is at least `floor` times its value at the mode
+  // (and normal); returns a bound of the probability left out.
   template <typename F>
-  double ForEachSampleCount(int n, int d, double floor, F&& f) const;
+  double ForEachSampleCount(int n, int d, double floor, int last, F&& f) const;
 
   int herd_size_;
   BetaShapes sensitivity_, specificity_;
@@ -127,7 +127,11 @@ class BetaBinomialRows {
 // of threads.
 class DesignProbability {
  public:
-  DesignProbability(const HerdPosterior& posterior, int n, int limit);
+  // With `rows` and the largest reactor count to be asked for, the sums leave
+  // out the numbers of diseased units in the sample that cannot give that many
+  // reactors or fewer (with a bound of what they left out).
+  DesignProbability(const HerdPosterior& posterior, int n, int limit, BetaBinomialRows* rows = nullptr,
+                    int largest_count = -1);
 
   // The same for n units tested from a population so large that they are
   // drawn independently (binomial sampling): the prevalence p has the prior
@@ -148,9 +152,9 @@ class DesignProbability {
 
  private:
   DesignProbability(const HerdPosterior& posterior, int n) : posterior_(posterior), n_(n) {}
-  // low_ and high_ of a herd, the hypergeometric terms below `floor` times
-  // their mode left out (left_out_ their bound).
-  void SumHerds(int limit, double floor);
+  // low_ and high_ of a herd for i = 0..last, the hypergeometric terms below
+  // `floor` times their mode left out (their bound added to left_out_).
+  void SumHerds(int limit, double floor, int last);
   const HerdPosterior& posterior_;
   int n_;
   int limit_ = -1;
