@@ -1,5 +1,7 @@
 // tovrel4's search for a free herd: Monte Carlo size 30000, Se Beta(90, 10),
-// Sp Beta(98, 2), prev0 0.05, p1 = p2 = 0.95, sizes 1..N.
+// Sp Beta(98, 2), prev0 0.05, p1 = p2 = 0.95, sizes 1..N, on the machine's
+// cores. compare_builds.sh beside this file times the program against an
+// earlier build's.
 #include <benchmark/benchmark.h>
 
 #include "tovrel4/tovrel4.h"

@@ -120,7 +120,8 @@ void DecideSome(const Input& input, int n, const std::vector<int>& counts, const
 // - until a chain has shown its correlation time, every count runs; so do
 //   all counts of priors with a shape below kSmallestShape (Beta deviates of
 //   such shapes reach exactly 0 or 1, which the exact posterior knows nothing
-//   of) and of a size whose exact posterior cannot be formed;
+//   of) and of a size whose exact posterior cannot be formed or would cost
+//   more than its chains;
 // - once the model is refuted, every count runs its chain (the decisions of
 //   the plain search).
 constexpr double kInferenceZ = 8;
@@ -131,6 +132,8 @@ constexpr double kBurnInPerTau = 10;
 constexpr double kSmallestShape = 0.1;
 // Kept rounds of each kind a chain needs for its correlation time to count.
 constexpr std::int64_t kRoundsForTau = 50;
+// A Gibbs round costs about as much as this many steps of the exact sums.
+constexpr double kStepsPerRound = 100;
 // The single-precision shares of the chain's steps move its limit by about
 // 1e-7; this much is allowed besides the Monte Carlo error.
 constexpr double kShareSlack = 1e-6;
@@ -319,7 +322,12 @@ std::vector<SampleSizeRow> SearchRows(const Input& input, RandomSource& random, 
     const int m = static_cast<int>(counts.size());
     decisions.assign(counts.size(), 0);
     ran.assign(counts.size(), 0);
-    bool exact = inferring && !model.refuted;
+    // The exact posterior of every count costs about (n + 1)(largest + 1)
+    // times the span of counts; where that outweighs running every chain
+    // (rounds of a few hundred such steps), the chains decide this size.
+    const double exact_steps = (n + 1.0) * (counts.back() + 1.0) * (counts.back() - counts.front() + 1.0);
+    const double chain_steps = kStepsPerRound * m * (static_cast<double>(input.mc) + input.burn_in);
+    bool exact = inferring && !model.refuted && exact_steps <= chain_steps;
     if (exact) {
       try {
         share = DesignProbability::LargePopulation(*posterior, l.prevalence, n, l.prev0)
