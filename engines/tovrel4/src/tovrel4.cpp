@@ -60,8 +60,8 @@ double EstimatedWork(const Input& in, bool one_count_per_size) {
     const double size = n + 1.0;
     steps += free_herd ? size : in.mcx;  // the simulated herds (or the false-positive distribution)
     steps += herd * size;                // the prior-weighted sums over d and the diseased units i in the sample
-    // n + 1 terms for each count decided
-    steps += size * (one_count_per_size ? 1.0 : BoundaryDecisions(std::min(size, 1.0 * in.mcx), kCountsPerBatch));
+    // n + 1 terms for each count decided: every distinct count in the search
+    steps += size * (one_count_per_size ? 1.0 : std::min(size, 1.0 * in.mcx));
   }
   return steps;
 }
