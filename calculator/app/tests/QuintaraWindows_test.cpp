@@ -5,6 +5,8 @@
 #include "QuintaraProgram.h"
 
 #include <platform/testing/scratch_folder.h>
+#include <platform/ui/qt_test_support.h>
+#include <platform/ui/qt_ui_services.h>
 #include <platform/ui/recording_ui.h>
 
 #include <QAction>
@@ -16,10 +18,12 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBrowser>
 
 #include <gtest/gtest.h>
 
@@ -597,6 +601,32 @@ TEST_F(QuintaraWindowsTest, HelpOpensTheHelpFileAtTheButtonsTopic) {
   EXPECT_EQ(ui.opened[0].fragment, "idh_input");
   EXPECT_EQ(ui.opened[1].fragment, "idh_Analysis");
   EXPECT_EQ(ui.opened[2].fragment, "idh_Analysis");
+}
+
+// The program's own help window (the page installed beside the tests, in the
+// bin folder) at each button's topic, pictured for the test artifacts.
+TEST(QuintaraHelpWindow, ShowsTheInstalledPageAtTheButtonsTopic) {
+  platform::ui::QtUiServices qt;
+  QuintaraWindows windows(qt);
+  TQuintaraMainForm& form = windows.QuintaraMainForm;
+  form.show();
+  form.HelpButton->click();
+  auto* help = qobject_cast<QTextBrowser*>(qt.help_window());
+  ASSERT_NE(help, nullptr) << "no Quintara.html beside the tests";
+  EXPECT_TRUE(help->isVisible());
+  EXPECT_EQ(help->windowTitle(), "Quintara Help");
+  EXPECT_EQ(help->source().fragment(), "idh_input");
+  QApplication::processEvents();
+  EXPECT_TRUE(
+      platform::ui::testing::SaveSideBySide(QString(QUINTARA_ARTIFACT_DIR) + "/quintara-help.png", &form, help));
+  const int atInput = help->verticalScrollBar()->value();
+  form.PageControl->setCurrentIndex(1);
+  form.AnalyseHelpButton->click();
+  EXPECT_EQ(help->source().fragment(), "idh_Analysis");
+  EXPECT_GT(help->verticalScrollBar()->value(), atInput);  // further down the page
+  QApplication::processEvents();
+  EXPECT_TRUE(platform::ui::testing::SaveSideBySide(QString(QUINTARA_ARTIFACT_DIR) + "/quintara-help-analysis.png",
+                                                    &form, help));
 }
 
 TEST(QuintaraProgram, CreatesItsWindowsWithTheirCaptions) {

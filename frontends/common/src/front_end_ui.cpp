@@ -8,8 +8,9 @@ void ShowMessage(platform::ui::UiServices& ui, const FrontEnd& program, std::str
 
 void Say(const Services& services, std::string_view text) { ShowMessage(services.ui, services.program, text); }
 
-void ShowHelp(platform::ui::UiServices& ui, const FrontEnd& program, const std::filesystem::path& folder) {
-  platform::ui::show_help(ui, program.name, {}, folder);
+void ShowHelp(platform::ui::UiServices& ui, const FrontEnd& program, std::string_view topic,
+              const std::filesystem::path& folder) {
+  platform::ui::show_help(ui, program.name, topic, folder);
 }
 
 bool RunJob(const Services& services, const EngineJob& job, const OutputRead& read) {

@@ -20,7 +20,7 @@
 
 #include <signal.h>
 
-#include "platform/ui/qt_test_steps.h"
+#include "platform/ui/qt_test_support.h"
 #include "test_support.h"
 
 namespace frontends {

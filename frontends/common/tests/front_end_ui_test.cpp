@@ -30,14 +30,14 @@ TEST(FrontEndUi, MessagesCarryTheProgramsCaptionAndIcon) {
 TEST(FrontEndUi, HelpOpensTheFileBesideTheProgramOrSaysNoneIsInstalled) {
   ScratchFolder folder;
   RecordingUi ui;
-  ShowHelp(ui, kGlimmora, folder.Path());
+  ShowHelp(ui, kGlimmora, "glimmora", folder.Path());
   EXPECT_TRUE(ui.opened.empty());
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_EQ(ui.messages[0].caption, "Glimmora");
 
   WriteFile(folder.Path() / "Korvex.chm", "help");
   ui.clear();
-  ShowHelp(ui, kKorvex, folder.Path());
+  ShowHelp(ui, kKorvex, "start", folder.Path());
   ASSERT_EQ(ui.opened.size(), 1u);
   EXPECT_EQ(ui.opened[0].file, folder.Path() / "Korvex.chm");
   EXPECT_TRUE(ui.messages.empty());

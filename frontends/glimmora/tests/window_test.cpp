@@ -14,9 +14,12 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextBrowser>
 
 #include "glimmora_test_support.h"
 #include "glimmora_window.h"
+#include "platform/ui/qt_test_support.h"
+#include "platform/ui/qt_ui_services.h"
 
 namespace glimmora {
 namespace {
@@ -200,6 +203,22 @@ TEST_F(GlimmoraWindowTest, ValidationMessageEmptiesTheFieldAndFocusesIt) {
 TEST_F(GlimmoraWindowTest, HelpSaysWhenNoHelpFileIsInstalled) {
   Click(&window, "cmdhelp");
   ASSERT_EQ(ui.messages.size() + ui.opened.size(), 1u);
+}
+
+// The program's own help window (the page installed beside the tests),
+// pictured for the test artifacts.
+TEST(GlimmoraHelpWindow, OpensThePageAtItsTopic) {
+  platform::ui::QtUiServices qt;
+  GlimmoraWindow window(Services{qt, frontends::kGlimmora, {}});
+  window.show();
+  Click(&window, "cmdhelp");
+  auto* help = qobject_cast<QTextBrowser*>(qt.help_window());
+  ASSERT_NE(help, nullptr) << "no Glimmora.html beside the tests";
+  EXPECT_EQ(help->windowTitle(), "Glimmora Help");
+  EXPECT_EQ(help->source().fragment().toStdString(), kHelpTopic);
+  QApplication::processEvents();
+  EXPECT_TRUE(
+      platform::ui::testing::SaveSideBySide(QString(GLIMMORA_ARTIFACT_DIR) + "/glimmora-help.png", &window, help));
 }
 
 }  // namespace

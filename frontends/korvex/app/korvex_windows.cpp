@@ -174,7 +174,8 @@ StartWindow::StartWindow(Services& services, Navigation navigation, QWidget* par
   }
   QPushButton* help = Button(this, "Help", "cmdhelp");
   g->addWidget(help, 3, 0);
-  connect(help, &QPushButton::clicked, this, [this] { frontends::ShowHelp(services_.ui, frontends::kKorvex); });
+  connect(help, &QPushButton::clicked, this,
+          [this] { frontends::ShowHelp(services_.ui, services_.program, kStartHelpTopic); });
 }
 
 // ---- herd-posterior form ----------------------------------------------------
@@ -269,7 +270,8 @@ HerdPosteriorWindow::HerdPosteriorWindow(Services& services, Navigation navigati
   connect(method_, &QButtonGroup::idClicked, this, [this](int id) { Handle([&] { form_.SelectMethod(id); }); });
   connect(set_priors_, &QPushButton::clicked, this, [this] { Handle([&] { form_.SetPriors(services_); }); });
   connect(calculate_, &QPushButton::clicked, this, [this] { Handle([&] { form_.Calculate(services_); }); });
-  connect(help_, &QPushButton::clicked, this, [this] { frontends::ShowHelp(services_.ui, frontends::kKorvex); });
+  connect(help_, &QPushButton::clicked, this,
+          [this] { frontends::ShowHelp(services_.ui, services_.program, kHerdPosteriorHelpTopic); });
   connect(exit_, &QPushButton::clicked, this, [this] { close(); });
 
   form_.Activate();
@@ -506,7 +508,8 @@ SampleSizeWindow::SampleSizeWindow(Services& services, Navigation navigation, QW
   connect(set_priors_, &QPushButton::clicked, this, [this] { Handle([&] { form_.SetPriors(services_); }); });
   connect(calculate_, &QPushButton::clicked, this, [this] { Handle([&] { form_.Calculate(services_, *picture_); }); });
   connect(calculate_fixed_, &QPushButton::clicked, this, [this] { Handle([&] { form_.CalculateFixed(services_); }); });
-  connect(help_, &QPushButton::clicked, this, [this] { frontends::ShowHelp(services_.ui, frontends::kKorvex); });
+  connect(help_, &QPushButton::clicked, this,
+          [this] { frontends::ShowHelp(services_.ui, services_.program, kSampleSizeHelpTopic); });
   connect(exit_, &QPushButton::clicked, this, [this] { close(); });
 
   form_.Activate();

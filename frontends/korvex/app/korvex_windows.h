@@ -27,6 +27,11 @@ class QTabWidget;
 
 namespace korvex {
 
+// Anchors of the forms' sections in the help page "Korvex.html".
+inline constexpr std::string_view kStartHelpTopic = "start";
+inline constexpr std::string_view kHerdPosteriorHelpTopic = "herd_posterior";
+inline constexpr std::string_view kSampleSizeHelpTopic = "sample_size";
+
 // The controls of one prior row besides its text boxes: the statement's
 // relation (priors tab), the density and the label of parameter b (input /
 // options tab).

@@ -21,11 +21,6 @@ namespace {
 
 using testing::KorvexTest;
 
-bool Built(const char* engine) { return frontends::FindEngine(engine, platform::ui::executable_dir()).has_value(); }
-
-#define NEED(engine) \
-  if (!Built(engine)) GTEST_SKIP() << engine << " is not built beside the tests"
-
 class EndToEnd : public KorvexTest {
  protected:
   Services real{ui, frontends::kKorvex, {}};  // RunEngine

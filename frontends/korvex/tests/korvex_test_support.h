@@ -12,11 +12,22 @@
 #include <string>
 #include <vector>
 
+#include "frontends/engine_run.h"
 #include "korvex/fields.h"
 #include "platform/testing/scratch_folder.h"
 #include "platform/ui/recording_ui.h"
 
 namespace korvex::testing {
+
+// True when `engine` is built beside the test program (the build's bin
+// folder), where the real runs find it.
+inline bool Built(const char* engine) {
+  return frontends::FindEngine(engine, platform::ui::executable_dir()).has_value();
+}
+
+// Skips a test whose engine is not built yet.
+#define NEED(engine) \
+  if (!::korvex::testing::Built(engine)) GTEST_SKIP() << engine << " is not built beside the tests"
 
 using platform::testing::ReadFile;
 using platform::testing::WriteFile;

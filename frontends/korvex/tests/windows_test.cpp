@@ -15,7 +15,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QTimer>
 
 #include <csignal>
@@ -26,7 +28,8 @@
 #include "frontends/engine_progress_dialog.h"
 #include "korvex_test_support.h"
 #include "korvex_windows.h"
-#include "platform/ui/qt_test_steps.h"
+#include "platform/ui/qt_test_support.h"
+#include "platform/ui/qt_ui_services.h"
 
 namespace korvex {
 namespace {
@@ -375,6 +378,33 @@ TEST_F(SampleWindowTest, TheFocusLandsOnTheFieldThatFailed) {
     EXPECT_EQ(Find(&form, c.field)->selectedText(), c.selected) << c.name;
   }
   EXPECT_TRUE(runs.empty());
+}
+
+// The program's own help window (the page installed beside the tests) at
+// each window's topic, pictured for the test artifacts.
+TEST(KorvexHelpWindow, EachWindowOpensThePageAtItsTopic) {
+  platform::ui::QtUiServices qt;
+  Services services{qt, frontends::kKorvex, {}};
+  StartWindow start(services, Navigation{});
+  HerdPosteriorWindow herd(services, Navigation{});
+  SampleSizeWindow sample(services, Navigation{});
+  const std::pair<QWidget*, std::string_view> windows[] = {
+      {&start, kStartHelpTopic}, {&herd, kHerdPosteriorHelpTopic}, {&sample, kSampleSizeHelpTopic}};
+  int scrolled = -1;
+  for (const auto& [window, topic] : windows) {
+    window->show();
+    Click(window, "cmdhelp");
+    auto* help = qobject_cast<QTextBrowser*>(qt.help_window());
+    ASSERT_NE(help, nullptr) << "no Korvex.html beside the tests";
+    EXPECT_EQ(help->windowTitle(), "Korvex Help");
+    EXPECT_EQ(help->source().fragment().toStdString(), topic);
+    EXPECT_GT(help->verticalScrollBar()->value(), scrolled) << topic;  // each section further down
+    scrolled = help->verticalScrollBar()->value();
+    QApplication::processEvents();
+    const QString file = QString("%1/korvex-%2-help.png").arg(KORVEX_ARTIFACT_DIR).arg(QString::fromUtf8(topic));
+    EXPECT_TRUE(platform::ui::testing::SaveSideBySide(file, window, help));
+    window->hide();
+  }
 }
 
 // Counts the paint events of the widget it watches.

@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QStringList>
+#include <QTextBrowser>
 #include <QUrl>
 
 namespace platform::ui {
@@ -49,6 +51,33 @@ QString qt_name_filters(std::string_view filter) {
     entries << to_q(entry.description) + QStringLiteral(" (") + patterns.join(' ') + QStringLiteral(")");
   }
   return entries.join(QStringLiteral(";;"));
+}
+
+QtUiServices::QtUiServices(QWidget* parent) : parent_(parent) {}
+
+QtUiServices::~QtUiServices() = default;
+
+QWidget* QtUiServices::help_window() const { return help_.get(); }
+
+bool QtUiServices::show_help_page(const std::filesystem::path& file, std::string_view topic) {
+  const QFileInfo page(QString::fromStdString(file.string()));
+  if (!page.isReadable()) return false;
+  if (!help_) {
+    help_ = std::make_unique<QTextBrowser>();
+    help_->setObjectName("helpWindow");
+    help_->setOpenExternalLinks(true);
+    help_->resize(760, 680);
+  }
+  QUrl url = QUrl::fromLocalFile(page.absoluteFilePath());
+  if (!topic.empty()) url.setFragment(to_q(topic));
+  help_->setSource(url);
+  if (!topic.empty()) help_->scrollToAnchor(to_q(topic));
+  const QString title = help_->documentTitle();
+  help_->setWindowTitle(title.isEmpty() ? page.completeBaseName() : title);
+  help_->show();
+  help_->raise();
+  help_->activateWindow();
+  return true;
 }
 
 Answer QtUiServices::message_box(std::string_view text, std::string_view caption, Icon icon, Buttons buttons) {

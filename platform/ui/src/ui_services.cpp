@@ -68,7 +68,7 @@ void show_help(UiServices& ui, std::string_view program, std::string_view topic,
   }
   const std::string extension = file->extension().string();
   const bool html = extension == ".html" || extension == ".htm";
-  if (!ui.open_document(*file, html ? topic : std::string_view{}))
+  if (!(html ? ui.show_help_page(*file, topic) : ui.open_document(*file)))
     ui.message_box("The help file " + file->string() + " could not be opened.", program, Icon::Warning, Buttons::Ok);
 }
 

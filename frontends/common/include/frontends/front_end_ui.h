@@ -11,7 +11,7 @@
 namespace frontends {
 
 // How a front-end's message boxes look: the program's name as caption (also
-// the name of its help file, "Korvex.chm" beside the program) and the icon.
+// the name of its help page, "Korvex.html" beside the program) and the icon.
 struct FrontEnd {
   std::string_view name;
   platform::ui::Icon icon;
@@ -34,9 +34,10 @@ void ShowMessage(platform::ui::UiServices& ui, const FrontEnd& program, std::str
 // The same for the program the handlers serve.
 void Say(const Services& services, std::string_view text);
 
-// Opens the program's help file found in `folder` (beside the program by
-// default); says so in a message box when none is installed.
-void ShowHelp(platform::ui::UiServices& ui, const FrontEnd& program,
+// Shows the program's help file found in `folder` (beside the program by
+// default) at `topic`, the anchor of the window's section; says so in a
+// message box when none is installed.
+void ShowHelp(platform::ui::UiServices& ui, const FrontEnd& program, std::string_view topic,
               const std::filesystem::path& folder = platform::ui::executable_dir());
 
 // One engine run (RunEngineJob with the services' runner); on failure shows

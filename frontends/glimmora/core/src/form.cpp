@@ -179,6 +179,6 @@ Form::Outcome Form::SetPriors(Services& services) {
   return Outcome::kFitted;
 }
 
-void Form::Help(Services& services) { platform::ui::show_help(services.ui, kProgram, {}); }
+void Form::Help(Services& services) { frontends::ShowHelp(services.ui, services.program, kHelpTopic); }
 
 }  // namespace glimmora

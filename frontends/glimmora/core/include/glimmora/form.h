@@ -22,6 +22,8 @@ using frontends::TextField;
 
 inline constexpr std::string_view kProgram = "Glimmora";
 inline constexpr std::string_view kPicture = "Glimmora.bmp";
+// The anchor of the form's section in the help page "Glimmora.html".
+inline constexpr std::string_view kHelpTopic = "glimmora";
 
 // Scroll-bar ranges (vertical bars: the value grows downwards).
 struct ScrollRange {
@@ -113,7 +115,8 @@ class Form {
   enum class Outcome { kNotRun, kCleared, kFitted };
   Outcome SetPriors(Services& services);
 
-  // "Help": opens "Glimmora"'s help file, or says that none is installed.
+  // "Help": shows Glimmora's help page at kHelpTopic, or says that none is
+  // installed.
   static void Help(Services& services);
 
  private:

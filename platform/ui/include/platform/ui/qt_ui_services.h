@@ -1,9 +1,12 @@
 #pragma once
 // UiServices implemented with Qt Widgets: QMessageBox, QFileDialog,
-// QDesktopServices and the application's override cursor.
+// QDesktopServices, the application's override cursor and a help window.
+
+#include <memory>
 
 #include "platform/ui/ui_services.h"
 
+class QTextBrowser;
 class QWidget;
 class QString;
 
@@ -13,19 +16,27 @@ class QtUiServices : public UiServices {
  public:
   // Dialogs are owned by `parent` (may be null); it can be changed later,
   // e.g. once the main window exists.
-  explicit QtUiServices(QWidget* parent = nullptr) : parent_(parent) {}
+  explicit QtUiServices(QWidget* parent = nullptr);
+  ~QtUiServices() override;
   void set_parent(QWidget* parent) { parent_ = parent; }
 
   Answer message_box(std::string_view text, std::string_view caption, Icon icon, Buttons buttons) override;
   std::optional<std::string> save_file_name(const SaveFileRequest& request) override;
   std::optional<std::string> open_file_name(const OpenFileRequest& request) override;
   bool open_document(const std::filesystem::path& file, std::string_view fragment) override;
+  // The page in the program's help window (a text browser of its own,
+  // reused by every Help button), scrolled to the topic's anchor.
+  bool show_help_page(const std::filesystem::path& file, std::string_view topic) override;
   void begin_wait_cursor() override;
   void end_wait_cursor() override;
   using UiServices::open_document;
 
+  // The help window, once a page was shown; null before.
+  QWidget* help_window() const;
+
  private:
   QWidget* parent_;
+  std::unique_ptr<QTextBrowser> help_;
 };
 
 // The filter of a file dialog in Qt's form: "Text File (*.txt);;All Files (*)".

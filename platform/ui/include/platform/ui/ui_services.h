@@ -59,6 +59,13 @@ class UiServices {
   // within it when `fragment` is not empty. Returns false when that failed.
   virtual bool open_document(const std::filesystem::path& file, std::string_view fragment) = 0;
 
+  // Shows an HTML help page at the anchor `topic` (the start when empty).
+  // By default it is opened like any document; a window program shows it in
+  // a help window of its own.
+  virtual bool show_help_page(const std::filesystem::path& file, std::string_view topic) {
+    return open_document(file, topic);
+  }
+
   // Hourglass on/off; calls nest. Prefer WaitCursor.
   virtual void begin_wait_cursor() = 0;
   virtual void end_wait_cursor() = 0;
@@ -93,9 +100,10 @@ std::optional<std::filesystem::path> find_help_file(const std::filesystem::path&
 // The message shown when a program has no help file.
 std::string no_help_text(std::string_view program);
 
-// Opens the help file of `program` (looked for in `folder`, by default beside
-// the executable) at `topic` (an anchor in an HTML file; other formats open at
-// their start). When there is none, shows a message box saying so.
+// Shows the help file of `program` (looked for in `folder`, by default beside
+// the executable) at `topic`: an HTML page through show_help_page at that
+// anchor, other formats opened at their start. When there is none, shows a
+// message box saying so.
 void show_help(UiServices& ui, std::string_view program, std::string_view topic,
                const std::filesystem::path& folder = executable_dir());
 
