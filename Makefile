@@ -1,5 +1,5 @@
 # make test : install missing system packages, build everything, run every test
-# make run  : the same set-up, then start a program (APP=quintara by default)
+# make run  : the same set-up, then build and start a program (APP=quintara by default) in build/run
 # make bench: build and run the benchmarks; fails when one of them fails
 # make fuzz : build the libFuzzer targets (clang) and run each for FUZZ_SECONDS
 
@@ -75,8 +75,15 @@ fuzz: deps
 	  tail -1 $(FUZZ_BUILD)/$$name.log; \
 	done < $(FUZZ_BUILD)/fuzz-targets.txt
 
-run: build
-	./$(BUILD)/bin/$(APP)
+# make run builds only the program and the engines it starts, and runs it in
+# a working folder of the build, where its engine files and pictures go.
+RUN_DIR ?= $(BUILD)/run
+RUN_TARGETS_korvex   := korvex tovrel4 tovrel4a mastik1 mastik1a wendo1 kiv2 ZWG2
+RUN_TARGETS_glimmora := glimmora QKV2
+
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target $(or $(RUN_TARGETS_$(APP)),$(APP))
+	mkdir -p $(RUN_DIR) && cd $(RUN_DIR) && $(abspath $(BUILD))/bin/$(APP)
 
 # Every benchmark program runs, even after one fails; the run fails when any
 # of them exits with an error or dies.
