@@ -42,11 +42,19 @@ bool IsNumericScalar(const HostValue& v) {
   return t >= varSmallint && t <= varDouble;
 }
 
-// Reads one cell for the testing converters: a number of codes 2-5, or false.
+// Reads one cell for the testing converters: a finite number of codes 2-5,
+// or false.
 bool NumericCell(const HostValue& cell, extended& x) {
   if (!IsNumericScalar(cell)) return false;
   x = NumericValue(cell);
-  return true;
+  return std::isfinite(x);
+}
+
+// A number read from the host that is not finite (NaN, an infinity) is not
+// a number for the converters.
+extended FiniteNumber(double x) {
+  if (!std::isfinite(x)) throw HostError("The value is not a finite number");
+  return x;
 }
 
 const HostArray& ArrayOf(const HostValue& v) { return v.AsArray(); }
@@ -66,7 +74,7 @@ extended VariantToExtended(const HostValue& v) {
     case varDouble:
     case varCurrency:
     case varDate:
-    case varVariant: return NumericValue(v);
+    case varVariant: return FiniteNumber(NumericValue(v));
     case varBoolean: return v.AsBoolean() ? -1 : 0;
     case varText:
     case varLibText: {
@@ -158,7 +166,7 @@ bool RangeToMatrix(const HostValue& value, TMatrix& m, std::int32_t& rows, std::
       cols = 1;
       numlib::AllocMatrix(m, 1, 1);
       m[1][1] = NumericValue(value);
-      return true;
+      return std::isfinite(m[1][1]);
     }
   } catch (...) {
     return false;
@@ -171,7 +179,7 @@ bool RangeToMatrix0(const HostValue& value, TMatrix& m, std::int32_t& rows, std:
     if (IsNumericScalar(value)) {
       numlib::AllocMatrix(m, 0, 0);
       m[0][0] = NumericValue(value);
-      return true;
+      return std::isfinite(m[0][0]);
     }
   } catch (...) {
     return false;
@@ -415,7 +423,7 @@ void SortWholeVector(TVector& v) {
 
 bool IsNumericValue(const HostValue& v) {
   const std::uint16_t t = v.Type();
-  return t >= varSmallint && t <= varDate;
+  return t >= varSmallint && t <= varDate && std::isfinite(NumericValue(v));
 }
 
 void VariantMinMax(const HostValue& array, double& minimum, double& maximum) {

@@ -3,6 +3,8 @@
 
 #include <QLocale>
 
+#include <limits>
+
 #include "quorbit/host_conversions.h"
 #include "quorbit/workbook.h"
 
@@ -100,6 +102,29 @@ TEST_F(Converters, RangeToMatrixFailures) {
   }
   // Upper bounds below the lower ones describe no block.
   EXPECT_FALSE(RangeToMatrix(HostValue::Array(HostArray(varDouble, {{-3, -4}, {1, 2}})), m, r, c));
+}
+
+// A NaN or an infinity is not a number, in a cell or as the value itself.
+TEST_F(Converters, NaNAndInfinitiesAreNotNumbers) {
+  TMatrix m;
+  TVector v;
+  std::int32_t r, c;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  for (double x : {nan, inf, -inf}) {
+    EXPECT_FALSE(RangeToMatrix(Grid(1, 2, {D(1), D(x)}), m, r, c)) << x;
+    EXPECT_EQ(m[1][2], 0.0L) << x;  // the cell stays 0, as any cell that is not a number
+    EXPECT_FALSE(RangeToMatrix(D(x), m, r, c)) << x;
+    EXPECT_FALSE(RangeToMatrix0(Grid(1, 2, {D(1), D(x)}), m, r, c)) << x;
+    EXPECT_FALSE(RangeToVector(Grid(2, 1, {D(1), D(x)}), v, r, c)) << x;
+    EXPECT_FALSE(RangeToVector0(D(x), v, r, c)) << x;
+    EXPECT_FALSE(RangeToVector(HostValue::Nested(D(x)), v, r, c)) << x;
+    EXPECT_FALSE(IsNumericValue(D(x))) << x;
+    EXPECT_THROW(VariantToExtended(HostValue::Single(static_cast<float>(x))), HostError) << x;
+  }
+  sheet->Fill(1, 1, {{D(1), D(inf)}});
+  EXPECT_FALSE(RangeToMatrix(sheet->Range(1, 1, 1, 2), m, r, c));
+  EXPECT_TRUE(IsNumericValue(D(1e308)));
 }
 
 TEST_F(Converters, RangeToVectorTakesTheFirstRowOrColumn) {

@@ -10,6 +10,10 @@
 // else throws (HostError for a value that cannot be read or converted) and
 // leaves the decision to the calling export's handler.
 //
+// A NaN or an infinity, in a cell or as a value, is not a number for the
+// converters, VariantToExtended and IsNumericValue: a converter given one
+// reports false, so that the export gives its error value.
+//
 // Arrays from the host are read from index 1 up to their upper bounds (their
 // lower bounds are taken to be 1); CellCount, FillVariantArray, VariantMinMax
 // and WriteMatrixTempFile walk both bounds.
@@ -37,9 +41,10 @@ using TStringVector = std::vector<std::string>;
 
 // ---- the platform's conversions of one host value ------------------------------
 
-// To an extended real without a type test: empty 0, numbers as they are,
-// currency in units, a date as its serial, a Boolean 0 or -1, a text that is
-// a number in the user's format as that number. Anything else throws HostError.
+// To an extended real without a type test: empty 0, finite numbers as they
+// are, currency in units, a date as its serial, a Boolean 0 or -1, a text that
+// is a number in the user's format as that number. Anything else (NaN and
+// infinities too) throws HostError.
 extended VariantToExtended(const HostValue& v);
 // To a text: empty and null "", numbers in the general format with the user's
 // decimal separator, dates in the user's short format, Booleans "True" and
@@ -125,7 +130,7 @@ inline bool SameShape(std::int32_t rows1, std::int32_t cols1, std::int32_t rows2
 double ColumnSum(const TMatrix& m, std::int32_t column, std::int32_t firstRow, std::int32_t lastRow);
 // Sorts every element, index 0 included, ascending.
 void SortWholeVector(TVector& v);
-// True for codes 2-7.
+// True for codes 2-7 holding a finite number.
 bool IsNumericValue(const HostValue& v);
 // Smallest and largest numeric cell of a two-dimensional array, starting from
 // 1E100 and -1E100; any other value leaves both untouched.
