@@ -405,6 +405,13 @@ std::int32_t MaxResultCells() {
   return Library.HostMajorVersion <= 9 ? 5461 : std::numeric_limits<std::int32_t>::max();
 }
 
+bool WithinWorkLimit(std::int64_t rows, std::int64_t cols) {
+  constexpr std::int64_t kMax = HostArray::kMaxCells;
+  rows = std::clamp<std::int64_t>(rows, 1, kMax + 1);
+  cols = std::clamp<std::int64_t>(cols, 1, kMax + 1);
+  return rows * cols <= kMax;
+}
+
 // ---- small shared routines ---------------------------------------------------------
 
 std::int32_t UpperBoundOf(const HostValue& array, int dim) { return ArrayOf(array).Bound(dim).Upper; }

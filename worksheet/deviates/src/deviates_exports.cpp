@@ -59,10 +59,20 @@ bool PertArgumentsValid(double min, double mode, double max, double shape) {
   return min < mode && mode < max && max > 0 && shape > 0;
 }
 
+// Lo <= Mode <= Hi (Lo = Hi is the point Mode); the comparisons are quiet,
+// so that a NaN is merely invalid.
+bool TriangleArgumentsValid(double lo, double mode, double hi) {
+  return std::islessequal(lo, mode) && std::islessequal(mode, hi);
+}
+
 // A column [1..max(1, count), 1..1] of doubles, each row from cell() from the
-// top; 999997 on a failure.
+// top; 999997 on a failure, 999996 for a count past the work limit.
 template <class Cell>
 void ColumnThrough(HostValue& result, std::int32_t count, Cell&& cell) {
+  if (!WithinWorkLimit(count)) {
+    result = TooLargeResult();
+    return;
+  }
   ExportHandler(result, HandlerValue(), [&] {
     const std::int32_t rows = std::max(1, count);
     HostArray column = HostArray::Doubles(rows, 1);
@@ -91,6 +101,7 @@ void LatinHypercube(HostValue& result, Body&& body) {
 }
 
 void SetOnly(HostValue& result, const HostValue& v) { result = SingleCell(v); }
+void TooLarge(HostValue& result) { result = TooLargeResult(); }
 
 // c[j] := P(X <= j) for X binomial(n, p), j = 0..n.
 TVector CumulativeBinomialTable(std::int32_t n, extended p) {
@@ -138,8 +149,10 @@ QUORBIT_EXPORT double dRandReal(double lo, double hi) {
   });
 }
 
+// Bounds in reverse order describe no integers: 999997.
 QUORBIT_EXPORT double dRandInt(std::int32_t lo, std::int32_t hi) {
   return ScalarHandler<double>(kHandler, [&]() -> double {
+    if (hi < lo) return kHandler;
     if (Fixed()) return (static_cast<double>(hi) - lo) / 2;
     const extended span = static_cast<extended>(hi) + 1 - lo;
     return static_cast<double>(lo + std::trunc(RandUniform() * span));
@@ -169,8 +182,11 @@ QUORBIT_EXPORT double dGeomDev(double x) {
   });
 }
 
+// Bounds in reverse order, or a mode outside them, describe no triangle:
+// 999997, as for the family's other invalid arguments.
 QUORBIT_EXPORT double dTRand(double lo, double mode, double hi) {
   return Unhandled([&]() -> double {
+    if (!TriangleArgumentsValid(lo, mode, hi)) return kHandler;
     if (hi - lo > 0 && !Fixed()) {
       const double u = static_cast<double>(RandUniform());
       if ((mode - lo) / (hi - lo) >= u) return lo + std::sqrt(u * (mode - lo) * (hi - lo));
@@ -271,9 +287,12 @@ QUORBIT_EXPORT double dNegBinomialDev(double mean, double k) {
   });
 }
 
+// One draw for each of the n items sampled: a sample past the work limit
+// gives 999996.
 QUORBIT_EXPORT double dHyperDev(std::int32_t n, std::int32_t k, std::int32_t total) {
   return Unhandled([&]() -> double {
-    if (k > total || n > total || n < 1) return kHandler;
+    if (k > total || n > total || n < 1 || k < 0) return kHandler;
+    if (!WithinWorkLimit(n)) return DLL_MEM_ERROR;
     if (Fixed()) return static_cast<double>(n) * k / total;
     std::int32_t count = 0;
     std::int32_t marked = k;
@@ -359,16 +378,25 @@ QUORBIT_EXPORT double dPoisson(std::int32_t x, double mean, std::int32_t cumulat
   });
 }
 
+// P(X <= k): 0 below 0 and 1 from n on; NaN when there is no such law (n
+// below 0, p outside [0, 1]).
 QUORBIT_EXPORT double dFBinom(std::int32_t n, double p, std::int32_t k) {
-  return Unhandled([&] { return static_cast<double>(numlib::CumulativeBinomial(n, k, p)); });
+  return Unhandled([&]() -> double {
+    if (n < 0 || std::isnan(p) || p < 0 || p > 1) return std::numeric_limits<double>::quiet_NaN();
+    if (k < 0) return 0;
+    if (k >= n) return 1;
+    return static_cast<double>(numlib::CumulativeBinomial(n, k, p));
+  });
 }
 
 QUORBIT_EXPORT double dGammaFn(double x) {
   return ScalarHandler<double>(kHandler, [&] { return static_cast<double>(numlib::GammaFunction(x)); });
 }
 
+// A shape that is not positive has no law: 999997.
 QUORBIT_EXPORT double dGammaDist(double x, double shape, double scale) {
   return ScalarHandler<double>(kHandler, [&]() -> double {
+    if (!std::isgreater(shape, 0.0)) return kHandler;
     if (scale <= 0) return 0;
     return static_cast<double>(numlib::GammaDensity(shape, 1 / static_cast<extended>(scale), x));
   });
@@ -409,6 +437,10 @@ QUORBIT_EXPORT void dRandRealArray(HostValue& result, double lo, double hi, std:
 }
 
 QUORBIT_EXPORT void dRandIntArray(HostValue& result, std::int32_t lo, std::int32_t hi, std::int32_t count) {
+  if (hi < lo) {
+    result = HandlerValue();
+    return;
+  }
   const extended span = static_cast<extended>(hi) + 1 - lo;
   ColumnForm(result, count, static_cast<double>((static_cast<std::int64_t>(hi) - lo) / 2),
              [&] { return lo + std::trunc(RandUniform() * span); });
@@ -428,6 +460,10 @@ QUORBIT_EXPORT void dGeomDevArray(HostValue& result, double x, std::int32_t coun
 }
 
 QUORBIT_EXPORT void dTRandArray(HostValue& result, double lo, double mode, double hi, std::int32_t count) {
+  if (!TriangleArgumentsValid(lo, mode, hi)) {
+    result = HandlerValue();
+    return;
+  }
   ColumnThrough(result, count, [&] { return dTRand(lo, mode, hi); });
 }
 
@@ -446,6 +482,10 @@ QUORBIT_EXPORT void dBetaMSDevArray(HostValue& result, double mean, double sd, s
 
 // Loops over the count itself: a count below 1 leaves its single cell 0.
 QUORBIT_EXPORT void dLogNormalDevArray(HostValue& result, double mean, double sd, std::int32_t count) {
+  if (!WithinWorkLimit(count)) {
+    result = TooLargeResult();
+    return;
+  }
   ExportHandler(result, HandlerValue(), [&] {
     HostArray column = HostArray::Doubles(std::max(1, count), 1);
     if (Fixed()) {
@@ -471,8 +511,13 @@ QUORBIT_EXPORT void dNegBinomialDevArray(HostValue& result, double mean, double 
   ColumnThrough(result, count, [&] { return dNegBinomialDev(mean, k); });
 }
 
+// The draws of the whole column, count times n, are held to the work limit.
 QUORBIT_EXPORT void dHyperDevArray(HostValue& result, std::int32_t n, std::int32_t k, std::int32_t total,
                                    std::int32_t count) {
+  if (!WithinWorkLimit(count, n)) {
+    result = TooLargeResult();
+    return;
+  }
   ColumnThrough(result, count, [&] { return dHyperDev(n, k, total); });
 }
 
@@ -492,6 +537,10 @@ QUORBIT_EXPORT void dCorrelatedDevArray(HostValue& result, double x, double r, d
 
 QUORBIT_EXPORT void dPertDevArray(HostValue& result, double min, double mode, double max, double shape,
                                   std::int32_t count) {
+  if (!WithinWorkLimit(count)) {
+    result = TooLargeResult();
+    return;
+  }
   HostArray column = HostArray::Doubles(1, 1);
   const bool built = RunHandled(
       [&] {
@@ -539,6 +588,10 @@ QUORBIT_EXPORT void dCorrelatedNormalArray(HostValue& result, const HostValue& c
     TMatrix c;
     std::int32_t k = 0, cols = 0;
     if (!RangeToMatrix(covariance, c, k, cols) || k < 1 || k != cols) return;
+    if (!WithinWorkLimit(count, k)) {
+      result = TooLargeResult();
+      return;
+    }
     TMatrix l(k, k);
     if (numlib::CholeskyFactor(c, 1, k, l) != 0) return;
     const std::int32_t rows = std::max(1, count);
@@ -566,6 +619,11 @@ QUORBIT_EXPORT void dMultinomialDev(HostValue& result, std::int32_t n, const Hos
       for (std::int32_t i = 1; i <= rows; ++i) p.push_back(m[i][1]);
       out = HostArray::Doubles(rows, 1);
     } else {
+      return;
+    }
+    // A negative probability, or a negative number of trials, has no law.
+    if (n < 0 || std::any_of(p.begin(), p.end(), [](extended pi) { return pi < 0; })) {
+      result = HandlerValue();
       return;
     }
     const std::size_t c = p.size();
@@ -659,6 +717,7 @@ QUORBIT_EXPORT void dLHS(HostValue& result, double lo, double hi, std::int32_t n
   LatinHypercube(result, [&] {
     if (Fixed()) return SetOnly(result, HostValue::Double((lo + hi) / 2));
     if (n < 1) throw MathError("Length of series must be greater than 0");
+    if (!WithinWorkLimit(n)) return TooLarge(result);
     HostArray column = HostArray::Variants(n, 1);
     const extended width = static_cast<extended>(hi) - lo;
     for (std::int32_t k = 1; k <= n; ++k) {
@@ -674,6 +733,7 @@ QUORBIT_EXPORT void dNormalLHS(HostValue& result, double mean, double sd, std::i
   LatinHypercube(result, [&] {
     if (Fixed()) return SetOnly(result, HostValue::Double(mean));
     if (n < 1) return;
+    if (!WithinWorkLimit(n)) return TooLarge(result);
     HostArray column = HostArray::Variants(n, 1);
     for (std::int32_t k = 1; k <= n; ++k) {
       const double u = dRandReal(static_cast<double>(k - 1) / n, static_cast<double>(k) / n);
@@ -688,6 +748,7 @@ QUORBIT_EXPORT void dBetaLHS(HostValue& result, std::int32_t a, std::int32_t b, 
     if (Fixed()) return SetOnly(result, HostValue::Double(static_cast<double>(a) / (static_cast<double>(a) + b)));
     if (a < 1 || b < 1) throw MathError("Fbeta not defined for a<=0 or b<=0");
     if (n < 1) return;
+    if (!WithinWorkLimit(n)) return TooLarge(result);
     HostArray column = HostArray::Variants(n, 1);
     for (std::int32_t k = 1; k <= n; ++k) {
       const double u = dRandReal(static_cast<double>(k - 1) / n, static_cast<double>(k) / n);
@@ -703,6 +764,7 @@ QUORBIT_EXPORT void dBinomialLHS(HostValue& result, std::int32_t n, double p, st
     if (p < 0 || p > 1) throw MathError(kPOutside);
     if (total < n) throw MathError("Length of series must be greater than n");
     if (n < 1) throw MathError("First parameter (n) must be greater than 0");
+    if (!WithinWorkLimit(total)) return TooLarge(result);  // n <= total
     const TVector c = CumulativeBinomialTable(n, p);
     HostArray column = HostArray::Variants(total, 1);
     // The strata ascend, so each smallest j with c[j] > u(k) lies at or above

@@ -66,7 +66,9 @@ QUORBIT_EXPORT double dGammaLike(const HostValue& obs, const HostValue& means, d
   });
 }
 
+// A standard deviation that is not positive has no density: ErrVal.
 QUORBIT_EXPORT double dNormalLike(const HostValue& obs, const HostValue& pred, double sd, double errVal) {
+  if (!std::isgreater(sd, 0.0)) return errVal;
   return Likelihood(obs, pred, errVal, [&](extended& total, extended o, extended m) {
     total -= std::log(static_cast<extended>(dNormDist(static_cast<double>(o), static_cast<double>(m), sd, 0)));
   });

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "quorbit/bad_input_table.h"
 #include "quorbit/generators.h"
 #include "quorbit/workbook.h"
 
@@ -135,34 +136,84 @@ TEST_F(Deviates, ColumnFormsHaveAtLeastOneRow) {
   EXPECT_TRUE(std::fabs(Num(r, 1, 1) - 90) < 6);
 }
 
-TEST_F(Deviates, InvalidArgumentsGiveTheirValues) {
-  struct Case {
-    const char* name;
-    double got, expected;
-  } cases[] = {
-      {"dPertDev Max = 0", dPertDev(-2, -1, 0, 4), 999997},
-      {"dPertDev Mode = Min", dPertDev(1, 1, 4, 4), 999997},
-      {"dPertDev Shape = 0", dPertDev(0, 1, 4, 0), 999997},
-      {"dHyperDev n > N", dHyperDev(11, 3, 10), 999997},
-      {"dHyperDev K > N", dHyperDev(2, 11, 10), 999997},
-      {"dHyperDev n < 1", dHyperDev(0, 3, 10), 999997},
-      {"dGammaDev Shape 0", dGammaDev(0), 0},
-      {"dBinomialDev p 0", dBinomialDev(10, 0), 0},
-      {"dBinomialDev n 0", dBinomialDev(0, 0.5), 0},
-      {"dNegBinomialDev k 0", dNegBinomialDev(3, 0), 999997},
-      {"dNegBinomialDev mean 0", dNegBinomialDev(0, 2), 999997},
-      {"dTRand Hi <= Lo", dTRand(4, 2, 4), 2},
-      {"dBetaDev a < 0 (handler 0)", dBetaDev(-1, 2), 0},
-      {"dVonMisesDev Kappa 12 (Invalid Value)", dVonMisesDev(12), 999997},
-      {"dWeibullDev Shape 0 (division by zero)", dWeibullDev(0), 999997},
-      {"dBinomialDev infinite n", dBinomialDev(INFINITY, 0.5), 999997},
-      {"dBinomialDev undefined p", dBinomialDev(40, NAN), 999997},
-  };
-  for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << c.name;
+// Bad input of the family, each with its error value: the Part's invalid
+// arguments, laws that do not exist, NaN and infinite cells, and counts past
+// the work limit (2^24 cells or draws), which give 999996 at once.
+TEST_F(Deviates, BadInputGivesTheErrorValue) {
+  using testing::BadInput;
+  using testing::kInf;
+  using testing::kNaN;
+  using testing::Scalar;
   HostValue r;
+  const HostValue code = HostValue::Integer(999997);
+  const HostValue tooMuch = HostValue::Integer(999996);
+  const HostValue probabilities = testing::BlockWith(1, 3, 0.25, 1, 2, 0.5);
+  const std::vector<BadInput> table = {
+      {"dPertDev Max = 0", [&] { return Scalar(dPertDev(-2, -1, 0, 4)); }, Scalar(999997)},
+      {"dPertDev Mode = Min", [&] { return Scalar(dPertDev(1, 1, 4, 4)); }, Scalar(999997)},
+      {"dPertDev Shape = 0", [&] { return Scalar(dPertDev(0, 1, 4, 0)); }, Scalar(999997)},
+      {"dHyperDev n > N", [&] { return Scalar(dHyperDev(11, 3, 10)); }, Scalar(999997)},
+      {"dHyperDev K > N", [&] { return Scalar(dHyperDev(2, 11, 10)); }, Scalar(999997)},
+      {"dHyperDev K < 0", [&] { return Scalar(dHyperDev(2, -1, 10)); }, Scalar(999997)},
+      {"dHyperDev n < 1", [&] { return Scalar(dHyperDev(0, 3, 10)); }, Scalar(999997)},
+      {"dGammaDev Shape 0", [&] { return Scalar(dGammaDev(0)); }, Scalar(0)},
+      {"dBinomialDev p 0", [&] { return Scalar(dBinomialDev(10, 0)); }, Scalar(0)},
+      {"dBinomialDev n 0", [&] { return Scalar(dBinomialDev(0, 0.5)); }, Scalar(0)},
+      {"dNegBinomialDev k 0", [&] { return Scalar(dNegBinomialDev(3, 0)); }, Scalar(999997)},
+      {"dNegBinomialDev mean 0", [&] { return Scalar(dNegBinomialDev(0, 2)); }, Scalar(999997)},
+      {"dBetaDev a < 0 (handler 0)", [&] { return Scalar(dBetaDev(-1, 2)); }, Scalar(0)},
+      {"dVonMisesDev Kappa 12 (Invalid Value)", [&] { return Scalar(dVonMisesDev(12)); }, Scalar(999997)},
+      {"dWeibullDev Shape 0 (division by zero)", [&] { return Scalar(dWeibullDev(0)); }, Scalar(999997)},
+      {"dBinomialDev infinite n", [&] { return Scalar(dBinomialDev(kInf, 0.5)); }, Scalar(999997)},
+      {"dBinomialDev undefined p", [&] { return Scalar(dBinomialDev(40, kNaN)); }, Scalar(999997)},
+      // Reversed bounds, and a mode outside them, describe no law.
+      {"dRandInt Hi < Lo", [&] { return Scalar(dRandInt(7, 2)); }, Scalar(999997)},
+      {"dTRand Hi < Lo", [&] { return Scalar(dTRand(4, 3, 2)); }, Scalar(999997)},
+      {"dTRand Mode outside", [&] { return Scalar(dTRand(4, 2, 4)); }, Scalar(999997)},
+      {"dTRand NaN Mode", [&] { return Scalar(dTRand(0, kNaN, 4)); }, Scalar(999997)},
+      {"dFBinom NaN p", [&] { return Scalar(dFBinom(10, kNaN, 3)); }, Scalar(kNaN)},
+      {"dRandIntArray Hi < Lo", testing::Into(r, HostValue(), [&] { dRandIntArray(r, 7, 2, 3); }), code},
+      {"dTRandArray Hi < Lo", testing::Into(r, HostValue(), [&] { dTRandArray(r, 4, 3, 2, 3); }), code},
+      {"dFBinom p above 1", [&] { return Scalar(dFBinom(10, 1.5, 3)); }, Scalar(kNaN)},
+      {"dFBinom n < 0", [&] { return Scalar(dFBinom(-1, 0.5, 3)); }, Scalar(kNaN)},
+      {"dGammaDist negative shape", [&] { return Scalar(dGammaDist(1, -2, 1)); }, Scalar(999997)},
+      {"dMultinomialDev negative probability",
+       testing::Into(r, HostValue(), [&] { dMultinomialDev(r, 10, testing::BlockWith(1, 3, 0.5, 1, 2, -0.5)); }), code},
+      {"dMultinomialDev n < 0", testing::Into(r, HostValue(), [&] { dMultinomialDev(r, -4, probabilities); }), code},
+      // A NaN or an infinity is not a number: the conversion fails.
+      {"dMultinomialDev NaN probability",
+       testing::Into(r, HostValue::Text("as passed"),
+                     [&] { dMultinomialDev(r, 10, testing::BlockWith(1, 3, 0.5, 1, 2, kNaN)); }),
+       HostValue::Text("as passed")},
+      {"dGammaDevArrayMeans infinite shape",
+       testing::Into(r, HostValue::Text("as passed"),
+                     [&] { dGammaDevArrayMeans(r, testing::BlockWith(2, 2, 1, 2, 1, kInf)); }),
+       HostValue::Text("as passed")},
+      // Counts past the work limit.
+      {"dExpDevArray 2e9", testing::Into(r, HostValue(), [&] { dExpDevArray(r, 1, 2000000000); }), tooMuch},
+      {"dNormalDevArray 2^24 + 1", testing::Into(r, HostValue(), [&] { dNormalDevArray(r, 0, 1, (1 << 24) + 1); }),
+       tooMuch},
+      {"dLogNormalDevArray 2^31 - 1", testing::Into(r, HostValue(), [&] { dLogNormalDevArray(r, 1, 1, 2147483647); }),
+       tooMuch},
+      {"dPertDevArray 2^31 - 1", testing::Into(r, HostValue(), [&] { dPertDevArray(r, 0, 1, 4, 4, 2147483647); }),
+       tooMuch},
+      {"dHyperDev n past the limit", [&] { return Scalar(dHyperDev(1 << 25, 3, 1 << 26)); }, Scalar(999996)},
+      {"dHyperDevArray draws past the limit",
+       testing::Into(r, HostValue(), [&] { dHyperDevArray(r, 1 << 12, 5, 1 << 13, 1 << 13); }), tooMuch},
+      {"dCorrelatedNormalArray rows x k past the limit",
+       testing::Into(r, HostValue(), [&] { dCorrelatedNormalArray(r, testing::BlockWith(2, 2, 0, 1, 1, 1), 1 << 24); }),
+       tooMuch},
+      {"dLHS 2^31 - 1", testing::Into(r, HostValue(), [&] { dLHS(r, 0, 1, 2147483647); }), tooMuch},
+      {"dNormalLHS 2^31 - 1", testing::Into(r, HostValue(), [&] { dNormalLHS(r, 0, 1, 2147483647); }), tooMuch},
+      {"dBinomialLHS 2^31 - 1", testing::Into(r, HostValue(), [&] { dBinomialLHS(r, 10, 0.5, 2147483647); }), tooMuch},
+  };
+  testing::ExpectErrorValues(table);
+
   dPertDevArray(r, 0, 1, 4, 4, 0);  // a count below 1
   EXPECT_EQ(r.Type(), varArray + varDouble);
   EXPECT_EQ(Num(r, 1, 1), 999997);
+  // dTRand's point law: Lo = Mode = Hi.
+  EXPECT_EQ(dTRand(4, 4, 4), 4);
 }
 
 // Means within five standard errors over 20000 draws.

@@ -84,7 +84,8 @@ namespace {
 
 // The shape every quantitative export shares: the table converted, the
 // lower triangle of the n x n array filled by cell(row j, row i, p, n) for
-// i = 1..n, j = 1..i, and the array emitted.
+// i = 1..n, j = 1..i, and the array emitted; a table of more rows than the
+// work limit allows as an n x n array gives 999996 at once.
 template <class Cell>
 void LowerTriangleExport(HostValue& result, const HostValue& data, std::int32_t toFile, Cell cell) {
   ExportHandler(result, HandlerValue(), [&] {
@@ -92,6 +93,10 @@ void LowerTriangleExport(HostValue& result, const HostValue& data, std::int32_t 
     std::int32_t n = 0;
     std::int32_t p = 0;
     if (!RangeToMatrix(data, m, n, p)) return;
+    if (!WithinWorkLimit(n, n)) {
+      result = TooLargeResult();
+      return;
+    }
     HostArray a = HostArray::Doubles(n, n);
     for (std::int32_t i = 1; i <= n; ++i)
       for (std::int32_t j = 1; j <= i; ++j) a.SetDouble(i, j, static_cast<double>(cell(m[j], m[i], p, n)));
@@ -269,6 +274,10 @@ QUORBIT_EXPORT void dBinaryDistance(HostValue& result, const HostValue& data, co
     std::int32_t n = 0;
     std::int32_t p = 0;
     if (!RangeToMatrix(data, m, n, p)) return;
+    if (!WithinWorkLimit(n, n)) {
+      result = TooLargeResult();
+      return;
+    }
     HostValue v;
     if (FormulaDistances(v, m, n, p, ArgText(formula))) {
       EmitMatrixResult(v, toFile, result);
@@ -284,6 +293,10 @@ QUORBIT_EXPORT void dDistanceMetric(HostValue& result, const HostValue& data, co
     std::int32_t n = 0;
     std::int32_t p = 0;
     if (!RangeToVariantArray(data, cells, n, p) || !cells.IsArray()) return;
+    if (!WithinWorkLimit(n, n)) {
+      result = TooLargeResult();
+      return;
+    }
     // Numbers as they are; any other cell as -1, which counts in none of a,
     // b, c, d.
     TMatrix m(n, p);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -24,6 +25,11 @@ std::size_t TriangleSize(std::int32_t order) { return order < 2 ? 0 : TriangleIn
 // The order of the statistics: the smallest upper bound of both arrays.
 std::int32_t CommonOrder(const HostValue& a, const HostValue& b) {
   return std::min({UpperBoundOf(a, 1), UpperBoundOf(a, 2), UpperBoundOf(b, 1), UpperBoundOf(b, 2)});
+}
+
+// Two matrices over the same objects have the same shape.
+bool SameOrder(const HostValue& a, const HostValue& b) {
+  return UpperBoundOf(a, 1) == UpperBoundOf(b, 1) && UpperBoundOf(a, 2) == UpperBoundOf(b, 2);
 }
 
 // The 1..m objects in shuffled order.
@@ -140,13 +146,15 @@ bool TwoMatrices(const HostValue& matrix1, const HostValue& matrix2, bool fromRa
 namespace {
 
 // A statistic of the two matrices' lower triangles over their common order;
-// 0 when they are not two arrays.
+// 0 when they are not two arrays, NaN when their shapes differ (they are not
+// distances between the same objects).
 template <class Statistic>
 double TwoMatrixStatistic(const HostValue& matrix1, const HostValue& matrix2, std::int16_t fromRanges,
                           Statistic statistic) {
   return ScalarHandler(0.0, [&] {
     HostValue a, b;
     if (!TwoMatrices(matrix1, matrix2, fromRanges != 0, a, b)) return 0.0;
+    if (!SameOrder(a, b)) return std::numeric_limits<double>::quiet_NaN();
     const std::int32_t n = CommonOrder(a, b);
     return statistic(ReadLowerTriangle(a, n), ReadLowerTriangle(b, n));
   });
@@ -189,12 +197,16 @@ QUORBIT_EXPORT void dShuffleDistance(HostValue& result, const HostValue& matrix)
 
 QUORBIT_EXPORT void dMantel(HostValue& result, const HostValue& matrix1, const HostValue& matrix2,
                             const std::int32_t& iterations, const std::int32_t& useZ, const std::int32_t& returnAll) {
+  if (!WithinWorkLimit(iterations)) {
+    result = TooLargeResult();
+    return;
+  }
   ExportHandler(result, ErrorResult(DLL_NUM_ERROR), [&] {
     HostValue a, b;
     std::int32_t rows = 0, cols = 0;
     if (!RangeToVariantArray(matrix1, a, rows, cols) || !a.IsArray() || rows != cols) return;
     if (!RangeToVariantArray(matrix2, b, rows, cols) || !b.IsArray()) return;
-    if (rows != cols) {
+    if (rows != cols || !SameOrder(a, b)) {
       result = ErrorResult(DLL_DIM_ERROR);
       return;
     }

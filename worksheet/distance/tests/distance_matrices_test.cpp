@@ -10,8 +10,10 @@
 
 #include <QLocale>
 
+#include "quorbit/bad_input_table.h"
 #include "quorbit/distance_matrices.h"
 #include "quorbit/library_state.h"
+#include "quorbit/mantel_test.h"
 #include "quorbit/parser_setup.h"
 #include "quorbit/services.h"
 
@@ -171,6 +173,52 @@ TEST_F(DistanceMatrices, EdgesOfTheMeasures) {
   result = kUntouched;
   dEuclidean(result, HostValue::Array(mixed), 0);
   EXPECT_EQ(result, kUntouched);
+}
+
+// Bad input of the family, each with its error value: NaN and infinite cells
+// (not numbers: a result left as passed, a cell that does not count),
+// matrices over different objects, counts past the work limit.
+TEST_F(DistanceMatrices, BadInputGivesTheErrorValue) {
+  using testing::BlockWith;
+  using testing::kInf;
+  using testing::kNaN;
+  using testing::Scalar;
+  HostValue r;
+  const HostValue withNaN = BlockWith(3, 2, 1, 2, 2, kNaN);
+  const HostValue lower2 = Table({{0, 1}, {3, 0}});
+  const HostValue lower3 = Table({{0, 1, 2}, {4, 0, 3}, {5, 6, 0}});
+  const HostValue tooMuch = HostValue::Integer(DLL_MEM_ERROR);
+  const std::vector<testing::BadInput> table = {
+      {"dEuclidean NaN cell", testing::Into(r, kUntouched, [&] { dEuclidean(r, withNaN, 0); }), kUntouched},
+      {"dBrayCurtis infinite cell",
+       testing::Into(r, kUntouched, [&] { dBrayCurtis(r, BlockWith(2, 2, 1, 1, 1, kInf), 0); }), kUntouched},
+      {"dBinaryDistance NaN cell", testing::Into(r, kUntouched, [&] { dBinaryDistance(r, withNaN, "a", 0); }),
+       kUntouched},
+      {"dPheloung infinite reference",
+       testing::Into(r, kUntouched, [&] { dPheloung(r, BlockWith(2, 2, 1, 2, 2, -kInf), lower2); }), kUntouched},
+      {"dEuclidean of 4097 rows: 4097 x 4097 cells",
+       testing::Into(r, kUntouched, [&] { dEuclidean(r, BlockWith(4097, 1, 1, 1, 1, 0), 0); }), tooMuch},
+      {"dMCorrel of matrices of different orders", [&] { return Scalar(dMCorrel(lower2, lower3, 0)); }, Scalar(kNaN)},
+      {"dMSumProducts of matrices of different orders", [&] { return Scalar(dMSumProducts(lower3, lower2, 0)); },
+       Scalar(kNaN)},
+      {"dMantel of matrices of different orders",
+       testing::Into(r, kUntouched, [&] { dMantel(r, lower3, lower2, 9, 0, 0); }), ErrorResult(DLL_DIM_ERROR)},
+      {"dMantel iterations past the limit",
+       testing::Into(r, kUntouched, [&] { dMantel(r, lower3, lower3, 2147483647, 0, 0); }), tooMuch},
+      {"dLowerTriangle NaN cell",
+       testing::Into(r, kUntouched, [&] { dLowerTriangle(r, BlockWith(3, 3, 1, 3, 1, kNaN)); }), kUntouched},
+  };
+  testing::ExpectErrorValues(table);
+  // A NaN distance is not a number: it takes no part, as a text would.
+  auto withCell = [&](const HostValue& cell) {
+    HostValue m = HostValue::Array(HostArray::Variants(3, 3));
+    for (std::int32_t i = 1; i <= 3; ++i)
+      for (std::int32_t j = 1; j <= 3; ++j) m.AsArray().Set(i, j, lower3.AsArray().Get(i, j));
+    m.AsArray().Set(3, 1, cell);
+    return m;
+  };
+  EXPECT_EQ(dMSumProducts(withCell(HostValue::Double(kNaN)), lower3, 0),
+            dMSumProducts(withCell(HostValue::Text("x")), lower3, 0));
 }
 
 TEST_F(DistanceMatrices, BubKeepsItsValueWhenTheProductPassesTwoToThe31) {

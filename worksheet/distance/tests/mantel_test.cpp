@@ -55,12 +55,11 @@ TEST_F(Mantel, CorrelationAndSumOfProducts) {
   // A constant triangle has no standard deviation.
   EXPECT_EQ(dMCorrel(Distances(3, {2, 2, 2}), Distances(3, {1, 2, 3}), 0), 0);
 
-  // From ranges, and the order is the smaller of the two.
+  // From ranges.
   auto sheet = Worksheet::Create();
   sheet->Fill(1, 1, {{HostValue::Double(0)}, {HostValue::Double(1)}, {HostValue::Double(2)}});
   sheet->Fill(1, 2, {{HostValue::Double(0)}, {HostValue::Double(0)}, {HostValue::Double(3)}});
   EXPECT_EQ(dMSumProducts(sheet->Range(1, 1, 3, 3), Distances(3, {4, 5, 6}), 1), 4 + 10 + 18);
-  EXPECT_EQ(dMSumProducts(Distances(2, {3}), Distances(3, {4, 5, 6}), 0), 12);
   EXPECT_EQ(dMSumProducts(HostValue::Double(1), Distances(3, {4, 5, 6}), 0), 0);
 
   // A text cell drops out of its matrix's standardisation and of the

@@ -1,7 +1,7 @@
 #include "quorbit/host_value.h"
 
+#include <algorithm>
 #include <cstddef>
-#include <limits>
 #include <ostream>
 #include <utility>
 
@@ -174,9 +174,9 @@ HostArray::HostArray(std::uint16_t elementType, std::vector<ArrayBound> bounds)
   std::int64_t n = 1;
   for (const ArrayBound& b : bounds_) {
     if (b.Count() < 0) throw HostError("Array bounds are out of order");
-    n *= b.Count();
+    n *= std::min(b.Count(), kMaxCells + 1);  // stays far inside 64 bits
   }
-  if (n > std::numeric_limits<std::int32_t>::max()) throw HostError("Array is too large");
+  if (n > kMaxCells) throw HostError("Array is too large");
   if (elementType_ == varDouble) {
     doubles_.assign(static_cast<std::size_t>(n), 0.0);
   } else {

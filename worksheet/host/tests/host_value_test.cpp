@@ -78,6 +78,12 @@ TEST(HostArray, BoundsAndIndexing) {
   EXPECT_THROW(HostArray(varVariant, {{1, -1}}), HostError);
   EXPECT_THROW(HostArray(varText, {{1, 1}}), HostError);
   EXPECT_THROW(HostArray(varDouble, {{1, 100000}, {1, 100000}}), HostError);
+  // At most 2^24 cells, whatever the shape (an empty dimension holds none).
+  EXPECT_EQ(HostArray::Doubles(4096, 4096).CellCount(), HostArray::kMaxCells);
+  EXPECT_THROW(HostArray::Doubles(4097, 4096), HostError);
+  EXPECT_THROW(HostArray(varDouble, {{1, HostArray::kMaxCells + 1}}), HostError);
+  EXPECT_THROW(HostArray::Doubles(1, 2147483647), HostError);
+  EXPECT_EQ(HostArray::Doubles(0, 2147483647).CellCount(), 0);
 }
 
 }  // namespace

@@ -25,9 +25,6 @@ constexpr extended kGrowLimit = 6.0E-4L;
 constexpr extended kScaleFloor = 1E-30L;
 constexpr int kStepLimit = 10000;
 constexpr std::int32_t kDefaultSteps = 100;
-// Output buffers beyond this many values cannot be returned to the host (and
-// would only exhaust memory).
-constexpr std::int64_t kMaxBufferValues = std::int64_t{1} << 26;
 
 // One call's state: the states, the parsers and the output buffers.
 class OdeSystem {
@@ -159,9 +156,10 @@ class OdeSystem {
   }
 
   // Buffers for `points` stored points (at least one).
+  // The caller has held points x (n + 1), the result table's cells, to the
+  // work limit.
   void AllocateOutput(std::int64_t points) {
     points = std::max<std::int64_t>(points, 1);
-    if (points * (n + 1) > kMaxBufferValues) throw std::length_error("too many output points");
     numlib::AllocVector(xp, static_cast<int>(points));
     numlib::AllocMatrix(yp, n, static_cast<int>(points));
   }
@@ -227,18 +225,22 @@ HostValue Integrate(const HostValue& states, const HostValue& equations, const H
         nameRows != p)
       return SingleCell(HostValue::Text("Dimension Error: Parameter names and values must be same size vectors"));
   }
-  // Output buffers, sized for the scheme that runs.
-  ode.AllocateWork();
+  // Output buffers, sized for the scheme that runs; a table past the work
+  // limit is refused before anything is allocated.
   std::int32_t tFirst = 0, tLast = 0;
+  std::int64_t points = 0;
   if (adaptive) {
-    ode.AllocateOutput(ode.maxPoints);
+    points = ode.maxPoints;
   } else if (method == 0) {
-    ode.AllocateOutput(std::int64_t{nSteps} + 2);
+    points = std::int64_t{nSteps} + 2;
   } else {
     tFirst = RoundToInt32OrThrow(t0);
     tLast = RoundToInt32OrThrow(t1);
-    ode.AllocateOutput(std::int64_t{tLast} - tFirst + 2);
+    points = std::int64_t{tLast} - tFirst + 2;
   }
+  if (!WithinWorkLimit(points, std::int64_t{ode.n} + 1)) return TooLargeResult();
+  ode.AllocateWork();
+  ode.AllocateOutput(points);
   if (const std::int32_t rc = ode.formulas.Create(ode.n, eqs, {{ode.stateNames, y0, ode.n}, {pNames, pValues, p}}, t0);
       rc != 0)
     return SingleCell(HostValue::Text("Equation " + std::to_string(rc) + " can't be evaluated"));
@@ -279,6 +281,10 @@ QUORBIT_EXPORT void dODEIntegrateX(HostValue& result, const HostValue& states, c
     HostValue r;
     dODEIntegrate(r, states, equations, initialValues, paramNames, paramValues, static_cast<double>(x[1]),
                   static_cast<double>(x[m]), steps, 0);
+    if (!r.IsArray()) {  // a table past the work limit
+      result = r;
+      return;
+    }
     const HostArray& table = r.AsArray();
     const std::int32_t n = table.Bound(1).Upper;  // point rows
     const std::int32_t c = table.Bound(2).Upper;

@@ -3,9 +3,11 @@
 #include <cmath>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "quorbit/bad_input_table.h"
 #include "quorbit/workbook.h"
 
 namespace quorbit {
@@ -185,6 +187,39 @@ TEST(ODEIntegrate, FailuresGiveTheirMessages) {
     dODEIntegrate(r, c.states, c.equations, c.initial, c.names, c.values, c.t0, c.t1, c.steps, c.method);
     EXPECT_EQ(Message(r), c.message) << c.message;
   }
+}
+
+// Bad input of the family, each with its error value: a table past the work
+// limit gives 999996 at once; NaN and infinite cells are not numbers.
+TEST(ODEIntegrate, BadInputGivesTheErrorValue) {
+  HostValue r;
+  auto integrate = [&r](HostValue initial, HostValue values, HostValue steps) {
+    return [&r, initial, values, steps] {
+      r = D(-1);
+      dODEIntegrate(r, T("y"), T("k*y"), initial, T("k"), values, 0, 1, steps, 0);
+      return r;
+    };
+  };
+  auto message = [](const char* text) {
+    HostArray a = HostArray::Variants(1, 1);
+    a.Set(1, 1, T(text));
+    return HostValue::Array(std::move(a));
+  };
+  const std::vector<testing::BadInput> table = {
+      {"2^24 fixed steps: the table past the limit", integrate(D(1), D(1), D(1 << 24)), HostValue::Integer(999996)},
+      {"a NaN start", integrate(D(testing::kNaN), D(1), D(10)),
+       message("Dimension Error: State variables, ODE's, InitConds must be same size vectors")},
+      {"an infinite parameter", integrate(D(1), D(testing::kInf), D(10)),
+       message("Dimension Error: Parameter names and values must be same size vectors")},
+      {"an infinite step count", integrate(D(1), D(1), D(-testing::kInf)), message("Error in step specifications")},
+      {"dODEIntegrateX past the limit",
+       [&r] {
+         dODEIntegrateX(r, T("y"), T("1"), D(0), T("k"), D(1), Column({D(0), D(1)}), D(1 << 24));
+         return r;
+       },
+       HostValue::Integer(999996)},
+  };
+  testing::ExpectErrorValues(table);
 }
 
 TEST(ODEIntegrateX, GivesTheStatesAtTheRequestedTimesSorted) {

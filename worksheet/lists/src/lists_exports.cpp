@@ -4,8 +4,6 @@
 #include <QString>
 #include <algorithm>
 #include <cmath>
-#include <limits>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -141,12 +139,15 @@ QUORBIT_EXPORT void dCombinations(HostValue& result, const HostValue& range) {
           for (std::int32_t i = 1; i <= rows; ++i)
             if (!VariantToText(data.AsArray().Get(i, j)).empty()) ++items[j];
           if (items[j] < 1) emptyColumn = true;
-          combinations *= std::max<std::int64_t>(items[j], 1);
-          if (combinations > std::numeric_limits<std::int32_t>::max())
-            throw std::length_error("dCombinations: too many combinations");
+          // Held just past the work limit, so that the product cannot overflow.
+          combinations = std::min(combinations * std::max<std::int64_t>(items[j], 1), HostArray::kMaxCells + 1);
         }
         if (emptyColumn) {
           result = SingleCell(HostValue::Text("There must be at least one element in each column"));
+          return;
+        }
+        if (!WithinWorkLimit(combinations, cols)) {
+          result = TooLargeResult();
           return;
         }
         result = HostValue::Array(HostArray::Variants(static_cast<std::int32_t>(combinations), cols));

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "quorbit/bad_input_table.h"
 #include "quorbit/generators.h"
 #include "quorbit/lists_exports.h"
 #include "quorbit/workbook.h"
@@ -131,6 +132,42 @@ TEST_F(ListsTest, CombinationsRunLikeAnOdometer) {
   EXPECT_EQ(result, T("before"));
   dCombinations(result, Grid(1, 2, {T("a"), HostValue::Error(2042)}));
   EXPECT_EQ(result, T("before"));
+}
+
+// Bad input of the family, each with its error value: NaN and infinite cells
+// (not numbers), and combinations past the work limit (999996 at once).
+TEST_F(ListsTest, BadInputGivesTheErrorValue) {
+  HostValue r;
+  // 25 columns of 2 items: 2^25 combinations.
+  HostArray wide = HostArray::Variants(2, 25);
+  for (std::int32_t j = 1; j <= 25; ++j) {
+    wide.Set(1, j, T("a"));
+    wide.Set(2, j, T("b"));
+  }
+  const HostValue manyColumns = HostValue::Array(std::move(wide));
+  const std::vector<BadInput> table = {
+      {"dCombinations of 2^25 rows", testing::Into(r, T("before"), [&] { dCombinations(r, manyColumns); }),
+       HostValue::Integer(999996)},
+      {"dOccurrences NaN capacity",
+       testing::Into(r, T("before"),
+                     [&] {
+                       dOccurrences(r, Column({1, kNaN}), Column({1, 2}));
+                     }),
+       OneCell(T("Dimension error"))},
+      {"dLocations infinite count",
+       testing::Into(r, T("before"),
+                     [&] {
+                       dLocations(r, Column({kInf}), Row({1, 1, 1}));
+                     }),
+       OneCell(T("Dimension error"))},
+      {"dPresent NaN value",
+       testing::Into(r, T("before"),
+                     [&] {
+                       dPresent(r, Grid(1, 1, {D(kNaN)}), Grid(1, 2, {D(1), D(2)}), 1, 0);
+                     }),
+       HostValue::Integer(999997)},
+  };
+  ExpectErrorValues(table);
 }
 
 // ---- dPresent -------------------------------------------------------------------------

@@ -516,7 +516,7 @@ QUORBIT_EXPORT void Roots(HostValue& result, const HostValue& coefficients) {
 
 QUORBIT_EXPORT void MatPow(HostValue& result, const HostValue& matrix, std::int32_t power) {
   PresetMatrixExport(result, matrix, [&](const TMatrix& m, std::int32_t r, std::int32_t c) {
-    if (r != c || power < 1) return;
+    if (r != c || power < 1 || !WithinWorkLimit(power)) return;
     TMatrix p = m;
     TMatrix q;
     for (std::int32_t step = 1; step < power; ++step) {
@@ -562,6 +562,10 @@ QUORBIT_EXPORT void dProject(HostValue& result, const HostValue& matrix, const H
     const std::int32_t n = r;
     if (steps <= 0 || r != c || rx != n) {
       result = ErrorResult(DLL_MEM_ERROR);
+      return;
+    }
+    if (!WithinWorkLimit(std::int64_t{steps} + 1, std::int64_t{n} + 1)) {
+      result = TooLargeResult();
       return;
     }
     HostArray a(varDouble, {{0, steps}, {0, n}});

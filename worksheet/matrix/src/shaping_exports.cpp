@@ -288,6 +288,10 @@ QUORBIT_EXPORT void Diagonal(HostValue& result, const HostValue& matrix) {
 QUORBIT_EXPORT void Eye(HostValue& result, std::int32_t n) {
   Unhandled([&] {
     if (n < 1) return;
+    if (!WithinWorkLimit(n, n)) {
+      result = TooLargeResult();
+      return;
+    }
     HostArray a = HostArray::Doubles(n, n);
     for (std::int32_t i = 1; i <= n; ++i) a.SetDouble(i, i, 1);
     result = HostValue::Array(std::move(a));
@@ -297,6 +301,10 @@ QUORBIT_EXPORT void Eye(HostValue& result, std::int32_t n) {
 QUORBIT_EXPORT void Identity(HostValue& result, std::int32_t n) {
   Unhandled([&] {
     if (n < 0) n = 1;
+    if (!WithinWorkLimit(n, n)) {
+      result = TooLargeResult();
+      return;
+    }
     HostArray a = HostArray::Variants(n, n);
     const HostValue zero = HostValue::Integer(0);
     const HostValue one = HostValue::Integer(1);
@@ -325,6 +333,10 @@ namespace {
 void ConstantLine(HostValue& result, double value, std::int32_t n, bool asColumn) {
   Unhandled([&] {
     if (n < 1) return;
+    if (!WithinWorkLimit(n)) {
+      result = TooLargeResult();
+      return;
+    }
     result = CodeArray(asColumn ? n : 1, asColumn ? 1 : n, value);
   });
 }
@@ -356,6 +368,10 @@ QUORBIT_EXPORT void ColSum(HostValue& result, const HostValue& matrix) {
 
 QUORBIT_EXPORT void dStep(HostValue& result, double start, std::int32_t n, double step) {
   Unhandled([&] {
+    if (!WithinWorkLimit(n)) {
+      result = TooLargeResult();
+      return;
+    }
     HostArray a = HostArray::Doubles(n, 1);
     for (std::int32_t i = 1; i <= n; ++i)
       a.SetDouble(i, 1, Cell(static_cast<extended>(i - 1) * step + static_cast<extended>(start)));

@@ -8,7 +8,9 @@
 #include <cmath>
 #include <vector>
 
+#include "quorbit/bad_input_table.h"
 #include "quorbit/matrix_exports.h"
+#include "quorbit/shaping_exports.h"
 #include "quorbit/workbook.h"
 #include "test_arrays.h"
 
@@ -282,9 +284,12 @@ TEST(MatrixExports, IntegerAndRealPowers) {
     MatPow(result, Grid(kA), power);
     EXPECT_EQ(result, HostValue::Integer(999996)) << power;
   }
-  // A power of two billion of a matrix that settles returns at once.
-  MatPow(result, Grid({{0.5, 0.5}, {0.5, 0.5}}), 2147483647);
+  // The largest power the work limit allows, of a matrix that settles,
+  // returns at once; a power past the limit gives 999996 at once.
+  MatPow(result, Grid({{0.5, 0.5}, {0.5, 0.5}}), 1 << 24);
   ExpectCells(result, {{0.5, 0.5}, {0.5, 0.5}}, 0);
+  MatPow(result, Grid({{0.5, 0.5}, {0.5, 0.5}}), 2147483647);
+  EXPECT_EQ(result, HostValue::Integer(999996));
   MatPow(result, Grid({{1, 2}}), 2);
   EXPECT_EQ(result, HostValue::Integer(999996));
   // A power past the extended range stops with a fault, passed to the host.
@@ -334,6 +339,55 @@ TEST(MatrixExports, FlatMatrixTimesVector) {
   EXPECT_TRUE(IsErrorResult(result, 999995));
   dRowMatrixMult(result, Grid({{1, 2, 3, 4}}), HostValue::Text("x"));
   EXPECT_TRUE(IsErrorResult(result, 999996));
+}
+
+// Bad input of the family, each with its error value: NaN and infinite cells
+// (not numbers), counts past the work limit (999996 at once).
+TEST(MatrixFamily, BadInputGivesTheErrorValue) {
+  using testing::BlockWith;
+  using testing::kInf;
+  using testing::kNaN;
+  using testing::Scalar;
+  HostValue r;
+  const HostValue passed = HostValue::Text("as passed");
+  const HostValue tooMuch = HostValue::Integer(999996);
+  const HostValue nanMatrix = BlockWith(3, 3, 0.5, 2, 2, kNaN);
+  const HostValue infMatrix = BlockWith(3, 3, 0.5, 1, 3, -kInf);
+  const std::vector<testing::BadInput> table = {
+      {"MatPow of a NaN matrix (the preset), power 2^24",
+       testing::Into(r, HostValue::Text("as passed"), [&] { MatPow(r, nanMatrix, 1 << 24); }), tooMuch},
+      {"MatPow power past the limit",
+       testing::Into(r, HostValue::Text("as passed"),
+                     [&] {
+                       MatPow(r, Grid({{0, 1}, {-1, 0}}), (1 << 24) + 1);
+                     }),
+       tooMuch},
+      {"SymPow of an infinite matrix (the preset)",
+       testing::Into(r, HostValue::Text("as passed"), [&] { SymPow(r, infMatrix, 2.5); }), tooMuch},
+      {"dMatInv of a NaN matrix", testing::Into(r, HostValue::Text("as passed"), [&] { dMatInv(r, nanMatrix); }),
+       passed},
+      {"dEigVal of an infinite matrix", testing::Into(r, HostValue::Text("as passed"), [&] { dEigVal(r, infMatrix); }),
+       ErrorResult(999996)},
+      {"dCholesky of a NaN matrix", testing::Into(r, HostValue::Text("as passed"), [&] { dCholesky(r, nanMatrix); }),
+       ErrorResult(999996)},
+      {"Determ of a NaN matrix", [&] { return Scalar(Determ(nanMatrix)); }, Scalar(999997)},
+      {"Trace of an infinite matrix", [&] { return Scalar(Trace(infMatrix)); }, Scalar(999997)},
+      {"dProject steps past the limit",
+       testing::Into(r, HostValue::Text("as passed"),
+                     [&] {
+                       dProject(r, Grid({{0, 1}, {0.5, 0}}), Grid({{1}, {1}}), 2147483647);
+                     }),
+       tooMuch},
+      {"Eye 100000", testing::Into(r, HostValue::Text("as passed"), [&] { Eye(r, 100000); }), tooMuch},
+      {"Identity 5000", testing::Into(r, HostValue::Text("as passed"), [&] { Identity(r, 5000); }), tooMuch},
+      {"RowOf 2^31 - 1", testing::Into(r, HostValue::Text("as passed"), [&] { RowOf(r, 1.5, 2147483647); }), tooMuch},
+      {"ColOf 2^24 + 1", testing::Into(r, HostValue::Text("as passed"), [&] { ColOf(r, 1.5, (1 << 24) + 1); }),
+       tooMuch},
+      {"dStep 2^31 - 1", testing::Into(r, HostValue::Text("as passed"), [&] { dStep(r, 0, 2147483647, 1); }), tooMuch},
+      {"Diag of a NaN column (the preset)",
+       testing::Into(r, HostValue::Text("as passed"), [&] { Diag(r, BlockWith(3, 1, 1, 2, 1, kNaN)); }), tooMuch},
+  };
+  testing::ExpectErrorValues(table);
 }
 
 TEST(MatrixRoutines, MatrixProductStatus) {

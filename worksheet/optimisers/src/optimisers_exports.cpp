@@ -66,6 +66,10 @@ const char* MethodName(Method m) {
 void RunWorksheetFit(Method method, HostValue* result, const HostValue& objCell, const HostValue& paramRange,
                      std::int32_t maxIter, double tol) {
   if (result) *result = HostValue();
+  if (!WithinWorkLimit(maxIter)) {
+    if (result) *result = TooLargeResult();
+    return;
+  }
   Unhandled([&] {
     HostValue saved;
     extended f = 0;

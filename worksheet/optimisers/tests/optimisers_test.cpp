@@ -6,8 +6,10 @@
 #include <functional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "platform/ui/recording_ui.h"
+#include "quorbit/bad_input_table.h"
 #include "quorbit/host_conversions.h"
 #include "quorbit/library_state.h"
 #include "quorbit/services.h"
@@ -204,6 +206,32 @@ TEST_F(WorksheetFit, NonNumericParameterFailsAndKeepsTheFormula) {
   EXPECT_EQ(sheet->CalculateCount(), 0);
   EXPECT_TRUE(ui.messages.empty());
   EXPECT_EQ(sheet->Value(1, 2), HostValue::Text("abc"));
+}
+
+// Bad input of the family, each with its error value: an iteration count
+// past the work limit gives 999996 at once, before the host is touched; a NaN
+// or an infinity is not a number for Protect.
+TEST_F(WorksheetFit, BadInputGivesTheErrorValue) {
+  const HostValue fallback = HostValue::Text("bad");
+  auto protect = [&fallback](double x) {
+    return [&fallback, x] {
+      HostValue r;
+      Protect(r, D(x), fallback);
+      return r;
+    };
+  };
+  const std::vector<testing::BadInput> table = {
+      {"WS_BFGS iterations past the limit", [&] { return kBfgs(ObjCell(), Params(), (1 << 24) + 1, 1e-8); },
+       HostValue::Integer(999996)},
+      {"WS_Marquardt iterations past the limit", [&] { return kMarquardt(ObjCell(), Params(), 2147483647, 1e-8); },
+       HostValue::Integer(999996)},
+      {"Protect NaN", protect(testing::kNaN), fallback},
+      {"Protect infinity", protect(-testing::kInf), fallback},
+  };
+  testing::ExpectErrorValues(table);
+  kSimplex(ObjCell(), Params(), 2147483647, 1e-8);
+  EXPECT_EQ(sheet->CalculateCount(), 0);
+  EXPECT_EQ(sheet->Formula(1, 4), kFormula);
 }
 
 TEST(Protect, NumberOrFallback) {

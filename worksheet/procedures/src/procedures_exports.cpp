@@ -44,6 +44,10 @@ void PutCells(const HostValue& range, const HostValue& values) {
 QUORBIT_EXPORT void pMatrixMetric(const HostValue& dataRange, const HostValue& metricRange, std::int32_t method,
                                   std::int32_t iterations, HostValue& result) {
   Unhandled([&] {
+    if (!WithinWorkLimit(iterations)) {
+      result = TooLargeResult();
+      return;
+    }
     const HostValue v = GetMemberById(dataRange, dispid::Value);
     if (!CheckRaggedColumns(v, method)) {
       result = SingleCell(HostValue::Text(kRandomisationError));
@@ -59,6 +63,10 @@ QUORBIT_EXPORT void pMatrixMetric(const HostValue& dataRange, const HostValue& m
           const bool tall = mrows > mcols;
           const HostValue first = GetMemberById(metricRange, dispid::Value);
           const int dims = first.IsArray() ? first.AsArray().Dimensions() : 0;
+          if (!WithinWorkLimit(iterations, std::int64_t{mrows} * mcols)) {
+            result = TooLargeResult();
+            return;
+          }
           const std::int32_t k = mrows * mcols;
           HostArray out = HostArray::Variants(iterations, k);
           for (std::int32_t i = 1; i <= iterations; ++i) {
@@ -88,6 +96,10 @@ QUORBIT_EXPORT void pTimeIteration(const HostValue& inputRange, const HostValue&
       [&] {
         const std::int32_t r = CollectionCount(outputRange, dispid::Rows);
         const std::int32_t c = CollectionCount(outputRange, dispid::Columns);
+        if (!WithinWorkLimit(iterations, std::int64_t{r} * c)) {
+          means = variances = third = fourth = TooLargeResult();
+          return;
+        }
         const std::int32_t k = r * c;
         if (iterations < 1) throw HostError("No iterations");
         TMatrix x(iterations, k);  // x[i][cell]: iteration i, output cell row by row

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/ui/recording_ui.h"
+#include "quorbit/bad_input_table.h"
 #include "quorbit/generators.h"
 #include "quorbit/host_conversions.h"
 #include "quorbit/library_state.h"
@@ -197,6 +198,37 @@ TEST_F(Procedures, TimeIterationFailureLeavesTheOutputs) {
   EXPECT_EQ(m, D(-1));
   EXPECT_EQ(f, D(-1));
   EXPECT_EQ(sheet->Value(1, 1), D(1));  // the first copy was made
+}
+
+// Bad input of the family, each with its error value: iteration counts past
+// the work limit give 999996 at once, before the host is touched; an
+// infinite output value is not a number.
+TEST_F(Procedures, BadInputGivesTheErrorValue) {
+  sheet->Fill(1, 1, {{D(1), D(2)}, {D(3), D(4)}});
+  Formula(1, 4, [](const Worksheet& s) { return Num(s.Value(1, 1)); });
+  sheet->SetValue(1, 5, D(testing::kInf));
+  HostValue r, m, v, t, f;
+  auto metric = [&](std::int32_t iterations) {
+    return [&, iterations] {
+      r = HostValue::Text("before");
+      pMatrixMetric(sheet->Range(1, 1, 2, 2), sheet->Range(1, 4, 1, 4), 0, iterations, r);
+      return r;
+    };
+  };
+  auto timeIteration = [&](std::int32_t outputColumn, std::int32_t iterations) {
+    return [&, outputColumn, iterations] {
+      m = HostValue::Text("before");
+      pTimeIteration(sheet->Range(1, 1, 1, 1), sheet->Range(1, 2, 1, 2), sheet->Range(1, outputColumn, 1, outputColumn),
+                     iterations, m, v, t, f);
+      return m;
+    };
+  };
+  const std::vector<testing::BadInput> table = {
+      {"pMatrixMetric iterations past the limit", metric((1 << 24) + 1), HostValue::Integer(999996)},
+      {"pTimeIteration iterations past the limit", timeIteration(4, 2147483647), HostValue::Integer(999996)},
+      {"pTimeIteration infinite output", timeIteration(5, 3), HostValue::Text("before")},
+  };
+  testing::ExpectErrorValues(table);
 }
 
 }  // namespace

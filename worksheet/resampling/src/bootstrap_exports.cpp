@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "numlib/elementary_functions.h"
 #include "numlib/special_functions.h"
@@ -39,7 +40,12 @@ enum class Statistic { SD, Mean };
 
 void Bootstrap(HostValue& result, const HostValue& data, std::int32_t b, double alpha, std::int32_t returnAll,
                Statistic statistic) {
+  if (!WithinWorkLimit(b)) {
+    result = TooLargeResult();
+    return;
+  }
   ExportHandler(result, HandlerValue(), [&] {
+    if (b < 1) throw std::domain_error("No replicates");
     TVector x;
     std::int32_t rows = 0, cols = 0;
     if (!RangeToVector0(data, x, rows, cols)) return;

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "quorbit/bad_input_table.h"
 #include "seeded_library.h"
 
 namespace quorbit {
@@ -73,16 +74,29 @@ TEST_F(Bootstrap, ReturnAllAppendsTheSortedReplicates) {
   EXPECT_LT(Num(r, 1), Num(r, 2));
 }
 
-TEST_F(Bootstrap, FailuresGiveTheHandlerValue) {
-  HostValue r = HostValue::Integer(5);
-  dBootstrapMean(r, HostValue::Error(2042), 100, 0.05, 0);  // not convertible: left as passed
-  EXPECT_EQ(r, HostValue::Integer(5));
-  dBootstrapMean(r, HostValue::Double(3), 100, 0.05, 0);  // one value: no jackknife
-  EXPECT_EQ(r, HostValue::Integer(999997));
-  HostArray same = HostArray::Doubles(1, 4);
-  for (int j = 1; j <= 4; ++j) same.SetDouble(1, j, 2);
-  dBootstrapSD(r, HostValue::Array(std::move(same)), 0, 0.05, 0);  // no replicates
-  EXPECT_EQ(r, HostValue::Integer(999997));
+// Bad input of the family, each with its error value.
+TEST_F(Bootstrap, BadInputGivesTheErrorValue) {
+  HostValue r;
+  const HostValue four = testing::BlockWith(1, 4, 2, 1, 1, 2);
+  const HostValue code = HostValue::Integer(999997);
+  const std::vector<testing::BadInput> table = {
+      {"not convertible: left as passed",
+       testing::Into(r, HostValue::Integer(5), [&] { dBootstrapMean(r, HostValue::Error(2042), 100, 0.05, 0); }),
+       HostValue::Integer(5)},
+      {"a NaN value is not a number",
+       testing::Into(r, HostValue::Integer(5),
+                     [&] { dBootstrapMean(r, testing::BlockWith(1, 4, 2, 1, 3, testing::kNaN), 100, 0.05, 0); }),
+       HostValue::Integer(5)},
+      {"one value: no jackknife",
+       testing::Into(r, HostValue::Integer(5), [&] { dBootstrapMean(r, HostValue::Double(3), 100, 0.05, 0); }), code},
+      {"no replicates", testing::Into(r, HostValue::Integer(5), [&] { dBootstrapSD(r, four, 0, 0.05, 0); }), code},
+      {"replicates below 0", testing::Into(r, HostValue::Integer(5), [&] { dBootstrapSD(r, four, -5, 0.05, 1); }),
+       code},
+      {"replicates past the work limit",
+       testing::Into(r, HostValue::Integer(5), [&] { dBootstrapMean(r, four, (1 << 24) + 1, 0.05, 1); }),
+       HostValue::Integer(999996)},
+  };
+  testing::ExpectErrorValues(table);
 }
 
 TEST(CumulativeWeightsTest, RunningSumsNormalisedOnRequest) {

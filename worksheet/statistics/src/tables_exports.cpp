@@ -237,8 +237,10 @@ QUORBIT_EXPORT void dOR(HostValue& result, const HostValue& table, double Alpha)
   Unhandled([&] { RatioResult(result, table, Alpha, true); });
 }
 
+// A probability outside [0, 1], or a shape below 1, has no quantile: NaN.
 QUORBIT_EXPORT double dBetaInv(std::int32_t a, std::int32_t b, double p) {
   return Unhandled([&] {
+    if (std::isnan(p) || p < 0 || p > 1 || a < 1 || b < 1) return std::numeric_limits<double>::quiet_NaN();
     // b < a is the mirror image 1 - x(b, a, 1 - p): InverseIncompleteBeta
     // takes each half of the law from its own tail.
     return static_cast<double>(InverseIncompleteBeta(a, b, p));

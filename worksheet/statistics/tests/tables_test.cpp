@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "quorbit/bad_input_table.h"
 #include "quorbit/statistics_exports.h"
 #include "quorbit/workbook.h"
 #include "test_values.h"
@@ -139,11 +140,9 @@ TEST(BetaInv, PercentagePointsOfHalfIntegerShapes) {
       {1, 50, 0.99999999999900002, 0.64164279222267729},
       {3, 1, 1e-20, 8.2187812988380442e-14},
       {2, 1, 1e-20, 2e-20},
-      // Outside (0, 1).
+      // The ends of [0, 1].
       {3, 5, 0.0, 0.0},
-      {3, 5, -1.0, 0.0},
       {3, 5, 1.0, 1.0},
-      {3, 5, 2.0, 1.0},
   };
   for (const Case& c : cases)
     EXPECT_NEAR(dBetaInv(c.a, c.b, c.p), c.expected, 1e-12 * c.expected) << c.a << " " << c.b << " " << c.p;
@@ -158,7 +157,51 @@ TEST(BetaInv, PercentagePointsOfHalfIntegerShapes) {
     }
     EXPECT_LT(last, 1.0);
   }
-  EXPECT_THROW(dBetaInv(0, 3, 0.5), MathError);
+}
+
+// Bad input of the family, each with its error value: quantiles of
+// probabilities that are none, and NaN or infinite cells, which are not
+// numbers (a result left as passed, or the export's code).
+TEST(StatisticsFamily, BadInputGivesTheErrorValue) {
+  HostValue r;
+  const HostValue withNaN = Column({1, 2, kNaN, 4});
+  const HostValue withInf = Column({1, -kInf, 3, 4});
+  const std::vector<BadInput> table = {
+      {"dBetaInv p below 0", [] { return Scalar(dBetaInv(2, 3, -0.1)); }, Scalar(kNaN)},
+      {"dBetaInv p above 1", [] { return Scalar(dBetaInv(2, 3, 1.5)); }, Scalar(kNaN)},
+      {"dBetaInv p NaN", [] { return Scalar(dBetaInv(2, 3, kNaN)); }, Scalar(kNaN)},
+      {"dBetaInv a 0", [] { return Scalar(dBetaInv(0, 3, 0.5)); }, Scalar(kNaN)},
+      {"dMean NaN cell", [&] { return Scalar(dMean(withNaN)); }, Scalar(999997)},
+      {"dVariance infinite cell", [&] { return Scalar(dVariance(withInf)); }, Scalar(999997)},
+      {"dMean NaN scalar", [] { return Scalar(dMean(HostValue::Double(kNaN))); }, Scalar(999997)},
+      {"dACF NaN cell", testing::Into(r, kPassed, [&] { dACF(r, withNaN, 0); }), kPassed},
+      {"Interpolate infinite knot",
+       testing::Into(r, kPassed,
+                     [&] {
+                       Interpolate(r, Column({1}), withInf, Column({1, 2, 3, 4}));
+                     }),
+       kPassed},
+      {"Difference NaN cell", testing::Into(r, kPassed, [&] { Difference(r, withNaN); }), ErrorResult(999996)},
+      {"dVC infinite cell",
+       testing::Into(r, kPassed,
+                     [&] {
+                       dVC(r, Grid(2, 2, {D(1), D(2), D(kInf), D(4)}));
+                     }),
+       HostValue()},
+      {"dRR NaN cell",
+       testing::Into(r, kPassed,
+                     [&] {
+                       dRR(r, Grid(2, 2, {D(1), D(2), D(kNaN), D(4)}), 0.05);
+                     }),
+       kPassed},
+      {"dFFT infinite cell",
+       testing::Into(r, kPassed,
+                     [&] {
+                       dFFT(r, Column({1, kInf, 3, 4}), 0);
+                     }),
+       kPassed},
+  };
+  ExpectErrorValues(table);
 }
 
 // /usr/bin/python3: numpy.fft.ifft(x) * N is the forward transform (sign +),

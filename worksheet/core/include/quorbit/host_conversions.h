@@ -106,6 +106,15 @@ std::int64_t CellCount(const HostValue& array);
 // lower, else 2147483647.
 std::int32_t MaxResultCells();
 
+// The bound of one call's work: a count an export is given that would size
+// a result, or a loop, of more than HostArray::kMaxCells (2^24) cells or
+// steps makes the export give TooLargeResult (a scalar export 999996) at
+// once, before anything is allocated or drawn. True when rows x cols, counts
+// below 1 taken as 1, stays within the bound.
+bool WithinWorkLimit(std::int64_t rows, std::int64_t cols = 1);
+// The number 999996.
+inline HostValue TooLargeResult() { return HostValue::Integer(DLL_MEM_ERROR); }
+
 // ---- small shared routines ---------------------------------------------------------
 
 std::int32_t UpperBoundOf(const HostValue& array, int dim);  // HostError when not an array or no such dim

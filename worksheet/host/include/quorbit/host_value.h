@@ -154,8 +154,14 @@ struct ArrayBound {
 // doubles (varDouble) or host values (varVariant).
 class HostArray {
  public:
-  // A count below 0 in any dimension, or an element type other than the two,
-  // throws HostError; an empty dimension (Upper = Lower - 1) is allowed.
+  // The most cells an array holds: 2^24, about what a host's sheet holds in
+  // practice (16 full columns). The library checks the counts it is given
+  // against it before it builds or draws anything.
+  static constexpr std::int64_t kMaxCells = std::int64_t{1} << 24;
+
+  // A count below 0 in any dimension, more than kMaxCells cells, or an
+  // element type other than the two, throws HostError; an empty dimension
+  // (Upper = Lower - 1) is allowed.
   HostArray(std::uint16_t elementType, std::vector<ArrayBound> bounds);
   // [1..rows, 1..cols] of doubles, all 0, or of host values, all empty.
   static HostArray Doubles(std::int32_t rows, std::int32_t cols);
