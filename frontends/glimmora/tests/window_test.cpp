@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -16,10 +17,17 @@
 #include <QScrollBar>
 #include <QTextBrowser>
 
+#include <filesystem>
+#include <string>
+
+#include <signal.h>
+
+#include "frontends/engine_progress_dialog.h"
 #include "glimmora_test_support.h"
 #include "glimmora_window.h"
 #include "platform/ui/qt_test_support.h"
 #include "platform/ui/qt_ui_services.h"
+#include "progress_run_support.h"
 
 namespace glimmora {
 namespace {
@@ -197,6 +205,15 @@ TEST_F(GlimmoraWindowTest, ValidationMessageEmptiesTheFieldAndFocusesIt) {
   EXPECT_EQ(Messages(), std::vector<std::string>{kModeEdgeMessage});
   EXPECT_EQ(window.focusWidget(), Find(&window, "txtp1_0"));
   EXPECT_EQ(Find(&window, "txtp1_0")->selectedText(), "0.06");
+
+  // Typed shapes.
+  ui.clear();
+  DoubleClick(&window, "lbldensity_0");
+  Type(&window, "txtpara1_0", "2");
+  Type(&window, "txtpara2_0", "100001");
+  Click(&window, "cmdset");
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Please enter valid parameter b."});
+  EXPECT_EQ(window.focusWidget(), Find(&window, "txtpara2_0"));
   EXPECT_TRUE(runs.empty());
 }
 
@@ -219,6 +236,61 @@ TEST(GlimmoraHelpWindow, OpensThePageAtItsTopic) {
   QApplication::processEvents();
   EXPECT_TRUE(
       platform::ui::testing::SaveSideBySide(QString(GLIMMORA_ARTIFACT_DIR) + "/glimmora-help.png", &window, help));
+}
+
+// The program's own runner (progress dialog) over stand-in QKV2 scripts in a
+// folder of their own.
+class GlimmoraRunTest : public GlimmoraTest {
+ protected:
+  void SetUp() override {
+    window.show();
+    fit.Write("QKVoput.txt", QkvOutputText(15.034212345678, 2.559387654321));
+  }
+  void WriteQkv2(const std::string& body) { frontends::testing::WriteEngine(engines.Path(), "QKV2", body); }
+  // A QKV2 that fits the starting statement: the real one when it is built
+  // beside the tests, else its fit copied.
+  std::string Fits() const {
+    if (const auto real = frontends::FindEngine("QKV2", platform::ui::executable_dir()))
+      return "exec '" + real->string() + "'";
+    return "cp '" + (fit / "QKVoput.txt").string() + "' .";
+  }
+
+  frontends::testing::ScratchFolder engines{"glimmora-engines"};
+  frontends::testing::ScratchFolder fit{"glimmora-fit"};
+  GlimmoraWindow window{
+      Services{ui, frontends::kGlimmora, frontends::ProgressDialogRunner("Glimmora", engines.Path())}};
+};
+
+TEST_F(GlimmoraRunTest, SlowEngineKeepsTheWindowPaintingAndCancelClearsTheFit) {
+  WriteQkv2(Fits());
+  Click(&window, "cmdset");
+  ASSERT_TRUE(Messages().empty()) << Messages()[0];
+  ASSERT_EQ(Text(&window, "txtpara1_0"), "15.0342");
+  ASSERT_FALSE(window.picture().isNull());
+
+  WriteQkv2("echo $$ > QKV2.pid; i=0; while [ $i -lt 2000 ]; do i=$((i+1)); sleep 0.05; done; " + Fits());
+  const frontends::testing::CancelOncePainted cancel(&window, [&](QDialog& dialog) {
+    EXPECT_TRUE(platform::ui::testing::SaveSideBySide(QString(GLIMMORA_ARTIFACT_DIR) + "/glimmora-progress.png",
+                                                      &window, &dialog));
+  });
+  Click(&window, "cmdset");
+  EXPECT_TRUE(cancel.PaintedDuringTheRun());
+  EXPECT_EQ(Messages(), std::vector<std::string>{"The run of the engine QKV2 was cancelled."});
+  for (const char* field :
+       {"txtpara1_0", "txtpara2_0", "txtstat_0", "txtstat_1", "txtstat_2", "txtstat_3", "txtstat_4"})
+    EXPECT_EQ(Text(&window, field), "") << field;
+  EXPECT_TRUE(window.picture().isNull());
+  EXPECT_TRUE(Find<QLabel>(&window, "Pic1")->pixmap().isNull());
+  EXPECT_EQ(::kill(std::stoi(frontends::testing::ReadFile("QKV2.pid")), 0), -1);
+  EXPECT_FALSE(std::filesystem::exists("QKVoput.txt"));
+}
+
+TEST_F(GlimmoraRunTest, TheEnginesOwnMessageAndItsSignalReachTheUser) {
+  WriteQkv2("echo 'QKV2: QKVinput.txt: line 1: 7 items expected' >&2; kill -SEGV $$");
+  Click(&window, "cmdset");
+  EXPECT_EQ(Messages(), std::vector<std::string>{"The engine QKV2 was stopped by the signal SIGSEGV (Segmentation "
+                                                 "fault).\nQKV2: QKVinput.txt: line 1: 7 items expected"});
+  EXPECT_EQ(ui.messages.at(0).caption, "Glimmora");
 }
 
 }  // namespace

@@ -18,7 +18,6 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTextBrowser>
-#include <QTimer>
 
 #include <csignal>
 #include <filesystem>
@@ -30,6 +29,8 @@
 #include "korvex_windows.h"
 #include "platform/ui/qt_test_support.h"
 #include "platform/ui/qt_ui_services.h"
+#include "progress_run_support.h"
+#include "test_support.h"
 
 namespace korvex {
 namespace {
@@ -49,6 +50,31 @@ QString Text(QWidget* w, const char* name) { return Find(w, name)->text(); }
 void Click(QWidget* w, const char* name) { Find<QAbstractButton>(w, name)->click(); }
 
 void Flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+// A check that fails after a click, and where it leaves the form.
+struct FailedCheck {
+  const char* name;
+  std::function<void(QWidget*)> change;  // from fields that pass
+  const char* button;
+  int button_tab;
+  const char* field;
+  int field_tab;
+  const char* selected;  // the text left selected
+};
+
+// Makes the change, clicks the button on its tab and expects one message and
+// the focus on the field, on its tab, with its text selected.
+void ExpectTheFocusOnTheFailedField(QWidget* form, const FailedCheck& c, platform::ui::testing::RecordingUi& ui) {
+  c.change(form);
+  auto* tabs = Find<QTabWidget>(form, "SSTab1");
+  tabs->setCurrentIndex(c.button_tab);
+  ui.clear();
+  Click(form, c.button);
+  EXPECT_EQ(ui.message_texts().size(), 1u) << c.name;
+  EXPECT_EQ(tabs->currentIndex(), c.field_tab) << c.name;
+  EXPECT_EQ(form->focusWidget(), Find(form, c.field)) << c.name;
+  EXPECT_EQ(Find(form, c.field)->selectedText(), c.selected) << c.name;
+}
 
 class ProgramTest : public KorvexTest {};
 
@@ -157,6 +183,35 @@ TEST_F(HerdWindowTest, SetPriorsFillsTheParameterFields) {
   EXPECT_EQ(runs[0].files.at("ZWGinput.txt"), " .95     0     .8     .9    0    0    0     0 \r\n");
   EXPECT_EQ(Text(&w, "txtpara1_0"), "42.5732");
   EXPECT_EQ(Text(&w, "txtpara2_0"), "5.6192");
+}
+
+TEST_F(HerdWindowTest, TheFocusLandsOnTheFieldThatFailed) {
+  const FailedCheck cases[] = {
+      {"field rule, on the extra options", [](QWidget* f) { Type(f, "txtMC", "99"); }, "cmdcal", 1, "txtMC", 2, ""},
+      {"prior parameter", [](QWidget* f) { Type(f, "txtpara2_1", "0"); }, "cmdcal", 1, "txtpara2_1", 1, ""},
+      {"comparison", [](QWidget* f) { Type(f, "txtsn", "2001"); },  // above the maximum sample size
+       "cmdcal", 1, "txtsn", 1, "2001"},
+      {"prior statement", [](QWidget* f) { Type(f, "txtp1_0", "0.95"); },  // above its mode
+       "cmdset", 0, "txtp1_0", 0, "0.95"},
+  };
+  for (const FailedCheck& c : cases) {
+    HerdPosteriorWindow form(services, Navigation{});
+    form.show();
+    for (const auto& [field, text] : {std::pair{"txtpara1_0", "20"},
+                                      {"txtpara2_0", "2"},
+                                      {"txtpara1_1", "50"},
+                                      {"txtpara2_1", "1"},
+                                      {"txtpi0", "0.1"},
+                                      {"txtx", "1"},
+                                      {"txtsn", "10"},
+                                      {"txtp1_0", "0.8"},
+                                      {"txtmode_0", "0.9"},
+                                      {"txtp1_1", "0.9"},
+                                      {"txtmode_1", "0.95"}})
+      Type(&form, field, text);
+    ExpectTheFocusOnTheFailedField(&form, c, ui);
+  }
+  EXPECT_TRUE(runs.empty());
 }
 
 class SampleWindowTest : public KorvexTest {
@@ -329,16 +384,7 @@ TEST(HerdWindowLayout, ResultFieldsShowTheirLongestText) {
 }
 
 TEST_F(SampleWindowTest, TheFocusLandsOnTheFieldThatFailed) {
-  struct Case {
-    const char* name;
-    std::function<void(QWidget*)> change;  // from fields that pass
-    const char* button;
-    int button_tab;
-    const char* field;
-    int field_tab;
-    const char* selected;  // the text left selected
-  };
-  const Case cases[] = {
+  const FailedCheck cases[] = {
       {"field rule, on another tab", [](QWidget* f) { Type(f, "txtpi0", "2"); }, "cmdcal", 2, "txtpi0", 1, ""},
       {"field rule, on the extra options", [](QWidget* f) { Type(f, "txtMC", "50"); }, "cmdcal", 2, "txtMC", 4, ""},
       {"comparison",
@@ -363,19 +409,11 @@ TEST_F(SampleWindowTest, TheFocusLandsOnTheFieldThatFailed) {
        },
        "cmdset", 0, "txtp1_0", 0, "0.95"},
   };
-  for (const Case& c : cases) {
+  for (const FailedCheck& c : cases) {
     SampleSizeWindow form(services, Navigation{});
     form.show();
     Fill(&form);
-    c.change(&form);
-    auto* tabs = Find<QTabWidget>(&form, "SSTab1");
-    tabs->setCurrentIndex(c.button_tab);
-    ui.clear();
-    Click(&form, c.button);
-    EXPECT_EQ(Messages().size(), 1u) << c.name;
-    EXPECT_EQ(tabs->currentIndex(), c.field_tab) << c.name;
-    EXPECT_EQ(form.focusWidget(), Find(&form, c.field)) << c.name;
-    EXPECT_EQ(Find(&form, c.field)->selectedText(), c.selected) << c.name;
+    ExpectTheFocusOnTheFailedField(&form, c, ui);
   }
   EXPECT_TRUE(runs.empty());
 }
@@ -407,31 +445,16 @@ TEST(KorvexHelpWindow, EachWindowOpensThePageAtItsTopic) {
   }
 }
 
-// Counts the paint events of the widget it watches.
-class PaintCount : public QObject {
- public:
-  int paints = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
-
 // The program's own runner (progress dialog) over stand-in engines in a
 // folder of their own.
 class ResponsiveRunTest : public KorvexTest {
  protected:
   ResponsiveRunTest() { w.show(); }
   void WriteEngine(const std::string& name, const std::string& body) {
-    const std::filesystem::path file = engines / name;
-    testing::WriteFile(file, "#!/bin/sh\n" + body + "\n");
-    std::filesystem::permissions(file, std::filesystem::perms(0755));
+    frontends::testing::WriteEngine(engines.Path(), name, body);
   }
-  platform::testing::ScratchFolder engines_folder{"korvex-engines"};
-  const std::filesystem::path& engines = engines_folder.Path();
-  Services dialog_services{ui, frontends::kKorvex, frontends::ProgressDialogRunner("Korvex", engines)};
+  platform::testing::ScratchFolder engines{"korvex-engines"};
+  Services dialog_services{ui, frontends::kKorvex, frontends::ProgressDialogRunner("Korvex", engines.Path())};
   SampleSizeWindow w{dialog_services, Navigation{}};
 };
 
@@ -440,27 +463,17 @@ TEST_F(ResponsiveRunTest, SlowEngineKeepsTheWindowPaintingAndCancelIsAFailedRun)
               "echo $$ > wendo1.pid; i=0; while [ $i -lt 2000 ]; do i=$((i+1)); echo \"progress $i 2000\" >&2; "
               "sleep 0.05; done");
   SampleWindowTest::Fill(&w);
-  Type(&w, "txtsn", "40");  // a result shown before
-  PaintCount count;
-  w.installEventFilter(&count);
-  int before = -1, during = -1;
-  QTimer::singleShot(20000, &w, [] {  // a failing test does not hang
-    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+  Type(&w, "txtsn", "40");                             // a result shown before
+  Find<QTabWidget>(&w, "SSTab1")->setCurrentIndex(2);  // "Result", where Calculate is
+  QString engine;
+  const frontends::testing::CancelOncePainted cancel(&w, [&](QDialog& dialog) {
+    engine = dialog.findChild<QLabel*>("engineName")->text();
+    EXPECT_TRUE(
+        platform::ui::testing::SaveSideBySide(QString(KORVEX_ARTIFACT_DIR) + "/korvex-progress.png", &w, &dialog));
   });
-  platform::ui::testing::When(
-      [] { return QApplication::activeModalWidget() != nullptr; },
-      [&] {
-        before = count.paints;
-        w.update();  // served while the engine runs
-        platform::ui::testing::When(
-            [&] { return count.paints > before; },
-            [&] {
-              during = count.paints;
-              QApplication::activeModalWidget()->findChild<QPushButton*>("cancelButton")->click();
-            });
-      });
   Click(&w, "cmdcal");
-  EXPECT_GT(during, before);
+  EXPECT_TRUE(cancel.PaintedDuringTheRun());
+  EXPECT_EQ(engine, "Running the engine wendo1 ...");
   EXPECT_EQ(Messages(), std::vector<std::string>{"The run of the engine wendo1 was cancelled."});
   EXPECT_EQ(Text(&w, "txtsn"), "");
   EXPECT_EQ(w.form().listing.text, "");
@@ -468,12 +481,27 @@ TEST_F(ResponsiveRunTest, SlowEngineKeepsTheWindowPaintingAndCancelIsAFailedRun)
   EXPECT_FALSE(std::filesystem::exists("noutput.txt"));
 }
 
-TEST_F(ResponsiveRunTest, TheEnginesOwnMessageReachesTheUser) {
-  WriteEngine("wendo1", "printf 'wendo1: ninput.txt: line 6: p2 is not a number\\n' >&2; exit 1");
+TEST_F(ResponsiveRunTest, TheEnginesOwnMessageAndItsSignalReachTheUser) {
+  struct Case {
+    const char* engine;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"printf 'wendo1: ninput.txt: line 6: p2 is not a number\\n' >&2; exit 1",
+       "The engine wendo1 failed with exit code 1.\n"
+       "wendo1: ninput.txt: line 6: p2 is not a number"},
+      {"echo 'wendo1: out of memory' >&2; kill -SEGV $$",
+       "The engine wendo1 was stopped by the signal SIGSEGV (Segmentation fault).\n"
+       "wendo1: out of memory"},
+      {"kill -TERM $$", "The engine wendo1 was stopped by the signal SIGTERM (Terminated)."},
+  };
   SampleWindowTest::Fill(&w);
-  Click(&w, "cmdcal");
-  EXPECT_EQ(Messages(), std::vector<std::string>{"The engine wendo1 failed with exit code 1.\n"
-                                                 "wendo1: ninput.txt: line 6: p2 is not a number"});
+  for (const Case& c : cases) {
+    WriteEngine("wendo1", c.engine);
+    ui.clear();
+    Click(&w, "cmdcal");
+    EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+  }
 }
 
 }  // namespace
