@@ -12,7 +12,8 @@
 # prev0 0.05, p1 0.95, p2 0.9, sizes 1..2000) and tovrel4 at N 2000,
 # MCx 30000, sizes 1..2000 (p1 = p2 = 0.95). Alternating the two keeps a
 # machine whose load drifts fair to both. Prints every run's wall and CPU
-# seconds and, for each engine, the median and range of the new/old ratios.
+# seconds and, for each engine, the median and range of the new/old ratios of
+# wall time and of CPU time, and the load average before and after.
 set -eu
 if [ $# -lt 2 ]; then
   echo "usage: $0 OLD_BUILD NEW_BUILD [PAIRS]" >&2
@@ -34,19 +35,25 @@ run() {
   awk '{ printf "%s %.2f\n", $1, $2 + $3 }' "$work/time"
 }
 
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 for engine in mastik1 tovrel4; do
-  : > "$work/ratios"
+  : > "$work/wall"
+  : > "$work/cpu"
   i=1
   while [ "$i" -le "$pairs" ]; do
     set -- $(run "$old" "$engine")
     old_wall=$1 old_cpu=$2
     set -- $(run "$new" "$engine")
     echo "$engine pair $i: old ${old_wall} s wall (${old_cpu} s cpu), new $1 s wall ($2 s cpu)"
-    awk -v a="$1" -v b="$old_wall" 'BEGIN { printf "%.4f\n", a / b }' >> "$work/ratios"
+    awk -v a="$1" -v b="$old_wall" 'BEGIN { printf "%.4f\n", a / b }' >> "$work/wall"
+    awk -v a="$2" -v b="$old_cpu" 'BEGIN { printf "%.4f\n", a / b }' >> "$work/cpu"
     i=$((i + 1))
   done
-  sort -n "$work/ratios" | awk -v engine="$engine" '
-    { r[NR] = $1 }
-    END { m = NR % 2 ? r[(NR + 1) / 2] : (r[NR / 2] + r[NR / 2 + 1]) / 2
-          printf "%s new/old wall: median %.3f, range %.3f to %.3f (%d pairs)\n", engine, m, r[1], r[NR], NR }'
+  for kind in wall cpu; do
+    sort -n "$work/$kind" | awk -v engine="$engine" -v kind="$kind" '
+      { r[NR] = $1 }
+      END { m = NR % 2 ? r[(NR + 1) / 2] : (r[NR / 2] + r[NR / 2 + 1]) / 2
+            printf "%s new/old %s: median %.3f, range %.3f to %.3f (%d pairs)\n", engine, kind, m, r[1], r[NR], NR }'
+  done
 done
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
