@@ -273,9 +273,13 @@ TEST(EnginePrograms, InputsWithoutMeaningOrBeyondTheBudgetAreRefused) {
       {"tovrel4a", " 0 2000 1000000 1 \r\n" + hypergeometric + " 1 99998 1 \r\n 0 \r\n",
        "hinputa.txt: " + budget + "5e+15" + beyond + "the population size N (line 1)"},
       {"mastik1", " 0 500 10000000 0 \r\n" + kPriorLines + lines6 + " 1 20000 1 \r\n",
-       "binput.txt: " + budget + "4.1e+12" + beyond + "the kept Gibbs rounds MC (line 1)"},
+       "binput.txt: " + budget + "2e+14" + beyond + "the kept Gibbs rounds MC (line 1)"},
       {"mastik1", " 0 500 100 10000000 \r\n" + kPriorLines + lines6 + " 1 20000 1 \r\n",
-       "binput.txt: " + budget + "4.1e+12" + beyond + "the burn-in rounds (line 1)"},
+       "binput.txt: " + budget + "2e+14" + beyond + "the burn-in rounds (line 1)"},
+      // At the edge: without a burn-in every distinct count runs its chain,
+      // and vague priors spread the counts over 0..n, hours of chains.
+      {"mastik1", " 0 30000 300000 0 \r\n 0 0 1 \r\n 1 1 \r\n 1 1 \r\n 1 1 \r\n .05 .95 .9 \r\n 1 2000 1 \r\n",
+       "binput.txt: " + budget + "1.2e+12" + beyond + "the kept Gibbs rounds MC (line 1)"},
       {"mastik1a", " 0 500 10000000 10000000 1 \r\n" + kPriorLines + lines6 + " 1 60000 1 \r\n",
        "binputa.txt: " + budget + "1.2e+12" + beyond + "the range of sample sizes (line 7)"},
   };

@@ -1,17 +1,11 @@
 #include "engines/work_budget.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "engines/engine_error.h"
 
 namespace engines {
-
-double BoundaryDecisions(double counts, int width) {
-  return std::min(counts, width * (1 + std::log2(std::max(counts, 1.0))));
-}
 
 void CheckWorkBudget(std::string_view file, double work, std::initializer_list<WorkField> fields) {
   if (!(work > kWorkBudget)) return;

@@ -27,14 +27,5 @@ TEST(CheckWorkBudget, RefusesMoreThanTheBudgetNamingTheMostHelpfulCut) {
             "binput.txt: the run would take about 2e+12 steps, more than the 1e+12 an engine takes on");
 }
 
-// The counts whose decision places the boundary: a batch of `width` about the
-// start and one per halving, never more than there are.
-TEST(BoundaryDecisions, GrowsWithTheLogarithmOfTheCounts) {
-  EXPECT_EQ(BoundaryDecisions(1, 2), 1.0);
-  EXPECT_EQ(BoundaryDecisions(5, 8), 5.0);
-  EXPECT_EQ(BoundaryDecisions(1024, 2), 22.0);
-  EXPECT_EQ(BoundaryDecisions(1024, 8), 88.0);
-}
-
 }  // namespace
 }  // namespace engines

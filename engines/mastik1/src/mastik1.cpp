@@ -242,21 +242,26 @@ Input ReadInput(FreeFormatReader& reader) {
 }
 
 double EstimatedWork(const Input& input, bool search) {
-  // mastik1's chains of a size: about two beside the boundary of the
-  // decisions, more as its distinct counts spread.
-  constexpr int kChainsBesideTheBoundary = 2;
   const SampleSizeLines& l = input.lines;
   const bool free_herd = !search && l.tp1 == 0 && input.crit == 0 && l.tdens == 1;
   const double mcx = input.mcx;
   const double chain = static_cast<double>(input.mc) + input.burn_in;
-  double steps = 3 * mcx;  // the parameter samples
+  // The three parameter samples, each drawn again until its variance is
+  // close enough (at most kMaxParameterSampleDraws times).
+  double steps = 3.0 * kMaxParameterSampleDraws * mcx;
   for (long long n = l.from; n <= l.to && l.step > 0; n += l.step) {
     if (search) {
-      // the histogram, the exact posterior of each distinct count, and the chains
+      // The histogram, the n + 1 exact posterior terms of each distinct
+      // count, and a chain for every count: SearchRows runs them all when the
+      // exact posterior settles none of them (a burn-in too short for the
+      // chains, shapes below kSmallestShape, a refuted error model, vague
+      // priors). Its exact sums it forms only when they cost no more than
+      // those chains (kStepsPerRound terms to a round): as much again.
       const double counts = std::min(n + 1.0, mcx);
-      steps += mcx + (n + 1.0) * counts + BoundaryDecisions(counts, kChainsBesideTheBoundary) * chain;
+      steps += mcx + (n + 1.0) * counts + 2 * counts * chain;
     } else {
-      steps += (free_herd ? n + 1.0 : mcx) + chain;  // the candidate and its chain
+      // the candidate (at most kMaxHistogramPasses histograms) and its chain
+      steps += (free_herd ? n + 1.0 : kMaxHistogramPasses * mcx) + chain;
     }
   }
   return steps;

@@ -55,11 +55,14 @@ void CheckInput(const Input& in, std::string_view file) {
 double EstimatedWork(const Input& in, bool one_count_per_size) {
   const double herd = in.herd_size + 1.0;
   const bool free_herd = one_count_per_size && in.tp1 == 0 && in.crit == 0 && in.tdens == 1;
-  double steps = 3.0 * in.mcx + herd;  // the parameter samples and the prior
+  // The parameter samples (each drawn again until its variance is close
+  // enough, at most kMaxParameterSampleDraws times) and the prior.
+  double steps = 3.0 * kMaxParameterSampleDraws * in.mcx + herd;
   for (long long n = in.from; n <= in.to && in.step > 0; n += in.step) {
     const double size = n + 1.0;
-    steps += free_herd ? size : in.mcx;  // the simulated herds (or the false-positive distribution)
-    steps += herd * size;                // the prior-weighted sums over d and the diseased units i in the sample
+    // the simulated herds, at most kMaxHistogramPasses times (or the false-positive distribution)
+    steps += free_herd ? size : static_cast<double>(kMaxHistogramPasses) * in.mcx;
+    steps += herd * size;  // the prior-weighted sums over d and the diseased units i in the sample
     // n + 1 terms for each count decided: every distinct count in the search
     steps += size * (one_count_per_size ? 1.0 : std::min(size, 1.0 * in.mcx));
   }

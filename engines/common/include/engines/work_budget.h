@@ -30,12 +30,6 @@ WorkField CutField(std::string_view name, const Input& input, const Estimate& es
   return {name, estimate(usual)};
 }
 
-// The reactor counts of one sample size that an engine decides the costly way
-// (exact posterior, Gibbs chain), of `counts` distinct ones, when it decides
-// only those about the boundary of the decisions, `width` at a time: about
-// width (1 + log2 counts), at most every count.
-double BoundaryDecisions(double counts, int width);
-
 // An EngineError naming `file` when `work` exceeds kWorkBudget; it names the
 // field whose cut lowers the estimate most.
 void CheckWorkBudget(std::string_view file, double work, std::initializer_list<WorkField> fields);

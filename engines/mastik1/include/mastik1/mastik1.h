@@ -45,12 +45,14 @@ inline constexpr int kMaxHistogramPasses = 200;
 // kLargestSampleSize, 1 <= step).
 Input ReadInput(FreeFormatReader& reader);
 
-// The steps of a run (see work_budget.h): per sample size n, mastik1
-// (`search`) simulates MCx herds, forms n + 1 exact posterior terms for each
-// of its at most min(n + 1, MCx) distinct counts and runs a chain of MC +
-// burn-in rounds for the counts about the boundary of the decisions
-// (BoundaryDecisions with 2); mastik1a simulates MCx herds (n + 1 terms for a
-// disease-free herd) and runs one chain.
+// The steps of a run (see work_budget.h), never fewer than the run takes: the
+// parameter samples as if each were drawn kMaxParameterSampleDraws times,
+// then per sample size n, mastik1 (`search`) simulates MCx herds, forms n + 1
+// exact posterior terms for each of its at most c = min(n + 1, MCx) distinct
+// counts and may run a chain of MC + burn-in rounds for every one of them,
+// counted twice (the exact sums it forms only when they cost no more than the
+// chains); mastik1a simulates MCx herds kMaxHistogramPasses times (n + 1
+// terms for a disease-free herd) and runs one chain.
 double EstimatedWork(const Input& input, bool search);
 // Refuses a run above the work budget, naming MCx, MC, the burn-in or the range.
 void CheckWork(const Input& input, std::string_view file_name, bool search);
