@@ -63,8 +63,9 @@ TEST(Mastik1Search, SameSeedSameRowsOnAnyNumberOfThreads) {
 // same seed and stream, in the regimes where the chains are noisy: short
 // chains (2,000 kept rounds), free and infected herds under both rules, vague
 // test priors (Beta(1, 1), Beta(2, 2), where Se + Sp < 1 has mass and the
-// decisions need not switch once), shapes below 1, ranges with steps and
-// fixed-sample mode, each under three seeds. The rows must be equal; the
+// decisions need not switch once), shapes below 1, no burn-in (the chains'
+// error model refuted), ranges with steps and fixed-sample mode, each under
+// three seeds. The rows must be equal; the
 // effort shows where counts were inferred.
 TEST(Mastik1Search, InferredDecisionsGiveTheRowsOfRunningEveryChain) {
   struct Case {
@@ -121,6 +122,8 @@ TEST(Mastik1Search, InferredDecisionsGiveTheRowsOfRunningEveryChain) {
            " .3     0     1 \r\n .5     .5 \r\n 9     .7 \r\n 40     .6 \r\n .1     .9     .9 \r\n 2     200     3 "
            "\r\n",
        false},
+      {"no burn-in: the chains decide every count",
+       " 0     2000     2000     0 \r\n" + Edit(kLines2To7, " 1     2000     1 ", " 20     300     20 "), false},
       {"a shape below the inferred range",
        " 0    " + mc +
            " 0     0     1 \r\n .05     1 \r\n 90     10 \r\n 95     5 \r\n .1     .99     1 \r\n 1     30     1 \r\n",

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,65 @@ TEST(Tovrel4, NothingExpectedStillGivesAHistogram) {
     EXPECT_LE(row.cut_point, row.sample_size);
     EXPECT_GE(row.probability, 0.0);
     EXPECT_LE(row.probability, 1.0);
+  }
+}
+
+// The search forms each size's probabilities for all its distinct counts
+// together, leaving out negligible terms with a bound of what they left out.
+// Its rows must be those of the whole computation: the same histograms (same
+// seed and stream), and for every distinct count the whole posterior summed
+// in extended precision, decided by itself. Free and infected herds under
+// both rules, vague and below-1 shapes (where the probability is not monotone
+// in the count), ranges with steps and fixed-sample mode.
+TEST(Tovrel4, SearchGivesTheRowsOfTheWholePosteriorOfEveryCount) {
+  const char* const cases[] = {
+      kFreeHerd20,
+      " 0 3000 200 \n 0 0 1 \n 1 1 \n 90 10 \n 98 2 \n .05 .9 .9 \n 10 200 19 \n 0 \n",
+      " 1 2000 120 \n .2 0 1 \n 1 30 \n 80 20 \n 95 5 \n .05 .9 .95 \n 3 120 13 \n 0 \n",
+      " 1 2000 60 \n 2 8 0 \n 1 1 \n 2 2 \n 2 2 \n .1 .6 .9 \n 2 60 4 \n 0 \n",
+      " 0 2000 60 \n .1 .4 2 \n .5 .8 \n .7 3 \n 2 .6 \n .2 .7 .99 \n 1 60 3 \n 0 \n",
+      " 1 2000 80 \n .5 0 1 \n 1 1 \n 1 1 \n 1 1 \n .2 .8 .9 \n 1 80 5 \n 0 \n",
+      " 1 1500 150 \n .1 0 1 \n 1 1 \n 80 20 \n 97 3 \n .02 .9 2 \n 90 90 1 \n 0 \n",
+  };
+  for (const char* text : cases) {
+    SCOPED_TRACE(text);
+    const Input input = Parse(text);
+    const HerdPosterior posterior(input.herd_size, input.prevalence, input.sensitivity, input.specificity);
+    const int limit = DesignCountLimit(input.herd_size, input.prev0);
+    for (std::uint64_t seed : {1u, 2u}) {
+      SCOPED_TRACE(seed);
+      RandomSource search_random(seed), whole_random(seed);
+      const std::vector<SampleSizeRow> rows = SearchSampleSize(input, search_random);
+      const HerdSamples herds = DrawHerdSamples(input, whole_random);
+      std::size_t t = 0;
+      bool decides = false;
+      for (int n = input.from; n <= input.to; n += input.step, ++t) {
+        SCOPED_TRACE(n);
+        const ReactorHistogram histogram = SimulateReactors(input, herds, n, whole_random);
+        SampleSizeRow row{n, -1, 0.0};
+        long long decided = 0;
+        for (int k = 0; k <= n; ++k) {
+          if (histogram.count[k] == 0) continue;
+          const std::vector<double> post = posterior.Posterior(n, k);
+          const long double at_most = std::accumulate(post.begin(), post.begin() + limit + 1, 0.0L);
+          const long double p0 =
+              input.crit == 0 ? at_most : std::accumulate(post.begin() + limit + 1, post.end(), 0.0L);
+          if (!(p0 >= input.p1)) continue;
+          decided += histogram.count[k];
+          if (input.crit == 0 || row.cut_point < 0) row.cut_point = k;
+        }
+        row.probability = static_cast<double>(decided) / input.mcx;
+        decides = decides || decided > 0;
+        ASSERT_LT(t, rows.size());
+        EXPECT_EQ(rows[t].sample_size, row.sample_size);
+        EXPECT_EQ(rows[t].cut_point, row.cut_point);
+        EXPECT_EQ(rows[t].probability, row.probability);
+        if (row.probability >= input.p2) break;
+      }
+      EXPECT_EQ(rows.size(), std::min<std::size_t>(t + 1, (input.to - input.from) / input.step + 1));
+      EXPECT_EQ(search_random.NextSeed(), whole_random.NextSeed());  // the run's stream kept
+      EXPECT_TRUE(decides);
+    }
   }
 }
 

@@ -56,10 +56,12 @@ Input ReadInput(FreeFormatReader& reader);
 void CheckInput(const Input& input, std::string_view file_name);
 
 // The steps of a run (see work_budget.h), never fewer than the run takes: the
-// parameter samples as if each were drawn kMaxParameterSampleDraws times, then
-// per sample size n of the range, MCx simulated herds kMaxHistogramPasses times, (N + 1)(n + 1) terms of the
-// prior-weighted sums over the diseased units of herd and sample, and n + 1 terms for each reactor count decided (every
-// one of at most min(n + 1, MCx) distinct counts; one when `one_count_per_size`, as tovrel4a decides its candidate
+// parameter samples as if each were drawn kMaxParameterSampleDraws times,
+// then per sample size n of the range, MCx simulated herds for each of
+// kMaxHistogramPasses passes, (N + 1)(n + 1) terms of the prior-weighted sums
+// over the diseased units of herd and sample, and n + 1 terms for each
+// reactor count decided (every one of at most min(n + 1, MCx) distinct
+// counts; one when `one_count_per_size`, as tovrel4a decides its candidate
 // only).
 double EstimatedWork(const Input& input, bool one_count_per_size);
 // Refuses a run above the work budget, naming MCx, N or the range.
