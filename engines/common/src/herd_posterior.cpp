@@ -260,15 +260,16 @@ void DesignProbability::SumHerds(int limit, double floor, int last) {
   const int units = posterior.HerdSize() + 1;
   const int per_block = UnitsPerBlock(units);
   const int blocks = (units + per_block - 1) / per_block;
-  const std::size_t width = static_cast<std::size_t>(n) + 1;
-  // Per block: the sums over its d <= limit, then over its d > limit.
+  // Per block: the sums over its d <= limit, then over its d > limit, of the
+  // i = 0..last the walks reach (the sums of the larger i stay 0).
+  const std::size_t width = static_cast<std::size_t>(last) + 1;
   std::vector<double> partial(static_cast<std::size_t>(blocks) * 2 * width, 0.0);
   std::vector<double> left_out(static_cast<std::size_t>(blocks), 0.0);
   ParallelFor(blocks, static_cast<double>(units) * width, [&](int block) {
     double* low = partial.data() + static_cast<std::size_t>(block) * 2 * width;
     double* high = low + width;
-    const int last = std::min(units, (block + 1) * per_block);
-    for (int d = block * per_block; d < last; ++d) {
+    const int end = std::min(units, (block + 1) * per_block);
+    for (int d = block * per_block; d < end; ++d) {
       const double w = prior[d];
       if (w == 0) continue;
       double* side = d <= limit ? low : high;
@@ -276,8 +277,8 @@ void DesignProbability::SumHerds(int limit, double floor, int last) {
           w * posterior.ForEachSampleCount(n, d, floor, last, [&](int i, double h) { side[i] += w * h; });
     }
   });
-  low_.assign(width, 0.0);
-  high_.assign(width, 0.0);
+  low_.assign(static_cast<std::size_t>(n) + 1, 0.0);
+  high_.assign(low_.size(), 0.0);
   for (int block = 0; block < blocks; ++block) {
     const double* low = partial.data() + static_cast<std::size_t>(block) * 2 * width;
     const double* high = low + width;
