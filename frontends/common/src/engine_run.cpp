@@ -178,7 +178,11 @@ void EngineProcess::TakeLine(std::string_view line) {
 
 void EngineProcess::ReadErrors() {
   char buffer[4096];
-  while (errorPipe_ >= 0) {
+  // At most this many reads a call: an engine that writes without pause
+  // cannot hold the caller (a window's event loop) here. It is more than a
+  // full pipe holds, so what an ended engine left is read in one call.
+  constexpr int kMaxReads = 64;
+  for (int reads = 0; errorPipe_ >= 0 && reads < kMaxReads; ++reads) {
     const ssize_t n = ::read(errorPipe_, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;

@@ -1,5 +1,7 @@
 #include "frontends/engine_run.h"
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <thread>
@@ -141,6 +143,34 @@ TEST_F(RunEngineTest, CancelEndsTheEngineByItsProcessId) {
   const pid_t second = process->Pid();
   process.reset();
   EXPECT_EQ(::kill(second, 0), -1);
+}
+
+// An engine that writes on standard error without pause cannot hold the
+// caller in Poll: the window would stop painting and Cancel never be seen.
+TEST_F(RunEngineTest, PollReturnsWhileAnEngineFloodsItsStandardError) {
+  WriteEngine(program.Path(), "flood", "exec yes 'progress 1 2' >&2");
+  const std::unique_ptr<EngineProcess> process = EngineProcess::Start("flood", program.Path());
+  ASSERT_NE(process, nullptr);
+  const pid_t pid = process->Pid();
+  std::atomic<bool> returned{false};
+  std::atomic<bool> rescued{false};
+  std::thread watchdog([&] {  // ends the engine should Poll not come back
+    for (int i = 0; i < 1000 && !returned; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!returned) {
+      rescued = true;
+      ::kill(pid, SIGKILL);
+    }
+  });
+  // The pipe fills up before the first look, and is never empty after it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(process->Poll());
+  returned = true;
+  watchdog.join();
+  EXPECT_FALSE(rescued);
+  ASSERT_TRUE(process->Progress());
+  EXPECT_EQ(process->Progress()->done, 1);
+  process->Cancel();
+  EXPECT_EQ(process->Outcome().end, EngineOutcome::End::Cancelled);
 }
 
 TEST_F(RunEngineTest, SignalIsNamed) {
