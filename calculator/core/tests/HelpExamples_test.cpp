@@ -51,6 +51,34 @@ TEST_F(HelpExamples, SampleSizeTab) {
   EXPECT_EQ(Value("ss-specificity"), texts.specificity);
 }
 
+// Options tab: the herd of the Sample Size tab with a type I level of 0.01,
+// then with the default levels and the simple binomial formula.
+TEST_F(HelpExamples, OptionsTab) {
+  struct Case {
+    const char* prefix;  // of the page's value ids
+    Options options;
+  };
+  Options strict;
+  strict.typeIText = "0.01";
+  Options binomial;
+  binomial.formula = Formula::SimpleBinomial;
+  for (const Case& c : {Case{"opt-strict", strict}, Case{"opt-binomial", binomial}}) {
+    struct ResultSink : SearchSink {
+      void Result(const SampleSizeResult& r) override { result = r; }
+      SampleSizeResult result;
+    } sink;
+    const SearchOutcome outcome =
+        SearchSampleSize(ReadSampleSizeFields({"90", "98", "5", 500, 25}, c.options), false, sink);
+    ASSERT_TRUE(outcome.success) << c.prefix;
+    const SampleSizeTexts texts = MakeSampleSizeTexts(sink.result, c.options);
+    const std::string prefix = c.prefix;
+    EXPECT_EQ(Value((prefix + "-n").c_str()), texts.sampleSize);
+    EXPECT_EQ(Value((prefix + "-cutpoint").c_str()), texts.cutpoint);
+    EXPECT_EQ(Value((prefix + "-type1").c_str()), texts.type1);
+    EXPECT_EQ(Value((prefix + "-type2").c_str()), texts.type2);
+  }
+}
+
 // Analyse Results tab: the same herd, 191 tested, 5 reactors.
 TEST_F(HelpExamples, AnalyseResultsTab) {
   AnalysisFields fields{"90", "98", "5", 500, 191, 5, 25};
