@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -182,6 +183,14 @@ std::string FilterGridLine(std::string_view line, double lo, double hi, std::str
 }
 
 void FilterGrid(platform::ui::UiServices& ui, double lo, double hi, double replacement) {
+  // A NaN or an infinity would be written into every matching cell of the
+  // copy, where no grid reader takes it for a value: refused before a file is
+  // even asked for.
+  if (!std::isfinite(replacement)) {
+    ui.message_box("The replacement value must be a finite number; no grid was filtered.", kFilterCaption, Icon::Error,
+                   Buttons::Ok);
+    return;
+  }
   const auto chosen = ui.open_file_name({"", std::string(kGridFilter), ""});
   if (!chosen) return;
   const std::string output = FilteredGridName(*chosen);

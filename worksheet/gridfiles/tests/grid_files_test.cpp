@@ -175,6 +175,26 @@ TEST_F(GridFolder, FilterGridReportsWhatItCannotDo) {
   EXPECT_FALSE(fs::exists(dir / "folder.txt"));
 }
 
+TEST_F(GridFolder, FilterGridRefusesAReplacementThatIsNotAFiniteNumber) {
+  Write("g.asc", "ncols 5\r\n1 2 3 4 5\r\n");
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const double replacement : {std::numeric_limits<double>::quiet_NaN(), inf, -inf}) {
+    ui.clear();
+    filter_grid(0, 9, replacement);
+    EXPECT_TRUE(ui.open_requests.empty()) << replacement;  // no file asked for
+    ASSERT_EQ(ui.messages.size(), 1u) << replacement;
+    EXPECT_EQ(ui.messages[0].text, "The replacement value must be a finite number; no grid was filtered.");
+    EXPECT_EQ(ui.messages[0].caption, "Grid ASCII filter");
+    EXPECT_EQ(ui.messages[0].icon, Icon::Error);
+    EXPECT_FALSE(fs::exists(dir / "g.txt"));
+  }
+  // Infinite bounds are a range like any other.
+  ui.clear();
+  ui.choose_next_open_file(Path("g.asc"));
+  filter_grid(-inf, 2, 0);
+  EXPECT_EQ(Read("g.txt"), "ncols 5\r\n0 0 3 4 5\r\n");
+}
+
 TEST_F(GridFolder, DelaminateLaysTheFolderGridsSideBySide) {
   const std::string header = "ncols 3\r\nnrows 3\r\nxllcorner 0.0\r\nNODATA_value -9999\r\n";
   Write("a.asc", header + "-9999 1 2\r\n3  4 5\r\n-9999\r\n");
