@@ -78,6 +78,9 @@ QUORBIT_EXPORT std::int32_t dRandSeed(std::int32_t seed1, std::int32_t seed2) {
     } else {
       numlib::SeedMwc(seed1, seed2);
     }
+    // The normal deviate kept from before belongs to the old stream: a seed
+    // must give the same normal deviates whatever was drawn before it.
+    Library.PolarSpare = PolarSpareState{};
     return -1;
   });
 }

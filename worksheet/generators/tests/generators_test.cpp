@@ -89,12 +89,38 @@ TEST_F(Generators, SeedingRepeatsStreamsAndTouchesOnlyTheSelectedGenerator) {
   EXPECT_NE(numlib::MwcState.X1, before.X1);
 }
 
-TEST_F(Generators, RandNormalKeepsItsSecondDeviateAcrossSeeding) {
-  dSetSeed(123);
-  EXPECT_NEAR(static_cast<double>(RandNormal(0, 1)), kPolarFirst, 1e-15);
-  dSetSeed(123);  // the cached deviate survives
-  EXPECT_NEAR(static_cast<double>(RandNormal(10, 2)), 10 + 2 * kPolarSecond, 1e-14);
-  EXPECT_NEAR(static_cast<double>(RandNormal(0, 1)), kPolarFirst, 1e-15);  // a fresh pair again
+// A seed gives the same normal deviates whatever was drawn before it: an odd
+// number of normal draws leaves a kept deviate that the seeding drops.
+TEST_F(Generators, SeedingStartsTheNormalStreamAfresh) {
+  for (const int which : {0, 1}) {
+    HostValue r;
+    SetRan(r, which);
+    auto normals = [] {
+      std::vector<long double> d;
+      for (int k = 0; k < 5; ++k) d.push_back(RandNormal(0, 1));
+      return d;
+    };
+    dSetSeed(123);
+    const std::vector<long double> fresh = normals();
+    if (which == 0) {
+      EXPECT_NEAR(static_cast<double>(fresh[0]), kPolarFirst, 1e-15);
+      EXPECT_NEAR(static_cast<double>(fresh[1]), kPolarSecond, 1e-15);
+    }
+    for (const int before : {1, 2, 3}) {
+      for (int k = 0; k < before; ++k) (void)RandNormal(0, 1);
+      dSetSeed(123);
+      EXPECT_EQ(normals(), fresh) << "generator " << which << ", " << before << " normal draws before";
+      (void)RandUniform();  // also after uniform draws and a seed from dRandSeed
+      dRandSeed(123, 123);
+      EXPECT_EQ(normals(), fresh) << "generator " << which << ", dRandSeed";
+    }
+    // Seeding only the run-time generator leaves the library's streams, the
+    // kept deviate with them, where they were.
+    dSetSeed(123);
+    (void)RandNormal(0, 1);
+    EXPECT_EQ(dRandSeed(0, 0), 0);
+    EXPECT_EQ(RandNormal(0, 1), fresh[1]);
+  }
 }
 
 TEST_F(Generators, SwitchesAndFillVector) {

@@ -16,7 +16,8 @@ namespace quorbit {
 // A uniform deviate in [0, 1) from the selected generator.
 extended RandUniform();
 // Mean + SD z, z a standard normal deviate by the polar method; the second
-// deviate of each pair is kept for the next call (no seeding clears it).
+// deviate of each pair is kept for the next call, until a library generator
+// is seeded.
 extended RandNormal(extended mean, extended sd);
 // v[1..n] := RandUniform() x c when random is true, else c.
 void FillVector(TVector& v, std::int32_t n, bool random, extended c);
@@ -31,7 +32,8 @@ inline constexpr int kDiehardBlockWords = 28800;
 // result is [1..1, 1..1] holding "Marsaglia" for 1, else "Mersenne Twister".
 QUORBIT_EXPORT void SetRan(HostValue& result, std::int32_t which);
 // Both 0: the run-time generator seeded from the clock, 0 returned. Else the
-// selected generator seeded (the Mersenne Twister with seed1 only), -1.
+// selected generator seeded (the Mersenne Twister with seed1 only) and the
+// kept normal deviate dropped, -1.
 QUORBIT_EXPORT std::int32_t dRandSeed(std::int32_t seed1, std::int32_t seed2);
 // LastSeed := seed, then dRandSeed(seed, seed).
 QUORBIT_EXPORT std::int32_t dSetSeed(std::int32_t seed);
