@@ -1,6 +1,8 @@
 #include "quorbit/resampling_exports.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "numlib/elementary_functions.h"
 #include "quorbit/deviates_exports.h"
@@ -158,8 +160,9 @@ QUORBIT_EXPORT void dResampleCols(HostValue& result, const HostValue& data) {
   });
 }
 
-// Replacements go into the same array, so a later cell of a row may draw a
-// value an earlier replacement put there.
+// Every cell is drawn from the row as it was given: the draws come from a
+// copy of the row, never from cells already replaced, so each value of the
+// row is equally likely in every cell.
 QUORBIT_EXPORT void dResampleWithinRows(HostValue& result, const HostValue& data) {
   ArrayHandler(result, 0, [&] {
     result = ErrorResult(DLL_DIM_ERROR);
@@ -167,8 +170,11 @@ QUORBIT_EXPORT void dResampleWithinRows(HostValue& result, const HostValue& data
     std::int32_t rows = 0, cols = 0;
     if (!RangeToVariantArray(data, a, rows, cols) || !a.IsArray()) return;
     HostArray& in = a.AsArray();
-    for (std::int32_t r = 1; r <= rows; ++r)
-      for (std::int32_t c = 1; c <= cols; ++c) in.Set(r, c, in.Get(r, RandomIndex(cols)));
+    std::vector<HostValue> row(static_cast<std::size_t>(std::max(cols, 0)));
+    for (std::int32_t r = 1; r <= rows; ++r) {
+      for (std::int32_t c = 1; c <= cols; ++c) row[c - 1] = in.Get(r, c);
+      for (std::int32_t c = 1; c <= cols; ++c) in.Set(r, c, row[RandomIndex(cols) - 1]);
+    }
     result = std::move(a);
   });
 }

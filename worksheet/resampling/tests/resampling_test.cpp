@@ -162,6 +162,36 @@ TEST_F(Resampling, ResampleRowsAndColumnsCopyWholeLines) {
     for (int j = 1; j <= 4; ++j) EXPECT_EQ(static_cast<int>(Num(r, i, j)) / 10, i);
 }
 
+// Each cell draws from the row as given: for (1, 2) the four outcomes are
+// equally likely, (2, 1) included; for (1, 2, 3) every cell takes each value a
+// third of the time. Bounds of five binomial standard deviations, seed 123.
+TEST_F(Resampling, ResampleWithinRowsDrawsFromTheRowAsGiven) {
+  HostArray pair = HostArray::Variants(1, 2);
+  pair.Set(1, 1, D(1));
+  pair.Set(1, 2, D(2));
+  const HostValue twoCells = HostValue::Array(std::move(pair));
+  constexpr int kPairDraws = 4000;  // each outcome 1000 +- 5 x 27.4
+  int outcomes[2][2] = {};
+  HostValue r;
+  for (int k = 0; k < kPairDraws; ++k) {
+    dResampleWithinRows(r, twoCells);
+    ++outcomes[static_cast<int>(Num(r, 1, 1)) - 1][static_cast<int>(Num(r, 1, 2)) - 1];
+  }
+  for (int a = 0; a < 2; ++a)
+    for (int b = 0; b < 2; ++b)
+      EXPECT_NEAR(outcomes[a][b], kPairDraws / 4, 137) << "(" << a + 1 << ", " << b + 1 << ")";
+
+  sheet->Fill(1, 1, {{D(1), D(2), D(3)}});
+  constexpr int kRowDraws = 4500;  // each value in each cell 1500 +- 5 x 31.6
+  int taken[3][3] = {};
+  for (int k = 0; k < kRowDraws; ++k) {
+    dResampleWithinRows(r, sheet->Range(1, 1, 1, 3));
+    for (int c = 1; c <= 3; ++c) ++taken[c - 1][static_cast<int>(Num(r, 1, c)) - 1];
+  }
+  for (int c = 0; c < 3; ++c)
+    for (int v = 0; v < 3; ++v) EXPECT_NEAR(taken[c][v], kRowDraws / 3, 158) << "cell " << c + 1 << ", value " << v + 1;
+}
+
 // Fixed mode makes every index Round((n - 1) / 2); for n = 2 that is 0, which
 // fails and gives each export's handler value.
 TEST_F(Resampling, FixedModeIndexZeroGivesHandlerValues) {
