@@ -1,6 +1,9 @@
 // The exports that only convert: RavError, dHideErrors, dStripSheetNames.
 #include "quorbit/host_conversions.h"
 
+#include <string>
+#include <string_view>
+
 namespace quorbit {
 
 QUORBIT_EXPORT void RavError(HostValue& result, std::int32_t code) {
@@ -34,19 +37,74 @@ QUORBIT_EXPORT void dHideErrors(HostValue& result, const HostValue& data) {
   });
 }
 
+namespace {
+
+// A character of an unquoted sheet or workbook name: letters (any byte of a
+// UTF-8 sequence), digits, "_", "." and the brackets around a workbook name.
+bool IsNameCharacter(char c) {
+  return static_cast<unsigned char>(c) >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+         (c >= '0' && c <= '9') || c == '_' || c == '.' || c == '[' || c == ']';
+}
+
+// The end of the quoted run that opens at text[open] (a ' or a "), past its
+// closing quote; a doubled quote stands for one inside. An unclosed run ends
+// with the text.
+std::size_t QuotedRunEnd(std::string_view text, std::size_t open) {
+  const char quote = text[open];
+  std::size_t i = open + 1;
+  while (i < text.size()) {
+    if (text[i] != quote) {
+      ++i;
+    } else if (i + 1 < text.size() && text[i + 1] == quote) {
+      i += 2;
+    } else {
+      return i + 1;
+    }
+  }
+  return text.size();
+}
+
+// The formula text with every sheet qualifier removed: the name before a "!"
+// (unquoted, or quoted as 'My sheet') goes with the "!", and everything
+// around it stays, the "(", "," or operator in front of it included. Texts in
+// double quotes are formula strings and are kept as they are; a "!" with no
+// name before it is not a qualifier and stays.
+std::string WithoutSheetQualifiers(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t nameStart = std::string::npos;  // where the unquoted name being read began in out
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '"' || c == '\'') {
+      const std::size_t end = QuotedRunEnd(text, i);
+      const bool qualifier = c == '\'' && end < text.size() && text[end] == '!';
+      if (!qualifier) out.append(text.substr(i, end - i));
+      i = qualifier ? end + 1 : end;
+      nameStart = std::string::npos;
+    } else if (c == '!' && nameStart != std::string::npos) {
+      out.resize(nameStart);
+      nameStart = std::string::npos;
+      ++i;
+    } else {
+      if (!IsNameCharacter(c)) {
+        nameStart = std::string::npos;
+      } else if (nameStart == std::string::npos) {
+        nameStart = out.size();
+      }
+      out += c;
+      ++i;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 QUORBIT_EXPORT void dStripSheetNames(HostValue& result, const char* text) {
   ExportHandler(result, HandlerValue(), [&] {
-    std::string t = ArgText(text);
-    // Each pass removes one "!" together with its sheet qualifier: back to the
-    // later of the last "," and the last "(" before it (those go too), or, when
-    // there is neither, back to the start of the text.
-    for (std::size_t bang = t.find('!'); bang != std::string::npos; bang = t.find('!')) {
-      const std::string_view head = std::string_view(t).substr(0, bang);
-      const std::int32_t cut = std::max(LastPos(",", head), LastPos("(", head));
-      t = LeftOf(head, cut) + t.substr(bang + 1);
-    }
     HostArray a(varVariant, {{0, 0}, {0, 0}});
-    a.Set(0, 0, HostValue::Text(std::move(t)));
+    a.Set(0, 0, HostValue::Text(WithoutSheetQualifiers(ArgText(text))));
     result = HostValue::Array(std::move(a));
   });
 }

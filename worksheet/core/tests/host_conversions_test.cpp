@@ -320,11 +320,22 @@ TEST_F(HostConversions, HideErrorsBlanksEverythingButNumbersAndTexts) {
 TEST_F(HostConversions, StripSheetNames) {
   const std::pair<const char*, const char*> cases[] = {
       {"=SUM(A1:A3)", "=SUM(A1:A3)"},
-      {"=SUM(Sheet1!A1:A3)", "=SUMA1:A3)"},  // the bracket goes with the qualifier
-      {"=SUM(Data!A1,Sheet2!B2)", "=SUMA1B2)"},
-      {"=Sheet1!A1", "A1"},  // no separator: back to the start
+      // Only the qualifier goes: the bracket, comma or operator before it stays.
+      {"=SUM(Sheet1!A1:A3)", "=SUM(A1:A3)"},
+      {"=SUM(Data!A1,Sheet2!B2)", "=SUM(A1,B2)"},
+      {"=Sheet1!A1", "=A1"},
       {"Sheet1!A1:B2", "A1:B2"},
-      {"=f(a,b!c)!d", "=fd"},
+      {"=Sheet1!A1+Sheet_2.b!B2*3-[Book1.xls]Sheet1!C3", "=A1+B2*3-C3"},
+      {"=SUM(Sheet1!A1:Sheet1!A3)", "=SUM(A1:A3)"},
+      // Quoted sheet names, with a doubled quote inside.
+      {"='My sheet'!A1", "=A1"},
+      {"=SUM('My sheet'!A1:A3,'It''s (1)'!B2)", "=SUM(A1:A3,B2)"},
+      {"=Über!A1", "=A1"},
+      // Not qualifiers: a "!" inside a formula string or with no name before it.
+      {"=IF(Sheet2!A1>0,\"Yes! a,b!\",\"No\")", "=IF(A1>0,\"Yes! a,b!\",\"No\")"},
+      {"=f(a,b!c)!d", "=f(a,c)!d"},
+      {"!A1", "!A1"},
+      {"='unclosed!A1", "='unclosed!A1"},
       {"", ""},
   };
   for (const auto& [text, stripped] : cases) {
