@@ -83,7 +83,7 @@ bool CheckRaggedColumns(const HostValue& v, std::int32_t method) {
 namespace {
 
 // The shape every quantitative export shares: the table converted, the
-// lower triangle of the n x n array filled by cell(row j, row i, p, n) for
+// lower triangle of the n x n array filled by cell(row j, row i, p) for
 // i = 1..n, j = 1..i, and the array emitted; a table of more rows than the
 // work limit allows as an n x n array gives 999996 at once.
 template <class Cell>
@@ -99,7 +99,7 @@ void LowerTriangleExport(HostValue& result, const HostValue& data, std::int32_t 
     }
     HostArray a = HostArray::Doubles(n, n);
     for (std::int32_t i = 1; i <= n; ++i)
-      for (std::int32_t j = 1; j <= i; ++j) a.SetDouble(i, j, static_cast<double>(cell(m[j], m[i], p, n)));
+      for (std::int32_t j = 1; j <= i; ++j) a.SetDouble(i, j, static_cast<double>(cell(m[j], m[i], p)));
     HostValue v = HostValue::Array(std::move(a));
     EmitMatrixResult(v, toFile, result);
   });
@@ -108,7 +108,7 @@ void LowerTriangleExport(HostValue& result, const HostValue& data, std::int32_t 
 // A measure on the presence/absence counts of the pair.
 template <class Measure>
 void BinaryExport(HostValue& result, const HostValue& data, std::int32_t toFile, Measure measure) {
-  LowerTriangleExport(result, data, toFile, [&](const extended* x, const extended* y, std::int32_t p, std::int32_t) {
+  LowerTriangleExport(result, data, toFile, [&](const extended* x, const extended* y, std::int32_t p) {
     std::int32_t a, b, c, d;
     CountBinaryMatches(x, y, a, b, c, d, p);
     return measure(extended(a), extended(b), extended(c), extended(d));
@@ -120,7 +120,7 @@ void BinaryExport(HostValue& result, const HostValue& data, std::int32_t toFile,
 // ---- exports ---------------------------------------------------------------------------------
 
 QUORBIT_EXPORT void dEuclidean(HostValue& result, const HostValue& data, std::int32_t toFile) {
-  LowerTriangleExport(result, data, toFile, [](const extended* x, const extended* y, std::int32_t p, std::int32_t) {
+  LowerTriangleExport(result, data, toFile, [](const extended* x, const extended* y, std::int32_t p) {
     extended s = 0;
     for (std::int32_t k = 1; k <= p; ++k) s += (x[k] - y[k]) * (x[k] - y[k]);
     return std::sqrt(s);
@@ -128,7 +128,7 @@ QUORBIT_EXPORT void dEuclidean(HostValue& result, const HostValue& data, std::in
 }
 
 QUORBIT_EXPORT void dMeanCensoredEuclidean(HostValue& result, const HostValue& data, std::int32_t toFile) {
-  LowerTriangleExport(result, data, toFile, [](const extended* x, const extended* y, std::int32_t p, std::int32_t) {
+  LowerTriangleExport(result, data, toFile, [](const extended* x, const extended* y, std::int32_t p) {
     extended s = 0;
     std::int32_t m = 0;
     for (std::int32_t k = 1; k <= p; ++k) {
@@ -140,7 +140,7 @@ QUORBIT_EXPORT void dMeanCensoredEuclidean(HostValue& result, const HostValue& d
 }
 
 QUORBIT_EXPORT void dBrayCurtis(HostValue& result, const HostValue& data, std::int32_t toFile) {
-  LowerTriangleExport(result, data, toFile, [](const extended* x, const extended* y, std::int32_t p, std::int32_t) {
+  LowerTriangleExport(result, data, toFile, [](const extended* x, const extended* y, std::int32_t p) {
     extended difference = 0;
     extended total = 0;
     for (std::int32_t k = 1; k <= p; ++k) {
@@ -152,21 +152,21 @@ QUORBIT_EXPORT void dBrayCurtis(HostValue& result, const HostValue& data, std::i
 }
 
 QUORBIT_EXPORT void dCanberra(HostValue& result, const HostValue& data, std::int32_t toFile) {
-  LowerTriangleExport(result, data, toFile, [](const extended* x, const extended* y, std::int32_t p, std::int32_t n) {
+  LowerTriangleExport(result, data, toFile, [](const extended* x, const extended* y, std::int32_t p) {
     extended s = 0;
     for (std::int32_t k = 1; k <= p; ++k) s += SafeDivide(std::fabs(x[k] - y[k]), x[k] + y[k]);
-    return s / extended(n);
+    return s / extended(p);  // the mean over the attributes: other rows do not change it
   });
 }
 
 QUORBIT_EXPORT void dCYD(HostValue& result, const HostValue& data, std::int32_t toFile) {
-  LowerTriangleExport(result, data, toFile, [](const extended* x, const extended* y, std::int32_t p, std::int32_t n) {
+  LowerTriangleExport(result, data, toFile, [](const extended* x, const extended* y, std::int32_t p) {
     extended t = 0;
     for (std::int32_t k = 1; k <= p; ++k) {
       const extended s = x[k] + y[k];
       t += (s * std::log10(s / 2) - x[k] * std::log10(y[k]) - y[k] * std::log10(x[k])) / s;
     }
-    return t / extended(n);
+    return t / extended(p);  // the mean over the attributes
   });
 }
 

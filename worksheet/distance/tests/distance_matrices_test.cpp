@@ -73,6 +73,27 @@ const Rows kQ = {{1, 2, 0.5, 4, 3}, {2, 1, 1.5, 3, 3}, {0.25, 4, 2, 1, 5}, {3, 3
 const Rows kB = {
     {1, 0, 3, 0, 0, 2, 1, 0}, {0, 0, 2, 5, 0, 1, 1, 0}, {4, 1, 0, 0, -1, 0, 2, 2}, {1, 1, 1, 0, 0, 0, 0, 0}};
 
+const std::vector<double> kCanberraQ = {0.0,
+                                        0.2619047619047619,
+                                        0.0,
+                                        0.4766666666666667,
+                                        0.4541269841269841,
+                                        0.0,
+                                        0.31142857142857144,
+                                        0.20666666666666667,
+                                        0.3878021978021978,
+                                        0.0};
+const std::vector<double> kCydQ = {0.0,
+                                   0.06932943062358506,
+                                   0.0,
+                                   0.19001548277783784,
+                                   0.21345878931570234,
+                                   0.0,
+                                   0.13090567763561786,
+                                   0.056794223707507405,
+                                   0.1986539356619385,
+                                   0.0};
+
 struct MeasureCase {
   const char* name;
   Export measure;
@@ -96,17 +117,9 @@ TEST_F(DistanceMatrices, MeasuresMatchTheirFormulas) {
        &kQ,
        {0.0, 0.19047619047619047, 0.0, 0.4065934065934066, 0.4065934065934066, 0.0, 0.2549019607843137,
         0.17647058823529413, 0.3211009174311927, 0.0}},
-      // Canberra and CYD divide by the number of rows (4), not of columns.
-      {"Canberra",
-       dCanberra,
-       &kQ,
-       {0.0, 0.3273809523809524, 0.0, 0.5958333333333333, 0.5676587301587301, 0.0, 0.3892857142857143,
-        0.25833333333333336, 0.48475274725274725, 0.0}},
-      {"CYD",
-       dCYD,
-       &kQ,
-       {0.0, 0.08666178827948132, 0.0, 0.2375193534722973, 0.2668234866446279, 0.0, 0.1636320970445223,
-        0.07099277963438426, 0.24831741957742315, 0.0}},
+      // Canberra and CYD: the mean term over the 5 attributes.
+      {"Canberra", dCanberra, &kQ, kCanberraQ},
+      {"CYD", dCYD, &kQ, kCydQ},
       {"Jaccard",
        dJaccard,
        &kB,
@@ -134,6 +147,32 @@ TEST_F(DistanceMatrices, MeasuresMatchTheirFormulas) {
     ASSERT_EQ(got.size(), c.lower.size());
     for (std::size_t k = 0; k < got.size(); ++k) EXPECT_NEAR(got[k], c.lower[k], 4e-16 * (1 + c.lower[k])) << k;
     EXPECT_TRUE(board.text().empty());  // small results stay off the clipboard
+  }
+}
+
+// A row added to the table adds a row of distances and changes none of the
+// others (values of the script above, Q with the row (5, 0.5, 1, 2, 8) added).
+TEST_F(DistanceMatrices, CanberraAndCyDoNotDependOnOtherRows) {
+  Rows q5 = kQ;
+  q5.push_back({5, 0.5, 1, 2, 8});
+  const MeasureCase cases[] = {
+      {"Canberra", dCanberra, &q5, kCanberraQ},
+      {"CYD", dCYD, &q5, kCydQ},
+  };
+  const std::vector<double> fifthRow[] = {
+      {0.4775757575757576, 0.3232900432900433, 0.515995115995116, 0.4237662337662338, 0.0},
+      {0.18734365257873623, 0.08102079868911005, 0.33980723852905464, 0.16598807420732786, 0.0},
+  };
+  for (std::size_t m = 0; m < std::size(cases); ++m) {
+    SCOPED_TRACE(cases[m].name);
+    std::vector<double> expected = cases[m].lower;
+    expected.insert(expected.end(), fifthRow[m].begin(), fifthRow[m].end());
+    HostValue result;
+    cases[m].measure(result, Table(q5), 0);
+    ASSERT_TRUE(result.IsArray()) << result;
+    const std::vector<double> got = LowerTriangle(result);
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t k = 0; k < got.size(); ++k) EXPECT_NEAR(got[k], expected[k], 4e-16 * (1 + expected[k])) << k;
   }
 }
 

@@ -11,15 +11,25 @@ def tri(f, M):
 eu=lambda x,y: sqrt(sum((mpf(a)-b)**2 for a,b in zip(x,y)))
 mce=lambda x,y: sqrt(sum((mpf(a)-b)**2 for a,b in zip(x,y))/sum(1 for a,b in zip(x,y) if a>0 or b>0))
 bc=lambda x,y: sum(abs(mpf(a)-b) for a,b in zip(x,y))/sum(mpf(a)+b for a,b in zip(x,y))
-cb=lambda x,y: sum((abs(mpf(a)-b)/(mpf(a)+b) if a+b!=0 else 0) for a,b in zip(x,y))/n
+cb=lambda x,y: sum((abs(mpf(a)-b)/(mpf(a)+b) if a+b!=0 else 0) for a,b in zip(x,y))/len(x)
 def cy(x,y):
     t=0
     for a,b in zip(x,y):
         a=mpf(a);b=mpf(b);s=a+b
         t+=(s*log10(s/2)-a*log10(b)-b*log10(a))/s
-    return t/n
+    return t/len(x)
 for name,f in [('Euclidean',eu),('MeanCensored',mce),('BrayCurtis',bc),('Canberra',cb),('CYD',cy)]:
     print(name, ', '.join(repr(v) for v in tri(f,Q)))
+# Canberra and CY are means over the attributes: a fifth, unrelated row adds
+# a row of distances and changes none of the others. Canberra checked against
+# scipy's (sum of the terms, 0/0 terms 0) divided by the number of columns.
+Q5=Q+[[5,0.5,1,2,8]]
+from scipy.spatial.distance import canberra
+for i in range(len(Q5)):
+    for j in range(i+1):
+        assert abs(canberra(Q5[j],Q5[i])/len(Q5[i]) - float(cb(Q5[j],Q5[i]))) < 1e-15
+for name,f in [('Canberra5',cb),('CYD5',cy)]:
+    print(name, ', '.join(repr(v) for v in tri(f,Q5)[10:]))
 B=[[1,0,3,0,0,2,1,0],[0,0,2,5,0,1,1,0],[4,1,0,0,-1,0,2,2],[1,1,1,0,0,0,0,0]]
 def counts(x,y):
     a=sum(1 for p,q in zip(x,y) if p>0 and q>0)

@@ -47,7 +47,8 @@ bool CheckRaggedColumns(const HostValue& v, std::int32_t method);
 QUORBIT_EXPORT void dEuclidean(HostValue& result, const HostValue& data, std::int32_t toFile);
 QUORBIT_EXPORT void dMeanCensoredEuclidean(HostValue& result, const HostValue& data, std::int32_t toFile);
 QUORBIT_EXPORT void dBrayCurtis(HostValue& result, const HostValue& data, std::int32_t toFile);
-// Both divide each pair's sum by the number of rows of the table.
+// Both divide each pair's sum by the number of attributes (columns): the
+// mean term of the pair, whatever other rows the table holds.
 QUORBIT_EXPORT void dCanberra(HostValue& result, const HostValue& data, std::int32_t toFile);
 QUORBIT_EXPORT void dCYD(HostValue& result, const HostValue& data, std::int32_t toFile);
 QUORBIT_EXPORT void dJaccard(HostValue& result, const HostValue& data, std::int32_t toFile);
