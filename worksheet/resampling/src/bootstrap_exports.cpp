@@ -66,7 +66,12 @@ void Bootstrap(HostValue& result, const HostValue& data, std::int32_t b, double 
     HostArray row = HostArray::Doubles(1, width);
     SortWholeVector(r);
 
-    const extended z0 = std::fabs(numlib::InverseNormal(static_cast<extended>(CountAbove(r, b, estimate)) / b));
+    // The bias correction z0 is signed: negative when most replicates lie
+    // above the estimate. When the estimate lies below or above every
+    // replicate, z0 is infinite and no bias-corrected limit exists.
+    const extended below = ShareBelow(r, b, estimate);
+    const bool corrected = below > 0 && below < 1;
+    const extended z0 = corrected ? numlib::InverseNormal(below) : 0;
     const extended za = std::fabs(numlib::InverseNormal(static_cast<extended>(alpha) / 2));
 
     // Jackknife values and the acceleration.
@@ -80,10 +85,10 @@ void Bootstrap(HostValue& result, const HostValue& data, std::int32_t b, double 
     const extended cells[6] = {
         ReplicateAt(r, b, numlib::Round(b * static_cast<extended>(alpha) / 2)),
         ReplicateAt(r, b, numlib::Round((1 - static_cast<extended>(alpha) / 2) * b)),
-        PercentileAt(r, b, 2 * z0 - za),
-        PercentileAt(r, b, 2 * z0 + za),
-        PercentileAt(r, b, z0 + (z0 - za) / (1 - a * (z0 - za))),
-        PercentileAt(r, b, z0 + (z0 + za) / (1 - a * (z0 + za))),
+        corrected ? PercentileAt(r, b, 2 * z0 - za) : kNoLimit,
+        corrected ? PercentileAt(r, b, 2 * z0 + za) : kNoLimit,
+        corrected ? PercentileAt(r, b, z0 + (z0 - za) / (1 - a * (z0 - za))) : kNoLimit,
+        corrected ? PercentileAt(r, b, z0 + (z0 + za) / (1 - a * (z0 + za))) : kNoLimit,
     };
     for (int c = 0; c < 6; ++c) row.SetDouble(1, c + 1, static_cast<double>(cells[c]));
     for (std::int32_t k = 7; k <= width; ++k) row.SetDouble(1, k, static_cast<double>(r[k - 7]));
@@ -111,11 +116,10 @@ extended SumCubedDeviations(const TVector& v, std::int32_t n, extended c) {
   return s;
 }
 
-std::int32_t CountAbove(const TVector& v, std::int32_t n, extended c) {
-  std::int32_t count = 0;
-  for (std::int32_t i = 0; i < n; ++i)
-    if (v[i] > c) ++count;
-  return count;
+extended ShareBelow(const TVector& v, std::int32_t n, extended c) {
+  std::int64_t twiceBelow = 0;  // an element equal to c counts one half
+  for (std::int32_t i = 0; i < n; ++i) twiceBelow += v[i] < c ? 2 : v[i] == c ? 1 : 0;
+  return static_cast<extended>(twiceBelow) / (2 * static_cast<extended>(n));
 }
 
 extended PercentileAt(const TVector& r, std::int32_t b, extended z) {

@@ -15,10 +15,9 @@ using Bootstrap = SeededLibrary;
 std::int32_t Width(const HostValue& r) { return r.AsArray().Bound(2).Upper; }
 double Num(const HostValue& r, std::int32_t j) { return NumericValue(r.AsArray().Get(1, j)); }
 
-// The bootstrap written out in Python (/usr/bin/python3 with scipy.stats.norm)
-// over MT19937 (1998 seeding, seed 123, u = word / 2^32), resample index
-// Trunc(u n), replicates sorted, z0 = |ppf(above / B)|, za = |ppf(alpha / 2)|,
-// jackknife acceleration sum (jm - j)^3 / (6 (sum (jm - j)^2)^1.5).
+// The bootstrap computed on its own in Python, the same replicates from the
+// same generator: `/usr/bin/python3 tests/bootstrap_reference.py` (mpmath at
+// 40 digits; z0 = ndtri(share below the estimate, ties one half), signed).
 TEST_F(Bootstrap, LimitsMatchTheReferenceRun) {
   struct Case {
     const char* name;
@@ -28,21 +27,28 @@ TEST_F(Bootstrap, LimitsMatchTheReferenceRun) {
     double alpha;
     double cells[6];
   } cases[] = {
-      // 5 of 20 replicates above the estimate; the upper BC and BCa indices pass the last replicate.
+      // 15 of 20 replicates below the estimate; the upper BC and BCa indices pass the last replicate.
       {"SD",
        true,
        {2.1, 3.5, 1.2, 4.8, 2.9, 3.3},
        20,
        0.1,
-       {0.5125101625008683, 1.6243973241379914, 0.8908797150382687, 999997, 0.8908797150382687, 999997}},
-      // 17 of 30 replicates above the mean: z0 is still taken as positive.
+       {0.5125101625008684, 1.6243973241379914, 0.8908797150382686, 999997, 0.8908797150382686, 999997}},
+      // 17 of 30 replicates above the mean: z0 is negative and moves the limits down.
       {"mean",
        false,
        {2.1, 3.5, 1.2, 4.8, 2.9, 3.3, 9.5},
        30,
        0.2,
-       {3.3000000000000003, 5.757142857142857, 3.342857142857143, 6.071428571428571, 3.4714285714285715,
-        6.542857142857143}},
+       {3.3, 5.757142857142857, 2.9, 5.6, 2.9, 5.757142857142857}},
+      // 16 below and 10 equal to the mean of 50: the ties count one half each.
+      {"ties",
+       false,
+       {1, 2, 6},
+       50,
+       0.2,
+       {1.6666666666666667, 4.666666666666667, 1.3333333333333333, 4.666666666666667, 1.3333333333333333,
+        4.666666666666667}},
   };
   for (const Case& c : cases) {
     dSetSeed(123);
@@ -59,6 +65,34 @@ TEST_F(Bootstrap, LimitsMatchTheReferenceRun) {
     ASSERT_EQ(r.Type(), varArray + varDouble) << c.name;
     ASSERT_EQ(Width(r), 6) << c.name;
     for (int k = 1; k <= 6; ++k) EXPECT_NEAR(Num(r, k), c.cells[k - 1], 1e-13) << c.name << " cell " << k;
+  }
+}
+
+// In fixed mode every resample repeats the middle value x[1], so the estimate
+// lies below (above) every replicate: the bias correction is infinite and the
+// four bias-corrected limits give the error value; the percentile limits are
+// that value. With the mean equal to it, the ties put z0 at 0.
+TEST_F(Bootstrap, EstimateOutsideTheReplicatesHasNoBiasCorrectedLimits) {
+  dRandFix(1);
+  struct Case {
+    const char* name;
+    std::vector<double> x;
+    double percentile;
+    double corrected;
+  } cases[] = {
+      {"all above", {1, 5, 2}, 5, 999997},
+      {"all below", {7, 1, 2}, 1, 999997},
+      {"all equal", {1, 2, 3}, 2, 2},
+  };
+  for (const Case& c : cases) {
+    HostArray row = HostArray::Doubles(1, 3);
+    for (std::int32_t j = 1; j <= 3; ++j) row.SetDouble(1, j, c.x[j - 1]);
+    HostValue r;
+    dBootstrapMean(r, HostValue::Array(std::move(row)), 40, 0.1, 0);
+    ASSERT_EQ(r.Type(), varArray + varDouble) << c.name;
+    EXPECT_EQ(Num(r, 1), c.percentile) << c.name;
+    EXPECT_EQ(Num(r, 2), c.percentile) << c.name;
+    for (int k = 3; k <= 6; ++k) EXPECT_EQ(Num(r, k), c.corrected) << c.name << " cell " << k;
   }
 }
 

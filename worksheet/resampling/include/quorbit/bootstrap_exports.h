@@ -5,6 +5,9 @@
 // The result is one row [1..1, 1..6] of doubles: lower and upper percentile
 // limits, lower and upper bias-corrected limits, lower and upper BCa limits;
 // widened to [1..1, 1..B + 6] with the sorted replicates when all are asked for.
+// A limit whose replicate index passes the last replicate is 999997, and so
+// are the four bias-corrected limits when the estimate lies below or above
+// every replicate (an infinite bias correction).
 #pragma once
 
 #include <cstdint>
@@ -26,8 +29,10 @@ MeanAndSD MeanAndSampleSD(const TVector& x, std::int32_t n);
 extended LeaveOneOutSD(const TVector& x, std::int32_t n, std::int32_t i, extended mean);
 // Sum of (c - v[i])^3.
 extended SumCubedDeviations(const TVector& v, std::int32_t n, extended c);
-// Number of elements strictly greater than c.
-std::int32_t CountAbove(const TVector& v, std::int32_t n, extended c);
+// The share of the elements below c, an element equal to c counting one
+// half: the replicates' estimate of P(T* < T) from which the bias
+// correction z0 = InverseNormal(share) is formed.
+extended ShareBelow(const TVector& v, std::int32_t n, extended c);
 // The sorted replicate at Round(NormalCdf(z) B), or 999997 outside 0..B-1.
 extended PercentileAt(const TVector& r, std::int32_t b, extended z);
 // B replicates: the sample SD (the mean) of a resample of x, each element
