@@ -36,6 +36,31 @@ std::int32_t IndependenceDf(std::int32_t r, std::int32_t c) {
   return static_cast<std::int32_t>((std::int64_t{r} - 1) * (std::int64_t{c} - 1));
 }
 
+// A single row or column of counts is one classification: a goodness-of-fit
+// layout.
+bool OneWay(std::int32_t r, std::int32_t c) { return r == 1 || c == 1; }
+
+// The degrees of freedom of the chi-square tests: (r - 1)(c - 1) for a table
+// of two or more rows and columns; cells - 1 for a single row or column,
+// whose (r - 1)(c - 1) of 0 would leave no P value to speak of.
+std::int32_t ChiSquareDf(std::int32_t r, std::int32_t c) {
+  return OneWay(r, c) ? static_cast<std::int32_t>(std::int64_t{r} * c - 1) : IndependenceDf(r, c);
+}
+
+// Equal expected counts, the total spread evenly over the cells: the null
+// hypothesis of a single row or column (its own margins would only give the
+// observed counts back).
+void EqualExpected(const TMatrix& O, std::int32_t rows, std::int32_t cols, TMatrix& E) {
+  numlib::AllocMatrix(E, rows, cols);
+  extended N = 0;
+  for (std::int32_t i = 1; i <= rows; ++i)
+    for (std::int32_t j = 1; j <= cols; ++j) N += O[i][j];
+  if (N <= 0) return;
+  const extended each = N / (static_cast<extended>(rows) * cols);
+  for (std::int32_t i = 1; i <= rows; ++i)
+    for (std::int32_t j = 1; j <= cols; ++j) E[i][j] = each;
+}
+
 struct ChiSquareSum {
   extended X = 0;
   bool Zero = false;       // some cell has E <= 0 (and was skipped)
@@ -117,9 +142,13 @@ QUORBIT_EXPORT void dChiTest(HostValue& result, const HostValue& table) {
     std::int32_t r = 0, c = 0;
     if (!RangeToMatrix(table, O, r, c)) return;
     TMatrix E;
-    ExpectedFrequencies(O, r, c, E);
-    const std::int32_t df = IndependenceDf(r, c);
-    const bool yates = df == 1;
+    if (OneWay(r, c)) {
+      EqualExpected(O, r, c, E);
+    } else {
+      ExpectedFrequencies(O, r, c, E);
+    }
+    const std::int32_t df = ChiSquareDf(r, c);
+    const bool yates = r == 2 && c == 2;  // df 1 of a 2 x 2 table, not of two classes
     const ChiSquareSum sum = PearsonSum(O, E, r, c, yates);
     HostValue out = TestTable(yates ? "Chi2 (with Yates continuity correction)" : "Chi2 (Pearson's)", sum.X, df,
                               sum.Zero ? kZeroCells : kNoErrors);
@@ -141,7 +170,7 @@ QUORBIT_EXPORT void dChiTestP(HostValue& result, const HostValue& observed, cons
     }
     const ChiSquareSum sum = PearsonSum(O, E, r, c, false);
     const char* report = sum.Zero ? kZeroCells : sum.BelowFive ? "Some expected < 5" : kNoErrors;
-    result = TestTable("Chi2", sum.X, IndependenceDf(r, c), report);
+    result = TestTable("Chi2", sum.X, ChiSquareDf(r, c), report);
   });
 }
 

@@ -10,6 +10,11 @@
 // floating-point fault, such as the empty row or column of a G test, passes
 // to the caller as MathError with the result untouched); a failure inside
 // dChiTestP or dGTestP makes the result the 32-bit integer 999996.
+//
+// The chi-square tests take a single row or column of counts as a goodness-
+// of-fit layout with cells - 1 degrees of freedom: dChiTest against equal
+// expected counts (a 2 x 2 table alone takes Yates' correction), dChiTestP
+// against the counts given.
 #pragma once
 
 #include <cstdint>
