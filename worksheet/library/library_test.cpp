@@ -1,5 +1,6 @@
-// The shared library as a host loads it: exports by name, internals hidden,
-// the load run by the loader.
+// The shared library as a host loads it: the load run by the loader. (Which
+// symbols it exports is checked against the table of exports, in
+// worksheet/exports/tests.)
 #include <dlfcn.h>
 
 #include <gtest/gtest.h>
@@ -12,115 +13,11 @@
 namespace quorbit {
 namespace {
 
-TEST(SharedLibrary, ExportsByNameAndRunsTheLoad) {
+TEST(SharedLibrary, RunsTheLoad) {
   setenv("QUORBIT_HOST_PROGID", "Excel.Application.11", 1);
   void* lib = dlopen(QUORBIT_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(lib, nullptr) << dlerror();
   unsetenv("QUORBIT_HOST_PROGID");
-
-  for (const char* name :
-       {"RavError", "dHideErrors", "dStripSheetNames", "dExcelVersion", "SetRan", "dRandSeed", "dSetSeed", "dGetSeed",
-        "dRandFix", "dRandState", "ShowProg", "RandLongMarsaglia", "Diehard"})
-    EXPECT_NE(dlsym(lib, name), nullptr) << name;
-  // Deviates, resampling, shuffling, bootstrap and likelihoods.
-  for (const char* name : {"dNormalDev",
-                           "dRandReal",
-                           "dRandInt",
-                           "dWeibullDev",
-                           "dExpDev",
-                           "dGeomDev",
-                           "dTRand",
-                           "dPertDev",
-                           "dCorrelatedDev",
-                           "dLogNormalDev",
-                           "dBetaDev",
-                           "dBetaMSDev",
-                           "dGammaDev",
-                           "dChiSqDev",
-                           "dCauchyDev",
-                           "dVonMisesDev",
-                           "dPoissonDev",
-                           "dNegBinomialDev",
-                           "dHyperDev",
-                           "dBinomialDev",
-                           "dNormDist",
-                           "dPoisson",
-                           "dFBinom",
-                           "dGammaFn",
-                           "dGammaDist",
-                           "dNegBinomial",
-                           "dNormalDevArray",
-                           "dNormalIntArray",
-                           "dRandRealArray",
-                           "dRandIntArray",
-                           "dWeibullDevArray",
-                           "dExpDevArray",
-                           "dGeomDevArray",
-                           "dTRandArray",
-                           "dBetaDevArray",
-                           "dBetaMSDevArray",
-                           "dLogNormalDevArray",
-                           "dGammaDevArray",
-                           "dPoissonDevArray",
-                           "dNegBinomialDevArray",
-                           "dHyperDevArray",
-                           "dBinomialDevArray",
-                           "dCorrelatedDevArray",
-                           "dPertDevArray",
-                           "dGammaDevArrayMeans",
-                           "dCorrelatedNormalArray",
-                           "dMultinomialDev",
-                           "dDiscreteDev",
-                           "dBetaAB",
-                           "dQBinom",
-                           "dLHS",
-                           "dNormalLHS",
-                           "dBetaLHS",
-                           "dBinomialLHS",
-                           "dResample",
-                           "dResampleRows",
-                           "dResampleCols",
-                           "dResampleWithinRows",
-                           "dShuffle",
-                           "dShuffleRows",
-                           "dShuffleCols",
-                           "dShuffleWithinRows",
-                           "dBootstrapSD",
-                           "dBootstrapMean",
-                           "dPoissonLike",
-                           "dNegBinomialLike",
-                           "dGammaLike",
-                           "dNormalLike",
-                           "dLogNormalLike",
-                           "dLogNormDist",
-                           "dMultinomialProb",
-                           "dMultinomialLike"})
-    EXPECT_NE(dlsym(lib, name), nullptr) << name;
-  // Distance matrices and the Mantel test.
-  for (const char* name : {"dEuclidean",
-                           "dMeanCensoredEuclidean",
-                           "dBrayCurtis",
-                           "dCanberra",
-                           "dCYD",
-                           "dJaccard",
-                           "dSorenson",
-                           "dSimpleMatching",
-                           "dBUB",
-                           "dBinaryDistance",
-                           "dDistanceMetric",
-                           "dPheloung",
-                           "dMCorrel",
-                           "dMSumProducts",
-                           "dLowerTriangle",
-                           "dShuffleDistance",
-                           "dMantel",
-                           "dGetDistance",
-                           "dMantelFromRange",
-                           "dMantelTest"})
-    EXPECT_NE(dlsym(lib, name), nullptr) << name;
-  // Internal routines and the numerical library stay inside.
-  for (const char* name : {"_ZN7quorbit11QuorbitLoadEv", "_ZN6numlib8MtCreateERPNS_8TMtStateEj"})
-    EXPECT_EQ(dlsym(lib, name), nullptr) << name;
 
   using RavErrorFn = void (*)(HostValue&, std::int32_t);
   auto ravError = reinterpret_cast<RavErrorFn>(dlsym(lib, "RavError"));

@@ -1,6 +1,4 @@
 // The chi-square and G tests of count tables.
-#include <dlfcn.h>
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -324,19 +322,18 @@ TEST(ContingencyTests, UnconvertibleTablesLeaveTheResultUntouched) {
   }
 }
 
-TEST(ContingencyTests, FaultsPassOnWithoutHandlerAndGive999996WithOne) {
+TEST(ContingencyTests, FaultsGive999997WithoutHandlerAnd999996WithOne) {
   // The G test of a table with an empty row or column, or of one row, has a
-  // logarithm of 0 or a division by 0; it passes to the caller and the result
-  // stays as it was.
+  // logarithm of 0 or a division by 0: the failure value.
   for (const Rows& t : {Rows{{1, 2}, {0, 0}}, Rows{{1, 0}, {3, 0}}, Rows{{1, 2, 3}}, Rows{{0, 0}, {0, 0}}}) {
     HostValue result = HostValue::Text("before");
-    EXPECT_THROW(dGTest(result, Table(t)), MathError);
-    EXPECT_EQ(result, HostValue::Text("before"));
+    dGTest(result, Table(t));
+    EXPECT_EQ(result, HostValue::Integer(999997));
   }
   // A statistic beyond the double range.
   HostValue result = HostValue::Text("before");
-  EXPECT_THROW(dChiTest(result, Table({{1.5e308, 0}, {0, 1.5e308}})), MathError);
-  EXPECT_EQ(result, HostValue::Text("before"));
+  dChiTest(result, Table({{1.5e308, 0}, {0, 1.5e308}}));
+  EXPECT_EQ(result, HostValue::Integer(999997));
 
   dChiTestP(result, Table({{1e300}}), Table({{1e-300}}));
   EXPECT_EQ(result, HostValue::Integer(999996));
@@ -370,13 +367,6 @@ TEST(ContingencyTests, ExpectedFrequenciesAndUpperTail) {
   EXPECT_EQ(ChiSquareUpperTail(2, 0.0), 1.0);
   // scipy.stats.chi2.sf(3.0, 2) = exp(-1.5)
   EXPECT_NEAR(ChiSquareUpperTail(2, 3.0), 0.22313016014842982, 1e-16);
-}
-
-TEST(ContingencyTests, ExportedByTheSharedLibrary) {
-  void* lib = dlopen(QUORBIT_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(lib, nullptr) << dlerror();
-  for (const char* name : {"dChiTest", "dChiTestP", "dGTest", "dGTestP"}) EXPECT_NE(dlsym(lib, name), nullptr) << name;
-  EXPECT_EQ(dlclose(lib), 0);
 }
 
 }  // namespace

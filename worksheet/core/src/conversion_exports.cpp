@@ -6,16 +6,7 @@
 
 namespace quorbit {
 
-QUORBIT_EXPORT void RavError(HostValue& result, std::int32_t code) {
-  const char* text = "Unspecified error";
-  switch (code) {
-    case DLL_DIM_ERROR: text = "DLL_DIM_ERROR: Array dimensions incorrect"; break;
-    case DLL_MEM_ERROR: text = "DLL_MEM_ERROR: Memory allocation error"; break;
-    case DLL_NUM_ERROR: text = "DLL_NUM_ERROR: Unspecified numeric error"; break;
-    default: break;
-  }
-  result = HostValue::Text(text);
-}
+QUORBIT_EXPORT void RavError(HostValue& result, std::int32_t code) { result = HostValue::Text(ErrorCodeMessage(code)); }
 
 QUORBIT_EXPORT void dHideErrors(HostValue& result, const HostValue& data) {
   ExportHandler(result, HandlerValue(), [&] {

@@ -2,6 +2,11 @@
 
 #include <fpu_control.h>
 
+#include <new>
+
+#include "numlib/random_deviates.h"
+#include "platform/ui/clipboard.h"
+
 namespace quorbit {
 
 void ResetFloatingPoint() noexcept {
@@ -23,13 +28,32 @@ void CheckFloatingPoint() {
   throw MathError("Floating point overflow");
 }
 
+const char* ErrorCodeMessage(std::int32_t code) {
+  switch (code) {
+    case DLL_DIM_ERROR: return "DLL_DIM_ERROR: Array dimensions incorrect";
+    case DLL_MEM_ERROR: return "DLL_MEM_ERROR: Memory allocation error";
+    case DLL_NUM_ERROR: return "DLL_NUM_ERROR: Unspecified numeric error";
+    default: return "Unspecified error";
+  }
+}
+
 std::string ExceptionText(const std::exception_ptr& e) {
   try {
     std::rethrow_exception(e);
-  } catch (const std::exception& x) {
+  } catch (const LibraryError& x) {
     return x.what();
+  } catch (const HostError& x) {
+    return x.what();
+  } catch (const numlib::DeviateError& x) {
+    return x.what();
+  } catch (const platform::ui::ClipboardError& x) {
+    return x.what();
+  } catch (const std::bad_alloc&) {
+    return ErrorCodeMessage(DLL_MEM_ERROR);
+  } catch (const std::length_error&) {
+    return ErrorCodeMessage(DLL_MEM_ERROR);
   } catch (...) {
-    return "Unknown exception";
+    return ErrorCodeMessage(DLL_NUM_ERROR);
   }
 }
 

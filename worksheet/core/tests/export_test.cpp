@@ -4,7 +4,11 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <new>
+#include <vector>
 
+#include "numlib/random_deviates.h"
+#include "platform/ui/clipboard.h"
 #include "quorbit/export.h"
 
 namespace quorbit {
@@ -78,6 +82,63 @@ TEST(ExportHandler, UnhandledPassesFailuresOn) {
   // A fault left over from before does not count against the next export.
   sink = 1.0 / zero;
   EXPECT_NO_THROW(Unhandled([] {}));
+}
+
+// The frame around every export: whatever the body lets out, of whatever
+// type, becomes the failure value, and a partial result is replaced.
+TEST(ExportFrame, AnswersEveryEscapeWithTheFailureValue) {
+  const std::function<void()> escapes[] = {
+      [] { throw std::bad_alloc(); },
+      [] { throw MathError("Floating point overflow"); },
+      [] { throw 42; },
+      [] { (void)std::vector<int>().at(3); },
+  };
+  for (const auto& escape : escapes) {
+    HostValue result = HostValue::Text("partial");
+    ExportFrame(
+        [&] {
+          result = HostValue::Double(1);
+          escape();
+        },
+        [&] { result = HostValue::Integer(999997); });
+    EXPECT_EQ(result, HostValue::Integer(999997));
+    EXPECT_TRUE(std::isnan(ScalarExportFrame(std::numeric_limits<double>::quiet_NaN(), [&]() -> double {
+      escape();
+      return 1;
+    })));
+  }
+  HostValue result;
+  ExportFrame([&] { result = HostValue::Double(2); }, [&] { result = HostValue::Integer(999997); });
+  EXPECT_EQ(result, HostValue::Double(2));
+  EXPECT_EQ(ScalarExportFrame<std::int32_t>(0, [] { return 5; }), 5);
+  // A failure value that cannot be built either leaves the frame quietly.
+  EXPECT_NO_THROW(ExportFrame([] { throw 1; }, [] { throw std::bad_alloc(); }));
+}
+
+// What reaches a cell or a message box is the library's own text, never the
+// C++ run-time's.
+TEST(ExceptionText, TheLibrarysTextsOrTheCodesMessage) {
+  const auto text = [](auto&& thrower) {
+    try {
+      thrower();
+    } catch (...) {
+      return ExceptionText(std::current_exception());
+    }
+    return std::string("nothing thrown");
+  };
+  EXPECT_EQ(text([] { throw MathError("Invalid Shape"); }), "Invalid Shape");
+  EXPECT_EQ(text([] { throw LibraryError("Cannot open file m.txt"); }), "Cannot open file m.txt");
+  EXPECT_EQ(text([] { throw HostError("Host value is not a number"); }), "Host value is not a number");
+  EXPECT_EQ(text([] { throw numlib::DeviateError("Invalid Value"); }), "Invalid Value");
+  EXPECT_EQ(text([] { throw platform::ui::ClipboardError("Cannot open clipboard"); }), "Cannot open clipboard");
+  EXPECT_EQ(text([] { throw std::bad_alloc(); }), "DLL_MEM_ERROR: Memory allocation error");
+  EXPECT_EQ(text([] { std::vector<int>(3).reserve(std::size_t(1) << 62); }), "DLL_MEM_ERROR: Memory allocation error");
+  EXPECT_EQ(text([] { (void)std::vector<int>().at(3); }), "DLL_NUM_ERROR: Unspecified numeric error");
+  EXPECT_EQ(text([] { throw std::runtime_error("basic_string::_M_create"); }),
+            "DLL_NUM_ERROR: Unspecified numeric error");
+  EXPECT_EQ(text([] { throw 42; }), "DLL_NUM_ERROR: Unspecified numeric error");
+  EXPECT_STREQ(ErrorCodeMessage(999995), "DLL_DIM_ERROR: Array dimensions incorrect");
+  EXPECT_STREQ(ErrorCodeMessage(12), "Unspecified error");
 }
 
 }  // namespace

@@ -159,7 +159,7 @@ void MantelWindow::Refresh() {
 
 void ShowMantelQtWindow(MantelTestForm& form) {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-    throw std::runtime_error("The window cannot be shown without the program's application object");
+    throw LibraryError("The window cannot be shown without the program's application object");
   MantelWindow window(form, QApplication::activeWindow());
   window.exec();
 }

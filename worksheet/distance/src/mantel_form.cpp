@@ -59,13 +59,13 @@ MantelTestForm::MantelTestForm() { StatisticsGrid.Resize(1, 1000); }
 void MantelTestForm::LoadMatrix(platform::TextGrid& grid, std::string& edit, const std::string& fileName) {
   try {
     std::ifstream in(fileName, std::ios::binary);
-    if (!in) throw std::runtime_error("Cannot open file " + fileName);
+    if (!in) throw LibraryError("Cannot open file " + fileName);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw std::runtime_error("Cannot read file " + fileName);
+    if (in.bad()) throw LibraryError("Cannot read file " + fileName);
     grid.LoadTabLines(text);
     edit = fileName;
-  } catch (const std::exception& e) {
-    ShowError(std::string("Error in Quorbit.DLL: ") + e.what());
+  } catch (...) {
+    ShowError("Error in Quorbit.DLL: " + ExceptionText(std::current_exception()));
   }
 }
 
@@ -119,8 +119,8 @@ void MantelTestForm::CopyResults() {
   try {
     LibraryClipboard().set_text(StatisticsGrid.TabText());
     ResultsCopied = true;
-  } catch (const std::exception& e) {
-    ShowError(std::string("Error in Quorbit.DLL: ") + e.what());
+  } catch (...) {
+    ShowError("Error in Quorbit.DLL: " + ExceptionText(std::current_exception()));
   }
 }
 
@@ -180,8 +180,8 @@ QUORBIT_EXPORT double dGetDistance() {
     MantelTestForm form;
     ShowMantelWindow(form);
     return -1.0;
-  } catch (const std::exception& e) {
-    ShowError(std::string("Error in Quorbit.DLL: ") + e.what() +
+  } catch (...) {
+    ShowError("Error in Quorbit.DLL: " + ExceptionText(std::current_exception()) +
               "\rSelect a numeric range before calling this routine");
     return 0;
   }
@@ -198,8 +198,8 @@ QUORBIT_EXPORT std::int32_t dMantelFromRange(const HostValue& range1, const Host
     }
     ShowMantelWindow(form);
     return form.ResultsCopied ? -1 : 0;
-  } catch (const std::exception& e) {
-    ShowError(std::string("Error in Quorbit.DLL: ") + e.what());
+  } catch (...) {
+    ShowError("Error in Quorbit.DLL: " + ExceptionText(std::current_exception()));
     return 0;
   }
 }
@@ -211,8 +211,8 @@ QUORBIT_EXPORT std::int32_t dMantelTest(const char* file1, const char* file2) {
     form.LoadMatrix2(ArgText(file2));
     ShowMantelWindow(form);
     return form.ResultsCopied ? -1 : 0;
-  } catch (const std::exception& e) {
-    ShowError(std::string("Error in Quorbit.DLL: ") + e.what());
+  } catch (...) {
+    ShowError("Error in Quorbit.DLL: " + ExceptionText(std::current_exception()));
     return 0;
   }
 }

@@ -358,22 +358,20 @@ QUORBIT_EXPORT void filter_grid(double lo, double hi, double replacement) {
   const FloatingPointScope scope;  // comparisons with a NaN bound leave no flag with the caller
   try {
     FilterGrid(Ui(), lo, hi, replacement);
-  } catch (const std::exception& e) {
+  } catch (...) {
     try {
-      Ui().message_box(std::string("The grid could not be filtered: ") + e.what(), kFilterCaption, Icon::Error,
-                       Buttons::Ok);
+      Ui().message_box("The grid could not be filtered: " + ExceptionText(std::current_exception()), kFilterCaption,
+                       Icon::Error, Buttons::Ok);
     } catch (...) {}
-  } catch (...) {}
+  }
 }
 
 QUORBIT_EXPORT void delaminate(HostValue& result, double noData) {
   const FloatingPointScope scope;
   try {
     result = Delaminate(Ui(), noData);
-  } catch (const std::exception& e) {
-    result = TextColumn({std::string("Error: ") + e.what()});
   } catch (...) {
-    result = HandlerValue();
+    result = TextColumn({"Error: " + ExceptionText(std::current_exception())});
   }
 }
 

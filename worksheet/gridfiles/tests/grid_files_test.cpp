@@ -1,5 +1,4 @@
 // The grid-file tools: number texts and fields, filter_grid and delaminate.
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -269,13 +268,6 @@ TEST(GridNumbers, DataRowsBeginWithANumber) {
   EXPECT_EQ(SplitGridPath("/d/e.f/name").Extension, "");
   EXPECT_EQ(FilteredGridName("/d/e.f/name"), "/d/e.f/name.txt");
   EXPECT_EQ(FilteredGridName("/d/grid.asc"), "/d/grid.txt");
-}
-
-TEST(GridNumbers, ExportedByTheSharedLibrary) {
-  void* lib = dlopen(QUORBIT_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(lib, nullptr) << dlerror();
-  for (const char* name : {"filter_grid", "delaminate"}) EXPECT_NE(dlsym(lib, name), nullptr) << name;
-  EXPECT_EQ(dlclose(lib), 0);
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 // List tools and random allocation: distinct texts, the closest text,
 // combinations, presence layouts, occurrences by capacity and random
 // locations, with the routines that place and draw.
-#include <dlfcn.h>
-
 #include <gtest/gtest.h>
 
 #include <QLocale>
@@ -343,14 +341,6 @@ TEST_F(ListsTest, PartialShuffleDrawsToTheEnd) {
   PartialShuffle(v, -1, 3, 2);
   EXPECT_EQ(v[1], 2);
   EXPECT_EQ(v[3], 1);
-}
-
-TEST(ListExports, FoundByNameInTheSharedLibrary) {
-  void* lib = dlopen(QUORBIT_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(lib, nullptr) << dlerror();
-  for (const char* name : {"dUnique", "dFuzzy", "dCombinations", "dPresent", "dOccurrences", "dLocations"})
-    EXPECT_NE(dlsym(lib, name), nullptr) << name;
-  EXPECT_EQ(dlclose(lib), 0);
 }
 
 }  // namespace

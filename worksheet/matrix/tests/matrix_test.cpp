@@ -104,8 +104,8 @@ TEST(MatrixExports, DeterminantTraceAndDiagonalProduct) {
   ExpectCells(result, {{0.25, 0}, {0, 0.5}}, 0);
   UpTriang(result, Grid({{1, 2}}));
   EXPECT_EQ(result, HostValue::Integer(999997));
-  // A floating-point fault passes to the host: no handler.
-  EXPECT_THROW(DiagProd(Grid({{1e300, 0}, {0, 1e300}})), MathError);
+  // A floating-point fault gives the failure value.
+  EXPECT_TRUE(std::isnan(DiagProd(Grid({{1e300, 0}, {0, 1e300}}))));
 }
 
 TEST(MatrixExports, EigenvaluesSortedDescending) {
@@ -292,8 +292,9 @@ TEST(MatrixExports, IntegerAndRealPowers) {
   EXPECT_EQ(result, HostValue::Integer(999996));
   MatPow(result, Grid({{1, 2}}), 2);
   EXPECT_EQ(result, HostValue::Integer(999996));
-  // A power past the extended range stops with a fault, passed to the host.
-  EXPECT_THROW(MatPow(result, HostValue::Double(1e300), 20), MathError);
+  // A power past the extended range stops with a fault: the failure value.
+  MatPow(result, HostValue::Double(1e300), 20);
+  EXPECT_EQ(result, HostValue::Integer(999997));
 
   // scipy.linalg.sqrtm(V)
   SymPow(result, Grid(kCov), 0.5);

@@ -158,7 +158,8 @@ TEST(ShapingExports, ConstantAndSteppedArrays) {
   ExpectCells(result, {{10}, {7.5}, {5}}, 0);
   dStep(result, 10, 0, 1);
   EXPECT_EQ(result.AsArray().CellCount(), 0);
-  EXPECT_THROW(dStep(result, 10, -1, 1), HostError);
+  dStep(result, 10, -1, 1);
+  EXPECT_EQ(result, HostValue::Integer(999997));
 }
 
 TEST(ShapingExports, RowAndColumnSums) {
@@ -179,9 +180,11 @@ TEST(ShapingExports, InverseRootDiagonal) {
   ExpectCells(result, {{0.5, 0, 0}, {0, 0.25, 0}, {0, 0, 0.125}}, 0);
   DiagInvRoot(result, Grid({{4}, {0.25}}));
   ExpectCells(result, {{0.5, 0}, {0, 2}}, 0);
-  // A zero or negative value is a floating-point fault, passed to the host.
-  EXPECT_THROW(DiagInvRoot(result, Grid({{4, 0}})), MathError);
-  EXPECT_THROW(DiagInvRoot(result, Grid({{-4, 1}})), MathError);
+  // A zero or negative value is a floating-point fault: the failure value.
+  for (const HostValue& m : {Grid({{4, 0}}), Grid({{-4, 1}})}) {
+    DiagInvRoot(result, m);
+    EXPECT_EQ(result, HostValue::Integer(999997));
+  }
 }
 
 TEST(ShapingExports, ToeplitzMatrixOfASeries) {
@@ -236,9 +239,11 @@ TEST(ShapingExports, CentringAndStandardising) {
   ExpectCells(result, {{-1, 0, 1}}, 1e-15);
   RowCent(result, HostValue::Text("x"));
   EXPECT_EQ(result, HostValue::Integer(999996));
-  // A constant row, or a column of one value, has no standard deviation.
-  EXPECT_THROW(RowCentStand(result, Grid({{3, 3, 3}})), MathError);
-  EXPECT_THROW(ColStand(result, Grid({{1, 2, 3}})), MathError);
+  // A constant row, or a column of one value, has no standard deviation: the failure value.
+  RowCentStand(result, Grid({{3, 3, 3}}));
+  EXPECT_EQ(result, HostValue::Integer(999997));
+  ColStand(result, Grid({{1, 2, 3}}));
+  EXPECT_EQ(result, HostValue::Integer(999997));
 }
 
 TEST(ShapingExports, OneRowOrColumnOfARange) {

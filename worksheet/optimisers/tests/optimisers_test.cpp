@@ -195,13 +195,13 @@ TEST_F(WorksheetFit, ConstantObjectiveIsLeftAlone) {
   EXPECT_EQ(sheet->Value(1, 4), D(7));
 }
 
-// A parameter that is not a number ends the run before any minimisation, and
-// the user's formula is not left wrapped.
+// A parameter that is not a number ends the run before any minimisation with
+// the failure value, and the user's formula is not left wrapped.
 TEST_F(WorksheetFit, NonNumericParameterFailsAndKeepsTheFormula) {
   sheet->SetValue(1, 2, HostValue::Text("abc"));
   HostValue r = D(-1);
-  EXPECT_THROW(WS_BFGS(r, ObjCell(), Params(), 100, 1e-8), HostError);
-  EXPECT_TRUE(r.IsEmpty());
+  WS_BFGS(r, ObjCell(), Params(), 100, 1e-8);
+  EXPECT_EQ(r, HostValue::Integer(999997));
   EXPECT_EQ(sheet->Formula(1, 4), kFormula);
   EXPECT_EQ(sheet->CalculateCount(), 0);
   EXPECT_TRUE(ui.messages.empty());
@@ -260,7 +260,7 @@ TEST(TanForm, MapsABoundedParameterAndBack) {
   EXPECT_NEAR(TanForm(2.5, 1, 4), 0, 1e-18);
   EXPECT_DOUBLE_EQ(ArcTanForm(0, 1, 4), 2.5);
   for (double x : {-0.99, -0.2, 0.7, 1.95}) EXPECT_NEAR(ArcTanForm(TanForm(x, -1, 2), -1, 2), x, 1e-14);
-  EXPECT_THROW((void)TanForm(1, 2, 2), MathError);
+  EXPECT_TRUE(std::isnan(TanForm(1, 2, 2)));  // Hi = Lo divides by zero: the failure value
 }
 
 }  // namespace

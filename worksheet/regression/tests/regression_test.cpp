@@ -1,8 +1,6 @@
 // dMultReg: the table of a fit by each model code, the notes and codes that
 // stand in it, the failures of its arguments, and the catalogue state it
 // leaves behind.
-#include <dlfcn.h>
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -304,19 +302,6 @@ TEST(MultReg, EquationText) {
                          "y = b1.x1 + b2.x2 + b3.x3 + b4.x4 + b5.x5 + b6.x6 + b7.x7 + b8.x8 + b9.x9 + "
                          "b10.x10 + b11.x11 + b12.x12"}};
   for (const Case& c : cases) EXPECT_EQ(RegressionEquationText(c.nVar, c.intercept), c.text);
-}
-
-TEST(MultReg, FoundByNameInTheSharedLibrary) {
-  void* lib = dlopen(QUORBIT_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(lib, nullptr) << dlerror();
-  using Fn = void (*)(HostValue&, const HostValue&, const HostValue&, std::int32_t, std::int32_t, std::int32_t,
-                      std::int32_t, std::int32_t);
-  auto fn = reinterpret_cast<Fn>(dlsym(lib, "dMultReg"));
-  ASSERT_NE(fn, nullptr);
-  HostValue result;
-  fn(result, Column({1, 2, 3}), Column({2, 4.5, 5.5}), 1, 0, 0, 0, 0);
-  EXPECT_EQ(Bound(result, 1), (ArrayBound{0, 10}));
-  EXPECT_EQ(dlclose(lib), 0);
 }
 
 }  // namespace

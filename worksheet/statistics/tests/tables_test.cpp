@@ -2,6 +2,7 @@
 // gamma law and the Shapiro-Wilk test.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 #include <vector>
 
@@ -63,10 +64,13 @@ TEST(TwoByTwo, TablesOfAnotherShapeOrUnreadable) {
   dOR(result, unreadable, 0.05);
   EXPECT_EQ(result, kPassed);
 
-  // No handler: a negative count and a zero cell reach the host's call.
-  EXPECT_THROW(dExact(result, Grid(2, 2, {D(1), D(-2), D(3), D(4)})), std::invalid_argument);
-  EXPECT_THROW(dRR(result, Grid(2, 2, {D(0), D(5), D(3), D(4)}), 0.05), MathError);
-  EXPECT_THROW(dOR(result, Grid(2, 2, {D(2), D(5), D(3), D(0)}), 0.05), MathError);
+  // A negative count and a zero cell fail: the number 999997, and the host goes on.
+  dExact(result, Grid(2, 2, {D(1), D(-2), D(3), D(4)}));
+  EXPECT_EQ(result, HostValue::Integer(999997));
+  dRR(result, Grid(2, 2, {D(0), D(5), D(3), D(4)}), 0.05);
+  EXPECT_EQ(result, HostValue::Integer(999997));
+  dOR(result, Grid(2, 2, {D(2), D(5), D(3), D(0)}), 0.05);
+  EXPECT_EQ(result, HostValue::Integer(999997));
 }
 
 TEST(TwoByTwo, RelativeRiskAndOddsRatio) {

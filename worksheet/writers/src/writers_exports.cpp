@@ -181,7 +181,7 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 void SaveText(const std::string& fileName, std::string_view text) {
   auto fail = [&fileName] {
     const int error = errno;
-    throw std::runtime_error("Cannot create file \"" + fileName + "\". " + std::strerror(error));
+    throw LibraryError("Cannot create file \"" + fileName + "\". " + std::strerror(error));
   };
   std::FILE* file = fileName.empty() ? nullptr : std::fopen(fileName.c_str(), "wbe");
   if (!file) {
@@ -206,7 +206,7 @@ QUORBIT_EXPORT std::int32_t dExportRange(const HostValue& range, const char* fil
         // A cell without a text (an error value) would leave the rest of the
         // grid empty: nothing is written then.
         if (VariantToGrid(value, rows, cols, false, grid) != 0)
-          throw std::runtime_error("The range could not be converted to text");
+          throw LibraryError("The range could not be converted to text");
         SaveText(ArgText(fileName), grid.TabText());
       },
       ShowLibraryError);
@@ -264,8 +264,8 @@ QUORBIT_EXPORT void dJson(HostValue& result, const HostValue& table, const char*
     try {
       SaveText(name, text);
       result = SingleCell(HostValue::Text("Saved JSON to file " + name));
-    } catch (const std::exception& e) {
-      result = SingleCell(HostValue::Text(std::string("Error saving JSON: ") + e.what()));
+    } catch (...) {
+      result = SingleCell(HostValue::Text("Error saving JSON: " + ExceptionText(std::current_exception())));
     }
   });
 }
@@ -277,8 +277,8 @@ QUORBIT_EXPORT void dTimeline(HostValue& result, const char* fileName, const cha
   try {
     SaveText(name, text);
     result = SingleCell(HostValue::Text("Saved Timeline to :" + name));
-  } catch (const std::exception& e) {
-    result = SingleCell(HostValue::Text(std::string("Error saving Timeline: ") + e.what()));
+  } catch (...) {
+    result = SingleCell(HostValue::Text("Error saving Timeline: " + ExceptionText(std::current_exception())));
   }
 }
 

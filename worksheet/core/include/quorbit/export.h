@@ -16,7 +16,14 @@
 // fault (invalid operation, division by zero, overflow) raised in it, and
 // puts its handler value into the result. Underflow and inexact results are
 // not faults. An export without a handler runs its body in Unhandled, which
-// turns a floating-point fault into a MathError that passes to the caller.
+// turns a floating-point fault into a MathError that passes on.
+//
+// Around every export lies its frame (ExportFrame below), generated from the
+// table of exports (worksheet/exports/exports.table): what passes out of the
+// body is answered there by the export's failure value, so nothing ever
+// leaves the library. An export is declared QUORBIT_EXPORT in its family's
+// header and has its row in the table; the build refuses one without the
+// other.
 #pragma once
 
 #include <cfenv>
@@ -38,10 +45,17 @@ inline constexpr std::int32_t DLL_DIM_ERROR = 999995;
 inline constexpr std::int32_t DLL_MEM_ERROR = 999996;
 inline constexpr std::int32_t DLL_NUM_ERROR = 999997;
 
-// A floating-point fault inside an export.
-class MathError : public std::runtime_error {
+// A failure that the library reports in its own words (a file that cannot be
+// written, a floating-point fault): its message may reach the user.
+class LibraryError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// A floating-point fault inside an export.
+class MathError : public LibraryError {
+ public:
+  using LibraryError::LibraryError;
 };
 
 // The floating-point control of the library: extended precision, rounding to
@@ -53,7 +67,17 @@ void CheckFloatingPoint();
 // The usual handler value of a host-value export: the 32-bit integer 999997.
 inline HostValue HandlerValue(std::int32_t code = DLL_NUM_ERROR) { return HostValue::Integer(code); }
 
-// The text of a caught exception, for handlers that report it.
+// The message of a library error code (RavError's texts); "Unspecified
+// error" for any other number.
+const char* ErrorCodeMessage(std::int32_t code);
+
+// The text of a caught exception, for handlers that report it to the user:
+// the message of the library's own failures (LibraryError and MathError, a
+// host value or call that fails, the deviate generators' shape checks, a
+// clipboard that cannot be opened), else the message of the error code the
+// failure amounts to: memory or a size beyond the library's limits
+// DLL_MEM_ERROR, anything else DLL_NUM_ERROR. Never a message of the C++
+// run-time ("std::bad_alloc").
 std::string ExceptionText(const std::exception_ptr& e);
 
 // The floating-point scope of one export: saves the caller's fault flags and
@@ -91,6 +115,32 @@ bool RunHandled(Body&& body, OnFailure&& onFailure) noexcept {
       std::forward<OnFailure>(onFailure)(message);
     } catch (...) {}
     return false;
+  }
+}
+
+// The outermost frame of every export, generated from the table of exports
+// (worksheet/exports/exports.table): the export's body runs inside it, and
+// whatever escapes the body is answered by the export's failure value, so no
+// exception ever leaves the library. The body's own handler, where it has
+// one, gives its more particular value first.
+template <class Body, class OnFailure>
+void ExportFrame(Body&& body, OnFailure&& onFailure) noexcept {
+  try {
+    std::forward<Body>(body)();
+    return;
+  } catch (...) {}
+  try {
+    std::forward<OnFailure>(onFailure)();
+  } catch (...) {}
+}
+
+// The frame of an export with a number for its result.
+template <class R, class Body>
+R ScalarExportFrame(R failure, Body&& body) noexcept {
+  try {
+    return std::forward<Body>(body)();
+  } catch (...) {
+    return failure;
   }
 }
 

@@ -1,0 +1,134 @@
+// The shared library as a host sees it, checked against the table of exports:
+// its dynamic symbols are exactly the table's, each export is found by name
+// and answers a call of its declared type without letting anything escape.
+#include <dlfcn.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "quorbit/export_list.h"
+
+namespace quorbit::exports {
+namespace {
+
+// The names `nm -D --defined-only` lists for the library.
+std::set<std::string> DynamicSymbols(const std::string& library) {
+  const std::string command = std::string(QUORBIT_NM) + " -D --defined-only " + library;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  std::set<std::string> names;
+  if (!pipe) return names;
+  char line[4096];
+  while (std::fgets(line, sizeof line, pipe.get())) {
+    std::istringstream fields(line);
+    std::string address, type, name;
+    if (fields >> address >> type >> name) names.insert(name);
+  }
+  return names;
+}
+
+class SharedLibrary : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    library_ = dlopen(QUORBIT_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library_, nullptr) << dlerror();
+  }
+  static void TearDownTestSuite() {
+    if (library_) EXPECT_EQ(dlclose(library_), 0);
+    library_ = nullptr;
+  }
+  static Function Find(std::string_view name) {
+    return reinterpret_cast<Function>(dlsym(library_, std::string(name).c_str()));
+  }
+  static void* library_;
+};
+void* SharedLibrary::library_ = nullptr;
+
+TEST_F(SharedLibrary, DynamicSymbolsAreExactlyTheTablesExports) {
+  std::set<std::string> table;
+  for (const ExportInfo& e : kExportList) table.emplace(e.name);
+  for (std::string_view name : kHostInterfaceEntries) table.emplace(name);
+  const std::set<std::string> symbols = DynamicSymbols(QUORBIT_LIBRARY_FILE);
+  ASSERT_FALSE(symbols.empty()) << "nm listed nothing";
+  for (const std::string& name : symbols) EXPECT_TRUE(table.contains(name)) << name << " leaks from the library";
+  for (const std::string& name : table) EXPECT_TRUE(symbols.contains(name)) << name << " is not exported";
+}
+
+// Every export, called by name with empty ranges, zeros and empty texts (the
+// host's services answer Cancel, files go to a scratch folder): nothing
+// escapes, and a double result is a number or the failure NaN.
+TEST_F(SharedLibrary, EveryExportAnswersACallOfItsType) {
+  const std::filesystem::path scratch = std::filesystem::temp_directory_path() / "quorbit_exports_by_name";
+  std::filesystem::create_directories(scratch);
+  setenv("TMPDIR", scratch.c_str(), 1);
+  for (const ExportInfo& e : kExportList) {
+    SCOPED_TRACE(std::string(e.name));
+    const Function f = Find(e.name);
+    ASSERT_NE(f, nullptr);
+    Call call;
+    EXPECT_NO_THROW(e.invoke(f, call));
+  }
+  std::filesystem::remove_all(scratch);
+}
+
+TEST_F(SharedLibrary, AnswersThroughTheTablesTypes) {
+  const auto find = [](std::string_view name) -> const ExportInfo& {
+    for (const ExportInfo& e : kExportList)
+      if (e.name == name) return e;
+    throw std::out_of_range(std::string(name));
+  };
+  const auto column = [](std::initializer_list<double> values) {
+    HostArray a = HostArray::Doubles(static_cast<std::int32_t>(values.size()), 1);
+    std::int32_t i = 0;
+    for (double v : values) a.SetDouble(++i, 1, v);
+    return HostValue::Array(std::move(a));
+  };
+  const auto grid = [](double a, double b, double c, double d) {
+    HostArray m = HostArray::Doubles(2, 2);
+    m.SetDouble(1, 1, a);
+    m.SetDouble(1, 2, b);
+    m.SetDouble(2, 1, c);
+    m.SetDouble(2, 2, d);
+    return HostValue::Array(std::move(m));
+  };
+
+  Call ravError;
+  ravError.args[0].integer = 999996;
+  find("RavError").invoke(Find("RavError"), ravError);
+  EXPECT_EQ(ravError.result, HostValue::Text("DLL_MEM_ERROR: Memory allocation error"));
+
+  Call mean;
+  mean.args[0].host = column({1, 2, 6});
+  find("dMean").invoke(Find("dMean"), mean);
+  EXPECT_EQ(mean.number, 3.0);
+
+  Call determinant;
+  determinant.args[0].host = grid(2, 1, 1, 3);
+  find("Determ").invoke(Find("Determ"), determinant);
+  EXPECT_EQ(determinant.number, 5.0);
+
+  Call rainbow;  // arguments by reference
+  rainbow.args[0].number = 0;
+  rainbow.args[1].number = 0;
+  rainbow.args[2].number = 1;
+  find("dRainbow").invoke(Find("dRainbow"), rainbow);
+  EXPECT_NE(rainbow.integer, 999997);
+
+  Call text;  // a text argument, and a 16-bit result
+  text.args[0].text = "=SUM(Sheet1!A1:A3)";
+  find("dStripSheetNames").invoke(Find("dStripSheetNames"), text);
+  EXPECT_EQ(text.result.AsArray().Get(0, 0), HostValue::Text("=SUMA1:A3)"));
+  Call autoFit;
+  autoFit.args[0].integer = 0;
+  find("SetAutoFit").invoke(Find("SetAutoFit"), autoFit);
+  EXPECT_EQ(autoFit.integer, 0);
+}
+
+}  // namespace
+}  // namespace quorbit::exports
