@@ -35,13 +35,11 @@ std::set<std::string> DynamicSymbols(const std::string& library) {
 
 class SharedLibrary : public ::testing::Test {
  protected:
+  // Loaded once and kept: the OpenMP run-time that the numerical libraries
+  // bring in keeps a few bytes from its load that an unload would lose.
   static void SetUpTestSuite() {
-    library_ = dlopen(QUORBIT_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
+    library_ = dlopen(QUORBIT_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     ASSERT_NE(library_, nullptr) << dlerror();
-  }
-  static void TearDownTestSuite() {
-    if (library_) EXPECT_EQ(dlclose(library_), 0);
-    library_ = nullptr;
   }
   static Function Find(std::string_view name) {
     return reinterpret_cast<Function>(dlsym(library_, std::string(name).c_str()));
