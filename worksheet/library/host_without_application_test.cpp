@@ -15,7 +15,9 @@ namespace {
 TEST(SharedLibrary, LargeResultsArriveWithoutAQtApplication) {
   unsetenv("QUORBIT_HOST_PROGID");  // version 0: results above 5461 cells are also copied
   ASSERT_EQ(dlopen(QUORBIT_LIBRARY_FILE, RTLD_NOW | RTLD_NOLOAD), nullptr) << "already loaded: no fresh load";
-  void* lib = dlopen(QUORBIT_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
+  // Kept loaded: the OpenMP run-time that the numerical libraries bring in
+  // keeps a few bytes from its load that an unload would lose.
+  void* lib = dlopen(QUORBIT_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   ASSERT_NE(lib, nullptr) << dlerror();
   using DistanceFn = void (*)(HostValue&, const HostValue&, std::int32_t);
   auto euclidean = reinterpret_cast<DistanceFn>(dlsym(lib, "dEuclidean"));
