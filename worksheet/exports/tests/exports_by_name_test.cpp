@@ -121,7 +121,7 @@ TEST_F(SharedLibrary, AnswersThroughTheTablesTypes) {
   Call text;  // a text argument, and a 16-bit result
   text.args[0].text = "=SUM(Sheet1!A1:A3)";
   find("dStripSheetNames").invoke(Find("dStripSheetNames"), text);
-  EXPECT_EQ(text.result.AsArray().Get(0, 0), HostValue::Text("=SUMA1:A3)"));
+  EXPECT_EQ(text.result.AsArray().Get(0, 0), HostValue::Text("=SUM(A1:A3)"));
   Call autoFit;
   autoFit.args[0].integer = 0;
   find("SetAutoFit").invoke(Find("SetAutoFit"), autoFit);
