@@ -150,25 +150,29 @@ TEST_F(DistanceMatrices, MeasuresMatchTheirFormulas) {
   }
 }
 
-// A row added to the table adds a row of distances and changes none of the
-// others (values of the script above, Q with the row (5, 0.5, 1, 2, 8) added).
+// Rows added to the table add rows of distances and change none of the
+// others (values of the script above: Q with the rows (5, 0.5, 1, 2, 8) and
+// (0.5, 2, 2, 1, 0.25) added, 6 rows of 5 columns).
 TEST_F(DistanceMatrices, CanberraAndCyDoNotDependOnOtherRows) {
-  Rows q5 = kQ;
-  q5.push_back({5, 0.5, 1, 2, 8});
+  Rows q6 = kQ;
+  q6.push_back({5, 0.5, 1, 2, 8});
+  q6.push_back({0.5, 2, 2, 1, 0.25});
   const MeasureCase cases[] = {
-      {"Canberra", dCanberra, &q5, kCanberraQ},
-      {"CYD", dCYD, &q5, kCydQ},
+      {"Canberra", dCanberra, &q6, kCanberraQ},
+      {"CYD", dCYD, &q6, kCydQ},
   };
-  const std::vector<double> fifthRow[] = {
-      {0.4775757575757576, 0.3232900432900433, 0.515995115995116, 0.4237662337662338, 0.0},
-      {0.18734365257873623, 0.08102079868911005, 0.33980723852905464, 0.16598807420732786, 0.0},
+  const std::vector<double> addedRows[] = {
+      {0.4775757575757576, 0.3232900432900433, 0.515995115995116, 0.4237662337662338, 0.0, 0.4758974358974359,
+       0.48446886446886445, 0.3142857142857143, 0.4920879120879121, 0.6048484848484849, 0.0},
+      {0.18734365257873623, 0.08102079868911005, 0.33980723852905464, 0.16598807420732786, 0.0, 0.27214067252395396,
+       0.255665330199175, 0.22214626881759614, 0.27949993908091614, 0.4500701604274492, 0.0},
   };
   for (std::size_t m = 0; m < std::size(cases); ++m) {
     SCOPED_TRACE(cases[m].name);
     std::vector<double> expected = cases[m].lower;
-    expected.insert(expected.end(), fifthRow[m].begin(), fifthRow[m].end());
+    expected.insert(expected.end(), addedRows[m].begin(), addedRows[m].end());
     HostValue result;
-    cases[m].measure(result, Table(q5), 0);
+    cases[m].measure(result, Table(q6), 0);
     ASSERT_TRUE(result.IsArray()) << result;
     const std::vector<double> got = LowerTriangle(result);
     ASSERT_EQ(got.size(), expected.size());

@@ -20,16 +20,17 @@ def cy(x,y):
     return t/len(x)
 for name,f in [('Euclidean',eu),('MeanCensored',mce),('BrayCurtis',bc),('Canberra',cb),('CYD',cy)]:
     print(name, ', '.join(repr(v) for v in tri(f,Q)))
-# Canberra and CY are means over the attributes: a fifth, unrelated row adds
-# a row of distances and changes none of the others. Canberra checked against
-# scipy's (sum of the terms, 0/0 terms 0) divided by the number of columns.
-Q5=Q+[[5,0.5,1,2,8]]
+# Canberra and CY are means over the attributes: two unrelated rows (6 rows,
+# 5 columns) add two rows of distances and change none of the others.
+# Canberra checked against scipy's (sum of the terms, 0/0 terms 0) divided by
+# the number of columns.
+Q6=Q+[[5,0.5,1,2,8],[0.5,2,2,1,0.25]]
 from scipy.spatial.distance import canberra
-for i in range(len(Q5)):
+for i in range(len(Q6)):
     for j in range(i+1):
-        assert abs(canberra(Q5[j],Q5[i])/len(Q5[i]) - float(cb(Q5[j],Q5[i]))) < 1e-15
-for name,f in [('Canberra5',cb),('CYD5',cy)]:
-    print(name, ', '.join(repr(v) for v in tri(f,Q5)[10:]))
+        assert abs(canberra(Q6[j],Q6[i])/len(Q6[i]) - float(cb(Q6[j],Q6[i]))) < 1e-15
+for name,f in [('Canberra6',cb),('CYD6',cy)]:
+    print(name, ', '.join(repr(v) for v in tri(f,Q6)[10:]))
 B=[[1,0,3,0,0,2,1,0],[0,0,2,5,0,1,1,0],[4,1,0,0,-1,0,2,2],[1,1,1,0,0,0,0,0]]
 def counts(x,y):
     a=sum(1 for p,q in zip(x,y) if p>0 and q>0)
