@@ -20,14 +20,6 @@ namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-constexpr const char* kMemo =
-    "This routine computes the Mantel test on distance matrices. It is quite fast and\n"
-    "can handle large matrices. If you have invoked this routine from Excel you \n"
-    "should see the distance matrices from your worksheet in the boxes below. If you \n"
-    "called the routine from another language, you should load the files containing\n"
-    "the distance matrices using the edit boxes provided. To run the test, press the\n"
-    "buttons in the sequence shown.";
-
 QTableWidget* MakeGrid(QWidget* parent, int columnWidth) {
   auto* grid = new QTableWidget(parent);
   grid->horizontalHeader()->hide();
@@ -61,7 +53,7 @@ MantelWindow::MantelWindow(MantelTestForm& form, QWidget* parent) : QDialog(pare
   resize(650, 557);
 
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel(kMemo, this));
+  layout->addWidget(new QLabel(MantelTestForm::kMemo, this));
 
   auto* files = new QGridLayout;
   Matrix1Edit = new QLineEdit(this);

@@ -21,6 +21,14 @@ class MantelTestForm {
   static constexpr const char* kCaption = "Mantel test on distance matrices - QUORBIT.DLL";
   static constexpr const char* kCorrelationCaption = "1. C&orrelation";
   static constexpr const char* kSumProductsCaption = "1. S&um products";
+  // The text above the grids, line by line.
+  static constexpr const char* kMemo =
+      "This routine computes the Mantel test on distance matrices. It is quite fast and\n"
+      "can handle large matrices. If you have invoked this routine from Excel you \n"
+      "should see the distance matrices from your worksheet in the boxes below. If you \n"
+      "called the routine from another language, you should load the files containing\n"
+      "the distance matrices using the edit boxes provided. To run the test, press the\n"
+      "buttons in the sequence shown.";
 
   MantelTestForm();
 
