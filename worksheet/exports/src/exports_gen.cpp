@@ -9,6 +9,10 @@
 //                                    become the bodies that the frame calls
 //     <target>_export_guards.cpp     the family's exports as the host calls them: the body inside the frame
 //
+//   quorbit_exports_gen calc <exports.table> <output folder>
+//     the Calc extension's outputs (calc_outputs.h): its UNO interfaces, its component's methods, Calc's
+//     metadata of the add-in and the Quorbit menu
+//
 //   quorbit_exports_gen check <exports.table> <worksheet folder>
 //     every function declared QUORBIT_EXPORT in the worksheet's sources is in the table, and every export of
 //     the table is declared in a header of its family; the exit status is 1 when they do not agree.
@@ -27,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "calc_outputs.h"
 #include "quorbit/export_table.h"
 
 namespace fs = std::filesystem;
@@ -534,7 +539,12 @@ int main(int argc, char** argv) {
     if (args.size() >= 3 && args[0] == "generate")
       return Generate(ReadExportTable(args[1]), args[2], std::vector<std::string>(args.begin() + 3, args.end()));
     if (args.size() == 3 && args[0] == "check") return Check(ReadExportTable(args[1]), args[2]);
+    if (args.size() == 3 && args[0] == "calc") {
+      WriteCalcOutputs(ReadExportTable(args[1]), args[2], WriteIfChanged);
+      return 0;
+    }
     std::cerr << "usage: quorbit_exports_gen generate <exports.table> <output folder> <family target>...\n"
+                 "       quorbit_exports_gen calc <exports.table> <output folder>\n"
                  "       quorbit_exports_gen check <exports.table> <worksheet folder>\n";
     return 2;
   } catch (const std::exception& e) {
