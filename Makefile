@@ -1,5 +1,8 @@
 # make test : install missing system packages, build everything, run every test
-# make run  : the same set-up, then build and start a program (APP=quintara by default) in build/run
+# make run  : the same set-up, then build and start a program (APP=quintara by default) in build/run;
+#             APP=calc opens LibreOffice Calc with Quorbit and the demo workbook
+# make calc : build the Calc extension build/quorbit.oxt
+# make calc-demo: write the demo workbook examples/quorbit-demo.ods anew
 # make bench: build and run the benchmarks; fails when one of them fails
 # make fuzz : build the libFuzzer targets (clang) and run each for FUZZ_SECONDS
 
@@ -16,13 +19,14 @@ PACKAGES := cmake ninja-build g++ make pkg-config ccache \
             qt6-base-dev libgl-dev libgsl-dev libmuparser-dev libboost-dev \
             libgtest-dev libgmock-dev libbenchmark-dev \
             liblapacke-dev libfftw3-dev libeigen3-dev \
-            clang libclang-rt-14-dev
+            clang libclang-rt-14-dev \
+            libreoffice-dev libreoffice-calc python3-uno xvfb
 
 WERROR_FLAG = $(if $(WERROR),-DSUITE_WERROR=$(WERROR))
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps configure build test unit-test sanitize fuzz run bench clean
+.PHONY: deps configure build test unit-test sanitize fuzz run calc calc-demo bench clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -80,10 +84,23 @@ fuzz: deps
 RUN_DIR ?= $(BUILD)/run
 RUN_TARGETS_korvex   := korvex tovrel4 tovrel4a mastik1 mastik1a wendo1 kiv2 ZWG2
 RUN_TARGETS_glimmora := glimmora QKV2
+RUN_TARGETS_calc     := quorbit_oxt
 
 run: configure
 	cmake --build $(BUILD) -j $(JOBS) --target $(or $(RUN_TARGETS_$(APP)),$(APP))
+ifeq ($(APP),calc)
+	/usr/bin/python3 worksheet/calc_addin/tools/run_calc.py --oxt $(BUILD)/quorbit.oxt \
+	  --profile $(BUILD)/calc-profile examples/quorbit-demo.ods
+else
 	mkdir -p $(RUN_DIR) && cd $(RUN_DIR) && $(abspath $(BUILD))/bin/$(APP)
+endif
+
+calc: configure
+	cmake --build $(BUILD) -j $(JOBS) --target quorbit_oxt
+
+calc-demo: calc
+	/usr/bin/python3 worksheet/calc_addin/tools/make_demo.py --oxt $(BUILD)/quorbit.oxt \
+	  --output examples/quorbit-demo.ods
 
 # Every benchmark program runs, even after one fails; the run fails when any
 # of them exits with an error or dies.

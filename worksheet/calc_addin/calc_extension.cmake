@@ -1,0 +1,83 @@
+# The UNO component and the extension package (included by CMakeLists.txt
+# once the SDK is found).
+set(calc_gen ${CMAKE_CURRENT_BINARY_DIR}/generated)
+
+# The table of exports gives the extension its UNO interfaces, the component's
+# methods, Calc's metadata of the add-in and the Quorbit menu.
+set(calc_table_gen ${calc_gen}/table)
+set(calc_idl ${calc_table_gen}/QuorbitCalc.idl)
+set(calc_xcu ${calc_table_gen}/CalcAddIns.xcu)
+set(calc_menu ${calc_table_gen}/Addons.xcu ${calc_table_gen}/QuorbitMenu/script.xlb
+  ${calc_table_gen}/QuorbitMenu/dialog.xlb ${calc_table_gen}/QuorbitMenu/Menu.xba)
+set(calc_methods ${calc_table_gen}/addin_methods.hxx ${calc_table_gen}/macro_methods.hxx
+  ${calc_table_gen}/uno_names.hxx)
+add_custom_command(OUTPUT ${calc_idl} ${calc_xcu} ${calc_menu} ${calc_methods}
+  COMMAND quorbit_exports_gen calc ${QUORBIT_EXPORTS_TABLE} ${calc_table_gen}
+  DEPENDS quorbit_exports_gen ${QUORBIT_EXPORTS_TABLE}
+  COMMENT "Generating the Calc extension's interfaces, metadata and menu from exports.table")
+add_custom_target(quorbit_calc_generated DEPENDS ${calc_idl} ${calc_xcu} ${calc_menu} ${calc_methods})
+
+# The extension's types: a type library of its own, and C++ headers of every
+# type the component uses (the office's and its own).
+add_custom_command(OUTPUT ${calc_gen}/quorbit.rdb
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${calc_gen}
+  COMMAND ${UNOIDL_WRITE} ${office_types} ${office_api_types} ${calc_idl} ${calc_gen}/quorbit.rdb
+  DEPENDS ${calc_idl}
+  COMMENT "UNO type library of the Quorbit extension")
+add_custom_command(OUTPUT ${calc_gen}/uno_headers.stamp
+  COMMAND ${CPPUMAKER} -Gc -O${calc_gen}/uno_include ${office_types} ${office_api_types} ${calc_gen}/quorbit.rdb
+  COMMAND ${CMAKE_COMMAND} -E touch ${calc_gen}/uno_headers.stamp
+  DEPENDS ${calc_gen}/quorbit.rdb
+  COMMENT "C++ headers of the UNO types")
+add_custom_target(quorbit_calc_uno_headers DEPENDS ${calc_gen}/uno_headers.stamp)
+
+# The component: the UNO side over quorbit_calc_exports (its calls go to
+# libquorbit.so).
+add_library(quorbit_calc MODULE src/component.cpp src/uno_values.cpp src/calc_range.cpp src/calc_formula.cpp
+  src/office_host.cpp src/office_windows.cpp)
+add_dependencies(quorbit_calc quorbit_calc_uno_headers quorbit_calc_generated)
+# The office's headers are system headers: warnings in them are not ours.
+target_include_directories(quorbit_calc SYSTEM PRIVATE ${calc_gen}/uno_include ${LIBREOFFICE_SDK_DIR}/include)
+target_include_directories(quorbit_calc PRIVATE ${calc_table_gen})
+target_compile_definitions(quorbit_calc PRIVATE UNX GCC LINUX CPPU_ENV=gcc3)
+target_link_directories(quorbit_calc PRIVATE ${LIBREOFFICE_SDK_DIR}/lib)
+target_link_libraries(quorbit_calc PRIVATE quorbit_calc_exports platform_ui platform_text uno_cppuhelpergcc3
+  uno_cppu uno_sal)
+target_link_options(quorbit_calc PRIVATE "LINKER:-z,defs")
+# libquorbit.so lies beside the component in the extension.
+set_target_properties(quorbit_calc PROPERTIES PREFIX lib OUTPUT_NAME quorbit_calc CXX_VISIBILITY_PRESET hidden
+  VISIBILITY_INLINES_HIDDEN ON BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "$ORIGIN")
+
+# The extension: build/quorbit.oxt.
+set(calc_stage ${CMAKE_CURRENT_BINARY_DIR}/oxt)
+set(calc_package ${CMAKE_CURRENT_SOURCE_DIR}/package)
+set(QUORBIT_OXT ${CMAKE_BINARY_DIR}/quorbit.oxt CACHE INTERNAL "The Calc extension")
+add_custom_command(OUTPUT ${QUORBIT_OXT}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${calc_stage}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${calc_stage}/META-INF ${calc_stage}/QuorbitMenu
+  COMMAND ${CMAKE_COMMAND} -E copy ${calc_package}/manifest.xml ${calc_stage}/META-INF/manifest.xml
+  COMMAND ${CMAKE_COMMAND} -E copy ${calc_package}/description.xml ${calc_package}/quorbit.components
+    ${calc_xcu} ${calc_table_gen}/Addons.xcu ${calc_gen}/quorbit.rdb $<TARGET_FILE:quorbit_calc>
+    $<TARGET_FILE:quorbit> ${calc_stage}
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${calc_table_gen}/QuorbitMenu ${calc_stage}/QuorbitMenu
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${QUORBIT_OXT}
+  COMMAND ${CMAKE_COMMAND} -E chdir ${calc_stage} ${CMAKE_COMMAND} -E tar cf ${QUORBIT_OXT} --format=zip .
+  DEPENDS quorbit_calc quorbit ${calc_gen}/quorbit.rdb ${calc_xcu} ${calc_menu} ${calc_package}/manifest.xml
+    ${calc_package}/description.xml ${calc_package}/quorbit.components
+  COMMENT "Calc extension quorbit.oxt")
+add_custom_target(quorbit_oxt ALL DEPENDS ${QUORBIT_OXT})
+
+# The extension in a headless Calc of its own (tests/calc_test.py, driven by
+# Debian's python3 with python3-uno). Saved documents go to test-artifacts.
+add_test(NAME quorbit_calc_extension
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/tests/calc_test.py --oxt ${QUORBIT_OXT}
+    --demo ${PROJECT_SOURCE_DIR}/examples/quorbit-demo.ods --artifacts ${CMAKE_BINARY_DIR}/test-artifacts)
+set_tests_properties(quorbit_calc_extension PROPERTIES TIMEOUT 200 LABELS calc)
+
+# The demo workbook in Calc on a virtual screen (Xvfb), as make run APP=calc
+# shows it: every Quorbit cell computed, nothing in front of it, a picture in
+# test-artifacts.
+add_test(NAME quorbit_calc_demo_on_screen
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/tests/calc_screenshot.py --oxt ${QUORBIT_OXT}
+    --document ${PROJECT_SOURCE_DIR}/examples/quorbit-demo.ods --artifacts ${CMAKE_BINARY_DIR}/test-artifacts)
+set_tests_properties(quorbit_calc_demo_on_screen PROPERTIES TIMEOUT 150 LABELS calc)

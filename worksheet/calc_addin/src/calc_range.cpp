@@ -1,0 +1,262 @@
+#include "calc_range.h"
+
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/sheet/FormulaResult.hpp>
+#include <com/sun/star/sheet/XCalculatable.hpp>
+#include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+#include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/sheet/XSheetCellRange.hpp>
+#include <com/sun/star/sheet/XSpreadsheet.hpp>
+#include <com/sun/star/table/CellContentType.hpp>
+#include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/uno/Exception.hpp>
+#include <com/sun/star/uno/Sequence.hxx>
+
+#include "calc_formula.h"
+#include "cell_range_values.h"
+#include "uno_values.h"
+
+namespace quorbit::calc {
+
+namespace uno = css::uno;
+using css::table::XCell;
+using css::table::XCellRange;
+using Context = uno::Reference<uno::XComponentContext>;
+
+namespace {
+
+// The host's codes of the error values of cells (#NULL! ... #N/A) for
+// Calc's codes of the same errors; other codes are kept.
+std::int32_t HostErrorCode(sal_Int32 calcCode) {
+  switch (calcCode) {
+    case 521: return 2000;    // #NULL!
+    case 532: return 2007;    // #DIV/0!
+    case 519: return 2015;    // #VALUE!
+    case 524: return 2023;    // #REF!
+    case 525: return 2029;    // #NAME?
+    case 503: return 2036;    // #NUM!
+    case 32767: return 2042;  // #N/A
+    default: return calcCode;
+  }
+}
+
+HostValue CellValue(const uno::Reference<XCell>& cell) {
+  switch (cell->getType()) {
+    case css::table::CellContentType_EMPTY: return HostValue::Empty();
+    case css::table::CellContentType_VALUE: return HostValue::Double(cell->getValue());
+    case css::table::CellContentType_TEXT: return HostValue::Text(ToUtf8(cell->getFormula()));
+    default: break;
+  }
+  if (const sal_Int32 error = cell->getError()) return HostValue::Error(HostErrorCode(error));
+  // A formula: its result is a number or a text.
+  const uno::Reference<css::beans::XPropertySet> properties(cell, uno::UNO_QUERY_THROW);
+  if (properties->getPropertyValue("FormulaResultType2").get<sal_Int32>() == css::sheet::FormulaResult::STRING)
+    return HostValue::Text(ToUtf8(uno::Reference<css::text::XText>(cell, uno::UNO_QUERY_THROW)->getString()));
+  return HostValue::Double(cell->getValue());
+}
+
+bool IsNumber(const HostValue& v) {
+  const auto t = v.Type();
+  return t == varSmallint || t == varInteger || t == varSingle || t == varDouble || t == varCurrency || t == varDate;
+}
+
+uno::Any CellAny(const HostValue& v) {
+  switch (v.Type()) {
+    case varText:
+    case varLibText: return uno::Any(ToOUString(v.AsText()));
+    case varBoolean: return uno::Any(v.AsBoolean() ? 1.0 : 0.0);
+    case varVariant: return CellAny(v.AsNested());
+    default:
+      if (IsNumber(v)) return uno::Any(NumericValue(v));
+      return uno::Any();  // empty, null, error values, objects: an empty cell
+  }
+}
+
+class Application final : public HostObject {
+ public:
+  explicit Application(Context context) : context_(std::move(context)) {}
+  HostValue Get(std::string_view name, std::span<const HostValue>) override {
+    if (name == member::Calculate) {
+      CalculateOpenDocuments(context_);
+      return HostValue::Empty();
+    }
+    throw HostError("application has no member " + std::string(name));
+  }
+  void Put(std::string_view name, const HostValue&) override {
+    throw HostError("application member " + std::string(name) + " cannot be set");
+  }
+
+ private:
+  Context context_;
+};
+
+// A worksheet and its workbook: only their Parent is reached.
+class ParentOnly final : public HostObject {
+ public:
+  explicit ParentOnly(HostObjectRef parent) : parent_(std::move(parent)) {}
+  HostValue Get(std::string_view name, std::span<const HostValue>) override {
+    if (name == member::Parent) return HostValue::Object(parent_);
+    throw HostError("object has no member " + std::string(name));
+  }
+  void Put(std::string_view name, const HostValue&) override {
+    throw HostError("member " + std::string(name) + " cannot be set");
+  }
+
+ private:
+  HostObjectRef parent_;
+};
+
+class Range final : public HostObject {
+ public:
+  Range(uno::Reference<XCellRange> range, Context context, uno::Reference<css::frame::XModel> document = nullptr)
+      : range_(std::move(range)), context_(std::move(context)), document_(std::move(document)) {
+    const css::table::CellRangeAddress a =
+        uno::Reference<css::sheet::XCellRangeAddressable>(range_, uno::UNO_QUERY_THROW)->getRangeAddress();
+    rows_ = a.EndRow - a.StartRow + 1;
+    columns_ = a.EndColumn - a.StartColumn + 1;
+  }
+
+  HostValue Get(std::string_view name, std::span<const HostValue> args) override {
+    try {
+      if (name == member::Value) return Value();
+      if (name == member::Rows) return CountCollection(rows_);
+      if (name == member::Columns) return CountCollection(columns_);
+      if (name == member::Count) return HostValue::Integer(rows_ * columns_);
+      if (name == member::Cells && args.empty()) return HostValue::Object(Self());
+      if (name == member::Item || name == member::Cells) return Item(args);
+      if (name == member::HasFormula) return HasFormula();
+      if (name == member::Formula) return HostValue::Text(ToUtf8(HostFormula(Document(), Cell(0, 0))));
+      if (name == member::Parent)
+        return HostValue::Object(
+            std::make_shared<ParentOnly>(std::make_shared<ParentOnly>(std::make_shared<Application>(context_))));
+    } catch (const uno::Exception& e) {
+      throw HostError(ToUtf8(e.Message));
+    }
+    throw HostError("range has no member " + std::string(name));
+  }
+
+  void Put(std::string_view name, const HostValue& value) override {
+    try {
+      if (name == member::Value) return SetValue(value);
+      if (name == member::Formula) {
+        if (value.Type() != varText && value.Type() != varLibText) throw HostError("a formula must be a text");
+        return SetHostFormula(Document(), Cell(0, 0), ToOUString(value.AsText()));
+      }
+    } catch (const uno::Exception& e) {
+      throw HostError(ToUtf8(e.Message));
+    }
+    throw HostError("range member " + std::string(name) + " cannot be set");
+  }
+
+ private:
+  HostObjectRef Self() { return std::make_shared<Range>(range_, context_, document_); }
+
+  // Looked for when a formula is first read or written.
+  const uno::Reference<css::frame::XModel>& Document() {
+    if (!document_.is()) document_ = DocumentOf(context_, range_);
+    return document_;
+  }
+
+  uno::Reference<XCell> Cell(sal_Int32 row, sal_Int32 column) const { return range_->getCellByPosition(column, row); }
+
+  HostValue Value() const {
+    if (rows_ == 1 && columns_ == 1) return CellValue(Cell(0, 0));
+    // One call for the block; empty texts and errors are looked at cell by
+    // cell (the block shows an empty cell as an empty text, an error as nothing).
+    const uno::Sequence<uno::Sequence<uno::Any>> data =
+        uno::Reference<css::sheet::XCellRangeData>(range_, uno::UNO_QUERY_THROW)->getDataArray();
+    HostArray array = HostArray::Variants(rows_, columns_);
+    for (sal_Int32 i = 0; i < rows_ && i < data.getLength(); ++i) {
+      for (sal_Int32 j = 0; j < columns_ && j < data[i].getLength(); ++j) {
+        const uno::Any& cell = data[i][j];
+        double number = 0;
+        OUString text;
+        if (cell >>= number)
+          array.Set(i + 1, j + 1, HostValue::Double(number));
+        else if ((cell >>= text) && !text.isEmpty())
+          array.Set(i + 1, j + 1, HostValue::Text(ToUtf8(text)));
+        else
+          array.Set(i + 1, j + 1, CellValue(Cell(i, j)));
+      }
+    }
+    return HostValue::Array(std::move(array));
+  }
+
+  void SetValue(const HostValue& value) {
+    uno::Sequence<uno::Sequence<uno::Any>> rows(rows_);
+    uno::Sequence<uno::Any>* out = rows.getArray();
+    const HostArray* array = value.IsArray() ? &value.AsArray() : nullptr;
+    for (sal_Int32 i = 0; i < rows_; ++i) {
+      uno::Sequence<uno::Any> row(columns_);
+      uno::Any* cells = row.getArray();
+      for (sal_Int32 j = 0; j < columns_; ++j) cells[j] = array ? CellAny(ArrayCell(*array, i, j)) : CellAny(value);
+      out[i] = std::move(row);
+    }
+    uno::Reference<css::sheet::XCellRangeData>(range_, uno::UNO_QUERY_THROW)->setDataArray(rows);
+  }
+
+  // Cell (i, j) counted from 0 of an array put into the range; cells beyond
+  // the array are left empty.
+  static HostValue ArrayCell(const HostArray& a, sal_Int32 i, sal_Int32 j) {
+    if (a.Dimensions() == 1) {
+      const ArrayBound b = a.Bound(1);
+      return i == 0 && b.Lower + j <= b.Upper ? a.Get(b.Lower + j) : HostValue::Empty();
+    }
+    const ArrayBound r = a.Bound(1), c = a.Bound(2);
+    if (r.Lower + i > r.Upper || c.Lower + j > c.Upper) return HostValue::Empty();
+    return a.Get(r.Lower + i, c.Lower + j);
+  }
+
+  HostValue HasFormula() const {
+    bool any = false, all = true;
+    for (sal_Int32 i = 0; i < rows_; ++i)
+      for (sal_Int32 j = 0; j < columns_; ++j) {
+        const bool formula = Cell(i, j)->getType() == css::table::CellContentType_FORMULA;
+        any = any || formula;
+        all = all && formula;
+      }
+    if (any && !all) return HostValue::Null();
+    return HostValue::Boolean(all);
+  }
+
+  HostValue Item(std::span<const HostValue> args) {
+    if (args.size() != 2) throw HostError("Item needs a row and a column");
+    const auto row = static_cast<sal_Int32>(NumericValue(args[0]));
+    const auto column = static_cast<sal_Int32>(NumericValue(args[1]));
+    if (row < 1 || column < 1) throw HostError("Item outside the sheet");
+    uno::Reference<XCellRange> cell(range_->getCellRangeByPosition(column - 1, row - 1, column - 1, row - 1));
+    return HostValue::Object(std::make_shared<Range>(cell, context_, document_));
+  }
+
+  uno::Reference<XCellRange> range_;
+  Context context_;
+  uno::Reference<css::frame::XModel> document_;
+  sal_Int32 rows_ = 0;
+  sal_Int32 columns_ = 0;
+};
+
+}  // namespace
+
+HostObjectRef MakeRangeObject(const uno::Reference<XCellRange>& range, const Context& context) {
+  try {
+    return std::make_shared<Range>(range, context);
+  } catch (const uno::Exception& e) {
+    throw HostError(ToUtf8(e.Message));
+  }
+}
+
+void CalculateOpenDocuments(const Context& context) {
+  const uno::Reference<css::frame::XDesktop2> desktop = css::frame::Desktop::create(context);
+  const uno::Reference<css::container::XEnumeration> documents = desktop->getComponents()->createEnumeration();
+  while (documents->hasMoreElements()) {
+    uno::Reference<css::sheet::XCalculatable> document(documents->nextElement(), uno::UNO_QUERY);
+    if (document.is()) document->calculate();
+  }
+}
+
+}  // namespace quorbit::calc

@@ -1,0 +1,22 @@
+// The host's range objects over Calc: a cell range reached by late binding
+// with the members the library calls (Value, Rows, Columns, Count, Formula,
+// HasFormula, Item, Cells, Parent), its row and column collections, and the
+// Parent chain range -> worksheet -> workbook -> application, whose Calculate
+// recalculates every open spreadsheet document. Failures of the office come
+// out as HostError.
+#pragma once
+
+#include <com/sun/star/table/XCellRange.hpp>
+#include <com/sun/star/uno/XComponentContext.hpp>
+
+#include "quorbit/host_object.h"
+
+namespace quorbit::calc {
+
+HostObjectRef MakeRangeObject(const css::uno::Reference<css::table::XCellRange>& range,
+                              const css::uno::Reference<css::uno::XComponentContext>& context);
+
+// Recalculates the dirty cells of every open spreadsheet document.
+void CalculateOpenDocuments(const css::uno::Reference<css::uno::XComponentContext>& context);
+
+}  // namespace quorbit::calc

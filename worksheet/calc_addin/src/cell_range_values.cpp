@@ -1,0 +1,78 @@
+#include "cell_range_values.h"
+
+#include "argument_coercion.h"
+
+namespace quorbit::calc {
+
+namespace {
+
+class Count final : public HostObject {
+ public:
+  explicit Count(std::int32_t n) : n_(n) {}
+  HostValue Get(std::string_view name, std::span<const HostValue> args) override {
+    if (name == member::Count && args.empty()) return HostValue::Integer(n_);
+    throw HostError("a collection has no member " + std::string(name));
+  }
+  void Put(std::string_view name, const HostValue&) override {
+    throw HostError("a collection's " + std::string(name) + " cannot be set");
+  }
+
+ private:
+  std::int32_t n_;
+};
+
+class ValuesRange final : public HostObject {
+ public:
+  explicit ValuesRange(HostValue values) : values_(std::move(values)) {
+    const HostArray& a = values_.AsArray();
+    rows_ = static_cast<std::int32_t>(a.Bound(1).Count());
+    columns_ = a.Dimensions() > 1 ? static_cast<std::int32_t>(a.Bound(2).Count()) : 1;
+  }
+
+  HostValue Get(std::string_view name, std::span<const HostValue> args) override {
+    if (name == member::Value) return rows_ == 1 && columns_ == 1 ? Cell(1, 1) : values_;
+    if (name == member::Rows) return CountCollection(rows_);
+    if (name == member::Columns) return CountCollection(columns_);
+    if (name == member::Count) return HostValue::Integer(rows_ * columns_);
+    if (name == member::HasFormula) return HostValue::Boolean(false);
+    if (name == member::Formula) {
+      const auto text = TextArgument(Get(member::Value, {}));
+      if (!text) throw HostError("the cells have no formula text");
+      return HostValue::Text(*text);
+    }
+    if ((name == member::Cells || name == member::Item) && args.size() == 2) {
+      const auto i = Int32Argument(args[0]), j = Int32Argument(args[1]);
+      if (!i || !j || *i < 1 || *j < 1 || *i > rows_ || *j > columns_) throw HostError("no such cell in the range");
+      HostArray one = HostArray::Variants(1, 1);
+      one.Set(1, 1, Cell(*i, *j));
+      return HostValue::Object(std::make_shared<ValuesRange>(HostValue::Array(std::move(one))));
+    }
+    if (name == member::Cells && args.empty()) return HostValue::Object(std::make_shared<ValuesRange>(values_));
+    throw HostError("a formula's range argument has no member " + std::string(name));
+  }
+
+  void Put(std::string_view name, const HostValue&) override {
+    throw HostError("the cells of a formula's argument cannot be written (" + std::string(name) + ")");
+  }
+
+ private:
+  HostValue Cell(std::int32_t i, std::int32_t j) const {
+    const HostArray& a = values_.AsArray();
+    return a.Dimensions() > 1 ? a.Get(a.Bound(1).Lower + i - 1, a.Bound(2).Lower + j - 1)
+                              : a.Get(a.Bound(1).Lower + i - 1);
+  }
+
+  HostValue values_;
+  std::int32_t rows_ = 0;
+  std::int32_t columns_ = 0;
+};
+
+}  // namespace
+
+HostValue CountCollection(std::int32_t count) { return HostValue::Object(std::make_shared<Count>(count)); }
+
+HostValue RangeOverValues(HostValue values) {
+  return HostValue::Object(std::make_shared<ValuesRange>(std::move(values)));
+}
+
+}  // namespace quorbit::calc

@@ -1,0 +1,20 @@
+// A range reference in a cell formula as the library's host passes it: a
+// range object. Calc gives an add-in the values of a referenced range (an
+// array of rows), not the range, so the add-in hands each such array to the
+// export as a range object over those values: Value (a single cell's value,
+// or the array), Rows.Count and Columns.Count, Count, Cells, Item (one
+// cell), HasFormula (false) and Formula (the value's text). Its cells cannot
+// be written: a put throws HostError.
+#pragma once
+
+#include "quorbit/host_object.h"
+
+namespace quorbit::calc {
+
+// `values` is a two-dimensional array [1..rows, 1..columns].
+HostValue RangeOverValues(HostValue values);
+
+// A range's row or column collection as the host gives it: only its Count.
+HostValue CountCollection(std::int32_t count);
+
+}  // namespace quorbit::calc

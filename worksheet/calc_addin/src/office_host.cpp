@@ -1,0 +1,320 @@
+#include "office_host.h"
+
+#include <com/sun/star/awt/MessageBoxButtons.hpp>
+#include <com/sun/star/awt/MessageBoxResults.hpp>
+#include <com/sun/star/awt/MessageBoxType.hpp>
+#include <com/sun/star/awt/Toolkit.hpp>
+#include <com/sun/star/awt/XMessageBox.hpp>
+#include <com/sun/star/awt/XMessageBoxFactory.hpp>
+#include <com/sun/star/awt/XWindowPeer.hpp>
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/configuration/theDefaultProvider.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/datatransfer/UnsupportedFlavorException.hpp>
+#include <com/sun/star/datatransfer/XTransferable.hpp>
+#include <com/sun/star/datatransfer/clipboard/SystemClipboard.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/system/SystemShellExecute.hpp>
+#include <com/sun/star/system/SystemShellExecuteFlags.hpp>
+#include <com/sun/star/task/XStatusIndicator.hpp>
+#include <com/sun/star/task/XStatusIndicatorFactory.hpp>
+#include <com/sun/star/ui/dialogs/ExecutableDialogResults.hpp>
+#include <com/sun/star/ui/dialogs/FilePicker.hpp>
+#include <com/sun/star/ui/dialogs/TemplateDescription.hpp>
+#include <com/sun/star/ui/dialogs/XFilePicker3.hpp>
+#include <cppuhelper/implbase1.hxx>
+#include <filesystem>
+#include <limits>
+#include <mutex>
+#include <osl/file.hxx>
+
+#include "office_windows.h"
+#include "quorbit/host_interface.h"
+#include "uno_values.h"
+
+namespace quorbit::calc {
+
+namespace uno = css::uno;
+using Context = uno::Reference<uno::XComponentContext>;
+using platform::ui::Answer;
+using platform::ui::Buttons;
+using platform::ui::Icon;
+
+namespace {
+
+uno::Reference<css::frame::XFrame> FrameInFront(const Context& context) {
+  return css::frame::Desktop::create(context)->getCurrentFrame();
+}
+
+uno::Reference<css::awt::XWindowPeer> DialogParent(const Context& context) {
+  const uno::Reference<css::frame::XFrame> frame = FrameInFront(context);
+  if (!frame.is()) return nullptr;
+  return uno::Reference<css::awt::XWindowPeer>(frame->getContainerWindow(), uno::UNO_QUERY);
+}
+
+std::string SystemPath(const OUString& url) {
+  OUString path;
+  if (osl::FileBase::getSystemPathFromFileURL(url, path) != osl::FileBase::E_None) return ToUtf8(url);
+  return ToUtf8(path);
+}
+
+OUString FileUrl(const std::string& path) {
+  OUString url;
+  if (osl::FileBase::getFileURLFromSystemPath(ToOUString(path), url) != osl::FileBase::E_None) return OUString();
+  return url;
+}
+
+// What a box without the pressed button's meaning gives: Cancel, or No when
+// there is no Cancel, or Ok when Ok is the only button.
+Answer Dismissed(Buttons buttons) {
+  switch (buttons) {
+    case Buttons::Ok: return Answer::Ok;
+    case Buttons::YesNo: return Answer::No;
+    default: return Answer::Cancel;
+  }
+}
+
+class OfficeUi final : public platform::ui::UiServices {
+ public:
+  explicit OfficeUi(Context context) : context_(std::move(context)) {}
+
+  Answer message_box(std::string_view text, std::string_view caption, Icon icon, Buttons buttons) override {
+    try {
+      const uno::Reference<css::awt::XMessageBoxFactory> factory(css::awt::Toolkit::create(context_),
+                                                                 uno::UNO_QUERY_THROW);
+      const uno::Reference<css::awt::XMessageBox> box = factory->createMessageBox(
+          DialogParent(context_), BoxType(icon), BoxButtons(buttons), ToOUString(caption), ToOUString(text));
+      switch (box->execute()) {
+        case css::awt::MessageBoxResults::OK: return Answer::Ok;
+        case css::awt::MessageBoxResults::YES: return Answer::Yes;
+        case css::awt::MessageBoxResults::NO: return Answer::No;
+        default: return Dismissed(buttons);
+      }
+    } catch (const uno::Exception&) {
+      return Dismissed(buttons);
+    }
+  }
+
+  std::optional<std::string> save_file_name(const platform::ui::SaveFileRequest& request) override {
+    std::optional<std::string> name = PickFile(css::ui::dialogs::TemplateDescription::FILESAVE_SIMPLE, request.caption,
+                                               request.filter, request.initial_name);
+    if (name && !request.default_extension.empty() && std::filesystem::path(*name).extension().empty())
+      *name += "." + request.default_extension;
+    return name;
+  }
+
+  std::optional<std::string> open_file_name(const platform::ui::OpenFileRequest& request) override {
+    return PickFile(css::ui::dialogs::TemplateDescription::FILEOPEN_SIMPLE, request.caption, request.filter,
+                    request.initial_name);
+  }
+
+  bool open_document(const std::filesystem::path& file, std::string_view fragment) override {
+    try {
+      OUString url = FileUrl(file.string());
+      if (url.isEmpty()) return false;
+      if (!fragment.empty()) url += "#" + ToOUString(fragment);
+      css::system::SystemShellExecute::create(context_)->execute(url, OUString(),
+                                                                 css::system::SystemShellExecuteFlags::URIS_ONLY);
+      return true;
+    } catch (const uno::Exception&) {
+      return false;
+    }
+  }
+
+  void begin_wait_cursor() override {}
+  void end_wait_cursor() override {}
+
+ private:
+  static sal_Int32 BoxButtons(Buttons buttons) {
+    switch (buttons) {
+      case Buttons::Ok: return css::awt::MessageBoxButtons::BUTTONS_OK;
+      case Buttons::OkCancel: return css::awt::MessageBoxButtons::BUTTONS_OK_CANCEL;
+      case Buttons::YesNo: return css::awt::MessageBoxButtons::BUTTONS_YES_NO;
+      case Buttons::YesNoCancel: return css::awt::MessageBoxButtons::BUTTONS_YES_NO_CANCEL;
+    }
+    return css::awt::MessageBoxButtons::BUTTONS_OK;
+  }
+
+  static css::awt::MessageBoxType BoxType(Icon icon) {
+    switch (icon) {
+      case Icon::Information: return css::awt::MessageBoxType_INFOBOX;
+      case Icon::Warning: return css::awt::MessageBoxType_WARNINGBOX;
+      case Icon::Error: return css::awt::MessageBoxType_ERRORBOX;
+      case Icon::Question: return css::awt::MessageBoxType_QUERYBOX;
+      case Icon::None: break;
+    }
+    return css::awt::MessageBoxType_MESSAGEBOX;
+  }
+
+  std::optional<std::string> PickFile(sal_Int16 mode, const std::string& caption, const std::string& filter,
+                                      const std::string& initialName) {
+    try {
+      const uno::Reference<css::ui::dialogs::XFilePicker3> picker =
+          css::ui::dialogs::FilePicker::createWithMode(context_, mode);
+      if (!caption.empty()) picker->setTitle(ToOUString(caption));
+      bool first = true;
+      for (const platform::ui::FileFilter& f : platform::ui::parse_filter(filter)) {
+        std::string patterns;
+        for (const std::string& p : f.patterns) patterns += (patterns.empty() ? "" : ";") + (p == "*.*" ? "*" : p);
+        picker->appendFilter(ToOUString(f.description), ToOUString(patterns));
+        if (first) picker->setCurrentFilter(ToOUString(f.description));
+        first = false;
+      }
+      if (!initialName.empty()) picker->setDefaultName(ToOUString(initialName));
+      if (picker->execute() != css::ui::dialogs::ExecutableDialogResults::OK) return std::nullopt;
+      const uno::Sequence<OUString> files = picker->getSelectedFiles();
+      if (files.getLength() == 0) return std::nullopt;
+      return SystemPath(files[0]);
+    } catch (const uno::Exception&) {
+      return std::nullopt;
+    }
+  }
+
+  Context context_;
+};
+
+// The text on the office's system clipboard.
+class TextTransferable final : public cppu::WeakImplHelper1<css::datatransfer::XTransferable> {
+ public:
+  explicit TextTransferable(OUString text) : text_(std::move(text)) {}
+
+  static css::datatransfer::DataFlavor Flavor() {
+    css::datatransfer::DataFlavor flavor;
+    flavor.MimeType = "text/plain;charset=utf-16";
+    flavor.HumanPresentableName = "Unicode-Text";
+    flavor.DataType = cppu::UnoType<OUString>::get();
+    return flavor;
+  }
+
+  uno::Any SAL_CALL getTransferData(const css::datatransfer::DataFlavor& flavor) override {
+    if (!isDataFlavorSupported(flavor)) throw css::datatransfer::UnsupportedFlavorException();
+    return uno::Any(text_);
+  }
+  uno::Sequence<css::datatransfer::DataFlavor> SAL_CALL getTransferDataFlavors() override {
+    const css::datatransfer::DataFlavor flavor = Flavor();
+    return uno::Sequence<css::datatransfer::DataFlavor>(&flavor, 1);
+  }
+  sal_Bool SAL_CALL isDataFlavorSupported(const css::datatransfer::DataFlavor& flavor) override {
+    return flavor.MimeType.startsWithIgnoreAsciiCase("text/plain;charset=utf-16");
+  }
+
+ private:
+  OUString text_;
+};
+
+class OfficeClipboard final : public platform::ui::Clipboard {
+ public:
+  explicit OfficeClipboard(Context context) : context_(std::move(context)) {}
+
+  void set_text(std::string_view text) override {
+    try {
+      css::datatransfer::clipboard::SystemClipboard::create(context_)->setContents(
+          new TextTransferable(ToOUString(text)), nullptr);
+    } catch (const uno::Exception& e) {
+      throw platform::ui::ClipboardError("Cannot open clipboard: " + ToUtf8(e.Message));
+    }
+  }
+
+  std::string text() override {
+    try {
+      const uno::Reference<css::datatransfer::XTransferable> content =
+          css::datatransfer::clipboard::SystemClipboard::create(context_)->getContents();
+      OUString text;
+      if (content.is() && content->isDataFlavorSupported(TextTransferable::Flavor()))
+        content->getTransferData(TextTransferable::Flavor()) >>= text;
+      return ToUtf8(text);
+    } catch (const uno::Exception& e) {
+      throw platform::ui::ClipboardError("Cannot open clipboard: " + ToUtf8(e.Message));
+    }
+  }
+
+ private:
+  Context context_;
+};
+
+// Progress in the status bar of the frame in front.
+class StatusBarProgress final : public ProgressWindow {
+ public:
+  explicit StatusBarProgress(uno::Reference<css::task::XStatusIndicator> indicator)
+      : indicator_(std::move(indicator)) {}
+  ~StatusBarProgress() override { Close(); }
+
+  void Start(std::string_view caption, int maximum) override {
+    Quietly([&] { indicator_->start(ToOUString(caption), maximum); });
+    started_ = true;
+  }
+  void SetPosition(int position) override {
+    if (started_) Quietly([&] { indicator_->setValue(position); });
+  }
+  void Close() override {
+    if (started_) Quietly([&] { indicator_->end(); });
+    started_ = false;
+  }
+
+ private:
+  template <class F>
+  static void Quietly(F f) {
+    try {
+      f();
+    } catch (const uno::Exception&) {}
+  }
+
+  uno::Reference<css::task::XStatusIndicator> indicator_;
+  bool started_ = false;
+};
+
+std::string OfficeVersion(const Context& context) {
+  try {
+    css::beans::PropertyValue node;
+    node.Name = "nodepath";
+    node.Value <<= OUString("/org.openoffice.Setup/Product");
+    const uno::Any arg(node);
+    const uno::Reference<css::container::XNameAccess> product(
+        css::configuration::theDefaultProvider::get(context)->createInstanceWithArguments(
+            "com.sun.star.configuration.ConfigurationAccess", uno::Sequence<uno::Any>(&arg, 1)),
+        uno::UNO_QUERY_THROW);
+    OUString version;
+    product->getByName("ooSetupVersionAboutBox") >>= version;
+    return ToUtf8(version);
+  } catch (const uno::Exception&) {
+    return std::string();
+  }
+}
+
+}  // namespace
+
+void InstallOfficeHost(const Context& context) noexcept {
+  static std::once_flag installed;
+  try {
+    std::call_once(installed, [&] {
+      // Kept to the end of the process (never destroyed: the office's objects
+      // they hold must not be let go after the office has gone).
+      static auto* const ui = new OfficeUi(context);
+      static auto* const clipboard = new OfficeClipboard(context);
+      HostInterface host;
+      host.services.ui = ui;
+      host.services.clipboard = clipboard;
+      host.services.makeProgress = [context]() -> std::unique_ptr<ProgressWindow> {
+        try {
+          const uno::Reference<css::task::XStatusIndicatorFactory> factory(FrameInFront(context), uno::UNO_QUERY);
+          if (!factory.is()) return nullptr;
+          return std::make_unique<StatusBarProgress>(factory->createStatusIndicator());
+        } catch (const uno::Exception&) {
+          return nullptr;
+        }
+      };
+      host.mantelWindow = MantelWindowInOffice(context);
+      host.matrixPlotWindow = MatrixPlotInOffice(context);
+      host.versionText = OfficeVersion(context);
+      host.resultCellLimit = std::numeric_limits<std::int32_t>::max();
+      QuorbitInstallHost(host);
+    });
+  } catch (...) {
+    // Left headless: the library's own defaults answer.
+  }
+}
+
+}  // namespace quorbit::calc

@@ -1,0 +1,17 @@
+// The office as the library's host: message boxes and questions through the
+// office's own message box, file dialogs through its file picker, progress in
+// the status bar of the frame in front, copies through its system clipboard,
+// the office's version as the host's version, and no limit of array results
+// below the library's own (a modern host). Headless, the office cancels every
+// dialog at once: message boxes answer Cancel (No, or Ok, when there is no
+// Cancel) and file dialogs give no file.
+#pragma once
+
+#include <com/sun/star/uno/XComponentContext.hpp>
+
+namespace quorbit::calc {
+
+// Installs the office into libquorbit.so once per process; never throws.
+void InstallOfficeHost(const css::uno::Reference<css::uno::XComponentContext>& context) noexcept;
+
+}  // namespace quorbit::calc

@@ -1,0 +1,139 @@
+#include "uno_values.h"
+
+#include <algorithm>
+#include <com/sun/star/table/XCellRange.hpp>
+#include <com/sun/star/uno/Sequence.hxx>
+#include <rtl/string.hxx>
+
+#include "calc_range.h"
+#include "cell_range_values.h"
+
+namespace quorbit::calc {
+
+namespace uno = css::uno;
+
+OUString ToOUString(std::string_view text) {
+  return OStringToOUString(OString(text.data(), static_cast<sal_Int32>(text.size())), RTL_TEXTENCODING_UTF8);
+}
+
+std::string ToUtf8(const OUString& text) {
+  const OString bytes = OUStringToOString(text, RTL_TEXTENCODING_UTF8);
+  return std::string(bytes.getStr(), static_cast<std::size_t>(bytes.getLength()));
+}
+
+namespace {
+
+HostValue ScalarFromAny(const uno::Any& value) {
+  switch (value.getValueTypeClass()) {
+    case uno::TypeClass_VOID: return HostValue::Empty();
+    case uno::TypeClass_BOOLEAN: return HostValue::Boolean(*static_cast<const sal_Bool*>(value.getValue()));
+    case uno::TypeClass_BYTE:
+    case uno::TypeClass_SHORT:
+    case uno::TypeClass_UNSIGNED_SHORT:
+    case uno::TypeClass_LONG:
+    case uno::TypeClass_UNSIGNED_LONG:
+    case uno::TypeClass_HYPER:
+    case uno::TypeClass_UNSIGNED_HYPER:
+    case uno::TypeClass_FLOAT:
+    case uno::TypeClass_DOUBLE: {
+      double x = 0;
+      value >>= x;
+      return HostValue::Double(x);
+    }
+    case uno::TypeClass_STRING: {
+      OUString text;
+      value >>= text;
+      return HostValue::Text(ToUtf8(text));
+    }
+    default: return HostValue::Null();  // a kind no cell holds
+  }
+}
+
+// The most cells an argument may have: more than a host array can hold for
+// the library (2^24).
+constexpr std::int64_t kMaxArgumentCells = std::int64_t{1} << 24;
+
+template <class Cell, class Convert>
+HostValue Rows(const uno::Sequence<uno::Sequence<Cell>>& rows, Convert convert) {
+  sal_Int32 columns = 0;
+  for (const auto& row : rows) columns = std::max(columns, row.getLength());
+  if (std::int64_t{rows.getLength()} * columns > kMaxArgumentCells) throw HostError("an argument of too many cells");
+  HostArray array = HostArray::Variants(rows.getLength(), columns);
+  for (sal_Int32 i = 0; i < rows.getLength(); ++i)
+    for (sal_Int32 j = 0; j < rows[i].getLength(); ++j) array.Set(i + 1, j + 1, convert(rows[i][j]));
+  return HostValue::Array(std::move(array));
+}
+
+HostValue ArrayFromAny(const uno::Any& value);
+
+uno::Any ScalarToAny(const HostValue& value) {
+  switch (value.Type()) {
+    case varSmallint:
+    case varInteger:
+    case varSingle:
+    case varDouble:
+    case varCurrency:
+    case varDate: return uno::Any(NumericValue(value));
+    case varBoolean: return uno::Any(value.AsBoolean() ? 1.0 : 0.0);
+    case varText:
+    case varLibText: return uno::Any(ToOUString(value.AsText()));
+    case varError: return uno::Any();
+    case varVariant: return value.AsNested().IsArray() ? uno::Any(OUString()) : ScalarToAny(value.AsNested());
+    default: return uno::Any(OUString());
+  }
+}
+
+}  // namespace
+
+HostValue FromAny(const uno::Any& value, const uno::Reference<uno::XComponentContext>& context, bool fromCell) {
+  if (value.getValueTypeClass() == uno::TypeClass_INTERFACE) {
+    uno::Reference<css::table::XCellRange> range(value, uno::UNO_QUERY);
+    if (!range.is()) return HostValue::Null();
+    return HostValue::Object(MakeRangeObject(range, context));
+  }
+  if (value.getValueTypeClass() != uno::TypeClass_SEQUENCE) return ScalarFromAny(value);
+  HostValue array = ArrayFromAny(value);
+  if (fromCell && array.IsArray() && array.AsArray().CellCount() > 0) return RangeOverValues(std::move(array));
+  return array;
+}
+
+namespace {
+
+HostValue ArrayFromAny(const uno::Any& value) {
+  uno::Sequence<uno::Sequence<uno::Any>> mixed;
+  if (value >>= mixed) return Rows(mixed, ScalarFromAny);
+  uno::Sequence<uno::Sequence<double>> numbers;
+  if (value >>= numbers) return Rows(numbers, [](double x) { return HostValue::Double(x); });
+  uno::Sequence<uno::Sequence<OUString>> texts;
+  if (value >>= texts) return Rows(texts, [](const OUString& s) { return HostValue::Text(ToUtf8(s)); });
+  uno::Sequence<uno::Any> row;
+  if (value >>= row) return Rows(uno::Sequence<uno::Sequence<uno::Any>>(&row, 1), ScalarFromAny);
+  return HostValue::Null();
+}
+
+}  // namespace
+
+uno::Any ToAny(const HostValue& value) {
+  if (!value.IsArray()) return ScalarToAny(value);
+  const HostArray& array = value.AsArray();
+  if (array.CellCount() == 0) return uno::Any(OUString());
+  if (array.Dimensions() == 1) {
+    const ArrayBound b = array.Bound(1);
+    uno::Sequence<uno::Any> row(static_cast<sal_Int32>(b.Count()));
+    uno::Any* cells = row.getArray();
+    for (std::int32_t j = b.Lower; j <= b.Upper; ++j) cells[j - b.Lower] = ScalarToAny(array.Get(j));
+    return uno::Any(uno::Sequence<uno::Sequence<uno::Any>>(&row, 1));
+  }
+  const ArrayBound r = array.Bound(1), c = array.Bound(2);
+  uno::Sequence<uno::Sequence<uno::Any>> rows(static_cast<sal_Int32>(r.Count()));
+  uno::Sequence<uno::Any>* out = rows.getArray();
+  for (std::int32_t i = r.Lower; i <= r.Upper; ++i) {
+    uno::Sequence<uno::Any> row(static_cast<sal_Int32>(c.Count()));
+    uno::Any* cells = row.getArray();
+    for (std::int32_t j = c.Lower; j <= c.Upper; ++j) cells[j - c.Lower] = ScalarToAny(array.Get(i, j));
+    out[i - r.Lower] = std::move(row);
+  }
+  return uno::Any(rows);
+}
+
+}  // namespace quorbit::calc

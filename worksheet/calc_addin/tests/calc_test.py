@@ -1,0 +1,350 @@
+"""Quorbit in LibreOffice Calc, end to end: installs build/quorbit.oxt into a
+private profile, starts headless Calc and checks
+
+- worksheet functions of every family in cells against the references of the
+  families' unit tests, again after the document is saved as .ods and loaded;
+- that bad input in a cell gives the export's error value and Calc answers on;
+- that the procedures run from a Basic macro on cell ranges (WS_Simplex
+  minimises a small sheet and gives back the objective's formula).
+
+Run by CTest: calc_test.py --oxt build/quorbit.oxt [--artifacts DIR]. As root
+it runs itself as an unprivileged user (the office does not install extensions
+for root). The whole run is bounded in time; soffice is stopped by its process
+id on every way out.
+"""
+
+import argparse
+import math
+import os
+import sys
+import time
+import traceback
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import office  # noqa: E402
+import calc_cases  # noqa: E402
+
+TIME_LIMIT = 150  # seconds for the whole run, office start and stop included
+
+
+class Checks:
+    def __init__(self):
+        self.failures = []
+        self.count = 0
+
+    def expect(self, condition, message):
+        self.count += 1
+        if not condition:
+            self.failures.append(message)
+            print("FAIL: " + message)
+
+
+def close_enough(actual, expected, tolerance):
+    if isinstance(expected, str):
+        return actual == expected
+    if not isinstance(actual, float):
+        return False
+    return math.isclose(actual, expected, rel_tol=tolerance, abs_tol=tolerance)
+
+
+def cell_values(sheet, address):
+    """The range's values as rows: numbers, texts, or None for an error."""
+    rows = []
+    cells = sheet.getCellRangeByName(address)
+    count_rows = cells.RangeAddress.EndRow - cells.RangeAddress.StartRow + 1
+    count_columns = cells.RangeAddress.EndColumn - cells.RangeAddress.StartColumn + 1
+    for i in range(count_rows):
+        row = []
+        for j in range(count_columns):
+            cell = cells.getCellByPosition(j, i)
+            if cell.getError():
+                row.append(None)
+            elif cell.Type.value == "TEXT" or (cell.Type.value == "FORMULA" and cell.FormulaResultType2 == 2):
+                row.append(cell.getString())
+            else:
+                row.append(cell.getValue())
+        rows.append(row)
+    return rows
+
+
+def enter_case(sheet, case):
+    for address, rows in case.inputs.items():
+        corner = sheet.getCellRangeByName(address).RangeAddress
+        for i, row in enumerate(rows):
+            for j, value in enumerate(row):
+                cell = sheet.getCellByPosition(corner.StartColumn + j, corner.StartRow + i)
+                if isinstance(value, str):
+                    cell.setString(value)
+                elif value is not None:
+                    cell.setValue(value)
+    target = sheet.getCellRangeByName(case.target)
+    if case.array:
+        target.setArrayFormula(case.formula)
+    else:
+        target.setFormula(case.formula)
+
+
+def check_case(checks, sheet, case, when):
+    actual = cell_values(sheet, case.target)
+    expected = case.expected if isinstance(case.expected, list) else [[case.expected]]
+    same = len(actual) == len(expected) and all(
+        len(a) == len(e) and all(close_enough(x, y, case.tolerance) for x, y in zip(a, e))
+        for a, e in zip(actual, expected))
+    checks.expect(same, "%s (%s) %s: %s gives %r, expected %r" % (
+        case.name, case.source, when, case.formula, actual, expected))
+
+
+def test_families(checks, o, artifacts):
+    """Every case in a sheet of its own; checked, saved, loaded, checked."""
+    document = o.new_spreadsheet()
+    sheets = document.Sheets
+    for k, case in enumerate(calc_cases.FAMILY_CASES):
+        name = "C%d" % k
+        sheets.insertNewByName(name, sheets.Count)
+        enter_case(sheets.getByName(name), case)
+    document.calculateAll()
+    for k, case in enumerate(calc_cases.FAMILY_CASES):
+        check_case(checks, sheets.getByName("C%d" % k), case, "in the cell")
+    path = os.path.join(artifacts, "quorbit-functions.ods")
+    document.storeToURL(office.file_url(path), office.props(FilterName="calc8"))
+    document.close(True)
+    reloaded = o.load(office.file_url(path))
+    for k, case in enumerate(calc_cases.FAMILY_CASES):
+        check_case(checks, reloaded.Sheets.getByName("C%d" % k), case, "after save and load")
+    reloaded.close(True)
+
+
+def test_bad_input(checks, o):
+    """The export's error value in the cell, and Calc answers on."""
+    document = o.new_spreadsheet()
+    sheet = document.Sheets.getByIndex(0)
+    for k, case in enumerate(calc_cases.BAD_INPUT_CASES):
+        column = 3 * k
+        case = case._replace(inputs={shift(a, column): v for a, v in case.inputs.items()},
+                             formula=shift_formula(case.formula, column), target=shift(case.target, column))
+        enter_case(sheet, case)
+        document.calculateAll()
+        check_case(checks, sheet, case, "bad input")
+        probe = sheet.getCellByPosition(column, 40)
+        probe.setFormula("=1+1")
+        document.calculateAll()
+        checks.expect(probe.getValue() == 2, "Calc answers after %s" % case.name)
+    document.close(True)
+
+
+def shift(address, columns):
+    """A1-style address moved right by a number of columns (A..Z and AA.. only)."""
+    def move(part):
+        letters = "".join(ch for ch in part if ch.isalpha())
+        digits = part[len(letters):]
+        n = 0
+        for ch in letters:
+            n = n * 26 + ord(ch) - 64
+        n += columns
+        text = ""
+        while n:
+            n, r = divmod(n - 1, 26)
+            text = chr(65 + r) + text
+        return text + digits
+    return ":".join(move(p) for p in address.split(":"))
+
+
+def shift_formula(formula, columns):
+    import re
+    return re.sub(r"\b([A-Z]{1,2}[0-9]+)\b", lambda m: shift(m.group(1), columns), formula)
+
+
+BASIC_FIT = '''Sub FitByMacro(objective As String, parameters As String, autoFit As Integer)
+  Dim quorbit As Object
+  Dim sheet As Object
+  quorbit = createUnoService("org.quorbit.QuorbitMacros")
+  sheet = ThisComponent.Sheets(0)
+  quorbit.SetAutoFit(autoFit)
+  quorbit.WS_Simplex(sheet.getCellRangeByName(objective), sheet.getCellRangeByName(parameters), 500, 1E-10)
+End Sub
+'''
+
+
+def test_simplex_macro(checks, o):
+    """A Basic macro runs WS_Simplex on a small sheet: fitted with the
+    question switched off; put back when the headless office cancels it."""
+    document = o.desktop.loadComponentFromURL(
+        "private:factory/scalc", "_blank", 0, office.props(Hidden=True, MacroExecutionMode=4))
+    sheet = document.Sheets.getByIndex(0)
+    libraries = document.BasicLibraries
+    library = libraries.getByName("Standard") if libraries.hasByName("Standard") else \
+        libraries.createLibrary("Standard")
+    library.insertByName("Fitting", BASIC_FIT)
+    script = document.getScriptProvider().getScript(
+        "vnd.sun.star.script:Standard.Fitting.FitByMacro?language=Basic&location=document")
+    objective = "=(A1-3)^2+(A2+1)^2+10*dMean(A1:A2)*0"
+    for auto_fit, expected in ((1, (3.0, -1.0)), (0, (1.0, 1.0))):
+        sheet.getCellRangeByName("A1").setValue(1)
+        sheet.getCellRangeByName("A2").setValue(1)
+        sheet.getCellRangeByName("B1").setFormula(objective)
+        before = sheet.getCellRangeByName("B1").getFormula()
+        script.invoke(("B1", "A1:A2", auto_fit), (), ())
+        a1 = sheet.getCellRangeByName("A1").getValue()
+        a2 = sheet.getCellRangeByName("A2").getValue()
+        checks.expect(math.isclose(a1, expected[0], abs_tol=1e-5) and math.isclose(a2, expected[1], abs_tol=1e-5),
+                      "WS_Simplex with SetAutoFit(%d) leaves the parameters at %r, expected %r" %
+                      (auto_fit, (a1, a2), expected))
+        checks.expect(sheet.getCellRangeByName("B1").getFormula() == before,
+                      "WS_Simplex gives back the objective formula: %r" %
+                      sheet.getCellRangeByName("B1").getFormula())
+    document.close(True)
+
+
+def test_every_function_by_name(checks, o):
+    """Every worksheet function of the add-in is found by its name in a cell
+    (stored under the add-in's service), and answers a call without arguments."""
+    reflection = o.create("com.sun.star.reflection.CoreReflection")
+    names = [m.Name.split(":")[-1] for m in reflection.forName("org.quorbit.XQuorbitFunctions").getMethods()]
+    names = [n for n in names if n not in ("queryInterface", "acquire", "release")]
+    checks.expect(len(names) > 150, "the add-in has %d worksheet functions" % len(names))
+    document = o.new_spreadsheet()
+    sheet = document.Sheets.getByIndex(0)
+    for row, name in enumerate(names):
+        sheet.getCellByPosition(0, row).setFormula("=%s()" % name)
+    document.calculateAll()
+    for row, name in enumerate(names):
+        cell = sheet.getCellByPosition(0, row)
+        stored = cell.getFormula()
+        checks.expect(stored.upper() == "=ORG.QUORBIT.QUORBITADDIN.%s()" % name.upper() and cell.getError() != 525,
+                      "=%s() is stored as %s (error %d)" % (name, stored, cell.getError()))
+    document.close(True)
+
+
+def test_procedures(checks, o):
+    """The procedures from a macro client on live ranges: outputs, the
+    clipboard copy, the data block given back; the ones with dialogs or
+    windows return at once headless, and Calc answers on."""
+    quorbit = o.create("org.quorbit.QuorbitMacros")
+    document = o.new_spreadsheet()
+    sheet = document.Sheets.getByIndex(0)
+    cells = sheet.getCellRangeByName
+
+    # pTimeIteration: A1 := B1 = A1 / 2 + 1 five times; C1 follows A1.
+    cells("A1").setValue(1)
+    cells("B1").setFormula("=A1/2+1")
+    cells("C1").setFormula("=A1")
+    _, means, variances, third, fourth = quorbit.pTimeIteration(cells("A1"), cells("B1"), cells("C1"), 5,
+                                                                None, None, None, None)
+    values, x = [], 1.0
+    for _ in range(5):
+        x = x / 2 + 1
+        values.append(x)
+    mean = sum(values) / 5
+    variance = sum((v - mean) ** 2 for v in values) / 5
+    checks.expect(math.isclose(means[0][0], mean, rel_tol=1e-14) and
+                  math.isclose(variances[0][0], variance, rel_tol=1e-12) and third[0][0] == 0 and fourth[0][0] == 0,
+                  "pTimeIteration gives %r %r %r %r, expected %r %r 0 0" %
+                  (means, variances, third, fourth, mean, variance))
+
+    # pMatrixMetric: the sum of a shuffled block is always 10; the block comes back in order.
+    for k in range(4):
+        cells("E%d" % (k + 1)).setValue(k + 1)
+    cells("F1").setFormula("=SUM(E1:E4)")
+    _, metric = quorbit.pMatrixMetric(cells("E1:E4"), cells("F1"), 1, 3, None)
+    checks.expect(metric == ((10.0,), (10.0,), (10.0,)), "pMatrixMetric records %r" % (metric,))
+    checks.expect([cells("E%d" % (k + 1)).getValue() for k in range(4)] == [1, 2, 3, 4],
+                  "pMatrixMetric gives the data block back")
+    checks.expect(clipboard_text(o) == "10\t\r\n10\t\r\n10\t\r\n",
+                  "pMatrixMetric puts its table on the office's clipboard: %r" % clipboard_text(o))
+
+    # Windows and dialogs: cancelled at once by the headless office.
+    started = time.monotonic()
+    checks.expect(quorbit.dMantelFromRange(cells("E1:E4"), cells("E1:E4")) == 0, "dMantelFromRange returns 0")
+    quorbit.pMatrixPlot(cells("E1:E4"))
+    quorbit.dGetDistance()
+    quorbit.Filter_grid(0, 1, 2)  # UNO's spelling of filter_grid (Basic takes either)
+    quorbit.delaminate(-9999)
+    # The Quorbit menu's routine asks for the ranges: cancelled, it changes nothing.
+    factory = o.create("com.sun.star.script.provider.MasterScriptProviderFactory")
+    menu = factory.createScriptProvider("").getScript(
+        "vnd.sun.star.script:QuorbitMenu.Menu.WS_SimplexMenu?language=Basic&location=application")
+    menu.invoke((), (), ())
+    checks.expect(time.monotonic() - started < 20, "the dialogs of the procedures return at once headless")
+    probe = cells("H1")
+    probe.setFormula("=dMean(E1:E4)")
+    document.calculateAll()
+    checks.expect(probe.getValue() == 2.5, "Calc answers after the procedures: %r" % probe.getValue())
+    document.close(True)
+
+
+def test_demo_button(checks, o, demo):
+    """The demo workbook's button macro fits its curve with WS_Simplex (the
+    question switched off for the run) and leaves the objective's formula."""
+    document = o.desktop.loadComponentFromURL(office.file_url(demo), "_blank", 0,
+                                              office.props(Hidden=True, MacroExecutionMode=4))
+    sheet = document.Sheets.getByName("Fit")
+    objective = sheet.getCellRangeByName("F5").getFormula()
+    quorbit = o.create("org.quorbit.QuorbitMacros")
+    quorbit.SetAutoFit(1)
+    provider = document.getScriptProvider()
+    provider.getScript("vnd.sun.star.script:Standard.Demo.FitDemo?language=Basic&location=document").invoke(
+        (), (), ())
+    a = sheet.getCellRangeByName("F2").getValue()
+    b = sheet.getCellRangeByName("F3").getValue()
+    # scipy.optimize.curve_fit(lambda t, a, b: a * exp(-b * t), t, y, p0=[5, 1]) on the sheet's data
+    checks.expect(math.isclose(a, 9.831236628555148, abs_tol=1e-4) and math.isclose(b, 0.49227095431507084,
+                                                                                 abs_tol=1e-5),
+                  "the demo's fit gives a = %r, b = %r" % (a, b))
+    checks.expect(sheet.getCellRangeByName("F5").getFormula() == objective, "the demo's objective keeps its formula")
+    quorbit.SetAutoFit(0)
+    document.close(True)
+
+
+def clipboard_text(o):
+    import uno
+    from com.sun.star.datatransfer import DataFlavor
+    flavor = DataFlavor("text/plain;charset=utf-16", "Unicode-Text", uno.getTypeByName("string"))
+    content = o.create("com.sun.star.datatransfer.clipboard.SystemClipboard").getContents()
+    return content.getTransferData(flavor) if content and content.isDataFlavorSupported(flavor) else None
+
+
+def run(oxt, artifacts, demo):
+    work = os.environ.get("QUORBIT_WORK") or os.path.dirname(os.path.abspath(oxt))
+    office.use_extension_types(oxt, work)
+    profile = os.path.join(work, "profile")
+    started = time.monotonic()
+    office.seed_profile(profile)
+    office.install_extension(profile, oxt)
+    checks = Checks()
+    with office.Office(profile, pid_file=os.path.join(work, "soffice.pid")) as o:
+        for test, more in ((test_families, (artifacts,)), (test_bad_input, ()), (test_every_function_by_name, ()),
+                           (test_simplex_macro, ()), (test_procedures, ()), (test_demo_button, (demo,))):
+            begun = time.monotonic()
+            try:
+                test(checks, o, *more)
+                print("%s: %.1f s" % (test.__name__, time.monotonic() - begun))
+            except Exception:
+                checks.failures.append(test.__name__ + " raised:\n" + traceback.format_exc())
+                print(checks.failures[-1])
+    print("%d checks, %d failed, %.1f s" % (checks.count, len(checks.failures), time.monotonic() - started))
+    return 1 if checks.failures else 0
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--oxt", required=True)
+    parser.add_argument("--demo", required=True, help="the demo workbook")
+    parser.add_argument("--artifacts", default=None)
+    args = parser.parse_args()
+    if os.getuid() == 0:
+        status = office.run_unprivileged(
+            os.path.abspath(__file__),
+            ["--oxt", os.path.basename(args.oxt), "--demo", os.path.basename(args.demo), "--artifacts", "artifacts"],
+            [args.oxt, args.demo, os.path.join(HERE, "calc_cases.py")], TIME_LIMIT + 20, args.artifacts)
+        sys.exit(status)
+
+    def tests():
+        artifacts = args.artifacts or os.environ["QUORBIT_WORK"]
+        os.makedirs(artifacts, exist_ok=True)
+        return run(os.path.abspath(args.oxt), artifacts, os.path.abspath(args.demo))
+    sys.exit(office.run_bounded(tests, TIME_LIMIT, "the Calc tests"))
+
+
+if __name__ == "__main__":
+    main()
