@@ -3,6 +3,8 @@ private profile, starts headless Calc and checks
 
 - worksheet functions of every family in cells against the references of the
   families' unit tests, again after the document is saved as .ods and loaded;
+- that random draws are kept at an ordinary recalculation and drawn anew at a
+  hard one, on load, and with +0*RAND() at every recalculation;
 - that bad input in a cell gives the export's error value and Calc answers on;
 - that the procedures run from a Basic macro on cell ranges (WS_Simplex
   minimises a small sheet and gives back the objective's formula).
@@ -112,6 +114,34 @@ def test_families(checks, o, artifacts):
     reloaded = o.load(office.file_url(path))
     for k, case in enumerate(calc_cases.FAMILY_CASES):
         check_case(checks, reloaded.Sheets.getByName("C%d" % k), case, "after save and load")
+    reloaded.close(True)
+
+
+def test_random_draws(checks, o, artifacts):
+    """A random deviate keeps its draw at an ordinary recalculation and draws
+    anew at a hard one and on load; with +0*RAND() at every recalculation."""
+    document = o.new_spreadsheet()
+    sheet = document.Sheets.getByIndex(0)
+    plain = sheet.getCellRangeByName("A1")
+    volatile = sheet.getCellRangeByName("A2")
+    plain.setFormula("=dRandReal(0;1)")
+    volatile.setFormula("=dRandReal(0;1)+0*RAND()")
+    document.calculateAll()
+    first = plain.getValue(), volatile.getValue()
+    checks.expect(all(0 <= x <= 1 for x in first), "dRandReal(0;1) draws in [0, 1]: %r" % (first,))
+    sheet.getCellRangeByName("B1").setValue(7)  # a change elsewhere
+    document.calculate()
+    checks.expect(plain.getValue() == first[0], "dRandReal keeps its draw at an ordinary recalculation")
+    checks.expect(volatile.getValue() != first[1], "dRandReal()+0*RAND() draws anew at every recalculation")
+    document.calculateAll()
+    hard = plain.getValue()
+    checks.expect(hard != first[0], "dRandReal draws anew at a hard recalculation")
+    path = os.path.join(artifacts, "quorbit-random-draws.ods")
+    document.storeToURL(office.file_url(path), office.props(FilterName="calc8"))
+    document.close(True)
+    reloaded = o.load(office.file_url(path))
+    checks.expect(reloaded.Sheets.getByIndex(0).getCellRangeByName("A1").getValue() != hard,
+                  "dRandReal draws anew when the workbook is loaded")
     reloaded.close(True)
 
 
@@ -313,7 +343,8 @@ def run(oxt, artifacts, demo):
     office.install_extension(profile, oxt)
     checks = Checks()
     with office.Office(profile, pid_file=os.path.join(work, "soffice.pid")) as o:
-        for test, more in ((test_families, (artifacts,)), (test_bad_input, ()), (test_every_function_by_name, ()),
+        for test, more in ((test_families, (artifacts,)), (test_random_draws, (artifacts,)),
+                           (test_bad_input, ()), (test_every_function_by_name, ()),
                            (test_simplex_macro, ()), (test_procedures, ()), (test_demo_button, (demo,))):
             begun = time.monotonic()
             try:
