@@ -66,7 +66,8 @@ TEST(Mastik1Search, SameSeedSameRowsOnAnyNumberOfThreads) {
 // decisions need not switch once), shapes below 1, no burn-in (the chains'
 // error model refuted), ranges with steps and fixed-sample mode, each under
 // three seeds. The rows must be equal; the
-// effort shows where counts were inferred.
+// effort shows where counts were inferred, and that the work estimate holds
+// every count's chain.
 TEST(Mastik1Search, InferredDecisionsGiveTheRowsOfRunningEveryChain) {
   struct Case {
     const char* name;
@@ -143,6 +144,8 @@ TEST(Mastik1Search, InferredDecisionsGiveTheRowsOfRunningEveryChain) {
       EXPECT_EQ(every_random.NextSeed(), inferring_random.NextSeed());  // the run's stream kept
       EXPECT_EQ(every_effort.chains, every_effort.counts);
       EXPECT_EQ(inferring_effort.counts, every_effort.counts);
+      // The work estimate counts at least the rounds of a chain for every count.
+      EXPECT_LE(static_cast<double>(every_effort.chains) * (input.mc + input.burn_in), EstimatedWork(input, true));
       if (c.infers) {
         EXPECT_LT(inferring_effort.chains * 2, inferring_effort.counts);
       }
