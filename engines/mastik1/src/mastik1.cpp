@@ -68,15 +68,14 @@ void RunChains(std::size_t count, unsigned threads, Body&& body) {
       if (!failed.exchange(true)) failure = std::current_exception();
     }
   };
+  // The calling thread takes chains too, so that one starts at once however
+  // long the others wait for a processor.
   const unsigned workers = static_cast<unsigned>(std::min<std::size_t>(threads, count));
-  if (workers <= 1) {
-    work();
-  } else {
-    std::vector<std::thread> pool;
-    pool.reserve(workers);
-    for (unsigned t = 0; t < workers; ++t) pool.emplace_back(work);
-    for (auto& t : pool) t.join();
-  }
+  std::vector<std::thread> helpers;
+  helpers.reserve(workers > 0 ? workers - 1 : 0);
+  for (unsigned t = 1; t < workers; ++t) helpers.emplace_back(work);
+  work();
+  for (auto& t : helpers) t.join();
   if (failure) std::rethrow_exception(failure);
 }
 
