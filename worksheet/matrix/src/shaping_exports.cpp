@@ -382,7 +382,9 @@ QUORBIT_EXPORT void dStep(HostValue& result, double start, std::int32_t n, doubl
 QUORBIT_EXPORT void DiagInvRoot(HostValue& result, const HostValue& matrix) {
   PresetMatrixExport(result, matrix, [&](const TMatrix& m, std::int32_t r, std::int32_t c) {
     // A square matrix gives its diagonal; a block that is wider than tall
-    // its first row; one that is taller its first column.
+    // its first row; one that is taller its first column. An empty block
+    // has none of these and keeps the preset.
+    if (r < 1 || c < 1) return;
     const std::int32_t n = std::max(r, c);
     HostArray a = HostArray::Doubles(n, n);
     for (std::int32_t i = 1; i <= n; ++i) {

@@ -385,6 +385,10 @@ TEST(MatrixFamily, BadInputGivesTheErrorValue) {
       {"ColOf 2^24 + 1", testing::Into(r, HostValue::Text("as passed"), [&] { ColOf(r, 1.5, (1 << 24) + 1); }),
        tooMuch},
       {"dStep 2^31 - 1", testing::Into(r, HostValue::Text("as passed"), [&] { dStep(r, 0, 2147483647, 1); }), tooMuch},
+      {"DiagInvRoot of a block without rows (the preset)",
+       testing::Into(r, HostValue::Text("as passed"),
+                     [&] { DiagInvRoot(r, HostValue::Array(HostArray::Doubles(0, 3))); }),
+       tooMuch},
       {"Diag of a NaN column (the preset)",
        testing::Into(r, HostValue::Text("as passed"), [&] { Diag(r, BlockWith(3, 1, 1, 2, 1, kNaN)); }), tooMuch},
   };
