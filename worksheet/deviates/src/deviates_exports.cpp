@@ -276,14 +276,37 @@ QUORBIT_EXPORT double dPoissonDev(double mean) {
   });
 }
 
-// A mean that is not positive or a negative k has no law: 999997.
+namespace {
+
+// The steps one negative binomial draw of shape k and p = mean / (k + mean)
+// takes: a geometric draw for each whole unit of k when p > 0.7, then a
+// search through the counts that goes on for about shape p / (1 - p) steps
+// (the shape left: k, or its fraction after the geometric draws). At least 1.
+extended NegBinomialSteps(double mean, double k) {
+  const extended p = 1 / (static_cast<extended>(k) / mean + 1);
+  const extended whole = p > 0.7L ? std::trunc(static_cast<extended>(k)) : 0;
+  const extended left = static_cast<extended>(k) - whole;
+  return std::max<extended>(1, whole + left * mean / k);
+}
+
+// True when `draws` draws of that law stay within the work limit.
+bool NegBinomialWithinLimit(double mean, double k, std::int32_t draws) {
+  const extended steps = NegBinomialSteps(mean, k);
+  return steps <= HostArray::kMaxCells && WithinWorkLimit(draws, static_cast<std::int64_t>(std::ceil(steps)));
+}
+
+}  // namespace
+
+// A mean that is not positive or a negative k has no law: 999997; a draw
+// whose steps pass the work limit (a mean far above k) gives 999996.
 QUORBIT_EXPORT double dNegBinomialDev(double mean, double k) {
   return Unhandled([&]() -> double {
     if (!(mean > 0 && k >= 0)) return kHandler;
     if (Fixed()) return mean;
     const extended p = 1 / (static_cast<extended>(k) / mean + 1);
-    if (k > 0 && p > 0 && p < 1) return static_cast<double>(numlib::NegBinomialDeviate(Uniform, k, p));
-    return kHandler;
+    if (!(k > 0 && p > 0 && p < 1)) return kHandler;
+    if (!NegBinomialWithinLimit(mean, k, 1)) return DLL_MEM_ERROR;
+    return static_cast<double>(numlib::NegBinomialDeviate(Uniform, k, p));
   });
 }
 
@@ -507,7 +530,13 @@ QUORBIT_EXPORT void dPoissonDevArray(HostValue& result, double mean, std::int32_
   ColumnThrough(result, count, [&] { return dPoissonDev(mean); });
 }
 
+// The steps of the whole column, count draws, are held to the work limit.
 QUORBIT_EXPORT void dNegBinomialDevArray(HostValue& result, double mean, double k, std::int32_t count) {
+  if (mean > 0 && k > 0 && std::isfinite(mean) && std::isfinite(k) && !Fixed() &&
+      !NegBinomialWithinLimit(mean, k, count)) {
+    result = TooLargeResult();
+    return;
+  }
   ColumnThrough(result, count, [&] { return dNegBinomialDev(mean, k); });
 }
 

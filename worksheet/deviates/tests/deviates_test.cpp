@@ -197,6 +197,10 @@ TEST_F(Deviates, BadInputGivesTheErrorValue) {
        tooMuch},
       {"dPertDevArray 2^31 - 1", testing::Into(r, HostValue(), [&] { dPertDevArray(r, 0, 1, 4, 4, 2147483647); }),
        tooMuch},
+      // A mean far above k: the search through the counts would not end.
+      {"dNegBinomialDev mean 1e15, k 47.8", [&] { return Scalar(dNegBinomialDev(1e15, 47.8)); }, Scalar(999996)},
+      {"dNegBinomialDevArray steps past the limit",
+       testing::Into(r, HostValue(), [&] { dNegBinomialDevArray(r, 1e4, 0.5, 10000); }), tooMuch},
       {"dHyperDev n past the limit", [&] { return Scalar(dHyperDev(1 << 25, 3, 1 << 26)); }, Scalar(999996)},
       {"dHyperDevArray draws past the limit",
        testing::Into(r, HostValue(), [&] { dHyperDevArray(r, 1 << 12, 5, 1 << 13, 1 << 13); }), tooMuch},
