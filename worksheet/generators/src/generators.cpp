@@ -76,6 +76,13 @@ QUORBIT_EXPORT std::int32_t dRandSeed(std::int32_t seed1, std::int32_t seed2) {
     if (Library.GeneratorIndex == 0) {
       RecreateMersenneTwister(static_cast<std::uint32_t>(seed1));
     } else {
+      // A half of the multiply-with-carry generator whose first step gives 0
+      // with no carry stays 0 for ever (18000 x seed1 = 0 mod 2^32 for seed1 a
+      // multiple of 2^28, 30903 x seed2 only for seed2 = 0): every uniform
+      // would lie within 2^-16 of 1/2, or on a grid of 2^-16, and with both
+      // halves at 0 the polar normal never ends. Such seeds are refused and
+      // the generator keeps its state.
+      if (static_cast<std::uint32_t>(seed1) % (1u << 28) == 0 || seed2 == 0) return 0;
       numlib::SeedMwc(seed1, seed2);
     }
     // The normal deviate kept from before belongs to the old stream: a seed

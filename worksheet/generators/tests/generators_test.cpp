@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,7 @@
 #include "numlib/multiply_with_carry.h"
 #include "platform/testing/scratch_folder.h"
 #include "platform/ui/recording_ui.h"
+#include "quorbit/bad_input_table.h"
 #include "quorbit/services.h"
 
 namespace quorbit {
@@ -87,6 +90,27 @@ TEST_F(Generators, SeedingRepeatsStreamsAndTouchesOnlyTheSelectedGenerator) {
   EXPECT_EQ(numlib::MwcState.X2, before.X2);
   (void)RandLongMarsaglia();
   EXPECT_NE(numlib::MwcState.X1, before.X1);
+}
+
+// Seeds that would leave a half of the multiply-with-carry generator at 0
+// for ever give 0 and leave the generator as it was; the run still draws.
+TEST_F(Generators, BadInputGivesTheErrorValue) {
+  HostValue r;
+  SetRan(r, 1);
+  ASSERT_EQ(dRandSeed(5, 7), -1);
+  const numlib::TMwcState before = numlib::MwcState;
+  const std::vector<testing::BadInput> table = {
+      {"multiply-with-carry seeds 2^28, 0", [] { return testing::Scalar(dRandSeed(1 << 28, 0)); }, testing::Scalar(0)},
+      {"multiply-with-carry seed1 0", [] { return testing::Scalar(dRandSeed(0, 7)); }, testing::Scalar(0)},
+      {"multiply-with-carry seed1 -2^31", [] { return testing::Scalar(dRandSeed(INT32_MIN, 7)); }, testing::Scalar(0)},
+      {"multiply-with-carry seed2 0", [] { return testing::Scalar(dRandSeed(5, 0)); }, testing::Scalar(0)},
+  };
+  testing::ExpectErrorValues(table);
+  EXPECT_EQ(numlib::MwcState.X1, before.X1);
+  EXPECT_EQ(numlib::MwcState.X2, before.X2);
+  EXPECT_NEAR(static_cast<double>(RandUniform()), 0.8732956054154783, 1e-15);
+  const long double z = RandNormal(0, 1);
+  EXPECT_TRUE(std::isfinite(z));
 }
 
 // A seed gives the same normal deviates whatever was drawn before it: an odd
