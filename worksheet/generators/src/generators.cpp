@@ -52,7 +52,13 @@ void RecreateMersenneTwister(std::uint32_t seed) {
   numlib::MtCreate(Library.LibraryMtState, seed);
 }
 
-std::uint32_t RuntimeSeed() { return static_cast<std::uint32_t>(numlib::RuntimeRandomBelow(2147483647)); }
+// A seed of the run-time generator for the Mersenne Twister; never 0, which
+// would leave the Twister's every word at 0 for ever.
+std::uint32_t RuntimeSeed() {
+  std::uint32_t seed = 0;
+  while (seed == 0) seed = static_cast<std::uint32_t>(numlib::RuntimeRandomBelow(2147483647));
+  return seed;
+}
 
 }  // namespace
 
@@ -74,6 +80,10 @@ QUORBIT_EXPORT std::int32_t dRandSeed(std::int32_t seed1, std::int32_t seed2) {
       return 0;
     }
     if (Library.GeneratorIndex == 0) {
+      // Seed 0 fills the Mersenne Twister's every word with 0, which it keeps
+      // for ever: every uniform would be 0 and the polar normal would never
+      // end. It is refused and the generator keeps its state.
+      if (seed1 == 0) return 0;
       RecreateMersenneTwister(static_cast<std::uint32_t>(seed1));
     } else {
       // A half of the multiply-with-carry generator whose first step gives 0

@@ -92,8 +92,9 @@ TEST_F(Generators, SeedingRepeatsStreamsAndTouchesOnlyTheSelectedGenerator) {
   EXPECT_NE(numlib::MwcState.X1, before.X1);
 }
 
-// Seeds that would leave a half of the multiply-with-carry generator at 0
-// for ever give 0 and leave the generator as it was; the run still draws.
+// Seeds that would leave a half of the multiply-with-carry generator, or the
+// whole Mersenne Twister, at 0 for ever give 0 and leave the generator as it
+// was; the run still draws.
 TEST_F(Generators, BadInputGivesTheErrorValue) {
   HostValue r;
   SetRan(r, 1);
@@ -111,6 +112,13 @@ TEST_F(Generators, BadInputGivesTheErrorValue) {
   EXPECT_NEAR(static_cast<double>(RandUniform()), 0.8732956054154783, 1e-15);
   const long double z = RandNormal(0, 1);
   EXPECT_TRUE(std::isfinite(z));
+
+  SetRan(r, 0);
+  ASSERT_EQ(dRandSeed(5, 7), -1);
+  const numlib::TMtState mt = *Library.LibraryMtState;
+  EXPECT_EQ(dRandSeed(0, 7), 0) << "Mersenne Twister seed 0";
+  EXPECT_EQ(std::memcmp(&mt, Library.LibraryMtState, sizeof mt), 0);
+  EXPECT_TRUE(std::isfinite(static_cast<double>(RandNormal(0, 1))));
 }
 
 // A seed gives the same normal deviates whatever was drawn before it: an odd
