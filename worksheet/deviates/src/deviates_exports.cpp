@@ -1,6 +1,7 @@
 #include "quorbit/deviates_exports.h"
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -88,6 +89,37 @@ void ColumnForm(HostValue& result, std::int32_t count, double fixedValue, Draw&&
   ColumnThrough(result, count, [&]() -> extended { return fixed ? fixedValue : static_cast<extended>(draw()); });
 }
 
+// One cell of a column of draws, as its scalar export would give it: the draws
+// run inside the column's one frame, and a cell whose draw throws or raises a
+// floating-point fault holds the scalar's handler value 999997 while the
+// column goes on. (The column's frame starts with the fault flags clear, and
+// they are cleared again after each failed cell.)
+template <class Draw>
+double CellOf(Draw&& draw) {
+  try {
+    const double value = draw();
+    if (std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW) == 0) return value;
+  } catch (...) {}
+  std::feclearexcept(FE_ALL_EXCEPT);
+  return kHandler;
+}
+
+template <class Draw>
+void ColumnOfDraws(HostValue& result, std::int32_t count, Draw&& draw) {
+  ColumnThrough(result, count, [&] { return CellOf(draw); });
+}
+
+// A column whose every cell fails, for arguments that fail each draw before
+// it draws anything: 999997 in each cell without a draw per cell.
+void FailedColumn(HostValue& result, std::int32_t count) {
+  ColumnThrough(result, count, [] { return kHandler; });
+}
+
+// A uniform deviate between lo and hi (dRandReal outside fixed mode).
+double UniformBetween(double lo, double hi) {
+  return static_cast<double>(RandUniform() * (static_cast<extended>(hi) - lo) + lo);
+}
+
 // The Latin hypercube frame: a 1 x 1 array of host values in the result,
 // which `body` fills or replaces; a failure puts its message there.
 template <class Body>
@@ -111,6 +143,11 @@ TVector CumulativeBinomialTable(std::int32_t n, extended p) {
 }
 
 const char* const kPOutside = "Second parameter (p) must be on [0, 1]";
+
+// The work of one beta inverse, counted against the work limit: a search of
+// Newton steps, each an incomplete beta by its continued fraction, that costs
+// as much as about 64 draws of the other forms.
+constexpr std::int64_t kStepsOfBetaInverse = 64;
 
 }  // namespace
 
@@ -145,7 +182,7 @@ QUORBIT_EXPORT std::int32_t dNormalInt(double mean, double sd) {
 QUORBIT_EXPORT double dRandReal(double lo, double hi) {
   return ScalarHandler<double>(kHandler, [&]() -> double {
     if (Fixed()) return (static_cast<extended>(lo) + hi) / 2;
-    return static_cast<double>(RandUniform() * (static_cast<extended>(hi) - lo) + lo);
+    return UniformBetween(lo, hi);
   });
 }
 
@@ -166,13 +203,63 @@ QUORBIT_EXPORT double dExpDev(double mean) {
   });
 }
 
+namespace {
+
+// The bodies of the scalar deviates below, drawn by their exports and, cell
+// by cell, by their column forms.
+
 // E^(1/Shape) with E an exponential deviate of mean 1.
+double WeibullDraw(double shape) {
+  if (Fixed()) return shape;
+  const extended e = -std::log(RandUniform());
+  return static_cast<double>(std::pow(e, 1 / static_cast<extended>(shape)));
+}
+
+// Bounds in reverse order, or a mode outside them, describe no triangle:
+// 999997, as for the family's other invalid arguments.
+double TriangleDraw(double lo, double mode, double hi) {
+  if (!TriangleArgumentsValid(lo, mode, hi)) return kHandler;
+  if (hi - lo > 0 && !Fixed()) {
+    const double u = static_cast<double>(RandUniform());
+    if ((mode - lo) / (hi - lo) >= u) return lo + std::sqrt(u * (mode - lo) * (hi - lo));
+    return hi - std::sqrt((1 - u) * (hi - lo) * (hi - mode));
+  }
+  return mode;
+}
+
+double CorrelatedDraw(double x, double r, double mean, double sd) {
+  if (Fixed()) return x;
+  const extended z = RandNormal(0, 1);
+  const extended standard = sd == 0 ? 0 : (static_cast<extended>(x) - mean) / sd;
+  const extended rr = r;
+  return static_cast<double>((std::sqrt(1 - rr * rr) * z + rr * standard) * sd + mean);
+}
+
+double GammaDraw(double shape) {
+  if (Fixed()) return shape;
+  if (shape <= 0) return 0;
+  return static_cast<double>(numlib::GammaDeviate(Uniform, shape));
+}
+
+// True when every gamma draw of the shape fails (an infinite or undefined
+// shape outside fixed mode).
+bool GammaDrawsFail(double shape) { return !Fixed() && !(shape <= 0) && !std::isfinite(shape); }
+
+double PoissonDraw(double mean) {
+  if (Fixed()) return mean;
+  return static_cast<double>(numlib::PoissonDeviate(mean, Uniform));
+}
+
+// True when every Poisson draw of the mean fails (an infinite or undefined
+// mean, or one whose counts pass 2^62, outside fixed mode).
+bool PoissonDrawsFail(double mean) {
+  return !Fixed() && !(std::isfinite(mean) && static_cast<extended>(mean) < numlib::deviates_detail::MaxCount);
+}
+
+}  // namespace
+
 QUORBIT_EXPORT double dWeibullDev(double shape) {
-  return ScalarHandler<double>(kHandler, [&]() -> double {
-    if (Fixed()) return shape;
-    const extended e = -std::log(RandUniform());
-    return static_cast<double>(std::pow(e, 1 / static_cast<extended>(shape)));
-  });
+  return ScalarHandler<double>(kHandler, [&] { return WeibullDraw(shape); });
 }
 
 QUORBIT_EXPORT double dGeomDev(double x) {
@@ -182,18 +269,8 @@ QUORBIT_EXPORT double dGeomDev(double x) {
   });
 }
 
-// Bounds in reverse order, or a mode outside them, describe no triangle:
-// 999997, as for the family's other invalid arguments.
 QUORBIT_EXPORT double dTRand(double lo, double mode, double hi) {
-  return Unhandled([&]() -> double {
-    if (!TriangleArgumentsValid(lo, mode, hi)) return kHandler;
-    if (hi - lo > 0 && !Fixed()) {
-      const double u = static_cast<double>(RandUniform());
-      if ((mode - lo) / (hi - lo) >= u) return lo + std::sqrt(u * (mode - lo) * (hi - lo));
-      return hi - std::sqrt((1 - u) * (hi - lo) * (hi - mode));
-    }
-    return mode;
-  });
+  return Unhandled([&] { return TriangleDraw(lo, mode, hi); });
 }
 
 QUORBIT_EXPORT double dPertDev(double min, double mode, double max, double shape) {
@@ -207,13 +284,7 @@ QUORBIT_EXPORT double dPertDev(double min, double mode, double max, double shape
 }
 
 QUORBIT_EXPORT double dCorrelatedDev(double x, double r, double mean, double sd) {
-  return ScalarHandler<double>(kHandler, [&]() -> double {
-    if (Fixed()) return x;
-    const extended z = RandNormal(0, 1);
-    const extended standard = sd == 0 ? 0 : (static_cast<extended>(x) - mean) / sd;
-    const extended rr = r;
-    return static_cast<double>((std::sqrt(1 - rr * rr) * z + rr * standard) * sd + mean);
-  });
+  return ScalarHandler<double>(kHandler, [&] { return CorrelatedDraw(x, r, mean, sd); });
 }
 
 QUORBIT_EXPORT double dLogNormalDev(double mean, double sd) {
@@ -241,11 +312,7 @@ QUORBIT_EXPORT double dBetaMSDev(double mean, double sd) {
 }
 
 QUORBIT_EXPORT double dGammaDev(double shape) {
-  return ScalarHandler<double>(kHandler, [&]() -> double {
-    if (Fixed()) return shape;
-    if (shape <= 0) return 0;
-    return static_cast<double>(numlib::GammaDeviate(Uniform, shape));
-  });
+  return ScalarHandler<double>(kHandler, [&] { return GammaDraw(shape); });
 }
 
 QUORBIT_EXPORT double dChiSqDev(std::int32_t df) {
@@ -270,10 +337,7 @@ QUORBIT_EXPORT double dVonMisesDev(double kappa) {
 }
 
 QUORBIT_EXPORT double dPoissonDev(double mean) {
-  return ScalarHandler<double>(kHandler, [&]() -> double {
-    if (Fixed()) return mean;
-    return static_cast<double>(numlib::PoissonDeviate(mean, Uniform));
-  });
+  return ScalarHandler<double>(kHandler, [&] { return PoissonDraw(mean); });
 }
 
 namespace {
@@ -295,91 +359,97 @@ bool NegBinomialWithinLimit(double mean, double k, std::int32_t draws) {
   return steps <= HostArray::kMaxCells && WithinWorkLimit(draws, static_cast<std::int64_t>(std::ceil(steps)));
 }
 
-}  // namespace
-
 // A mean that is not positive or a negative k has no law: 999997; a draw
 // whose steps pass the work limit (a mean far above k) gives 999996.
-QUORBIT_EXPORT double dNegBinomialDev(double mean, double k) {
-  return Unhandled([&]() -> double {
-    if (!(mean > 0 && k >= 0)) return kHandler;
-    if (Fixed()) return mean;
-    const extended p = 1 / (static_cast<extended>(k) / mean + 1);
-    if (!(k > 0 && p > 0 && p < 1)) return kHandler;
-    if (!NegBinomialWithinLimit(mean, k, 1)) return DLL_MEM_ERROR;
-    return static_cast<double>(numlib::NegBinomialDeviate(Uniform, k, p));
-  });
+double NegBinomialDraw(double mean, double k) {
+  if (!(mean > 0 && k >= 0)) return kHandler;
+  if (Fixed()) return mean;
+  const extended p = 1 / (static_cast<extended>(k) / mean + 1);
+  if (!(k > 0 && p > 0 && p < 1)) return kHandler;
+  if (!NegBinomialWithinLimit(mean, k, 1)) return DLL_MEM_ERROR;
+  return static_cast<double>(numlib::NegBinomialDeviate(Uniform, k, p));
 }
 
 // One draw for each of the n items sampled: a sample past the work limit
 // gives 999996.
-QUORBIT_EXPORT double dHyperDev(std::int32_t n, std::int32_t k, std::int32_t total) {
-  return Unhandled([&]() -> double {
-    if (k > total || n > total || n < 1 || k < 0) return kHandler;
-    if (!WithinWorkLimit(n)) return DLL_MEM_ERROR;
-    if (Fixed()) return static_cast<double>(n) * k / total;
-    std::int32_t count = 0;
-    std::int32_t marked = k;
-    std::int32_t left = total;
-    for (std::int32_t i = 0; i < n; ++i) {
-      const double u = dRandReal(0, 1);
-      if (static_cast<double>(marked) / left > u) {
-        ++count;
-        if (--marked == 0) break;
-      }
-      --left;
+double HyperDraw(std::int32_t n, std::int32_t k, std::int32_t total) {
+  if (k > total || n > total || n < 1 || k < 0) return kHandler;
+  if (!WithinWorkLimit(n)) return DLL_MEM_ERROR;
+  if (Fixed()) return static_cast<double>(n) * k / total;
+  std::int32_t count = 0;
+  std::int32_t marked = k;
+  std::int32_t left = total;
+  for (std::int32_t i = 0; i < n; ++i) {
+    const double u = UniformBetween(0, 1);
+    if (static_cast<double>(marked) / left > u) {
+      ++count;
+      if (--marked == 0) break;
     }
-    return count;
-  });
+    --left;
+  }
+  return count;
+}
+
+double BinomialDraw(double n, double p) {
+  if (Fixed()) return n * p;
+  if (p <= 0 || n <= 0) return 0;
+  // An infinite or undefined count or probability would never leave the
+  // rejection loop.
+  if (!std::isfinite(n) || !std::isfinite(p)) return kHandler;
+  const extended q = p <= 0.5 ? static_cast<extended>(p) : 1 - std::min(1.0, p);
+  const extended m = n * q;
+  const extended trials = std::trunc(static_cast<extended>(n));
+  extended count = 0;
+  if (n < 25) {
+    for (extended i = 0; i < trials; i += 1)
+      if (RandUniform() < q) count += 1;
+  } else if (m < 1) {
+    const extended g = std::exp(-m);
+    extended t = 1;
+    count = trials;
+    for (extended j = 0; j <= trials; j += 1) {
+      t *= RandUniform();
+      if (t < g) {
+        count = j;
+        break;
+      }
+    }
+  } else {
+    const extended lg = BinomialLogGamma(static_cast<extended>(n) + 1);
+    const extended lq = std::log(q);
+    const extended lr = std::log(1 - q);
+    const extended s = std::sqrt(2 * m * (1 - q));
+    for (;;) {
+      extended y, e;
+      do {
+        y = std::tan(std::numbers::pi_v<extended> * RandUniform());
+        e = s * y + m;
+      } while (!(e >= 0 && e < static_cast<extended>(n) + 1));
+      e = std::trunc(e);
+      const extended t = 1.2L * s * (1 + y * y) *
+                         std::exp(lg - BinomialLogGamma(e + 1) - BinomialLogGamma(n - e + 1) + e * lq + (n - e) * lr);
+      if (RandUniform() <= t) {
+        count = e;
+        break;
+      }
+    }
+  }
+  if (q != p) count = n - count;
+  return static_cast<double>(numlib::Round(count));
+}
+
+}  // namespace
+
+QUORBIT_EXPORT double dNegBinomialDev(double mean, double k) {
+  return Unhandled([&] { return NegBinomialDraw(mean, k); });
+}
+
+QUORBIT_EXPORT double dHyperDev(std::int32_t n, std::int32_t k, std::int32_t total) {
+  return Unhandled([&] { return HyperDraw(n, k, total); });
 }
 
 QUORBIT_EXPORT double dBinomialDev(double n, double p) {
-  return ScalarHandler<double>(kHandler, [&]() -> double {
-    if (Fixed()) return n * p;
-    if (p <= 0 || n <= 0) return 0;
-    // An infinite or undefined count or probability would never leave the
-    // rejection loop.
-    if (!std::isfinite(n) || !std::isfinite(p)) throw MathError("Invalid Value");
-    const extended q = p <= 0.5 ? static_cast<extended>(p) : 1 - std::min(1.0, p);
-    const extended m = n * q;
-    const extended trials = std::trunc(static_cast<extended>(n));
-    extended count = 0;
-    if (n < 25) {
-      for (extended i = 0; i < trials; i += 1)
-        if (RandUniform() < q) count += 1;
-    } else if (m < 1) {
-      const extended g = std::exp(-m);
-      extended t = 1;
-      count = trials;
-      for (extended j = 0; j <= trials; j += 1) {
-        t *= RandUniform();
-        if (t < g) {
-          count = j;
-          break;
-        }
-      }
-    } else {
-      const extended lg = BinomialLogGamma(static_cast<extended>(n) + 1);
-      const extended lq = std::log(q);
-      const extended lr = std::log(1 - q);
-      const extended s = std::sqrt(2 * m * (1 - q));
-      for (;;) {
-        extended y, e;
-        do {
-          y = std::tan(std::numbers::pi_v<extended> * RandUniform());
-          e = s * y + m;
-        } while (!(e >= 0 && e < static_cast<extended>(n) + 1));
-        e = std::trunc(e);
-        const extended t = 1.2L * s * (1 + y * y) *
-                           std::exp(lg - BinomialLogGamma(e + 1) - BinomialLogGamma(n - e + 1) + e * lq + (n - e) * lr);
-        if (RandUniform() <= t) {
-          count = e;
-          break;
-        }
-      }
-    }
-    if (q != p) count = n - count;
-    return static_cast<double>(numlib::Round(count));
-  });
+  return ScalarHandler<double>(kHandler, [&] { return BinomialDraw(n, p); });
 }
 
 // ---- distribution values -------------------------------------------------------
@@ -470,7 +540,7 @@ QUORBIT_EXPORT void dRandIntArray(HostValue& result, std::int32_t lo, std::int32
 }
 
 QUORBIT_EXPORT void dWeibullDevArray(HostValue& result, double shape, std::int32_t count) {
-  ColumnThrough(result, count, [&] { return dWeibullDev(shape); });
+  ColumnOfDraws(result, count, [&] { return WeibullDraw(shape); });
 }
 
 QUORBIT_EXPORT void dExpDevArray(HostValue& result, double mean, std::int32_t count) {
@@ -487,7 +557,7 @@ QUORBIT_EXPORT void dTRandArray(HostValue& result, double lo, double mode, doubl
     result = HandlerValue();
     return;
   }
-  ColumnThrough(result, count, [&] { return dTRand(lo, mode, hi); });
+  ColumnThrough(result, count, [&] { return TriangleDraw(lo, mode, hi); });
 }
 
 QUORBIT_EXPORT void dBetaDevArray(HostValue& result, double a, double b, std::int32_t count) {
@@ -523,11 +593,13 @@ QUORBIT_EXPORT void dLogNormalDevArray(HostValue& result, double mean, double sd
 }
 
 QUORBIT_EXPORT void dGammaDevArray(HostValue& result, double shape, std::int32_t count) {
-  ColumnThrough(result, count, [&] { return dGammaDev(shape); });
+  if (GammaDrawsFail(shape)) return FailedColumn(result, count);
+  ColumnOfDraws(result, count, [&] { return GammaDraw(shape); });
 }
 
 QUORBIT_EXPORT void dPoissonDevArray(HostValue& result, double mean, std::int32_t count) {
-  ColumnThrough(result, count, [&] { return dPoissonDev(mean); });
+  if (PoissonDrawsFail(mean)) return FailedColumn(result, count);
+  ColumnOfDraws(result, count, [&] { return PoissonDraw(mean); });
 }
 
 // The steps of the whole column, count draws, are held to the work limit.
@@ -537,7 +609,7 @@ QUORBIT_EXPORT void dNegBinomialDevArray(HostValue& result, double mean, double 
     result = TooLargeResult();
     return;
   }
-  ColumnThrough(result, count, [&] { return dNegBinomialDev(mean, k); });
+  ColumnThrough(result, count, [&] { return NegBinomialDraw(mean, k); });
 }
 
 // The draws of the whole column, count times n, are held to the work limit.
@@ -547,11 +619,11 @@ QUORBIT_EXPORT void dHyperDevArray(HostValue& result, std::int32_t n, std::int32
     result = TooLargeResult();
     return;
   }
-  ColumnThrough(result, count, [&] { return dHyperDev(n, k, total); });
+  ColumnThrough(result, count, [&] { return HyperDraw(n, k, total); });
 }
 
 QUORBIT_EXPORT void dBinomialDevArray(HostValue& result, double n, double p, std::int32_t count) {
-  ColumnThrough(result, count, [&] { return dBinomialDev(n, p); });
+  ColumnOfDraws(result, count, [&] { return BinomialDraw(n, p); });
 }
 
 // A first-order autoregressive series: each cell correlated with the one above.
@@ -559,7 +631,7 @@ QUORBIT_EXPORT void dCorrelatedDevArray(HostValue& result, double x, double r, d
                                         std::int32_t count) {
   double previous = x;
   ColumnThrough(result, count, [&] {
-    previous = dCorrelatedDev(previous, r, mean, sd);
+    previous = CellOf([&] { return CorrelatedDraw(previous, r, mean, sd); });
     return previous;
   });
 }
@@ -752,7 +824,7 @@ QUORBIT_EXPORT void dLHS(HostValue& result, double lo, double hi, std::int32_t n
     for (std::int32_t k = 1; k <= n; ++k) {
       const double e0 = static_cast<double>(lo + width * (k - 1) / n);
       const double e1 = static_cast<double>(lo + width * k / n);
-      column.Set(k, 1, HostValue::Double(dRandReal(e0, e1)));
+      column.Set(k, 1, HostValue::Double(UniformBetween(e0, e1)));
     }
     result = HostValue::Array(std::move(column));
   });
@@ -765,7 +837,7 @@ QUORBIT_EXPORT void dNormalLHS(HostValue& result, double mean, double sd, std::i
     if (!WithinWorkLimit(n)) return TooLarge(result);
     HostArray column = HostArray::Variants(n, 1);
     for (std::int32_t k = 1; k <= n; ++k) {
-      const double u = dRandReal(static_cast<double>(k - 1) / n, static_cast<double>(k) / n);
+      const double u = UniformBetween(static_cast<double>(k - 1) / n, static_cast<double>(k) / n);
       column.Set(k, 1, HostValue::Double(static_cast<double>(numlib::InverseNormal(u) * sd + mean)));
     }
     result = HostValue::Array(std::move(column));
@@ -777,10 +849,10 @@ QUORBIT_EXPORT void dBetaLHS(HostValue& result, std::int32_t a, std::int32_t b, 
     if (Fixed()) return SetOnly(result, HostValue::Double(static_cast<double>(a) / (static_cast<double>(a) + b)));
     if (a < 1 || b < 1) throw MathError("Fbeta not defined for a<=0 or b<=0");
     if (n < 1) return;
-    if (!WithinWorkLimit(n)) return TooLarge(result);
+    if (!WithinWorkLimit(n, kStepsOfBetaInverse)) return TooLarge(result);
     HostArray column = HostArray::Variants(n, 1);
     for (std::int32_t k = 1; k <= n; ++k) {
-      const double u = dRandReal(static_cast<double>(k - 1) / n, static_cast<double>(k) / n);
+      const double u = UniformBetween(static_cast<double>(k - 1) / n, static_cast<double>(k) / n);
       column.Set(k, 1, HostValue::Double(dBetaInv(a, b, u)));
     }
     result = HostValue::Array(std::move(column));
@@ -800,7 +872,7 @@ QUORBIT_EXPORT void dBinomialLHS(HostValue& result, std::int32_t n, double p, st
     // the one before (n when none is).
     std::int32_t j = 0;
     for (std::int32_t k = 1; k <= total; ++k) {
-      const double u = dRandReal(static_cast<double>(k - 1) / total, static_cast<double>(k) / total);
+      const double u = UniformBetween(static_cast<double>(k - 1) / total, static_cast<double>(k) / total);
       while (j < n && !(c[j] > u)) ++j;
       column.Set(k, 1, HostValue::Integer(j));
     }

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -114,6 +117,65 @@ TEST_F(Deviates, FixedModeGivesCentralValues) {
   EXPECT_EQ(Num(r, 1, 1), 4.5);
 }
 
+// A column form draws each cell as its scalar export would, from the same
+// stream: with the same seed the column holds the scalar draws bit for bit,
+// 999997 in the cells whose draw fails (the Weibull power past double's
+// range, an infinite step of the correlated series) and the draws after them.
+TEST_F(Deviates, ColumnsHoldTheScalarDraws) {
+  constexpr std::int32_t kRows = 200;
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  double previous = 0;  // the correlated series' cell above
+  struct Case {
+    const char* name;
+    std::function<void(HostValue&)> column;
+    std::function<double()> scalar;
+  };
+  const std::vector<Case> cases = {
+      {"dWeibullDevArray", [](HostValue& r) { dWeibullDevArray(r, 1.5, kRows); }, [] { return dWeibullDev(1.5); }},
+      {"dWeibullDevArray with failing cells", [](HostValue& r) { dWeibullDevArray(r, 0.0015, kRows); },
+       [] { return dWeibullDev(0.0015); }},
+      {"dGammaDevArray below 1", [](HostValue& r) { dGammaDevArray(r, 0.4, kRows); }, [] { return dGammaDev(0.4); }},
+      {"dGammaDevArray above 1", [](HostValue& r) { dGammaDevArray(r, 3.5, kRows); }, [] { return dGammaDev(3.5); }},
+      {"dGammaDevArray NaN", [](HostValue& r) { dGammaDevArray(r, nan, kRows); }, [] { return dGammaDev(nan); }},
+      {"dPoissonDevArray", [](HostValue& r) { dPoissonDevArray(r, 42, kRows); }, [] { return dPoissonDev(42); }},
+      {"dPoissonDevArray 2^63", [](HostValue& r) { dPoissonDevArray(r, 0x1p63, kRows); },
+       [] { return dPoissonDev(0x1p63); }},
+      {"dBinomialDevArray", [](HostValue& r) { dBinomialDevArray(r, 60, 0.3, kRows); },
+       [] { return dBinomialDev(60, 0.3); }},
+      {"dBinomialDevArray infinite n", [](HostValue& r) { dBinomialDevArray(r, inf, 0.3, kRows); },
+       [] { return dBinomialDev(inf, 0.3); }},
+      {"dNegBinomialDevArray", [](HostValue& r) { dNegBinomialDevArray(r, 4, 2, kRows); },
+       [] { return dNegBinomialDev(4, 2); }},
+      {"dHyperDevArray", [](HostValue& r) { dHyperDevArray(r, 5, 3, 10, kRows); }, [] { return dHyperDev(5, 3, 10); }},
+      {"dTRandArray", [](HostValue& r) { dTRandArray(r, 0, 1, 4, kRows); }, [] { return dTRand(0, 1, 4); }},
+      {"dCorrelatedDevArray", [&](HostValue& r) { dCorrelatedDevArray(r, 0, 0.5, 1, 2, kRows); },
+       [&] { return previous = dCorrelatedDev(previous, 0.5, 1, 2); }},
+      {"dCorrelatedDevArray infinite SD", [&](HostValue& r) { dCorrelatedDevArray(r, 0, 0.5, 0, inf, kRows); },
+       [&] { return previous = dCorrelatedDev(previous, 0.5, 0, inf); }},
+  };
+  for (const Case& c : cases) {
+    dSetSeed(123);
+    HostValue r;
+    c.column(r);
+    ASSERT_EQ(r.Type(), varArray + varDouble) << c.name;
+    ASSERT_EQ(Rows(r), kRows) << c.name;
+    dSetSeed(123);
+    previous = 0;
+    int failed = 0;
+    for (std::int32_t i = 1; i <= kRows; ++i) {
+      const double expected = c.scalar();
+      failed += expected == 999997;
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(Num(r, i, 1)), std::bit_cast<std::uint64_t>(expected))
+          << c.name << ", row " << i << ": " << Num(r, i, 1) << " against " << expected;
+    }
+    if (std::string(c.name).find("fail") != std::string::npos) {
+      EXPECT_GT(failed, 0) << c.name;
+      EXPECT_LT(failed, kRows) << c.name;
+    }
+  }
+}
+
 TEST_F(Deviates, ColumnFormsHaveAtLeastOneRow) {
   HostValue r;
   for (std::int32_t count : {0, -3}) {
@@ -210,6 +272,8 @@ TEST_F(Deviates, BadInputGivesTheErrorValue) {
       {"dLHS 2^31 - 1", testing::Into(r, HostValue(), [&] { dLHS(r, 0, 1, 2147483647); }), tooMuch},
       {"dNormalLHS 2^31 - 1", testing::Into(r, HostValue(), [&] { dNormalLHS(r, 0, 1, 2147483647); }), tooMuch},
       {"dBinomialLHS 2^31 - 1", testing::Into(r, HostValue(), [&] { dBinomialLHS(r, 10, 0.5, 2147483647); }), tooMuch},
+      // Each beta inverse counts 64 steps: 2^18 rows are the most.
+      {"dBetaLHS 2^18 + 1", testing::Into(r, HostValue(), [&] { dBetaLHS(r, 10, 100, (1 << 18) + 1); }), tooMuch},
   };
   testing::ExpectErrorValues(table);
 

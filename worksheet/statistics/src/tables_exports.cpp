@@ -26,7 +26,7 @@ extended InverseIncompleteBetaIteration(std::int32_t a, std::int32_t b, extended
   const extended alpha = a / 2.0L;
   const extended beta = b / 2.0L;
   const extended lnBeta = numlib::LogGamma(alpha) + numlib::LogGamma(beta) - numlib::LogGamma(alpha + beta);
-  extended x = static_cast<extended>(a) / (a + b);
+  extended x = static_cast<extended>(a) / (static_cast<extended>(a) + b);
   if (a == 1) {
     const extended w = numlib::LowerIncompleteGamma(1, 1 - p);
     x = 2 * w / (2 * w + b - 0.5L);

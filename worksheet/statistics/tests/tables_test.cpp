@@ -144,6 +144,9 @@ TEST(BetaInv, PercentagePointsOfHalfIntegerShapes) {
       {1, 50, 0.99999999999900002, 0.64164279222267729},
       {3, 1, 1e-20, 8.2187812988380442e-14},
       {2, 1, 1e-20, 2e-20},
+      // A shape at the 32-bit limit: the start a / (a + b) in extended
+      // precision (inverse_beta_references.py, mpmath at 40 digits).
+      {10, 2147483647, 0.3, 3.3840621558386184e-09},
       // The ends of [0, 1].
       {3, 5, 0.0, 0.0},
       {3, 5, 1.0, 1.0},
