@@ -340,6 +340,9 @@ TEST(MatrixExports, FlatMatrixTimesVector) {
   EXPECT_TRUE(IsErrorResult(result, 999995));
   dRowMatrixMult(result, Grid({{1, 2, 3, 4}}), HostValue::Text("x"));
   EXPECT_TRUE(IsErrorResult(result, 999996));
+  // A Flat without rows has no first row to read.
+  dRowMatrixMult(result, HostValue::Array(HostArray::Doubles(0, 1)), HostValue::Smallint(5));
+  EXPECT_TRUE(IsErrorResult(result, 999995));
 }
 
 // Bad input of the family, each with its error value: NaN and infinite cells
