@@ -1,10 +1,7 @@
 #include "engines/parallel.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <charconv>
 #include <condition_variable>
 #include <cstdlib>
@@ -16,6 +13,7 @@
 #include <vector>
 
 #include "engines/engine_error.h"
+#include "platform/processors.h"
 
 namespace engines {
 namespace {
@@ -117,18 +115,7 @@ unsigned WorkerThreads() {
     }
     return threads;
   }
-  // The affinity mask, in a set large enough for any machine.
-  for (int processors = CPU_SETSIZE; processors <= (1 << 16); processors *= 4) {
-    cpu_set_t* set = CPU_ALLOC(processors);
-    if (set == nullptr) break;
-    const std::size_t size = CPU_ALLOC_SIZE(processors);
-    const int got = ::sched_getaffinity(0, size, set);
-    const int count = got == 0 ? CPU_COUNT_S(size, set) : 0;
-    CPU_FREE(set);
-    if (got == 0) return std::max(1, count);
-    if (errno != EINVAL) break;
-  }
-  return std::max(1u, std::thread::hardware_concurrency());
+  return platform::UsableProcessors();
 }
 
 void ParallelFor(int count, double work, const std::function<void(int)>& body) {

@@ -1,5 +1,15 @@
 // The clipboard export of result arrays.
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
 #include "platform/number_text.h"
+#include "platform/processors.h"
 #include "quorbit/host_conversions.h"
 #include "quorbit/services.h"
 
@@ -20,6 +30,87 @@ void AppendCellText(std::string& text, const HostValue& cell, const platform::St
   }
 }
 
+// Room for the longest number text in every cell of `rows` rows of doubles
+// (a reservation that is not written costs no memory).
+std::size_t RoomForDoubleRows(std::int32_t rows, std::int32_t cols) {
+  if (rows <= 0 || cols <= 0) return 0;
+  return static_cast<std::size_t>(rows) * (static_cast<std::size_t>(cols) * (kLongestNumberText + 1) + 2);
+}
+
+// Rows first..last of a double array's text.
+void AppendDoubleRows(std::string& text, const HostArray& a, std::int32_t first, std::int32_t last,
+                      const platform::StandardNumberWriter& numbers) {
+  for (std::int32_t i = first; i <= last; ++i) {
+    for (const double v : a.DoubleRow(i)) {
+      numbers.Append(text, v);
+      text += '\t';
+    }
+    text += "\r\n";
+  }
+}
+
+// A double array's text. Formatting the numbers is nearly all the work of a
+// large copy, so it is shared out among the processors: the rows form blocks
+// (several for each processor, since rows can differ much in work: a distance
+// matrix holds zeros above its diagonal), each thread writes the next block
+// not yet taken into a text of its own, and the texts are joined in order.
+void AppendDoubleArray(std::string& text, const HostArray& a, std::int32_t rows, std::int32_t cols,
+                       const platform::StandardNumberWriter& numbers) {
+  constexpr std::int64_t kCellsPerBlock = std::int64_t{1} << 14;
+  const std::int64_t cells = std::int64_t{rows} * cols;
+  const auto processors = static_cast<std::int64_t>(std::min(platform::UsableProcessors(), 64U));
+  const auto blocks =
+      static_cast<std::int32_t>(std::clamp<std::int64_t>(std::min(8 * processors, cells / kCellsPerBlock), 1, rows));
+  if (processors == 1 || blocks == 1) {
+    AppendDoubleRows(text, a, 1, rows, numbers);
+    return;
+  }
+  const auto firstRow = [&](std::int32_t block) {
+    return static_cast<std::int32_t>(std::int64_t{rows} * block / blocks) + 1;
+  };
+  // The blocks' texts are kept from one copy to the next, as the whole
+  // text's storage is, so that a repeated large copy writes into memory the
+  // process already has.
+  static std::vector<std::string> texts;
+  texts.resize(static_cast<std::size_t>(blocks));
+  for (std::string& t : texts) t.clear();
+  std::vector<std::exception_ptr> failures(texts.size());
+  std::atomic<std::int32_t> next{0};
+  const auto writeBlocks = [&] {
+    for (std::int32_t block = next++; block < blocks; block = next++) {
+      const auto k = static_cast<std::size_t>(block);
+      try {
+        // Written in a string of the thread's own (texts' neighbouring
+        // strings share cache lines), with the block's kept storage.
+        std::string own;
+        own.swap(texts[k]);
+        const std::int32_t first = firstRow(block), last = firstRow(block + 1) - 1;
+        own.reserve(RoomForDoubleRows(last - first + 1, cols));
+        AppendDoubleRows(own, a, first, last, numbers);
+        own.swap(texts[k]);
+      } catch (...) {
+        failures[k] = std::current_exception();
+      }
+    }
+  };
+  std::vector<std::thread> helpers;
+  const auto threads = static_cast<std::size_t>(std::min<std::int64_t>(processors, blocks));
+  helpers.reserve(threads - 1);
+  for (std::size_t t = 1; t < threads; ++t) {
+    try {
+      helpers.emplace_back(writeBlocks);
+    } catch (const std::system_error&) {
+      break;  // no more threads to be had: those running take every block
+    }
+  }
+  writeBlocks();
+  for (std::thread& helper : helpers) helper.join();
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    if (failures[k]) std::rethrow_exception(failures[k]);
+    text += texts[k];
+  }
+}
+
 }  // namespace
 
 // The text is written in one pass, in the layout of the grid that
@@ -37,10 +128,12 @@ void CopyMatrixToClipboard(const HostValue& array) {
   static std::string storage;
   std::string& text = storage;
   text.clear();
-  // Room for the longest number text in every cell of a double array (a
-  // reservation that is not written costs no memory); texts can be longer.
-  if (rows > 0 && cols > 0 && a.ElementType() == varDouble)
-    text.reserve(static_cast<std::size_t>(rows) * (static_cast<std::size_t>(cols) * (kLongestNumberText + 1) + 2));
+  if (a.ElementType() == varDouble) {
+    text.reserve(RoomForDoubleRows(rows, cols));
+    AppendDoubleArray(text, a, rows, cols, numbers);
+    LibraryClipboard().exchange_text(text);
+    return;
+  }
   for (std::int32_t i = 1; i <= rows; ++i) {
     bool labelsFailed = false;
     for (std::int32_t j = 1; j <= cols; ++j) {

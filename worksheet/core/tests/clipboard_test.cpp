@@ -3,6 +3,10 @@
 
 #include <QLocale>
 
+#include <algorithm>
+#include <string>
+
+#include "platform/number_text.h"
 #include "platform/ui/clipboard.h"
 #include "quorbit/host_conversions.h"
 #include "quorbit/services.h"
@@ -56,6 +60,32 @@ TEST_F(CopyToClipboard, NumbersTakeTheUsersDecimalSeparator) {
   a.AsArray().Set(2, 1, HostValue::Double(-1234.125));
   CopyMatrixToClipboard(a);
   EXPECT_EQ(board.text(), "1,5\t\r\n-1234,125\t\r\n");
+}
+
+// A large array's text is written in blocks of rows on several threads: the
+// blocks join in order, each number as it would be written alone. The rows of
+// a lower triangle differ much in work, as a distance matrix's do.
+TEST_F(CopyToClipboard, LargeArraysKeepTheirRowsInOrder) {
+  constexpr std::int32_t kRows = 700, kCols = 600;
+  HostValue a = Doubles(kRows, kCols);
+  for (std::int32_t i = 1; i <= kRows; ++i)
+    for (std::int32_t j = 1; j <= std::min(i, kCols); ++j)
+      a.AsArray().SetDouble(i, j, (i * 7919 + j * 104729) % 100003 / (j % 3 == 0 ? 7.0 : -1e5));
+  const auto textOf = [](const HostValue& array) {
+    const platform::StandardNumberWriter numbers;
+    std::string text;
+    for (std::int32_t i = 1; i <= kRows; ++i) {
+      for (std::int32_t j = 1; j <= kCols; ++j) text += numbers.Text(array.AsArray().Get(i, j).AsDouble()) + '\t';
+      text += "\r\n";
+    }
+    return text;
+  };
+  CopyMatrixToClipboard(a);
+  EXPECT_EQ(board.text(), textOf(a));
+  // Again, into the storage the first copy left.
+  a.AsArray().SetDouble(kRows, kCols, 0.5);
+  CopyMatrixToClipboard(a);
+  EXPECT_EQ(board.text(), textOf(a));
 }
 
 // The first row is read as the grid reads its labels: a cell there without a

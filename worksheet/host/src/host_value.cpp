@@ -237,6 +237,11 @@ void HostArray::SetDouble(std::int32_t i, std::int32_t j, double v) {
   if (elementType_ != varDouble) throw HostError("Array does not hold doubles");
   doubles_[Offset(i, j)] = v;
 }
+std::span<const double> HostArray::DoubleRow(std::int32_t i) const {
+  if (elementType_ != varDouble) throw HostError("Array does not hold doubles");
+  const ArrayBound& c = Bound(2);
+  return {doubles_.data() + Offset(i, c.Lower), static_cast<std::size_t>(c.Count())};
+}
 
 bool operator==(const HostArray& a, const HostArray& b) {
   return a.elementType_ == b.elementType_ && a.bounds_ == b.bounds_ && a.doubles_ == b.doubles_ &&

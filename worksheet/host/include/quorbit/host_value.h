@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <variant>
@@ -182,6 +183,8 @@ class HostArray {
   void Set(std::int32_t i, std::int32_t j, const HostValue& v);
   // Direct access to a double element (HostError on a variant array).
   void SetDouble(std::int32_t i, std::int32_t j, double v);
+  // Row i of a two-dimensional double array, its columns in order.
+  [[nodiscard]] std::span<const double> DoubleRow(std::int32_t i) const;
 
   friend bool operator==(const HostArray&, const HostArray&);
 
