@@ -390,12 +390,19 @@ double HyperDraw(std::int32_t n, std::int32_t k, std::int32_t total) {
   return count;
 }
 
+// The most trials a binomial draw takes: 2^53, past which counts are not exact.
+constexpr double kMaxBinomialTrials = 0x1p53;
+
 double BinomialDraw(double n, double p) {
   if (Fixed()) return n * p;
   if (p <= 0 || n <= 0) return 0;
   // An infinite or undefined count or probability would never leave the
   // rejection loop.
   if (!std::isfinite(n) || !std::isfinite(p)) return kHandler;
+  // Past 2^53 trials the count is no longer a whole double, and the
+  // acceptance ratio's log-gammas cancel to noise: the loop might never
+  // accept. Such a law has no draw here.
+  if (n > kMaxBinomialTrials) return kHandler;
   const extended q = p <= 0.5 ? static_cast<extended>(p) : 1 - std::min(1.0, p);
   const extended m = n * q;
   const extended trials = std::trunc(static_cast<extended>(n));
@@ -428,6 +435,7 @@ double BinomialDraw(double n, double p) {
       e = std::trunc(e);
       const extended t = 1.2L * s * (1 + y * y) *
                          std::exp(lg - BinomialLogGamma(e + 1) - BinomialLogGamma(n - e + 1) + e * lq + (n - e) * lr);
+      if (std::isnan(t)) return kHandler;  // no ratio to accept by
       if (RandUniform() <= t) {
         count = e;
         break;

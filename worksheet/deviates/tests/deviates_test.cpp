@@ -228,6 +228,12 @@ TEST_F(Deviates, BadInputGivesTheErrorValue) {
       {"dWeibullDev Shape 0 (division by zero)", [&] { return Scalar(dWeibullDev(0)); }, Scalar(999997)},
       {"dBinomialDev infinite n", [&] { return Scalar(dBinomialDev(kInf, 0.5)); }, Scalar(999997)},
       {"dBinomialDev undefined p", [&] { return Scalar(dBinomialDev(40, kNaN)); }, Scalar(999997)},
+      // Past 2^53 trials the rejection loop had no acceptance ratio to go by and never returned.
+      {"dBinomialDev n = largest double", [&] { return Scalar(dBinomialDev(1.7976931348623157e308, 0.5)); },
+       Scalar(999997)},
+      {"dBinomialDevArray n 1e300, p near 1",
+       testing::Into(r, HostValue(), [&] { dBinomialDevArray(r, 1e300, 0.999999, 0); }),
+       testing::BlockWith(1, 1, 999997, 1, 1, 999997)},
       // Reversed bounds, and a mode outside them, describe no law.
       {"dRandInt Hi < Lo", [&] { return Scalar(dRandInt(7, 2)); }, Scalar(999997)},
       {"dTRand Hi < Lo", [&] { return Scalar(dTRand(4, 3, 2)); }, Scalar(999997)},
