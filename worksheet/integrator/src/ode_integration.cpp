@@ -274,6 +274,8 @@ QUORBIT_EXPORT void dODEIntegrateX(HostValue& result, const HostValue& states, c
     TMatrix xm;
     std::int32_t m = 0, cols = 0;
     if (!RangeToMatrix(xValues, xm, m, cols)) throw HostError("the requested times are not numbers");
+    // A block without a first row or column (bounds ending below 1) holds no times.
+    if (m < 1 || cols < 1) throw HostError("there are no requested times");
     TVector x(m);
     for (std::int32_t i = 1; i <= m; ++i) x[i] = xm[i][1];
     numlib::QuickSortAscending(x, 1, m);

@@ -218,6 +218,21 @@ TEST(ODEIntegrate, BadInputGivesTheErrorValue) {
          return r;
        },
        HostValue::Integer(999996)},
+      // Times whose columns or rows end below 1: there is no first column to read.
+      {"dODEIntegrateX times without a column 1",
+       [&r] {
+         dODEIntegrateX(r, T("y"), T("1"), D(0), T("k"), D(1),
+                        HostValue::Array(HostArray(varDouble, {ArrayBound{1, 3}, ArrayBound{-2, 0}})), D(10));
+         return r;
+       },
+       HostValue::Integer(999997)},
+      {"dODEIntegrateX times without a row 1",
+       [&r] {
+         dODEIntegrateX(r, T("y"), T("1"), D(0), T("k"), D(1),
+                        HostValue::Array(HostArray(varDouble, {ArrayBound{-2, 0}, ArrayBound{1, 1}})), D(10));
+         return r;
+       },
+       HostValue::Integer(999997)},
   };
   testing::ExpectErrorValues(table);
 }
