@@ -600,9 +600,10 @@ QUORBIT_EXPORT void dRowMatrixMult(HostValue& result, const HostValue& flat, con
           result = ErrorResult(DLL_MEM_ERROR);
           return;
         }
-        // The first row of Flat must hold the whole m x m matrix (and a
-        // Flat without rows has none).
-        if (rf < 1 || std::int64_t{m} * m > cf) {
+        // The first row of Flat must hold the whole m x m matrix, and the
+        // vector is the first row of its block (a block without rows has
+        // neither).
+        if (rf < 1 || rows < 1 || std::int64_t{m} * m > cf) {
           result = ErrorResult(DLL_DIM_ERROR);
           return;
         }

@@ -343,6 +343,11 @@ TEST(MatrixExports, FlatMatrixTimesVector) {
   // A Flat without rows has no first row to read.
   dRowMatrixMult(result, HostValue::Array(HostArray::Doubles(0, 1)), HostValue::Smallint(5));
   EXPECT_TRUE(IsErrorResult(result, 999995));
+  // Nor has a vector without cells (a column of one dimension, or a block of no rows).
+  dRowMatrixMult(result, Grid({{1}}), HostValue::Array(HostArray(varDouble, {ArrayBound{1, 0}})));
+  EXPECT_TRUE(IsErrorResult(result, 999995));
+  dRowMatrixMult(result, Grid({{1, 2, 3, 4}}), HostValue::Array(HostArray::Doubles(0, 2)));
+  EXPECT_TRUE(IsErrorResult(result, 999995));
 }
 
 // Bad input of the family, each with its error value: NaN and infinite cells
