@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "numlib/vector_statistics.h"
@@ -35,6 +36,15 @@ HostValue Randomise(const HostValue& data, std::int32_t method, std::int32_t cel
   return w;
 }
 
+// The steps of the work limit one iteration of a procedure counts besides
+// the cells it reads and writes: each write makes the host recalculate.
+constexpr std::int64_t kRecalculationSteps = 64;
+
+// The cells of a block of rows x cols (none when a count is below 1).
+std::int64_t BlockCells(std::int32_t rows, std::int32_t cols) {
+  return std::int64_t{std::max(rows, 0)} * std::max(cols, 0);
+}
+
 void PutCells(const HostValue& range, const HostValue& values) {
   PutMemberById(GetMemberById(range, dispid::Cells), dispid::Value, values);
 }
@@ -63,7 +73,8 @@ QUORBIT_EXPORT void pMatrixMetric(const HostValue& dataRange, const HostValue& m
           const bool tall = mrows > mcols;
           const HostValue first = GetMemberById(metricRange, dispid::Value);
           const int dims = first.IsArray() ? first.AsArray().Dimensions() : 0;
-          if (!WithinWorkLimit(iterations, std::int64_t{mrows} * mcols)) {
+          // Each randomisation writes the data, reads the metric and recalculates.
+          if (!WithinWorkLimit(iterations, BlockCells(rows, cols) + BlockCells(mrows, mcols) + kRecalculationSteps)) {
             result = TooLargeResult();
             return;
           }
@@ -96,7 +107,7 @@ QUORBIT_EXPORT void pTimeIteration(const HostValue& inputRange, const HostValue&
       [&] {
         const std::int32_t r = CollectionCount(outputRange, dispid::Rows);
         const std::int32_t c = CollectionCount(outputRange, dispid::Columns);
-        if (!WithinWorkLimit(iterations, std::int64_t{r} * c)) {
+        if (!WithinWorkLimit(iterations, BlockCells(r, c) + kRecalculationSteps)) {
           means = variances = third = fourth = TooLargeResult();
           return;
         }

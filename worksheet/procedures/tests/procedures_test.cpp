@@ -226,6 +226,9 @@ TEST_F(Procedures, BadInputGivesTheErrorValue) {
   const std::vector<testing::BadInput> table = {
       {"pMatrixMetric iterations past the limit", metric((1 << 24) + 1), HostValue::Integer(999996)},
       {"pTimeIteration iterations past the limit", timeIteration(4, 2147483647), HostValue::Integer(999996)},
+      // Each iteration counts its cells and 64 steps for the host's recalculation: 2^18 of them pass 2^24.
+      {"pMatrixMetric 2^18 iterations", metric(1 << 18), HostValue::Integer(999996)},
+      {"pTimeIteration 2^18 iterations", timeIteration(4, 1 << 18), HostValue::Integer(999996)},
       {"pTimeIteration infinite output", timeIteration(5, 3), HostValue::Text("before")},
   };
   testing::ExpectErrorValues(table);
