@@ -111,6 +111,7 @@ QUORBIT_EXPORT double dMultinomialLike(const HostValue& counts, const HostValue&
     TMatrix x, p;
     std::int32_t rx = 0, cx = 0, rp = 0, cp = 0;
     if (!RangeToMatrix(counts, x, rx, cx) || !RangeToMatrix(probs, p, rp, cp) || cx != cp) return errVal;
+    if (rp < 1) return errVal;  // no row of probabilities
     const bool single = !SameShape(rx, cx, rp, cp);
     TVector row(cx), prob(cx);
     extended total = 0;

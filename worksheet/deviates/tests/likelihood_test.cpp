@@ -91,6 +91,8 @@ TEST_F(Likelihood, FailuresGiveErrVal) {
       {"negative binomial probability 0", dNegBinomialLike(Column({2}), HostValue::Double(0), 2, -7)},
       {"multinomial columns differ", dMultinomialLike(Table({{1, 2}, {3, 4}}), Row({0.2, 0.3, 0.5}), -7)},
       {"multinomial probability 0", dMultinomialLike(Table({{1, 2}, {3, 4}}), Row({0, 1}), -7)},
+      {"multinomial probabilities without rows",
+       dMultinomialLike(HostValue::Double(3), HostValue::Array(HostArray::Doubles(0, 1)), -7)},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, -7) << c.name;
   EXPECT_EQ(dMultinomialProb(bad, Row({0.5, 0.5})), 999996);

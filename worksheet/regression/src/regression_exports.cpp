@@ -193,6 +193,17 @@ QUORBIT_EXPORT void dMultReg(HostValue& result, const HostValue& X, const HostVa
       result = ErrorResult(DLL_DIM_ERROR);
       return;
     }
+    // The orders of the polynomial, the rational fraction and the sum of
+    // exponentials size the fit's parameters: it holds their covariance and
+    // works as params^2 (params + n) steps.
+    if (Model >= 2 && Model <= 4) {
+      const std::int64_t params =
+          (Model == 4 ? 2 : 1) * std::int64_t{std::max(Order, 0)} + (Model == 3 ? std::max(Order2, 0) : 0) + 1;
+      if (!WithinWorkLimit(params, params) || !WithinWorkLimit(params * params, params + n)) {
+        result = ErrorResult(DLL_MEM_ERROR);
+        return;
+      }
+    }
     TMatrix u;  // one row per variable, as the catalogue takes them
     numlib::AllocMatrix(u, nVar, n);
     numlib::TransposeMatrix(x, 1, 1, n, nVar, u);

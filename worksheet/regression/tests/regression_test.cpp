@@ -266,6 +266,10 @@ TEST(MultReg, ArgumentsThatDoNotFit) {
   EXPECT_EQ(Fit(Column({1, 2, 3}), Row({1, 2, 3}), 1, 0, 0), dim);  // a row counts one row
   // A block without variables has nothing to fit.
   EXPECT_EQ(Fit(HostValue::Array(HostArray::Doubles(3, 0)), Column({1, 2, 3}), 1, 0, 0), dim);
+  // Orders whose parameters pass the work limit (2^31 - 1 overflowed the count of parameters).
+  EXPECT_EQ(Fit(Column({1, 2, 3}), Column({1, 2, 3}), 1, 0, 3, -3, 2147483647), mem);
+  EXPECT_EQ(Fit(Column({1, 2, 3}), Column({1, 2, 3}), 1, 0, 2, 300), mem);
+  EXPECT_EQ(Fit(Column({1, 2, 3}), Column({1, 2, 3}), 1, 0, 4, 2147483647), mem);
   // Y as a range: one value per row.
   sheet->Fill(1, 2, {{D(2)}, {D(4.5)}, {D(5.5)}});
   const HostValue ok = Fit(Column({1, 2, 3}), sheet->Range(1, 2, 3, 2), 1, 0, 0);
