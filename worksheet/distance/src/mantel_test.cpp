@@ -212,6 +212,12 @@ QUORBIT_EXPORT void dMantel(HostValue& result, const HostValue& matrix1, const H
     }
     const std::int32_t iter = iterations;
     if (iter < 0) throw HostError("The number of iterations must not be negative");
+    // Each permutation counts the cells of the matrix and 64 steps for its
+    // shuffle and copies.
+    if (!WithinWorkLimit(iter, std::int64_t{rows} * rows + 64)) {
+      result = TooLargeResult();
+      return;
+    }
     const bool sumOfProducts = useZ == 1;
     const std::int32_t n = CommonOrder(a, b);
     // Matrix 1 once; matrix 2 read whole, its permutations built from the

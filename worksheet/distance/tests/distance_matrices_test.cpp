@@ -248,6 +248,9 @@ TEST_F(DistanceMatrices, BadInputGivesTheErrorValue) {
        testing::Into(r, kUntouched, [&] { dMantel(r, lower3, lower2, 9, 0, 0); }), ErrorResult(DLL_DIM_ERROR)},
       {"dMantel iterations past the limit",
        testing::Into(r, kUntouched, [&] { dMantel(r, lower3, lower3, 2147483647, 0, 0); }), tooMuch},
+      // Each permutation counts its 9 cells and 64 steps: 2^18 of them pass 2^24.
+      {"dMantel 2^18 permutations of 3 x 3",
+       testing::Into(r, kUntouched, [&] { dMantel(r, lower3, lower3, 1 << 18, 0, 1); }), tooMuch},
       {"dLowerTriangle NaN cell",
        testing::Into(r, kUntouched, [&] { dLowerTriangle(r, BlockWith(3, 3, 1, 3, 1, kNaN)); }), kUntouched},
   };
