@@ -71,10 +71,10 @@ fuzz: deps
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $$targets; \
 	mkdir -p $(FUZZ_BUILD)/findings; \
 	while read -r name corpus; do \
-	  work=$(FUZZ_BUILD)/corpus/$$name; mkdir -p $$work; \
+	  work=$(abspath $(FUZZ_BUILD))/corpus/$$name; mkdir -p $$work; \
 	  echo "fuzzing $$name for $(FUZZ_SECONDS) s"; \
 	  $(FUZZ_BUILD)/fuzz/$$name -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
-	    -artifact_prefix=$(FUZZ_BUILD)/findings/$$name- -print_final_stats=0 \
+	    -artifact_prefix=$(abspath $(FUZZ_BUILD))/findings/$$name- -print_final_stats=0 \
 	    $$work $$corpus 2>$(FUZZ_BUILD)/$$name.log || { tail -40 $(FUZZ_BUILD)/$$name.log; exit 1; }; \
 	  tail -1 $(FUZZ_BUILD)/$$name.log; \
 	done < $(FUZZ_BUILD)/fuzz-targets.txt
