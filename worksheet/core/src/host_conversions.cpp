@@ -405,11 +405,19 @@ std::int32_t MaxResultCells() {
   return Library.HostMajorVersion <= 9 ? 5461 : std::numeric_limits<std::int32_t>::max();
 }
 
+namespace {
+std::int64_t workLimit = HostArray::kMaxCells;
+}  // namespace
+
+void LowerWorkLimit(std::int64_t cells) noexcept {
+  workLimit = std::clamp<std::int64_t>(cells, 1, HostArray::kMaxCells);
+}
+
 bool WithinWorkLimit(std::int64_t rows, std::int64_t cols) {
-  constexpr std::int64_t kMax = HostArray::kMaxCells;
-  rows = std::clamp<std::int64_t>(rows, 1, kMax + 1);
-  cols = std::clamp<std::int64_t>(cols, 1, kMax + 1);
-  return rows * cols <= kMax;
+  const std::int64_t limit = workLimit;
+  rows = std::clamp<std::int64_t>(rows, 1, limit + 1);
+  cols = std::clamp<std::int64_t>(cols, 1, limit + 1);
+  return rows * cols <= limit;
 }
 
 // ---- small shared routines ---------------------------------------------------------

@@ -23,6 +23,7 @@
 #include <string>
 
 #include "quorbit/export_list.h"
+#include "quorbit/host_conversions.h"
 #include "quorbit/library_state.h"
 #include "quorbit/workbook.h"
 
@@ -33,6 +34,7 @@ using quorbit::HostValue;
 using namespace quorbit::exports;
 
 std::filesystem::path scratch;
+constexpr std::int32_t kWorkLimit = 1 << 20;
 
 double Number(FuzzedDataProvider& in) {
   constexpr double kSpecial[] = {std::numeric_limits<double>::quiet_NaN(),
@@ -62,9 +64,10 @@ double Number(FuzzedDataProvider& in) {
 }
 
 std::int32_t Integer(FuzzedDataProvider& in) {
-  constexpr std::int32_t kSpecial[] = {0,      1,     2,       3,       -1,      -2,      5,          10,
-                                       100,    1000,  1 << 16, 1 << 20, 1 << 24, 1 << 30, 2147483647, -2147483647 - 1,
-                                       999997, 46341, -100000};
+  constexpr std::int32_t kSpecial[] = {
+      0,      1,     2,       3,          -1,      -2,      5,          10,
+      100,    1000,  1 << 16, kWorkLimit, 1 << 24, 1 << 30, 2147483647, -2147483647 - 1,
+      999997, 46341, -100000};
   switch (in.ConsumeIntegralInRange(0, 2)) {
     case 0: return kSpecial[in.ConsumeIntegralInRange<std::size_t>(0, std::size(kSpecial) - 1)];
     case 1: return in.ConsumeIntegralInRange(-3, 12);
@@ -220,6 +223,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setenv("TMPDIR", scratch.c_str(), 1);
   // What the loader does when a host loads the library: seeds the generators.
   quorbit::QuorbitLoad();
+  // A call at the library's work limit of 2^24 draws or cells takes seconds
+  // under the sanitizers; at 2^20 every path at and past the limit is still
+  // taken and each call stays well inside the run's time limit.
+  quorbit::LowerWorkLimit(kWorkLimit);
   if (chdir(scratch.c_str()) != 0) std::abort();
   // Removed when the run ends (a crash leaves it for the finding's replay).
   std::atexit([] {

@@ -112,6 +112,11 @@ std::int32_t MaxResultCells();
 // once, before anything is allocated or drawn. True when rows x cols, counts
 // below 1 taken as 1, stays within the bound.
 bool WithinWorkLimit(std::int64_t rows, std::int64_t cols = 1);
+// Lowers the bound of WithinWorkLimit to `cells` (1..2^24) for the rest of
+// the process. Only the exports' fuzz target calls it: under the sanitizers a
+// call at 2^24 draws takes seconds, and a lower bound keeps every path at and
+// past the limit taken while each call stays short. No export calls it.
+void LowerWorkLimit(std::int64_t cells) noexcept;
 // The number 999996.
 inline HostValue TooLargeResult() { return HostValue::Integer(DLL_MEM_ERROR); }
 
