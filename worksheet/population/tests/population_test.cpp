@@ -8,6 +8,8 @@
 //   r = log(lambda of F + T), T = log(R0) / r, mu1 = (F (N N))[0, 0] / R0.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 #include <initializer_list>
 #include <vector>
@@ -110,6 +112,10 @@ TEST(Population, ArgumentsThatDoNotFit) {
   EXPECT_EQ(dDomEig(withText), 999997.0);
   EXPECT_EQ(dDomEig(noCells), 999997.0);
   EXPECT_EQ(dDomEig(wide), 999995.0);
+  // An infinite or NaN entry is not a number: the error value, not an
+  // eigenvalue of a matrix the host never held.
+  EXPECT_EQ(dDomEig(Matrix({{0, std::numeric_limits<double>::infinity()}, {0.5, 0}})), 999997.0);
+  EXPECT_EQ(dDomEig(Matrix({{0, 2}, {std::numeric_limits<double>::quiet_NaN(), 0}})), 999997.0);
 
   // The others leave the result as the host passed it.
   const HostValue untouched = HostValue::Text("before");
