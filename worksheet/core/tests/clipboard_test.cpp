@@ -40,6 +40,9 @@ TEST_F(CopyToClipboard, RowsOfTabEndedCellsEndedByCrLf) {
   one.AsArray().Set(1, 1, HostValue::Double(0.25));
   CopyMatrixToClipboard(one);
   EXPECT_EQ(board.text(), "0.25\t\r\n");
+  // Rows without columns: each row's end alone.
+  CopyMatrixToClipboard(Doubles(2, 0));
+  EXPECT_EQ(board.text(), "\r\n\r\n");
 
   // Texts as they are, empty cells as nothing, numbers in the general format;
   // the second copy replaces the first.

@@ -239,8 +239,12 @@ void HostArray::SetDouble(std::int32_t i, std::int32_t j, double v) {
 }
 std::span<const double> HostArray::DoubleRow(std::int32_t i) const {
   if (elementType_ != varDouble) throw HostError("Array does not hold doubles");
+  const ArrayBound& r = Bound(1);
   const ArrayBound& c = Bound(2);
-  return {doubles_.data() + Offset(i, c.Lower), static_cast<std::size_t>(c.Count())};
+  if (i < r.Lower || i > r.Upper) throw HostError("Array index out of bounds");
+  // A row of no columns is empty (Offset would find no cell to point at).
+  const auto columns = static_cast<std::size_t>(c.Count());
+  return {doubles_.data() + static_cast<std::size_t>(std::int64_t{i} - r.Lower) * columns, columns};
 }
 
 bool operator==(const HostArray& a, const HostArray& b) {
