@@ -10,6 +10,7 @@
 
 #include "platform/number_text.h"
 #include "platform/processors.h"
+#include "quorbit/clipboard_copy.h"
 #include "quorbit/host_conversions.h"
 #include "quorbit/services.h"
 

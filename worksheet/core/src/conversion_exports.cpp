@@ -1,4 +1,6 @@
 // The exports that only convert: RavError, dHideErrors, dStripSheetNames.
+#include "quorbit/conversion_exports.h"
+
 #include "quorbit/host_conversions.h"
 
 #include <string>

@@ -1,0 +1,72 @@
+// Host arrays to grids of texts and back.
+#include "quorbit/grid_conversions.h"
+
+#include <cstdint>
+#include <string_view>
+
+#include "host_cells.h"
+#include "platform/number_text.h"
+#include "quorbit/host_scalars.h"
+#include "quorbit/text_routines.h"
+
+namespace quorbit {
+
+std::int32_t VariantToGrid(const HostValue& value, std::int32_t rows, std::int32_t cols, bool lowerTriangleOnly,
+                           platform::TextGrid& grid) noexcept {
+  try {
+    grid.Resize(cols, rows);
+    try {  // labels from the first row; a value that is not an array has none
+      for (std::int32_t j = 0; j < cols; ++j) grid.SetCell(j, 0, VariantToText(Cell2(value, 1, j + 1)));
+    } catch (...) {}
+    const std::uint16_t t = value.Type();
+    if (IsNumericValue(value)) {
+      grid.SetCell(0, 0, platform::StandardText(NumericValue(value)));
+    } else if (t == varText || t == varLibText) {
+      grid.SetCell(0, 0, value.AsText());
+    }
+    if (value.IsArray() && value.AsArray().Dimensions() == 2) {
+      const HostArray& a = value.AsArray();
+      auto text = [&a](std::int32_t i, std::int32_t j) {
+        const HostValue cell = a.Get(i, j);
+        return cell.Type() == varDouble ? platform::StandardText(cell.AsDouble()) : VariantToText(cell);
+      };
+      if (lowerTriangleOnly) {
+        for (std::int32_t i = 0; i < rows; ++i)
+          for (std::int32_t j = 0; j < i; ++j) grid.SetCell(j, i, text(i + 1, j + 1));
+      } else {
+        for (std::int32_t i = 1; i < rows; ++i)
+          for (std::int32_t j = 0; j < cols; ++j) grid.SetCell(j, i, text(i + 1, j + 1));
+      }
+    }
+    return 0;
+  } catch (...) {
+    return DLL_NUM_ERROR;
+  }
+}
+
+namespace {
+// Delphi-style trimming: every character up to the blank counts as blank.
+std::string_view Trimmed(std::string_view s) {
+  std::size_t b = 0;
+  std::size_t e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+  return s.substr(b, e - b);
+}
+}  // namespace
+
+std::int32_t GridToVariant(const platform::TextGrid& grid, HostValue& value) noexcept {
+  try {
+    const std::int32_t rows = grid.RowCount() - 1;
+    const std::int32_t cols = grid.ColCount() - 1;
+    HostArray a = HostArray::Variants(rows, cols);
+    for (std::int32_t i = 1; i <= rows; ++i)
+      for (std::int32_t j = 1; j <= cols; ++j) a.Set(i, j, TextToVariantNumber(Trimmed(grid.Cell(j, i))));
+    value = HostValue::Array(std::move(a));
+    return 0;
+  } catch (...) {
+    return DLL_NUM_ERROR;
+  }
+}
+
+}  // namespace quorbit

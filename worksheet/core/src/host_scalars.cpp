@@ -1,0 +1,77 @@
+// One host value as an extended real or a text.
+#include "quorbit/host_scalars.h"
+
+#include <cmath>
+#include <string>
+
+#include <QDate>
+#include <QLocale>
+#include <QTime>
+
+#include "host_cells.h"
+#include "platform/number_text.h"
+
+namespace quorbit {
+
+namespace {
+
+// The date of serial 0 is 30 December 1899; the fraction is the time of day.
+std::string DateText(double serial) {
+  if (!std::isfinite(serial) || std::fabs(serial) > 3e6) throw HostError("Date is out of range");
+  const double day = std::floor(serial);
+  const QDate date = QDate(1899, 12, 30).addDays(static_cast<qint64>(day));
+  const int ms = static_cast<int>(std::lround((serial - day) * 86400000.0));
+  const QLocale locale;
+  std::string text = locale.toString(date, QLocale::ShortFormat).toStdString();
+  if (ms > 0 && ms < 86400000)
+    text += " " + locale.toString(QTime::fromMSecsSinceStartOfDay(ms), QLocale::LongFormat).toStdString();
+  return text;
+}
+
+}  // namespace
+
+extended VariantToExtended(const HostValue& v) {
+  switch (v.Type()) {
+    case varEmpty: return 0;
+    case varSmallint:
+    case varInteger:
+    case varSingle:
+    case varDouble:
+    case varCurrency:
+    case varDate:
+    case varVariant: return FiniteNumber(NumericValue(v));
+    case varBoolean: return v.AsBoolean() ? -1 : 0;
+    case varText:
+    case varLibText: {
+      const auto x = platform::ParseField(v.AsText());
+      if (!x) throw HostError("Could not convert the text '" + v.AsText() + "' to a number");
+      return *x;
+    }
+    default: throw HostError("Could not convert the host value to a number");
+  }
+}
+
+std::string VariantToText(const HostValue& v) {
+  switch (v.Type()) {
+    case varEmpty:
+    case varNull: return {};
+    case varSmallint: return std::to_string(v.AsSmallint());
+    case varInteger: return std::to_string(v.AsInteger());
+    case varSingle:
+    case varDouble:
+    case varCurrency: return platform::StandardText(NumericValue(v));
+    case varDate: return DateText(v.AsDate());
+    case varText:
+    case varLibText: return v.AsText();
+    case varBoolean: return v.AsBoolean() ? "True" : "False";
+    case varVariant: return VariantToText(v.AsNested());
+    default: throw HostError("Could not convert the host value to a text");
+  }
+}
+
+bool IsNumericValue(const HostValue& v) {
+  const std::uint16_t t = v.Type();
+  return t >= varSmallint && t <= varDate && std::isfinite(NumericValue(v));
+}
+
+}  // namespace quorbit
