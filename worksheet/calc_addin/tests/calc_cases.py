@@ -76,7 +76,7 @@ FAMILY_CASES = [
     case("dEuclidean", "distances of (0,0), (3,4), (6,8)", {"A1": [[0, 0], [3, 4], [6, 8]]},
          "=dEuclidean(A1:B3;0)", [[0, 0, 0], [5, 0, 0], [10, 5, 0]], target="D1:F3", array=True),
     # the Mantel test's statistic
-    case("dMCorrel", "distance/tests/mantel_test.cpp (numpy corrcoef)",
+    case("dMCorrel", "distance/tests/mantel_statistics_test.cpp (numpy corrcoef)",
          {"A1": lower_triangle([3, 5, 4, 8, 6, 7]), "F1": lower_triangle([1, 4, 2, 6, 5, 9])},
          "=dMCorrel(A1:D4;F1:I4;1)", 0.8720166746656904, target="K1", tolerance=1e-14),
     # contingency tests

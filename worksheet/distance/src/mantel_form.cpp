@@ -12,7 +12,7 @@
 #include <QLocale>
 
 #include "platform/ui/ui_services.h"
-#include "quorbit/mantel_test.h"
+#include "quorbit/mantel_statistics.h"
 #include "quorbit/services.h"
 
 namespace quorbit {

@@ -13,7 +13,7 @@
 #include "quorbit/bad_input_table.h"
 #include "quorbit/distance_matrices.h"
 #include "quorbit/library_state.h"
-#include "quorbit/mantel_test.h"
+#include "quorbit/mantel_statistics.h"
 #include "quorbit/parser_setup.h"
 #include "quorbit/services.h"
 

@@ -6,7 +6,7 @@
 
 #include "quorbit/generators.h"
 #include "quorbit/library_state.h"
-#include "quorbit/mantel_test.h"
+#include "quorbit/mantel_statistics.h"
 #include "quorbit/workbook.h"
 
 namespace quorbit {

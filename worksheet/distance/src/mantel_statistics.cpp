@@ -1,5 +1,5 @@
 // The Mantel test on distance matrices.
-#include "quorbit/mantel_test.h"
+#include "quorbit/mantel_statistics.h"
 
 #include <algorithm>
 #include <cmath>
