@@ -161,9 +161,14 @@ TEST_F(RunEngineTest, PollReturnsWhileAnEngineFloodsItsStandardError) {
       ::kill(pid, SIGKILL);
     }
   });
-  // The pipe fills up before the first look, and is never empty after it.
+  // The pipe fills up before the first look, and is never empty after it;
+  // every look comes back, and one of them finds the engine's progress (on a
+  // busy machine the engine may need a while to start writing).
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  for (int i = 0; i < 3; ++i) EXPECT_FALSE(process->Poll());
+  for (int i = 0; i < 3 || (!process->Progress() && i < 500); ++i) {
+    EXPECT_FALSE(process->Poll());
+    if (!process->Progress()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   returned = true;
   watchdog.join();
   EXPECT_FALSE(rescued);
