@@ -8,6 +8,7 @@
 #   lib/libreoffice/share/extensions/quorbit/  the Calc extension, unpacked:
 #                                  Calc takes it as a bundled extension
 #   share/doc/surveillance-suite/  copyright and changelog
+#   share/man/man1/                the window programs' manual pages
 # The engines install themselves (cmake/engines.cmake), the help pages too
 # (suite_add_help_page); the rest is here.
 
@@ -46,15 +47,27 @@ if(TARGET quorbit_oxt)
   set_property(GLOBAL APPEND PROPERTY SUITE_INSTALLED_TARGETS quorbit_oxt)
 endif()
 
-# The Debian changelog of this native package, at the project's version.
+# The Debian changelog of this native package, at the project's version, and
+# the window programs' manual pages, compressed as Debian installs them.
 set(suite_changelog ${CMAKE_BINARY_DIR}/packaging/changelog)
 configure_file(${suite_packaging}/changelog.in ${suite_changelog} @ONLY)
-add_custom_command(OUTPUT ${suite_changelog}.gz
-  COMMAND gzip -9 -n -f -k ${suite_changelog}
-  DEPENDS ${suite_changelog}
-  COMMENT "Package changelog")
-add_custom_target(suite_changelog ALL DEPENDS ${suite_changelog}.gz)
+set(suite_compressed "")
+foreach(file IN ITEMS ${suite_changelog} quintara.1 korvex.1 glimmora.1)
+  get_filename_component(name ${file} NAME)
+  get_filename_component(source ${file} ABSOLUTE BASE_DIR ${suite_packaging}/man)
+  set(gz ${CMAKE_BINARY_DIR}/packaging/${name}.gz)
+  add_custom_command(OUTPUT ${gz}
+    COMMAND gzip -9 -n -c ${source} > ${gz}
+    DEPENDS ${source}
+    COMMENT "Compressing ${name}")
+  list(APPEND suite_compressed ${gz})
+endforeach()
+add_custom_target(suite_compressed_docs ALL DEPENDS ${suite_compressed})
 install(FILES ${suite_packaging}/copyright ${suite_changelog}.gz DESTINATION ${SUITE_INSTALL_DOCDIR})
+if(SUITE_BUILD_GUI)
+  list(FILTER suite_compressed INCLUDE REGEX "\\.1\\.gz$")
+  install(FILES ${suite_compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
 
 # make package: build/<package>_<version>_<arch>.deb from a staged install
 # under /usr (packaging/build_deb.sh).
@@ -73,7 +86,7 @@ if(SUITE_BUILD_GUI AND NOT SUITE_SANITIZE AND NOT SUITE_FUZZ)
     COMMENT "Debian package ${SUITE_DEB}"
     VERBATIM USES_TERMINAL)
   get_property(suite_installed GLOBAL PROPERTY SUITE_INSTALLED_TARGETS)
-  add_dependencies(deb suite_changelog ${suite_installed})
+  add_dependencies(deb suite_compressed_docs ${suite_installed})
 
   # The package, checked from outside: its files and fields, lintian, and the
   # programs run from an empty root it is unpacked into. Needs `make package`

@@ -31,7 +31,7 @@ for path in usr/bin/quintara usr/bin/korvex usr/bin/glimmora \
   usr/share/surveillance-suite/help/Glimmora.html usr/share/surveillance-suite/help/help.css \
   usr/share/applications/quintara.desktop usr/share/applications/korvex.desktop \
   usr/share/applications/glimmora.desktop usr/share/icons/hicolor/scalable/apps/korvex.svg \
-  $extension/META-INF/manifest.xml $extension/description.xml $extension/libquorbit_calc.so \
+  usr/share/man/man1/korvex.1.gz $extension/META-INF/manifest.xml $extension/description.xml $extension/libquorbit_calc.so \
   $extension/libquorbit.so $extension/quorbit.rdb \
   usr/share/doc/surveillance-suite/copyright usr/share/doc/surveillance-suite/changelog.gz; do
   grep -qx "\./$path" "$root/list" || fail "the package holds no /$path"
