@@ -5,6 +5,8 @@
 # make calc-demo: write the demo workbook examples/quorbit-demo.ods anew
 # make bench: build and run the benchmarks; fails when one of them fails
 # make fuzz : build the libFuzzer targets (clang) and run each for FUZZ_SECONDS
+# make package: build the Debian package build/surveillance-suite_<version>_<arch>.deb
+# make install: install the suite under PREFIX (default /usr/local; DESTDIR honoured)
 
 BUILD   ?= build
 APP     ?= quintara
@@ -20,13 +22,14 @@ PACKAGES := cmake ninja-build g++ make pkg-config ccache \
             libgtest-dev libgmock-dev libbenchmark-dev \
             liblapacke-dev libfftw3-dev libeigen3-dev \
             clang libclang-rt-14-dev \
-            libreoffice-dev libreoffice-calc python3-uno xvfb
+            libreoffice-dev libreoffice-calc python3-uno xvfb \
+            dpkg-dev file lintian desktop-file-utils
 
 WERROR_FLAG = $(if $(WERROR),-DSUITE_WERROR=$(WERROR))
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps configure build test unit-test sanitize fuzz run calc calc-demo bench clean
+.PHONY: deps configure build test unit-test sanitize fuzz run calc calc-demo bench package install clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -48,7 +51,8 @@ build: configure
 test: WERROR = ON
 test: unit-test sanitize
 
-unit-test: build
+# The package is built first: its test (debian_package) checks it.
+unit-test: build package
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # The GUI-free libraries and their tests again, under AddressSanitizer and
@@ -94,6 +98,14 @@ ifeq ($(APP),calc)
 else
 	mkdir -p $(RUN_DIR) && cd $(RUN_DIR) && $(abspath $(BUILD))/bin/$(APP)
 endif
+
+# The Debian package of the whole suite (cmake/packaging.cmake).
+package: configure
+	cmake --build $(BUILD) -j $(JOBS) --target deb
+
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 calc: configure
 	cmake --build $(BUILD) -j $(JOBS) --target quorbit_oxt

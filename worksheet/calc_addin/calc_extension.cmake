@@ -52,6 +52,7 @@ set_target_properties(quorbit_calc PROPERTIES PREFIX lib OUTPUT_NAME quorbit_cal
 set(calc_stage ${CMAKE_CURRENT_BINARY_DIR}/oxt)
 set(calc_package ${CMAKE_CURRENT_SOURCE_DIR}/package)
 set(QUORBIT_OXT ${CMAKE_BINARY_DIR}/quorbit.oxt CACHE INTERNAL "The Calc extension")
+set(QUORBIT_OXT_STAGE ${calc_stage} CACHE INTERNAL "The Calc extension's files, unpacked")
 add_custom_command(OUTPUT ${QUORBIT_OXT}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${calc_stage}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${calc_stage}/META-INF ${calc_stage}/QuorbitMenu

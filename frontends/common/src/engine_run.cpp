@@ -1,5 +1,7 @@
 #include "frontends/engine_run.h"
 
+#include "platform/ui/install_layout.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -62,8 +64,10 @@ bool ParseCount(std::string_view text, long long& value) {
 std::optional<fs::path> FindEngine(std::string_view name, const fs::path& programFolder) {
   if (!IsBareName(name)) return std::nullopt;
   if (!programFolder.empty()) {
-    fs::path p = programFolder / std::string(name);
-    if (IsExecutableFile(p)) return p;
+    for (const fs::path& folder : {programFolder, platform::ui::installed_engine_dir(programFolder)}) {
+      fs::path p = folder / std::string(name);
+      if (IsExecutableFile(p)) return p;
+    }
   }
   std::error_code ec;
   fs::path cwd = fs::current_path(ec);

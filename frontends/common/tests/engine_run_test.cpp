@@ -39,6 +39,23 @@ TEST_F(RunEngineTest, CurrentDirectoryIsTheFallback) {
   EXPECT_EQ(RunEngineAndWait("eng", program.Path()), 5);
 }
 
+// An installed suite: the front-end in <prefix>/bin, the engines in the
+// private folder <prefix>/lib/surveillance-suite; one beside the program
+// still wins, and the current directory comes after both.
+TEST_F(RunEngineTest, InstalledEngineFolderComesAfterTheProgramFolder) {
+  const std::filesystem::path bin = program.Path() / "bin";
+  const std::filesystem::path engines = program.Path() / "lib" / "surveillance-suite";
+  std::filesystem::create_directories(bin);
+  std::filesystem::create_directories(engines);
+  WriteEngine(engines, "eng", "exit 11");
+  WriteEngine(work.Path(), "eng", "exit 12");
+  WorkingDirectory cd(work.Path());
+  EXPECT_EQ(FindEngine("eng", bin), engines / "eng");
+  EXPECT_EQ(RunEngineAndWait("eng", bin), 11);
+  WriteEngine(bin, "eng", "exit 10");
+  EXPECT_EQ(RunEngineAndWait("eng", bin), 10);
+}
+
 TEST_F(RunEngineTest, SearchPathIsTheLastResort) {
   ScratchFolder bin;
   WriteEngine(bin.Path(), "eng_on_path", "exit 6");

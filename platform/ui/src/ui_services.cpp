@@ -1,5 +1,7 @@
 #include "platform/ui/ui_services.h"
 
+#include "platform/ui/install_layout.h"
+
 #include <array>
 #include <system_error>
 
@@ -61,7 +63,9 @@ std::string no_help_text(std::string_view program) {
 }
 
 void show_help(UiServices& ui, std::string_view program, std::string_view topic, const std::filesystem::path& folder) {
-  const std::optional<std::filesystem::path> file = find_help_file(folder, program);
+  // Beside the program (the build's bin folder), else where an install puts the help pages.
+  std::optional<std::filesystem::path> file = find_help_file(folder, program);
+  if (!file) file = find_help_file(installed_help_dir(folder), program);
   if (!file) {
     ui.message_box(no_help_text(program), program, Icon::Information, Buttons::Ok);
     return;

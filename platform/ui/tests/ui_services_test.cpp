@@ -1,4 +1,5 @@
 #include "platform/ui/ui_services.h"
+#include "platform/ui/install_layout.h"
 #include "platform/testing/scratch_folder.h"
 #include "platform/ui/recording_ui.h"
 
@@ -73,6 +74,31 @@ TEST_F(HelpFolder, OtherFormatsOpenAtTheStartAndAFailedOpenIsReported) {
   EXPECT_EQ(ui.opened[0].fragment, "");
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_NE(ui.messages[0].text.find("could not be opened"), std::string::npos);
+}
+
+// An installed suite: programs in <prefix>/bin, help pages in
+// <prefix>/share/surveillance-suite/help, for any prefix.
+TEST_F(HelpFolder, InstalledHelpFolderIsTheFallbackBesideWins) {
+  const fs::path bin = folder_ / "bin";
+  const fs::path help = folder_ / "share" / "surveillance-suite" / "help";
+  fs::create_directories(bin);
+  fs::create_directories(help);
+  scratch_.Write("share/surveillance-suite/help/Korvex.html", "help");
+  EXPECT_EQ(installed_help_dir(bin), help);
+  EXPECT_EQ(installed_engine_dir(bin), folder_ / "lib" / "surveillance-suite");
+  EXPECT_EQ(installed_help_dir(fs::path{}), fs::path{});
+
+  RecordingUi ui;
+  show_help(ui, "Korvex", "idh_priors", bin);
+  ASSERT_EQ(ui.opened.size(), 1u);
+  EXPECT_EQ(ui.opened[0].file, help / "Korvex.html");
+  EXPECT_EQ(ui.opened[0].fragment, "idh_priors");
+
+  scratch_.Write("bin/Korvex.html", "help");
+  show_help(ui, "Korvex", "idh_priors", bin);
+  ASSERT_EQ(ui.opened.size(), 2u);
+  EXPECT_EQ(ui.opened[1].file, bin / "Korvex.html");
+  EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST(ExecutableDir, IsTheFolderOfThisTestProgram) {

@@ -23,9 +23,11 @@
 namespace frontends {
 
 // Where an engine named `name` (bare file name: no folder, no extension) is
-// found: first in `programFolder`, then in the current directory, then along
-// PATH. Only executable regular files count. Returns nothing when the name is
-// not a bare file name or no executable of that name exists.
+// found: first in `programFolder`, then in the installed engines' folder of
+// programs there (platform/ui/install_layout.h), then in the current
+// directory, then along PATH. Only executable regular files count. Returns
+// nothing when the name is not a bare file name or no executable of that name
+// exists.
 std::optional<std::filesystem::path> FindEngine(std::string_view name, const std::filesystem::path& programFolder);
 
 // How far an engine is: "progress <done> <total>", done of total steps.

@@ -101,7 +101,8 @@ std::optional<std::filesystem::path> find_help_file(const std::filesystem::path&
 std::string no_help_text(std::string_view program);
 
 // Shows the help file of `program` (looked for in `folder`, by default beside
-// the executable) at `topic`: an HTML page through show_help_page at that
+// the executable, then in the installed help folder of programs in `folder`,
+// install_layout.h) at `topic`: an HTML page through show_help_page at that
 // anchor, other formats opened at their start. When there is none, shows a
 // message box saying so.
 void show_help(UiServices& ui, std::string_view program, std::string_view topic,
