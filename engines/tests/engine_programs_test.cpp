@@ -1,8 +1,14 @@
 // End-to-end: every built engine program, run as the front-ends run it (bare,
 // in a directory of its own), against what its callers and its host do to it.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 
 #include <algorithm>
 #include <filesystem>
@@ -338,6 +344,82 @@ TEST(EnginePrograms, ThreadCountChangesNoOutput) {
                     "the environment variable ENGINE_THREADS must be a whole number from 1 to 1024");
     }
   }
+}
+
+// A write that fails, whatever the reason, is the one message line, and the
+// old output stays with nothing partial beside it: the file-size limit
+// (ulimit -f, which would otherwise kill the engine with SIGXFSZ) and a full
+// disk (a small tmpfs; skipped where mounting is not permitted).
+TEST(EnginePrograms, FailedWritesKeepTheOldOutputAndLeaveNothingPartial) {
+  for (const Engine& e : Engines()) {
+    SCOPED_TRACE(e.name);
+    ScratchFolder dir;
+    dir.Write(e.input, e.valid);
+    dir.Write(e.output, "old\r\n");
+    ProgramOptions options;
+    options.time_limit_seconds = 120;
+    options.limits = {{RLIMIT_FSIZE, 10}};  // below every engine's output
+    ExpectRefused(e, dir, RunProgram(e.program, dir.Path(), options),
+                  std::string(e.output) + ": cannot be written (File too large)");
+  }
+  ScratchFolder dir;
+  const std::filesystem::path disk = dir.Path() / "disk";
+  std::filesystem::create_directory(disk);
+  if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0) {
+    GTEST_SKIP() << "cannot mount a small file system here: " << std::strerror(errno);
+  }
+  struct Unmount {
+    std::filesystem::path path;
+    ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+  } const unmount{disk};
+  for (const Engine& e : Engines()) {
+    SCOPED_TRACE(e.name);
+    for (const auto& entry : std::filesystem::directory_iterator(disk)) std::filesystem::remove(entry);
+    {
+      std::ofstream(disk / e.input, std::ios::binary) << e.valid;
+      std::ofstream(disk / e.output, std::ios::binary) << "old\r\n";
+      // Fill the disk to its last byte.
+      std::ofstream filler(disk / "filler", std::ios::binary);
+      const std::string block(512, 'x');
+      for (int i = 0; i < 1000 && filler.write(block.data(), block.size()); ++i) filler.flush();
+    }
+    std::string listing;
+    for (const auto& entry : std::filesystem::directory_iterator(disk)) listing += entry.path().filename().string() + "\n";
+    ProgramOptions options;
+    options.time_limit_seconds = 120;
+    const ProgramResult run = RunProgram(e.program, disk, options);
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.standard_error, std::string(e.name) + ": " + e.output + ": cannot be written (No space left on device)\n");
+    std::ifstream old(disk / e.output, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "old\r\n");
+    std::string after;
+    for (const auto& entry : std::filesystem::directory_iterator(disk)) after += entry.path().filename().string() + "\n";
+    EXPECT_EQ(after, listing);
+  }
+}
+
+// Threads that cannot be made (an address-space limit too small for the
+// stacks of 1,024 threads, as a container's process limit would do) leave the
+// work to the threads that could be made: the same output as on one thread.
+TEST(EnginePrograms, RunOnTheThreadsThatCouldBeMade) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+#else
+  for (const char* name : {"tovrel4", "tovrel4a", "mastik1"}) {
+    SCOPED_TRACE(name);
+    const Engine& e = Named(name);
+    ScratchFolder one, limited;
+    for (const ScratchFolder* dir : {&one, &limited}) dir->Write(e.input, e.valid);
+    ASSERT_EQ(RunIn(e, one, {"ENGINE_THREADS=1"}).exit_status, 0);
+    ProgramOptions options;
+    options.environment = {"ENGINE_THREADS=1024"};
+    options.time_limit_seconds = 120;
+    options.limits = {{RLIMIT_AS, 300ull << 20}};
+    const ProgramResult run = RunProgram(e.program, limited.Path(), options);
+    EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+    EXPECT_EQ(limited.Read(e.output), one.Read(e.output));
+  }
+#endif
 }
 
 }  // namespace
