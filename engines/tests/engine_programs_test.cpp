@@ -301,6 +301,45 @@ TEST(EnginePrograms, InputsWithoutMeaningOrBeyondTheBudgetAreRefused) {
   }
 }
 
+// Reals typed with decimal commas ("0,05 0,95 0,95") are refused by every
+// engine, naming the line and the field, instead of being read as further
+// values and giving a meaningless result.
+TEST(EnginePrograms, DecimalCommasAreRefused) {
+  const std::string lines6 = " 0,1 0,9 0,6 \r\n";
+  const std::string hypergeometric = kPriorLines + " 0,05 0,95 0,95 \r\n";
+  const std::string refused = "\" has a decimal comma, which would read as two values; write the decimal separator "
+                              "as a period";
+  const struct {
+    const char* engine;
+    std::string input;
+    std::string message;
+    std::string parameters = "";  // the Beta-prior engines' parameter file
+  } cases[] = {
+      {"tovrel4", " 0 2000 20 \r\n" + hypergeometric + " 1 20 1 \r\n 0 \r\n", "hinput.txt: line 6: \"0,05" + refused},
+      {"tovrel4a", " 0 2000 20 1 \r\n" + hypergeometric + " 1 20 1 \r\n 0 \r\n",
+       "hinputa.txt: line 6: \"0,05" + refused},
+      {"mastik1", " 0 500 500 100 \r\n" + kPriorLines + lines6 + " 30 50 4 \r\n", "binput.txt: line 6: \"0,1" + refused},
+      {"mastik1a", " 0 500 500 100 1 \r\n" + kPriorLines + lines6 + " 1 60 1 \r\n",
+       "binputa.txt: line 6: \"0,1" + refused},
+      {"wendo1", " 0 2000 \r\n 0 0 1 \r\n 1 1 \r\n 90 10 \r\n 95 5 \r\n .1 .9 0,6 \r\n 1 400 1 \r\n",
+       "ninput.txt: line 6: \"0,6" + refused},
+      {"kiv2", " 0 0 \r\n 1 1 \r\n 90 10 \r\n 99 1 \r\n 100 30 2 0,05 0,95 0 \r\n",
+       "bhinput.txt: line 5: \"0,05" + refused},
+      {"QKV2", " 0,95 0 0,8 0,9 0 0 0 \r\n", "QKVinput.txt: line 1: \"0,95" + refused},
+      {"ZWG2", " 0,95 0 0,8 0,9 0 0 0 1 \r\n", "ZWGinput.txt: line 1: \"0,95" + refused},
+      {"ZWG2", Named("ZWG2").valid, "ZWGinpar.txt: line 1: \"0,000000001" + refused, " 100001 0,000000001 101 200 \r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const Engine& e = Named(c.engine);
+    ScratchFolder dir;
+    dir.Write(e.input, c.input);
+    dir.Write(e.output, "old\r\n");
+    if (!c.parameters.empty()) dir.Write("ZWGinpar.txt", c.parameters);
+    ExpectRefused(e, dir, RunIn(e, dir), c.message);
+  }
+}
+
 // A fit whose bisection runs out of steps before it meets its tolerance is no
 // fit: the failure record, never the unconverged pair.
 TEST(EnginePrograms, UnconvergedFitWritesTheFailureRecord) {

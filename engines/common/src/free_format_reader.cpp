@@ -125,14 +125,40 @@ void FreeFormatReader::StartStatement() {
   // A comma before the first value of a statement stands for an empty value.
   pending_comma_ = true;
   item_line_ = line_;
+  read_real_ = false;
 }
 
 void FreeFormatReader::EndStatement() {
+  if (read_real_) RefuseDecimalCommas();
   // Skip what is left on the line of the statement's last value.
   while (pos_ < text_.size() && text_[pos_] != '\n') ++pos_;
   if (pos_ < text_.size()) {
     ++pos_;
     ++line_;
+  }
+}
+
+// A comma between two digits separates two values ("0,5" is 0 and 5), so a
+// line of reals written with decimal commas holds more values than its
+// statement reads. A statement of reals whose last line has such a comma and
+// values left unread is refused, naming the first such field, instead of
+// reading fractions as further values.
+void FreeFormatReader::RefuseDecimalCommas() {
+  std::size_t end = pos_;
+  bool values_left = false;
+  for (; end < text_.size() && text_[end] != '\n'; ++end) {
+    if (!IsBlank(text_[end]) && text_[end] != ',') values_left = true;
+  }
+  if (!values_left) return;
+  std::size_t start = pos_;
+  while (start > 0 && text_[start - 1] != '\n') --start;
+  for (std::size_t comma = start + 1; comma + 1 < end; ++comma) {
+    if (text_[comma] != ',' || !IsDigit(text_[comma - 1]) || !IsDigit(text_[comma + 1])) continue;
+    std::size_t first = comma, last = comma + 1;
+    while (first > start && !EndsItem(text_[first - 1])) --first;
+    while (last < end && !EndsItem(text_[last])) ++last;
+    Fail(std::string_view(text_).substr(first, last - first),
+         "has a decimal comma, which would read as two values; write the decimal separator as a period");
   }
 }
 
@@ -184,6 +210,7 @@ void FreeFormatReader::Take(int& value) {
 template <typename Real>
 Real FreeFormatReader::TakeReal(const char* range) {
   const std::string_view item = NextItem();
+  read_real_ = true;
   std::string normalised;
   if (!NormaliseReal(item, normalised)) Fail(item, "is not a number");
   Real parsed = 0;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
+#include <vector>
 
 #include "engines/engine_error.h"
 
@@ -66,6 +68,65 @@ TEST(FreeFormatReader, CommaIsASeparatorNeverADecimalPoint) {
   reader.Read(first, second);
   EXPECT_EQ(first, 0.0);
   EXPECT_EQ(second, 5.0);
+}
+
+// One statement of `count` reals (1 to 3) read from `text`.
+std::vector<double> ReadReals(const std::string& text, int count) {
+  FreeFormatReader reader("hinput.txt", text);
+  std::vector<double> v(3, -1);
+  if (count == 1) reader.Read(v[0]);
+  if (count == 2) reader.Read(v[0], v[1]);
+  if (count == 3) reader.Read(v[0], v[1], v[2]);
+  v.resize(count);
+  return v;
+}
+
+// Reals written with decimal commas hold more values than their statement
+// reads: refused, naming the line and the field, not read as 0, 5, 0.
+TEST(FreeFormatReader, DecimalCommasAreRefusedNamingTheField) {
+  const std::string refused = "\" has a decimal comma, which would read as two values; write the decimal "
+                              "separator as a period";
+  const struct {
+    const char* text;
+    int count;
+    std::string message;  // empty: read as `values`
+    std::vector<double> values = {};
+  } cases[] = {
+      {" 0,05 0,95 0,95 \r\n", 3, "hinput.txt: line 1: \"0,05" + refused},
+      {"0,5\n", 1, "hinput.txt: line 1: \"0,5" + refused},
+      {"1 1,5\n", 2, "hinput.txt: line 1: \"1,5" + refused},
+      {"1\n0,95 0,95\n", 3, "hinput.txt: line 2: \"0,95" + refused},
+      {"1e-2,5 2 3 4\n", 3, "hinput.txt: line 1: \"1e-2,5" + refused},
+      // Commas between values, as the reading has always taken them.
+      {"0,5\n", 2, "", {0, 5}},
+      {"0.05,0.95,0.95\n", 3, "", {0.05, 0.95, 0.95}},
+      {".05, .95 ,.95, 7 junk\n", 3, "", {0.05, 0.95, 0.95}},
+      {"1,2\n3,4\n", 2, "", {1, 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      const std::vector<double> read = ReadReals(c.text, c.count);
+      EXPECT_EQ(c.message, "");
+      EXPECT_EQ(read, c.values);
+    } catch (const EngineError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+  // Whole numbers have no decimals: a comma there is always a separator.
+  FreeFormatReader reader("hinput.txt", "1,20,1,5\n");
+  int from = 0, to = 0, step = 0;
+  reader.Read(from, to, step);
+  EXPECT_EQ(to, 20);
+}
+
+// Reading takes a period as the decimal separator in every locale.
+TEST(FreeFormatReader, ReadsTheSameInACommaLocale) {
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no de_DE.UTF-8 locale here";
+  const std::vector<double> read = ReadReals("0.05 1.5E-1 2\n", 3);
+  std::setlocale(LC_ALL, before.c_str());
+  EXPECT_EQ(read, (std::vector<double>{0.05, 0.15, 2}));
 }
 
 TEST(FreeFormatReader, SinglePrecisionValuesAreRoundedOnInput) {
