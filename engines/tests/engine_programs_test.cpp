@@ -179,10 +179,10 @@ TEST(EnginePrograms, InputThatIsNoRegularFileIsRefusedAtOnce) {
 
 // A binary or foreign file: the message quotes at most 40 characters of the
 // offending text, with its control characters and the bytes that are not
-// UTF-8 replaced, so nothing raw reaches the terminal.
+// UTF-8 escaped, so nothing raw or invisible reaches the terminal.
 TEST(EnginePrograms, MessagesQuoteFileTextSafely) {
   const std::string text = "\x1b[31mred\xff\xc3\xa9\x07" + std::string(60, 'x') + " 1 2 3\r\n";
-  const std::string shown = "\"?[31mred?\xc3\xa9?" + std::string(29, 'x') + "...\"";
+  const std::string shown = R"("\x1B[31mred\xFF)" "\xc3\xa9" R"(\x07)" + std::string(29, 'x') + "...\"";
   for (const Engine& e : Engines()) {
     SCOPED_TRACE(e.name);
     ScratchFolder dir;
@@ -192,6 +192,35 @@ TEST(EnginePrograms, MessagesQuoteFileTextSafely) {
     const bool real = e.name == std::string("QKV2") || e.name == std::string("ZWG2");
     ExpectRefused(e, dir, run,
                   std::string(e.input) + ": line 1: " + shown + (real ? " is not a number" : " is not a whole number"));
+  }
+}
+
+// An input or parameter file saved with a byte-order mark (UTF-8, or UTF-16
+// as some editors write "Unicode" text) gives the output of the plain file.
+TEST(EnginePrograms, ByteOrderMarkIsReadAsTheEditorMeantIt) {
+  const auto utf16 = [](const std::string& text) {
+    std::string out = "\xff\xfe";
+    for (const char c : text) out += std::string{c, '\0'};
+    return out;
+  };
+  const std::string parameters = " 100001 1E-9 101 200 \r\n";
+  for (const Engine& e : Engines()) {
+    const bool beta_prior = e.name == std::string("QKV2") || e.name == std::string("ZWG2");
+    const std::string parameter_file = e.name == std::string("QKV2") ? "QKVinpar.txt" : "ZWGinpar.txt";
+    ScratchFolder plain;
+    plain.Write(e.input, e.valid);
+    if (beta_prior) plain.Write(parameter_file, parameters);
+    ASSERT_EQ(RunIn(e, plain).exit_status, 0);
+    for (const bool wide : {false, true}) {
+      SCOPED_TRACE(std::string(e.name) + (wide ? " in UTF-16" : " in UTF-8"));
+      ScratchFolder marked;
+      const auto mark = [&](const std::string& text) { return wide ? utf16(text) : "\xef\xbb\xbf" + text; };
+      marked.Write(e.input, mark(e.valid));
+      if (beta_prior) marked.Write(parameter_file, mark(parameters));
+      const ProgramResult run = RunIn(e, marked);
+      EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+      EXPECT_EQ(marked.Read(e.output), plain.Read(e.output));
+    }
   }
 }
 

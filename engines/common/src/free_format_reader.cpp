@@ -89,6 +89,58 @@ std::string NotRegular(mode_t mode) {
   return "is not a regular file";
 }
 
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// UTF-16 text (after its byte-order mark) as UTF-8; an unpaired surrogate or
+// a last odd byte becomes U+FFFD, which no value accepts.
+std::string Utf16ToUtf8(std::string_view bytes, bool little_endian) {
+  const auto unit = [&](std::size_t i) {
+    const auto first = static_cast<unsigned char>(bytes[i]), second = static_cast<unsigned char>(bytes[i + 1]);
+    return static_cast<char32_t>(little_endian ? first | second << 8 : first << 8 | second);
+  };
+  std::string out;
+  out.reserve(bytes.size());
+  std::size_t i = 0;
+  for (; i + 1 < bytes.size(); i += 2) {
+    char32_t c = unit(i);
+    if (c >= 0xD800 && c <= 0xDBFF && i + 3 < bytes.size() && unit(i + 2) >= 0xDC00 && unit(i + 2) <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+      i += 2;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    AppendUtf8(out, c);
+  }
+  if (i < bytes.size()) AppendUtf8(out, 0xFFFD);
+  return out;
+}
+
+// The text as the editor that wrote a byte-order mark meant it: UTF-8 without
+// its mark; UTF-16 (little- or big-endian) turned into UTF-8.
+std::string WithoutByteOrderMark(std::string text) {
+  const std::string_view view(text);
+  if (view.starts_with("\xEF\xBB\xBF")) return text.substr(3);
+  if (view.starts_with("\xFF\xFE")) return Utf16ToUtf8(view.substr(2), true);
+  if (view.starts_with("\xFE\xFF")) return Utf16ToUtf8(view.substr(2), false);
+  return text;
+}
+
 }  // namespace
 
 FreeFormatReader FreeFormatReader::Open(const std::filesystem::path& path, std::string display_name) {
@@ -119,7 +171,7 @@ FreeFormatReader FreeFormatReader::Open(const std::filesystem::path& path, std::
 }
 
 FreeFormatReader::FreeFormatReader(std::string display_name, std::string text)
-    : name_(std::move(display_name)), text_(std::move(text)) {}
+    : name_(std::move(display_name)), text_(WithoutByteOrderMark(std::move(text))) {}
 
 void FreeFormatReader::StartStatement() {
   // A comma before the first value of a statement stands for an empty value.

@@ -129,6 +129,50 @@ TEST(FreeFormatReader, ReadsTheSameInACommaLocale) {
   EXPECT_EQ(read, (std::vector<double>{0.05, 0.15, 2}));
 }
 
+// A byte-order mark at the start of the file is read as the editor that
+// wrote it meant: UTF-8 without it, UTF-16 of either byte order as its
+// characters. Anywhere else it is no part of a number, and the message shows it.
+TEST(FreeFormatReader, ByteOrderMarkAtTheStartIsReadAsMeant) {
+  const auto utf16 = [](std::string_view ascii, bool little_endian) {
+    std::string out = little_endian ? "\xff\xfe" : "\xfe\xff";
+    for (const char c : ascii) {
+      out += little_endian ? c : '\0';
+      out += little_endian ? '\0' : c;
+    }
+    return out;
+  };
+  const std::string plain = " 0 30000 1000 \r\n .95 -.5 0 \r\n 1 1 \r\n";
+  for (const std::string& text : {"\xef\xbb\xbf" + plain, utf16(plain, true), utf16(plain, false)}) {
+    const Layout l = ReadLayout(text);
+    EXPECT_EQ(l.mcx, 30000);
+    EXPECT_EQ(l.tp2, -0.5);
+    EXPECT_EQ(l.b, 1);
+  }
+  std::string unpaired = utf16("0 1 X2\n", true);
+  unpaired[10] = '\x00';
+  unpaired[11] = '\xd8';
+  const struct {
+    std::string text;
+    std::string message;
+  } bad[] = {
+      {" \xef\xbb\xbf" "0 1 2\n", R"(hinput.txt: line 1: "\xEF\xBB\xBF0" is not a whole number)"},
+      {"\xef\xbb\xbf\xef\xbb\xbf" "0 1 2\n", R"(hinput.txt: line 1: "\xEF\xBB\xBF0" is not a whole number)"},
+      {"0 1\xc2\xa0" "2 3\n", R"(hinput.txt: line 1: "1\xC2\xA02" is not a whole number)"},
+      // A last odd byte and an unpaired surrogate stand for U+FFFD.
+      {utf16("0 1 2\n", true).substr(0, 7), "hinput.txt: line 1: \"\xef\xbf\xbd\" is not a whole number"},
+      {unpaired, "hinput.txt: line 1: \"\xef\xbf\xbd" "2\" is not a whole number"},
+  };
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c.message);
+    try {
+      ReadLayout(c.text);
+      ADD_FAILURE() << "no error";
+    } catch (const EngineError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+}
+
 TEST(FreeFormatReader, SinglePrecisionValuesAreRoundedOnInput) {
   FreeFormatReader reader("x.txt", "0.1 0.95\n");
   float a = 0, b = 0;
@@ -161,7 +205,7 @@ TEST(FreeFormatReader, BadInputIsAnErrorNamingFileAndLine) {
       {"hex", "0 1 2\n0x1p3 1 1\n1 1\n", "hinput.txt: line 2: \"0x1p3\" is not a number"},
       {"bare sign", "0 - 2\n", "hinput.txt: line 1: \"-\" is not a whole number"},
       {"exponent without digits", "0 1 2\n1e 1 1\n1 1\n", "hinput.txt: line 2: \"1e\" is not a number"},
-      {"binary bytes shown safely", "0 1 \x01\xff\n", "hinput.txt: line 1: \"??\" is not a whole number"},
+      {"binary bytes shown safely", "0 1 \x01\xff\n", R"(hinput.txt: line 1: "\x01\xFF" is not a whole number)"},
       {"value on a later line", "0 1\n\n\nx\n", "hinput.txt: line 4: \"x\" is not a whole number"},
   };
   for (const auto& c : cases) {

@@ -11,7 +11,9 @@
 // file that ends early are EngineErrors naming the file (and the line). So is
 // a statement of reals whose last line holds a comma between two digits and
 // more values than it reads: a value written with a decimal comma ("0,05")
-// would otherwise read as two. Parsing does not depend on the locale.
+// would otherwise read as two. Parsing does not depend on the locale. A file
+// that starts with a byte-order mark is read as its editor meant it: UTF-8
+// without the mark, UTF-16 (either byte order) as its characters.
 #include <cstdint>
 #include <filesystem>
 #include <string>
