@@ -135,6 +135,28 @@ void ExpectRefused(const Engine& e, const ScratchFolder& dir, const ProgramResul
   EXPECT_EQ(dir.Listing(), listing);
 }
 
+// An input, with the Beta-prior engines' parameter file when given, that the
+// engine refuses with `message`.
+struct RefusedInput {
+  const char* engine;
+  std::string input;
+  std::string message;
+  std::string parameters = "";
+};
+
+void ExpectEachRefused(const std::vector<RefusedInput>& cases) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const Engine& e = Named(c.engine);
+    ScratchFolder dir;
+    dir.Write(e.input, c.input);
+    dir.Write(e.output, "old\r\n");
+    if (!c.parameters.empty())
+      dir.Write(c.engine == std::string("QKV2") ? "QKVinpar.txt" : "ZWGinpar.txt", c.parameters);
+    ExpectRefused(e, dir, RunIn(e, dir), c.message);
+  }
+}
+
 // Input files that are not regular files, or far larger than any input, are
 // refused at once: a named pipe without a writer, a link to an endless
 // device, a directory, a file beyond the size limit. The parameter file of
@@ -260,12 +282,7 @@ TEST(EnginePrograms, InputsWithoutMeaningOrBeyondTheBudgetAreRefused) {
   const std::string hypergeometric = kPriorLines + " .1 .9 .75 \r\n";
   const std::string budget = "the run would take about ";
   const std::string beyond = " steps, more than the 1e+12 an engine takes on; reduce ";
-  const struct {
-    const char* engine;
-    std::string input;
-    std::string message;
-    std::string parameters = "";  // the Beta-prior engines' parameter file
-  } cases[] = {
+  ExpectEachRefused({
       {"tovrel4", " 0 2000 20 \r\n" + hypergeometric + " 5 4 1 \r\n 0 \r\n",
        "hinput.txt: line 7: the first sample size, 5, exceeds the last, 4"},
       {"tovrel4a", " 0 2000 20 1 \r\n" + hypergeometric + " 20 1 1 \r\n 0 \r\n",
@@ -317,17 +334,7 @@ TEST(EnginePrograms, InputsWithoutMeaningOrBeyondTheBudgetAreRefused) {
        "binput.txt: " + budget + "1.2e+12" + beyond + "the kept Gibbs rounds MC (line 1)"},
       {"mastik1a", " 0 500 10000000 10000000 1 \r\n" + kPriorLines + lines6 + " 1 60000 1 \r\n",
        "binputa.txt: " + budget + "1.2e+12" + beyond + "the range of sample sizes (line 7)"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.message);
-    const Engine& e = Named(c.engine);
-    ScratchFolder dir;
-    dir.Write(e.input, c.input);
-    dir.Write(e.output, "old\r\n");
-    if (!c.parameters.empty())
-      dir.Write(c.engine == std::string("QKV2") ? "QKVinpar.txt" : "ZWGinpar.txt", c.parameters);
-    ExpectRefused(e, dir, RunIn(e, dir), c.message);
-  }
+  });
 }
 
 // Reals typed with decimal commas ("0,05 0,95 0,95") are refused by every
@@ -338,12 +345,7 @@ TEST(EnginePrograms, DecimalCommasAreRefused) {
   const std::string hypergeometric = kPriorLines + " 0,05 0,95 0,95 \r\n";
   const std::string refused = "\" has a decimal comma, which would read as two values; write the decimal separator "
                               "as a period";
-  const struct {
-    const char* engine;
-    std::string input;
-    std::string message;
-    std::string parameters = "";  // the Beta-prior engines' parameter file
-  } cases[] = {
+  ExpectEachRefused({
       {"tovrel4", " 0 2000 20 \r\n" + hypergeometric + " 1 20 1 \r\n 0 \r\n", "hinput.txt: line 6: \"0,05" + refused},
       {"tovrel4a", " 0 2000 20 1 \r\n" + hypergeometric + " 1 20 1 \r\n 0 \r\n",
        "hinputa.txt: line 6: \"0,05" + refused},
@@ -357,16 +359,7 @@ TEST(EnginePrograms, DecimalCommasAreRefused) {
       {"QKV2", " 0,95 0 0,8 0,9 0 0 0 \r\n", "QKVinput.txt: line 1: \"0,95" + refused},
       {"ZWG2", " 0,95 0 0,8 0,9 0 0 0 1 \r\n", "ZWGinput.txt: line 1: \"0,95" + refused},
       {"ZWG2", Named("ZWG2").valid, "ZWGinpar.txt: line 1: \"0,000000001" + refused, " 100001 0,000000001 101 200 \r\n"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.message);
-    const Engine& e = Named(c.engine);
-    ScratchFolder dir;
-    dir.Write(e.input, c.input);
-    dir.Write(e.output, "old\r\n");
-    if (!c.parameters.empty()) dir.Write("ZWGinpar.txt", c.parameters);
-    ExpectRefused(e, dir, RunIn(e, dir), c.message);
-  }
+  });
 }
 
 // A fit whose bisection runs out of steps before it meets its tolerance is no

@@ -29,6 +29,16 @@ Layout ReadLayout(const std::string& text) {
   return l;
 }
 
+// The message of reading the layout from `text`, or "no error".
+std::string LayoutError(const std::string& text) {
+  try {
+    ReadLayout(text);
+  } catch (const EngineError& e) {
+    return e.what();
+  }
+  return "no error";
+}
+
 struct GoodCase {
   const char* name;
   const char* text;
@@ -164,12 +174,7 @@ TEST(FreeFormatReader, ByteOrderMarkAtTheStartIsReadAsMeant) {
   };
   for (const auto& c : bad) {
     SCOPED_TRACE(c.message);
-    try {
-      ReadLayout(c.text);
-      ADD_FAILURE() << "no error";
-    } catch (const EngineError& e) {
-      EXPECT_EQ(std::string(e.what()), c.message);
-    }
+    EXPECT_EQ(LayoutError(c.text), c.message);
   }
 }
 
@@ -210,12 +215,7 @@ TEST(FreeFormatReader, BadInputIsAnErrorNamingFileAndLine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    try {
-      ReadLayout(c.text);
-      ADD_FAILURE() << "no error";
-    } catch (const EngineError& e) {
-      EXPECT_EQ(std::string(e.what()), c.message);
-    }
+    EXPECT_EQ(LayoutError(c.text), c.message);
   }
 }
 
