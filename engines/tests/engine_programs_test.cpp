@@ -1,6 +1,7 @@
 // End-to-end: every built engine program, run as the front-ends run it (bare,
 // in a directory of its own), against what its callers and its host do to it.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -426,7 +427,10 @@ TEST(EnginePrograms, FailedWritesKeepTheOldOutputAndLeaveNothingPartial) {
   ScratchFolder dir;
   const std::filesystem::path disk = dir.Path() / "disk";
   std::filesystem::create_directory(disk);
-  if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0) {
+  // In a mount namespace of this test's own, so the file system goes with it
+  // and the machine's mounts are never touched.
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0) {
     GTEST_SKIP() << "cannot mount a small file system here: " << std::strerror(errno);
   }
   struct Unmount {
