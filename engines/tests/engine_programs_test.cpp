@@ -1,8 +1,15 @@
 // End-to-end: every built engine program, run as the front-ends run it (bare,
 // in a directory of its own), against what its callers and its host do to it.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 
 #include <algorithm>
 #include <filesystem>
@@ -129,6 +136,28 @@ void ExpectRefused(const Engine& e, const ScratchFolder& dir, const ProgramResul
   EXPECT_EQ(dir.Listing(), listing);
 }
 
+// An input, with the Beta-prior engines' parameter file when given, that the
+// engine refuses with `message`.
+struct RefusedInput {
+  const char* engine;
+  std::string input;
+  std::string message;
+  std::string parameters = "";
+};
+
+void ExpectEachRefused(const std::vector<RefusedInput>& cases) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const Engine& e = Named(c.engine);
+    ScratchFolder dir;
+    dir.Write(e.input, c.input);
+    dir.Write(e.output, "old\r\n");
+    if (!c.parameters.empty())
+      dir.Write(c.engine == std::string("QKV2") ? "QKVinpar.txt" : "ZWGinpar.txt", c.parameters);
+    ExpectRefused(e, dir, RunIn(e, dir), c.message);
+  }
+}
+
 // Input files that are not regular files, or far larger than any input, are
 // refused at once: a named pipe without a writer, a link to an endless
 // device, a directory, a file beyond the size limit. The parameter file of
@@ -173,10 +202,10 @@ TEST(EnginePrograms, InputThatIsNoRegularFileIsRefusedAtOnce) {
 
 // A binary or foreign file: the message quotes at most 40 characters of the
 // offending text, with its control characters and the bytes that are not
-// UTF-8 replaced, so nothing raw reaches the terminal.
+// UTF-8 escaped, so nothing raw or invisible reaches the terminal.
 TEST(EnginePrograms, MessagesQuoteFileTextSafely) {
   const std::string text = "\x1b[31mred\xff\xc3\xa9\x07" + std::string(60, 'x') + " 1 2 3\r\n";
-  const std::string shown = "\"?[31mred?\xc3\xa9?" + std::string(29, 'x') + "...\"";
+  const std::string shown = R"("\x1B[31mred\xFF)" "\xc3\xa9" R"(\x07)" + std::string(29, 'x') + "...\"";
   for (const Engine& e : Engines()) {
     SCOPED_TRACE(e.name);
     ScratchFolder dir;
@@ -186,6 +215,35 @@ TEST(EnginePrograms, MessagesQuoteFileTextSafely) {
     const bool real = e.name == std::string("QKV2") || e.name == std::string("ZWG2");
     ExpectRefused(e, dir, run,
                   std::string(e.input) + ": line 1: " + shown + (real ? " is not a number" : " is not a whole number"));
+  }
+}
+
+// An input or parameter file saved with a byte-order mark (UTF-8, or UTF-16
+// as some editors write "Unicode" text) gives the output of the plain file.
+TEST(EnginePrograms, ByteOrderMarkIsReadAsTheEditorMeantIt) {
+  const auto utf16 = [](const std::string& text) {
+    std::string out = "\xff\xfe";
+    for (const char c : text) out += std::string{c, '\0'};
+    return out;
+  };
+  const std::string parameters = " 100001 1E-9 101 200 \r\n";
+  for (const Engine& e : Engines()) {
+    const bool beta_prior = e.name == std::string("QKV2") || e.name == std::string("ZWG2");
+    const std::string parameter_file = e.name == std::string("QKV2") ? "QKVinpar.txt" : "ZWGinpar.txt";
+    ScratchFolder plain;
+    plain.Write(e.input, e.valid);
+    if (beta_prior) plain.Write(parameter_file, parameters);
+    ASSERT_EQ(RunIn(e, plain).exit_status, 0);
+    for (const bool wide : {false, true}) {
+      SCOPED_TRACE(std::string(e.name) + (wide ? " in UTF-16" : " in UTF-8"));
+      ScratchFolder marked;
+      const auto mark = [&](const std::string& text) { return wide ? utf16(text) : "\xef\xbb\xbf" + text; };
+      marked.Write(e.input, mark(e.valid));
+      if (beta_prior) marked.Write(parameter_file, mark(parameters));
+      const ProgramResult run = RunIn(e, marked);
+      EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+      EXPECT_EQ(marked.Read(e.output), plain.Read(e.output));
+    }
   }
 }
 
@@ -225,12 +283,7 @@ TEST(EnginePrograms, InputsWithoutMeaningOrBeyondTheBudgetAreRefused) {
   const std::string hypergeometric = kPriorLines + " .1 .9 .75 \r\n";
   const std::string budget = "the run would take about ";
   const std::string beyond = " steps, more than the 1e+12 an engine takes on; reduce ";
-  const struct {
-    const char* engine;
-    std::string input;
-    std::string message;
-    std::string parameters = "";  // the Beta-prior engines' parameter file
-  } cases[] = {
+  ExpectEachRefused({
       {"tovrel4", " 0 2000 20 \r\n" + hypergeometric + " 5 4 1 \r\n 0 \r\n",
        "hinput.txt: line 7: the first sample size, 5, exceeds the last, 4"},
       {"tovrel4a", " 0 2000 20 1 \r\n" + hypergeometric + " 20 1 1 \r\n 0 \r\n",
@@ -282,17 +335,32 @@ TEST(EnginePrograms, InputsWithoutMeaningOrBeyondTheBudgetAreRefused) {
        "binput.txt: " + budget + "1.2e+12" + beyond + "the kept Gibbs rounds MC (line 1)"},
       {"mastik1a", " 0 500 10000000 10000000 1 \r\n" + kPriorLines + lines6 + " 1 60000 1 \r\n",
        "binputa.txt: " + budget + "1.2e+12" + beyond + "the range of sample sizes (line 7)"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.message);
-    const Engine& e = Named(c.engine);
-    ScratchFolder dir;
-    dir.Write(e.input, c.input);
-    dir.Write(e.output, "old\r\n");
-    if (!c.parameters.empty())
-      dir.Write(c.engine == std::string("QKV2") ? "QKVinpar.txt" : "ZWGinpar.txt", c.parameters);
-    ExpectRefused(e, dir, RunIn(e, dir), c.message);
-  }
+  });
+}
+
+// Reals typed with decimal commas ("0,05 0,95 0,95") are refused by every
+// engine, naming the line and the field, instead of being read as further
+// values and giving a meaningless result.
+TEST(EnginePrograms, DecimalCommasAreRefused) {
+  const std::string lines6 = " 0,1 0,9 0,6 \r\n";
+  const std::string hypergeometric = kPriorLines + " 0,05 0,95 0,95 \r\n";
+  const std::string refused = "\" has a decimal comma, which would read as two values; write the decimal separator "
+                              "as a period";
+  ExpectEachRefused({
+      {"tovrel4", " 0 2000 20 \r\n" + hypergeometric + " 1 20 1 \r\n 0 \r\n", "hinput.txt: line 6: \"0,05" + refused},
+      {"tovrel4a", " 0 2000 20 1 \r\n" + hypergeometric + " 1 20 1 \r\n 0 \r\n",
+       "hinputa.txt: line 6: \"0,05" + refused},
+      {"mastik1", " 0 500 500 100 \r\n" + kPriorLines + lines6 + " 30 50 4 \r\n", "binput.txt: line 6: \"0,1" + refused},
+      {"mastik1a", " 0 500 500 100 1 \r\n" + kPriorLines + lines6 + " 1 60 1 \r\n",
+       "binputa.txt: line 6: \"0,1" + refused},
+      {"wendo1", " 0 2000 \r\n 0 0 1 \r\n 1 1 \r\n 90 10 \r\n 95 5 \r\n .1 .9 0,6 \r\n 1 400 1 \r\n",
+       "ninput.txt: line 6: \"0,6" + refused},
+      {"kiv2", " 0 0 \r\n 1 1 \r\n 90 10 \r\n 99 1 \r\n 100 30 2 0,05 0,95 0 \r\n",
+       "bhinput.txt: line 5: \"0,05" + refused},
+      {"QKV2", " 0,95 0 0,8 0,9 0 0 0 \r\n", "QKVinput.txt: line 1: \"0,95" + refused},
+      {"ZWG2", " 0,95 0 0,8 0,9 0 0 0 1 \r\n", "ZWGinput.txt: line 1: \"0,95" + refused},
+      {"ZWG2", Named("ZWG2").valid, "ZWGinpar.txt: line 1: \"0,000000001" + refused, " 100001 0,000000001 101 200 \r\n"},
+  });
 }
 
 // A fit whose bisection runs out of steps before it meets its tolerance is no
@@ -338,6 +406,85 @@ TEST(EnginePrograms, ThreadCountChangesNoOutput) {
                     "the environment variable ENGINE_THREADS must be a whole number from 1 to 1024");
     }
   }
+}
+
+// A write that fails, whatever the reason, is the one message line, and the
+// old output stays with nothing partial beside it: the file-size limit
+// (ulimit -f, which would otherwise kill the engine with SIGXFSZ) and a full
+// disk (a small tmpfs; skipped where mounting is not permitted).
+TEST(EnginePrograms, FailedWritesKeepTheOldOutputAndLeaveNothingPartial) {
+  for (const Engine& e : Engines()) {
+    SCOPED_TRACE(e.name);
+    ScratchFolder dir;
+    dir.Write(e.input, e.valid);
+    dir.Write(e.output, "old\r\n");
+    ProgramOptions options;
+    options.time_limit_seconds = 120;
+    options.limits = {{RLIMIT_FSIZE, 10}};  // below every engine's output
+    ExpectRefused(e, dir, RunProgram(e.program, dir.Path(), options),
+                  std::string(e.output) + ": cannot be written (File too large)");
+  }
+  ScratchFolder dir;
+  const std::filesystem::path disk = dir.Path() / "disk";
+  std::filesystem::create_directory(disk);
+  // In a mount namespace of this test's own, so the file system goes with it
+  // and the machine's mounts are never touched.
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0) {
+    GTEST_SKIP() << "cannot mount a small file system here: " << std::strerror(errno);
+  }
+  struct Unmount {
+    std::filesystem::path path;
+    ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+  } const unmount{disk};
+  for (const Engine& e : Engines()) {
+    SCOPED_TRACE(e.name);
+    for (const auto& entry : std::filesystem::directory_iterator(disk)) std::filesystem::remove(entry);
+    {
+      std::ofstream(disk / e.input, std::ios::binary) << e.valid;
+      std::ofstream(disk / e.output, std::ios::binary) << "old\r\n";
+      // Fill the disk to its last byte.
+      std::ofstream filler(disk / "filler", std::ios::binary);
+      const std::string block(512, 'x');
+      for (int i = 0; i < 1000 && filler.write(block.data(), block.size()); ++i) filler.flush();
+    }
+    std::string listing;
+    for (const auto& entry : std::filesystem::directory_iterator(disk)) listing += entry.path().filename().string() + "\n";
+    ProgramOptions options;
+    options.time_limit_seconds = 120;
+    const ProgramResult run = RunProgram(e.program, disk, options);
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.standard_error, std::string(e.name) + ": " + e.output + ": cannot be written (No space left on device)\n");
+    std::ifstream old(disk / e.output, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "old\r\n");
+    std::string after;
+    for (const auto& entry : std::filesystem::directory_iterator(disk)) after += entry.path().filename().string() + "\n";
+    EXPECT_EQ(after, listing);
+  }
+}
+
+// Threads that cannot be made (an address-space limit too small for the
+// stacks of 1,024 threads, as a container's process limit would do) leave the
+// work to the threads that could be made: the same output as on one thread.
+TEST(EnginePrograms, RunOnTheThreadsThatCouldBeMade) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+#else
+  for (const char* name : {"tovrel4", "tovrel4a", "mastik1"}) {
+    SCOPED_TRACE(name);
+    const Engine& e = Named(name);
+    ScratchFolder one, limited;
+    for (const ScratchFolder* dir : {&one, &limited}) dir->Write(e.input, e.valid);
+    ASSERT_EQ(RunIn(e, one, {"ENGINE_THREADS=1"}).exit_status, 0);
+    ProgramOptions options;
+    options.environment = {"ENGINE_THREADS=1024"};
+    options.time_limit_seconds = 120;
+    options.limits = {{RLIMIT_AS, 300ull << 20}};
+    const ProgramResult run = RunProgram(e.program, limited.Path(), options);
+    EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+    EXPECT_EQ(limited.Read(e.output), one.Read(e.output));
+  }
+#endif
 }
 
 }  // namespace

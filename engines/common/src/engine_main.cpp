@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -34,6 +35,10 @@ void PrintFailure(std::string_view program, std::string_view message) {
 }  // namespace
 
 int RunEngine(std::string_view program, const std::function<void()>& body) noexcept {
+  // A write beyond the file-size limit (ulimit -f) fails with EFBIG and is
+  // reported like any other failed write, instead of killing the engine
+  // midway with its temporary file left behind.
+  std::signal(SIGXFSZ, SIG_IGN);
   try {
     WorkerThreads();  // a malformed ENGINE_THREADS fails every engine alike
     body();
@@ -102,6 +107,10 @@ void WriteOutputFile(const std::filesystem::path& path, std::string_view text) {
     }
     done += static_cast<std::size_t>(wrote);
   }
+  // Written through to the disk before it replaces anything: a full disk or
+  // a failing device shows here at the latest (a file system without the
+  // call, EINVAL, has nothing to flush).
+  if (::fsync(fd) != 0 && errno != EINVAL) give_up("cannot be written");
   const int closed = ::close(fd);
   fd = -1;
   if (closed != 0) give_up("cannot be written");

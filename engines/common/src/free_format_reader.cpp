@@ -89,6 +89,58 @@ std::string NotRegular(mode_t mode) {
   return "is not a regular file";
 }
 
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// UTF-16 text (after its byte-order mark) as UTF-8; an unpaired surrogate or
+// a last odd byte becomes U+FFFD, which no value accepts.
+std::string Utf16ToUtf8(std::string_view bytes, bool little_endian) {
+  const auto unit = [&](std::size_t i) {
+    const auto first = static_cast<unsigned char>(bytes[i]), second = static_cast<unsigned char>(bytes[i + 1]);
+    return static_cast<char32_t>(little_endian ? first | second << 8 : first << 8 | second);
+  };
+  std::string out;
+  out.reserve(bytes.size());
+  std::size_t i = 0;
+  for (; i + 1 < bytes.size(); i += 2) {
+    char32_t c = unit(i);
+    if (c >= 0xD800 && c <= 0xDBFF && i + 3 < bytes.size() && unit(i + 2) >= 0xDC00 && unit(i + 2) <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+      i += 2;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    AppendUtf8(out, c);
+  }
+  if (i < bytes.size()) AppendUtf8(out, 0xFFFD);
+  return out;
+}
+
+// The text as the editor that wrote a byte-order mark meant it: UTF-8 without
+// its mark; UTF-16 (little- or big-endian) turned into UTF-8.
+std::string WithoutByteOrderMark(std::string text) {
+  const std::string_view view(text);
+  if (view.starts_with("\xEF\xBB\xBF")) return text.substr(3);
+  if (view.starts_with("\xFF\xFE")) return Utf16ToUtf8(view.substr(2), true);
+  if (view.starts_with("\xFE\xFF")) return Utf16ToUtf8(view.substr(2), false);
+  return text;
+}
+
 }  // namespace
 
 FreeFormatReader FreeFormatReader::Open(const std::filesystem::path& path, std::string display_name) {
@@ -119,20 +171,46 @@ FreeFormatReader FreeFormatReader::Open(const std::filesystem::path& path, std::
 }
 
 FreeFormatReader::FreeFormatReader(std::string display_name, std::string text)
-    : name_(std::move(display_name)), text_(std::move(text)) {}
+    : name_(std::move(display_name)), text_(WithoutByteOrderMark(std::move(text))) {}
 
 void FreeFormatReader::StartStatement() {
   // A comma before the first value of a statement stands for an empty value.
   pending_comma_ = true;
   item_line_ = line_;
+  read_real_ = false;
 }
 
 void FreeFormatReader::EndStatement() {
+  if (read_real_) RefuseDecimalCommas();
   // Skip what is left on the line of the statement's last value.
   while (pos_ < text_.size() && text_[pos_] != '\n') ++pos_;
   if (pos_ < text_.size()) {
     ++pos_;
     ++line_;
+  }
+}
+
+// A comma between two digits separates two values ("0,5" is 0 and 5), so a
+// line of reals written with decimal commas holds more values than its
+// statement reads. A statement of reals whose last line has such a comma and
+// values left unread is refused, naming the first such field, instead of
+// reading fractions as further values.
+void FreeFormatReader::RefuseDecimalCommas() {
+  std::size_t end = pos_;
+  bool values_left = false;
+  for (; end < text_.size() && text_[end] != '\n'; ++end) {
+    if (!IsBlank(text_[end]) && text_[end] != ',') values_left = true;
+  }
+  if (!values_left) return;
+  std::size_t start = pos_;
+  while (start > 0 && text_[start - 1] != '\n') --start;
+  for (std::size_t comma = start + 1; comma + 1 < end; ++comma) {
+    if (text_[comma] != ',' || !IsDigit(text_[comma - 1]) || !IsDigit(text_[comma + 1])) continue;
+    std::size_t first = comma, last = comma + 1;
+    while (first > start && !EndsItem(text_[first - 1])) --first;
+    while (last < end && !EndsItem(text_[last])) ++last;
+    Fail(std::string_view(text_).substr(first, last - first),
+         "has a decimal comma, which would read as two values; write the decimal separator as a period");
   }
 }
 
@@ -184,6 +262,7 @@ void FreeFormatReader::Take(int& value) {
 template <typename Real>
 Real FreeFormatReader::TakeReal(const char* range) {
   const std::string_view item = NextItem();
+  read_real_ = true;
   std::string normalised;
   if (!NormaliseReal(item, normalised)) Fail(item, "is not a number");
   Real parsed = 0;

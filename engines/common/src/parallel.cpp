@@ -7,8 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -23,12 +26,23 @@ constexpr double kThreadWorthyWork = 2e5;
 
 thread_local bool inside_pool_work = false;
 
+// Threads StartThreads may still make (negative: no limit); set by tests only.
+std::atomic<int> threads_left_for_testing{-1};
+
+// The next thread, unless the test limit is used up.
+bool MayStartThread() {
+  int left = threads_left_for_testing.load();
+  while (left >= 0) {
+    if (left == 0) return false;
+    if (threads_left_for_testing.compare_exchange_weak(left, left - 1)) return true;
+  }
+  return true;
+}
+
 class WorkerPool {
  public:
-  WorkerPool() {
-    const unsigned threads = WorkerThreads();
-    for (unsigned t = 1; t < threads; ++t) workers_.emplace_back([this] { WorkerLoop(); });
-  }
+  // The workers that could be made: with none, every job runs on its caller.
+  WorkerPool() : workers_(StartThreads(WorkerThreads() - 1, [this] { WorkerLoop(); })) {}
 
   ~WorkerPool() {
     {
@@ -89,10 +103,10 @@ class WorkerPool {
     inside_pool_work = false;
   }
 
+  // Declared before workers_: the workers use them from their start.
   std::mutex job_mutex_;  // one job at a time
   std::mutex mutex_;
   std::condition_variable wake_, done_;
-  std::vector<std::thread> workers_;
   const std::function<void(int)>* body_ = nullptr;
   int count_ = 0;
   std::atomic<int> next_{0};
@@ -100,9 +114,59 @@ class WorkerPool {
   std::uint64_t generation_ = 0;
   bool stopping_ = false;
   std::exception_ptr error_;
+  std::vector<std::thread> workers_;
 };
 
 }  // namespace
+
+std::vector<std::thread> StartThreads(unsigned count, const std::function<void()>& work) {
+  // Each thread waits at a gate until every thread that could be made is
+  // made. When one could not be (EAGAIN at a process or address-space
+  // limit), the process stands at its limit: half of the threads made leave
+  // at once, so that their stacks give the work room to allocate.
+  struct Gate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    std::size_t keep = 0;
+  };
+  const auto gate = std::make_shared<Gate>();
+  const auto job = std::make_shared<const std::function<void()>>(work);
+  std::vector<std::thread> threads;
+  bool refused = false;
+  try {
+    threads.reserve(count);
+    for (unsigned t = 0; t < count; ++t) {
+      if (!MayStartThread()) {
+        refused = true;
+        break;
+      }
+      threads.emplace_back([gate, job, t] {
+        std::unique_lock<std::mutex> lock(gate->mutex);
+        gate->opened.wait(lock, [&] { return gate->open; });
+        const bool kept = t < gate->keep;
+        lock.unlock();
+        if (kept) (*job)();
+      });
+    }
+  } catch (const std::system_error&) {
+    refused = true;
+  } catch (const std::bad_alloc&) {
+    refused = true;
+  }
+  const std::size_t keep = refused ? threads.size() / 2 : threads.size();
+  {
+    std::lock_guard<std::mutex> lock(gate->mutex);
+    gate->keep = keep;
+    gate->open = true;
+  }
+  gate->opened.notify_all();
+  for (std::size_t t = keep; t < threads.size(); ++t) threads[t].join();
+  threads.resize(keep);
+  return threads;
+}
+
+void LimitThreadsForTesting(int made) { threads_left_for_testing = made; }
 
 unsigned WorkerThreads() {
   if (const char* text = std::getenv(kThreadsVariable)) {

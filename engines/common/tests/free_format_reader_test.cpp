@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
+#include <vector>
 
 #include "engines/engine_error.h"
 
@@ -25,6 +27,16 @@ Layout ReadLayout(const std::string& text) {
   reader.Read(l.tp1, l.tp2, l.tdens);
   reader.Read(l.a, l.b);
   return l;
+}
+
+// The message of reading the layout from `text`, or "no error".
+std::string LayoutError(const std::string& text) {
+  try {
+    ReadLayout(text);
+  } catch (const EngineError& e) {
+    return e.what();
+  }
+  return "no error";
 }
 
 struct GoodCase {
@@ -68,6 +80,104 @@ TEST(FreeFormatReader, CommaIsASeparatorNeverADecimalPoint) {
   EXPECT_EQ(second, 5.0);
 }
 
+// One statement of `count` reals (1 to 3) read from `text`.
+std::vector<double> ReadReals(const std::string& text, int count) {
+  FreeFormatReader reader("hinput.txt", text);
+  std::vector<double> v(3, -1);
+  if (count == 1) reader.Read(v[0]);
+  if (count == 2) reader.Read(v[0], v[1]);
+  if (count == 3) reader.Read(v[0], v[1], v[2]);
+  v.resize(count);
+  return v;
+}
+
+// Reals written with decimal commas hold more values than their statement
+// reads: refused, naming the line and the field, not read as 0, 5, 0.
+TEST(FreeFormatReader, DecimalCommasAreRefusedNamingTheField) {
+  const std::string refused = "\" has a decimal comma, which would read as two values; write the decimal "
+                              "separator as a period";
+  const struct {
+    const char* text;
+    int count;
+    std::string message;  // empty: read as `values`
+    std::vector<double> values = {};
+  } cases[] = {
+      {" 0,05 0,95 0,95 \r\n", 3, "hinput.txt: line 1: \"0,05" + refused},
+      {"0,5\n", 1, "hinput.txt: line 1: \"0,5" + refused},
+      {"1 1,5\n", 2, "hinput.txt: line 1: \"1,5" + refused},
+      {"1\n0,95 0,95\n", 3, "hinput.txt: line 2: \"0,95" + refused},
+      {"1e-2,5 2 3 4\n", 3, "hinput.txt: line 1: \"1e-2,5" + refused},
+      // Commas between values, as the reading has always taken them.
+      {"0,5\n", 2, "", {0, 5}},
+      {"0.05,0.95,0.95\n", 3, "", {0.05, 0.95, 0.95}},
+      {".05, .95 ,.95, 7 junk\n", 3, "", {0.05, 0.95, 0.95}},
+      {"1,2\n3,4\n", 2, "", {1, 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      const std::vector<double> read = ReadReals(c.text, c.count);
+      EXPECT_EQ(c.message, "");
+      EXPECT_EQ(read, c.values);
+    } catch (const EngineError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+  // Whole numbers have no decimals: a comma there is always a separator.
+  FreeFormatReader reader("hinput.txt", "1,20,1,5\n");
+  int from = 0, to = 0, step = 0;
+  reader.Read(from, to, step);
+  EXPECT_EQ(to, 20);
+}
+
+// Reading takes a period as the decimal separator in every locale.
+TEST(FreeFormatReader, ReadsTheSameInACommaLocale) {
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no de_DE.UTF-8 locale here";
+  const std::vector<double> read = ReadReals("0.05 1.5E-1 2\n", 3);
+  std::setlocale(LC_ALL, before.c_str());
+  EXPECT_EQ(read, (std::vector<double>{0.05, 0.15, 2}));
+}
+
+// A byte-order mark at the start of the file is read as the editor that
+// wrote it meant: UTF-8 without it, UTF-16 of either byte order as its
+// characters. Anywhere else it is no part of a number, and the message shows it.
+TEST(FreeFormatReader, ByteOrderMarkAtTheStartIsReadAsMeant) {
+  const auto utf16 = [](std::string_view ascii, bool little_endian) {
+    std::string out = little_endian ? "\xff\xfe" : "\xfe\xff";
+    for (const char c : ascii) {
+      out += little_endian ? c : '\0';
+      out += little_endian ? '\0' : c;
+    }
+    return out;
+  };
+  const std::string plain = " 0 30000 1000 \r\n .95 -.5 0 \r\n 1 1 \r\n";
+  for (const std::string& text : {"\xef\xbb\xbf" + plain, utf16(plain, true), utf16(plain, false)}) {
+    const Layout l = ReadLayout(text);
+    EXPECT_EQ(l.mcx, 30000);
+    EXPECT_EQ(l.tp2, -0.5);
+    EXPECT_EQ(l.b, 1);
+  }
+  std::string unpaired = utf16("0 1 X2\n", true);
+  unpaired[10] = '\x00';
+  unpaired[11] = '\xd8';
+  const struct {
+    std::string text;
+    std::string message;
+  } bad[] = {
+      {" \xef\xbb\xbf" "0 1 2\n", R"(hinput.txt: line 1: "\xEF\xBB\xBF0" is not a whole number)"},
+      {"\xef\xbb\xbf\xef\xbb\xbf" "0 1 2\n", R"(hinput.txt: line 1: "\xEF\xBB\xBF0" is not a whole number)"},
+      {"0 1\xc2\xa0" "2 3\n", R"(hinput.txt: line 1: "1\xC2\xA02" is not a whole number)"},
+      // A last odd byte and an unpaired surrogate stand for U+FFFD.
+      {utf16("0 1 2\n", true).substr(0, 7), "hinput.txt: line 1: \"\xef\xbf\xbd\" is not a whole number"},
+      {unpaired, "hinput.txt: line 1: \"\xef\xbf\xbd" "2\" is not a whole number"},
+  };
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ(LayoutError(c.text), c.message);
+  }
+}
+
 TEST(FreeFormatReader, SinglePrecisionValuesAreRoundedOnInput) {
   FreeFormatReader reader("x.txt", "0.1 0.95\n");
   float a = 0, b = 0;
@@ -100,17 +210,12 @@ TEST(FreeFormatReader, BadInputIsAnErrorNamingFileAndLine) {
       {"hex", "0 1 2\n0x1p3 1 1\n1 1\n", "hinput.txt: line 2: \"0x1p3\" is not a number"},
       {"bare sign", "0 - 2\n", "hinput.txt: line 1: \"-\" is not a whole number"},
       {"exponent without digits", "0 1 2\n1e 1 1\n1 1\n", "hinput.txt: line 2: \"1e\" is not a number"},
-      {"binary bytes shown safely", "0 1 \x01\xff\n", "hinput.txt: line 1: \"??\" is not a whole number"},
+      {"binary bytes shown safely", "0 1 \x01\xff\n", R"(hinput.txt: line 1: "\x01\xFF" is not a whole number)"},
       {"value on a later line", "0 1\n\n\nx\n", "hinput.txt: line 4: \"x\" is not a whole number"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    try {
-      ReadLayout(c.text);
-      ADD_FAILURE() << "no error";
-    } catch (const EngineError& e) {
-      EXPECT_EQ(std::string(e.what()), c.message);
-    }
+    EXPECT_EQ(LayoutError(c.text), c.message);
   }
 }
 

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "engines/engine_error.h"
@@ -26,6 +28,41 @@ TEST(ParallelFor, RunsEveryIndexOnceAndPassesTheFirstError) {
     std::vector<int> nested(64, 0);
     ParallelFor(8, work, [&](int i) { ParallelFor(8, work, [&](int j) { nested[i * 8 + j] += 1; }); });
     EXPECT_EQ(nested, std::vector<int>(64, 1));
+  }
+}
+
+// Threads the system will not make (a process or address-space limit) leave
+// the work to those it made, down to the calling thread alone: every index
+// still runs once. Each case runs in a process of its own, so that the pool
+// is made under the limit.
+TEST(ParallelForDeathTest, RunsOnTheThreadsThatCouldBeMade) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (int made : {0, 1, 3}) {
+    SCOPED_TRACE(made);
+    EXPECT_EXIT(
+        {
+          ::setenv(kThreadsVariable, "8", 1);
+          LimitThreadsForTesting(made);
+          std::vector<int> runs(1000, 0);
+          ParallelFor(1000, 1e9, [&](int i) { ++runs[i]; });
+          std::_Exit(runs == std::vector<int>(1000, 1) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
+}
+
+TEST(StartThreads, GivesTheThreadsThatCouldBeMade) {
+  // {threads the system makes, threads returned}: all five, or half of those
+  // made once one is refused.
+  for (const auto& [made, kept] : {std::pair{-1, 5}, {5, 5}, {4, 2}, {3, 1}, {1, 0}, {0, 0}}) {
+    SCOPED_TRACE(made);
+    LimitThreadsForTesting(made);
+    std::atomic<int> ran{0};
+    std::vector<std::thread> threads = StartThreads(5, [&] { ++ran; });
+    LimitThreadsForTesting(-1);
+    EXPECT_EQ(threads.size(), static_cast<std::size_t>(kept));
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(ran, kept);
   }
 }
 

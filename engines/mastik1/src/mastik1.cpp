@@ -71,9 +71,8 @@ void RunChains(std::size_t count, unsigned threads, Body&& body) {
   // The calling thread takes chains too, so that one starts at once however
   // long the others wait for a processor.
   const unsigned workers = static_cast<unsigned>(std::min<std::size_t>(threads, count));
-  std::vector<std::thread> helpers;
-  helpers.reserve(workers > 0 ? workers - 1 : 0);
-  for (unsigned t = 1; t < workers; ++t) helpers.emplace_back(work);
+  // Helpers that cannot be made leave their chains to the threads there are.
+  std::vector<std::thread> helpers = StartThreads(workers > 0 ? workers - 1 : 0, work);
   work();
   for (auto& t : helpers) t.join();
   if (failure) std::rethrow_exception(failure);

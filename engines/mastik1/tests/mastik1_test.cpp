@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engines/engine_error.h"
+#include "engines/parallel.h"
 #include "engines/testing/program_run.h"
 
 namespace engines::mastik1 {
@@ -48,14 +49,21 @@ TEST(Mastik1Search, FreeHerdReachesTheTargetWithCutPointTwo) {
 
 TEST(Mastik1Search, SameSeedSameRowsOnAnyNumberOfThreads) {
   const Input input = Parse(Edit(kSearch, " 1     2000     1 ", " 30     50     4 "));
-  RandomSource one(3), four(3);
+  RandomSource one(3);
   const auto serial = SearchRows(input, one, 1);
-  const auto parallel = SearchRows(input, four, 4);
-  ASSERT_EQ(serial.size(), parallel.size());
-  for (std::size_t t = 0; t < serial.size(); ++t) {
-    EXPECT_EQ(serial[t].sample_size, parallel[t].sample_size);
-    EXPECT_EQ(serial[t].cut_point, parallel[t].cut_point);
-    EXPECT_EQ(serial[t].probability, parallel[t].probability);
+  // Four threads asked for; the system makes all, one helper, or none.
+  for (int made : {-1, 1, 0}) {
+    SCOPED_TRACE(made);
+    LimitThreadsForTesting(made);
+    RandomSource four(3);
+    const auto parallel = SearchRows(input, four, 4);
+    LimitThreadsForTesting(-1);
+    ASSERT_EQ(serial.size(), parallel.size());
+    for (std::size_t t = 0; t < serial.size(); ++t) {
+      EXPECT_EQ(serial[t].sample_size, parallel[t].sample_size);
+      EXPECT_EQ(serial[t].cut_point, parallel[t].cut_point);
+      EXPECT_EQ(serial[t].probability, parallel[t].probability);
+    }
   }
 }
 

@@ -24,11 +24,13 @@ std::string SystemProblem(std::string_view what);
 // Most characters of a file's text that a message quotes.
 inline constexpr std::size_t kQuotedCharacters = 40;
 
-// `text` made safe for one line on a terminal: blanks for tabs and line
-// breaks, "?" for every other control character (C0, DEL, C1, the Unicode
-// line separators and the bidirectional controls) and for every byte that is
-// not part of well-formed UTF-8; cut after `most` characters, with "..." when
-// anything was cut. Well-formed non-ASCII characters are kept.
+// `text` made safe and unambiguous for one line on a terminal: blanks for tabs
+// and line breaks; every byte of a character that shows nothing or only a
+// blank (controls, no-break and zero-width spaces, the byte-order mark, the
+// Unicode line separators and bidirectional controls, ...) and every byte that
+// is not part of well-formed UTF-8 written as \xHH ("\xEF\xBB\xBF"); other
+// characters kept. Cut after `most` characters of `text`, with "..." when
+// anything was cut. Text already made printable comes back unchanged.
 std::string PrintableText(std::string_view text, std::size_t most);
 
 }  // namespace engines

@@ -8,7 +8,12 @@
 // digits with an optional sign; reals may have a period as decimal separator
 // and an exponent (E or D): ".95", "-.5", "5E-04", "1.5D+2". Lines end in LF
 // or CR LF. Any value that does not parse, an empty value between commas and a
-// file that ends early are EngineErrors naming the file (and the line).
+// file that ends early are EngineErrors naming the file (and the line). So is
+// a statement of reals whose last line holds a comma between two digits and
+// more values than it reads: a value written with a decimal comma ("0,05")
+// would otherwise read as two. Parsing does not depend on the locale. A file
+// that starts with a byte-order mark is read as its editor meant it: UTF-8
+// without the mark, UTF-16 (either byte order) as its characters.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -45,6 +50,7 @@ class FreeFormatReader {
  private:
   void StartStatement();
   void EndStatement();
+  void RefuseDecimalCommas();
   std::string_view NextItem();
   void Take(int& value);
   void Take(double& value);
@@ -59,6 +65,7 @@ class FreeFormatReader {
   int line_ = 1;         // line of text_[pos_]
   int item_line_ = 1;    // line of the last item taken
   bool pending_comma_ = false;
+  bool read_real_ = false;  // the statement has read a real
 };
 
 }  // namespace engines

@@ -1,6 +1,8 @@
 #pragma once
 // Spreading independent pieces of work over the machine's cores.
 #include <functional>
+#include <thread>
+#include <vector>
 
 namespace engines {
 
@@ -20,5 +22,17 @@ unsigned WorkerThreads();
 // own results, so the outcome does not depend on the threads. The first
 // exception thrown by a body is rethrown here after every index has ended.
 void ParallelFor(int count, double work, const std::function<void(int)>& body);
+
+// Starts up to `count` threads, each running `work`, and returns them. A
+// process or address-space limit (a container's process limit on a machine
+// of many processors) may refuse threads: then half of those made are let go
+// before they start work, to leave the process room below its limit, and the
+// rest returned (perhaps none). The caller shares its work among the threads
+// it got and its own, and never fails for want of threads.
+std::vector<std::thread> StartThreads(unsigned count, const std::function<void()>& work);
+
+// For tests: StartThreads makes at most `made` more threads in this process
+// (negative: no limit), as if the system refused the rest.
+void LimitThreadsForTesting(int made);
 
 }  // namespace engines

@@ -49,7 +49,27 @@ ProgramResult RunProgram(const std::filesystem::path& program, const std::filesy
   std::string program_text = program.string();
   char* argv[] = {program_text.data(), nullptr};
   pid_t pid = 0;
-  const int spawned = ::posix_spawn(&pid, program_text.c_str(), &actions, nullptr, argv, envp.data());
+  int spawned = 0;
+  if (options.limits.empty()) {
+    spawned = ::posix_spawn(&pid, program_text.c_str(), &actions, nullptr, argv, envp.data());
+  } else {
+    // Limits need a child of our own: only async-signal-safe calls after fork.
+    pid = ::fork();
+    if (pid == 0) {
+      for (const auto& [resource, value] : options.limits) {
+        struct rlimit limit {};
+        ::getrlimit(resource, &limit);
+        limit.rlim_cur = static_cast<rlim_t>(value);
+        if (::setrlimit(resource, &limit) != 0) ::_exit(127);
+      }
+      if (::chdir(directory.c_str()) != 0 || ::dup2(pipe_fds[1], STDERR_FILENO) < 0) ::_exit(127);
+      ::close(pipe_fds[0]);
+      ::close(pipe_fds[1]);
+      ::execve(program_text.c_str(), argv, envp.data());
+      ::_exit(127);
+    }
+    if (pid < 0) spawned = errno;
+  }
   posix_spawn_file_actions_destroy(&actions);
   ::close(pipe_fds[1]);
   ProgramResult result;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/testing/scratch_folder.h"
@@ -27,6 +28,9 @@ struct ProgramOptions {
   // When positive, the program is killed after this many seconds: a program
   // that waits for ever ends the test as a failure instead of hanging it.
   int time_limit_seconds = 0;
+  // Resource limits (RLIMIT_FSIZE, RLIMIT_AS, ...) of the program's process
+  // alone: each lowers its soft limit to the value.
+  std::vector<std::pair<int, unsigned long long>> limits;
 };
 
 // Runs `program` with `directory` as its current directory, in the test's
