@@ -1,6 +1,6 @@
 // Quintara: the freedom-from-disease calculator.
 
-#include "QuintaraProgram.h"
+#include "program_windows.h"
 
 #include <platform/ui/qt_ui_services.h>
 

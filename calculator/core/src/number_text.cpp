@@ -1,10 +1,10 @@
-#include "calc/NumberText.h"
+#include "calc/number_text.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
-#include "calc/Errors.h"
+#include "calc/errors.h"
 
 namespace calc {
 

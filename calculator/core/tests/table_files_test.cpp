@@ -1,6 +1,6 @@
 // Golden files: /usr/bin/python3 calculator/core/tests/reference/search.py --golden calculator/core/tests/golden
 // (an independent writer over 40-digit probabilities and its own search).
-#include "calc/TableWriter.h"
+#include "calc/table_files.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "calc/Errors.h"
+#include "calc/errors.h"
 #include "platform/testing/scratch_folder.h"
 
 namespace calc {

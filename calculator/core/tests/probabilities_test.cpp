@@ -1,7 +1,7 @@
 // Reference values: /usr/bin/python3 calculator/core/tests/reference/probabilities.py
 // (exact rational arithmetic for the exact, binomial and hypergeometric formulas,
 // 40-digit mpmath for the sequential-draw approximation and the logarithms).
-#include "calc/ProbabilityUnit.h"
+#include "calc/probabilities.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "calc/Errors.h"
+#include "calc/errors.h"
 
 namespace calc {
 namespace {

@@ -1,4 +1,4 @@
-#include "TarvelinMasterForm.h"
+#include "master_window.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

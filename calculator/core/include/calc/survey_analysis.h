@@ -3,7 +3,7 @@
 // the two sums (type I side under the design prevalence, type II side if free).
 #include <string>
 
-#include "calc/CalculationState.h"
+#include "calc/calculation_state.h"
 
 namespace calc {
 

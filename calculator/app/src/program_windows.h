@@ -3,9 +3,9 @@
 // window, the analysis result window, the sample-size result window and a
 // master window that is never shown), sharing one set of user-interface services.
 
-#include "QuintaraMainForm.h"
-#include "ResultForms.h"
-#include "TarvelinMasterForm.h"
+#include "main_window.h"
+#include "result_windows.h"
+#include "master_window.h"
 
 namespace quintara {
 

@@ -1,4 +1,4 @@
-#include "calc/ProbabilityUnit.h"
+#include "calc/probabilities.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "calc/Errors.h"
+#include "calc/errors.h"
 
 namespace calc {
 namespace {

@@ -1,9 +1,9 @@
-#include "calc/ResultTexts.h"
+#include "calc/result_texts.h"
 
 #include <optional>
 
-#include "calc/Errors.h"
-#include "calc/NumberText.h"
+#include "calc/errors.h"
+#include "calc/number_text.h"
 
 namespace calc {
 AnalysisTexts MakeAnalysisTexts(const CalcState& s, const Options& options) {

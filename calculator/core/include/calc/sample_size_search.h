@@ -9,8 +9,8 @@
 // of the sample-size table.
 #include <string>
 
-#include "calc/CalculationState.h"
-#include "calc/ResultTexts.h"
+#include "calc/calculation_state.h"
+#include "calc/result_texts.h"
 
 namespace calc {
 

@@ -1,8 +1,8 @@
 // Quintara's windows, run headless: defaults, field synchronisation, the
 // calculate handlers wired to the calculator core, help and the program body.
 
-#include "FieldWidgets.h"
-#include "QuintaraProgram.h"
+#include "field_widgets.h"
+#include "program_windows.h"
 
 #include <platform/testing/scratch_folder.h>
 #include <platform/ui/qt_test_support.h>

@@ -3,9 +3,9 @@
 // sample-size result ("Quintara Sample Size"). They only display texts that the
 // calculator core composes.
 
-#include "TarvelinMasterForm.h"
+#include "master_window.h"
 
-#include <calc/ResultTexts.h>
+#include <calc/result_texts.h>
 
 class QGroupBox;
 class QLabel;

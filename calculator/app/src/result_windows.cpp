@@ -1,4 +1,4 @@
-#include "ResultForms.h"
+#include "result_windows.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>

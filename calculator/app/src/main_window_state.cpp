@@ -1,6 +1,6 @@
-#include "FieldRules.h"
+#include "main_window_state.h"
 
-#include <calc/CalculationState.h>
+#include <calc/calculation_state.h>
 
 namespace quintara {
 

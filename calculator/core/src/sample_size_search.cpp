@@ -1,9 +1,9 @@
-#include "calc/SampleSizeSearch.h"
+#include "calc/sample_size_search.h"
 
 #include <cmath>
 
-#include "calc/Errors.h"
-#include "calc/NumberText.h"
+#include "calc/errors.h"
+#include "calc/number_text.h"
 
 namespace calc {
 

@@ -1,9 +1,9 @@
-#include "calc/CalculationState.h"
+#include "calc/calculation_state.h"
 
 #include <cmath>
 
-#include "calc/Errors.h"
-#include "calc/NumberText.h"
+#include "calc/errors.h"
+#include "calc/number_text.h"
 
 namespace calc {
 namespace {

@@ -1,13 +1,13 @@
 // Reference values: /usr/bin/python3 calculator/core/tests/reference/probabilities.py
 // (section "analysis N=500 D=25 n=60 Se .9 Sp .98", exact rationals).
-#include "calc/Analysis.h"
+#include "calc/survey_analysis.h"
 
 #include <gtest/gtest.h>
 
 #include "failed_field.h"
 
-#include "calc/Errors.h"
-#include "calc/ResultTexts.h"
+#include "calc/errors.h"
+#include "calc/result_texts.h"
 
 namespace calc {
 namespace {

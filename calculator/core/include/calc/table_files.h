@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "calc/CalculationState.h"
+#include "calc/calculation_state.h"
 
 namespace calc {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "calc/ProbabilityUnit.h"
+#include "calc/probabilities.h"
 
 namespace calc {
 

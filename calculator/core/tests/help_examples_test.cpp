@@ -6,11 +6,11 @@
 #include <sstream>
 #include <string>
 
-#include "calc/Analysis.h"
-#include "calc/ProbabilityUnit.h"
-#include "calc/ResultTexts.h"
-#include "calc/SampleSizeSearch.h"
-#include "calc/TableWriter.h"
+#include "calc/survey_analysis.h"
+#include "calc/probabilities.h"
+#include "calc/result_texts.h"
+#include "calc/sample_size_search.h"
+#include "calc/table_files.h"
 #include "platform/testing/help_page.h"
 #include "platform/testing/scratch_folder.h"
 

@@ -1,7 +1,7 @@
 // Reference: /usr/bin/python3 calculator/core/tests/reference/search.py
 // (the search re-implemented over 40-digit probabilities from their textbook
 // forms; a brute-force scan over every n confirms n = 191 for N = 500).
-#include "calc/SampleSizeSearch.h"
+#include "calc/sample_size_search.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "calc/Errors.h"
+#include "calc/errors.h"
 
 namespace calc {
 namespace {

@@ -1,4 +1,4 @@
-#include "FieldWidgets.h"
+#include "field_widgets.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

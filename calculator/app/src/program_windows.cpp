@@ -1,6 +1,6 @@
-#include "QuintaraProgram.h"
+#include "program_windows.h"
 
-#include <calc/ProbabilityUnit.h>
+#include <calc/probabilities.h>
 
 #include <QGuiApplication>
 

@@ -6,10 +6,10 @@
 // the prevalence from the number of diseased units. The calculations are the
 // calculator core's; this window reads the fields, calls it and shows results.
 
-#include "TarvelinMasterForm.h"
+#include "master_window.h"
 
-#include <calc/CalculationState.h>
-#include <calc/Errors.h>
+#include <calc/calculation_state.h>
+#include <calc/errors.h>
 #include <platform/ui/ui_services.h>
 
 #include <array>

@@ -1,14 +1,14 @@
-#include "QuintaraMainForm.h"
+#include "main_window.h"
 
-#include "FieldRules.h"
-#include "FieldWidgets.h"
-#include "ResultForms.h"
+#include "main_window_state.h"
+#include "field_widgets.h"
+#include "result_windows.h"
 
-#include <calc/Analysis.h>
-#include <calc/Errors.h>
-#include <calc/ResultTexts.h>
-#include <calc/SampleSizeSearch.h>
-#include <calc/TableWriter.h>
+#include <calc/survey_analysis.h>
+#include <calc/errors.h>
+#include <calc/result_texts.h>
+#include <calc/sample_size_search.h>
+#include <calc/table_files.h>
 
 #include <QAction>
 #include <QApplication>

@@ -3,7 +3,7 @@
 // state, the options and the search result. The windows only display them.
 #include <string>
 
-#include "calc/CalculationState.h"
+#include "calc/calculation_state.h"
 
 namespace calc {
 

@@ -1,5 +1,5 @@
 // Reference values: /usr/bin/python3 calculator/core/tests/reference/probabilities.py
-#include "calc/CalculationState.h"
+#include "calc/calculation_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "calc/TableWriter.h"
+#include "calc/table_files.h"
 
 #include <cmath>
 #include <fstream>
 
-#include "calc/Errors.h"
-#include "calc/NumberText.h"
-#include "calc/SampleSizeSearch.h"
+#include "calc/errors.h"
+#include "calc/number_text.h"
+#include "calc/sample_size_search.h"
 
 namespace calc {
 namespace {

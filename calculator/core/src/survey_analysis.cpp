@@ -1,9 +1,9 @@
-#include "calc/Analysis.h"
+#include "calc/survey_analysis.h"
 
 #include <optional>
 
-#include "calc/Errors.h"
-#include "calc/NumberText.h"
+#include "calc/errors.h"
+#include "calc/number_text.h"
 
 namespace calc {
 void AnalyseResults(const AnalysisFields& f, const Options& options, CalcState& state) {

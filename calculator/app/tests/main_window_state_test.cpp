@@ -1,4 +1,4 @@
-#include "FieldRules.h"
+#include "main_window_state.h"
 
 #include <gtest/gtest.h>
 
