@@ -10,8 +10,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   quintara::InitialiseApplication();
   platform::ui::QtUiServices ui;
-  quintara::QuintaraWindows windows(ui);
-  ui.set_parent(&windows.QuintaraMainForm);
-  windows.QuintaraMainForm.show();
+  quintara::ProgramWindows windows(ui);
+  ui.set_parent(&windows.mainWindow);
+  windows.mainWindow.show();
   return app.exec();
 }

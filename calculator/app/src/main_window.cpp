@@ -1,14 +1,9 @@
 #include "main_window.h"
 
-#include "main_window_state.h"
 #include "field_widgets.h"
 #include "result_windows.h"
 
-#include <calc/survey_analysis.h>
-#include <calc/errors.h>
-#include <calc/result_texts.h>
 #include <calc/sample_size_search.h>
-#include <calc/table_files.h>
 
 #include <QAction>
 #include <QApplication>
@@ -25,17 +20,17 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QStringList>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <memory>
+#include <vector>
+
 namespace quintara {
 
 namespace {
-
-constexpr const char* kProgramName = "Quintara";
-constexpr int kMaxCount = 99999999;
-constexpr int kMaxPopulation = 999999999;
 
 template <class W>
 W* named(W* widget, const char* name) {
@@ -96,114 +91,135 @@ QHBoxLayout* buttonRow(QPushButton* first, QPushButton* second) {
   return row;
 }
 
+void pushText(QLineEdit* edit, const std::string& text, bool enabled = true) {
+  const QSignalBlocker block(edit);
+  const QString q = QString::fromStdString(text);
+  if (edit->text() != q) edit->setText(q);  // the same text again would move the cursor
+  edit->setEnabled(enabled);
+}
+
+CountField pullCount(const QSpinBox* spin) { return {spin->value(), spin->minimum(), spin->maximum()}; }
+
+void pushCount(QSpinBox* spin, const CountField& field, bool enabled = true) {
+  const QSignalBlocker block(spin);
+  if (spin->minimum() != field.minimum || spin->maximum() != field.maximum)
+    spin->setRange(field.minimum, field.maximum);
+  if (spin->value() != field.value) spin->setValue(field.value);
+  spin->setEnabled(enabled);
+}
+
+void pushChoice(QRadioButton* chosen, std::initializer_list<QRadioButton*> all) {
+  std::vector<std::unique_ptr<QSignalBlocker>> blocks;
+  for (QRadioButton* b : all) blocks.push_back(std::make_unique<QSignalBlocker>(b));
+  if (!chosen->isChecked()) chosen->setChecked(true);
+}
+
 }  // namespace
 
-TQuintaraMainForm::TQuintaraMainForm(platform::ui::UiServices& ui, QWidget* parent)
-    : TTarvelinMasterForm(parent),
-      tableSaveRequest{"Save Table As", "Text File|*.txt|All Files|*.*", "txt", true, ""},
-      ui_(ui) {
+MainWindow::MainWindow(platform::ui::UiServices& ui, QWidget* parent) : MasterWindow(parent), state_(ui) {
   setObjectName("QuintaraMainForm");
   setWindowTitle("Quintara Version 2");
-  ProgramTitleLabel->setText("Dedazav urad Oreroze");
+  SetProgramTitle("Dedazav urad Oreroze");
 
-  PageControl = named(new QTabWidget(this), "PageControl");
-  PageControl->addTab(buildSampleSizeTab(), "Sample Size");
-  PageControl->addTab(buildAnalyseTab(), "Analyse Results");
-  PageControl->addTab(buildTablesTab(), "Tables");
-  PageControl->addTab(buildOptionsTab(), "Options");
-  PageControl->setCurrentIndex(0);
-  clientLayout()->addWidget(PageControl);
+  pages_ = named(new QTabWidget(this), "PageControl");
+  pages_->addTab(BuildSampleSizeTab(), "Sample Size");
+  pages_->addTab(BuildAnalyseTab(), "Analyse Results");
+  pages_->addTab(BuildTablesTab(), "Tables");
+  pages_->addTab(BuildOptionsTab(), "Options");
+  pages_->setCurrentIndex(0);
+  clientLayout()->addWidget(pages_);
 
-  tabs_[SampleSizeTab] = {ssSensEdit,          ssSpecEdit, ssPopSpinEdit, ssMinExpPrevRadioButton,
-                          ssNumDisRadioButton, ssPrevEdit, ssDisSpinEdit};
-  tabs_[AnalyseTab] = {SensEdit,          SpecEdit, PopSpinEdit, MinExpPrevRadioButton,
-                       NumDisRadioButton, PrevEdit, DisSpinEdit};
-  tabs_[TablesTab] = {TabSenEdit,           TabSpecEdit, TabPopSpinEdit, TabMinExpPrevRadioButton,
-                      TabNumDisRadioButton, TabPrevEdit, TabDisSpinEdit};
-  connectHandlers();
+  // Option groups: one choice each.
+  for (const TabWidgets& tab : tabs_) {
+    auto* group = new QButtonGroup(this);
+    group->addButton(tab.prevalenceOption);
+    group->addButton(tab.diseasedOption);
+  }
+  Push();
+  ConnectHandlers();
 }
 
-void TQuintaraMainForm::setResultForms(TAnalysisResultsForm* analysis, TSSResultsForm* sampleSize) {
-  analysisForm_ = analysis;
-  sampleSizeForm_ = sampleSize;
+void MainWindow::SetResultWindows(AnalysisResultWindow* analysis, SampleSizeResultWindow* sampleSize) {
+  analysisWindow_ = analysis;
+  sampleSizeWindow_ = sampleSize;
 }
 
-QWidget* TQuintaraMainForm::buildSampleSizeTab() {
-  SampleSizeSheet = named(new TabPage, "SampleSizeSheet");
-  QWidget* page = SampleSizeSheet;
-  ssSensEdit = edit("ssSensEdit", page);
-  ssSpecEdit = edit("ssSpecEdit", page);
-  ssPopSpinEdit = spin("ssPopSpinEdit", page, 100, 0, kMaxCount);
+QWidget* MainWindow::BuildSampleSizeTab() {
+  auto* page = named(new TabPage, "SampleSizeSheet");
+  TabWidgets& tab = tabs_[SampleSizeTab];
+  tab.sensitivity = edit("ssSensEdit", page);
+  tab.specificity = edit("ssSpecEdit", page);
+  tab.population = spin("ssPopSpinEdit", page, 100, 0, kMaxCount);
   auto* fields = new QGridLayout;
-  addFieldRow(fields, 0, "Test Sensitivity", ssSensEdit, "%");
-  addFieldRow(fields, 1, "Test Specificity", ssSpecEdit, "%");
-  addFieldRow(fields, 2, "Population Size", ssPopSpinEdit);
+  addFieldRow(fields, 0, "Test Sensitivity", tab.sensitivity, "%");
+  addFieldRow(fields, 1, "Test Specificity", tab.specificity, "%");
+  addFieldRow(fields, 2, "Population Size", tab.population);
 
-  ssMinExpPrevRadioButton = radio("ssMinExpPrevRadioButton", "Minimum Expected Prevalence", page);
-  ssNumDisRadioButton = radio("ssNumDisRadioButton", "Number of Diseased Elements", page);
-  ssPrevEdit = edit("ssPrevEdit", page, "0");
-  ssDisSpinEdit = spin("ssDisSpinEdit", page, 0, 0, kMaxCount);
-  fields->addWidget(ssMinExpPrevRadioButton, 3, 0);
-  fields->addWidget(ssPrevEdit, 3, 1);
+  tab.prevalenceOption = radio("ssMinExpPrevRadioButton", "Minimum Expected Prevalence", page);
+  tab.diseasedOption = radio("ssNumDisRadioButton", "Number of Diseased Elements", page);
+  tab.prevalence = edit("ssPrevEdit", page, "0");
+  tab.diseased = spin("ssDisSpinEdit", page, 0, 0, kMaxCount);
+  fields->addWidget(tab.prevalenceOption, 3, 0);
+  fields->addWidget(tab.prevalence, 3, 1);
   fields->addWidget(new QLabel("%", page), 3, 2);
-  fields->addWidget(ssNumDisRadioButton, 4, 0);
-  fields->addWidget(ssDisSpinEdit, 4, 1);
+  fields->addWidget(tab.diseasedOption, 4, 0);
+  fields->addWidget(tab.diseased, 4, 1);
   fields->setColumnStretch(3, 1);
 
   const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  SSListHeader = named(new QLabel(calc::kIterationHeader, page), "SSListHeader");
-  SSListHeader->setFont(fixed);
-  SSListBox = named(new QListWidget(page), "SSListBox");
-  SSListBox->setFont(fixed);
-  makeCopyable(SSListBox);
-  SSListBox->setMinimumHeight(160);
+  auto* header = named(new QLabel(calc::kIterationHeader, page), "SSListHeader");
+  header->setFont(fixed);
+  iterationList_ = named(new QListWidget(page), "SSListBox");
+  iterationList_->setFont(fixed);
+  makeCopyable(iterationList_);
+  iterationList_->setMinimumHeight(160);
 
-  CalcButton = button("CalcButton", "Calculate", page);
-  HelpButton = button("HelpButton", "Help", page);
-  SampleSizeSheet->setDefaultButton(CalcButton);
+  calculateButton_ = button("CalcButton", "Calculate", page);
+  inputHelpButton_ = button("HelpButton", "Help", page);
+  page->setDefaultButton(calculateButton_);
 
   auto* layout = new QVBoxLayout(page);
   layout->addLayout(fields);
-  layout->addWidget(SSListHeader);
-  layout->addWidget(SSListBox, 1);
-  layout->addLayout(buttonRow(CalcButton, HelpButton));
+  layout->addWidget(header);
+  layout->addWidget(iterationList_, 1);
+  layout->addLayout(buttonRow(calculateButton_, inputHelpButton_));
   return page;
 }
 
-QWidget* TQuintaraMainForm::buildAnalyseTab() {
-  AnalyseSheet = named(new TabPage, "AnalyseSheet");
-  QWidget* page = AnalyseSheet;
-  SensEdit = edit("SensEdit", page);
-  SpecEdit = edit("SpecEdit", page);
-  PopSpinEdit = spin("PopSpinEdit", page, 100, 1, kMaxPopulation);
+QWidget* MainWindow::BuildAnalyseTab() {
+  auto* page = named(new TabPage, "AnalyseSheet");
+  TabWidgets& tab = tabs_[AnalyseTab];
+  tab.sensitivity = edit("SensEdit", page);
+  tab.specificity = edit("SpecEdit", page);
+  tab.population = spin("PopSpinEdit", page, 100, 1, kMaxPopulation);
   auto* fields = new QGridLayout;
-  addFieldRow(fields, 0, "Test Sensitivity", SensEdit, "%");
-  addFieldRow(fields, 1, "Test Specificity", SpecEdit, "%");
-  addFieldRow(fields, 2, "Population Size", PopSpinEdit);
+  addFieldRow(fields, 0, "Test Sensitivity", tab.sensitivity, "%");
+  addFieldRow(fields, 1, "Test Specificity", tab.specificity, "%");
+  addFieldRow(fields, 2, "Population Size", tab.population);
   fields->setColumnStretch(3, 1);
 
   auto* sampleGroup = named(new QGroupBox("Survey Sample Size", page), "SampleSizeGroupBox");
-  SamSizeSpinEdit = spin("SamSizeSpinEdit", sampleGroup, 0, 0, kMaxCount);
-  (new QVBoxLayout(sampleGroup))->addWidget(SamSizeSpinEdit);
+  sampleSize_ = spin("SamSizeSpinEdit", sampleGroup, 0, 0, kMaxCount);
+  (new QVBoxLayout(sampleGroup))->addWidget(sampleSize_);
   auto* reactorGroup = named(new QGroupBox("Number of positive reactors", page), "ReactorsGroupBox");
-  PosSpinEdit = spin("PosSpinEdit", reactorGroup, 0, 0, kMaxCount);
-  (new QVBoxLayout(reactorGroup))->addWidget(PosSpinEdit);
+  reactors_ = spin("PosSpinEdit", reactorGroup, 0, 0, kMaxCount);
+  (new QVBoxLayout(reactorGroup))->addWidget(reactors_);
 
   auto* prevalenceGroup = named(new QGroupBox("Prevalence", page), "PrevalenceGroupBox");
-  MinExpPrevRadioButton = radio("MinExpPrevRadioButton", "Minimum Expected Prevalence", prevalenceGroup);
-  NumDisRadioButton = radio("NumDisRadioButton", "Number of Diseased Animals", prevalenceGroup);
-  PrevEdit = edit("PrevEdit", prevalenceGroup, "0");
-  DisSpinEdit = spin("DisSpinEdit", prevalenceGroup, 0, 0, kMaxCount);
+  tab.prevalenceOption = radio("MinExpPrevRadioButton", "Minimum Expected Prevalence", prevalenceGroup);
+  tab.diseasedOption = radio("NumDisRadioButton", "Number of Diseased Animals", prevalenceGroup);
+  tab.prevalence = edit("PrevEdit", prevalenceGroup, "0");
+  tab.diseased = spin("DisSpinEdit", prevalenceGroup, 0, 0, kMaxCount);
   auto* prevalenceGrid = new QGridLayout(prevalenceGroup);
-  prevalenceGrid->addWidget(MinExpPrevRadioButton, 0, 0);
-  prevalenceGrid->addWidget(PrevEdit, 0, 1);
+  prevalenceGrid->addWidget(tab.prevalenceOption, 0, 0);
+  prevalenceGrid->addWidget(tab.prevalence, 0, 1);
   prevalenceGrid->addWidget(new QLabel("%", prevalenceGroup), 0, 2);
-  prevalenceGrid->addWidget(NumDisRadioButton, 1, 0);
-  prevalenceGrid->addWidget(DisSpinEdit, 1, 1);
+  prevalenceGrid->addWidget(tab.diseasedOption, 1, 0);
+  prevalenceGrid->addWidget(tab.diseased, 1, 1);
 
-  AnalyseCalcButton = button("AnalyseCalcButton", "Calculate", page);
-  AnalyseHelpButton = button("AnalyseHelpButton", "Help", page);
-  AnalyseSheet->setDefaultButton(AnalyseCalcButton);
+  analyseButton_ = button("AnalyseCalcButton", "Calculate", page);
+  analyseHelpButton_ = button("AnalyseHelpButton", "Help", page);
+  page->setDefaultButton(analyseButton_);
 
   auto* counts = new QHBoxLayout;
   counts->addWidget(sampleGroup);
@@ -213,62 +229,58 @@ QWidget* TQuintaraMainForm::buildAnalyseTab() {
   layout->addLayout(counts);
   layout->addWidget(prevalenceGroup);
   layout->addStretch();
-  layout->addLayout(buttonRow(AnalyseCalcButton, AnalyseHelpButton));
+  layout->addLayout(buttonRow(analyseButton_, analyseHelpButton_));
   return page;
 }
 
-QWidget* TQuintaraMainForm::buildTablesTab() {
-  TablesSheet = named(new TabPage, "TablesSheet");
-  QWidget* page = TablesSheet;
-  TabSenEdit = edit("TabSenEdit", page);
-  TabSpecEdit = edit("TabSpecEdit", page);
-  TabPopSpinEdit = spin("TabPopSpinEdit", page, 100, 1, kMaxPopulation);
-  TabPopSpinEdit->setEnabled(false);
+QWidget* MainWindow::BuildTablesTab() {
+  auto* page = named(new TabPage, "TablesSheet");
+  TabWidgets& tab = tabs_[TablesTab];
+  tab.sensitivity = edit("TabSenEdit", page);
+  tab.specificity = edit("TabSpecEdit", page);
+  tab.population = spin("TabPopSpinEdit", page, 100, 1, kMaxPopulation);
   auto* fields = new QGridLayout;
-  addFieldRow(fields, 0, "Test Sensitivity", TabSenEdit, "%");
-  addFieldRow(fields, 1, "Test Specificity", TabSpecEdit, "%");
-  addFieldRow(fields, 2, "Population Size", TabPopSpinEdit);
+  addFieldRow(fields, 0, "Test Sensitivity", tab.sensitivity, "%");
+  addFieldRow(fields, 1, "Test Specificity", tab.specificity, "%");
+  addFieldRow(fields, 2, "Population Size", tab.population);
   fields->setColumnStretch(3, 1);
 
   auto* prevalenceGroup = named(new QGroupBox("Prevalence", page), "TabPrevalenceGroupBox");
-  TabMinExpPrevRadioButton = radio("TabMinExpPrevRadioButton", "Minimum Expected Prevalence", prevalenceGroup);
-  TabNumDisRadioButton = radio("TabNumDisRadioButton", "Number of Diseased Animals", prevalenceGroup);
-  TabPrevEdit = edit("TabPrevEdit", prevalenceGroup, "0");
-  TabDisSpinEdit = spin("TabDisSpinEdit", prevalenceGroup, 0, 0, kMaxCount);
+  tab.prevalenceOption = radio("TabMinExpPrevRadioButton", "Minimum Expected Prevalence", prevalenceGroup);
+  tab.diseasedOption = radio("TabNumDisRadioButton", "Number of Diseased Animals", prevalenceGroup);
+  tab.prevalence = edit("TabPrevEdit", prevalenceGroup, "0");
+  tab.diseased = spin("TabDisSpinEdit", prevalenceGroup, 0, 0, kMaxCount);
   auto* prevalenceGrid = new QGridLayout(prevalenceGroup);
-  prevalenceGrid->addWidget(TabMinExpPrevRadioButton, 0, 0);
-  prevalenceGrid->addWidget(TabPrevEdit, 0, 1);
+  prevalenceGrid->addWidget(tab.prevalenceOption, 0, 0);
+  prevalenceGrid->addWidget(tab.prevalence, 0, 1);
   prevalenceGrid->addWidget(new QLabel("%", prevalenceGroup), 0, 2);
-  prevalenceGrid->addWidget(TabNumDisRadioButton, 1, 0);
-  prevalenceGrid->addWidget(TabDisSpinEdit, 1, 1);
+  prevalenceGrid->addWidget(tab.diseasedOption, 1, 0);
+  prevalenceGrid->addWidget(tab.diseased, 1, 1);
 
   auto* typeGroup = named(new QGroupBox("Table type", page), "TableTypeGroupBox");
-  SSTableRadioButton = radio("SSTableRadioButton", "Sample size (varying population sizes)", typeGroup);
-  ResultsTableAnalysisButton =
-      radio("ResultsTableAnalysisButton", "Analysis results (varying sample sizes)", typeGroup);
-  ReactorsLabel = named(new QLabel("Number of reactors:", typeGroup), "ReactorsLabel");
-  SSReactorsSpinEdit = spin("SSReactorsSpinEdit", typeGroup, 0, 0, 0);
-  ReactorsLabel->setVisible(false);
-  SSReactorsSpinEdit->setVisible(false);
+  sampleSizeTableOption_ = radio("SSTableRadioButton", "Sample size (varying population sizes)", typeGroup);
+  analysisTableOption_ = radio("ResultsTableAnalysisButton", "Analysis results (varying sample sizes)", typeGroup);
+  tableReactorsLabel_ = named(new QLabel("Number of reactors:", typeGroup), "ReactorsLabel");
+  tableReactors_ = spin("SSReactorsSpinEdit", typeGroup, 0, 0, 0);
   auto* typeGrid = new QGridLayout(typeGroup);
-  typeGrid->addWidget(SSTableRadioButton, 0, 0, 1, 2);
-  typeGrid->addWidget(ResultsTableAnalysisButton, 1, 0, 1, 2);
-  typeGrid->addWidget(ReactorsLabel, 2, 0);
-  typeGrid->addWidget(SSReactorsSpinEdit, 2, 1);
+  typeGrid->addWidget(sampleSizeTableOption_, 0, 0, 1, 2);
+  typeGrid->addWidget(analysisTableOption_, 1, 0, 1, 2);
+  typeGrid->addWidget(tableReactorsLabel_, 2, 0);
+  typeGrid->addWidget(tableReactors_, 2, 1);
 
-  TableGroupBox = named(new QGroupBox("Population Range", page), "TableGroupBox");
-  FromSpinEdit = spin("FromSpinEdit", TableGroupBox, 1, 1, 9999999);
-  ToSpinEdit = spin("ToSpinEdit", TableGroupBox, 1, 1, 9999999);
-  BySpinEdit = spin("BySpinEdit", TableGroupBox, 1, 1, 9999999);
-  auto* rangeGrid = new QGridLayout(TableGroupBox);
-  addFieldRow(rangeGrid, 0, "From", FromSpinEdit);
-  addFieldRow(rangeGrid, 1, "To", ToSpinEdit);
-  addFieldRow(rangeGrid, 2, "Step By", BySpinEdit);
+  rangeGroup_ = named(new QGroupBox("Population Range", page), "TableGroupBox");
+  from_ = spin("FromSpinEdit", rangeGroup_, 1, 1, kMaxRange);
+  to_ = spin("ToSpinEdit", rangeGroup_, 1, 1, kMaxRange);
+  by_ = spin("BySpinEdit", rangeGroup_, 1, 1, kMaxRange);
+  auto* rangeGrid = new QGridLayout(rangeGroup_);
+  addFieldRow(rangeGrid, 0, "From", from_);
+  addFieldRow(rangeGrid, 1, "To", to_);
+  addFieldRow(rangeGrid, 2, "Step By", by_);
   rangeGrid->setColumnStretch(3, 1);
 
-  TableButton = button("TableButton", "Create Table", page);
-  TablesHelpButton = button("TablesHelpButton", "Help", page);
-  TablesSheet->setDefaultButton(TableButton);
+  tableButton_ = button("TableButton", "Create Table", page);
+  tablesHelpButton_ = button("TablesHelpButton", "Help", page);
+  page->setDefaultButton(tableButton_);
 
   auto* groups = new QHBoxLayout;
   groups->addWidget(prevalenceGroup);
@@ -276,34 +288,33 @@ QWidget* TQuintaraMainForm::buildTablesTab() {
   auto* layout = new QVBoxLayout(page);
   layout->addLayout(fields);
   layout->addLayout(groups);
-  layout->addWidget(TableGroupBox);
+  layout->addWidget(rangeGroup_);
   layout->addStretch();
-  layout->addLayout(buttonRow(TableButton, TablesHelpButton));
+  layout->addLayout(buttonRow(tableButton_, tablesHelpButton_));
   return page;
 }
 
-QWidget* TQuintaraMainForm::buildOptionsTab() {
-  OptionsSheet = named(new TabPage, "OptionsSheet");
-  QWidget* page = OptionsSheet;
-  TypeILevelEdit = edit("TypeILevelEdit", page, "0.05");
-  TypeIILevelEdit = edit("TypeIILevelEdit", page, "0.05");
-  MaxSSSpinEdit = spin("MaxSSSpinEdit", page, 3200, 0, 0, 100);
-  InfPopSizeSpinEdit = spin("InfPopSizeSpinEdit", page, 10000, 0, 0, 1000);
+QWidget* MainWindow::BuildOptionsTab() {
+  auto* page = named(new TabPage, "OptionsSheet");
+  typeILevel_ = edit("TypeILevelEdit", page, "0.05");
+  typeIILevel_ = edit("TypeIILevelEdit", page, "0.05");
+  maxSampleSize_ = spin("MaxSSSpinEdit", page, 3200, 0, 0, 100);
+  infinitePopulationThreshold_ = spin("InfPopSizeSpinEdit", page, 10000, 0, 0, 1000);
   auto* fields = new QGridLayout;
-  addFieldRow(fields, 0, "Type I Error Level (alpha)", TypeILevelEdit);
-  addFieldRow(fields, 1, "Type II Error Level (beta)", TypeIILevelEdit);
-  addFieldRow(fields, 2, "Maximum Sample Size", MaxSSSpinEdit);
-  addFieldRow(fields, 3, "Infinite Population Threshold", InfPopSizeSpinEdit);
+  addFieldRow(fields, 0, "Type I Error Level (alpha)", typeILevel_);
+  addFieldRow(fields, 1, "Type II Error Level (beta)", typeIILevel_);
+  addFieldRow(fields, 2, "Maximum Sample Size", maxSampleSize_);
+  addFieldRow(fields, 3, "Infinite Population Threshold", infinitePopulationThreshold_);
   fields->setColumnStretch(3, 1);
 
   auto* formulaGroup = named(new QGroupBox("Formula for Calcualtion", page), "FormulaGroupBox");
-  TestHyperRadioButton = radio("TestHyperRadioButton", "Modified Hypergeometric Exact", formulaGroup);
-  TestBinomRadioButton = radio("TestBinomRadioButton", "Modified Binomial Approximation", formulaGroup);
-  TestInfPopRadioButton = radio("TestInfPopRadioButton", "Simple Binomial (Infinite Population)", formulaGroup);
+  hypergeometricOption_ = radio("TestHyperRadioButton", "Modified Hypergeometric Exact", formulaGroup);
+  binomialOption_ = radio("TestBinomRadioButton", "Modified Binomial Approximation", formulaGroup);
+  infinitePopulationOption_ = radio("TestInfPopRadioButton", "Simple Binomial (Infinite Population)", formulaGroup);
   auto* formulas = new QVBoxLayout(formulaGroup);
-  formulas->addWidget(TestHyperRadioButton);
-  formulas->addWidget(TestBinomRadioButton);
-  formulas->addWidget(TestInfPopRadioButton);
+  formulas->addWidget(hypergeometricOption_);
+  formulas->addWidget(binomialOption_);
+  formulas->addWidget(infinitePopulationOption_);
 
   auto* layout = new QVBoxLayout(page);
   layout->addLayout(fields);
@@ -312,170 +323,158 @@ QWidget* TQuintaraMainForm::buildOptionsTab() {
   return page;
 }
 
-void TQuintaraMainForm::connectHandlers() {
-  // Start values of the option groups, before the handlers are attached.
-  for (const CalcTabFields& tab : tabs_) {
-    auto* group = new QButtonGroup(this);
-    group->addButton(tab.prevalenceOption);
-    group->addButton(tab.diseasedOption);
-    tab.prevalenceOption->setChecked(true);
-    tab.diseased->setEnabled(false);
-  }
-  SSTableRadioButton->setChecked(true);
-  TestHyperRadioButton->setChecked(true);
-
+void MainWindow::ConnectHandlers() {
   // An option's handler runs when it becomes the chosen one.
   auto onChosen = [this](QRadioButton* option, auto handler) {
-    connect(option, &QRadioButton::toggled, this, [handler](bool checked) {
-      if (checked) handler();
+    connect(option, &QRadioButton::toggled, this, [this, handler](bool checked) {
+      if (checked) Handle(handler);
     });
   };
-  // The same handlers on each calculation tab, for that tab's own fields.
-  for (const Tab tab : {SampleSizeTab, AnalyseTab, TablesTab}) {
-    const CalcTabFields& fields = tabs_[tab];
-    connect(fields.sensitivity, &QLineEdit::textChanged, this, [this, tab] { copySensitivity(tab); });
-    connect(fields.specificity, &QLineEdit::textChanged, this, [this, tab] { copySpecificity(tab); });
-    onChosen(fields.prevalenceOption, [this, tab] { choosePrevalenceOption(tab, false); });
-    onChosen(fields.diseasedOption, [this, tab] { choosePrevalenceOption(tab, true); });
-    connect(fields.prevalence, &FieldEdit::left, this, [this, tab] { prevalenceLeft(tab); });
-    connect(fields.population, &SpinEdit::left, this, [this, tab] { populationLeft(tab); });
-    connect(fields.diseased, &QSpinBox::valueChanged, this, [this, tab] { diseasedChanged(tab); });
-    connect(fields.diseased, &SpinEdit::entered, this, [this, tab] { diseasedEntered(tab); });
+  // The same rules on each calculation tab, for that tab's own fields.
+  for (const CalcTab tab : kCalcTabs) {
+    const TabWidgets& fields = tabs_[tab];
+    connect(fields.sensitivity, &QLineEdit::textChanged, this,
+            [this, tab] { Handle([this, tab] { state_.SensitivityTyped(tab); }); });
+    connect(fields.specificity, &QLineEdit::textChanged, this,
+            [this, tab] { Handle([this, tab] { state_.SpecificityTyped(tab); }); });
+    onChosen(fields.prevalenceOption, [this, tab] { state_.ChoosePrevalenceOption(tab, false); });
+    onChosen(fields.diseasedOption, [this, tab] { state_.ChoosePrevalenceOption(tab, true); });
+    connect(fields.prevalence, &FieldEdit::left, this,
+            [this, tab] { Handle([this, tab] { state_.PrevalenceLeft(tab); }); });
+    connect(fields.population, &SpinEdit::left, this,
+            [this, tab] { Handle([this, tab] { state_.PopulationLeft(tab); }); });
+    connect(fields.diseased, &QSpinBox::valueChanged, this,
+            [this, tab] { Handle([this, tab] { state_.DiseasedChanged(tab); }); });
+    connect(fields.diseased, &SpinEdit::entered, this,
+            [this, tab] { Handle([this, tab] { state_.DiseasedEntered(tab); }); });
   }
-  onChosen(SSTableRadioButton, [this] { SSTableRadioButtonClick(); });
-  onChosen(ResultsTableAnalysisButton, [this] { ResultsTableAnalysisButtonClick(); });
+  onChosen(sampleSizeTableOption_, [this] { state_.ChooseTableKind(calc::TableKind::SampleSize); });
+  onChosen(analysisTableOption_, [this] { state_.ChooseTableKind(calc::TableKind::Analysis); });
+  connect(reactors_, &SpinEdit::left, this, [this] { Handle([this] { state_.ReactorsLeft(); }); });
+  connect(tableReactors_, &SpinEdit::left, this, [this] { Handle([this] { state_.TableReactorsLeft(); }); });
 
-  connect(PosSpinEdit, &SpinEdit::left, this, &TQuintaraMainForm::PosSpinEditExit);
-  connect(SSReactorsSpinEdit, &SpinEdit::left, this, &TQuintaraMainForm::SSReactorsSpinEditExit);
-
-  connect(HelpButton, &QPushButton::clicked, this, &TQuintaraMainForm::HelpButtonClick);
-  connect(AnalyseHelpButton, &QPushButton::clicked, this, &TQuintaraMainForm::AnalyseHelpButtonClick);
-  connect(TablesHelpButton, &QPushButton::clicked, this, &TQuintaraMainForm::AnalyseHelpButtonClick);
-  connect(CalcButton, &QPushButton::clicked, this, &TQuintaraMainForm::CalcButtonClick);
-  connect(AnalyseCalcButton, &QPushButton::clicked, this, &TQuintaraMainForm::AnalyseCalcButtonClick);
-  connect(TableButton, &QPushButton::clicked, this, &TQuintaraMainForm::TableButtonClick);
+  connect(inputHelpButton_, &QPushButton::clicked, this, &MainWindow::ShowInputHelp);
+  connect(analyseHelpButton_, &QPushButton::clicked, this, &MainWindow::ShowAnalysisHelp);
+  connect(tablesHelpButton_, &QPushButton::clicked, this, &MainWindow::ShowAnalysisHelp);
+  connect(calculateButton_, &QPushButton::clicked, this, &MainWindow::CalculateSampleSize);
+  connect(analyseButton_, &QPushButton::clicked, this, &MainWindow::AnalyseResults);
+  connect(tableButton_, &QPushButton::clicked, this, &MainWindow::CreateTable);
 }
 
-// ---- Field synchronisation ---------------------------------------------------
+// ---- State in and out --------------------------------------------------------
 
-void TQuintaraMainForm::copySensitivity(Tab from) {
-  const QString text = tabs_[from].sensitivity->text();
-  for (int t = 0; t < 3; ++t)
-    if (t != from) tabs_[t].sensitivity->setText(text);
-}
-
-void TQuintaraMainForm::copySpecificity(Tab from) {
-  const QString text = tabs_[from].specificity->text();
-  for (int t = 0; t < 3; ++t)
-    if (t != from) tabs_[t].specificity->setText(text);
-}
-
-void TQuintaraMainForm::choosePrevalenceOption(Tab tab, bool diseased) {
-  tabs_[tab].prevalence->setEnabled(!diseased);
-  tabs_[tab].diseased->setEnabled(diseased);
-}
-
-void TQuintaraMainForm::prevalenceLeft(Tab tab) {
-  const CalcTabFields& fields = tabs_[tab];
-  const QString text = fields.prevalence->text();
-  const std::optional<int> diseased = calc::DiseasedCountFromPrevalence(fields.population->value(), text.toStdString());
-  if (!diseased) {
-    showError("Invalid prevalence");
-  } else {
-    fields.diseased->setValue(*diseased);
-    CalculationState.diseasedCount = *diseased;
+void MainWindow::Pull() {
+  for (const CalcTab t : kCalcTabs) {
+    const TabWidgets& w = tabs_[t];
+    TabFields& f = state_.tabs[t];
+    f.sensitivity = w.sensitivity->text().toStdString();
+    f.specificity = w.specificity->text().toStdString();
+    f.population = pullCount(w.population);
+    f.diseasedOption = w.diseasedOption->isChecked();
+    f.prevalence = w.prevalence->text().toStdString();
+    f.diseased = pullCount(w.diseased);
   }
-  for (int t = 0; t < 3; ++t)
-    if (t != tab) tabs_[t].prevalence->setText(text);
+  state_.sampleSize = pullCount(sampleSize_);
+  state_.reactors = pullCount(reactors_);
+  state_.tableKind = analysisTableOption_->isChecked() ? calc::TableKind::Analysis : calc::TableKind::SampleSize;
+  state_.tableReactors = pullCount(tableReactors_);
+  state_.from = pullCount(from_);
+  state_.to = pullCount(to_);
+  state_.by = pullCount(by_);
+  state_.typeIText = typeILevel_->text().toStdString();
+  state_.typeIIText = typeIILevel_->text().toStdString();
+  state_.maxSampleSize = pullCount(maxSampleSize_);
+  state_.infinitePopulationThreshold = pullCount(infinitePopulationThreshold_);
+  state_.formula = hypergeometricOption_->isChecked() ? calc::Formula::HypergeometricExact
+                   : binomialOption_->isChecked()     ? calc::Formula::BinomialApprox
+                                                      : calc::Formula::SimpleBinomial;
 }
 
-void TQuintaraMainForm::populationLeft(Tab tab) {
-  prevalenceLeft(tab);
-  const int population = tabs_[tab].population->value();
-  for (int t = 0; t < 3; ++t)
-    if (t != tab) tabs_[t].population->setValue(population);
-}
-
-void TQuintaraMainForm::diseasedChanged(Tab tab) {
-  const CalcTabFields& fields = tabs_[tab];
-  const int diseased = fields.diseased->value();
-  if (fields.diseased->isEnabled()) {
-    if (const std::optional<std::string> prevalence =
-            calc::PrevalenceTextFromDiseased(diseased, fields.population->value())) {
-      const QString text = QString::fromStdString(*prevalence);
-      if (tab == TablesTab)
-        for (const CalcTabFields& other : tabs_) other.prevalence->setText(text);
-      else
-        fields.prevalence->setText(text);
-    }
-    CalculationState.diseasedCount = diseased;
+void MainWindow::Push() {
+  for (const CalcTab t : kCalcTabs) {
+    const TabWidgets& w = tabs_[t];
+    const TabFields& f = state_.tabs[t];
+    pushText(w.sensitivity, f.sensitivity);
+    pushText(w.specificity, f.specificity);
+    pushCount(w.population, f.population, t != TablesTab || state_.TablePopulationEnabled());
+    pushChoice(f.diseasedOption ? w.diseasedOption : w.prevalenceOption, {w.prevalenceOption, w.diseasedOption});
+    pushText(w.prevalence, f.prevalence, !f.diseasedOption);
+    pushCount(w.diseased, f.diseased, f.diseasedOption);
   }
-  for (int t = 0; t < 3; ++t)
-    if (t != tab) tabs_[t].diseased->setValue(diseased);
+  pushCount(sampleSize_, state_.sampleSize);
+  pushCount(reactors_, state_.reactors);
+  const bool analysisTable = state_.tableKind == calc::TableKind::Analysis;
+  pushChoice(analysisTable ? analysisTableOption_ : sampleSizeTableOption_,
+             {sampleSizeTableOption_, analysisTableOption_});
+  pushCount(tableReactors_, state_.tableReactors);
+  tableReactors_->setVisible(state_.TableReactorsShown());
+  tableReactorsLabel_->setVisible(state_.TableReactorsShown());
+  rangeGroup_->setTitle(QString::fromStdString(state_.rangeTitle));
+  pushCount(from_, state_.from);
+  pushCount(to_, state_.to);
+  pushCount(by_, state_.by);
+  pushText(typeILevel_, state_.typeIText);
+  pushText(typeIILevel_, state_.typeIIText);
+  pushCount(maxSampleSize_, state_.maxSampleSize);
+  pushCount(infinitePopulationThreshold_, state_.infinitePopulationThreshold);
+  pushChoice(state_.formula == calc::Formula::HypergeometricExact ? hypergeometricOption_
+             : state_.formula == calc::Formula::BinomialApprox    ? binomialOption_
+                                                                  : infinitePopulationOption_,
+             {hypergeometricOption_, binomialOption_, infinitePopulationOption_});
+  PushIterationLines();
+
+  if (state_.showAnalysis && analysisWindow_) analysisWindow_->Show(state_.analysisTexts);
+  if (state_.showSampleSize && sampleSizeWindow_) sampleSizeWindow_->Show(state_.sampleSizeTexts);
+  state_.showAnalysis = state_.showSampleSize = false;
+  if (state_.focusSampleSizeSensitivity) {
+    state_.focusSampleSizeSensitivity = false;
+    tabs_[SampleSizeTab].sensitivity->setFocus();
+  }
+  FocusFailedField();
 }
 
-void TQuintaraMainForm::diseasedEntered(Tab tab) {
-  // Never more diseased units than the tab's population (none when it is 0).
-  tabs_[tab].diseased->setMaximum(tabs_[tab].population->value());
+void MainWindow::PushIterationLines() {
+  const std::vector<std::string>& lines = state_.iterationLines;
+  bool prefix = iterationList_->count() <= static_cast<int>(lines.size());
+  for (int row = 0; prefix && row < iterationList_->count(); ++row)
+    prefix = iterationList_->item(row)->text().toStdString() == lines[static_cast<std::size_t>(row)];
+  if (!prefix) iterationList_->clear();
+  for (std::size_t row = static_cast<std::size_t>(iterationList_->count()); row < lines.size(); ++row)
+    iterationList_->addItem(QString::fromStdString(lines[row]));
 }
 
-void TQuintaraMainForm::SSTableRadioButtonClick() {
-  SSReactorsSpinEdit->setVisible(false);
-  ReactorsLabel->setVisible(false);
-  TabPopSpinEdit->setEnabled(false);
-  TableGroupBox->setTitle("Population Size Range");
-}
-
-void TQuintaraMainForm::ResultsTableAnalysisButtonClick() {
-  SSReactorsSpinEdit->setVisible(true);
-  ReactorsLabel->setVisible(true);
-  TabPopSpinEdit->setEnabled(true);
-  TableGroupBox->setTitle("Sample Size Range");
-}
-
-void TQuintaraMainForm::PosSpinEditExit() { SSReactorsSpinEdit->setValue(PosSpinEdit->value()); }
-void TQuintaraMainForm::SSReactorsSpinEditExit() { PosSpinEdit->setValue(SSReactorsSpinEdit->value()); }
-
-void TQuintaraMainForm::HelpButtonClick() { platform::ui::show_help(ui_, kProgramName, "idh_input", HelpFolder); }
-void TQuintaraMainForm::AnalyseHelpButtonClick() {
-  platform::ui::show_help(ui_, kProgramName, "idh_Analysis", HelpFolder);
-}
-
-// ---- Calculations ------------------------------------------------------------
-
-void TQuintaraMainForm::showError(const char* text) {
-  ui_.message_box(text, "Error", platform::ui::Icon::Error, platform::ui::Buttons::Ok);
-}
-
-QWidget* TQuintaraMainForm::fieldWidget(Tab tab, calc::Field field) const {
-  const CalcTabFields& fields = tabs_[tab];
-  switch (field) {
+QWidget* MainWindow::FieldWidget(const FailedField& failed) const {
+  const TabWidgets& fields = tabs_[failed.tab];
+  switch (failed.field) {
     case calc::Field::Sensitivity: return fields.sensitivity;
     case calc::Field::Specificity: return fields.specificity;
     case calc::Field::Prevalence:
     case calc::Field::Diseased:
       // With the diseased option the prevalence comes from the number typed.
-      return fields.diseasedOption->isChecked() ? static_cast<QWidget*>(fields.diseased) : fields.prevalence;
+      return state_.tabs[failed.tab].diseasedOption ? static_cast<QWidget*>(fields.diseased) : fields.prevalence;
     case calc::Field::Population: return fields.population;
-    case calc::Field::SampleSize: return SamSizeSpinEdit;
-    case calc::Field::Reactors: return tab == TablesTab ? SSReactorsSpinEdit : PosSpinEdit;
-    case calc::Field::TypeI: return TypeILevelEdit;
-    case calc::Field::TypeII: return TypeIILevelEdit;
-    case calc::Field::From: return FromSpinEdit;
-    case calc::Field::To: return ToSpinEdit;
-    case calc::Field::By: return BySpinEdit;
+    case calc::Field::SampleSize: return sampleSize_;
+    case calc::Field::Reactors: return failed.tab == TablesTab ? tableReactors_ : reactors_;
+    case calc::Field::TypeI: return typeILevel_;
+    case calc::Field::TypeII: return typeIILevel_;
+    case calc::Field::From: return from_;
+    case calc::Field::To: return to_;
+    case calc::Field::By: return by_;
     case calc::Field::None: break;
   }
   return nullptr;
 }
 
-void TQuintaraMainForm::showInvalidInput(Tab tab, calc::Field field) {
-  showError(calc::kInvalidInputText);
-  QWidget* widget = fieldWidget(tab, field);
+// The focus on the field a failed check named (switching tab when it is on
+// another one), its text selected.
+void MainWindow::FocusFailedField() {
+  if (!state_.failedField) return;
+  QWidget* widget = FieldWidget(*state_.failedField);
+  state_.failedField.reset();
   if (!widget) return;
   for (QWidget* page = widget; page; page = page->parentWidget()) {
     if (qobject_cast<TabPage*>(page)) {
-      PageControl->setCurrentWidget(page);
+      pages_->setCurrentWidget(page);
       break;
     }
   }
@@ -484,138 +483,31 @@ void TQuintaraMainForm::showInvalidInput(Tab tab, calc::Field field) {
   if (auto* spin = qobject_cast<QSpinBox*>(widget)) spin->selectAll();
 }
 
-calc::Options TQuintaraMainForm::options() const {
-  calc::Options o;
-  o.formula = TestHyperRadioButton->isChecked()   ? calc::Formula::HypergeometricExact
-              : TestBinomRadioButton->isChecked() ? calc::Formula::BinomialApprox
-                                                  : calc::Formula::SimpleBinomial;
-  o.infinitePopulationThreshold = InfPopSizeSpinEdit->value();
-  o.maxSampleSize = MaxSSSpinEdit->value();
-  o.typeIText = TypeILevelEdit->text().toStdString();
-  o.typeIIText = TypeIILevelEdit->text().toStdString();
-  return o;
+// ---- Calculations and help -----------------------------------------------------
+
+void MainWindow::CalculateSampleSize() {
+  Handle([this] {
+    state_.CalculateSampleSize([this] {
+      PushIterationLines();
+      iterationList_->scrollToBottom();
+      iterationList_->viewport()->repaint();  // each line shows while the search goes on
+    });
+  });
 }
 
-std::optional<int> TQuintaraMainForm::diseasedForCalculation(Tab tab) const {
-  const CalcTabFields& fields = tabs_[tab];
-  return DiseasedForCalculation(fields.diseasedOption->isChecked(), fields.prevalence->text().toStdString(),
-                                fields.population->value(), fields.diseased->value());
+void MainWindow::AnalyseResults() {
+  Handle([this] { state_.AnalyseResults(); });
 }
 
-namespace {
-
-// Where an interactive search delivers its list lines, result and failure.
-class WindowSearchSink : public calc::SearchSink {
- public:
-  WindowSearchSink(QListWidget& list, TSSResultsForm* resultForm, platform::ui::UiServices& ui,
-                   const calc::Options& options)
-      : list_(list), resultForm_(resultForm), ui_(ui), options_(options) {}
-
-  void IterationLine(const std::string& line) override {
-    list_.addItem(QString::fromStdString(line));
-    list_.scrollToBottom();
-    list_.viewport()->repaint();  // each line shows while the search goes on
-  }
-  void Result(const calc::SampleSizeResult& result) override {
-    const calc::SampleSizeTexts texts = calc::MakeSampleSizeTexts(result, options_);
-    if (resultForm_) resultForm_->FormShow(texts);
-  }
-  void Failure() override {
-    ui_.message_box(calc::kUnreachableMessage, "Warning", platform::ui::Icon::Warning, platform::ui::Buttons::Ok);
-  }
-
- private:
-  QListWidget& list_;
-  TSSResultsForm* resultForm_;
-  platform::ui::UiServices& ui_;
-  const calc::Options& options_;
-};
-
-}  // namespace
-
-void TQuintaraMainForm::CalcButtonClick() {
-  SSListBox->clear();
-  calc::SampleSizeFields fields;
-  fields.sensitivityText = ssSensEdit->text().toStdString();
-  fields.specificityText = ssSpecEdit->text().toStdString();
-  fields.prevalenceText = ssPrevEdit->text().toStdString();
-  fields.populationSize = ssPopSpinEdit->value();
-  fields.diseasedCount = diseasedForCalculation(SampleSizeTab).value_or(0);
-  const calc::Options current = options();
-  try {
-    const calc::SearchInput input = calc::ReadSampleSizeFields(fields, current);
-    if (calc::LongCalculationNeedsConfirmation(input) &&
-        ui_.message_box(calc::kLongCalculationQuestion, "Warning", platform::ui::Icon::Warning,
-                        platform::ui::Buttons::YesNo) != platform::ui::Answer::Yes)
-      return;
-    platform::ui::WaitCursor busy(ui_);
-    WindowSearchSink sink(*SSListBox, sampleSizeForm_, ui_, current);
-    calc::SearchSampleSize(input, false, sink);
-    ssSensEdit->setFocus();
-  } catch (const calc::InvalidInput& e) {
-    showInvalidInput(SampleSizeTab, e.field());
-  } catch (const std::exception&) {
-    showError(calc::kInvalidInputText);
-  }
+void MainWindow::CreateTable() {
+  Handle([this] { state_.CreateTable(); });
 }
 
-void TQuintaraMainForm::AnalyseCalcButtonClick() {
-  calc::AnalysisFields fields;
-  fields.sensitivityText = SensEdit->text().toStdString();
-  fields.specificityText = SpecEdit->text().toStdString();
-  fields.prevalenceText = PrevEdit->text().toStdString();
-  fields.populationSize = PopSpinEdit->value();
-  fields.sampleSize = SamSizeSpinEdit->value();
-  fields.reactorCount = PosSpinEdit->value();
-  // A prevalence that gives no count is rejected by the analysis itself.
-  fields.diseasedCount = diseasedForCalculation(AnalyseTab).value_or(0);
-  const calc::Options current = options();
-  calc::AnalysisTexts texts;
-  try {
-    platform::ui::WaitCursor busy(ui_);
-    calc::AnalyseResults(fields, current, CalculationState);
-    texts = calc::MakeAnalysisTexts(CalculationState, current);
-  } catch (const calc::InvalidInput& e) {
-    showInvalidInput(AnalyseTab, e.field());
-    return;
-  } catch (const std::exception&) {
-    showError(calc::kInvalidInputText);
-    return;
-  }
-  if (analysisForm_) analysisForm_->FormShow(texts);
-}
-void TQuintaraMainForm::TableButtonClick() {
-  calc::TableFields fields;
-  fields.sensitivityText = TabSenEdit->text().toStdString();
-  fields.specificityText = TabSpecEdit->text().toStdString();
-  fields.prevalenceText = TabPrevEdit->text().toStdString();
-  fields.prevalenceOption =
-      TabNumDisRadioButton->isChecked() ? calc::PrevalenceOption::DiseasedCount : calc::PrevalenceOption::Prevalence;
-  fields.diseasedCount = diseasedForCalculation(TablesTab).value_or(0);
-  fields.populationSize = TabPopSpinEdit->value();
-  fields.kind = ResultsTableAnalysisButton->isChecked() ? calc::TableKind::Analysis : calc::TableKind::SampleSize;
-  fields.reactors = SSReactorsSpinEdit->value();
-  fields.from = FromSpinEdit->value();
-  fields.to = ToSpinEdit->value();
-  fields.by = BySpinEdit->value();
-  try {
-    const calc::TableRequest request = calc::ReadTableFields(fields, options());
-    const std::optional<std::string> file = ui_.save_file_name(tableSaveRequest);
-    if (!file) return;
-    {
-      platform::ui::WaitCursor busy(ui_);
-      calc::WriteTableFile(request, *file);
-    }
-    ui_.open_document(*file);
-  } catch (const calc::InvalidInput& e) {
-    showInvalidInput(TablesTab, e.field());
-  } catch (const std::exception&) {
-    showError(calc::kInvalidInputText);
-  }
-}
+void MainWindow::ShowInputHelp() { state_.ShowHelp(kInputTopic); }
+void MainWindow::ShowAnalysisHelp() { state_.ShowHelp(kAnalysisTopic); }
 
-void TQuintaraMainForm::closeEvent(QCloseEvent* event) {
-  TTarvelinMasterForm::closeEvent(event);
+void MainWindow::closeEvent(QCloseEvent* event) {
+  MasterWindow::closeEvent(event);
   // Closing the main window ends the program, result windows included.
   if (event->isAccepted()) QApplication::quit();
 }

@@ -1,135 +1,57 @@
 #pragma once
 // Quintara's main window: four tabs ("Sample Size", "Analyse Results",
-// "Tables", "Options"). The three calculation tabs carry their own copies of
-// the test, population and prevalence fields; the handlers below keep the
-// copies equal and derive the number of diseased units from the prevalence or
-// the prevalence from the number of diseased units. The calculations are the
-// calculator core's; this window reads the fields, calls it and shows results.
+// "Tables", "Options") over the GUI-free MainWindowState. Every handler runs
+// the same way: the window copies its controls into the state, the state's
+// handler runs, and the window shows the state again (the result windows and
+// the focus included). The widgets are the window's own; tests find them by
+// their object names.
 
+#include "main_window_state.h"
 #include "master_window.h"
-
-#include <calc/calculation_state.h>
-#include <calc/errors.h>
-#include <platform/ui/ui_services.h>
 
 #include <array>
 #include <filesystem>
 
-class QGroupBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class QGroupBox;
 
 namespace quintara {
 
 class FieldEdit;
 class SpinEdit;
 class TabPage;
-class TAnalysisResultsForm;
-class TSSResultsForm;
+class AnalysisResultWindow;
+class SampleSizeResultWindow;
 
-class TQuintaraMainForm : public TTarvelinMasterForm {
+class MainWindow : public MasterWindow {
   Q_OBJECT
  public:
-  explicit TQuintaraMainForm(platform::ui::UiServices& ui, QWidget* parent = nullptr);
+  explicit MainWindow(platform::ui::UiServices& ui, QWidget* parent = nullptr);
 
   // The result windows, created after the main window.
-  void setResultForms(TAnalysisResultsForm* analysis, TSSResultsForm* sampleSize);
+  void SetResultWindows(AnalysisResultWindow* analysis, SampleSizeResultWindow* sampleSize);
 
-  // The shared calculation state; its diseasedCount is the number of
-  // diseased units of the last synchronisation of the fields.
-  calc::CalcState CalculationState;
-
-  // Where the help file "Quintara.*" is looked for: beside the program.
-  std::filesystem::path HelpFolder = platform::ui::executable_dir();
-
-  // The "Options" tab as the calculations read it.
-  calc::Options options() const;
-
-  QTabWidget* PageControl;
-  TabPage* SampleSizeSheet;
-  TabPage* AnalyseSheet;
-  TabPage* TablesSheet;
-  TabPage* OptionsSheet;
-
-  // "Sample Size"
-  FieldEdit* ssSensEdit;
-  FieldEdit* ssSpecEdit;
-  SpinEdit* ssPopSpinEdit;
-  QRadioButton* ssMinExpPrevRadioButton;
-  QRadioButton* ssNumDisRadioButton;
-  FieldEdit* ssPrevEdit;
-  SpinEdit* ssDisSpinEdit;
-  QLabel* SSListHeader;
-  QListWidget* SSListBox;
-  QPushButton* CalcButton;
-  QPushButton* HelpButton;
-
-  // "Analyse Results"
-  FieldEdit* SensEdit;
-  FieldEdit* SpecEdit;
-  SpinEdit* PopSpinEdit;
-  SpinEdit* SamSizeSpinEdit;
-  SpinEdit* PosSpinEdit;
-  QRadioButton* MinExpPrevRadioButton;
-  QRadioButton* NumDisRadioButton;
-  FieldEdit* PrevEdit;
-  SpinEdit* DisSpinEdit;
-  QPushButton* AnalyseCalcButton;
-  QPushButton* AnalyseHelpButton;
-
-  // "Tables"
-  FieldEdit* TabSenEdit;
-  FieldEdit* TabSpecEdit;
-  SpinEdit* TabPopSpinEdit;
-  QRadioButton* TabMinExpPrevRadioButton;
-  QRadioButton* TabNumDisRadioButton;
-  FieldEdit* TabPrevEdit;
-  SpinEdit* TabDisSpinEdit;
-  QRadioButton* SSTableRadioButton;
-  QRadioButton* ResultsTableAnalysisButton;
-  QLabel* ReactorsLabel;
-  SpinEdit* SSReactorsSpinEdit;
-  QGroupBox* TableGroupBox;
-  SpinEdit* FromSpinEdit;
-  SpinEdit* ToSpinEdit;
-  SpinEdit* BySpinEdit;
-  QPushButton* TableButton;
-  QPushButton* TablesHelpButton;  // "Help" of the "Tables" tab
-
-  // "Options"
-  FieldEdit* TypeILevelEdit;
-  FieldEdit* TypeIILevelEdit;
-  SpinEdit* MaxSSSpinEdit;
-  SpinEdit* InfPopSizeSpinEdit;
-  QRadioButton* TestHyperRadioButton;
-  QRadioButton* TestBinomRadioButton;
-  QRadioButton* TestInfPopRadioButton;
-
-  // The save dialog of the "Tables" tab.
-  const platform::ui::SaveFileRequest tableSaveRequest;
+  const MainWindowState& State() const { return state_; }
+  // Where the help file "Quintara.*" is looked for (beside the program unless set).
+  void SetHelpFolder(const std::filesystem::path& folder) { state_.helpFolder = folder; }
 
  public slots:
-  void SSTableRadioButtonClick();
-  void ResultsTableAnalysisButtonClick();
-  void PosSpinEditExit();
-  void SSReactorsSpinEditExit();
-  void HelpButtonClick();
-  void AnalyseHelpButtonClick();
-
-  void CalcButtonClick();
-  void AnalyseCalcButtonClick();
-  void TableButtonClick();
+  void CalculateSampleSize();
+  void AnalyseResults();
+  void CreateTable();
+  void ShowInputHelp();
+  void ShowAnalysisHelp();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  enum Tab { SampleSizeTab, AnalyseTab, TablesTab };
   // One calculation tab's copies of the shared fields.
-  struct CalcTabFields {
+  struct TabWidgets {
     FieldEdit* sensitivity;
     FieldEdit* specificity;
     SpinEdit* population;
@@ -139,31 +61,59 @@ class TQuintaraMainForm : public TTarvelinMasterForm {
     SpinEdit* diseased;
   };
 
-  QWidget* buildSampleSizeTab();
-  QWidget* buildAnalyseTab();
-  QWidget* buildTablesTab();
-  QWidget* buildOptionsTab();
-  void connectHandlers();
+  QWidget* BuildSampleSizeTab();
+  QWidget* BuildAnalyseTab();
+  QWidget* BuildTablesTab();
+  QWidget* BuildOptionsTab();
+  void ConnectHandlers();
 
-  void copySensitivity(Tab from);
-  void copySpecificity(Tab from);
-  void choosePrevalenceOption(Tab tab, bool diseased);
-  void prevalenceLeft(Tab tab);
-  void populationLeft(Tab tab);
-  void diseasedChanged(Tab tab);
-  void diseasedEntered(Tab tab);
+  // Pull the controls into the state, run `handler`, show the state again.
+  template <class Handler>
+  void Handle(Handler&& handler) {
+    Pull();
+    handler();
+    Push();
+  }
+  void Pull();
+  void Push();
+  void PushIterationLines();
+  void FocusFailedField();
+  QWidget* FieldWidget(const FailedField& failed) const;
 
-  void showError(const char* text);
-  // "Invalid input", then the focus on the field the failed check names
-  // (switching tab when it is on another one), its text selected.
-  void showInvalidInput(Tab tab, calc::Field field);
-  QWidget* fieldWidget(Tab tab, calc::Field field) const;
-  std::optional<int> diseasedForCalculation(Tab tab) const;
+  MainWindowState state_;
+  AnalysisResultWindow* analysisWindow_ = nullptr;
+  SampleSizeResultWindow* sampleSizeWindow_ = nullptr;
 
-  platform::ui::UiServices& ui_;
-  TAnalysisResultsForm* analysisForm_ = nullptr;
-  TSSResultsForm* sampleSizeForm_ = nullptr;
-  std::array<CalcTabFields, 3> tabs_{};
+  QTabWidget* pages_;
+  std::array<TabWidgets, 3> tabs_{};
+  // "Sample Size"
+  QListWidget* iterationList_;
+  QPushButton* calculateButton_;
+  QPushButton* inputHelpButton_;
+  // "Analyse Results"
+  SpinEdit* sampleSize_;
+  SpinEdit* reactors_;
+  QPushButton* analyseButton_;
+  QPushButton* analyseHelpButton_;
+  // "Tables"
+  QRadioButton* sampleSizeTableOption_;
+  QRadioButton* analysisTableOption_;
+  QLabel* tableReactorsLabel_;
+  SpinEdit* tableReactors_;
+  QGroupBox* rangeGroup_;
+  SpinEdit* from_;
+  SpinEdit* to_;
+  SpinEdit* by_;
+  QPushButton* tableButton_;
+  QPushButton* tablesHelpButton_;
+  // "Options"
+  FieldEdit* typeILevel_;
+  FieldEdit* typeIILevel_;
+  SpinEdit* maxSampleSize_;
+  SpinEdit* infinitePopulationThreshold_;
+  QRadioButton* hypergeometricOption_;
+  QRadioButton* binomialOption_;
+  QRadioButton* infinitePopulationOption_;
 };
 
 }  // namespace quintara

@@ -8,37 +8,37 @@
 
 namespace quintara {
 
-TTarvelinMasterForm::TTarvelinMasterForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Dialog) {
+MasterWindow::MasterWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Dialog) {
   setObjectName("TarvelinMasterForm");
   setWindowTitle("Tarvelin");
 
   auto* top = new QFrame(this);
   top->setObjectName("TopPanel");
   top->setFrameShape(QFrame::StyledPanel);
-  VandrelLabel = new QLabel("Vandrel", top);
-  VandrelLabel->setObjectName("VandrelLabel");
-  ProgramTitleLabel = new QLabel("Example Program Name", top);
-  ProgramTitleLabel->setObjectName("ProgramTitleLabel");
-  QFont titleFont = ProgramTitleLabel->font();
+  auto* vandrel = new QLabel("Vandrel", top);
+  vandrel->setObjectName("VandrelLabel");
+  programTitle_ = new QLabel("Example Program Name", top);
+  programTitle_->setObjectName("ProgramTitleLabel");
+  QFont titleFont = programTitle_->font();
   titleFont.setBold(true);
   titleFont.setPointSizeF(titleFont.pointSizeF() * 1.4);
-  ProgramTitleLabel->setFont(titleFont);
+  programTitle_->setFont(titleFont);
   auto* topLayout = new QHBoxLayout(top);
-  topLayout->addWidget(VandrelLabel);
+  topLayout->addWidget(vandrel);
   topLayout->addStretch();
-  topLayout->addWidget(ProgramTitleLabel);
+  topLayout->addWidget(programTitle_);
   topLayout->addStretch();
 
   auto* bottom = new QFrame(this);
   bottom->setObjectName("BottomPanel");
   bottom->setFrameShape(QFrame::StyledPanel);
-  ExitButton = new QPushButton("Exit", bottom);
-  ExitButton->setObjectName("ExitButton");
-  ExitButton->setAutoDefault(true);
+  auto* exit = new QPushButton("Exit", bottom);
+  exit->setObjectName("ExitButton");
+  exit->setAutoDefault(true);
   auto* bottomLayout = new QHBoxLayout(bottom);
   bottomLayout->addStretch();
-  bottomLayout->addWidget(ExitButton);
-  connect(ExitButton, &QPushButton::clicked, this, &TTarvelinMasterForm::ExitButtonClick);
+  bottomLayout->addWidget(exit);
+  connect(exit, &QPushButton::clicked, this, &QWidget::close);
 
   clientLayout_ = new QVBoxLayout;
   auto* layout = new QVBoxLayout(this);
@@ -47,6 +47,6 @@ TTarvelinMasterForm::TTarvelinMasterForm(QWidget* parent) : QWidget(parent, Qt::
   layout->addWidget(bottom);
 }
 
-void TTarvelinMasterForm::ExitButtonClick() { close(); }
+void MasterWindow::SetProgramTitle(const QString& title) { programTitle_->setText(title); }
 
 }  // namespace quintara

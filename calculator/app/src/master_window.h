@@ -6,28 +6,23 @@
 #include <QWidget>
 
 class QLabel;
-class QPushButton;
 class QVBoxLayout;
 
 namespace quintara {
 
-class TTarvelinMasterForm : public QWidget {
+class MasterWindow : public QWidget {
   Q_OBJECT
  public:
-  explicit TTarvelinMasterForm(QWidget* parent = nullptr);
-
-  QLabel* VandrelLabel;
-  QLabel* ProgramTitleLabel;
-  QPushButton* ExitButton;
-
- public slots:
-  void ExitButtonClick();
+  explicit MasterWindow(QWidget* parent = nullptr);
 
  protected:
+  // The title in the top panel ("Example Program Name" in the master window itself).
+  void SetProgramTitle(const QString& title);
   // Where a derived window puts its controls.
   QVBoxLayout* clientLayout() const { return clientLayout_; }
 
  private:
+  QLabel* programTitle_;
   QVBoxLayout* clientLayout_;
 };
 

@@ -6,9 +6,9 @@
 
 namespace quintara {
 
-QuintaraWindows::QuintaraWindows(platform::ui::UiServices& ui) : QuintaraMainForm(ui) {
-  QuintaraMainForm.setResultForms(&AnalysisResultsForm, &SSResultsForm);
-  TarvelinMasterForm.setAttribute(Qt::WA_QuitOnClose, false);
+ProgramWindows::ProgramWindows(platform::ui::UiServices& ui) : mainWindow(ui) {
+  mainWindow.SetResultWindows(&analysisWindow, &sampleSizeWindow);
+  masterWindow.setAttribute(Qt::WA_QuitOnClose, false);
 }
 
 void InitialiseApplication() {

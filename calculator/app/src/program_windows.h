@@ -4,20 +4,20 @@
 // master window that is never shown), sharing one set of user-interface services.
 
 #include "main_window.h"
-#include "result_windows.h"
 #include "master_window.h"
+#include "result_windows.h"
 
 namespace quintara {
 
 inline constexpr const char* kApplicationTitle = "Quintara v.2.0";
 
-struct QuintaraWindows {
-  explicit QuintaraWindows(platform::ui::UiServices& ui);
+struct ProgramWindows {
+  explicit ProgramWindows(platform::ui::UiServices& ui);
 
-  TQuintaraMainForm QuintaraMainForm;
-  TAnalysisResultsForm AnalysisResultsForm;
-  TSSResultsForm SSResultsForm;
-  TTarvelinMasterForm TarvelinMasterForm;
+  MainWindow mainWindow;
+  AnalysisResultWindow analysisWindow;
+  SampleSizeResultWindow sampleSizeWindow;
+  MasterWindow masterWindow;
 };
 
 // Sets the application's title and fills the probability tables; call once

@@ -53,98 +53,109 @@ QGroupBox* hypothesisBox(const char* name, const QString& title, QWidget* parent
 
 }  // namespace
 
-TAnalysisResultsForm::TAnalysisResultsForm(QWidget* parent) : TTarvelinMasterForm(parent) {
+AnalysisResultWindow::AnalysisResultWindow(QWidget* parent) : MasterWindow(parent) {
   setObjectName("AnalysisResultsForm");
   setWindowTitle("Quintara Analysis");
-  ProgramTitleLabel->clear();
+  SetProgramTitle({});
   setAttribute(Qt::WA_QuitOnClose, false);
 
-  NullGroupBox = hypothesisBox("NullGroupBox", "Null Hypothesis", this, NullValue, NullText, "NullValue", "NullText");
-  AltGroupBox = hypothesisBox("AltGroupBox", "Alternative Hypothesis", this, AltValue, AltText, "AltValue", "AltText");
-  ConcGroupBox = new QGroupBox("Conclusion", this);
-  ConcGroupBox->setObjectName("ConcGroupBox");
-  ConcLabel = wrappedLabel("ConcLabel", ConcGroupBox);
-  (new QVBoxLayout(ConcGroupBox))->addWidget(ConcLabel);
-  CalculationMethod = wrappedLabel("CalculationMethod", this);
+  QGroupBox* nullGroup =
+      hypothesisBox("NullGroupBox", "Null Hypothesis", this, nullValue_, nullText_, "NullValue", "NullText");
+  QGroupBox* altGroup =
+      hypothesisBox("AltGroupBox", "Alternative Hypothesis", this, altValue_, altText_, "AltValue", "AltText");
+  auto* conclusionGroup = new QGroupBox("Conclusion", this);
+  conclusionGroup->setObjectName("ConcGroupBox");
+  conclusion_ = wrappedLabel("ConcLabel", conclusionGroup);
+  (new QVBoxLayout(conclusionGroup))->addWidget(conclusion_);
+  method_ = wrappedLabel("CalculationMethod", this);
 
-  clientLayout()->addWidget(NullGroupBox);
-  clientLayout()->addWidget(AltGroupBox);
-  clientLayout()->addWidget(ConcGroupBox);
-  clientLayout()->addWidget(CalculationMethod);
+  clientLayout()->addWidget(nullGroup);
+  clientLayout()->addWidget(altGroup);
+  clientLayout()->addWidget(conclusionGroup);
+  clientLayout()->addWidget(method_);
 }
 
-void TAnalysisResultsForm::FormShow(const calc::AnalysisTexts& texts) {
-  NullValue->setText(q(texts.nullValue));
-  AltValue->setText(q(texts.altValue));
-  CalculationMethod->setText(q(texts.calculationMethod));
-  NullText->setText(q(texts.nullText));
-  AltText->setText(q(texts.altText));
-  ConcLabel->setText(q(texts.conclusion));
+void AnalysisResultWindow::SetTexts(const calc::AnalysisTexts& texts) {
+  nullValue_->setText(q(texts.nullValue));
+  altValue_->setText(q(texts.altValue));
+  method_->setText(q(texts.calculationMethod));
+  nullText_->setText(q(texts.nullText));
+  altText_->setText(q(texts.altText));
+  conclusion_->setText(q(texts.conclusion));
+}
+
+void AnalysisResultWindow::Show(const calc::AnalysisTexts& texts) {
+  SetTexts(texts);
   showAndRaise(this);
 }
 
-TSSResultsForm::TSSResultsForm(QWidget* parent) : TTarvelinMasterForm(parent) {
+SampleSizeResultWindow::SampleSizeResultWindow(QWidget* parent) : MasterWindow(parent) {
   setObjectName("SSResultsForm");
   setWindowTitle("Quintara Sample Size");
-  ProgramTitleLabel->clear();
+  SetProgramTitle({});
   setAttribute(Qt::WA_QuitOnClose, false);
 
-  LSampSize = namedLabel("LSampSize", this);
-  LCutpoint = namedLabel("LCutpoint", this);
+  sampleSize_ = namedLabel("LSampSize", this);
+  cutpoint_ = namedLabel("LCutpoint", this);
   auto* sizes = new QGridLayout;
   sizes->addWidget(new QLabel("Required Sample Size = ", this), 0, 0);
-  sizes->addWidget(LSampSize, 0, 1);
+  sizes->addWidget(sampleSize_, 0, 1);
   sizes->addWidget(new QLabel("Cutpoint number of reactors = ", this), 1, 0);
-  sizes->addWidget(LCutpoint, 1, 1);
+  sizes->addWidget(cutpoint_, 1, 1);
   sizes->setColumnStretch(2, 1);
 
-  CalcGroupBox = new QGroupBox(this);
-  CalcGroupBox->setObjectName("CalcGroupBox");
-  RowLabel = namedLabel("RowLabel", CalcGroupBox,
-                        "Type I Error:           Type II Error:       Herd-level Sensitivity: Herd-level Specificity:");
+  methodGroup_ = new QGroupBox(this);
+  methodGroup_->setObjectName("CalcGroupBox");
+  QLabel* rowNames = namedLabel("RowLabel", methodGroup_,
+                                "Type I Error:           Type II Error:       Herd-level Sensitivity: Herd-level "
+                                "Specificity:");
   // In a fixed-pitch font 24 characters wide, the label wraps into its four row names.
   const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  RowLabel->setFont(fixed);
-  RowLabel->setWordWrap(true);
-  RowLabel->setFixedWidth(QFontMetrics(fixed).horizontalAdvance(QString(24, 'x')) + 2);
-  QLabel** actual[] = {&Ltype1, &Ltype2, &Lsens, &LSpec};
-  QLabel** target[] = {&LTtype1, &LTtype2, &LTSens, &LTSpec};
+  rowNames->setFont(fixed);
+  rowNames->setWordWrap(true);
+  rowNames->setFixedWidth(QFontMetrics(fixed).horizontalAdvance(QString(24, 'x')) + 2);
+  QLabel** actual[] = {&type1_, &type2_, &sensitivity_, &specificity_};
+  QLabel** target[] = {&targetType1_, &targetType2_, &targetSensitivity_, &targetSpecificity_};
   const char* actualNames[] = {"Ltype1", "Ltype2", "Lsens", "LSpec"};
   const char* targetNames[] = {"LTtype1", "LTtype2", "LTSens", "LTSpec"};
-  auto* table = new QGridLayout(CalcGroupBox);
+  auto* table = new QGridLayout(methodGroup_);
   table->setVerticalSpacing(0);
   table->setHorizontalSpacing(24);
-  table->addWidget(new QLabel("Actual", CalcGroupBox), 0, 1);
-  table->addWidget(new QLabel("Target", CalcGroupBox), 0, 2);
-  table->addWidget(RowLabel, 1, 0, 4, 1);
+  table->addWidget(new QLabel("Actual", methodGroup_), 0, 1);
+  table->addWidget(new QLabel("Target", methodGroup_), 0, 2);
+  table->addWidget(rowNames, 1, 0, 4, 1);
   for (int row = 0; row < 4; ++row) {
-    *actual[row] = namedLabel(actualNames[row], CalcGroupBox);
-    *target[row] = namedLabel(targetNames[row], CalcGroupBox);
+    *actual[row] = namedLabel(actualNames[row], methodGroup_);
+    *target[row] = namedLabel(targetNames[row], methodGroup_);
     (*actual[row])->setFont(fixed);
     (*target[row])->setFont(fixed);
     table->addWidget(*actual[row], row + 1, 1);
     table->addWidget(*target[row], row + 1, 2);
   }
-  LExplanation = wrappedLabel("LExplanation", this);
+  explanation_ = wrappedLabel("LExplanation", this);
 
   clientLayout()->addLayout(sizes);
-  clientLayout()->addWidget(CalcGroupBox);
-  clientLayout()->addWidget(LExplanation);
+  clientLayout()->addWidget(methodGroup_);
+  clientLayout()->addWidget(explanation_);
 }
 
-void TSSResultsForm::FormShow(const calc::SampleSizeTexts& texts) {
-  LSampSize->setText(q(texts.sampleSize));
-  LCutpoint->setText(q(texts.cutpoint));
-  Ltype1->setText(q(texts.type1));
-  Ltype2->setText(q(texts.type2));
-  Lsens->setText(q(texts.sensitivity));
-  LSpec->setText(q(texts.specificity));
-  LTtype1->setText(q(texts.targetType1));
-  LTtype2->setText(q(texts.targetType2));
-  LTSens->setText(q(texts.targetSensitivity));
-  LTSpec->setText(q(texts.targetSpecificity));
-  CalcGroupBox->setTitle(q(texts.methodCaption));
-  LExplanation->setText(q(texts.explanation));
+void SampleSizeResultWindow::SetTexts(const calc::SampleSizeTexts& texts) {
+  sampleSize_->setText(q(texts.sampleSize));
+  cutpoint_->setText(q(texts.cutpoint));
+  type1_->setText(q(texts.type1));
+  type2_->setText(q(texts.type2));
+  sensitivity_->setText(q(texts.sensitivity));
+  specificity_->setText(q(texts.specificity));
+  targetType1_->setText(q(texts.targetType1));
+  targetType2_->setText(q(texts.targetType2));
+  targetSensitivity_->setText(q(texts.targetSensitivity));
+  targetSpecificity_->setText(q(texts.targetSpecificity));
+  methodGroup_->setTitle(q(texts.methodCaption));
+  explanation_->setText(q(texts.explanation));
+}
+
+void SampleSizeResultWindow::Show(const calc::SampleSizeTexts& texts) {
+  SetTexts(texts);
   showAndRaise(this);
 }
 

@@ -12,46 +12,48 @@ class QLabel;
 
 namespace quintara {
 
-class TAnalysisResultsForm : public TTarvelinMasterForm {
+class AnalysisResultWindow : public MasterWindow {
   Q_OBJECT
  public:
-  explicit TAnalysisResultsForm(QWidget* parent = nullptr);
+  explicit AnalysisResultWindow(QWidget* parent = nullptr);
 
   // Fills the window with the texts of an analysis and shows it (not modal).
-  void FormShow(const calc::AnalysisTexts& texts);
+  void Show(const calc::AnalysisTexts& texts);
 
-  QGroupBox* NullGroupBox;
-  QLabel* NullValue;
-  QLabel* NullText;
-  QGroupBox* AltGroupBox;
-  QLabel* AltValue;
-  QLabel* AltText;
-  QGroupBox* ConcGroupBox;
-  QLabel* ConcLabel;
-  QLabel* CalculationMethod;
+ private:
+  void SetTexts(const calc::AnalysisTexts& texts);
+
+  QLabel* nullValue_;
+  QLabel* nullText_;
+  QLabel* altValue_;
+  QLabel* altText_;
+  QLabel* conclusion_;
+  QLabel* method_;
 };
 
-class TSSResultsForm : public TTarvelinMasterForm {
+class SampleSizeResultWindow : public MasterWindow {
   Q_OBJECT
  public:
-  explicit TSSResultsForm(QWidget* parent = nullptr);
+  explicit SampleSizeResultWindow(QWidget* parent = nullptr);
 
   // Fills the window with the texts of a sample-size search and shows it.
-  void FormShow(const calc::SampleSizeTexts& texts);
+  void Show(const calc::SampleSizeTexts& texts);
 
-  QLabel* LSampSize;
-  QLabel* LCutpoint;
-  QLabel* RowLabel;
-  QLabel* Ltype1;
-  QLabel* Ltype2;
-  QLabel* Lsens;
-  QLabel* LSpec;
-  QLabel* LTtype1;
-  QLabel* LTtype2;
-  QLabel* LTSens;
-  QLabel* LTSpec;
-  QGroupBox* CalcGroupBox;
-  QLabel* LExplanation;
+ private:
+  void SetTexts(const calc::SampleSizeTexts& texts);
+
+  QLabel* sampleSize_;
+  QLabel* cutpoint_;
+  QLabel* type1_;
+  QLabel* type2_;
+  QLabel* sensitivity_;
+  QLabel* specificity_;
+  QLabel* targetType1_;
+  QLabel* targetType2_;
+  QLabel* targetSensitivity_;
+  QLabel* targetSpecificity_;
+  QGroupBox* methodGroup_;
+  QLabel* explanation_;
 };
 
 }  // namespace quintara

@@ -1,6 +1,11 @@
 #include "main_window_state.h"
 
+#include <platform/ui/recording_ui.h>
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 using namespace quintara;
 
@@ -11,4 +16,123 @@ TEST(DiseasedForCalculation, TakesTheSpinEditWithTheDiseasedOptionElseThePrevale
   EXPECT_EQ(DiseasedForCalculation(false, "2.5", 100, 7), 2);
   EXPECT_EQ(DiseasedForCalculation(false, "abc", 500, 7), std::nullopt);
   EXPECT_EQ(DiseasedForCalculation(false, "101", 500, 7), std::nullopt);
+}
+
+namespace {
+
+using platform::ui::testing::RecordingUi;
+
+class MainWindowStateTest : public ::testing::Test {
+ protected:
+  RecordingUi ui;
+  MainWindowState state{ui};
+};
+
+}  // namespace
+
+TEST_F(MainWindowStateTest, TestFieldsTypedOnOneTabAreCopiedToTheOthers) {
+  for (const CalcTab from : kCalcTabs) {
+    state.tabs[from].sensitivity = "9" + std::to_string(from);
+    state.SensitivityTyped(from);
+    state.tabs[from].specificity = "97." + std::to_string(from);
+    state.SpecificityTyped(from);
+    for (const TabFields& tab : state.tabs) {
+      EXPECT_EQ(tab.sensitivity, state.tabs[from].sensitivity);
+      EXPECT_EQ(tab.specificity, state.tabs[from].specificity);
+    }
+  }
+}
+
+TEST_F(MainWindowStateTest, PrevalenceAndPopulationLeftSetTheDiseasedCountsAndCopy) {
+  state.tabs[SampleSizeTab].population.Set(250);
+  state.PopulationLeft(SampleSizeTab);  // prevalence "0": no diseased units
+  state.tabs[SampleSizeTab].prevalence = "5";
+  state.PrevalenceLeft(SampleSizeTab);
+  for (const TabFields& tab : state.tabs) {
+    EXPECT_EQ(tab.population.value, 250);
+    EXPECT_EQ(tab.prevalence, "5");
+    EXPECT_EQ(tab.diseased.value, 12);  // Round(12.5), half to even
+  }
+  EXPECT_EQ(state.calculation.diseasedCount, 12);
+  EXPECT_TRUE(ui.messages.empty());
+
+  // A population of 0 on the "Sample Size" tab stays within the others' limits.
+  state.tabs[SampleSizeTab].population.Set(0);
+  state.PopulationLeft(SampleSizeTab);
+  EXPECT_EQ(state.tabs[AnalyseTab].population.value, 1);
+
+  state.tabs[AnalyseTab].prevalence = "abc";
+  state.PrevalenceLeft(AnalyseTab);
+  EXPECT_EQ(ui.message_texts(), std::vector<std::string>{"Invalid prevalence"});
+  EXPECT_EQ(state.tabs[TablesTab].prevalence, "abc");
+}
+
+TEST_F(MainWindowStateTest, DiseasedCountWritesThePrevalenceOfItsTabOrFromTablesOfEveryTab) {
+  for (const CalcTab tab : kCalcTabs) state.tabs[tab].population.Set(400);
+  state.ChoosePrevalenceOption(AnalyseTab, true);
+  state.tabs[AnalyseTab].diseased.Set(10);
+  state.DiseasedChanged(AnalyseTab);
+  EXPECT_EQ(state.tabs[AnalyseTab].prevalence, "2.500");
+  EXPECT_EQ(state.tabs[SampleSizeTab].prevalence, "0");
+  EXPECT_EQ(state.tabs[SampleSizeTab].diseased.value, 10);
+  EXPECT_EQ(state.tabs[TablesTab].diseased.value, 10);
+  EXPECT_EQ(state.calculation.diseasedCount, 10);
+
+  state.ChoosePrevalenceOption(TablesTab, true);
+  state.tabs[TablesTab].diseased.Set(20);
+  state.DiseasedChanged(TablesTab);
+  for (const TabFields& tab : state.tabs) EXPECT_EQ(tab.prevalence, "5.000");
+
+  // Entering the count limits it to the tab's population, which rewrites the prevalence.
+  state.tabs[TablesTab].population.Set(10);
+  state.DiseasedEntered(TablesTab);
+  EXPECT_EQ(state.tabs[TablesTab].diseased.maximum, 10);
+  EXPECT_EQ(state.tabs[TablesTab].diseased.value, 10);
+  EXPECT_EQ(state.tabs[TablesTab].prevalence, "100.000");
+  EXPECT_EQ(state.tabs[SampleSizeTab].diseased.value, 10);
+}
+
+TEST_F(MainWindowStateTest, TableKindAndReactorCopies) {
+  EXPECT_EQ(state.rangeTitle, "Population Range");
+  state.ChooseTableKind(calc::TableKind::Analysis);
+  EXPECT_TRUE(state.TableReactorsShown());
+  EXPECT_TRUE(state.TablePopulationEnabled());
+  EXPECT_EQ(state.rangeTitle, "Sample Size Range");
+  state.ChooseTableKind(calc::TableKind::SampleSize);
+  EXPECT_FALSE(state.TableReactorsShown());
+  EXPECT_EQ(state.rangeTitle, "Population Size Range");
+
+  state.reactors.Set(3);
+  state.ReactorsLeft();
+  EXPECT_EQ(state.tableReactors.value, 3);
+  state.tableReactors.Set(-4);  // the table's field has no limits; the analysis's starts at 0
+  state.TableReactorsLeft();
+  EXPECT_EQ(state.reactors.value, 0);
+}
+
+TEST_F(MainWindowStateTest, CalculationsLeaveTheirResultsOrTheFieldThatFailed) {
+  for (TabFields& tab : state.tabs) {
+    tab.sensitivity = "90";
+    tab.specificity = "98";
+    tab.prevalence = "5";
+    tab.population.Set(500);
+  }
+  std::vector<std::size_t> shown;
+  state.CalculateSampleSize([&] { shown.push_back(state.iterationLines.size()); });
+  EXPECT_EQ(shown, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  EXPECT_TRUE(state.showSampleSize);
+  EXPECT_EQ(state.sampleSizeTexts.sampleSize, "191");
+  EXPECT_TRUE(state.focusSampleSizeSensitivity);
+
+  state.sampleSize.Set(60);
+  state.AnalyseResults();
+  EXPECT_TRUE(state.showAnalysis);
+  EXPECT_EQ(state.analysisTexts.nullValue, "0.016103");
+
+  state.reactors.Set(61);
+  state.AnalyseResults();
+  EXPECT_EQ(ui.message_texts(), std::vector<std::string>{"Invalid input"});
+  ASSERT_TRUE(state.failedField.has_value());
+  EXPECT_EQ(state.failedField->tab, AnalyseTab);
+  EXPECT_EQ(state.failedField->field, calc::Field::Reactors);
 }

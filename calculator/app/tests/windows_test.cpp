@@ -3,6 +3,7 @@
 
 #include "field_widgets.h"
 #include "program_windows.h"
+#include "result_windows.h"
 
 #include <platform/testing/scratch_folder.h>
 #include <platform/ui/qt_test_support.h>
@@ -39,6 +40,72 @@ using platform::ui::testing::RecordingUi;
 
 namespace {
 
+// The main window's widgets, found by their object names.
+template <class T>
+T* Find(const QObject& window, const char* name) {
+  T* widget = window.findChild<T*>(name);
+  if (!widget) ADD_FAILURE() << "no widget " << name;
+  return widget;
+}
+
+QLabel* Label(const QObject& window, const char* name) { return Find<QLabel>(window, name); }
+
+struct MainWindowWidgets {
+  explicit MainWindowWidgets(const MainWindow& window) : window(window) {}
+  const MainWindow& window;
+  FieldEdit* ssSensEdit = Find<FieldEdit>(window, "ssSensEdit");
+  FieldEdit* ssSpecEdit = Find<FieldEdit>(window, "ssSpecEdit");
+  FieldEdit* ssPrevEdit = Find<FieldEdit>(window, "ssPrevEdit");
+  FieldEdit* SensEdit = Find<FieldEdit>(window, "SensEdit");
+  FieldEdit* SpecEdit = Find<FieldEdit>(window, "SpecEdit");
+  FieldEdit* PrevEdit = Find<FieldEdit>(window, "PrevEdit");
+  FieldEdit* TabSenEdit = Find<FieldEdit>(window, "TabSenEdit");
+  FieldEdit* TabSpecEdit = Find<FieldEdit>(window, "TabSpecEdit");
+  FieldEdit* TabPrevEdit = Find<FieldEdit>(window, "TabPrevEdit");
+  FieldEdit* TypeILevelEdit = Find<FieldEdit>(window, "TypeILevelEdit");
+  FieldEdit* TypeIILevelEdit = Find<FieldEdit>(window, "TypeIILevelEdit");
+  SpinEdit* ssPopSpinEdit = Find<SpinEdit>(window, "ssPopSpinEdit");
+  SpinEdit* ssDisSpinEdit = Find<SpinEdit>(window, "ssDisSpinEdit");
+  SpinEdit* PopSpinEdit = Find<SpinEdit>(window, "PopSpinEdit");
+  SpinEdit* SamSizeSpinEdit = Find<SpinEdit>(window, "SamSizeSpinEdit");
+  SpinEdit* PosSpinEdit = Find<SpinEdit>(window, "PosSpinEdit");
+  SpinEdit* DisSpinEdit = Find<SpinEdit>(window, "DisSpinEdit");
+  SpinEdit* TabPopSpinEdit = Find<SpinEdit>(window, "TabPopSpinEdit");
+  SpinEdit* TabDisSpinEdit = Find<SpinEdit>(window, "TabDisSpinEdit");
+  SpinEdit* SSReactorsSpinEdit = Find<SpinEdit>(window, "SSReactorsSpinEdit");
+  SpinEdit* FromSpinEdit = Find<SpinEdit>(window, "FromSpinEdit");
+  SpinEdit* ToSpinEdit = Find<SpinEdit>(window, "ToSpinEdit");
+  SpinEdit* BySpinEdit = Find<SpinEdit>(window, "BySpinEdit");
+  SpinEdit* MaxSSSpinEdit = Find<SpinEdit>(window, "MaxSSSpinEdit");
+  SpinEdit* InfPopSizeSpinEdit = Find<SpinEdit>(window, "InfPopSizeSpinEdit");
+  QRadioButton* ssMinExpPrevRadioButton = Find<QRadioButton>(window, "ssMinExpPrevRadioButton");
+  QRadioButton* ssNumDisRadioButton = Find<QRadioButton>(window, "ssNumDisRadioButton");
+  QRadioButton* MinExpPrevRadioButton = Find<QRadioButton>(window, "MinExpPrevRadioButton");
+  QRadioButton* NumDisRadioButton = Find<QRadioButton>(window, "NumDisRadioButton");
+  QRadioButton* TabMinExpPrevRadioButton = Find<QRadioButton>(window, "TabMinExpPrevRadioButton");
+  QRadioButton* TabNumDisRadioButton = Find<QRadioButton>(window, "TabNumDisRadioButton");
+  QRadioButton* SSTableRadioButton = Find<QRadioButton>(window, "SSTableRadioButton");
+  QRadioButton* ResultsTableAnalysisButton = Find<QRadioButton>(window, "ResultsTableAnalysisButton");
+  QRadioButton* TestHyperRadioButton = Find<QRadioButton>(window, "TestHyperRadioButton");
+  QRadioButton* TestBinomRadioButton = Find<QRadioButton>(window, "TestBinomRadioButton");
+  QRadioButton* TestInfPopRadioButton = Find<QRadioButton>(window, "TestInfPopRadioButton");
+  QPushButton* CalcButton = Find<QPushButton>(window, "CalcButton");
+  QPushButton* HelpButton = Find<QPushButton>(window, "HelpButton");
+  QPushButton* AnalyseCalcButton = Find<QPushButton>(window, "AnalyseCalcButton");
+  QPushButton* AnalyseHelpButton = Find<QPushButton>(window, "AnalyseHelpButton");
+  QPushButton* TableButton = Find<QPushButton>(window, "TableButton");
+  QPushButton* TablesHelpButton = Find<QPushButton>(window, "TablesHelpButton");
+  QListWidget* SSListBox = Find<QListWidget>(window, "SSListBox");
+  QLabel* SSListHeader = Find<QLabel>(window, "SSListHeader");
+  QLabel* ReactorsLabel = Find<QLabel>(window, "ReactorsLabel");
+  QGroupBox* TableGroupBox = Find<QGroupBox>(window, "TableGroupBox");
+  QTabWidget* PageControl = Find<QTabWidget>(window, "PageControl");
+  TabPage* SampleSizeSheet = Find<TabPage>(window, "SampleSizeSheet");
+  TabPage* AnalyseSheet = Find<TabPage>(window, "AnalyseSheet");
+  TabPage* TablesSheet = Find<TabPage>(window, "TablesSheet");
+  TabPage* OptionsSheet = Find<TabPage>(window, "OptionsSheet");
+};
+
 class QuintaraWindowsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -50,12 +117,12 @@ class QuintaraWindowsTest : public ::testing::Test {
   // Gives `field` the focus as the user would, then moves it on to `next`,
   // so the field's enter and leave handlers run.
   void enter(QWidget* field) {
-    form.PageControl->setCurrentWidget(pageOf(field));
+    w.PageControl->setCurrentWidget(pageOf(field));
     field->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
   }
   void leave(QWidget* field) {
-    QWidget* next = pageOf(field) == form.OptionsSheet ? nullptr : defaultButtonOf(field);
+    QWidget* next = pageOf(field) == w.OptionsSheet ? nullptr : defaultButtonOf(field);
     next->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
   }
@@ -70,15 +137,16 @@ class QuintaraWindowsTest : public ::testing::Test {
     leave(field);
   }
   QWidget* pageOf(QWidget* field) const {
-    for (QWidget* w = field; w; w = w->parentWidget())
-      if (qobject_cast<TabPage*>(w)) return w;
+    for (QWidget* page = field; page; page = page->parentWidget())
+      if (qobject_cast<TabPage*>(page)) return page;
     return nullptr;
   }
   QPushButton* defaultButtonOf(QWidget* field) const { return static_cast<TabPage*>(pageOf(field))->defaultButton(); }
 
   RecordingUi ui;
-  QuintaraWindows windows{ui};
-  TQuintaraMainForm& form = windows.QuintaraMainForm;
+  ProgramWindows windows{ui};
+  MainWindow& form = windows.mainWindow;
+  MainWindowWidgets w{form};
 };
 
 struct SpinDefault {
@@ -98,11 +166,11 @@ constexpr int kNoneMax = std::numeric_limits<int>::max();
 
 TEST_F(QuintaraWindowsTest, EveryTabStartsWithItsDefaults) {
   EXPECT_EQ(form.windowTitle(), "Quintara Version 2");
-  EXPECT_EQ(form.ProgramTitleLabel->text(), "Dedazav urad Oreroze");
-  ASSERT_EQ(form.PageControl->count(), 4);
+  EXPECT_EQ(Label(form, "ProgramTitleLabel")->text(), "Dedazav urad Oreroze");
+  ASSERT_EQ(w.PageControl->count(), 4);
   const char* tabs[] = {"Sample Size", "Analyse Results", "Tables", "Options"};
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(form.PageControl->tabText(i), tabs[i]);
-  EXPECT_EQ(form.PageControl->currentIndex(), 0);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(w.PageControl->tabText(i), tabs[i]);
+  EXPECT_EQ(w.PageControl->currentIndex(), 0);
 
   const SpinDefault spins[] = {
       {"ssPopSpinEdit", 100, 0, 99999999, 1, true, true},
@@ -171,24 +239,24 @@ TEST_F(QuintaraWindowsTest, EveryTabStartsWithItsDefaults) {
     EXPECT_EQ(radio->text(), caption) << name;
   }
 
-  EXPECT_EQ(form.SSListBox->count(), 0);
-  EXPECT_EQ(form.SSListHeader->text(), "Iteration       n     Cutpoint      Probability");
-  EXPECT_TRUE(form.SSListBox->font().fixedPitch() || QFontInfo(form.SSListBox->font()).fixedPitch());
-  EXPECT_EQ(form.TableGroupBox->title(), "Population Range");
-  EXPECT_TRUE(form.ReactorsLabel->isHidden());
-  EXPECT_EQ(form.ReactorsLabel->text(), "Number of reactors:");
-  EXPECT_EQ(form.CalcButton->text(), "Calculate");
-  EXPECT_EQ(form.AnalyseCalcButton->text(), "Calculate");
-  EXPECT_EQ(form.TableButton->text(), "Create Table");
-  EXPECT_EQ(form.SampleSizeSheet->defaultButton(), form.CalcButton);
-  EXPECT_EQ(form.AnalyseSheet->defaultButton(), form.AnalyseCalcButton);
-  EXPECT_EQ(form.TablesSheet->defaultButton(), form.TableButton);
-  EXPECT_EQ(form.CalculationState.diseasedCount, 0);
+  EXPECT_EQ(w.SSListBox->count(), 0);
+  EXPECT_EQ(w.SSListHeader->text(), "Iteration       n     Cutpoint      Probability");
+  EXPECT_TRUE(w.SSListBox->font().fixedPitch() || QFontInfo(w.SSListBox->font()).fixedPitch());
+  EXPECT_EQ(w.TableGroupBox->title(), "Population Range");
+  EXPECT_TRUE(w.ReactorsLabel->isHidden());
+  EXPECT_EQ(w.ReactorsLabel->text(), "Number of reactors:");
+  EXPECT_EQ(w.CalcButton->text(), "Calculate");
+  EXPECT_EQ(w.AnalyseCalcButton->text(), "Calculate");
+  EXPECT_EQ(w.TableButton->text(), "Create Table");
+  EXPECT_EQ(w.SampleSizeSheet->defaultButton(), w.CalcButton);
+  EXPECT_EQ(w.AnalyseSheet->defaultButton(), w.AnalyseCalcButton);
+  EXPECT_EQ(w.TablesSheet->defaultButton(), w.TableButton);
+  EXPECT_EQ(form.State().calculation.diseasedCount, 0);
 }
 
 TEST_F(QuintaraWindowsTest, SensitivityAndSpecificityTypedOnOneTabShowOnTheOtherTwo) {
-  FieldEdit* sensitivity[] = {form.ssSensEdit, form.SensEdit, form.TabSenEdit};
-  FieldEdit* specificity[] = {form.ssSpecEdit, form.SpecEdit, form.TabSpecEdit};
+  FieldEdit* sensitivity[] = {w.ssSensEdit, w.SensEdit, w.TabSenEdit};
+  FieldEdit* specificity[] = {w.ssSpecEdit, w.SpecEdit, w.TabSpecEdit};
   for (int from = 0; from < 3; ++from) {
     const QString se = QString("9%1").arg(from);
     const QString sp = QString("97.%1").arg(from);
@@ -202,55 +270,55 @@ TEST_F(QuintaraWindowsTest, SensitivityAndSpecificityTypedOnOneTabShowOnTheOther
 }
 
 TEST_F(QuintaraWindowsTest, PrevalenceLeftSetsEveryDiseasedCountHalfToEven) {
-  typeAndLeave(form.ssPopSpinEdit, "250");
-  EXPECT_EQ(form.PopSpinEdit->value(), 250);
-  EXPECT_EQ(form.TabPopSpinEdit->value(), 250);
-  typeAndLeave(form.ssPrevEdit, "5");
-  for (SpinEdit* diseased : {form.ssDisSpinEdit, form.DisSpinEdit, form.TabDisSpinEdit})
+  typeAndLeave(w.ssPopSpinEdit, "250");
+  EXPECT_EQ(w.PopSpinEdit->value(), 250);
+  EXPECT_EQ(w.TabPopSpinEdit->value(), 250);
+  typeAndLeave(w.ssPrevEdit, "5");
+  for (SpinEdit* diseased : {w.ssDisSpinEdit, w.DisSpinEdit, w.TabDisSpinEdit})
     EXPECT_EQ(diseased->value(), 12) << diseased->objectName().toStdString();  // Round(12.5)
-  EXPECT_EQ(form.CalculationState.diseasedCount, 12);
-  EXPECT_EQ(form.PrevEdit->text(), "5");
-  EXPECT_EQ(form.TabPrevEdit->text(), "5");
+  EXPECT_EQ(form.State().calculation.diseasedCount, 12);
+  EXPECT_EQ(w.PrevEdit->text(), "5");
+  EXPECT_EQ(w.TabPrevEdit->text(), "5");
   EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(QuintaraWindowsTest, InvalidPrevalenceIsReportedAndStillCopied) {
-  typeAndLeave(form.PrevEdit, "abc");
+  typeAndLeave(w.PrevEdit, "abc");
   ASSERT_EQ(ui.message_texts(), std::vector<std::string>{"Invalid prevalence"});
   EXPECT_EQ(ui.messages[0].icon, platform::ui::Icon::Error);
   EXPECT_EQ(ui.messages[0].buttons, platform::ui::Buttons::Ok);
-  EXPECT_EQ(form.ssPrevEdit->text(), "abc");
-  EXPECT_EQ(form.TabPrevEdit->text(), "abc");
-  EXPECT_EQ(form.DisSpinEdit->value(), 0);
+  EXPECT_EQ(w.ssPrevEdit->text(), "abc");
+  EXPECT_EQ(w.TabPrevEdit->text(), "abc");
+  EXPECT_EQ(w.DisSpinEdit->value(), 0);
 
   // Leaving the population runs the prevalence rule of its tab too.
   ui.clear();
-  form.PrevEdit->setText("150");
-  typeAndLeave(form.PopSpinEdit, "300");
+  w.PrevEdit->setText("150");
+  typeAndLeave(w.PopSpinEdit, "300");
   EXPECT_EQ(ui.message_texts(), std::vector<std::string>{"Invalid prevalence"});
-  EXPECT_EQ(form.ssPopSpinEdit->value(), 300);
+  EXPECT_EQ(w.ssPopSpinEdit->value(), 300);
 }
 
 TEST_F(QuintaraWindowsTest, DiseasedCountTypedWritesThePrevalence) {
-  typeAndLeave(form.PopSpinEdit, "400");
-  form.NumDisRadioButton->click();
-  EXPECT_FALSE(form.PrevEdit->isEnabled());
-  EXPECT_TRUE(form.DisSpinEdit->isEnabled());
-  typeAndLeave(form.DisSpinEdit, "10");
-  EXPECT_EQ(form.PrevEdit->text(), "2.500");
-  EXPECT_EQ(form.CalculationState.diseasedCount, 10);
-  EXPECT_EQ(form.ssDisSpinEdit->value(), 10);
-  EXPECT_EQ(form.TabDisSpinEdit->value(), 10);
-  EXPECT_EQ(form.ssPrevEdit->text(), "0");  // only the Tables tab writes every prevalence
+  typeAndLeave(w.PopSpinEdit, "400");
+  w.NumDisRadioButton->click();
+  EXPECT_FALSE(w.PrevEdit->isEnabled());
+  EXPECT_TRUE(w.DisSpinEdit->isEnabled());
+  typeAndLeave(w.DisSpinEdit, "10");
+  EXPECT_EQ(w.PrevEdit->text(), "2.500");
+  EXPECT_EQ(form.State().calculation.diseasedCount, 10);
+  EXPECT_EQ(w.ssDisSpinEdit->value(), 10);
+  EXPECT_EQ(w.TabDisSpinEdit->value(), 10);
+  EXPECT_EQ(w.ssPrevEdit->text(), "0");  // only the Tables tab writes every prevalence
 
-  form.TabNumDisRadioButton->click();
-  typeAndLeave(form.TabDisSpinEdit, "20");
-  for (FieldEdit* prevalence : {form.ssPrevEdit, form.PrevEdit, form.TabPrevEdit})
+  w.TabNumDisRadioButton->click();
+  typeAndLeave(w.TabDisSpinEdit, "20");
+  for (FieldEdit* prevalence : {w.ssPrevEdit, w.PrevEdit, w.TabPrevEdit})
     EXPECT_EQ(prevalence->text(), "5.000") << prevalence->objectName().toStdString();
 
-  form.MinExpPrevRadioButton->click();
-  EXPECT_TRUE(form.PrevEdit->isEnabled());
-  EXPECT_FALSE(form.DisSpinEdit->isEnabled());
+  w.MinExpPrevRadioButton->click();
+  EXPECT_TRUE(w.PrevEdit->isEnabled());
+  EXPECT_FALSE(w.DisSpinEdit->isEnabled());
 }
 
 TEST_F(QuintaraWindowsTest, EnteringADiseasedCountLimitsItToItsTabsPopulation) {
@@ -261,11 +329,11 @@ TEST_F(QuintaraWindowsTest, EnteringADiseasedCountLimitsItToItsTabsPopulation) {
     int size;
   };
   const Case cases[] = {
-      {form.ssPopSpinEdit, form.ssNumDisRadioButton, form.ssDisSpinEdit, 30},
-      {form.PopSpinEdit, form.NumDisRadioButton, form.DisSpinEdit, 40},
-      {form.TabPopSpinEdit, form.TabNumDisRadioButton, form.TabDisSpinEdit, 50},
+      {w.ssPopSpinEdit, w.ssNumDisRadioButton, w.ssDisSpinEdit, 30},
+      {w.PopSpinEdit, w.NumDisRadioButton, w.DisSpinEdit, 40},
+      {w.TabPopSpinEdit, w.TabNumDisRadioButton, w.TabDisSpinEdit, 50},
   };
-  form.ResultsTableAnalysisButton->click();  // enables the Tables population
+  w.ResultsTableAnalysisButton->click();  // enables the Tables population
   for (const Case& c : cases) {
     c.population->setValue(c.size);  // typed, not left: the other tabs keep theirs
     c.diseasedOption->click();
@@ -277,42 +345,42 @@ TEST_F(QuintaraWindowsTest, EnteringADiseasedCountLimitsItToItsTabsPopulation) {
 }
 
 TEST_F(QuintaraWindowsTest, PopulationZeroWithTheDiseasedOptionDoesNotDivideByZero) {
-  typeAndLeave(form.ssPopSpinEdit, "0");
-  form.ssNumDisRadioButton->click();
-  typeAndLeave(form.ssDisSpinEdit, "5");
-  EXPECT_EQ(form.ssDisSpinEdit->value(), 0);
-  form.ssDisSpinEdit->setMaximum(100);
-  form.ssDisSpinEdit->setValue(5);  // set without entering the field
-  EXPECT_EQ(form.ssPrevEdit->text(), "0");
-  EXPECT_EQ(form.DisSpinEdit->value(), 5);
+  typeAndLeave(w.ssPopSpinEdit, "0");
+  w.ssNumDisRadioButton->click();
+  typeAndLeave(w.ssDisSpinEdit, "5");
+  EXPECT_EQ(w.ssDisSpinEdit->value(), 0);
+  w.ssDisSpinEdit->setMaximum(100);
+  w.ssDisSpinEdit->setValue(5);  // set without entering the field
+  EXPECT_EQ(w.ssPrevEdit->text(), "0");
+  EXPECT_EQ(w.DisSpinEdit->value(), 5);
   EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(QuintaraWindowsTest, TableTypeAndReactorFields) {
-  form.ResultsTableAnalysisButton->click();
-  EXPECT_FALSE(form.SSReactorsSpinEdit->isHidden());
-  EXPECT_FALSE(form.ReactorsLabel->isHidden());
-  EXPECT_TRUE(form.TabPopSpinEdit->isEnabled());
-  EXPECT_EQ(form.TableGroupBox->title(), "Sample Size Range");
-  form.SSTableRadioButton->click();
-  EXPECT_TRUE(form.SSReactorsSpinEdit->isHidden());
-  EXPECT_TRUE(form.ReactorsLabel->isHidden());
-  EXPECT_FALSE(form.TabPopSpinEdit->isEnabled());
-  EXPECT_EQ(form.TableGroupBox->title(), "Population Size Range");
+  w.ResultsTableAnalysisButton->click();
+  EXPECT_FALSE(w.SSReactorsSpinEdit->isHidden());
+  EXPECT_FALSE(w.ReactorsLabel->isHidden());
+  EXPECT_TRUE(w.TabPopSpinEdit->isEnabled());
+  EXPECT_EQ(w.TableGroupBox->title(), "Sample Size Range");
+  w.SSTableRadioButton->click();
+  EXPECT_TRUE(w.SSReactorsSpinEdit->isHidden());
+  EXPECT_TRUE(w.ReactorsLabel->isHidden());
+  EXPECT_FALSE(w.TabPopSpinEdit->isEnabled());
+  EXPECT_EQ(w.TableGroupBox->title(), "Population Size Range");
 
-  typeAndLeave(form.PosSpinEdit, "3");
-  EXPECT_EQ(form.SSReactorsSpinEdit->value(), 3);
-  form.ResultsTableAnalysisButton->click();
-  typeAndLeave(form.SSReactorsSpinEdit, "4");
-  EXPECT_EQ(form.PosSpinEdit->value(), 4);
+  typeAndLeave(w.PosSpinEdit, "3");
+  EXPECT_EQ(w.SSReactorsSpinEdit->value(), 3);
+  w.ResultsTableAnalysisButton->click();
+  typeAndLeave(w.SSReactorsSpinEdit, "4");
+  EXPECT_EQ(w.PosSpinEdit->value(), 4);
 }
 
 TEST_F(QuintaraWindowsTest, ReturnOnATabRunsItsDefaultButton) {
-  for (QPushButton* button : {form.CalcButton, form.AnalyseCalcButton, form.TableButton}) {
+  for (QPushButton* button : {w.CalcButton, w.AnalyseCalcButton, w.TableButton}) {
     QSignalSpy clicked(button, &QPushButton::clicked);
-    QWidget* field = button == form.CalcButton          ? static_cast<QWidget*>(form.ssSensEdit)
-                     : button == form.AnalyseCalcButton ? static_cast<QWidget*>(form.PopSpinEdit)
-                                                        : static_cast<QWidget*>(form.TabSenEdit);
+    QWidget* field = button == w.CalcButton          ? static_cast<QWidget*>(w.ssSensEdit)
+                     : button == w.AnalyseCalcButton ? static_cast<QWidget*>(w.PopSpinEdit)
+                                                     : static_cast<QWidget*>(w.TabSenEdit);
     enter(field);
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_EQ(clicked.count(), 1) << button->objectName().toStdString();
@@ -321,24 +389,28 @@ TEST_F(QuintaraWindowsTest, ReturnOnATabRunsItsDefaultButton) {
 }
 
 TEST_F(QuintaraWindowsTest, AnalyseShowsTheResultWindow) {
-  type(form.SensEdit, "90");
-  type(form.SpecEdit, "98");
-  typeAndLeave(form.PopSpinEdit, "500");
-  typeAndLeave(form.PrevEdit, "5");
-  typeAndLeave(form.SamSizeSpinEdit, "60");
-  typeAndLeave(form.PosSpinEdit, "0");
-  form.AnalyseCalcButton->click();
+  type(w.SensEdit, "90");
+  type(w.SpecEdit, "98");
+  typeAndLeave(w.PopSpinEdit, "500");
+  typeAndLeave(w.PrevEdit, "5");
+  typeAndLeave(w.SamSizeSpinEdit, "60");
+  typeAndLeave(w.PosSpinEdit, "0");
+  w.AnalyseCalcButton->click();
 
   ASSERT_TRUE(ui.messages.empty()) << ui.messages[0].text;
-  const TAnalysisResultsForm& result = windows.AnalysisResultsForm;
+  const AnalysisResultWindow& result = windows.analysisWindow;
   EXPECT_TRUE(result.isVisible());
-  EXPECT_EQ(result.NullValue->text(), "0.016103");
-  EXPECT_EQ(result.AltValue->text(), "1.000000");
-  EXPECT_TRUE(result.ConcLabel->text().startsWith(
-      "These results are adequate to reject the null hypothesis and conclude that the population is free"))
-      << result.ConcLabel->text().toStdString();
-  EXPECT_EQ(result.CalculationMethod->text(), "Calculated using the Hypergeometric Exact Probability formula.");
-  EXPECT_EQ(form.CalculationState.diseasedCount, 25);
+  EXPECT_EQ(Label(result, "NullValue")->text(), "0.016103");
+  EXPECT_EQ(Label(result, "AltValue")->text(), "1.000000");
+  EXPECT_TRUE(
+      Label(result, "ConcLabel")
+          ->text()
+          .startsWith(
+              "These results are adequate to reject the null hypothesis and conclude that the population is free"))
+      << Label(result, "ConcLabel")->text().toStdString();
+  EXPECT_EQ(Label(result, "CalculationMethod")->text(),
+            "Calculated using the Hypergeometric Exact Probability formula.");
+  EXPECT_EQ(form.State().calculation.diseasedCount, 25);
   EXPECT_EQ(ui.wait_cursor_shown, 1);
   EXPECT_EQ(ui.wait_cursor_depth, 0);
 }
@@ -358,16 +430,16 @@ TEST_F(QuintaraWindowsTest, AnalyseWithInvalidInputShowsTheErrorBoxOnly) {
   };
   for (const Case& c : cases) {
     ui.clear();
-    form.SensEdit->setText(c.sensitivity);
-    form.SpecEdit->setText("98");
-    form.PopSpinEdit->setValue(500);
-    form.PrevEdit->setText(c.prevalence);
-    form.SamSizeSpinEdit->setValue(c.sample);
-    form.PosSpinEdit->setValue(c.reactors);
-    form.AnalyseCalcButton->click();
+    w.SensEdit->setText(c.sensitivity);
+    w.SpecEdit->setText("98");
+    w.PopSpinEdit->setValue(500);
+    w.PrevEdit->setText(c.prevalence);
+    w.SamSizeSpinEdit->setValue(c.sample);
+    w.PosSpinEdit->setValue(c.reactors);
+    w.AnalyseCalcButton->click();
     EXPECT_EQ(ui.message_texts(), std::vector<std::string>{"Invalid input"}) << c.sensitivity;
     EXPECT_EQ(ui.wait_cursor_depth, 0);
-    EXPECT_FALSE(windows.AnalysisResultsForm.isVisible());
+    EXPECT_FALSE(windows.analysisWindow.isVisible());
   }
 }
 
@@ -379,46 +451,43 @@ TEST_F(QuintaraWindowsTest, InvalidInputPutsTheFocusOnTheFieldThatFailed) {
     QWidget* field;
   };
   const auto valid = [this] {
-    for (FieldEdit* e : {form.ssSensEdit, form.SensEdit, form.TabSenEdit}) e->setText("90");
-    for (FieldEdit* e : {form.ssSpecEdit, form.SpecEdit, form.TabSpecEdit}) e->setText("98");
-    for (FieldEdit* e : {form.ssPrevEdit, form.PrevEdit, form.TabPrevEdit}) e->setText("5");
-    form.TypeILevelEdit->setText("0.05");
-    form.ssPopSpinEdit->setValue(500);
-    form.PopSpinEdit->setValue(500);
-    form.SamSizeSpinEdit->setValue(60);
-    form.PosSpinEdit->setValue(0);
-    form.MinExpPrevRadioButton->click();
-    form.FromSpinEdit->setValue(100);
-    form.ToSpinEdit->setValue(200);
-    form.BySpinEdit->setValue(100);
+    for (FieldEdit* e : {w.ssSensEdit, w.SensEdit, w.TabSenEdit}) e->setText("90");
+    for (FieldEdit* e : {w.ssSpecEdit, w.SpecEdit, w.TabSpecEdit}) e->setText("98");
+    for (FieldEdit* e : {w.ssPrevEdit, w.PrevEdit, w.TabPrevEdit}) e->setText("5");
+    w.TypeILevelEdit->setText("0.05");
+    w.ssPopSpinEdit->setValue(500);
+    w.PopSpinEdit->setValue(500);
+    w.SamSizeSpinEdit->setValue(60);
+    w.PosSpinEdit->setValue(0);
+    w.MinExpPrevRadioButton->click();
+    w.FromSpinEdit->setValue(100);
+    w.ToSpinEdit->setValue(200);
+    w.BySpinEdit->setValue(100);
   };
   const Case cases[] = {
-      {"specificity", [this] { form.ssSpecEdit->setText("abc"); }, form.CalcButton, form.ssSpecEdit},
-      {"type I level on the Options tab", [this] { form.TypeILevelEdit->setText("2"); }, form.CalcButton,
-       form.TypeILevelEdit},
-      {"sample larger than the population", [this] { form.SamSizeSpinEdit->setValue(600); }, form.AnalyseCalcButton,
-       form.SamSizeSpinEdit},
-      {"more reactors than sampled", [this] { form.PosSpinEdit->setValue(61); }, form.AnalyseCalcButton,
-       form.PosSpinEdit},
+      {"specificity", [this] { w.ssSpecEdit->setText("abc"); }, w.CalcButton, w.ssSpecEdit},
+      {"type I level on the Options tab", [this] { w.TypeILevelEdit->setText("2"); }, w.CalcButton, w.TypeILevelEdit},
+      {"sample larger than the population", [this] { w.SamSizeSpinEdit->setValue(600); }, w.AnalyseCalcButton,
+       w.SamSizeSpinEdit},
+      {"more reactors than sampled", [this] { w.PosSpinEdit->setValue(61); }, w.AnalyseCalcButton, w.PosSpinEdit},
       {"diseased count beyond the population",
        [this] {
-         form.NumDisRadioButton->click();
-         form.DisSpinEdit->setValue(600);
+         w.NumDisRadioButton->click();
+         w.DisSpinEdit->setValue(600);
        },
-       form.AnalyseCalcButton, form.DisSpinEdit},
-      {"prevalence of the Tables tab", [this] { form.TabPrevEdit->setText("0"); }, form.TableButton, form.TabPrevEdit},
-      {"range ending before it starts", [this] { form.FromSpinEdit->setValue(300); }, form.TableButton,
-       form.ToSpinEdit},
+       w.AnalyseCalcButton, w.DisSpinEdit},
+      {"prevalence of the Tables tab", [this] { w.TabPrevEdit->setText("0"); }, w.TableButton, w.TabPrevEdit},
+      {"range ending before it starts", [this] { w.FromSpinEdit->setValue(300); }, w.TableButton, w.ToSpinEdit},
   };
   for (const Case& c : cases) {
     valid();
     c.change();
-    form.PageControl->setCurrentWidget(pageOf(c.button));
+    w.PageControl->setCurrentWidget(pageOf(c.button));
     ui.clear();
     c.button->click();
     QApplication::processEvents();
     EXPECT_EQ(ui.message_texts(), std::vector<std::string>{"Invalid input"}) << c.name;
-    EXPECT_EQ(form.PageControl->currentWidget(), pageOf(c.field)) << c.name;
+    EXPECT_EQ(w.PageControl->currentWidget(), pageOf(c.field)) << c.name;
     EXPECT_EQ(form.focusWidget(), c.field) << c.name;
     if (auto* edit = qobject_cast<QLineEdit*>(c.field)) {
       EXPECT_EQ(edit->selectedText(), edit->text()) << c.name;
@@ -428,11 +497,11 @@ TEST_F(QuintaraWindowsTest, InvalidInputPutsTheFocusOnTheFieldThatFailed) {
 
 namespace {
 
-void fillSampleSizeTab(TQuintaraMainForm& form, const char* prevalence, const char* specificity) {
-  form.ssSensEdit->setText("90");
-  form.ssSpecEdit->setText(specificity);
-  form.ssPopSpinEdit->setValue(500);
-  form.ssPrevEdit->setText(prevalence);
+void fillSampleSizeTab(const MainWindowWidgets& w, const char* prevalence, const char* specificity) {
+  w.ssSensEdit->setText("90");
+  w.ssSpecEdit->setText(specificity);
+  w.ssPopSpinEdit->setValue(500);
+  w.ssPrevEdit->setText(prevalence);
 }
 
 QStringList listLines(const QListWidget& list) {
@@ -449,9 +518,9 @@ std::string readFile(const std::filesystem::path& path) {
 }  // namespace
 
 TEST_F(QuintaraWindowsTest, SampleSizeListsEveryIterationAndShowsTheResult) {
-  fillSampleSizeTab(form, "5", "98");
-  form.SSListBox->addItem("left from an earlier search");
-  form.CalcButton->click();
+  fillSampleSizeTab(w, "5", "98");
+  w.SSListBox->addItem("left from an earlier search");
+  w.CalcButton->click();
 
   ASSERT_TRUE(ui.messages.empty()) << ui.messages[0].text;
   // Sample sizes, cut-points and type I errors of the search for N = 500, D = 25,
@@ -461,69 +530,73 @@ TEST_F(QuintaraWindowsTest, SampleSizeListsEveryIterationAndShowsTheResult) {
       "  4    150      6    0.122760", "  5    175      7    0.093774", "  6    188      7    0.055553",
       "  7    194      7    0.042920", "  8    191      7    0.048892", "  9    190      7    0.051033",
   };
-  EXPECT_EQ(listLines(*form.SSListBox), expected);
-  const TSSResultsForm& result = windows.SSResultsForm;
+  EXPECT_EQ(listLines(*w.SSListBox), expected);
+  const SampleSizeResultWindow& result = windows.sampleSizeWindow;
   EXPECT_TRUE(result.isVisible());
-  EXPECT_EQ(result.LSampSize->text(), "191");
-  EXPECT_EQ(result.LCutpoint->text(), "7");
-  EXPECT_EQ(result.Ltype1->text(), "0.0489");
-  EXPECT_EQ(result.LTtype1->text(), "0.05");
-  EXPECT_EQ(result.CalcGroupBox->title(), "Calcuated using the Hypergeometric Exact Probability formula.");
-  EXPECT_TRUE(result.LExplanation->text().startsWith(
-      "If a random sample of 191 units is taken from a population of 500, and 7 or fewer reactors are found"))
-      << result.LExplanation->text().toStdString();
+  EXPECT_EQ(Label(result, "LSampSize")->text(), "191");
+  EXPECT_EQ(Label(result, "LCutpoint")->text(), "7");
+  EXPECT_EQ(Label(result, "Ltype1")->text(), "0.0489");
+  EXPECT_EQ(Label(result, "LTtype1")->text(), "0.05");
+  EXPECT_EQ(Find<QGroupBox>(result, "CalcGroupBox")->title(),
+            "Calcuated using the Hypergeometric Exact Probability formula.");
+  EXPECT_TRUE(
+      Label(result, "LExplanation")
+          ->text()
+          .startsWith(
+              "If a random sample of 191 units is taken from a population of 500, and 7 or fewer reactors are found"))
+      << Label(result, "LExplanation")->text().toStdString();
   EXPECT_EQ(ui.wait_cursor_shown, 1);
   EXPECT_EQ(ui.wait_cursor_depth, 0);
-  EXPECT_EQ(QApplication::focusWidget(), form.ssSensEdit);
+  EXPECT_EQ(QApplication::focusWidget(), w.ssSensEdit);
 }
 
 TEST_F(QuintaraWindowsTest, IterationLinesAndResultsCanBeCopied) {
-  fillSampleSizeTab(form, "5", "98");
-  form.CalcButton->click();
-  ASSERT_EQ(form.SSListBox->count(), 9);
-  QAction* copy = form.SSListBox->findChild<QAction*>("copyLines");
+  fillSampleSizeTab(w, "5", "98");
+  w.CalcButton->click();
+  ASSERT_EQ(w.SSListBox->count(), 9);
+  QAction* copy = w.SSListBox->findChild<QAction*>("copyLines");
   ASSERT_NE(copy, nullptr);
   copy->trigger();  // nothing selected: every line
-  EXPECT_EQ(QGuiApplication::clipboard()->text().split('\n'), listLines(*form.SSListBox));
+  EXPECT_EQ(QGuiApplication::clipboard()->text().split('\n'), listLines(*w.SSListBox));
 
-  form.SSListBox->item(1)->setSelected(true);
-  form.SSListBox->item(3)->setSelected(true);
-  form.SSListBox->setFocus();
-  QTest::keyClick(form.SSListBox, Qt::Key_C, Qt::ControlModifier);
+  w.SSListBox->item(1)->setSelected(true);
+  w.SSListBox->item(3)->setSelected(true);
+  w.SSListBox->setFocus();
+  QTest::keyClick(w.SSListBox, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "  2    100      5    0.363466\n  4    150      6    0.122760");
 
   // The result windows' values can be selected too.
-  EXPECT_TRUE(windows.SSResultsForm.LSampSize->textInteractionFlags() & Qt::TextSelectableByMouse);
+  EXPECT_TRUE(Label(windows.sampleSizeWindow, "LSampSize")->textInteractionFlags() & Qt::TextSelectableByMouse);
 }
 
 TEST_F(QuintaraWindowsTest, SampleSizeFailuresAndRefusals) {
   // The maximum sample size stops the search at its first size: the warning box.
-  fillSampleSizeTab(form, "5", "98");
-  form.MaxSSSpinEdit->setValue(50);
-  form.CalcButton->click();
+  fillSampleSizeTab(w, "5", "98");
+  w.MaxSSSpinEdit->setValue(50);
+  w.CalcButton->click();
   EXPECT_EQ(ui.message_texts(), std::vector<std::string>{"Unable to achieve required accuracy by sampling every unit"});
   EXPECT_EQ(ui.messages[0].icon, platform::ui::Icon::Warning);
-  EXPECT_FALSE(windows.SSResultsForm.isVisible());
+  EXPECT_FALSE(windows.sampleSizeWindow.isVisible());
   EXPECT_EQ(ui.wait_cursor_depth, 0);
-  form.MaxSSSpinEdit->setValue(3200);
+  w.MaxSSSpinEdit->setValue(3200);
 
   // A slow exact search asks first; No runs nothing.
   ui.clear();
-  fillSampleSizeTab(form, "1", "85");
+  fillSampleSizeTab(w, "1", "85");
   ui.answer_next_message(platform::ui::Answer::No);
-  form.CalcButton->click();
+  w.CalcButton->click();
   ASSERT_EQ(ui.message_texts(), std::vector<std::string>{"This calculation could take a very long time.  Continue?"});
   EXPECT_EQ(ui.messages[0].buttons, platform::ui::Buttons::YesNo);
-  EXPECT_EQ(form.SSListBox->count(), 0);
+  EXPECT_EQ(w.SSListBox->count(), 0);
   EXPECT_EQ(ui.wait_cursor_shown, 0);
 
   // Invalid fields: the error box, an emptied list and no search.
   ui.clear();
-  fillSampleSizeTab(form, "0", "98");
-  form.CalcButton->click();
+  fillSampleSizeTab(w, "0", "98");
+  w.CalcButton->click();
   EXPECT_EQ(ui.message_texts(), std::vector<std::string>{"Invalid input"});
-  EXPECT_EQ(form.SSListBox->count(), 0);
-  EXPECT_FALSE(windows.SSResultsForm.isVisible());
+  EXPECT_EQ(w.SSListBox->count(), 0);
+  EXPECT_FALSE(windows.sampleSizeWindow.isVisible());
 }
 
 TEST_F(QuintaraWindowsTest, CreateTableWritesTheChosenFileAndOpensIt) {
@@ -531,14 +604,14 @@ TEST_F(QuintaraWindowsTest, CreateTableWritesTheChosenFileAndOpensIt) {
   const std::filesystem::path& folder = scratch.Path();
   const std::filesystem::path file = folder / "table.txt";
 
-  form.TabSenEdit->setText("90");
-  form.TabSpecEdit->setText("98");
-  form.TabPrevEdit->setText("5");
-  form.FromSpinEdit->setValue(100);
-  form.ToSpinEdit->setValue(200);
-  form.BySpinEdit->setValue(100);
+  w.TabSenEdit->setText("90");
+  w.TabSpecEdit->setText("98");
+  w.TabPrevEdit->setText("5");
+  w.FromSpinEdit->setValue(100);
+  w.ToSpinEdit->setValue(200);
+  w.BySpinEdit->setValue(100);
   ui.choose_next_save_file(file.string());
-  form.TableButton->click();
+  w.TableButton->click();
 
   ASSERT_TRUE(ui.messages.empty()) << ui.messages[0].text;
   ASSERT_EQ(ui.save_requests.size(), 1u);
@@ -556,7 +629,7 @@ TEST_F(QuintaraWindowsTest, CreateTableWritesTheChosenFileAndOpensIt) {
   // Cancelled dialog: nothing written, nothing opened.
   ui.clear();
   std::filesystem::remove(file);
-  form.TableButton->click();
+  w.TableButton->click();
   EXPECT_EQ(ui.save_requests.size(), 1u);
   EXPECT_FALSE(std::filesystem::exists(file));
   EXPECT_TRUE(ui.opened.empty());
@@ -564,25 +637,25 @@ TEST_F(QuintaraWindowsTest, CreateTableWritesTheChosenFileAndOpensIt) {
   // A file that cannot be created: the error box, nothing opened.
   ui.clear();
   ui.choose_next_save_file((folder / "missing" / "table.txt").string());
-  form.TableButton->click();
+  w.TableButton->click();
   EXPECT_EQ(ui.message_texts(), std::vector<std::string>{"Invalid input"});
   EXPECT_TRUE(ui.opened.empty());
   EXPECT_EQ(ui.wait_cursor_depth, 0);
 
   // A range of one row: the error box before any dialog.
   ui.clear();
-  form.ToSpinEdit->setValue(100);
-  form.TableButton->click();
+  w.ToSpinEdit->setValue(100);
+  w.TableButton->click();
   EXPECT_EQ(ui.message_texts(), std::vector<std::string>{"Invalid input"});
   EXPECT_TRUE(ui.save_requests.empty());
 }
 
 TEST_F(QuintaraWindowsTest, HelpWithoutAHelpFileSaysSo) {
-  form.HelpFolder = std::filesystem::temp_directory_path() /
-                    ("quintara_no_help_" + std::to_string(QCoreApplication::applicationPid()));
-  form.HelpButton->click();
-  form.AnalyseHelpButton->click();
-  form.TablesHelpButton->click();
+  form.SetHelpFolder(std::filesystem::temp_directory_path() /
+                     ("quintara_no_help_" + std::to_string(QCoreApplication::applicationPid())));
+  w.HelpButton->click();
+  w.AnalyseHelpButton->click();
+  w.TablesHelpButton->click();
   EXPECT_EQ(ui.message_texts(), std::vector<std::string>(3, "No help file is installed for Quintara."));
   EXPECT_TRUE(ui.opened.empty());
 }
@@ -591,10 +664,10 @@ TEST_F(QuintaraWindowsTest, HelpOpensTheHelpFileAtTheButtonsTopic) {
   const platform::testing::ScratchFolder scratch("quintara-help");
   const std::filesystem::path& folder = scratch.Path();
   scratch.Write("Quintara.html", "<html></html>");
-  form.HelpFolder = folder;
-  form.HelpButton->click();
-  form.AnalyseHelpButton->click();
-  form.TablesHelpButton->click();
+  form.SetHelpFolder(folder);
+  w.HelpButton->click();
+  w.AnalyseHelpButton->click();
+  w.TablesHelpButton->click();
   EXPECT_TRUE(ui.messages.empty());
   ASSERT_EQ(ui.opened.size(), 3u);
   EXPECT_EQ(ui.opened[0].file, folder / "Quintara.html");
@@ -607,10 +680,11 @@ TEST_F(QuintaraWindowsTest, HelpOpensTheHelpFileAtTheButtonsTopic) {
 // bin folder) at each button's topic, pictured for the test artifacts.
 TEST(QuintaraHelpWindow, ShowsTheInstalledPageAtTheButtonsTopic) {
   platform::ui::QtUiServices qt;
-  QuintaraWindows windows(qt);
-  TQuintaraMainForm& form = windows.QuintaraMainForm;
+  ProgramWindows windows(qt);
+  MainWindow& form = windows.mainWindow;
+  const MainWindowWidgets w{form};
   form.show();
-  form.HelpButton->click();
+  w.HelpButton->click();
   auto* help = qobject_cast<QTextBrowser*>(qt.help_window());
   ASSERT_NE(help, nullptr) << "no Quintara.html beside the tests";
   EXPECT_TRUE(help->isVisible());
@@ -620,8 +694,8 @@ TEST(QuintaraHelpWindow, ShowsTheInstalledPageAtTheButtonsTopic) {
   EXPECT_TRUE(
       platform::ui::testing::SaveSideBySide(QString(QUINTARA_ARTIFACT_DIR) + "/quintara-help.png", &form, help));
   const int atInput = help->verticalScrollBar()->value();
-  form.PageControl->setCurrentIndex(1);
-  form.AnalyseHelpButton->click();
+  w.PageControl->setCurrentIndex(1);
+  w.AnalyseHelpButton->click();
   EXPECT_EQ(help->source().fragment(), "idh_Analysis");
   EXPECT_GT(help->verticalScrollBar()->value(), atInput);  // further down the page
   QApplication::processEvents();
@@ -633,29 +707,29 @@ TEST(QuintaraProgram, CreatesItsWindowsWithTheirCaptions) {
   InitialiseApplication();
   EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Quintara v.2.0");
   RecordingUi ui;
-  QuintaraWindows windows(ui);
-  EXPECT_EQ(windows.AnalysisResultsForm.windowTitle(), "Quintara Analysis");
-  EXPECT_EQ(windows.SSResultsForm.windowTitle(), "Quintara Sample Size");
-  EXPECT_EQ(windows.TarvelinMasterForm.windowTitle(), "Tarvelin");
-  EXPECT_EQ(windows.TarvelinMasterForm.ProgramTitleLabel->text(), "Example Program Name");
-  EXPECT_EQ(windows.TarvelinMasterForm.VandrelLabel->text(), "Vandrel");
-  EXPECT_EQ(windows.TarvelinMasterForm.ExitButton->text(), "Exit");
-  EXPECT_TRUE(windows.AnalysisResultsForm.ProgramTitleLabel->text().isEmpty());
-  EXPECT_TRUE(windows.SSResultsForm.ProgramTitleLabel->text().isEmpty());
-  for (QWidget* w : std::initializer_list<QWidget*>{&windows.QuintaraMainForm, &windows.AnalysisResultsForm,
-                                                    &windows.SSResultsForm, &windows.TarvelinMasterForm})
-    EXPECT_FALSE(w->isVisible());
+  ProgramWindows windows(ui);
+  EXPECT_EQ(windows.analysisWindow.windowTitle(), "Quintara Analysis");
+  EXPECT_EQ(windows.sampleSizeWindow.windowTitle(), "Quintara Sample Size");
+  EXPECT_EQ(windows.masterWindow.windowTitle(), "Tarvelin");
+  EXPECT_EQ(Label(windows.masterWindow, "ProgramTitleLabel")->text(), "Example Program Name");
+  EXPECT_EQ(Label(windows.masterWindow, "VandrelLabel")->text(), "Vandrel");
+  EXPECT_EQ(Find<QPushButton>(windows.masterWindow, "ExitButton")->text(), "Exit");
+  EXPECT_TRUE(Label(windows.analysisWindow, "ProgramTitleLabel")->text().isEmpty());
+  EXPECT_TRUE(Label(windows.sampleSizeWindow, "ProgramTitleLabel")->text().isEmpty());
+  for (QWidget* window : std::initializer_list<QWidget*>{&windows.mainWindow, &windows.analysisWindow,
+                                                         &windows.sampleSizeWindow, &windows.masterWindow})
+    EXPECT_FALSE(window->isVisible());
 
-  windows.SSResultsForm.show();
-  windows.SSResultsForm.ExitButton->click();
-  EXPECT_FALSE(windows.SSResultsForm.isVisible());
+  windows.sampleSizeWindow.show();
+  Find<QPushButton>(windows.sampleSizeWindow, "ExitButton")->click();
+  EXPECT_FALSE(windows.sampleSizeWindow.isVisible());
 }
 
 TEST_F(QuintaraWindowsTest, ScreenshotOfTheMainWindow) {
   const QString folder = QUINTARA_ARTIFACT_DIR;
   ASSERT_TRUE(QDir().mkpath(folder));
-  for (int tab = 0; tab < form.PageControl->count(); ++tab) {
-    form.PageControl->setCurrentIndex(tab);
+  for (int tab = 0; tab < w.PageControl->count(); ++tab) {
+    w.PageControl->setCurrentIndex(tab);
     QApplication::processEvents();
     const QPixmap picture = form.grab();
     ASSERT_FALSE(picture.isNull());
@@ -663,20 +737,20 @@ TEST_F(QuintaraWindowsTest, ScreenshotOfTheMainWindow) {
     EXPECT_TRUE(picture.save(file)) << file.toStdString();
   }
 
-  form.SensEdit->setText("90");
-  form.SpecEdit->setText("98");
-  form.PopSpinEdit->setValue(500);
-  form.PrevEdit->setText("5");
-  form.SamSizeSpinEdit->setValue(60);
-  form.AnalyseCalcButton->click();
+  w.SensEdit->setText("90");
+  w.SpecEdit->setText("98");
+  w.PopSpinEdit->setValue(500);
+  w.PrevEdit->setText("5");
+  w.SamSizeSpinEdit->setValue(60);
+  w.AnalyseCalcButton->click();
   QApplication::processEvents();
-  EXPECT_TRUE(windows.AnalysisResultsForm.grab().save(folder + "/quintara-analysis.png"));
+  EXPECT_TRUE(windows.analysisWindow.grab().save(folder + "/quintara-analysis.png"));
 
-  fillSampleSizeTab(form, "5", "98");
-  form.CalcButton->click();
+  fillSampleSizeTab(w, "5", "98");
+  w.CalcButton->click();
   QApplication::processEvents();
-  EXPECT_TRUE(windows.SSResultsForm.grab().save(folder + "/quintara-sample-size.png"));
-  form.PageControl->setCurrentIndex(0);
+  EXPECT_TRUE(windows.sampleSizeWindow.grab().save(folder + "/quintara-sample-size.png"));
+  w.PageControl->setCurrentIndex(0);
   QApplication::processEvents();
   EXPECT_TRUE(form.grab().save(folder + "/quintara-main-list.png"));
 }
