@@ -20,7 +20,8 @@ PACKAGES := cmake ninja-build g++ make pkg-config ccache \
             libgtest-dev libgmock-dev libbenchmark-dev \
             liblapacke-dev libfftw3-dev libeigen3-dev \
             clang libclang-rt-14-dev \
-            libreoffice-dev libreoffice-calc python3-uno xvfb
+            libreoffice-dev libreoffice-calc python3-uno xvfb \
+            fonts-dejavu-core fonts-noto-mono
 
 WERROR_FLAG = $(if $(WERROR),-DSUITE_WERROR=$(WERROR))
 
