@@ -4,13 +4,13 @@
 #include "result_windows.h"
 
 #include <calc/sample_size_search.h>
+#include <platform/ui/list_font.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -166,7 +166,7 @@ QWidget* MainWindow::BuildSampleSizeTab() {
   fields->addWidget(tab.diseased, 4, 1);
   fields->setColumnStretch(3, 1);
 
-  const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  const QFont fixed = platform::ui::MonospaceListFont();
   auto* header = named(new QLabel(calc::kIterationHeader, page), "SSListHeader");
   header->setFont(fixed);
   iterationList_ = named(new QListWidget(page), "SSListBox");
@@ -316,10 +316,16 @@ QWidget* MainWindow::BuildOptionsTab() {
   formulas->addWidget(binomialOption_);
   formulas->addWidget(infinitePopulationOption_);
 
+  optionsHelpButton_ = button("OptionsHelpButton", "Help", page);
+  auto* helpRow = new QHBoxLayout;
+  helpRow->addStretch();
+  helpRow->addWidget(optionsHelpButton_);
+
   auto* layout = new QVBoxLayout(page);
   layout->addLayout(fields);
   layout->addWidget(formulaGroup);
   layout->addStretch();
+  layout->addLayout(helpRow);
   return page;
 }
 
@@ -355,7 +361,20 @@ void MainWindow::ConnectHandlers() {
 
   connect(inputHelpButton_, &QPushButton::clicked, this, &MainWindow::ShowInputHelp);
   connect(analyseHelpButton_, &QPushButton::clicked, this, &MainWindow::ShowAnalysisHelp);
-  connect(tablesHelpButton_, &QPushButton::clicked, this, &MainWindow::ShowAnalysisHelp);
+  connect(tablesHelpButton_, &QPushButton::clicked, this, &MainWindow::ShowTablesHelp);
+  connect(optionsHelpButton_, &QPushButton::clicked, this, &MainWindow::ShowOptionsHelp);
+
+  // Inputs without a rule of their own still make the results they feed out of date.
+  const auto recheck = [this] { Handle([] {}); };
+  for (const TabWidgets& fields : tabs_) {
+    connect(fields.prevalence, &QLineEdit::textChanged, this, recheck);
+    connect(fields.population, &QSpinBox::valueChanged, this, recheck);
+  }
+  for (SpinEdit* spin : {sampleSize_, reactors_, maxSampleSize_, infinitePopulationThreshold_})
+    connect(spin, &QSpinBox::valueChanged, this, recheck);
+  for (FieldEdit* edit : {typeILevel_, typeIILevel_}) connect(edit, &QLineEdit::textChanged, this, recheck);
+  for (QRadioButton* option : {hypergeometricOption_, binomialOption_, infinitePopulationOption_})
+    connect(option, &QRadioButton::toggled, this, recheck);
   connect(calculateButton_, &QPushButton::clicked, this, &MainWindow::CalculateSampleSize);
   connect(analyseButton_, &QPushButton::clicked, this, &MainWindow::AnalyseResults);
   connect(tableButton_, &QPushButton::clicked, this, &MainWindow::CreateTable);
@@ -423,8 +442,18 @@ void MainWindow::Push() {
              {hypergeometricOption_, binomialOption_, infinitePopulationOption_});
   PushIterationLines();
 
-  if (state_.showAnalysis && analysisWindow_) analysisWindow_->Show(state_.analysisTexts);
-  if (state_.showSampleSize && sampleSizeWindow_) sampleSizeWindow_->Show(state_.sampleSizeTexts);
+  if (analysisWindow_) {
+    if (state_.showAnalysis)
+      analysisWindow_->Show(state_.analysisTexts);
+    else if (!state_.analysisCurrent)
+      analysisWindow_->Clear();
+  }
+  if (sampleSizeWindow_) {
+    if (state_.showSampleSize)
+      sampleSizeWindow_->Show(state_.sampleSizeTexts);
+    else if (!state_.sampleSizeCurrent)
+      sampleSizeWindow_->Clear();
+  }
   state_.showAnalysis = state_.showSampleSize = false;
   if (state_.focusSampleSizeSensitivity) {
     state_.focusSampleSizeSensitivity = false;
@@ -505,6 +534,8 @@ void MainWindow::CreateTable() {
 
 void MainWindow::ShowInputHelp() { state_.ShowHelp(kInputTopic); }
 void MainWindow::ShowAnalysisHelp() { state_.ShowHelp(kAnalysisTopic); }
+void MainWindow::ShowTablesHelp() { state_.ShowHelp(kTablesTopic); }
+void MainWindow::ShowOptionsHelp() { state_.ShowHelp(kOptionsTopic); }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   MasterWindow::closeEvent(event);

@@ -45,6 +45,8 @@ class MainWindow : public MasterWindow {
   void CreateTable();
   void ShowInputHelp();
   void ShowAnalysisHelp();
+  void ShowTablesHelp();
+  void ShowOptionsHelp();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -72,6 +74,7 @@ class MainWindow : public MasterWindow {
   void Handle(Handler&& handler) {
     Pull();
     handler();
+    state_.DropStaleResults();
     Push();
   }
   void Pull();
@@ -114,6 +117,7 @@ class MainWindow : public MasterWindow {
   QRadioButton* hypergeometricOption_;
   QRadioButton* binomialOption_;
   QRadioButton* infinitePopulationOption_;
+  QPushButton* optionsHelpButton_;
 };
 
 }  // namespace quintara

@@ -16,8 +16,10 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quintara {
@@ -26,6 +28,10 @@ inline constexpr const char* kProgramName = "Quintara";
 // Topics of the help page "Quintara.html".
 inline constexpr const char* kInputTopic = "idh_input";
 inline constexpr const char* kAnalysisTopic = "idh_Analysis";
+inline constexpr const char* kTablesTopic = "tables";
+inline constexpr const char* kOptionsTopic = "options";
+// Caption of the question asked when a percent field holds a value below 1.
+inline constexpr const char* kPercentQuestionCaption = "Percent or proportion?";
 // The message when a prevalence typed (or a population left) gives no number of diseased units.
 inline constexpr const char* kInvalidPrevalenceText = "Invalid prevalence";
 
@@ -116,6 +122,11 @@ class MainWindowState {
   calc::SampleSizeTexts sampleSizeTexts;
   bool showAnalysis = false;
   bool showSampleSize = false;
+  // Whether those texts belong to the inputs on screen: false after a failed
+  // run and as soon as an input they depend on changes (the window then
+  // clears its result window).
+  bool analysisCurrent = false;
+  bool sampleSizeCurrent = false;
   // The field a failed check named (the window puts the focus there), if any.
   std::optional<FailedField> failedField;
   // A finished search puts the focus back on the sensitivity of its tab.
@@ -160,13 +171,33 @@ class MainWindowState {
   // The "Options" tab as the calculations read it.
   calc::Options Options() const;
 
+  // Runs after every handler: results (and the iteration list) whose inputs
+  // changed since they were computed are dropped.
+  void DropStaleResults();
+
+  // What a field accepts, named by its caption ("Test Sensitivity must be a
+  // percentage above 0 and at most 100."); the fields' values of the moment
+  // give the limits that depend on other fields.
+  std::string FieldRule(const FailedField& failed) const;
+
  private:
+  // Before a calculation of `tab`: a percent field holding a value above 0 and
+  // below 1 (0.95 typed for 95 %) asks once whether a proportion was meant and
+  // on Yes turns it into percent. A value kept as typed is not asked about again.
+  void AskAboutProportions(CalcTab tab);
+  std::string SampleSizeInputs() const;
+  std::string AnalysisInputs() const;
+  std::string OptionInputs() const;
+
   void SetDiseased(CalcTab tab, int value);
   void ShowError(const char* text);
   void FailedCheck(CalcTab tab, calc::Field field);
   std::optional<int> DiseasedFor(CalcTab tab) const;
 
   platform::ui::UiServices& ui_;
+  std::string sampleSizeInputs_;                         // the inputs of the last search
+  std::string analysisInputs_;                           // and of the last analysis
+  std::set<std::pair<int, std::string>> keptAsPercent_;  // (field, text) the user kept
 };
 
 }  // namespace quintara

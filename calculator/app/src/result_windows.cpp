@@ -1,6 +1,7 @@
 #include "result_windows.h"
 
-#include <QFontDatabase>
+#include <platform/ui/list_font.h>
+
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -28,6 +29,15 @@ QLabel* wrappedLabel(const char* name, QWidget* parent) {
 }
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
+
+// The note shown while a window holds no result.
+QLabel* outOfDateNote(QWidget* parent) {
+  QLabel* note = wrappedLabel("OutOfDateNote", parent);
+  note->setText(kOutOfDateNote);
+  note->setStyleSheet("color: #a00000; font-weight: bold");
+  note->hide();
+  return note;
+}
 
 void showAndRaise(QWidget* window) {
   window->show();
@@ -68,7 +78,9 @@ AnalysisResultWindow::AnalysisResultWindow(QWidget* parent) : MasterWindow(paren
   conclusion_ = wrappedLabel("ConcLabel", conclusionGroup);
   (new QVBoxLayout(conclusionGroup))->addWidget(conclusion_);
   method_ = wrappedLabel("CalculationMethod", this);
+  outOfDate_ = outOfDateNote(this);
 
+  clientLayout()->addWidget(outOfDate_);
   clientLayout()->addWidget(nullGroup);
   clientLayout()->addWidget(altGroup);
   clientLayout()->addWidget(conclusionGroup);
@@ -86,7 +98,14 @@ void AnalysisResultWindow::SetTexts(const calc::AnalysisTexts& texts) {
 
 void AnalysisResultWindow::Show(const calc::AnalysisTexts& texts) {
   SetTexts(texts);
+  outOfDate_->hide();
   showAndRaise(this);
+}
+
+void AnalysisResultWindow::Clear() {
+  if (!outOfDate_->isHidden()) return;
+  SetTexts({});
+  outOfDate_->show();
 }
 
 SampleSizeResultWindow::SampleSizeResultWindow(QWidget* parent) : MasterWindow(parent) {
@@ -110,7 +129,7 @@ SampleSizeResultWindow::SampleSizeResultWindow(QWidget* parent) : MasterWindow(p
                                 "Type I Error:           Type II Error:       Herd-level Sensitivity: Herd-level "
                                 "Specificity:");
   // In a fixed-pitch font 24 characters wide, the label wraps into its four row names.
-  const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  const QFont fixed = platform::ui::MonospaceListFont();
   rowNames->setFont(fixed);
   rowNames->setWordWrap(true);
   rowNames->setFixedWidth(QFontMetrics(fixed).horizontalAdvance(QString(24, 'x')) + 2);
@@ -133,10 +152,14 @@ SampleSizeResultWindow::SampleSizeResultWindow(QWidget* parent) : MasterWindow(p
     table->addWidget(*target[row], row + 1, 2);
   }
   explanation_ = wrappedLabel("LExplanation", this);
+  tolerance_ = wrappedLabel("LTolerance", this);
+  outOfDate_ = outOfDateNote(this);
 
+  clientLayout()->addWidget(outOfDate_);
   clientLayout()->addLayout(sizes);
   clientLayout()->addWidget(methodGroup_);
   clientLayout()->addWidget(explanation_);
+  clientLayout()->addWidget(tolerance_);
 }
 
 void SampleSizeResultWindow::SetTexts(const calc::SampleSizeTexts& texts) {
@@ -152,11 +175,19 @@ void SampleSizeResultWindow::SetTexts(const calc::SampleSizeTexts& texts) {
   targetSpecificity_->setText(q(texts.targetSpecificity));
   methodGroup_->setTitle(q(texts.methodCaption));
   explanation_->setText(q(texts.explanation));
+  tolerance_->setText(q(texts.tolerance));
 }
 
 void SampleSizeResultWindow::Show(const calc::SampleSizeTexts& texts) {
   SetTexts(texts);
+  outOfDate_->hide();
   showAndRaise(this);
+}
+
+void SampleSizeResultWindow::Clear() {
+  if (!outOfDate_->isHidden()) return;
+  SetTexts({});
+  outOfDate_->show();
 }
 
 }  // namespace quintara

@@ -8,6 +8,13 @@
 #include <calc/result_texts.h>
 
 class QGroupBox;
+
+namespace quintara {
+// The note a result window shows in place of results that no longer belong to the inputs.
+inline constexpr const char* kOutOfDateNote =
+    "No result: the last calculation failed or its inputs have changed. Press Calculate for a new result.";
+}  // namespace quintara
+
 class QLabel;
 
 namespace quintara {
@@ -19,6 +26,8 @@ class AnalysisResultWindow : public MasterWindow {
 
   // Fills the window with the texts of an analysis and shows it (not modal).
   void Show(const calc::AnalysisTexts& texts);
+  // Empties the results and says that they are out of date (the window stays where it is).
+  void Clear();
 
  private:
   void SetTexts(const calc::AnalysisTexts& texts);
@@ -29,6 +38,7 @@ class AnalysisResultWindow : public MasterWindow {
   QLabel* altText_;
   QLabel* conclusion_;
   QLabel* method_;
+  QLabel* outOfDate_;
 };
 
 class SampleSizeResultWindow : public MasterWindow {
@@ -38,6 +48,8 @@ class SampleSizeResultWindow : public MasterWindow {
 
   // Fills the window with the texts of a sample-size search and shows it.
   void Show(const calc::SampleSizeTexts& texts);
+  // Empties the results and says that they are out of date (the window stays where it is).
+  void Clear();
 
  private:
   void SetTexts(const calc::SampleSizeTexts& texts);
@@ -54,6 +66,8 @@ class SampleSizeResultWindow : public MasterWindow {
   QLabel* targetSpecificity_;
   QGroupBox* methodGroup_;
   QLabel* explanation_;
+  QLabel* tolerance_;
+  QLabel* outOfDate_;
 };
 
 }  // namespace quintara

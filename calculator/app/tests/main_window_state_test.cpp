@@ -131,8 +131,53 @@ TEST_F(MainWindowStateTest, CalculationsLeaveTheirResultsOrTheFieldThatFailed) {
 
   state.reactors.Set(61);
   state.AnalyseResults();
-  EXPECT_EQ(ui.message_texts(), std::vector<std::string>{"Invalid input"});
+  EXPECT_EQ(ui.message_texts(), std::vector<std::string>{"Invalid input\n\nNumber of positive reactors must be "
+                                                         "from 0 to the Survey Sample Size (60)."});
+  EXPECT_FALSE(state.analysisCurrent);  // a failed run leaves no result
   ASSERT_TRUE(state.failedField.has_value());
   EXPECT_EQ(state.failedField->tab, AnalyseTab);
   EXPECT_EQ(state.failedField->field, calc::Field::Reactors);
+}
+
+// A herd of 300 (Se 90 %, Sp 98 %, prevalence 5 %): the search accepts 165 animals with a type
+// I error of 0.0501, within its tolerance above 0.05, and says so. A herd of 100 cannot reach
+// the targets even when every animal is tested; a maximum sample size of 100 stops the search
+// of a herd of 500 before that.
+TEST_F(MainWindowStateTest, SearchResultsSayTheToleranceAndWhatStoppedAFailedSearch) {
+  for (TabFields& tab : state.tabs) {
+    tab.sensitivity = "90";
+    tab.specificity = "98";
+    tab.prevalence = "5";
+  }
+  const auto search = [this](int population) {
+    ui.clear();
+    state.tabs[SampleSizeTab].population.Set(population);
+    state.PrevalenceLeft(SampleSizeTab);
+    state.CalculateSampleSize();
+  };
+  search(300);
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_EQ(state.sampleSizeTexts.sampleSize, "165");
+  EXPECT_EQ(state.sampleSizeTexts.type1, "0.0501");
+  EXPECT_EQ(state.sampleSizeTexts.tolerance.rfind("The type I error achieved, 0.050089", 0), 0u)
+      << state.sampleSizeTexts.tolerance;
+  EXPECT_NE(state.sampleSizeTexts.tolerance.find(
+                "is above the target 0.05: the search accepts a type I error up to 0.0001 above its target."),
+            std::string::npos)
+      << state.sampleSizeTexts.tolerance;
+
+  search(500);
+  EXPECT_EQ(state.sampleSizeTexts.type1, "0.0489");
+  EXPECT_EQ(state.sampleSizeTexts.tolerance, "The search accepts a type I error up to 0.0001 above its target.");
+
+  search(100);
+  EXPECT_EQ(ui.message_texts(), std::vector<std::string>{"Unable to achieve required accuracy by sampling every unit"});
+  EXPECT_FALSE(state.sampleSizeCurrent);
+
+  state.maxSampleSize.Set(100);
+  search(500);
+  EXPECT_EQ(ui.message_texts(),
+            std::vector<std::string>{
+                "Unable to achieve required accuracy within the maximum sample size of 100 (Options tab)"});
+  EXPECT_FALSE(state.sampleSizeCurrent);
 }

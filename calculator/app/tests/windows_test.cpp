@@ -5,7 +5,9 @@
 #include "program_windows.h"
 #include "result_windows.h"
 
+#include <calc/sample_size_search.h>
 #include <platform/testing/scratch_folder.h>
+#include <platform/ui/list_font.h>
 #include <platform/ui/qt_test_support.h>
 #include <platform/ui/qt_ui_services.h>
 #include <platform/ui/recording_ui.h>
@@ -241,7 +243,12 @@ TEST_F(QuintaraWindowsTest, EveryTabStartsWithItsDefaults) {
 
   EXPECT_EQ(w.SSListBox->count(), 0);
   EXPECT_EQ(w.SSListHeader->text(), "Iteration       n     Cutpoint      Probability");
-  EXPECT_TRUE(w.SSListBox->font().fixedPitch() || QFontInfo(w.SSListBox->font()).fixedPitch());
+  // The list's columns line up: every character its lines and header use has one advance width
+  // (whether or not the font says it is fixed-pitch).
+  const QString listCharacters = QString(calc::kIterationHeader) + " 0123456789.";
+  EXPECT_TRUE(platform::ui::HasOneAdvanceWidth(w.SSListBox->font(), listCharacters))
+      << w.SSListBox->font().family().toStdString();
+  EXPECT_TRUE(platform::ui::HasOneAdvanceWidth(w.SSListHeader->font(), listCharacters));
   EXPECT_EQ(w.TableGroupBox->title(), "Population Range");
   EXPECT_TRUE(w.ReactorsLabel->isHidden());
   EXPECT_EQ(w.ReactorsLabel->text(), "Number of reactors:");
@@ -421,12 +428,13 @@ TEST_F(QuintaraWindowsTest, AnalyseWithInvalidInputShowsTheErrorBoxOnly) {
     const char* prevalence;
     int sample;
     int reactors;
+    const char* rule;  // what the message says after "Invalid input"
   };
   const Case cases[] = {
-      {"90", "0", 60, 0},   // prevalence must be above 0
-      {"abc", "5", 60, 0},  // not a number
-      {"90", "5", 60, 61},  // more reactors than sampled
-      {"90", "5", 600, 0},  // sample larger than the population
+      {"90", "0", 60, 0, "Minimum Expected Prevalence must be a percentage above 0 and at most 100."},
+      {"abc", "5", 60, 0, "Test Sensitivity must be a percentage above 0 and at most 100."},
+      {"90", "5", 60, 61, "Number of positive reactors must be from 0 to the Survey Sample Size (60)."},
+      {"90", "5", 600, 0, "Survey Sample Size must be from 0 to the Population Size (500)."},
   };
   for (const Case& c : cases) {
     ui.clear();
@@ -437,7 +445,7 @@ TEST_F(QuintaraWindowsTest, AnalyseWithInvalidInputShowsTheErrorBoxOnly) {
     w.SamSizeSpinEdit->setValue(c.sample);
     w.PosSpinEdit->setValue(c.reactors);
     w.AnalyseCalcButton->click();
-    EXPECT_EQ(ui.message_texts(), std::vector<std::string>{"Invalid input"}) << c.sensitivity;
+    EXPECT_EQ(ui.message_texts(), std::vector<std::string>{std::string("Invalid input\n\n") + c.rule}) << c.rule;
     EXPECT_EQ(ui.wait_cursor_depth, 0);
     EXPECT_FALSE(windows.analysisWindow.isVisible());
   }
@@ -486,7 +494,8 @@ TEST_F(QuintaraWindowsTest, InvalidInputPutsTheFocusOnTheFieldThatFailed) {
     ui.clear();
     c.button->click();
     QApplication::processEvents();
-    EXPECT_EQ(ui.message_texts(), std::vector<std::string>{"Invalid input"}) << c.name;
+    ASSERT_EQ(ui.messages.size(), 1u) << c.name;
+    EXPECT_EQ(ui.messages[0].text.rfind("Invalid input\n\n", 0), 0u) << ui.messages[0].text;
     EXPECT_EQ(w.PageControl->currentWidget(), pageOf(c.field)) << c.name;
     EXPECT_EQ(form.focusWidget(), c.field) << c.name;
     if (auto* edit = qobject_cast<QLineEdit*>(c.field)) {
@@ -570,11 +579,13 @@ TEST_F(QuintaraWindowsTest, IterationLinesAndResultsCanBeCopied) {
 }
 
 TEST_F(QuintaraWindowsTest, SampleSizeFailuresAndRefusals) {
-  // The maximum sample size stops the search at its first size: the warning box.
+  // The maximum sample size stops the search at its first size: the warning box names it.
   fillSampleSizeTab(w, "5", "98");
   w.MaxSSSpinEdit->setValue(50);
   w.CalcButton->click();
-  EXPECT_EQ(ui.message_texts(), std::vector<std::string>{"Unable to achieve required accuracy by sampling every unit"});
+  EXPECT_EQ(ui.message_texts(),
+            std::vector<std::string>{
+                "Unable to achieve required accuracy within the maximum sample size of 50 (Options tab)"});
   EXPECT_EQ(ui.messages[0].icon, platform::ui::Icon::Warning);
   EXPECT_FALSE(windows.sampleSizeWindow.isVisible());
   EXPECT_EQ(ui.wait_cursor_depth, 0);
@@ -594,9 +605,130 @@ TEST_F(QuintaraWindowsTest, SampleSizeFailuresAndRefusals) {
   ui.clear();
   fillSampleSizeTab(w, "0", "98");
   w.CalcButton->click();
-  EXPECT_EQ(ui.message_texts(), std::vector<std::string>{"Invalid input"});
+  EXPECT_EQ(ui.message_texts(), std::vector<std::string>{"Invalid input\n\nMinimum Expected Prevalence must be a "
+                                                         "percentage above 0 and at most 100."});
   EXPECT_EQ(w.SSListBox->count(), 0);
   EXPECT_FALSE(windows.sampleSizeWindow.isVisible());
+}
+
+TEST_F(QuintaraWindowsTest, ResultsAreClearedWhenTheirInputsChangeOrARunFails) {
+  const QString folder = QUINTARA_ARTIFACT_DIR;
+  ASSERT_TRUE(QDir().mkpath(folder));
+  AnalysisResultWindow& analysis = windows.analysisWindow;
+  SampleSizeResultWindow& sampleSize = windows.sampleSizeWindow;
+  const auto analysisShown = [&] {
+    w.SensEdit->setText("90");
+    w.SpecEdit->setText("98");
+    w.PopSpinEdit->setValue(500);
+    w.PrevEdit->setText("5");
+    w.SamSizeSpinEdit->setValue(60);
+    w.PosSpinEdit->setValue(0);
+    w.AnalyseCalcButton->click();
+    return Label(analysis, "NullValue")->text() == "0.016103" && Label(analysis, "OutOfDateNote")->isHidden();
+  };
+  const auto analysisCleared = [&] {
+    return analysis.isVisible() && Label(analysis, "NullValue")->text().isEmpty() &&
+           Label(analysis, "ConcLabel")->text().isEmpty() && !Label(analysis, "OutOfDateNote")->isHidden();
+  };
+  const auto sampleSizeShown = [&] {
+    fillSampleSizeTab(w, "5", "98");
+    w.CalcButton->click();
+    return Label(sampleSize, "LSampSize")->text() == "191" && w.SSListBox->count() == 9;
+  };
+  const auto sampleSizeCleared = [&] {
+    return sampleSize.isVisible() && Label(sampleSize, "LSampSize")->text().isEmpty() &&
+           Label(sampleSize, "LExplanation")->text().isEmpty() && !Label(sampleSize, "OutOfDateNote")->isHidden();
+  };
+
+  // Typing in a field a result depends on, on any tab: that result goes.
+  ASSERT_TRUE(analysisShown());
+  ASSERT_TRUE(sampleSizeShown());
+  type(w.TabSenEdit, "95");  // copied to the other tabs
+  EXPECT_TRUE(analysisCleared());
+  EXPECT_TRUE(sampleSizeCleared());
+  EXPECT_EQ(w.SSListBox->count(), 0);
+  QApplication::processEvents();
+  EXPECT_TRUE(analysis.grab().save(folder + "/quintara-analysis-out-of-date.png"));
+  EXPECT_TRUE(sampleSize.grab().save(folder + "/quintara-sample-size-out-of-date.png"));
+
+  struct Change {
+    const char* name;
+    std::function<void()> change;
+    bool analysisGoes;
+    bool sampleSizeGoes;
+  };
+  const Change changes[] = {
+      {"reactors", [this] { typeAndLeave(w.PosSpinEdit, "1"); }, true, false},
+      {"sample size", [this] { w.SamSizeSpinEdit->setValue(61); }, true, false},
+      {"population of the Sample Size tab", [this] { w.ssPopSpinEdit->setValue(501); }, false, true},
+      {"prevalence typed", [this] { type(w.PrevEdit, "6"); }, true, false},
+      {"type I level", [this] { w.TypeILevelEdit->setText("0.01"); }, true, true},
+      {"formula", [this] { w.TestBinomRadioButton->click(); }, true, true},
+      {"maximum sample size", [this] { w.MaxSSSpinEdit->setValue(3300); }, true, true},
+      {"a table's range only", [this] { w.FromSpinEdit->setValue(7); }, false, false},
+  };
+  for (const Change& c : changes) {
+    w.TypeILevelEdit->setText("0.05");
+    w.TestHyperRadioButton->click();
+    w.MaxSSSpinEdit->setValue(3200);
+    ASSERT_TRUE(analysisShown()) << c.name;
+    ASSERT_TRUE(sampleSizeShown()) << c.name;
+    c.change();
+    EXPECT_EQ(analysisCleared(), c.analysisGoes) << c.name;
+    EXPECT_EQ(sampleSizeCleared(), c.sampleSizeGoes) << c.name;
+  }
+
+  // A failed run leaves no result of an earlier one.
+  ASSERT_TRUE(analysisShown());
+  w.PosSpinEdit->setValue(61);
+  w.AnalyseCalcButton->click();
+  EXPECT_TRUE(analysisCleared());
+  ASSERT_TRUE(sampleSizeShown());
+  ui.clear();
+  w.CalcButton->click();  // the same inputs again: the result comes back
+  EXPECT_EQ(Label(sampleSize, "LSampSize")->text(), "191");
+  w.MaxSSSpinEdit->setValue(100);
+  ASSERT_TRUE(sampleSizeCleared());
+  w.CalcButton->click();
+  EXPECT_EQ(ui.messages.size(), 1u);  // stopped by the maximum sample size
+  EXPECT_TRUE(sampleSizeCleared());
+  EXPECT_GT(w.SSListBox->count(), 0);  // the lines of the failed search stay: they are this search's
+}
+
+TEST_F(QuintaraWindowsTest, AProportionInAPercentFieldIsQuestionedOnce) {
+  w.SensEdit->setText("0.9");  // 90 % meant
+  w.SpecEdit->setText("98");
+  w.PopSpinEdit->setValue(500);
+  w.PrevEdit->setText("5");
+  w.SamSizeSpinEdit->setValue(60);
+  w.AnalyseCalcButton->click();  // the recorder answers Yes
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].text,
+            "Test Sensitivity is 0.9 %, below 1 %. Was a proportion meant, that is 90 %?\n\n"
+            "Yes: change to 90 %.  No: keep as typed.");
+  EXPECT_EQ(ui.messages[0].caption, "Percent or proportion?");
+  EXPECT_EQ(ui.messages[0].buttons, platform::ui::Buttons::YesNo);
+  for (FieldEdit* e : {w.ssSensEdit, w.SensEdit, w.TabSenEdit}) EXPECT_EQ(e->text(), "90");
+  EXPECT_EQ(Label(windows.analysisWindow, "NullValue")->text(), "0.016103");
+
+  // Kept as typed: asked once, then not again for the same value.
+  ui.clear();
+  w.ssSpecEdit->setText("0.95");
+  w.ssPrevEdit->setText("0.5");
+  w.ssPopSpinEdit->setValue(1000);
+  ui.answer_next_message(platform::ui::Answer::No);
+  ui.answer_next_message(platform::ui::Answer::Yes);  // the long calculation
+  w.CalcButton->click();
+  ASSERT_GE(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].text,
+            "Test Specificity is 0.95 % and Minimum Expected Prevalence is 0.5 %, below 1 %. Was a proportion meant, "
+            "that is 95 % and 50 %?\n\nYes: change to 95 % and 50 %.  No: keep as typed.");
+  EXPECT_EQ(w.ssSpecEdit->text(), "0.95");
+  EXPECT_EQ(w.ssPrevEdit->text(), "0.5");
+  ui.clear();
+  w.MaxSSSpinEdit->setValue(0);  // no search: the question would come first
+  w.CalcButton->click();
+  for (const std::string& text : ui.message_texts()) EXPECT_EQ(text.find("proportion"), std::string::npos) << text;
 }
 
 TEST_F(QuintaraWindowsTest, CreateTableWritesTheChosenFileAndOpensIt) {
@@ -646,7 +778,8 @@ TEST_F(QuintaraWindowsTest, CreateTableWritesTheChosenFileAndOpensIt) {
   ui.clear();
   w.ToSpinEdit->setValue(100);
   w.TableButton->click();
-  EXPECT_EQ(ui.message_texts(), std::vector<std::string>{"Invalid input"});
+  EXPECT_EQ(ui.message_texts(), std::vector<std::string>{"Invalid input\n\nStep By must be at least 1 and at most To "
+                                                         "minus From (0): a table has at least two rows."});
   EXPECT_TRUE(ui.save_requests.empty());
 }
 
@@ -668,12 +801,14 @@ TEST_F(QuintaraWindowsTest, HelpOpensTheHelpFileAtTheButtonsTopic) {
   w.HelpButton->click();
   w.AnalyseHelpButton->click();
   w.TablesHelpButton->click();
+  Find<QPushButton>(form, "OptionsHelpButton")->click();
   EXPECT_TRUE(ui.messages.empty());
-  ASSERT_EQ(ui.opened.size(), 3u);
+  ASSERT_EQ(ui.opened.size(), 4u);
   EXPECT_EQ(ui.opened[0].file, folder / "Quintara.html");
   EXPECT_EQ(ui.opened[0].fragment, "idh_input");
   EXPECT_EQ(ui.opened[1].fragment, "idh_Analysis");
-  EXPECT_EQ(ui.opened[2].fragment, "idh_Analysis");
+  EXPECT_EQ(ui.opened[2].fragment, "tables");
+  EXPECT_EQ(ui.opened[3].fragment, "options");
 }
 
 // The program's own help window (the page installed beside the tests, in the
@@ -691,8 +826,8 @@ TEST(QuintaraHelpWindow, ShowsTheInstalledPageAtTheButtonsTopic) {
   EXPECT_EQ(help->windowTitle(), "Quintara Help");
   EXPECT_EQ(help->source().fragment(), "idh_input");
   QApplication::processEvents();
-  EXPECT_TRUE(
-      platform::ui::testing::SaveSideBySide(QString(QUINTARA_ARTIFACT_DIR) + "/quintara-help.png", &form, help));
+  EXPECT_TRUE(platform::ui::testing::SaveSideBySide(QString(QUINTARA_ARTIFACT_DIR) + "/quintara-help.png", &form,
+                                                    help->window()));
   const int atInput = help->verticalScrollBar()->value();
   w.PageControl->setCurrentIndex(1);
   w.AnalyseHelpButton->click();
@@ -700,7 +835,21 @@ TEST(QuintaraHelpWindow, ShowsTheInstalledPageAtTheButtonsTopic) {
   EXPECT_GT(help->verticalScrollBar()->value(), atInput);  // further down the page
   QApplication::processEvents();
   EXPECT_TRUE(platform::ui::testing::SaveSideBySide(QString(QUINTARA_ARTIFACT_DIR) + "/quintara-help-analysis.png",
-                                                    &form, help));
+                                                    &form, help->window()));
+  const int atAnalysis = help->verticalScrollBar()->value();
+  w.PageControl->setCurrentIndex(2);
+  w.TablesHelpButton->click();
+  EXPECT_EQ(help->source().fragment(), "tables");
+  EXPECT_GT(help->verticalScrollBar()->value(), atAnalysis);
+  QApplication::processEvents();
+  EXPECT_TRUE(platform::ui::testing::SaveSideBySide(QString(QUINTARA_ARTIFACT_DIR) + "/quintara-help-tables.png", &form,
+                                                    help->window()));
+  w.PageControl->setCurrentIndex(3);
+  Find<QPushButton>(form, "OptionsHelpButton")->click();
+  EXPECT_EQ(help->source().fragment(), "options");
+  QApplication::processEvents();
+  EXPECT_TRUE(platform::ui::testing::SaveSideBySide(QString(QUINTARA_ARTIFACT_DIR) + "/quintara-help-options.png",
+                                                    &form, help->window()));
 }
 
 TEST(QuintaraProgram, CreatesItsWindowsWithTheirCaptions) {

@@ -4,6 +4,7 @@
 
 #include "calc/errors.h"
 #include "calc/number_text.h"
+#include "calc/sample_size_search.h"
 
 namespace calc {
 AnalysisTexts MakeAnalysisTexts(const CalcState& s, const Options& options) {
@@ -76,6 +77,12 @@ SampleSizeTexts MakeSampleSizeTexts(const SampleSizeResult& r, const Options& op
                   " or fewer reactors are found, the probability that " +
                   "the population is diseased at a prevalence of " + FixedText(100.0 * r.prevalence, 2, 2) + "% is " +
                   FixedText(r.typeI, 0, 4) + ".";
+  // The search accepts a type I error within its tolerance above the target; say so, and say it
+  // plainly when this result is such a case.
+  const std::string accepts = "accepts a type I error up to " + FixedText(kTypeITolerance, 0, 4) + " above its target.";
+  t.tolerance = r.typeI > alphaStar ? "The type I error achieved, " + FixedText(r.typeI, 0, 6) +
+                                          ", is above the target " + options.typeIText + ": the search " + accepts
+                                    : "The search " + accepts;
   return t;
 }
 

@@ -249,6 +249,7 @@ SearchOutcome Search::Run() {
 SearchOutcome Search::Report(bool success) {
   const int N = m_.populationSize, D = m_.diseasedCount;
   SearchOutcome out;
+  out.stoppedAtMaximum = atMaxLimit_;
   out.success = success;
   if (success) {
     out.sampleSize = n_;
@@ -292,6 +293,11 @@ SearchOutcome Search::Report(bool success) {
 }
 
 }  // namespace
+
+std::string MaximumSampleSizeMessage(int maxSampleSize) {
+  return "Unable to achieve required accuracy within the maximum sample size of " + IntText(maxSampleSize) +
+         " (Options tab)";
+}
 
 SearchOutcome SearchSampleSize(const SearchInput& input, bool tableMode, SearchSink& sink) {
   if (input.model.populationSize < 1) throw InvalidInput(Field::Population);

@@ -47,6 +47,7 @@ struct SampleSizeTexts {
   std::string targetSpecificity;  // LTSpec
   std::string methodCaption;      // CalcGroupBox caption
   std::string explanation;        // LExplanation
+  std::string tolerance;          // LTolerance: how far above its target the type I error may be
 };
 
 // Throws InvalidInput when the type I or II text of the options is not a number.

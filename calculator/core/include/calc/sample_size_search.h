@@ -16,8 +16,12 @@ namespace calc {
 
 // Header of the iteration list (fixed-pitch font).
 inline constexpr const char* kIterationHeader = "Iteration       n     Cutpoint      Probability";
-// Warning box of an interactive search that cannot meet the targets.
+// Warning box of an interactive search that cannot meet the targets even with the whole population.
 inline constexpr const char* kUnreachableMessage = "Unable to achieve required accuracy by sampling every unit";
+// Warning box of an interactive search stopped by the maximum sample size of the options.
+std::string MaximumSampleSizeMessage(int maxSampleSize);
+// The type I error a search accepts above its target.
+inline constexpr double kTypeITolerance = 1E-4;
 // Yes/No warning box before a slow exact search.
 inline constexpr const char* kLongCalculationQuestion = "This calculation could take a very long time.  Continue?";
 
@@ -49,6 +53,8 @@ struct SearchOutcome {
   int cutpoint = 0;
   double typeI = 0.0;     // achieved type I error
   double freeProb = 0.0;  // P(cut-point or fewer reactors | free); type II = 1 - freeProb
+  // The failure came from the maximum sample size of the options, not from the population.
+  bool stoppedAtMaximum = false;
 };
 
 // Runs the search. Throws InvalidInput when a formula fails (underflow,
