@@ -186,6 +186,22 @@ QWidget* MainWindow::BuildSampleSizeTab() {
   return page;
 }
 
+QGroupBox* MainWindow::PrevalenceGroup(QWidget* page, TabWidgets& tab, const QString& prefix, const char* name) {
+  auto* group = named(new QGroupBox("Prevalence", page), name);
+  const auto id = [&prefix](const char* field) { return (prefix + field).toLatin1(); };
+  tab.prevalenceOption = radio(id("MinExpPrevRadioButton").constData(), "Minimum Expected Prevalence", group);
+  tab.diseasedOption = radio(id("NumDisRadioButton").constData(), "Number of Diseased Animals", group);
+  tab.prevalence = edit(id("PrevEdit").constData(), group, "0");
+  tab.diseased = spin(id("DisSpinEdit").constData(), group, 0, 0, kMaxCount);
+  auto* grid = new QGridLayout(group);
+  grid->addWidget(tab.prevalenceOption, 0, 0);
+  grid->addWidget(tab.prevalence, 0, 1);
+  grid->addWidget(new QLabel("%", group), 0, 2);
+  grid->addWidget(tab.diseasedOption, 1, 0);
+  grid->addWidget(tab.diseased, 1, 1);
+  return group;
+}
+
 QWidget* MainWindow::BuildAnalyseTab() {
   auto* page = named(new TabPage, "AnalyseSheet");
   TabWidgets& tab = tabs_[AnalyseTab];
@@ -205,17 +221,7 @@ QWidget* MainWindow::BuildAnalyseTab() {
   reactors_ = spin("PosSpinEdit", reactorGroup, 0, 0, kMaxCount);
   (new QVBoxLayout(reactorGroup))->addWidget(reactors_);
 
-  auto* prevalenceGroup = named(new QGroupBox("Prevalence", page), "PrevalenceGroupBox");
-  tab.prevalenceOption = radio("MinExpPrevRadioButton", "Minimum Expected Prevalence", prevalenceGroup);
-  tab.diseasedOption = radio("NumDisRadioButton", "Number of Diseased Animals", prevalenceGroup);
-  tab.prevalence = edit("PrevEdit", prevalenceGroup, "0");
-  tab.diseased = spin("DisSpinEdit", prevalenceGroup, 0, 0, kMaxCount);
-  auto* prevalenceGrid = new QGridLayout(prevalenceGroup);
-  prevalenceGrid->addWidget(tab.prevalenceOption, 0, 0);
-  prevalenceGrid->addWidget(tab.prevalence, 0, 1);
-  prevalenceGrid->addWidget(new QLabel("%", prevalenceGroup), 0, 2);
-  prevalenceGrid->addWidget(tab.diseasedOption, 1, 0);
-  prevalenceGrid->addWidget(tab.diseased, 1, 1);
+  QGroupBox* prevalenceGroup = PrevalenceGroup(page, tab, "", "PrevalenceGroupBox");
 
   analyseButton_ = button("AnalyseCalcButton", "Calculate", page);
   analyseHelpButton_ = button("AnalyseHelpButton", "Help", page);
@@ -245,17 +251,7 @@ QWidget* MainWindow::BuildTablesTab() {
   addFieldRow(fields, 2, "Population Size", tab.population);
   fields->setColumnStretch(3, 1);
 
-  auto* prevalenceGroup = named(new QGroupBox("Prevalence", page), "TabPrevalenceGroupBox");
-  tab.prevalenceOption = radio("TabMinExpPrevRadioButton", "Minimum Expected Prevalence", prevalenceGroup);
-  tab.diseasedOption = radio("TabNumDisRadioButton", "Number of Diseased Animals", prevalenceGroup);
-  tab.prevalence = edit("TabPrevEdit", prevalenceGroup, "0");
-  tab.diseased = spin("TabDisSpinEdit", prevalenceGroup, 0, 0, kMaxCount);
-  auto* prevalenceGrid = new QGridLayout(prevalenceGroup);
-  prevalenceGrid->addWidget(tab.prevalenceOption, 0, 0);
-  prevalenceGrid->addWidget(tab.prevalence, 0, 1);
-  prevalenceGrid->addWidget(new QLabel("%", prevalenceGroup), 0, 2);
-  prevalenceGrid->addWidget(tab.diseasedOption, 1, 0);
-  prevalenceGrid->addWidget(tab.diseased, 1, 1);
+  QGroupBox* prevalenceGroup = PrevalenceGroup(page, tab, "Tab", "TabPrevalenceGroupBox");
 
   auto* typeGroup = named(new QGroupBox("Table type", page), "TableTypeGroupBox");
   sampleSizeTableOption_ = radio("SSTableRadioButton", "Sample size (varying population sizes)", typeGroup);

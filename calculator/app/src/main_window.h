@@ -66,6 +66,9 @@ class MainWindow : public MasterWindow {
   QWidget* BuildSampleSizeTab();
   QWidget* BuildAnalyseTab();
   QWidget* BuildTablesTab();
+  // The prevalence group of the "Analyse Results" and "Tables" tabs, its
+  // controls named with `prefix`.
+  QGroupBox* PrevalenceGroup(QWidget* page, TabWidgets& tab, const QString& prefix, const char* name);
   QWidget* BuildOptionsTab();
   void ConnectHandlers();
 

@@ -265,7 +265,7 @@ void MainWindowState::AskAboutProportions(CalcTab tab) {
     for (TabFields& other : tabs) other.*f.text = percent;
   }
   // A new prevalence gives new numbers of diseased units.
-  if (!tabs[tab].diseasedOption) PrevalenceLeft(tab);
+  if (asked.back().text == &TabFields::prevalence) PrevalenceLeft(tab);
 }
 
 calc::Options MainWindowState::Options() const {
