@@ -8,16 +8,13 @@
 #include <calc/result_texts.h>
 
 class QGroupBox;
-
-namespace quintara {
-// The note a result window shows in place of results that no longer belong to the inputs.
-inline constexpr const char* kOutOfDateNote =
-    "No result: the last calculation failed or its inputs have changed. Press Calculate for a new result.";
-}  // namespace quintara
-
 class QLabel;
 
 namespace quintara {
+
+// The note a result window shows in place of results that no longer belong to the inputs.
+inline constexpr const char* kOutOfDateNote =
+    "No result: the last calculation failed or its inputs have changed. Press Calculate for a new result.";
 
 class AnalysisResultWindow : public MasterWindow {
   Q_OBJECT
