@@ -23,7 +23,8 @@ PACKAGES := cmake ninja-build g++ make pkg-config ccache \
             liblapacke-dev libfftw3-dev libeigen3-dev \
             clang libclang-rt-14-dev \
             libreoffice-dev libreoffice-calc python3-uno xvfb \
-            dpkg-dev file lintian desktop-file-utils
+            dpkg-dev file lintian desktop-file-utils \
+            fonts-dejavu-core fonts-noto-mono
 
 WERROR_FLAG = $(if $(WERROR),-DSUITE_WERROR=$(WERROR))
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "calc/ProbabilityUnit.h"
+#include "calc/probabilities.h"
 
 namespace {
 

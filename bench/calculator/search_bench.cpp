@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include "calc/SampleSizeSearch.h"
-#include "calc/TableWriter.h"
+#include "calc/sample_size_search.h"
+#include "calc/table_files.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Quintara: the freedom-from-disease calculator.
 
-#include "QuintaraProgram.h"
+#include "program_windows.h"
 
 #include <platform/ui/qt_ui_services.h>
 
@@ -10,8 +10,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   quintara::InitialiseApplication();
   platform::ui::QtUiServices ui;
-  quintara::QuintaraWindows windows(ui);
-  ui.set_parent(&windows.QuintaraMainForm);
-  windows.QuintaraMainForm.show();
+  quintara::ProgramWindows windows(ui);
+  ui.set_parent(&windows.mainWindow);
+  windows.mainWindow.show();
   return app.exec();
 }

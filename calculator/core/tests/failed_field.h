@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "calc/Errors.h"
+#include "calc/errors.h"
 
 namespace calc {
 

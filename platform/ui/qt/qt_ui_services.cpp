@@ -4,10 +4,15 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeySequence>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QShortcut>
 #include <QStringList>
 #include <QTextBrowser>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace platform::ui {
 
@@ -57,16 +62,31 @@ QtUiServices::QtUiServices(QWidget* parent) : parent_(parent) {}
 
 QtUiServices::~QtUiServices() = default;
 
-QWidget* QtUiServices::help_window() const { return help_.get(); }
+QWidget* QtUiServices::help_window() const { return help_; }
 
 bool QtUiServices::show_help_page(const std::filesystem::path& file, std::string_view topic) {
   const QFileInfo page(QString::fromStdString(file.string()));
   if (!page.isReadable()) return false;
   if (!help_) {
-    help_ = std::make_unique<QTextBrowser>();
+    help_frame_ = std::make_unique<QWidget>();
+    help_frame_->setObjectName("helpFrame");
+    help_frame_->setAttribute(Qt::WA_QuitOnClose, false);
+    help_ = new QTextBrowser(help_frame_.get());
     help_->setObjectName("helpWindow");
     help_->setOpenExternalLinks(true);
-    help_->resize(760, 680);
+    auto* close = new QPushButton("Close", help_frame_.get());
+    close->setObjectName("helpCloseButton");
+    QObject::connect(close, &QPushButton::clicked, help_frame_.get(), &QWidget::close);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), help_frame_.get());
+    escape->setContext(Qt::WindowShortcut);
+    QObject::connect(escape, &QShortcut::activated, help_frame_.get(), &QWidget::close);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(help_frame_.get());
+    layout->addWidget(help_, 1);
+    layout->addLayout(buttons);
+    help_frame_->resize(760, 720);
   }
   QUrl url = QUrl::fromLocalFile(page.absoluteFilePath());
   if (!topic.empty()) url.setFragment(to_q(topic));
@@ -74,9 +94,10 @@ bool QtUiServices::show_help_page(const std::filesystem::path& file, std::string
   if (!topic.empty()) help_->scrollToAnchor(to_q(topic));
   const QString title = help_->documentTitle();
   help_->setWindowTitle(title.isEmpty() ? page.completeBaseName() : title);
-  help_->show();
-  help_->raise();
-  help_->activateWindow();
+  help_frame_->setWindowTitle(help_->windowTitle());
+  help_frame_->show();
+  help_frame_->raise();
+  help_frame_->activateWindow();
   return true;
 }
 

@@ -1,10 +1,14 @@
 #include "platform/ui/qt_ui_services.h"
+#include "platform/ui/list_font.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
 
+#include <QPushButton>
+#include <QStringList>
+#include <QTest>
 #include <QTextBrowser>
 
 #include <gtest/gtest.h>
@@ -64,4 +68,38 @@ TEST(QtUiServices, HelpPagesShowInOneHelpWindowAtTheirAnchor) {
   ASSERT_TRUE(ui.show_help_page(folder / "Program.html", "late"));
   EXPECT_EQ(ui.help_window(), help);  // the same window
   EXPECT_EQ(help->source().fragment().toStdString(), "late");
+}
+
+TEST(QtUiServices, HelpWindowClosesWithItsCloseButtonAndEscape) {
+  platform::testing::ScratchFolder folder;
+  folder.Write("Program.html", "<html><head><title>Program Help</title></head><body><p>text</p></body></html>");
+  QtUiServices ui;
+  ASSERT_TRUE(ui.show_help_page(folder / "Program.html", {}));
+  QWidget* window = ui.help_window()->window();
+  ASSERT_NE(window, ui.help_window());
+  EXPECT_EQ(window->windowTitle().toStdString(), "Program Help");
+  auto* close = window->findChild<QPushButton*>("helpCloseButton");
+  ASSERT_NE(close, nullptr);
+  EXPECT_EQ(close->text().toStdString(), "Close");
+  close->click();
+  EXPECT_FALSE(window->isVisible());
+
+  ASSERT_TRUE(ui.show_help_page(folder / "Program.html", {}));
+  EXPECT_TRUE(window->isVisible());
+  QApplication::setActiveWindow(window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  QTest::keyClick(ui.help_window(), Qt::Key_Escape);
+  EXPECT_FALSE(window->isVisible());
+}
+
+// Whatever monospaced fonts the desktop has (with or without the fixed-pitch
+// flag), the list font gives every list character one advance width.
+TEST(ListFont, EveryListCharacterHasOneAdvanceWidth) {
+  const QFont font = platform::ui::MonospaceListFont();
+  EXPECT_TRUE(platform::ui::HasOneAdvanceWidth(font)) << font.family().toStdString();
+  QFont proportional = font;
+  proportional.setFamilies(QStringList{"DejaVu Sans"});
+  proportional.setFixedPitch(false);
+  proportional.setStyleHint(QFont::SansSerif);
+  EXPECT_FALSE(platform::ui::HasOneAdvanceWidth(proportional, "il MW"));
 }

@@ -24,19 +24,22 @@ class QtUiServices : public UiServices {
   std::optional<std::string> save_file_name(const SaveFileRequest& request) override;
   std::optional<std::string> open_file_name(const OpenFileRequest& request) override;
   bool open_document(const std::filesystem::path& file, std::string_view fragment) override;
-  // The page in the program's help window (a text browser of its own,
-  // reused by every Help button), scrolled to the topic's anchor.
+  // The page in the program's help window (a text browser of its own with a
+  // Close button, reused by every Help button; Escape closes it too),
+  // scrolled to the topic's anchor.
   bool show_help_page(const std::filesystem::path& file, std::string_view topic) override;
   void begin_wait_cursor() override;
   void end_wait_cursor() override;
   using UiServices::open_document;
 
-  // The help window, once a page was shown; null before.
+  // The help window's text browser, once a page was shown; null before. The
+  // window itself (the browser and its Close button) is its window().
   QWidget* help_window() const;
 
  private:
   QWidget* parent_;
-  std::unique_ptr<QTextBrowser> help_;
+  std::unique_ptr<QWidget> help_frame_;
+  QTextBrowser* help_ = nullptr;
 };
 
 // The filter of a file dialog in Qt's form: "Text File (*.txt);;All Files (*)".

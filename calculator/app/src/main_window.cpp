@@ -1,0 +1,542 @@
+#include "main_window.h"
+
+#include "field_widgets.h"
+#include "result_windows.h"
+
+#include <calc/sample_size_search.h>
+#include <platform/ui/list_font.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QStringList>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <vector>
+
+namespace quintara {
+
+namespace {
+
+template <class W>
+W* named(W* widget, const char* name) {
+  widget->setObjectName(name);
+  return widget;
+}
+
+FieldEdit* edit(const char* name, QWidget* parent, const QString& text = {}) {
+  return named(new FieldEdit(text, parent), name);
+}
+
+SpinEdit* spin(const char* name, QWidget* parent, int value, int minimum, int maximum, int step = 1) {
+  return named(new SpinEdit(value, minimum, maximum, step, parent), name);
+}
+
+QRadioButton* radio(const char* name, const QString& caption, QWidget* parent) {
+  return named(new QRadioButton(caption, parent), name);
+}
+
+QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
+  QPushButton* b = named(new QPushButton(caption, parent), name);
+  b->setAutoDefault(true);  // Return on a focused button clicks it
+  return b;
+}
+
+// "label [field] unit" on one grid row.
+void addFieldRow(QGridLayout* grid, int row, const QString& label, QWidget* field, const QString& unit = {}) {
+  grid->addWidget(new QLabel(label, field->parentWidget()), row, 0);
+  grid->addWidget(field, row, 1);
+  if (!unit.isEmpty()) grid->addWidget(new QLabel(unit, field->parentWidget()), row, 2);
+}
+
+// The lines of a list can be selected and copied: Ctrl+C or the context
+// menu's "Copy" puts the selected lines (every line when none is selected) on
+// the clipboard, one a line.
+void makeCopyable(QListWidget* list) {
+  list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  auto* copy = new QAction("Copy", list);
+  copy->setObjectName("copyLines");
+  copy->setShortcut(QKeySequence::Copy);
+  copy->setShortcutContext(Qt::WidgetShortcut);
+  QObject::connect(copy, &QAction::triggered, list, [list] {
+    QStringList lines;
+    const bool all = list->selectedItems().isEmpty();
+    for (int row = 0; row < list->count(); ++row)
+      if (all || list->item(row)->isSelected()) lines << list->item(row)->text();
+    QGuiApplication::clipboard()->setText(lines.join('\n'));
+  });
+  list->addAction(copy);
+  list->setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+QHBoxLayout* buttonRow(QPushButton* first, QPushButton* second) {
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  row->addWidget(first);
+  row->addWidget(second);
+  return row;
+}
+
+void pushText(QLineEdit* edit, const std::string& text, bool enabled = true) {
+  const QSignalBlocker block(edit);
+  const QString q = QString::fromStdString(text);
+  if (edit->text() != q) edit->setText(q);  // the same text again would move the cursor
+  edit->setEnabled(enabled);
+}
+
+CountField pullCount(const QSpinBox* spin) { return {spin->value(), spin->minimum(), spin->maximum()}; }
+
+void pushCount(QSpinBox* spin, const CountField& field, bool enabled = true) {
+  const QSignalBlocker block(spin);
+  if (spin->minimum() != field.minimum || spin->maximum() != field.maximum)
+    spin->setRange(field.minimum, field.maximum);
+  if (spin->value() != field.value) spin->setValue(field.value);
+  spin->setEnabled(enabled);
+}
+
+void pushChoice(QRadioButton* chosen, std::initializer_list<QRadioButton*> all) {
+  std::vector<std::unique_ptr<QSignalBlocker>> blocks;
+  for (QRadioButton* b : all) blocks.push_back(std::make_unique<QSignalBlocker>(b));
+  if (!chosen->isChecked()) chosen->setChecked(true);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(platform::ui::UiServices& ui, QWidget* parent) : MasterWindow(parent), state_(ui) {
+  setObjectName("QuintaraMainForm");
+  setWindowTitle("Quintara Version 2");
+  SetProgramTitle("Dedazav urad Oreroze");
+
+  pages_ = named(new QTabWidget(this), "PageControl");
+  pages_->addTab(BuildSampleSizeTab(), "Sample Size");
+  pages_->addTab(BuildAnalyseTab(), "Analyse Results");
+  pages_->addTab(BuildTablesTab(), "Tables");
+  pages_->addTab(BuildOptionsTab(), "Options");
+  pages_->setCurrentIndex(0);
+  clientLayout()->addWidget(pages_);
+
+  // Option groups: one choice each.
+  for (const TabWidgets& tab : tabs_) {
+    auto* group = new QButtonGroup(this);
+    group->addButton(tab.prevalenceOption);
+    group->addButton(tab.diseasedOption);
+  }
+  Push();
+  ConnectHandlers();
+}
+
+void MainWindow::SetResultWindows(AnalysisResultWindow* analysis, SampleSizeResultWindow* sampleSize) {
+  analysisWindow_ = analysis;
+  sampleSizeWindow_ = sampleSize;
+}
+
+QWidget* MainWindow::BuildSampleSizeTab() {
+  auto* page = named(new TabPage, "SampleSizeSheet");
+  TabWidgets& tab = tabs_[SampleSizeTab];
+  tab.sensitivity = edit("ssSensEdit", page);
+  tab.specificity = edit("ssSpecEdit", page);
+  tab.population = spin("ssPopSpinEdit", page, 100, 0, kMaxCount);
+  auto* fields = new QGridLayout;
+  addFieldRow(fields, 0, "Test Sensitivity", tab.sensitivity, "%");
+  addFieldRow(fields, 1, "Test Specificity", tab.specificity, "%");
+  addFieldRow(fields, 2, "Population Size", tab.population);
+
+  tab.prevalenceOption = radio("ssMinExpPrevRadioButton", "Minimum Expected Prevalence", page);
+  tab.diseasedOption = radio("ssNumDisRadioButton", "Number of Diseased Elements", page);
+  tab.prevalence = edit("ssPrevEdit", page, "0");
+  tab.diseased = spin("ssDisSpinEdit", page, 0, 0, kMaxCount);
+  fields->addWidget(tab.prevalenceOption, 3, 0);
+  fields->addWidget(tab.prevalence, 3, 1);
+  fields->addWidget(new QLabel("%", page), 3, 2);
+  fields->addWidget(tab.diseasedOption, 4, 0);
+  fields->addWidget(tab.diseased, 4, 1);
+  fields->setColumnStretch(3, 1);
+
+  const QFont fixed = platform::ui::MonospaceListFont();
+  auto* header = named(new QLabel(calc::kIterationHeader, page), "SSListHeader");
+  header->setFont(fixed);
+  iterationList_ = named(new QListWidget(page), "SSListBox");
+  iterationList_->setFont(fixed);
+  makeCopyable(iterationList_);
+  iterationList_->setMinimumHeight(160);
+
+  calculateButton_ = button("CalcButton", "Calculate", page);
+  inputHelpButton_ = button("HelpButton", "Help", page);
+  page->setDefaultButton(calculateButton_);
+
+  auto* layout = new QVBoxLayout(page);
+  layout->addLayout(fields);
+  layout->addWidget(header);
+  layout->addWidget(iterationList_, 1);
+  layout->addLayout(buttonRow(calculateButton_, inputHelpButton_));
+  return page;
+}
+
+QGroupBox* MainWindow::PrevalenceGroup(QWidget* page, TabWidgets& tab, const QString& prefix, const char* name) {
+  auto* group = named(new QGroupBox("Prevalence", page), name);
+  const auto id = [&prefix](const char* field) { return (prefix + field).toLatin1(); };
+  tab.prevalenceOption = radio(id("MinExpPrevRadioButton").constData(), "Minimum Expected Prevalence", group);
+  tab.diseasedOption = radio(id("NumDisRadioButton").constData(), "Number of Diseased Animals", group);
+  tab.prevalence = edit(id("PrevEdit").constData(), group, "0");
+  tab.diseased = spin(id("DisSpinEdit").constData(), group, 0, 0, kMaxCount);
+  auto* grid = new QGridLayout(group);
+  grid->addWidget(tab.prevalenceOption, 0, 0);
+  grid->addWidget(tab.prevalence, 0, 1);
+  grid->addWidget(new QLabel("%", group), 0, 2);
+  grid->addWidget(tab.diseasedOption, 1, 0);
+  grid->addWidget(tab.diseased, 1, 1);
+  return group;
+}
+
+QWidget* MainWindow::BuildAnalyseTab() {
+  auto* page = named(new TabPage, "AnalyseSheet");
+  TabWidgets& tab = tabs_[AnalyseTab];
+  tab.sensitivity = edit("SensEdit", page);
+  tab.specificity = edit("SpecEdit", page);
+  tab.population = spin("PopSpinEdit", page, 100, 1, kMaxPopulation);
+  auto* fields = new QGridLayout;
+  addFieldRow(fields, 0, "Test Sensitivity", tab.sensitivity, "%");
+  addFieldRow(fields, 1, "Test Specificity", tab.specificity, "%");
+  addFieldRow(fields, 2, "Population Size", tab.population);
+  fields->setColumnStretch(3, 1);
+
+  auto* sampleGroup = named(new QGroupBox("Survey Sample Size", page), "SampleSizeGroupBox");
+  sampleSize_ = spin("SamSizeSpinEdit", sampleGroup, 0, 0, kMaxCount);
+  (new QVBoxLayout(sampleGroup))->addWidget(sampleSize_);
+  auto* reactorGroup = named(new QGroupBox("Number of positive reactors", page), "ReactorsGroupBox");
+  reactors_ = spin("PosSpinEdit", reactorGroup, 0, 0, kMaxCount);
+  (new QVBoxLayout(reactorGroup))->addWidget(reactors_);
+
+  QGroupBox* prevalenceGroup = PrevalenceGroup(page, tab, "", "PrevalenceGroupBox");
+
+  analyseButton_ = button("AnalyseCalcButton", "Calculate", page);
+  analyseHelpButton_ = button("AnalyseHelpButton", "Help", page);
+  page->setDefaultButton(analyseButton_);
+
+  auto* counts = new QHBoxLayout;
+  counts->addWidget(sampleGroup);
+  counts->addWidget(reactorGroup);
+  auto* layout = new QVBoxLayout(page);
+  layout->addLayout(fields);
+  layout->addLayout(counts);
+  layout->addWidget(prevalenceGroup);
+  layout->addStretch();
+  layout->addLayout(buttonRow(analyseButton_, analyseHelpButton_));
+  return page;
+}
+
+QWidget* MainWindow::BuildTablesTab() {
+  auto* page = named(new TabPage, "TablesSheet");
+  TabWidgets& tab = tabs_[TablesTab];
+  tab.sensitivity = edit("TabSenEdit", page);
+  tab.specificity = edit("TabSpecEdit", page);
+  tab.population = spin("TabPopSpinEdit", page, 100, 1, kMaxPopulation);
+  auto* fields = new QGridLayout;
+  addFieldRow(fields, 0, "Test Sensitivity", tab.sensitivity, "%");
+  addFieldRow(fields, 1, "Test Specificity", tab.specificity, "%");
+  addFieldRow(fields, 2, "Population Size", tab.population);
+  fields->setColumnStretch(3, 1);
+
+  QGroupBox* prevalenceGroup = PrevalenceGroup(page, tab, "Tab", "TabPrevalenceGroupBox");
+
+  auto* typeGroup = named(new QGroupBox("Table type", page), "TableTypeGroupBox");
+  sampleSizeTableOption_ = radio("SSTableRadioButton", "Sample size (varying population sizes)", typeGroup);
+  analysisTableOption_ = radio("ResultsTableAnalysisButton", "Analysis results (varying sample sizes)", typeGroup);
+  tableReactorsLabel_ = named(new QLabel("Number of reactors:", typeGroup), "ReactorsLabel");
+  tableReactors_ = spin("SSReactorsSpinEdit", typeGroup, 0, 0, 0);
+  auto* typeGrid = new QGridLayout(typeGroup);
+  typeGrid->addWidget(sampleSizeTableOption_, 0, 0, 1, 2);
+  typeGrid->addWidget(analysisTableOption_, 1, 0, 1, 2);
+  typeGrid->addWidget(tableReactorsLabel_, 2, 0);
+  typeGrid->addWidget(tableReactors_, 2, 1);
+
+  rangeGroup_ = named(new QGroupBox("Population Range", page), "TableGroupBox");
+  from_ = spin("FromSpinEdit", rangeGroup_, 1, 1, kMaxRange);
+  to_ = spin("ToSpinEdit", rangeGroup_, 1, 1, kMaxRange);
+  by_ = spin("BySpinEdit", rangeGroup_, 1, 1, kMaxRange);
+  auto* rangeGrid = new QGridLayout(rangeGroup_);
+  addFieldRow(rangeGrid, 0, "From", from_);
+  addFieldRow(rangeGrid, 1, "To", to_);
+  addFieldRow(rangeGrid, 2, "Step By", by_);
+  rangeGrid->setColumnStretch(3, 1);
+
+  tableButton_ = button("TableButton", "Create Table", page);
+  tablesHelpButton_ = button("TablesHelpButton", "Help", page);
+  page->setDefaultButton(tableButton_);
+
+  auto* groups = new QHBoxLayout;
+  groups->addWidget(prevalenceGroup);
+  groups->addWidget(typeGroup);
+  auto* layout = new QVBoxLayout(page);
+  layout->addLayout(fields);
+  layout->addLayout(groups);
+  layout->addWidget(rangeGroup_);
+  layout->addStretch();
+  layout->addLayout(buttonRow(tableButton_, tablesHelpButton_));
+  return page;
+}
+
+QWidget* MainWindow::BuildOptionsTab() {
+  auto* page = named(new TabPage, "OptionsSheet");
+  typeILevel_ = edit("TypeILevelEdit", page, "0.05");
+  typeIILevel_ = edit("TypeIILevelEdit", page, "0.05");
+  maxSampleSize_ = spin("MaxSSSpinEdit", page, 3200, 0, 0, 100);
+  infinitePopulationThreshold_ = spin("InfPopSizeSpinEdit", page, 10000, 0, 0, 1000);
+  auto* fields = new QGridLayout;
+  addFieldRow(fields, 0, "Type I Error Level (alpha)", typeILevel_);
+  addFieldRow(fields, 1, "Type II Error Level (beta)", typeIILevel_);
+  addFieldRow(fields, 2, "Maximum Sample Size", maxSampleSize_);
+  addFieldRow(fields, 3, "Infinite Population Threshold", infinitePopulationThreshold_);
+  fields->setColumnStretch(3, 1);
+
+  auto* formulaGroup = named(new QGroupBox("Formula for Calcualtion", page), "FormulaGroupBox");
+  hypergeometricOption_ = radio("TestHyperRadioButton", "Modified Hypergeometric Exact", formulaGroup);
+  binomialOption_ = radio("TestBinomRadioButton", "Modified Binomial Approximation", formulaGroup);
+  infinitePopulationOption_ = radio("TestInfPopRadioButton", "Simple Binomial (Infinite Population)", formulaGroup);
+  auto* formulas = new QVBoxLayout(formulaGroup);
+  formulas->addWidget(hypergeometricOption_);
+  formulas->addWidget(binomialOption_);
+  formulas->addWidget(infinitePopulationOption_);
+
+  optionsHelpButton_ = button("OptionsHelpButton", "Help", page);
+  auto* helpRow = new QHBoxLayout;
+  helpRow->addStretch();
+  helpRow->addWidget(optionsHelpButton_);
+
+  auto* layout = new QVBoxLayout(page);
+  layout->addLayout(fields);
+  layout->addWidget(formulaGroup);
+  layout->addStretch();
+  layout->addLayout(helpRow);
+  return page;
+}
+
+void MainWindow::ConnectHandlers() {
+  // An option's handler runs when it becomes the chosen one.
+  auto onChosen = [this](QRadioButton* option, auto handler) {
+    connect(option, &QRadioButton::toggled, this, [this, handler](bool checked) {
+      if (checked) Handle(handler);
+    });
+  };
+  // The same rules on each calculation tab, for that tab's own fields.
+  for (const CalcTab tab : kCalcTabs) {
+    const TabWidgets& fields = tabs_[tab];
+    connect(fields.sensitivity, &QLineEdit::textChanged, this,
+            [this, tab] { Handle([this, tab] { state_.SensitivityTyped(tab); }); });
+    connect(fields.specificity, &QLineEdit::textChanged, this,
+            [this, tab] { Handle([this, tab] { state_.SpecificityTyped(tab); }); });
+    onChosen(fields.prevalenceOption, [this, tab] { state_.ChoosePrevalenceOption(tab, false); });
+    onChosen(fields.diseasedOption, [this, tab] { state_.ChoosePrevalenceOption(tab, true); });
+    connect(fields.prevalence, &FieldEdit::left, this,
+            [this, tab] { Handle([this, tab] { state_.PrevalenceLeft(tab); }); });
+    connect(fields.population, &SpinEdit::left, this,
+            [this, tab] { Handle([this, tab] { state_.PopulationLeft(tab); }); });
+    connect(fields.diseased, &QSpinBox::valueChanged, this,
+            [this, tab] { Handle([this, tab] { state_.DiseasedChanged(tab); }); });
+    connect(fields.diseased, &SpinEdit::entered, this,
+            [this, tab] { Handle([this, tab] { state_.DiseasedEntered(tab); }); });
+  }
+  onChosen(sampleSizeTableOption_, [this] { state_.ChooseTableKind(calc::TableKind::SampleSize); });
+  onChosen(analysisTableOption_, [this] { state_.ChooseTableKind(calc::TableKind::Analysis); });
+  connect(reactors_, &SpinEdit::left, this, [this] { Handle([this] { state_.ReactorsLeft(); }); });
+  connect(tableReactors_, &SpinEdit::left, this, [this] { Handle([this] { state_.TableReactorsLeft(); }); });
+
+  connect(inputHelpButton_, &QPushButton::clicked, this, &MainWindow::ShowInputHelp);
+  connect(analyseHelpButton_, &QPushButton::clicked, this, &MainWindow::ShowAnalysisHelp);
+  connect(tablesHelpButton_, &QPushButton::clicked, this, &MainWindow::ShowTablesHelp);
+  connect(optionsHelpButton_, &QPushButton::clicked, this, &MainWindow::ShowOptionsHelp);
+
+  // Inputs without a rule of their own still make the results they feed out of date.
+  const auto recheck = [this] { Handle([] {}); };
+  for (const TabWidgets& fields : tabs_) {
+    connect(fields.prevalence, &QLineEdit::textChanged, this, recheck);
+    connect(fields.population, &QSpinBox::valueChanged, this, recheck);
+  }
+  for (SpinEdit* spin : {sampleSize_, reactors_, maxSampleSize_, infinitePopulationThreshold_})
+    connect(spin, &QSpinBox::valueChanged, this, recheck);
+  for (FieldEdit* edit : {typeILevel_, typeIILevel_}) connect(edit, &QLineEdit::textChanged, this, recheck);
+  for (QRadioButton* option : {hypergeometricOption_, binomialOption_, infinitePopulationOption_})
+    connect(option, &QRadioButton::toggled, this, recheck);
+  connect(calculateButton_, &QPushButton::clicked, this, &MainWindow::CalculateSampleSize);
+  connect(analyseButton_, &QPushButton::clicked, this, &MainWindow::AnalyseResults);
+  connect(tableButton_, &QPushButton::clicked, this, &MainWindow::CreateTable);
+}
+
+// ---- State in and out --------------------------------------------------------
+
+void MainWindow::Pull() {
+  for (const CalcTab t : kCalcTabs) {
+    const TabWidgets& w = tabs_[t];
+    TabFields& f = state_.tabs[t];
+    f.sensitivity = w.sensitivity->text().toStdString();
+    f.specificity = w.specificity->text().toStdString();
+    f.population = pullCount(w.population);
+    f.diseasedOption = w.diseasedOption->isChecked();
+    f.prevalence = w.prevalence->text().toStdString();
+    f.diseased = pullCount(w.diseased);
+  }
+  state_.sampleSize = pullCount(sampleSize_);
+  state_.reactors = pullCount(reactors_);
+  state_.tableKind = analysisTableOption_->isChecked() ? calc::TableKind::Analysis : calc::TableKind::SampleSize;
+  state_.tableReactors = pullCount(tableReactors_);
+  state_.from = pullCount(from_);
+  state_.to = pullCount(to_);
+  state_.by = pullCount(by_);
+  state_.typeIText = typeILevel_->text().toStdString();
+  state_.typeIIText = typeIILevel_->text().toStdString();
+  state_.maxSampleSize = pullCount(maxSampleSize_);
+  state_.infinitePopulationThreshold = pullCount(infinitePopulationThreshold_);
+  state_.formula = hypergeometricOption_->isChecked() ? calc::Formula::HypergeometricExact
+                   : binomialOption_->isChecked()     ? calc::Formula::BinomialApprox
+                                                      : calc::Formula::SimpleBinomial;
+}
+
+void MainWindow::Push() {
+  for (const CalcTab t : kCalcTabs) {
+    const TabWidgets& w = tabs_[t];
+    const TabFields& f = state_.tabs[t];
+    pushText(w.sensitivity, f.sensitivity);
+    pushText(w.specificity, f.specificity);
+    pushCount(w.population, f.population, t != TablesTab || state_.TablePopulationEnabled());
+    pushChoice(f.diseasedOption ? w.diseasedOption : w.prevalenceOption, {w.prevalenceOption, w.diseasedOption});
+    pushText(w.prevalence, f.prevalence, !f.diseasedOption);
+    pushCount(w.diseased, f.diseased, f.diseasedOption);
+  }
+  pushCount(sampleSize_, state_.sampleSize);
+  pushCount(reactors_, state_.reactors);
+  const bool analysisTable = state_.tableKind == calc::TableKind::Analysis;
+  pushChoice(analysisTable ? analysisTableOption_ : sampleSizeTableOption_,
+             {sampleSizeTableOption_, analysisTableOption_});
+  pushCount(tableReactors_, state_.tableReactors);
+  tableReactors_->setVisible(state_.TableReactorsShown());
+  tableReactorsLabel_->setVisible(state_.TableReactorsShown());
+  rangeGroup_->setTitle(QString::fromStdString(state_.rangeTitle));
+  pushCount(from_, state_.from);
+  pushCount(to_, state_.to);
+  pushCount(by_, state_.by);
+  pushText(typeILevel_, state_.typeIText);
+  pushText(typeIILevel_, state_.typeIIText);
+  pushCount(maxSampleSize_, state_.maxSampleSize);
+  pushCount(infinitePopulationThreshold_, state_.infinitePopulationThreshold);
+  pushChoice(state_.formula == calc::Formula::HypergeometricExact ? hypergeometricOption_
+             : state_.formula == calc::Formula::BinomialApprox    ? binomialOption_
+                                                                  : infinitePopulationOption_,
+             {hypergeometricOption_, binomialOption_, infinitePopulationOption_});
+  PushIterationLines();
+
+  if (analysisWindow_) {
+    if (state_.showAnalysis)
+      analysisWindow_->Show(state_.analysisTexts);
+    else if (!state_.analysisCurrent)
+      analysisWindow_->Clear();
+  }
+  if (sampleSizeWindow_) {
+    if (state_.showSampleSize)
+      sampleSizeWindow_->Show(state_.sampleSizeTexts);
+    else if (!state_.sampleSizeCurrent)
+      sampleSizeWindow_->Clear();
+  }
+  state_.showAnalysis = state_.showSampleSize = false;
+  if (state_.focusSampleSizeSensitivity) {
+    state_.focusSampleSizeSensitivity = false;
+    tabs_[SampleSizeTab].sensitivity->setFocus();
+  }
+  FocusFailedField();
+}
+
+void MainWindow::PushIterationLines() {
+  const std::vector<std::string>& lines = state_.iterationLines;
+  bool prefix = iterationList_->count() <= static_cast<int>(lines.size());
+  for (int row = 0; prefix && row < iterationList_->count(); ++row)
+    prefix = iterationList_->item(row)->text().toStdString() == lines[static_cast<std::size_t>(row)];
+  if (!prefix) iterationList_->clear();
+  for (std::size_t row = static_cast<std::size_t>(iterationList_->count()); row < lines.size(); ++row)
+    iterationList_->addItem(QString::fromStdString(lines[row]));
+}
+
+QWidget* MainWindow::FieldWidget(const FailedField& failed) const {
+  const TabWidgets& fields = tabs_[failed.tab];
+  switch (failed.field) {
+    case calc::Field::Sensitivity: return fields.sensitivity;
+    case calc::Field::Specificity: return fields.specificity;
+    case calc::Field::Prevalence:
+    case calc::Field::Diseased:
+      // With the diseased option the prevalence comes from the number typed.
+      return state_.tabs[failed.tab].diseasedOption ? static_cast<QWidget*>(fields.diseased) : fields.prevalence;
+    case calc::Field::Population: return fields.population;
+    case calc::Field::SampleSize: return sampleSize_;
+    case calc::Field::Reactors: return failed.tab == TablesTab ? tableReactors_ : reactors_;
+    case calc::Field::TypeI: return typeILevel_;
+    case calc::Field::TypeII: return typeIILevel_;
+    case calc::Field::From: return from_;
+    case calc::Field::To: return to_;
+    case calc::Field::By: return by_;
+    case calc::Field::None: break;
+  }
+  return nullptr;
+}
+
+// The focus on the field a failed check named (switching tab when it is on
+// another one), its text selected.
+void MainWindow::FocusFailedField() {
+  if (!state_.failedField) return;
+  QWidget* widget = FieldWidget(*state_.failedField);
+  state_.failedField.reset();
+  if (!widget) return;
+  for (QWidget* page = widget; page; page = page->parentWidget()) {
+    if (qobject_cast<TabPage*>(page)) {
+      pages_->setCurrentWidget(page);
+      break;
+    }
+  }
+  widget->setFocus(Qt::OtherFocusReason);
+  if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->selectAll();
+  if (auto* spin = qobject_cast<QSpinBox*>(widget)) spin->selectAll();
+}
+
+// ---- Calculations and help -----------------------------------------------------
+
+void MainWindow::CalculateSampleSize() {
+  Handle([this] {
+    state_.CalculateSampleSize([this] {
+      PushIterationLines();
+      iterationList_->scrollToBottom();
+      iterationList_->viewport()->repaint();  // each line shows while the search goes on
+    });
+  });
+}
+
+void MainWindow::AnalyseResults() {
+  Handle([this] { state_.AnalyseResults(); });
+}
+
+void MainWindow::CreateTable() {
+  Handle([this] { state_.CreateTable(); });
+}
+
+void MainWindow::ShowInputHelp() { state_.ShowHelp(kInputTopic); }
+void MainWindow::ShowAnalysisHelp() { state_.ShowHelp(kAnalysisTopic); }
+void MainWindow::ShowTablesHelp() { state_.ShowHelp(kTablesTopic); }
+void MainWindow::ShowOptionsHelp() { state_.ShowHelp(kOptionsTopic); }
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  MasterWindow::closeEvent(event);
+  // Closing the main window ends the program, result windows included.
+  if (event->isAccepted()) QApplication::quit();
+}
+
+}  // namespace quintara

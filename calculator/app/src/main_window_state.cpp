@@ -1,0 +1,414 @@
+#include "main_window_state.h"
+
+#include <calc/calculation_state.h>
+#include <calc/number_text.h>
+#include <calc/sample_size_search.h>
+#include <calc/survey_analysis.h>
+
+#include <algorithm>
+#include <iomanip>
+#include <sstream>
+
+namespace quintara {
+
+std::optional<int> DiseasedForCalculation(bool diseasedOption, std::string_view prevalenceText, int population,
+                                          int diseasedValue) {
+  if (diseasedOption) return diseasedValue;
+  return calc::DiseasedCountFromPrevalence(population, prevalenceText);
+}
+
+bool CountField::Set(int v) {
+  const int old = value;
+  value = std::clamp(v, minimum, maximum);
+  return value != old;
+}
+
+bool CountField::SetMaximum(int newMaximum) {
+  maximum = newMaximum;
+  minimum = std::min(minimum, maximum);
+  return Set(value);
+}
+
+MainWindowState::MainWindowState(platform::ui::UiServices& ui) : ui_(ui) {
+  tabs[SampleSizeTab].population = {100, 0, kMaxCount};
+  tabs[AnalyseTab].population = {100, 1, kMaxPopulation};
+  tabs[TablesTab].population = {100, 1, kMaxPopulation};
+}
+
+// ---- Field rules ---------------------------------------------------------------
+
+void MainWindowState::SensitivityTyped(CalcTab tab) {
+  for (TabFields& other : tabs) other.sensitivity = tabs[tab].sensitivity;
+}
+
+void MainWindowState::SpecificityTyped(CalcTab tab) {
+  for (TabFields& other : tabs) other.specificity = tabs[tab].specificity;
+}
+
+void MainWindowState::ChoosePrevalenceOption(CalcTab tab, bool diseased) { tabs[tab].diseasedOption = diseased; }
+
+// A count set on a tab runs that tab's rule when it changed, as typing it would.
+void MainWindowState::SetDiseased(CalcTab tab, int value) {
+  if (tabs[tab].diseased.Set(value)) DiseasedChanged(tab);
+}
+
+void MainWindowState::PrevalenceLeft(CalcTab tab) {
+  const std::string text = tabs[tab].prevalence;
+  const std::optional<int> diseased = calc::DiseasedCountFromPrevalence(tabs[tab].population.value, text);
+  if (!diseased) {
+    ShowError(kInvalidPrevalenceText);
+  } else {
+    SetDiseased(tab, *diseased);
+    calculation.diseasedCount = *diseased;
+  }
+  for (TabFields& other : tabs) other.prevalence = text;
+}
+
+void MainWindowState::PopulationLeft(CalcTab tab) {
+  PrevalenceLeft(tab);
+  const int population = tabs[tab].population.value;
+  for (const CalcTab t : kCalcTabs)
+    if (t != tab) tabs[t].population.Set(population);
+}
+
+void MainWindowState::DiseasedChanged(CalcTab tab) {
+  const TabFields& fields = tabs[tab];
+  const int diseased = fields.diseased.value;
+  if (fields.diseasedOption) {
+    if (const std::optional<std::string> prevalence =
+            calc::PrevalenceTextFromDiseased(diseased, fields.population.value)) {
+      if (tab == TablesTab)
+        for (TabFields& other : tabs) other.prevalence = *prevalence;
+      else
+        tabs[tab].prevalence = *prevalence;
+    }
+    calculation.diseasedCount = diseased;
+  }
+  for (const CalcTab t : kCalcTabs)
+    if (t != tab) SetDiseased(t, diseased);
+}
+
+void MainWindowState::DiseasedEntered(CalcTab tab) {
+  // Never more diseased units than the tab's population (none when it is 0).
+  if (tabs[tab].diseased.SetMaximum(tabs[tab].population.value)) DiseasedChanged(tab);
+}
+
+void MainWindowState::ReactorsLeft() { tableReactors.Set(reactors.value); }
+void MainWindowState::TableReactorsLeft() { reactors.Set(tableReactors.value); }
+
+void MainWindowState::ChooseTableKind(calc::TableKind kind) {
+  tableKind = kind;
+  rangeTitle = kind == calc::TableKind::Analysis ? "Sample Size Range" : "Population Size Range";
+}
+
+// ---- Calculations --------------------------------------------------------------
+
+void MainWindowState::ShowError(const char* text) {
+  ui_.message_box(text, "Error", platform::ui::Icon::Error, platform::ui::Buttons::Ok);
+}
+
+// "Invalid input" and what the field accepts; the field is remembered for the
+// window to put the focus on.
+void MainWindowState::FailedCheck(CalcTab tab, calc::Field field) {
+  if (field == calc::Field::None) {
+    ShowError(calc::kInvalidInputText);
+    return;
+  }
+  failedField = FailedField{tab, field};
+  const std::string message = std::string(calc::kInvalidInputText) + "\n\n" + FieldRule(*failedField);
+  ShowError(message.c_str());
+}
+
+namespace {
+
+const char* DiseasedCaption(CalcTab tab) {
+  return tab == SampleSizeTab ? "Number of Diseased Elements" : "Number of Diseased Animals";
+}
+
+constexpr const char* kPercentRule = " must be a percentage above 0 and at most 100.";
+constexpr const char* kLevelRule = " must be a number above 0 and below 1 (0.05 for 5 %).";
+
+}  // namespace
+
+std::string MainWindowState::FieldRule(const FailedField& failed) const {
+  const TabFields& tab = tabs[failed.tab];
+  const std::string population = std::to_string(tab.population.value);
+  switch (failed.field) {
+    case calc::Field::Sensitivity: return std::string("Test Sensitivity") + kPercentRule;
+    case calc::Field::Specificity: return std::string("Test Specificity") + kPercentRule;
+    case calc::Field::Prevalence:
+      if (tab.diseasedOption)
+        return std::string(DiseasedCaption(failed.tab)) + " must be from 1 to the Population Size (" + population +
+               ").";
+      return std::string("Minimum Expected Prevalence") + kPercentRule;
+    case calc::Field::Diseased:
+      if (failed.tab == TablesTab && tableKind == calc::TableKind::SampleSize)
+        return std::string(DiseasedCaption(failed.tab)) + " must be 0 or more.";
+      return std::string(DiseasedCaption(failed.tab)) + " must be from 0 to the Population Size (" + population + ").";
+    case calc::Field::Population: return "Population Size must be at least 1.";
+    case calc::Field::SampleSize:
+      return "Survey Sample Size must be from 0 to the Population Size (" + population + ").";
+    case calc::Field::Reactors:
+      if (failed.tab == TablesTab) return "Number of reactors must be 0 or more.";
+      return "Number of positive reactors must be from 0 to the Survey Sample Size (" +
+             std::to_string(sampleSize.value) + ").";
+    case calc::Field::TypeI: return std::string("Type I Error Level (alpha)") + kLevelRule;
+    case calc::Field::TypeII: return std::string("Type II Error Level (beta)") + kLevelRule;
+    case calc::Field::From: return "From must be at least 1.";
+    case calc::Field::To: return "To must be at least From (" + std::to_string(from.value) + ").";
+    case calc::Field::By:
+      return "Step By must be at least 1 and at most To minus From (" +
+             std::to_string(static_cast<long long>(to.value) - from.value) + "): a table has at least two rows.";
+    case calc::Field::None: break;
+  }
+  return {};
+}
+
+// ---- Inputs of the results -------------------------------------------------------
+
+namespace {
+
+void AddInput(std::string& key, const std::string& value) {
+  key += value;
+  key += '\x1f';  // a separator no field holds
+}
+
+void AddTabInputs(std::string& key, const TabFields& tab) {
+  AddInput(key, tab.sensitivity);
+  AddInput(key, tab.specificity);
+  AddInput(key, std::to_string(tab.population.value));
+  AddInput(key, tab.diseasedOption ? "diseased" : "prevalence");
+  AddInput(key, tab.prevalence);
+  AddInput(key, std::to_string(tab.diseased.value));
+}
+
+}  // namespace
+
+std::string MainWindowState::OptionInputs() const {
+  std::string key;
+  AddInput(key, typeIText);
+  AddInput(key, typeIIText);
+  AddInput(key, std::to_string(maxSampleSize.value));
+  AddInput(key, std::to_string(infinitePopulationThreshold.value));
+  AddInput(key, std::to_string(static_cast<int>(formula)));
+  return key;
+}
+
+std::string MainWindowState::SampleSizeInputs() const {
+  std::string key = OptionInputs();
+  AddTabInputs(key, tabs[SampleSizeTab]);
+  return key;
+}
+
+std::string MainWindowState::AnalysisInputs() const {
+  std::string key = OptionInputs();
+  AddTabInputs(key, tabs[AnalyseTab]);
+  AddInput(key, std::to_string(sampleSize.value));
+  AddInput(key, std::to_string(reactors.value));
+  return key;
+}
+
+void MainWindowState::DropStaleResults() {
+  if (!iterationLines.empty() || sampleSizeCurrent) {
+    if (SampleSizeInputs() != sampleSizeInputs_) {
+      iterationLines.clear();
+      sampleSizeCurrent = false;
+    }
+  }
+  if (analysisCurrent && AnalysisInputs() != analysisInputs_) analysisCurrent = false;
+}
+
+// ---- Percent or proportion ---------------------------------------------------------
+
+namespace {
+
+// 100 x, in the shortest form that gives it back ("90", "99.5").
+std::string PercentOf(double proportion) {
+  std::ostringstream out;
+  out << std::setprecision(10) << proportion * 100.0;
+  return out.str();
+}
+
+}  // namespace
+
+void MainWindowState::AskAboutProportions(CalcTab tab) {
+  struct PercentField {
+    int id;
+    const char* caption;
+    std::string TabFields::*text;
+  };
+  std::vector<PercentField> fields = {{0, "Test Sensitivity", &TabFields::sensitivity},
+                                      {1, "Test Specificity", &TabFields::specificity}};
+  if (!tabs[tab].diseasedOption) fields.push_back({2, "Minimum Expected Prevalence", &TabFields::prevalence});
+
+  std::vector<PercentField> asked;
+  std::string typed, meant;
+  for (const PercentField& f : fields) {
+    const std::string& text = tabs[tab].*f.text;
+    const std::optional<double> v = calc::ParseNumber(text);
+    if (!v || !(*v > 0.0 && *v < 1.0) || keptAsPercent_.count({f.id, text})) continue;
+    const std::string joint = asked.empty() ? "" : " and ";
+    typed += joint + f.caption + " is " + text + " %";
+    meant += joint + PercentOf(*v) + " %";
+    asked.push_back(f);
+  }
+  if (asked.empty()) return;
+  const std::string question = typed + ", below 1 %. Was a proportion meant, that is " + meant +
+                               "?\n\nYes: change to " + meant + ".  No: keep as typed.";
+  if (ui_.message_box(question, kPercentQuestionCaption, platform::ui::Icon::Question, platform::ui::Buttons::YesNo) !=
+      platform::ui::Answer::Yes) {
+    for (const PercentField& f : asked) keptAsPercent_.insert({f.id, tabs[tab].*f.text});
+    return;
+  }
+  for (const PercentField& f : asked) {
+    const std::string percent = PercentOf(*calc::ParseNumber(tabs[tab].*f.text));
+    for (TabFields& other : tabs) other.*f.text = percent;
+  }
+  // A new prevalence gives new numbers of diseased units.
+  if (asked.back().text == &TabFields::prevalence) PrevalenceLeft(tab);
+}
+
+calc::Options MainWindowState::Options() const {
+  calc::Options o;
+  o.formula = formula;
+  o.infinitePopulationThreshold = infinitePopulationThreshold.value;
+  o.maxSampleSize = maxSampleSize.value;
+  o.typeIText = typeIText;
+  o.typeIIText = typeIIText;
+  return o;
+}
+
+std::optional<int> MainWindowState::DiseasedFor(CalcTab tab) const {
+  const TabFields& fields = tabs[tab];
+  return DiseasedForCalculation(fields.diseasedOption, fields.prevalence, fields.population.value,
+                                fields.diseased.value);
+}
+
+namespace {
+
+// Where an interactive search delivers its list lines, result and failure.
+class StateSearchSink : public calc::SearchSink {
+ public:
+  StateSearchSink(MainWindowState& state, const calc::Options& options, const std::function<void()>& lineAdded)
+      : state_(state), options_(options), lineAdded_(lineAdded) {}
+
+  void IterationLine(const std::string& line) override {
+    state_.iterationLines.push_back(line);
+    if (lineAdded_) lineAdded_();
+  }
+  void Result(const calc::SampleSizeResult& result) override {
+    state_.sampleSizeTexts = calc::MakeSampleSizeTexts(result, options_);
+    state_.showSampleSize = true;
+    state_.sampleSizeCurrent = true;
+  }
+
+ private:
+  MainWindowState& state_;
+  const calc::Options& options_;
+  const std::function<void()>& lineAdded_;
+};
+
+}  // namespace
+
+void MainWindowState::CalculateSampleSize(const std::function<void()>& lineAdded) {
+  AskAboutProportions(SampleSizeTab);
+  iterationLines.clear();
+  sampleSizeCurrent = false;
+  sampleSizeInputs_ = SampleSizeInputs();
+  if (lineAdded) lineAdded();
+  const TabFields& tab = tabs[SampleSizeTab];
+  calc::SampleSizeFields fields;
+  fields.sensitivityText = tab.sensitivity;
+  fields.specificityText = tab.specificity;
+  fields.prevalenceText = tab.prevalence;
+  fields.populationSize = tab.population.value;
+  fields.diseasedCount = DiseasedFor(SampleSizeTab).value_or(0);
+  const calc::Options current = Options();
+  try {
+    const calc::SearchInput input = calc::ReadSampleSizeFields(fields, current);
+    if (calc::LongCalculationNeedsConfirmation(input) &&
+        ui_.message_box(calc::kLongCalculationQuestion, "Warning", platform::ui::Icon::Warning,
+                        platform::ui::Buttons::YesNo) != platform::ui::Answer::Yes)
+      return;
+    platform::ui::WaitCursor busy(ui_);
+    StateSearchSink sink(*this, current, lineAdded);
+    const calc::SearchOutcome outcome = calc::SearchSampleSize(input, false, sink);
+    if (!outcome.success) {
+      // The maximum sample size stopped the search, not the population.
+      const std::string message =
+          outcome.stoppedAtMaximum ? calc::MaximumSampleSizeMessage(input.maxSampleSize) : calc::kUnreachableMessage;
+      ui_.message_box(message, "Warning", platform::ui::Icon::Warning, platform::ui::Buttons::Ok);
+    }
+    focusSampleSizeSensitivity = true;
+  } catch (const calc::InvalidInput& e) {
+    FailedCheck(SampleSizeTab, e.field());
+  } catch (const std::exception&) {
+    ShowError(calc::kInvalidInputText);
+  }
+}
+
+void MainWindowState::AnalyseResults() {
+  AskAboutProportions(AnalyseTab);
+  analysisCurrent = false;
+  analysisInputs_ = AnalysisInputs();
+  const TabFields& tab = tabs[AnalyseTab];
+  calc::AnalysisFields fields;
+  fields.sensitivityText = tab.sensitivity;
+  fields.specificityText = tab.specificity;
+  fields.prevalenceText = tab.prevalence;
+  fields.populationSize = tab.population.value;
+  fields.sampleSize = sampleSize.value;
+  fields.reactorCount = reactors.value;
+  // A prevalence that gives no count is rejected by the analysis itself.
+  fields.diseasedCount = DiseasedFor(AnalyseTab).value_or(0);
+  const calc::Options current = Options();
+  try {
+    platform::ui::WaitCursor busy(ui_);
+    calc::AnalyseResults(fields, current, calculation);
+    analysisTexts = calc::MakeAnalysisTexts(calculation, current);
+  } catch (const calc::InvalidInput& e) {
+    FailedCheck(AnalyseTab, e.field());
+    return;
+  } catch (const std::exception&) {
+    ShowError(calc::kInvalidInputText);
+    return;
+  }
+  showAnalysis = true;
+  analysisCurrent = true;
+}
+
+void MainWindowState::CreateTable() {
+  AskAboutProportions(TablesTab);
+  const TabFields& tab = tabs[TablesTab];
+  calc::TableFields fields;
+  fields.sensitivityText = tab.sensitivity;
+  fields.specificityText = tab.specificity;
+  fields.prevalenceText = tab.prevalence;
+  fields.prevalenceOption =
+      tab.diseasedOption ? calc::PrevalenceOption::DiseasedCount : calc::PrevalenceOption::Prevalence;
+  fields.diseasedCount = DiseasedFor(TablesTab).value_or(0);
+  fields.populationSize = tab.population.value;
+  fields.kind = tableKind;
+  fields.reactors = tableReactors.value;
+  fields.from = from.value;
+  fields.to = to.value;
+  fields.by = by.value;
+  try {
+    const calc::TableRequest request = calc::ReadTableFields(fields, Options());
+    const std::optional<std::string> file = ui_.save_file_name(kTableSaveRequest);
+    if (!file) return;
+    {
+      platform::ui::WaitCursor busy(ui_);
+      calc::WriteTableFile(request, *file);
+    }
+    ui_.open_document(*file);
+  } catch (const calc::InvalidInput& e) {
+    FailedCheck(TablesTab, e.field());
+  } catch (const std::exception&) {
+    ShowError(calc::kInvalidInputText);
+  }
+}
+
+void MainWindowState::ShowHelp(const char* topic) { platform::ui::show_help(ui_, kProgramName, topic, helpFolder); }
+
+}  // namespace quintara

@@ -1,0 +1,193 @@
+#include "result_windows.h"
+
+#include <platform/ui/list_font.h>
+
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace quintara {
+
+namespace {
+
+// A result the user can select and copy.
+QLabel* namedLabel(const char* name, QWidget* parent, const QString& text = {}) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  return label;
+}
+
+QLabel* wrappedLabel(const char* name, QWidget* parent) {
+  QLabel* label = namedLabel(name, parent);
+  label->setWordWrap(true);
+  label->setMinimumWidth(420);
+  return label;
+}
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+// The note shown while a window holds no result.
+QLabel* outOfDateNote(QWidget* parent) {
+  QLabel* note = wrappedLabel("OutOfDateNote", parent);
+  note->setText(kOutOfDateNote);
+  note->setStyleSheet("color: #a00000; font-weight: bold");
+  note->hide();
+  return note;
+}
+
+void showAndRaise(QWidget* window) {
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+QGroupBox* hypothesisBox(const char* name, const QString& title, QWidget* parent, QLabel*& value, QLabel*& text,
+                         const char* valueName, const char* textName) {
+  auto* box = new QGroupBox(title, parent);
+  box->setObjectName(name);
+  value = namedLabel(valueName, box);
+  text = wrappedLabel(textName, box);
+  auto* valueRow = new QHBoxLayout;
+  valueRow->addWidget(new QLabel("p = ", box));
+  valueRow->addWidget(value);
+  valueRow->addStretch();
+  auto* layout = new QVBoxLayout(box);
+  layout->addLayout(valueRow);
+  layout->addWidget(text);
+  return box;
+}
+
+}  // namespace
+
+AnalysisResultWindow::AnalysisResultWindow(QWidget* parent) : MasterWindow(parent) {
+  setObjectName("AnalysisResultsForm");
+  setWindowTitle("Quintara Analysis");
+  SetProgramTitle({});
+  setAttribute(Qt::WA_QuitOnClose, false);
+
+  QGroupBox* nullGroup =
+      hypothesisBox("NullGroupBox", "Null Hypothesis", this, nullValue_, nullText_, "NullValue", "NullText");
+  QGroupBox* altGroup =
+      hypothesisBox("AltGroupBox", "Alternative Hypothesis", this, altValue_, altText_, "AltValue", "AltText");
+  auto* conclusionGroup = new QGroupBox("Conclusion", this);
+  conclusionGroup->setObjectName("ConcGroupBox");
+  conclusion_ = wrappedLabel("ConcLabel", conclusionGroup);
+  (new QVBoxLayout(conclusionGroup))->addWidget(conclusion_);
+  method_ = wrappedLabel("CalculationMethod", this);
+  outOfDate_ = outOfDateNote(this);
+
+  clientLayout()->addWidget(outOfDate_);
+  clientLayout()->addWidget(nullGroup);
+  clientLayout()->addWidget(altGroup);
+  clientLayout()->addWidget(conclusionGroup);
+  clientLayout()->addWidget(method_);
+}
+
+void AnalysisResultWindow::SetTexts(const calc::AnalysisTexts& texts) {
+  nullValue_->setText(q(texts.nullValue));
+  altValue_->setText(q(texts.altValue));
+  method_->setText(q(texts.calculationMethod));
+  nullText_->setText(q(texts.nullText));
+  altText_->setText(q(texts.altText));
+  conclusion_->setText(q(texts.conclusion));
+}
+
+void AnalysisResultWindow::Show(const calc::AnalysisTexts& texts) {
+  SetTexts(texts);
+  outOfDate_->hide();
+  showAndRaise(this);
+}
+
+void AnalysisResultWindow::Clear() {
+  if (!outOfDate_->isHidden()) return;
+  SetTexts({});
+  outOfDate_->show();
+}
+
+SampleSizeResultWindow::SampleSizeResultWindow(QWidget* parent) : MasterWindow(parent) {
+  setObjectName("SSResultsForm");
+  setWindowTitle("Quintara Sample Size");
+  SetProgramTitle({});
+  setAttribute(Qt::WA_QuitOnClose, false);
+
+  sampleSize_ = namedLabel("LSampSize", this);
+  cutpoint_ = namedLabel("LCutpoint", this);
+  auto* sizes = new QGridLayout;
+  sizes->addWidget(new QLabel("Required Sample Size = ", this), 0, 0);
+  sizes->addWidget(sampleSize_, 0, 1);
+  sizes->addWidget(new QLabel("Cutpoint number of reactors = ", this), 1, 0);
+  sizes->addWidget(cutpoint_, 1, 1);
+  sizes->setColumnStretch(2, 1);
+
+  methodGroup_ = new QGroupBox(this);
+  methodGroup_->setObjectName("CalcGroupBox");
+  QLabel* rowNames = namedLabel("RowLabel", methodGroup_,
+                                "Type I Error:           Type II Error:       Herd-level Sensitivity: Herd-level "
+                                "Specificity:");
+  // In a fixed-pitch font 24 characters wide, the label wraps into its four row names.
+  const QFont fixed = platform::ui::MonospaceListFont();
+  rowNames->setFont(fixed);
+  rowNames->setWordWrap(true);
+  rowNames->setFixedWidth(QFontMetrics(fixed).horizontalAdvance(QString(24, 'x')) + 2);
+  QLabel** actual[] = {&type1_, &type2_, &sensitivity_, &specificity_};
+  QLabel** target[] = {&targetType1_, &targetType2_, &targetSensitivity_, &targetSpecificity_};
+  const char* actualNames[] = {"Ltype1", "Ltype2", "Lsens", "LSpec"};
+  const char* targetNames[] = {"LTtype1", "LTtype2", "LTSens", "LTSpec"};
+  auto* table = new QGridLayout(methodGroup_);
+  table->setVerticalSpacing(0);
+  table->setHorizontalSpacing(24);
+  table->addWidget(new QLabel("Actual", methodGroup_), 0, 1);
+  table->addWidget(new QLabel("Target", methodGroup_), 0, 2);
+  table->addWidget(rowNames, 1, 0, 4, 1);
+  for (int row = 0; row < 4; ++row) {
+    *actual[row] = namedLabel(actualNames[row], methodGroup_);
+    *target[row] = namedLabel(targetNames[row], methodGroup_);
+    (*actual[row])->setFont(fixed);
+    (*target[row])->setFont(fixed);
+    table->addWidget(*actual[row], row + 1, 1);
+    table->addWidget(*target[row], row + 1, 2);
+  }
+  explanation_ = wrappedLabel("LExplanation", this);
+  tolerance_ = wrappedLabel("LTolerance", this);
+  outOfDate_ = outOfDateNote(this);
+
+  clientLayout()->addWidget(outOfDate_);
+  clientLayout()->addLayout(sizes);
+  clientLayout()->addWidget(methodGroup_);
+  clientLayout()->addWidget(explanation_);
+  clientLayout()->addWidget(tolerance_);
+}
+
+void SampleSizeResultWindow::SetTexts(const calc::SampleSizeTexts& texts) {
+  sampleSize_->setText(q(texts.sampleSize));
+  cutpoint_->setText(q(texts.cutpoint));
+  type1_->setText(q(texts.type1));
+  type2_->setText(q(texts.type2));
+  sensitivity_->setText(q(texts.sensitivity));
+  specificity_->setText(q(texts.specificity));
+  targetType1_->setText(q(texts.targetType1));
+  targetType2_->setText(q(texts.targetType2));
+  targetSensitivity_->setText(q(texts.targetSensitivity));
+  targetSpecificity_->setText(q(texts.targetSpecificity));
+  methodGroup_->setTitle(q(texts.methodCaption));
+  explanation_->setText(q(texts.explanation));
+  tolerance_->setText(q(texts.tolerance));
+}
+
+void SampleSizeResultWindow::Show(const calc::SampleSizeTexts& texts) {
+  SetTexts(texts);
+  outOfDate_->hide();
+  showAndRaise(this);
+}
+
+void SampleSizeResultWindow::Clear() {
+  if (!outOfDate_->isHidden()) return;
+  SetTexts({});
+  outOfDate_->show();
+}
+
+}  // namespace quintara
