@@ -13,7 +13,7 @@
 #include "frontends/engine_run.h"
 #include "korvex/herd_posterior.h"
 #include "korvex_test_support.h"
-#include "korvex_windows.h"
+#include "sample_size_window.h"
 #include "platform/ui/ui_services.h"
 
 namespace korvex {

@@ -26,7 +26,10 @@
 
 #include "frontends/engine_progress_dialog.h"
 #include "korvex_test_support.h"
-#include "korvex_windows.h"
+#include "herd_posterior_window.h"
+#include "korvex_program.h"
+#include "sample_size_window.h"
+#include "start_window.h"
 #include "platform/ui/qt_test_support.h"
 #include "platform/ui/qt_ui_services.h"
 #include "progress_run_support.h"
