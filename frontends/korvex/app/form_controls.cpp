@@ -10,7 +10,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "platform/ui/ui_services.h"
+
 namespace korvex {
+
+bool ConfirmLeaving(const Services& services) { return services.ui.ask_yes_no(kLeaveQuestion, services.program.name); }
 
 QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 

@@ -56,6 +56,13 @@ void Check(QButtonGroup* group, int id);
 // A field with its caption on the left.
 QWidget* Labelled(QWidget* parent, const QString& label, QWidget* field);
 
+// "<<Main Menu" on a form whose inputs the user changed: asks before the
+// typed values go; true to leave.
+inline constexpr std::string_view kLeaveQuestion =
+    "Return to the main menu? The values typed in this form are lost; the priors of sensitivity, specificity and "
+    "prevalence are kept for the other form.";
+bool ConfirmLeaving(const Services& services);
+
 // The statement frame of a row on the priors tab.
 QGroupBox* StatementFrame(QWidget* parent, int i, const RowTexts& t, bool singleton, PriorRow& row, PriorRowControls& c,
                           const Binder& bind);

@@ -20,8 +20,9 @@
 
 namespace korvex {
 
-HerdPosteriorWindow::HerdPosteriorWindow(Services& services, Navigation navigation, QWidget* parent)
-    : FormWindow(parent), services_(services), navigation_(std::move(navigation)) {
+HerdPosteriorWindow::HerdPosteriorWindow(Services& services, Navigation navigation, SharedPriors* shared,
+                                         QWidget* parent)
+    : FormWindow(parent), services_(services), navigation_(std::move(navigation)), priors_(shared) {
   setObjectName("frmQX1");
   setWindowTitle("Vuvudedazidur1");
   auto* v = new QVBoxLayout(this);
@@ -115,8 +116,12 @@ HerdPosteriorWindow::HerdPosteriorWindow(Services& services, Navigation navigati
   connect(exit_, &QPushButton::clicked, this, [this] { close(); });
 
   form_.Activate();
+  if (priors_) form_.TakePriors(*priors_);
+  start_key_ = form_.InputsKey();
   Push();
 }
+
+void HerdPosteriorWindow::AfterHandler() { form_.InputsChanged(); }
 
 void HerdPosteriorWindow::PullOthers() {
   for (std::size_t i = 0; i < rows_.size(); ++i) TakeRow(rows_[i], form_.rows[i]);
@@ -135,6 +140,14 @@ void HerdPosteriorWindow::PushOthers() {
 }
 
 void HerdPosteriorWindow::closeEvent(QCloseEvent* event) {
+  if (!leaving_) {
+    Pull();
+    if (form_.InputsKey() != start_key_ && !ConfirmLeaving(services_)) {
+      event->ignore();
+      return;
+    }
+    if (priors_) form_.GivePriors(*priors_);
+  }
   event->accept();
   if (!leaving_) {
     leaving_ = true;

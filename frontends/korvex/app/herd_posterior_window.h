@@ -4,6 +4,7 @@
 // state again.
 
 #include <array>
+#include <string>
 
 #include "form_controls.h"
 #include "frontends/form_window.h"
@@ -19,7 +20,9 @@ namespace korvex {
 class HerdPosteriorWindow : public frontends::FormWindow {
   Q_OBJECT
  public:
-  HerdPosteriorWindow(Services& services, Navigation navigation, QWidget* parent = nullptr);
+  // Starts from `priors` when set, and leaves its priors there (may be null).
+  HerdPosteriorWindow(Services& services, Navigation navigation, SharedPriors* priors = nullptr,
+                      QWidget* parent = nullptr);
   const HerdPosteriorForm& form() const { return form_; }
 
  protected:
@@ -28,10 +31,13 @@ class HerdPosteriorWindow : public frontends::FormWindow {
  private:
   void PullOthers() override;
   void PushOthers() override;
+  void AfterHandler() override;
 
   Services& services_;
   Navigation navigation_;
   HerdPosteriorForm form_;
+  SharedPriors* priors_;
+  std::string start_key_;  // the inputs as the form opened
   bool leaving_ = false;
 
   QTabWidget* tabs_ = nullptr;

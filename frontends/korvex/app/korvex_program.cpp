@@ -31,11 +31,11 @@ void KorvexProgram::ShowStart() {
 }
 
 void KorvexProgram::ShowHerdPosterior() {
-  Replace(new HerdPosteriorWindow(services_, Navigation{{}, {}, [this] { ShowStart(); }, {}}));
+  Replace(new HerdPosteriorWindow(services_, Navigation{{}, {}, [this] { ShowStart(); }, {}}, &priors_));
 }
 
 void KorvexProgram::ShowSampleSize() {
-  Replace(new SampleSizeWindow(services_, Navigation{{}, {}, [this] { ShowStart(); }, {}}));
+  Replace(new SampleSizeWindow(services_, Navigation{{}, {}, [this] { ShowStart(); }, {}}, &priors_));
 }
 
 void KorvexProgram::Exit() {

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "korvex/fields.h"
+#include "korvex/priors.h"
 
 namespace korvex {
 
@@ -23,6 +24,7 @@ class KorvexProgram {
   void Replace(QWidget* next);
 
   Services services_;
+  SharedPriors priors_;  // what one working form leaves to the next
   QWidget* current_ = nullptr;
 };
 

@@ -29,8 +29,8 @@ SampleSizeWindow::~SampleSizeWindow() = default;
 
 const QImage& SampleSizeWindow::picture() const { return picture_->image(); }
 
-SampleSizeWindow::SampleSizeWindow(Services& services, Navigation navigation, QWidget* parent)
-    : FormWindow(parent), services_(services), navigation_(std::move(navigation)) {
+SampleSizeWindow::SampleSizeWindow(Services& services, Navigation navigation, SharedPriors* shared, QWidget* parent)
+    : FormWindow(parent), services_(services), navigation_(std::move(navigation)), priors_(shared) {
   const Binder bind = [this](QLineEdit* edit, TextField& field) { return Bind(edit, field); };
   setObjectName("frmQX2");
   setWindowTitle("Vuvudedazidur2");
@@ -209,9 +209,15 @@ SampleSizeWindow::SampleSizeWindow(Services& services, Navigation navigation, QW
           [this] { frontends::ShowHelp(services_.ui, services_.program, kSampleSizeHelpTopic); });
   connect(exit_, &QPushButton::clicked, this, [this] { close(); });
 
+  connect(approximate_, &QCheckBox::clicked, this, [this] { Handle([] {}); });
+
   form_.Activate();
+  if (priors_) form_.TakePriors(*priors_);
+  start_key_ = form_.InputsKey();
   Push();
 }
+
+void SampleSizeWindow::AfterHandler() { form_.InputsChanged(*picture_); }
 
 void SampleSizeWindow::PullOthers() {
   for (std::size_t i = 0; i < rows_.size(); ++i) TakeRow(rows_[i], form_.rows[i]);
@@ -246,6 +252,14 @@ void SampleSizeWindow::PushOthers() {
 }
 
 void SampleSizeWindow::closeEvent(QCloseEvent* event) {
+  if (!leaving_) {
+    Pull();
+    if (form_.InputsKey() != start_key_ && !ConfirmLeaving(services_)) {
+      event->ignore();
+      return;
+    }
+    if (priors_) form_.GivePriors(*priors_);
+  }
   event->accept();
   if (!leaving_) {
     leaving_ = true;

@@ -28,7 +28,9 @@ class CurvePictureLabel;
 class SampleSizeWindow : public frontends::FormWindow {
   Q_OBJECT
  public:
-  SampleSizeWindow(Services& services, Navigation navigation, QWidget* parent = nullptr);
+  // Starts from `priors` when set, and leaves its priors there (may be null).
+  SampleSizeWindow(Services& services, Navigation navigation, SharedPriors* priors = nullptr,
+                   QWidget* parent = nullptr);
   ~SampleSizeWindow() override;
   const SampleSizeForm& form() const { return form_; }
   const QImage& picture() const;
@@ -39,10 +41,13 @@ class SampleSizeWindow : public frontends::FormWindow {
  private:
   void PullOthers() override;
   void PushOthers() override;
+  void AfterHandler() override;
 
   Services& services_;
   Navigation navigation_;
   SampleSizeForm form_;
+  SharedPriors* priors_;
+  std::string start_key_;  // the inputs as the form opened
   std::unique_ptr<CurvePictureLabel> picture_;
   bool leaving_ = false;
 

@@ -11,6 +11,7 @@
 namespace korvex {
 namespace {
 
+using testing::ExpectRefusal;
 using testing::KorvexTest;
 using testing::WriteFile;
 
@@ -160,19 +161,20 @@ void PrintTo(const Step& s, std::ostream* os) { *os << s.name; }
 
 class HerdPosteriorValidation : public KorvexTest, public ::testing::WithParamInterface<Step> {};
 
-TEST_P(HerdPosteriorValidation, ShowsTheMessageEmptiesTheFieldWritesNothing) {
+TEST_P(HerdPosteriorValidation, ShowsTheMessageKeepsTheFieldWritesNothing) {
   const Step& s = GetParam();
   HerdPosteriorForm f = ValidForm();
   s.change(f);
   const HerdPosteriorForm before = f;
+  const std::string typed = s.field ? s.field(f).text : std::string();
   f.Calculate(services);
-  EXPECT_EQ(Messages(), std::vector<std::string>{s.message});
+  ExpectRefusal(Messages(), s.message);
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_EQ(ui.messages[0].caption, "Korvex");
   EXPECT_EQ(ui.messages[0].icon, platform::ui::Icon::None);
   EXPECT_EQ(ui.messages[0].buttons, platform::ui::Buttons::Ok);
   if (s.field) {
-    EXPECT_EQ(s.field(f).text, "");
+    EXPECT_EQ(s.field(f).text, typed);  // kept for the user to mend
     EXPECT_EQ(f.field_in_error, &s.field(f));  // where the window puts the focus
   } else {
     EXPECT_NE(f.field_in_error, nullptr);  // a comparison: the field it is about

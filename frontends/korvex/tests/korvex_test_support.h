@@ -39,6 +39,16 @@ inline std::string Record(int n, int x, double prob) {
   return buf;
 }
 
+// One refusal: the program's own message, then (for a field's range) the
+// sentence naming the field and what it accepts.
+inline void ExpectRefusal(const std::vector<std::string>& messages, const std::string& message) {
+  ASSERT_EQ(messages.size(), 1u) << (messages.empty() ? "" : messages[0]);
+  EXPECT_EQ(messages[0].substr(0, message.size()), message);
+  if (messages[0].size() > message.size()) {
+    EXPECT_EQ(messages[0].substr(message.size(), 2), "\n\n");
+  }
+}
+
 struct EngineRun {
   std::string engine;
   std::map<std::string, std::string> files;  // every *.txt file present when it ran

@@ -12,6 +12,7 @@
 namespace korvex {
 namespace {
 
+using testing::ExpectRefusal;
 using testing::KorvexTest;
 using testing::Record;
 using testing::WriteFile;
@@ -362,22 +363,23 @@ void PrintTo(const Step& s, std::ostream* os) { *os << s.name; }
 
 class SearchValidation : public SampleSizeSearch, public ::testing::WithParamInterface<Step> {};
 
-TEST_P(SearchValidation, ShowsTheMessageEmptiesTheFieldWritesNothing) {
+TEST_P(SearchValidation, ShowsTheMessageKeepsTheFieldWritesNothing) {
   const Step& s = GetParam();
   SampleSizeForm f = ValidForm();
   s.change(f);
-  const SampleSizeForm before = f;
+  SampleSizeForm before = f;
+  const std::string typed = s.field ? s.field(f).text : std::string();
   f.Calculate(services, picture);
-  EXPECT_EQ(Messages(), std::vector<std::string>{s.message});
+  ExpectRefusal(Messages(), s.message);
   EXPECT_EQ(ui.messages.at(0).caption, "Korvex");
   if (s.field) {
-    EXPECT_EQ(s.field(f).text, "");
+    EXPECT_EQ(s.field(f).text, typed);  // kept for the user to mend
     EXPECT_EQ(f.field_in_error, &s.field(f));  // where the window puts the focus
   } else {
     EXPECT_NE(f.field_in_error, nullptr);  // a comparison: the field it is about
   }
   if (s.field2) {
-    EXPECT_EQ(s.field2(f).text, "");
+    EXPECT_EQ(s.field2(f).text, s.field2(before).text);
   }
   if (!s.field) {
     EXPECT_EQ(f.population_size.text, before.population_size.text);
@@ -393,7 +395,7 @@ INSTANTIATE_TEST_SUITE_P(
         Step{"b_se", SET(rows[0].shape_b, "0"), "Please enter valid para2 for se", FIELD(rows[0].shape_b), {}},
         Step{"a_sp", SET(rows[1].shape_a, "x"), "Please enter valid para1 for sp", FIELD(rows[1].shape_a), {}},
         Step{"b_sp", SET(rows[1].shape_b, "-2"), "Please enter valid para2 for sp", FIELD(rows[1].shape_b), {}},
-        Step{"singleton", SET(rows[2].shape_a, "1.5"), "Please enter valid para1 for True prev", FIELD(rows[2].shape_a),
+        Step{"singleton", SET(rows[2].shape_a, "101"), "Please enter valid para1 for True prev", FIELD(rows[2].shape_a),
              FIELD(rows[2].shape_b)},
         Step{"a_true",
              [](SampleSizeForm& f) {
@@ -419,7 +421,7 @@ INSTANTIATE_TEST_SUITE_P(
              FIELD(design_prevalence),
              {}},
         Step{"p1", SET(p1, "1"), "Please enter valid P1!", FIELD(p1), {}},
-        Step{"p2", SET(p2, "1.00001"), "Please enter valid P2!", FIELD(p2), {}},
+        Step{"p2", SET(p2, "101"), "Please enter valid P2!", FIELD(p2), {}},
         Step{"max_pn",
              SET(max_population_size, "0"),
              "Please enter valid MAX population size!",
@@ -547,15 +549,16 @@ TEST_F(FixedSample, FailedRunClearsTheOutput) {
 
 class FixedValidation : public SampleSizeSearch, public ::testing::WithParamInterface<Step> {};
 
-TEST_P(FixedValidation, ShowsTheMessageEmptiesTheFieldWritesNothing) {
+TEST_P(FixedValidation, ShowsTheMessageKeepsTheFieldWritesNothing) {
   const Step& s = GetParam();
   SampleSizeForm f = ValidForm();
   f.SelectFixedMethod(SampleSizeForm::kHypergeometric);
   s.change(f);
+  const std::string typed = s.field ? s.field(f).text : std::string();
   f.CalculateFixed(services);
-  EXPECT_EQ(Messages(), std::vector<std::string>{s.message});
+  ExpectRefusal(Messages(), s.message);
   if (s.field) {
-    EXPECT_EQ(s.field(f).text, "");
+    EXPECT_EQ(s.field(f).text, typed);  // kept for the user to mend
     EXPECT_EQ(f.field_in_error, &s.field(f));  // where the window puts the focus
   } else {
     EXPECT_NE(f.field_in_error, nullptr);  // a comparison: the field it is about

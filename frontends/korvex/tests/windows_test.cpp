@@ -62,7 +62,7 @@ struct FailedCheck {
   int button_tab;
   const char* field;
   int field_tab;
-  const char* selected;  // the text left selected
+  const char* selected;  // the refused text, kept and selected
 };
 
 // Makes the change, clicks the button on its tab and expects one message and
@@ -145,7 +145,7 @@ TEST_F(HerdWindowTest, ShowsTheDefaultsAndEnablingRules) {
 TEST_F(HerdWindowTest, CalculateThroughTheControls) {
   Find<QTabWidget>(&w, "SSTab1")->setCurrentIndex(1);
   Click(&w, "cmdcal");  // the defaults stop at the sensitivity prior
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Please enter valid para1 for se"});
+  testing::ExpectRefusal(Messages(), "Please enter valid para1 for se");
   ui.clear();
   Type(&w, "txtpara1_0", "20");
   Type(&w, "txtpara2_0", "2");
@@ -169,8 +169,8 @@ TEST_F(HerdWindowTest, CalculateThroughTheControls) {
 
   Type(&w, "txtsn", "abc");
   Click(&w, "cmdcal");
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Please enter valid sample size!"});
-  EXPECT_EQ(Text(&w, "txtsn"), "");
+  testing::ExpectRefusal(Messages(), "Please enter valid sample size!");
+  EXPECT_EQ(Text(&w, "txtsn"), "abc");  // kept for the user to mend
   EXPECT_EQ(runs.size(), 1u);
 }
 
@@ -190,8 +190,8 @@ TEST_F(HerdWindowTest, SetPriorsFillsTheParameterFields) {
 
 TEST_F(HerdWindowTest, TheFocusLandsOnTheFieldThatFailed) {
   const FailedCheck cases[] = {
-      {"field rule, on the extra options", [](QWidget* f) { Type(f, "txtMC", "99"); }, "cmdcal", 1, "txtMC", 2, ""},
-      {"prior parameter", [](QWidget* f) { Type(f, "txtpara2_1", "0"); }, "cmdcal", 1, "txtpara2_1", 1, ""},
+      {"field rule, on the extra options", [](QWidget* f) { Type(f, "txtMC", "99"); }, "cmdcal", 1, "txtMC", 2, "99"},
+      {"prior parameter", [](QWidget* f) { Type(f, "txtpara2_1", "0"); }, "cmdcal", 1, "txtpara2_1", 1, "0"},
       {"comparison", [](QWidget* f) { Type(f, "txtsn", "2001"); },  // above the maximum sample size
        "cmdcal", 1, "txtsn", 1, "2001"},
       {"prior statement", [](QWidget* f) { Type(f, "txtp1_0", "0.95"); },  // above its mode
@@ -388,8 +388,8 @@ TEST(HerdWindowLayout, ResultFieldsShowTheirLongestText) {
 
 TEST_F(SampleWindowTest, TheFocusLandsOnTheFieldThatFailed) {
   const FailedCheck cases[] = {
-      {"field rule, on another tab", [](QWidget* f) { Type(f, "txtpi0", "2"); }, "cmdcal", 2, "txtpi0", 1, ""},
-      {"field rule, on the extra options", [](QWidget* f) { Type(f, "txtMC", "50"); }, "cmdcal", 2, "txtMC", 4, ""},
+      {"field rule, on another tab", [](QWidget* f) { Type(f, "txtpi0", "101"); }, "cmdcal", 2, "txtpi0", 1, "101"},
+      {"field rule, on the extra options", [](QWidget* f) { Type(f, "txtMC", "50"); }, "cmdcal", 2, "txtMC", 4, "50"},
       {"comparison",
        [](QWidget* f) {
          Click(f, "optmethod_0");
