@@ -23,6 +23,7 @@
 #include <signal.h>
 
 #include "frontends/engine_progress_dialog.h"
+#include "frontends/beta_fit_hint.h"
 #include "glimmora_test_support.h"
 #include "glimmora_window.h"
 #include "platform/ui/qt_test_support.h"
@@ -139,7 +140,7 @@ TEST_F(GlimmoraWindowTest, SetPriorsShowsTheResultsAndSavesThePicture) {
   // A failed fit says so and empties the results and the picture.
   Engine(testing::kFailedFit);
   Click(&window, "cmdset");
-  EXPECT_EQ(Messages(), std::vector<std::string>{std::string(kNoFitMessage)});
+  EXPECT_EQ(Messages(), std::vector<std::string>{frontends::NoBetaFitText(0.95, true, 0.7, 0.9)});
   EXPECT_EQ(Text(&window, "txtpara1_0"), "");
   EXPECT_EQ(Text(&window, "txtstat_0"), "");
   EXPECT_TRUE(window.picture().isNull());
@@ -190,12 +191,14 @@ TEST_F(GlimmoraWindowTest, TypedShapesAndAFailedRun) {
   EXPECT_TRUE(window.picture().isNull());
 }
 
-TEST_F(GlimmoraWindowTest, ValidationMessageEmptiesTheFieldAndFocusesIt) {
-  Type(&window, "txtmode_0", "2");
+TEST_F(GlimmoraWindowTest, RefusedValueIsKeptSelectedWithTheFocus) {
+  Type(&window, "txtmode_0", "101");
   Click(&window, "cmdset");
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Please enter valid number!"});
-  EXPECT_EQ(Text(&window, "txtmode_0"), "");
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Please enter valid number!\n\nThe mode must be a proportion between 0 "
+                                                 "and 1 (both included)."});
+  EXPECT_EQ(Text(&window, "txtmode_0"), "101");
   EXPECT_EQ(window.focusWidget(), Find(&window, "txtmode_0"));
+  EXPECT_EQ(Find(&window, "txtmode_0")->selectedText(), "101");
 
   // The statement that cannot hold: the percentile, kept and selected.
   ui.clear();
@@ -212,7 +215,8 @@ TEST_F(GlimmoraWindowTest, ValidationMessageEmptiesTheFieldAndFocusesIt) {
   Type(&window, "txtpara1_0", "2");
   Type(&window, "txtpara2_0", "100001");
   Click(&window, "cmdset");
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Please enter valid parameter b."});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Please enter valid parameter b.\n\nb must be a number between 0 and "
+                                                 "100001."});
   EXPECT_EQ(window.focusWidget(), Find(&window, "txtpara2_0"));
   EXPECT_TRUE(runs.empty());
 }
