@@ -297,5 +297,42 @@ TEST_F(GlimmoraRunTest, TheEnginesOwnMessageAndItsSignalReachTheUser) {
   EXPECT_EQ(ui.messages.at(0).caption, "Glimmora");
 }
 
+
+// The shapes, statistics and picture belong to the statement on screen: they
+// go as soon as it changes, by typing, a scroll bar or the relation.
+TEST_F(GlimmoraWindowTest, ResultsAndPictureGoWhenTheStatementChanges) {
+  window.show();
+  const auto fit = [&] {
+    Engine(QkvOutputText(2, 3));
+    Click(&window, "cmdset");
+    ASSERT_EQ(Text(&window, "txtstat_0"), "0.4");
+    ASSERT_FALSE(window.picture().isNull());
+  };
+  const auto expect_cleared = [&](const char* when) {
+    EXPECT_EQ(Text(&window, "txtpara1_0"), "") << when;
+    EXPECT_EQ(Text(&window, "txtpara2_0"), "") << when;
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(Text(&window, QString("txtstat_%1").arg(i).toUtf8().constData()), "") << when;
+    EXPECT_TRUE(window.picture().isNull()) << when;
+    EXPECT_TRUE(Find<QLabel>(&window, "Pic1")->pixmap().isNull()) << when;
+  };
+  fit();
+  QLineEdit* percent = Find(&window, "txtper_0");
+  percent->setText("90");
+  emit percent->textEdited(percent->text());
+  expect_cleared("percent sure typed");
+  QApplication::processEvents();
+  EXPECT_TRUE(window.grab().save(QString(GLIMMORA_ARTIFACT_DIR) + "/glimmora-results-cleared.png"));
+
+  fit();
+  Find<QScrollBar>(&window, "vscmode")->setValue(20);
+  expect_cleared("mode scroll bar");
+
+  fit();
+  auto* relation = Find<QComboBox>(&window, "cboper_0");
+  relation->setCurrentIndex(1);
+  emit relation->activated(1);
+  expect_cleared("relation");
+}
+
 }  // namespace
 }  // namespace glimmora

@@ -162,5 +162,6 @@ TEST_F(EndToEnd, MissingEngineGivesAMessageAndNoOldResult) {
   for (const TextField& out : f.results) EXPECT_EQ(out.text, "");
 }
 
+
 }  // namespace
 }  // namespace korvex

@@ -64,7 +64,7 @@ TEST_F(SetPriorsTest, FailedFitSaysSoAndKeepsTheRowsParameters) {
   Engines({Shapes("       -1            -1"), Shapes("  3.5  2.5")});
   f.SetPriors(services);
   ASSERT_EQ(Messages().size(), 1u);
-  const std::string& said = Messages()[0];
+  const std::string said = Messages()[0];
   EXPECT_EQ(said.rfind("No Beta prior fits this statement.", 0), 0u) << said;
   EXPECT_NE(said.find("a_se and b_se keep their previous values on the Options and Output tab."), std::string::npos)
       << said;

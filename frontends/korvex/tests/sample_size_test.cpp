@@ -625,5 +625,34 @@ INSTANTIATE_TEST_SUITE_P(
              {}}),
     [](const ::testing::TestParamInfo<Step>& info) { return std::string(info.param.name); });
 
+
+// The engines refuse runaway work naming a line of their input file; the
+// window says the same of its own fields. The messages as mastik1 and
+// tovrel4 write them (engines/common/src/work_budget.cpp).
+TEST(RunawayWork, RefusalsSpeakOfTheWindowsFields) {
+  const std::string head =
+      "The engine mastik1 failed with exit code 1.\nmastik1: binput.txt: the run would take about 4e+12 steps, more "
+      "than the 1e+12 an engine takes on; reduce ";
+  const struct {
+    const char* engine_field;
+    const char* window_field;
+  } cases[] = {
+      {"the Monte Carlo size MCx (line 1)",
+       "\"Monto Carlo Size for hypergeometric and binomial Cases (generate data)\" on the Extra Options tab"},
+      {"the kept Gibbs rounds MC (line 1)", "\"Monto Carlo Size for binomial and normal Case\" on the Extra Options tab"},
+      {"the burn-in rounds (line 1)", "\"Burn-in Size for binomial Case\" on the Extra Options tab"},
+      {"the population size N (line 1)", "the population size N on the Input tab"},
+      {"the range of sample sizes (line 7)", "the range of sample sizes"},
+  };
+  for (const auto& c : cases) {
+    const std::string said = InWindowWords(head + c.engine_field);
+    EXPECT_NE(said.find(std::string("Reduce ") + c.window_field), std::string::npos) << said;
+    for (const char* engine_words : {"line", "steps", "1e+12", "binput"})
+      EXPECT_EQ(said.find(engine_words), std::string::npos) << said;
+  }
+  const std::string other = "The engine wendo1 failed with exit code 1.\nwendo1: ninput.txt: line 6: p2 is not a number";
+  EXPECT_EQ(InWindowWords(other), other);
+}
+
 }  // namespace
 }  // namespace korvex
