@@ -104,6 +104,36 @@ TEST_F(HerdPosteriorRun, WritesBhInputRunsKiv2AndShowsTheFourValues) {
   EXPECT_EQ(f.results[3].text, "0.21");               // upper limit
 }
 
+// The program's own message, then the field by its caption and the range it
+// accepts.
+TEST_F(HerdPosteriorRun, RefusalsNameTheFieldAndItsRange) {
+  const struct {
+    std::function<void(HerdPosteriorForm&)> change;
+    const char* said;
+  } cases[] = {
+      {[](HerdPosteriorForm& f) { f.interval_percent.text = "100"; },
+       "Please enter valid CI%(between 0 and 100)\n\nThe percent of the credible interval (% C.I.) must be a "
+       "percentage between 0 and 100."},
+      {[](HerdPosteriorForm& f) { f.rows[0].shape_a.text = "0"; },
+       "Please enter valid para1 for se\n\na_se must be a number greater than 0."},
+      {[](HerdPosteriorForm& f) { f.reactors.text = "-1"; },
+       "Please enter valid no. reactors!\n\nno. reactors must be a whole number of at least 0."},
+      {[](HerdPosteriorForm& f) { f.monte_carlo_size.text = "99"; },
+       "Please enter valid Monte Carlo size(>99)!\n\nMonto Carlo Size for binomial Case must be a whole number "
+       "greater than 99."},
+      {[](HerdPosteriorForm& f) { f.sample_size.text = "3e9"; },
+       "Please enter valid sample size!\n\nSample Size must be a whole number greater than 0. The largest is "
+       "2147483647."},
+  };
+  for (const auto& c : cases) {
+    ui.clear();
+    HerdPosteriorForm f = ValidForm();
+    c.change(f);
+    f.Calculate(services);
+    EXPECT_EQ(Messages(), std::vector<std::string>{c.said});
+  }
+}
+
 TEST_F(HerdPosteriorRun, BinomialIgnoresNAndWritesRoundedMonteCarloSizes) {
   HerdPosteriorForm f = ValidForm();
   f.SelectMethod(HerdPosteriorForm::kBinomial);
@@ -155,7 +185,7 @@ struct Step {
   const char* name;
   std::function<void(HerdPosteriorForm&)> change;
   const char* message;
-  std::function<TextField&(HerdPosteriorForm&)> field;  // emptied; null: fields kept
+  std::function<TextField&(HerdPosteriorForm&)> field;  // the refused field; null: a comparison
 };
 void PrintTo(const Step& s, std::ostream* os) { *os << s.name; }
 

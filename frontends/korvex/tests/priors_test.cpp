@@ -109,8 +109,8 @@ struct PriorStep {
   std::function<void(std::span<PriorRow>)> change;
   const char* herd_message;
   const char* sample_message;
-  int emptied_row;    // the row of the refused field; -1: a comparison
-  int emptied_field;  // 0 per, 1 p1, 2 mode
+  int refused_row;    // the row of the refused field; -1: a comparison
+  int refused_field;  // 0 per, 1 p1, 2 mode
 };
 void PrintTo(const PriorStep& s, std::ostream* os) { *os << s.name; }
 
@@ -119,16 +119,16 @@ class SetPriorsValidation : public SetPriorsTest, public ::testing::WithParamInt
 TEST_P(SetPriorsValidation, BothForms) {
   const PriorStep& s = GetParam();
   auto field = [&](std::span<PriorRow> rows) -> std::string& {
-    PriorRow& r = rows[s.emptied_row];
-    return s.emptied_field == 0 ? r.percent_sure.text : s.emptied_field == 1 ? r.percentile.text : r.mode.text;
+    PriorRow& r = rows[s.refused_row];
+    return s.refused_field == 0 ? r.percent_sure.text : s.refused_field == 1 ? r.percentile.text : r.mode.text;
   };
   HerdPosteriorForm herd = Herd();
   herd.rows[0].shape_a.text = "keep";
   s.change(herd.rows);
-  const std::string typed = s.emptied_row >= 0 ? field(herd.rows) : std::string();
+  const std::string typed = s.refused_row >= 0 ? field(herd.rows) : std::string();
   herd.SetPriors(services);
   ExpectRefusal(Messages(), s.herd_message);
-  if (s.emptied_row >= 0) {
+  if (s.refused_row >= 0) {
     EXPECT_EQ(field(herd.rows), typed);  // kept for the user to mend
   }
   EXPECT_EQ(herd.rows[0].shape_a.text, "keep");
@@ -138,7 +138,7 @@ TEST_P(SetPriorsValidation, BothForms) {
   s.change(sample.rows);
   sample.SetPriors(services);
   ExpectRefusal(Messages(), s.sample_message);
-  if (s.emptied_row >= 0) {
+  if (s.refused_row >= 0) {
     EXPECT_EQ(field(sample.rows), typed);
   }
   EXPECT_TRUE(runs.empty());

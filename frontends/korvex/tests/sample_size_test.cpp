@@ -353,8 +353,8 @@ struct Step {
   const char* name;
   std::function<void(SampleSizeForm&)> change;
   const char* message;
-  std::function<TextField&(SampleSizeForm&)> field;   // emptied; null: kept
-  std::function<TextField&(SampleSizeForm&)> field2;  // also emptied
+  std::function<TextField&(SampleSizeForm&)> field;   // the refused field; null: a comparison
+  std::function<TextField&(SampleSizeForm&)> field2;  // its twin (a singleton's second field), kept too
 };
 void PrintTo(const Step& s, std::ostream* os) { *os << s.name; }
 

@@ -67,8 +67,8 @@ class Validator {
   std::optional<std::int32_t> integer(TextField& field, Range range, std::string_view message,
                                       std::string_view caption);
 
-  // A comparison between fields that have passed: nothing is emptied; the
-  // message is about `field`.
+  // A comparison between fields that have passed; the message is about
+  // `field`.
   bool require(bool condition, std::string_view message, TextField& field);
 
   bool ok() const { return ok_; }
