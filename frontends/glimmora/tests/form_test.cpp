@@ -229,6 +229,30 @@ TEST_F(GlimmoraSetPriors, EveryValidationMessageKeepsItsFieldAndRunsNothing) {
   EXPECT_FALSE(std::filesystem::exists(kQkvInput));
 }
 
+TEST_F(GlimmoraSetPriors, APercentBelowOneOrAProportionAboveOneAsksForTheOtherUnit) {
+  Form f = Activated();
+  f.percent_sure.text = "0.95";
+  f.percentile.text = "70";  // 70 %
+  Engine(QkvOutputText(2, 3));
+  ui.answer_next_message(platform::ui::Answer::Yes);
+  ui.answer_next_message(platform::ui::Answer::Yes);
+  EXPECT_EQ(f.SetPriors(services), Form::Outcome::kFitted);
+  ASSERT_EQ(Messages().size(), 2u);
+  EXPECT_EQ(ui.messages[0].buttons, platform::ui::Buttons::YesNo);
+  EXPECT_EQ(f.percent_sure.text, "95");
+  EXPECT_EQ(f.percentile.text, "0.7");
+  EXPECT_EQ(inputs.at(0).substr(0, 12), " .95     0  ");
+
+  // "No" keeps the percentile of 70 as typed, which the field then refuses.
+  ui.clear();
+  f.percentile.text = "70";
+  ui.answer_next_message(platform::ui::Answer::No);
+  EXPECT_EQ(f.SetPriors(services), Form::Outcome::kNotRun);
+  ASSERT_EQ(Messages().size(), 2u);
+  EXPECT_EQ(f.percentile.text, "70");
+  EXPECT_EQ(f.field_in_error, &f.percentile);
+}
+
 TEST_F(GlimmoraSetPriors, ShapeLimitsAndModeEdges) {
   Engine(QkvOutputText(2, 3));
   Form big = Typed("100000.5", "1");
