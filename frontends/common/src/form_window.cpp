@@ -62,6 +62,7 @@ QAction* AddSavePicture(QWidget* window, QWidget* picture, std::function<void()>
 
 QLineEdit* FormWindow::Bind(QLineEdit* edit, TextField& field) {
   bindings_.emplace_back(edit, &field);
+  connect(edit, &QLineEdit::textEdited, this, [this] { Handle([] {}); });
   return edit;
 }
 

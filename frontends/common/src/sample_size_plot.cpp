@@ -26,6 +26,10 @@ const char* Title(SampleSizeMethod m) {
 
 }  // namespace
 
+std::string NotSatisfiedNote(int count) {
+  return "No sample size up to " + std::to_string(count) + " satisfies the criterion.";
+}
+
 int SampleSizeAxisEnd(int count) {
   const long long r = std::llround(std::nearbyint(5.0 * count / 4.0));
   return static_cast<int>(r + 10 - r % 10);
@@ -72,9 +76,14 @@ PlotScene BuildSampleSizePlot(const SampleSizePlotData& data, double scaleWidth,
                            : "True prev~Be(" + PictureText(data.trueA) + "," + PictureText(data.trueB) + ")"});
   s.push_back(PlotText{lx, h - 500, "p1=" + PictureText(data.p1) + ", p2=" + PictureText(data.p2)});
   s.push_back(PlotText{lx, h - 250, "prev0=" + PictureText(data.prev0)});
-  s.push_back(PlotText{lx, h,
-                       data.sampleSize ? "n_c=" + PictureText(*data.sampleSize) + ",  x_c=" + data.cutPointText
-                                       : "n_c=" + PictureText(count)});
+  if (data.sampleSize) {
+    s.push_back(PlotText{lx, h, "n_c=" + PictureText(*data.sampleSize) + ",  x_c=" + data.cutPointText});
+  } else {
+    // A count in the legend's place of n_c would read as the answer: say that
+    // the search found none.
+    s.push_back(PlotText{lx, h, std::string(kNotSatisfiedLegend)});
+    s.push_back(PlotText{kMargin + 200, h, NotSatisfiedNote(count)});
+  }
 
   // Record k at its own sample size k.
   for (int k = 1; k < count; ++k) {

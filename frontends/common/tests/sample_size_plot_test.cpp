@@ -67,7 +67,7 @@ TEST(SampleSizePlot, OneRecordDrawsNoSegment) {
   const auto scene = BuildSampleSizePlot(Example(1));
   EXPECT_TRUE(CurveSegments(scene).empty());
   EXPECT_TRUE(HasText(scene, "Sample Size n"));  // axes and legend still drawn
-  EXPECT_TRUE(HasText(scene, "n_c= 1"));
+  EXPECT_TRUE(HasText(scene, "Not Satisfied!"));
 }
 
 TEST(SampleSizePlot, TargetLineHeight) {
@@ -94,7 +94,8 @@ TEST(SampleSizePlot, LegendTexts) {
   auto data = Example(59);
   const auto scene = BuildSampleSizePlot(data);
   for (const char* text : {"sp~Be( 53.581, 2.626)", "se~Be( 12.346, 1.5)", "prev~Be( 1, 1)", "True prev= .1",
-                           "p1= .95, p2= .95", "prev0= .05", "n_c= 59", "Hypergeometric Case"}) {
+                           "p1= .95, p2= .95", "prev0= .05", "Not Satisfied!", "Hypergeometric Case",
+                           "No sample size up to 59 satisfies the criterion."}) {
     EXPECT_TRUE(HasText(scene, text)) << text;
   }
 
@@ -107,6 +108,7 @@ TEST(SampleSizePlot, LegendTexts) {
   const auto satisfied = BuildSampleSizePlot(data);
   EXPECT_TRUE(HasText(satisfied, "True prev~Be( 2, 8.12345)"));
   EXPECT_TRUE(HasText(satisfied, "n_c= 37,  x_c=2"));
+  EXPECT_FALSE(HasText(satisfied, "Not Satisfied!"));
   EXPECT_TRUE(HasText(satisfied, "Binomial Case"));
 
   data.method = SampleSizeMethod::NormalApproximation;
@@ -121,7 +123,8 @@ TEST(SampleSizePlot, LegendPlaces) {
   EXPECT_DOUBLE_EQ(at("sp~Be( 53.581, 2.626)").y, kH - 750);
   EXPECT_DOUBLE_EQ(at("sp~Be( 53.581, 2.626)").x, 0.75 * kW);
   EXPECT_DOUBLE_EQ(at("True prev= .1").y, kH - 1500);
-  EXPECT_DOUBLE_EQ(at("n_c= 59").y, kH);
+  EXPECT_DOUBLE_EQ(at("Not Satisfied!").y, kH);
+  EXPECT_DOUBLE_EQ(at("Not Satisfied!").x, 0.75 * kW);
   EXPECT_DOUBLE_EQ(at("Hypergeometric Case").x, kW / 2.5);
   EXPECT_DOUBLE_EQ(at("Hypergeometric Case").y, 7.5);
 }

@@ -168,6 +168,7 @@ GlimmoraWindow::GlimmoraWindow(Services services, QWidget* parent)
   connect(quantile_bar_, &QScrollBar::valueChanged, this,
           [this](int v) { Handle([&] { form_.QuantileBarChanged(v); }); });
   density_label_->on_double_click = [this] { Handle([&] { form_.DensityDoubleClicked(); }); };
+  connect(relation_, &QComboBox::activated, this, [this] { Handle([] {}); });
   connect(set, &QPushButton::clicked, this, [this] { SetPriors(); });
   connect(help, &QPushButton::clicked, this, [this] { Form::Help(services_); });
   connect(exit, &QPushButton::clicked, this, [this] {
@@ -212,6 +213,10 @@ void GlimmoraWindow::PushOthers() {
   SetBar(quantile_bar_, form_.quantile_bar);
   quantile_bar_->setVisible(form_.quantile_bar_visible);
   FocusField(std::exchange(form_.field_in_error, nullptr));
+}
+
+void GlimmoraWindow::AfterHandler() {
+  if (form_.InputsChanged()) ShowPicture(QImage());
 }
 
 void GlimmoraWindow::SetPriors() {

@@ -45,6 +45,7 @@ class GlimmoraWindow : public frontends::FormWindow {
  private:
   void PullOthers() override;
   void PushOthers() override;
+  void AfterHandler() override;
   void SetPriors();
   void ShowPicture(QImage image);
 

@@ -70,5 +70,37 @@ TEST_F(GlimmoraEndToEnd, WindowSavesThePicture) {
   EXPECT_EQ(saved.size(), window.picture().size());
 }
 
+
+// The no-fit message's advice, followed, gives a fit: the engine itself is the
+// reference for what fits.
+TEST_F(GlimmoraEndToEnd, TheNoFitAdviceLeadsToAFit) {
+  struct Case {
+    int relation;
+    const char *percent, *percentile, *mode;
+    const char* advice;         // in the message
+    const char* percent_after;  // following the advice
+  };
+  const Case cases[] = {
+      // A flat prior is already 50 % sure that x > 0.5: 20 % is too little.
+      {kGreaterThan, "20", "0.5", "0.6", "Raise the percent sure above 50", "55"},
+      // A flat prior is 40 % sure that x < 0.4.
+      {kLessThan, "30", "0.4", "0.3", "Raise the percent sure above 40", "45"},
+  };
+  for (const Case& c : cases) {
+    ui.clear();
+    Form f;
+    f.Activate();
+    f.relation = c.relation;
+    f.percent_sure.text = c.percent;
+    f.percentile.text = c.percentile;
+    f.mode.text = c.mode;
+    ASSERT_EQ(f.SetPriors(real), Form::Outcome::kCleared) << c.percent;
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_NE(Messages()[0].find(c.advice), std::string::npos) << Messages()[0];
+    f.percent_sure.text = c.percent_after;
+    EXPECT_EQ(f.SetPriors(real), Form::Outcome::kFitted) << c.percent_after;
+  }
+}
+
 }  // namespace
 }  // namespace glimmora

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "frontends/beta_fit_hint.h"
 #include "glimmora/form.h"
 #include "glimmora_test_support.h"
 
@@ -189,7 +190,7 @@ TEST_F(GlimmoraSetPriors, TypedShapesWriteGivenFlagAndShowNineDecimals) {
   EXPECT_EQ(f.statistics[kLowerQuantile], "2.5E-05");
 }
 
-TEST_F(GlimmoraSetPriors, EveryValidationMessageEmptiesItsFieldAndRunsNothing) {
+TEST_F(GlimmoraSetPriors, EveryValidationMessageKeepsItsFieldAndRunsNothing) {
   const struct {
     bool typed;
     TextField Form::*field;
@@ -203,7 +204,7 @@ TEST_F(GlimmoraSetPriors, EveryValidationMessageEmptiesItsFieldAndRunsNothing) {
       {false, &Form::percentile, "1", "Please enter valid number (greater than 0 and less than 1)."},
       {false, &Form::percentile, "", "Please enter valid number (greater than 0 and less than 1)."},
       {false, &Form::mode, "-0.01", "Please enter valid number!"},
-      {false, &Form::mode, "1.01", "Please enter valid number!"},
+      {false, &Form::mode, "101", "Please enter valid number!"},
       {true, &Form::shape_a, "0", "Please enter valid parameter a."},
       {true, &Form::shape_a, "100001", "Please enter valid parameter a."},
       {true, &Form::shape_a, "1e400", "Please enter valid parameter a."},
@@ -215,15 +216,41 @@ TEST_F(GlimmoraSetPriors, EveryValidationMessageEmptiesItsFieldAndRunsNothing) {
     Form f = c.typed ? Typed("2", "3") : Activated();
     (f.*c.field).text = c.text;
     EXPECT_EQ(f.SetPriors(services), Form::Outcome::kNotRun);
-    EXPECT_EQ(Messages(), std::vector<std::string>{c.message}) << c.text;
+    ASSERT_EQ(Messages().size(), 1u) << c.text;
+    EXPECT_EQ(Messages()[0].rfind(std::string(c.message) + "\n\n", 0), 0u) << Messages()[0];
+    EXPECT_NE(Messages()[0].find(" must be "), std::string::npos) << Messages()[0];
     EXPECT_EQ(ui.messages.at(0).caption, "Glimmora");
     EXPECT_EQ(ui.messages.at(0).icon, platform::ui::Icon::Warning);
     EXPECT_EQ(ui.messages.at(0).buttons, platform::ui::Buttons::Ok);
-    EXPECT_EQ((f.*c.field).text, "");
+    EXPECT_EQ((f.*c.field).text, c.text);  // kept for the user to mend
     EXPECT_EQ(f.field_in_error, &(f.*c.field));  // where the window puts the focus
   }
   EXPECT_TRUE(runs.empty());
   EXPECT_FALSE(std::filesystem::exists(kQkvInput));
+}
+
+TEST_F(GlimmoraSetPriors, APercentBelowOneOrAProportionAboveOneAsksForTheOtherUnit) {
+  Form f = Activated();
+  f.percent_sure.text = "0.95";
+  f.percentile.text = "70";  // 70 %
+  Engine(QkvOutputText(2, 3));
+  ui.answer_next_message(platform::ui::Answer::Yes);
+  ui.answer_next_message(platform::ui::Answer::Yes);
+  EXPECT_EQ(f.SetPriors(services), Form::Outcome::kFitted);
+  ASSERT_EQ(Messages().size(), 2u);
+  EXPECT_EQ(ui.messages[0].buttons, platform::ui::Buttons::YesNo);
+  EXPECT_EQ(f.percent_sure.text, "95");
+  EXPECT_EQ(f.percentile.text, "0.7");
+  EXPECT_EQ(inputs.at(0).substr(0, 12), " .95     0  ");
+
+  // "No" keeps the percentile of 70 as typed, which the field then refuses.
+  ui.clear();
+  f.percentile.text = "70";
+  ui.answer_next_message(platform::ui::Answer::No);
+  EXPECT_EQ(f.SetPriors(services), Form::Outcome::kNotRun);
+  ASSERT_EQ(Messages().size(), 2u);
+  EXPECT_EQ(f.percentile.text, "70");
+  EXPECT_EQ(f.field_in_error, &f.percentile);
 }
 
 TEST_F(GlimmoraSetPriors, ShapeLimitsAndModeEdges) {
@@ -272,7 +299,7 @@ TEST_F(GlimmoraSetPriors, FailedFitSaysSoAndEmptiesTheResults) {
   ASSERT_EQ(f.SetPriors(services), Form::Outcome::kFitted);
   Engine(testing::kFailedFit);
   EXPECT_EQ(f.SetPriors(services), Form::Outcome::kCleared);
-  EXPECT_EQ(Messages(), std::vector<std::string>{std::string(kNoFitMessage)});
+  EXPECT_EQ(Messages(), std::vector<std::string>{frontends::NoBetaFitText(0.95, true, 0.7, 0.9)});
   EXPECT_EQ(f.shape_a.text, "");
   EXPECT_EQ(f.shape_b.text, "");
   for (const std::string& s : f.statistics) EXPECT_EQ(s, "");

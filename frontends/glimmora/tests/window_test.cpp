@@ -23,6 +23,7 @@
 #include <signal.h>
 
 #include "frontends/engine_progress_dialog.h"
+#include "frontends/beta_fit_hint.h"
 #include "glimmora_test_support.h"
 #include "glimmora_window.h"
 #include "platform/ui/qt_test_support.h"
@@ -139,7 +140,7 @@ TEST_F(GlimmoraWindowTest, SetPriorsShowsTheResultsAndSavesThePicture) {
   // A failed fit says so and empties the results and the picture.
   Engine(testing::kFailedFit);
   Click(&window, "cmdset");
-  EXPECT_EQ(Messages(), std::vector<std::string>{std::string(kNoFitMessage)});
+  EXPECT_EQ(Messages(), std::vector<std::string>{frontends::NoBetaFitText(0.95, true, 0.7, 0.9)});
   EXPECT_EQ(Text(&window, "txtpara1_0"), "");
   EXPECT_EQ(Text(&window, "txtstat_0"), "");
   EXPECT_TRUE(window.picture().isNull());
@@ -190,12 +191,14 @@ TEST_F(GlimmoraWindowTest, TypedShapesAndAFailedRun) {
   EXPECT_TRUE(window.picture().isNull());
 }
 
-TEST_F(GlimmoraWindowTest, ValidationMessageEmptiesTheFieldAndFocusesIt) {
-  Type(&window, "txtmode_0", "2");
+TEST_F(GlimmoraWindowTest, RefusedValueIsKeptSelectedWithTheFocus) {
+  Type(&window, "txtmode_0", "101");
   Click(&window, "cmdset");
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Please enter valid number!"});
-  EXPECT_EQ(Text(&window, "txtmode_0"), "");
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Please enter valid number!\n\nThe mode must be a proportion between 0 "
+                                                 "and 1 (both included)."});
+  EXPECT_EQ(Text(&window, "txtmode_0"), "101");
   EXPECT_EQ(window.focusWidget(), Find(&window, "txtmode_0"));
+  EXPECT_EQ(Find(&window, "txtmode_0")->selectedText(), "101");
 
   // The statement that cannot hold: the percentile, kept and selected.
   ui.clear();
@@ -212,7 +215,8 @@ TEST_F(GlimmoraWindowTest, ValidationMessageEmptiesTheFieldAndFocusesIt) {
   Type(&window, "txtpara1_0", "2");
   Type(&window, "txtpara2_0", "100001");
   Click(&window, "cmdset");
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Please enter valid parameter b."});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Please enter valid parameter b.\n\nb must be a number between 0 and "
+                                                 "100001."});
   EXPECT_EQ(window.focusWidget(), Find(&window, "txtpara2_0"));
   EXPECT_TRUE(runs.empty());
 }
@@ -291,6 +295,43 @@ TEST_F(GlimmoraRunTest, TheEnginesOwnMessageAndItsSignalReachTheUser) {
   EXPECT_EQ(Messages(), std::vector<std::string>{"The engine QKV2 was stopped by the signal SIGSEGV (Segmentation "
                                                  "fault).\nQKV2: QKVinput.txt: line 1: 7 items expected"});
   EXPECT_EQ(ui.messages.at(0).caption, "Glimmora");
+}
+
+
+// The shapes, statistics and picture belong to the statement on screen: they
+// go as soon as it changes, by typing, a scroll bar or the relation.
+TEST_F(GlimmoraWindowTest, ResultsAndPictureGoWhenTheStatementChanges) {
+  window.show();
+  const auto fit = [&] {
+    Engine(QkvOutputText(2, 3));
+    Click(&window, "cmdset");
+    ASSERT_EQ(Text(&window, "txtstat_0"), "0.4");
+    ASSERT_FALSE(window.picture().isNull());
+  };
+  const auto expect_cleared = [&](const char* when) {
+    EXPECT_EQ(Text(&window, "txtpara1_0"), "") << when;
+    EXPECT_EQ(Text(&window, "txtpara2_0"), "") << when;
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(Text(&window, QString("txtstat_%1").arg(i).toUtf8().constData()), "") << when;
+    EXPECT_TRUE(window.picture().isNull()) << when;
+    EXPECT_TRUE(Find<QLabel>(&window, "Pic1")->pixmap().isNull()) << when;
+  };
+  fit();
+  QLineEdit* percent = Find(&window, "txtper_0");
+  percent->setText("90");
+  emit percent->textEdited(percent->text());
+  expect_cleared("percent sure typed");
+  QApplication::processEvents();
+  EXPECT_TRUE(window.grab().save(QString(GLIMMORA_ARTIFACT_DIR) + "/glimmora-results-cleared.png"));
+
+  fit();
+  Find<QScrollBar>(&window, "vscmode")->setValue(20);
+  expect_cleared("mode scroll bar");
+
+  fit();
+  auto* relation = Find<QComboBox>(&window, "cboper_0");
+  relation->setCurrentIndex(1);
+  emit relation->activated(1);
+  expect_cleared("relation");
 }
 
 }  // namespace

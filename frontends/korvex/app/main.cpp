@@ -5,7 +5,7 @@
 #include <QApplication>
 
 #include "frontends/engine_progress_dialog.h"
-#include "korvex_windows.h"
+#include "korvex_program.h"
 #include "platform/ui/qt_ui_services.h"
 
 int main(int argc, char** argv) {

@@ -13,7 +13,7 @@
 #include "frontends/engine_run.h"
 #include "korvex/herd_posterior.h"
 #include "korvex_test_support.h"
-#include "korvex_windows.h"
+#include "sample_size_window.h"
 #include "platform/ui/ui_services.h"
 
 namespace korvex {
@@ -161,6 +161,7 @@ TEST_F(EndToEnd, MissingEngineGivesAMessageAndNoOldResult) {
   EXPECT_NE(Messages()[0].find("kiv2"), std::string::npos) << Messages()[0];
   for (const TextField& out : f.results) EXPECT_EQ(out.text, "");
 }
+
 
 }  // namespace
 }  // namespace korvex

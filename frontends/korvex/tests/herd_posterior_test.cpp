@@ -11,6 +11,7 @@
 namespace korvex {
 namespace {
 
+using testing::ExpectRefusal;
 using testing::KorvexTest;
 using testing::WriteFile;
 
@@ -103,6 +104,36 @@ TEST_F(HerdPosteriorRun, WritesBhInputRunsKiv2AndShowsTheFourValues) {
   EXPECT_EQ(f.results[3].text, "0.21");               // upper limit
 }
 
+// The program's own message, then the field by its caption and the range it
+// accepts.
+TEST_F(HerdPosteriorRun, RefusalsNameTheFieldAndItsRange) {
+  const struct {
+    std::function<void(HerdPosteriorForm&)> change;
+    const char* said;
+  } cases[] = {
+      {[](HerdPosteriorForm& f) { f.interval_percent.text = "100"; },
+       "Please enter valid CI%(between 0 and 100)\n\nThe percent of the credible interval (% C.I.) must be a "
+       "percentage between 0 and 100."},
+      {[](HerdPosteriorForm& f) { f.rows[0].shape_a.text = "0"; },
+       "Please enter valid para1 for se\n\na_se must be a number greater than 0."},
+      {[](HerdPosteriorForm& f) { f.reactors.text = "-1"; },
+       "Please enter valid no. reactors!\n\nno. reactors must be a whole number of at least 0."},
+      {[](HerdPosteriorForm& f) { f.monte_carlo_size.text = "99"; },
+       "Please enter valid Monte Carlo size(>99)!\n\nMonto Carlo Size for binomial Case must be a whole number "
+       "greater than 99."},
+      {[](HerdPosteriorForm& f) { f.sample_size.text = "3e9"; },
+       "Please enter valid sample size!\n\nSample Size must be a whole number greater than 0. The largest is "
+       "2147483647."},
+  };
+  for (const auto& c : cases) {
+    ui.clear();
+    HerdPosteriorForm f = ValidForm();
+    c.change(f);
+    f.Calculate(services);
+    EXPECT_EQ(Messages(), std::vector<std::string>{c.said});
+  }
+}
+
 TEST_F(HerdPosteriorRun, BinomialIgnoresNAndWritesRoundedMonteCarloSizes) {
   HerdPosteriorForm f = ValidForm();
   f.SelectMethod(HerdPosteriorForm::kBinomial);
@@ -154,25 +185,26 @@ struct Step {
   const char* name;
   std::function<void(HerdPosteriorForm&)> change;
   const char* message;
-  std::function<TextField&(HerdPosteriorForm&)> field;  // emptied; null: fields kept
+  std::function<TextField&(HerdPosteriorForm&)> field;  // the refused field; null: a comparison
 };
 void PrintTo(const Step& s, std::ostream* os) { *os << s.name; }
 
 class HerdPosteriorValidation : public KorvexTest, public ::testing::WithParamInterface<Step> {};
 
-TEST_P(HerdPosteriorValidation, ShowsTheMessageEmptiesTheFieldWritesNothing) {
+TEST_P(HerdPosteriorValidation, ShowsTheMessageKeepsTheFieldWritesNothing) {
   const Step& s = GetParam();
   HerdPosteriorForm f = ValidForm();
   s.change(f);
   const HerdPosteriorForm before = f;
+  const std::string typed = s.field ? s.field(f).text : std::string();
   f.Calculate(services);
-  EXPECT_EQ(Messages(), std::vector<std::string>{s.message});
+  ExpectRefusal(Messages(), s.message);
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_EQ(ui.messages[0].caption, "Korvex");
   EXPECT_EQ(ui.messages[0].icon, platform::ui::Icon::None);
   EXPECT_EQ(ui.messages[0].buttons, platform::ui::Buttons::Ok);
   if (s.field) {
-    EXPECT_EQ(s.field(f).text, "");
+    EXPECT_EQ(s.field(f).text, typed);  // kept for the user to mend
     EXPECT_EQ(f.field_in_error, &s.field(f));  // where the window puts the focus
   } else {
     EXPECT_NE(f.field_in_error, nullptr);  // a comparison: the field it is about

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontends/engine_run.h"
@@ -39,6 +40,16 @@ inline std::string Record(int n, int x, double prob) {
   return buf;
 }
 
+// One refusal: the program's own message, then (for a field's range) the
+// sentence naming the field and what it accepts.
+inline void ExpectRefusal(const std::vector<std::string>& messages, const std::string& message) {
+  ASSERT_EQ(messages.size(), 1u) << (messages.empty() ? "" : messages[0]);
+  EXPECT_EQ(messages[0].substr(0, message.size()), message);
+  if (messages[0].size() > message.size()) {
+    EXPECT_EQ(messages[0].substr(message.size(), 2), "\n\n");
+  }
+}
+
 struct EngineRun {
   std::string engine;
   std::map<std::string, std::string> files;  // every *.txt file present when it ran
@@ -63,24 +74,32 @@ class KorvexTest : public ::testing::Test {
   platform::ui::testing::RecordingUi ui;
   std::vector<EngineRun> runs;
   std::function<void()> during_run;  // called while the engine "runs"
-  Services services{ui, frontends::kKorvex, [this](std::string_view engine) {
+  Services services{ui, frontends::kKorvex, [this](std::string_view engine) -> frontends::EngineOutcome {
                       EngineRun run{std::string(engine), {}};
                       for (const auto& e : std::filesystem::directory_iterator("."))
                         run.files[e.path().filename().string()] = ReadFile(e.path());
                       runs.push_back(std::move(run));
                       if (during_run) during_run();
+                      if (std::exchange(cancel_next_, false)) {
+                        frontends::EngineOutcome cancelled;
+                        cancelled.end = frontends::EngineOutcome::End::Cancelled;
+                        return cancelled;
+                      }
                       if (!outputs_.empty()) {
                         for (const auto& [name, text] : outputs_.front()) WriteFile(name, text);
                         if (outputs_.size() > 1) outputs_.pop_front();
                       }
                       return exit_code_;
                     }};
+  // The next run ends as if the user pressed Cancel.
+  void CancelNextRun() { cancel_next_ = true; }
 
  private:
   platform::testing::ScratchFolder dir_{"korvex"};
   platform::testing::WorkingDirectory cwd_{dir_.Path()};
   std::deque<std::map<std::string, std::string>> outputs_;
   int exit_code_ = 0;
+  bool cancel_next_ = false;
 };
 
 }  // namespace korvex::testing

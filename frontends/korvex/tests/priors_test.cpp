@@ -10,6 +10,7 @@
 namespace korvex {
 namespace {
 
+using testing::ExpectRefusal;
 using testing::KorvexTest;
 
 std::map<std::string, std::string> Shapes(const std::string& record) { return {{"ZWGoput.txt", record + "\r\n"}}; }
@@ -57,20 +58,23 @@ TEST_F(SetPriorsTest, HerdFormFitsEveryRowChainingThePreviousShapes) {
   EXPECT_EQ(f.rows[2].shape_a.text, "1");
 }
 
-TEST_F(SetPriorsTest, FailedFitEmptiesItsRowAndTheNextRowCarriesMinusOne) {
+TEST_F(SetPriorsTest, FailedFitSaysSoAndKeepsTheRowsParameters) {
   HerdPosteriorForm f = Herd();
   f.rows[0].shape_a.text = f.rows[0].shape_b.text = "old";
   Engines({Shapes("       -1            -1"), Shapes("  3.5  2.5")});
   f.SetPriors(services);
-  EXPECT_TRUE(Messages().empty());
-  ASSERT_EQ(runs.size(), 3u);
-  EXPECT_EQ(f.rows[0].shape_a.text, "");
-  EXPECT_EQ(f.rows[0].shape_b.text, "");
-  EXPECT_EQ(runs[1].files.at("ZWGinput.txt"), " .95     0     .9     .99    0   -1   -1     0 \r\n");
-  EXPECT_EQ(f.rows[1].shape_a.text, "3.5");
+  ASSERT_EQ(Messages().size(), 1u);
+  const std::string said = Messages()[0];
+  EXPECT_EQ(said.rfind("No Beta prior fits this statement.", 0), 0u) << said;
+  EXPECT_NE(said.find("a_se and b_se keep their previous values on the Options and Output tab."), std::string::npos)
+      << said;
+  EXPECT_EQ(runs.size(), 1u);  // the rows after it are not fitted
+  EXPECT_EQ(f.rows[0].shape_a.text, "old");
+  EXPECT_EQ(f.rows[0].shape_b.text, "old");
+  EXPECT_EQ(f.field_in_error, &f.rows[0].percent_sure);
 }
 
-TEST_F(SetPriorsTest, FailedEngineRunStopsWithAMessageAndEmptiesTheRow) {
+TEST_F(SetPriorsTest, FailedEngineRunStopsWithAMessageAndKeepsTheRow) {
   HerdPosteriorForm f = Herd();
   f.rows[0].shape_a.text = f.rows[0].shape_b.text = "old";
   Engine({}, 1);
@@ -78,8 +82,8 @@ TEST_F(SetPriorsTest, FailedEngineRunStopsWithAMessageAndEmptiesTheRow) {
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_NE(Messages()[0].find("ZWG2"), std::string::npos);
   EXPECT_EQ(runs.size(), 1u);
-  EXPECT_EQ(f.rows[0].shape_a.text, "");
-  EXPECT_EQ(f.rows[0].shape_b.text, "");
+  EXPECT_EQ(f.rows[0].shape_a.text, "old");
+  EXPECT_EQ(f.rows[0].shape_b.text, "old");
 }
 
 TEST_F(SetPriorsTest, RowWithoutRelationIsValidatedButSkipped) {
@@ -105,8 +109,8 @@ struct PriorStep {
   std::function<void(std::span<PriorRow>)> change;
   const char* herd_message;
   const char* sample_message;
-  int emptied_row;    // -1: nothing emptied
-  int emptied_field;  // 0 per, 1 p1, 2 mode
+  int refused_row;    // the row of the refused field; -1: a comparison
+  int refused_field;  // 0 per, 1 p1, 2 mode
 };
 void PrintTo(const PriorStep& s, std::ostream* os) { *os << s.name; }
 
@@ -115,16 +119,17 @@ class SetPriorsValidation : public SetPriorsTest, public ::testing::WithParamInt
 TEST_P(SetPriorsValidation, BothForms) {
   const PriorStep& s = GetParam();
   auto field = [&](std::span<PriorRow> rows) -> std::string& {
-    PriorRow& r = rows[s.emptied_row];
-    return s.emptied_field == 0 ? r.percent_sure.text : s.emptied_field == 1 ? r.percentile.text : r.mode.text;
+    PriorRow& r = rows[s.refused_row];
+    return s.refused_field == 0 ? r.percent_sure.text : s.refused_field == 1 ? r.percentile.text : r.mode.text;
   };
   HerdPosteriorForm herd = Herd();
   herd.rows[0].shape_a.text = "keep";
   s.change(herd.rows);
+  const std::string typed = s.refused_row >= 0 ? field(herd.rows) : std::string();
   herd.SetPriors(services);
-  EXPECT_EQ(Messages(), std::vector<std::string>{s.herd_message});
-  if (s.emptied_row >= 0) {
-    EXPECT_EQ(field(herd.rows), "");
+  ExpectRefusal(Messages(), s.herd_message);
+  if (s.refused_row >= 0) {
+    EXPECT_EQ(field(herd.rows), typed);  // kept for the user to mend
   }
   EXPECT_EQ(herd.rows[0].shape_a.text, "keep");
 
@@ -132,9 +137,9 @@ TEST_P(SetPriorsValidation, BothForms) {
   SampleSizeForm sample = Sample();
   s.change(sample.rows);
   sample.SetPriors(services);
-  EXPECT_EQ(Messages(), std::vector<std::string>{s.sample_message});
-  if (s.emptied_row >= 0) {
-    EXPECT_EQ(field(sample.rows), "");
+  ExpectRefusal(Messages(), s.sample_message);
+  if (s.refused_row >= 0) {
+    EXPECT_EQ(field(sample.rows), typed);
   }
   EXPECT_TRUE(runs.empty());
   EXPECT_FALSE(std::filesystem::exists("ZWGinput.txt"));
@@ -148,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
         PriorStep{"p1_1", [](std::span<PriorRow> r) { r[0].percentile.text = "1"; },
                   "Please enter valid number(greater than 0 and less than 1)",
                   "Please enter valid number(greater than 0 and less than 1)", 0, 1},
-        PriorStep{"mode_above_1", [](std::span<PriorRow> r) { r[1].mode.text = "1.5"; },
+        PriorStep{"mode_above_1", [](std::span<PriorRow> r) { r[1].mode.text = "101"; },
                   "Please enter valid number(between zero and one).",
                   "Please enter valid number(between zero and one).", 1, 2},
         PriorStep{"lower_above_mode", [](std::span<PriorRow> r) { r[1].percentile.text = "0.995"; },
@@ -165,7 +170,7 @@ TEST_F(SetPriorsTest, SampleFormDefaultsStopAtRowZero) {
   SampleSizeForm f;
   f.Activate();
   f.SetPriors(services);
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Please enter valid number(greater than 0 and less than 1)"});
+  ExpectRefusal(Messages(), "Please enter valid number(greater than 0 and less than 1)");
   EXPECT_TRUE(runs.empty());
 }
 
@@ -198,9 +203,9 @@ TEST_F(SetPriorsTest, SingletonAcceptsZeroAndOneButNotBeyond) {
     EXPECT_EQ(f.rows[2].shape_a.text, ok);
   }
   SampleSizeForm f = Sample();
-  f.rows[2].percentile.text = "1.01";
+  f.rows[2].percentile.text = "101";
   f.SetPriors(services);
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Please enter valid number(greater than 0 and less than 1)"});
+  ExpectRefusal(Messages(), "Please enter valid number(greater than 0 and less than 1)");
 }
 
 TEST_F(SetPriorsTest, TruePrevalenceFittedAsBetaShowsItsSecondParameter) {

@@ -12,6 +12,7 @@
 namespace korvex {
 namespace {
 
+using testing::ExpectRefusal;
 using testing::KorvexTest;
 using testing::Record;
 using testing::WriteFile;
@@ -352,8 +353,8 @@ struct Step {
   const char* name;
   std::function<void(SampleSizeForm&)> change;
   const char* message;
-  std::function<TextField&(SampleSizeForm&)> field;   // emptied; null: kept
-  std::function<TextField&(SampleSizeForm&)> field2;  // also emptied
+  std::function<TextField&(SampleSizeForm&)> field;   // the refused field; null: a comparison
+  std::function<TextField&(SampleSizeForm&)> field2;  // its twin (a singleton's second field), kept too
 };
 void PrintTo(const Step& s, std::ostream* os) { *os << s.name; }
 
@@ -362,22 +363,23 @@ void PrintTo(const Step& s, std::ostream* os) { *os << s.name; }
 
 class SearchValidation : public SampleSizeSearch, public ::testing::WithParamInterface<Step> {};
 
-TEST_P(SearchValidation, ShowsTheMessageEmptiesTheFieldWritesNothing) {
+TEST_P(SearchValidation, ShowsTheMessageKeepsTheFieldWritesNothing) {
   const Step& s = GetParam();
   SampleSizeForm f = ValidForm();
   s.change(f);
-  const SampleSizeForm before = f;
+  SampleSizeForm before = f;
+  const std::string typed = s.field ? s.field(f).text : std::string();
   f.Calculate(services, picture);
-  EXPECT_EQ(Messages(), std::vector<std::string>{s.message});
+  ExpectRefusal(Messages(), s.message);
   EXPECT_EQ(ui.messages.at(0).caption, "Korvex");
   if (s.field) {
-    EXPECT_EQ(s.field(f).text, "");
+    EXPECT_EQ(s.field(f).text, typed);  // kept for the user to mend
     EXPECT_EQ(f.field_in_error, &s.field(f));  // where the window puts the focus
   } else {
     EXPECT_NE(f.field_in_error, nullptr);  // a comparison: the field it is about
   }
   if (s.field2) {
-    EXPECT_EQ(s.field2(f).text, "");
+    EXPECT_EQ(s.field2(f).text, s.field2(before).text);
   }
   if (!s.field) {
     EXPECT_EQ(f.population_size.text, before.population_size.text);
@@ -393,7 +395,7 @@ INSTANTIATE_TEST_SUITE_P(
         Step{"b_se", SET(rows[0].shape_b, "0"), "Please enter valid para2 for se", FIELD(rows[0].shape_b), {}},
         Step{"a_sp", SET(rows[1].shape_a, "x"), "Please enter valid para1 for sp", FIELD(rows[1].shape_a), {}},
         Step{"b_sp", SET(rows[1].shape_b, "-2"), "Please enter valid para2 for sp", FIELD(rows[1].shape_b), {}},
-        Step{"singleton", SET(rows[2].shape_a, "1.5"), "Please enter valid para1 for True prev", FIELD(rows[2].shape_a),
+        Step{"singleton", SET(rows[2].shape_a, "101"), "Please enter valid para1 for True prev", FIELD(rows[2].shape_a),
              FIELD(rows[2].shape_b)},
         Step{"a_true",
              [](SampleSizeForm& f) {
@@ -419,7 +421,7 @@ INSTANTIATE_TEST_SUITE_P(
              FIELD(design_prevalence),
              {}},
         Step{"p1", SET(p1, "1"), "Please enter valid P1!", FIELD(p1), {}},
-        Step{"p2", SET(p2, "1.00001"), "Please enter valid P2!", FIELD(p2), {}},
+        Step{"p2", SET(p2, "101"), "Please enter valid P2!", FIELD(p2), {}},
         Step{"max_pn",
              SET(max_population_size, "0"),
              "Please enter valid MAX population size!",
@@ -547,15 +549,16 @@ TEST_F(FixedSample, FailedRunClearsTheOutput) {
 
 class FixedValidation : public SampleSizeSearch, public ::testing::WithParamInterface<Step> {};
 
-TEST_P(FixedValidation, ShowsTheMessageEmptiesTheFieldWritesNothing) {
+TEST_P(FixedValidation, ShowsTheMessageKeepsTheFieldWritesNothing) {
   const Step& s = GetParam();
   SampleSizeForm f = ValidForm();
   f.SelectFixedMethod(SampleSizeForm::kHypergeometric);
   s.change(f);
+  const std::string typed = s.field ? s.field(f).text : std::string();
   f.CalculateFixed(services);
-  EXPECT_EQ(Messages(), std::vector<std::string>{s.message});
+  ExpectRefusal(Messages(), s.message);
   if (s.field) {
-    EXPECT_EQ(s.field(f).text, "");
+    EXPECT_EQ(s.field(f).text, typed);  // kept for the user to mend
     EXPECT_EQ(f.field_in_error, &s.field(f));  // where the window puts the focus
   } else {
     EXPECT_NE(f.field_in_error, nullptr);  // a comparison: the field it is about
@@ -621,6 +624,35 @@ INSTANTIATE_TEST_SUITE_P(
              nullptr,
              {}}),
     [](const ::testing::TestParamInfo<Step>& info) { return std::string(info.param.name); });
+
+
+// The engines refuse runaway work naming a line of their input file; the
+// window says the same of its own fields. The messages as mastik1 and
+// tovrel4 write them (engines/common/src/work_budget.cpp).
+TEST(RunawayWork, RefusalsSpeakOfTheWindowsFields) {
+  const std::string head =
+      "The engine mastik1 failed with exit code 1.\nmastik1: binput.txt: the run would take about 4e+12 steps, more "
+      "than the 1e+12 an engine takes on; reduce ";
+  const struct {
+    const char* engine_field;
+    const char* window_field;
+  } cases[] = {
+      {"the Monte Carlo size MCx (line 1)",
+       "\"Monto Carlo Size for hypergeometric and binomial Cases (generate data)\" on the Extra Options tab"},
+      {"the kept Gibbs rounds MC (line 1)", "\"Monto Carlo Size for binomial and normal Case\" on the Extra Options tab"},
+      {"the burn-in rounds (line 1)", "\"Burn-in Size for binomial Case\" on the Extra Options tab"},
+      {"the population size N (line 1)", "the population size N on the Input tab"},
+      {"the range of sample sizes (line 7)", "the range of sample sizes"},
+  };
+  for (const auto& c : cases) {
+    const std::string said = InWindowWords(head + c.engine_field);
+    EXPECT_NE(said.find(std::string("Reduce ") + c.window_field), std::string::npos) << said;
+    for (const char* engine_words : {"line", "steps", "1e+12", "binput"})
+      EXPECT_EQ(said.find(engine_words), std::string::npos) << said;
+  }
+  const std::string other = "The engine wendo1 failed with exit code 1.\nwendo1: ninput.txt: line 6: p2 is not a number";
+  EXPECT_EQ(InWindowWords(other), other);
+}
 
 }  // namespace
 }  // namespace korvex

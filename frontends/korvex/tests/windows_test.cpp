@@ -26,7 +26,10 @@
 
 #include "frontends/engine_progress_dialog.h"
 #include "korvex_test_support.h"
-#include "korvex_windows.h"
+#include "herd_posterior_window.h"
+#include "korvex_program.h"
+#include "sample_size_window.h"
+#include "start_window.h"
 #include "platform/ui/qt_test_support.h"
 #include "platform/ui/qt_ui_services.h"
 #include "progress_run_support.h"
@@ -51,6 +54,19 @@ void Click(QWidget* w, const char* name) { Find<QAbstractButton>(w, name)->click
 
 void Flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
+// Types `text` into a field as the user does (the edit signal runs).
+void Edit(QWidget* w, const char* name, const char* text) {
+  QLineEdit* edit = Find(w, name);
+  edit->setText(text);
+  emit edit->textEdited(edit->text());
+}
+
+// A picture of a window for the test artifacts.
+void Picture(QWidget* w, const char* name) {
+  QApplication::processEvents();
+  EXPECT_TRUE(w->grab().save(QString("%1/%2.png").arg(KORVEX_ARTIFACT_DIR).arg(name)));
+}
+
 // A check that fails after a click, and where it leaves the form.
 struct FailedCheck {
   const char* name;
@@ -59,7 +75,7 @@ struct FailedCheck {
   int button_tab;
   const char* field;
   int field_tab;
-  const char* selected;  // the text left selected
+  const char* selected;  // the refused text, kept and selected
 };
 
 // Makes the change, clicks the button on its tab and expects one message and
@@ -142,7 +158,7 @@ TEST_F(HerdWindowTest, ShowsTheDefaultsAndEnablingRules) {
 TEST_F(HerdWindowTest, CalculateThroughTheControls) {
   Find<QTabWidget>(&w, "SSTab1")->setCurrentIndex(1);
   Click(&w, "cmdcal");  // the defaults stop at the sensitivity prior
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Please enter valid para1 for se"});
+  testing::ExpectRefusal(Messages(), "Please enter valid para1 for se");
   ui.clear();
   Type(&w, "txtpara1_0", "20");
   Type(&w, "txtpara2_0", "2");
@@ -166,8 +182,8 @@ TEST_F(HerdWindowTest, CalculateThroughTheControls) {
 
   Type(&w, "txtsn", "abc");
   Click(&w, "cmdcal");
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Please enter valid sample size!"});
-  EXPECT_EQ(Text(&w, "txtsn"), "");
+  testing::ExpectRefusal(Messages(), "Please enter valid sample size!");
+  EXPECT_EQ(Text(&w, "txtsn"), "abc");  // kept for the user to mend
   EXPECT_EQ(runs.size(), 1u);
 }
 
@@ -187,8 +203,8 @@ TEST_F(HerdWindowTest, SetPriorsFillsTheParameterFields) {
 
 TEST_F(HerdWindowTest, TheFocusLandsOnTheFieldThatFailed) {
   const FailedCheck cases[] = {
-      {"field rule, on the extra options", [](QWidget* f) { Type(f, "txtMC", "99"); }, "cmdcal", 1, "txtMC", 2, ""},
-      {"prior parameter", [](QWidget* f) { Type(f, "txtpara2_1", "0"); }, "cmdcal", 1, "txtpara2_1", 1, ""},
+      {"field rule, on the extra options", [](QWidget* f) { Type(f, "txtMC", "99"); }, "cmdcal", 1, "txtMC", 2, "99"},
+      {"prior parameter", [](QWidget* f) { Type(f, "txtpara2_1", "0"); }, "cmdcal", 1, "txtpara2_1", 1, "0"},
       {"comparison", [](QWidget* f) { Type(f, "txtsn", "2001"); },  // above the maximum sample size
        "cmdcal", 1, "txtsn", 1, "2001"},
       {"prior statement", [](QWidget* f) { Type(f, "txtp1_0", "0.95"); },  // above its mode
@@ -385,8 +401,8 @@ TEST(HerdWindowLayout, ResultFieldsShowTheirLongestText) {
 
 TEST_F(SampleWindowTest, TheFocusLandsOnTheFieldThatFailed) {
   const FailedCheck cases[] = {
-      {"field rule, on another tab", [](QWidget* f) { Type(f, "txtpi0", "2"); }, "cmdcal", 2, "txtpi0", 1, ""},
-      {"field rule, on the extra options", [](QWidget* f) { Type(f, "txtMC", "50"); }, "cmdcal", 2, "txtMC", 4, ""},
+      {"field rule, on another tab", [](QWidget* f) { Type(f, "txtpi0", "101"); }, "cmdcal", 2, "txtpi0", 1, "101"},
+      {"field rule, on the extra options", [](QWidget* f) { Type(f, "txtMC", "50"); }, "cmdcal", 2, "txtMC", 4, "50"},
       {"comparison",
        [](QWidget* f) {
          Click(f, "optmethod_0");
@@ -502,6 +518,219 @@ TEST_F(ResponsiveRunTest, TheEnginesOwnMessageAndItsSignalReachTheUser) {
     Click(&w, "cmdcal");
     EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
   }
+}
+
+
+// ---- answers that belong to the inputs on screen ------------------------------
+
+class HerdAnswerTest : public HerdWindowTest {
+ protected:
+  void SetUp() override {
+    w.show();
+    Find<QTabWidget>(&w, "SSTab1")->setCurrentIndex(1);
+    for (const auto& [field, text] : {std::pair{"txtpara1_0", "20"},
+                                      {"txtpara2_0", "2"},
+                                      {"txtpara1_1", "50"},
+                                      {"txtpara2_1", "1"},
+                                      {"txtpi0", "0.1"},
+                                      {"txtx", "1"},
+                                      {"txtsn", "10"}})
+      Type(&w, field, text);
+  }
+  void CalculateWell() {
+    Engine({{"bhoutput.txt", "  0.51698  0.01850  0.14629  0.39795\r\n"}});
+    ui.clear();
+    Click(&w, "cmdcal");
+    ASSERT_TRUE(Messages().empty()) << Messages()[0];
+    ASSERT_EQ(Text(&w, "txtout_0"), "0.51698");
+  }
+  void ExpectNoResults(const char* when) {
+    for (const char* out : {"txtout_0", "txtout_1", "txtout_2", "txtout_3"}) EXPECT_EQ(Text(&w, out), "") << when;
+  }
+};
+
+TEST_F(HerdAnswerTest, ResultsGoWhenAnInputChangesAndOnFailedOrCancelledRuns) {
+  CalculateWell();
+  Edit(&w, "txtCI", "90");  // the interval no longer belongs to the label's percent
+  ExpectNoResults("CI% edited");
+  Picture(&w, "korvex-herd-results-cleared");
+
+  Type(&w, "txtCI", "95");
+  CalculateWell();
+  Click(&w, "optmethod_0");  // an option is an input as well
+  ExpectNoResults("method changed");
+
+  Click(&w, "optmethod_1");
+  CalculateWell();
+  Engine({}, 1);
+  Click(&w, "cmdcal");
+  EXPECT_EQ(Messages().size(), 1u);
+  ExpectNoResults("failed run");
+
+  CalculateWell();
+  CancelNextRun();
+  Click(&w, "cmdcal");
+  ExpectNoResults("cancelled run");
+
+  CalculateWell();
+  Type(&w, "txtsn", "abc");
+  Click(&w, "cmdcal");  // refused before any run
+  ExpectNoResults("refused field");
+}
+
+TEST_F(HerdAnswerTest, APercentBelowOneAsksOnceForTheOtherUnit) {
+  Type(&w, "txtCI", "0.95");
+  Engine({{"bhoutput.txt", "  0.51698  0.01850  0.14629  0.39795\r\n"}});
+  ui.answer_next_message(platform::ui::Answer::Yes);
+  Click(&w, "cmdcal");
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_NE(Messages()[0].find("Did you mean 95 %"), std::string::npos) << Messages()[0];
+  EXPECT_EQ(ui.messages[0].buttons, platform::ui::Buttons::YesNo);
+  EXPECT_EQ(Text(&w, "txtCI"), "95");
+  EXPECT_NE(runs.back().files.at("bhinput.txt").find(" .95 "), std::string::npos);
+
+  // "No" takes 0.95 as typed, and the same value is not asked about again.
+  Type(&w, "txtCI", "0.5");
+  ui.clear();
+  ui.answer_next_message(platform::ui::Answer::No);
+  Click(&w, "cmdcal");
+  Click(&w, "cmdcal");
+  EXPECT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Text(&w, "txtCI"), "0.5");
+  EXPECT_NE(runs.back().files.at("bhinput.txt").find(" .005 "), std::string::npos);
+}
+
+TEST_F(HerdAnswerTest, MainMenuAsksBeforeTypedValuesGoAndThePriorsPassOn) {
+  KorvexProgram program(services);
+  program.ShowStart();
+  Click(program.current(), "cmdQX0_0");
+  Flush();
+  QWidget* herd = program.current();
+  Type(herd, "txtpara1_0", "20");
+  Type(herd, "txtpara2_0", "2");
+  ui.clear();
+  ui.answer_next_message(platform::ui::Answer::No);
+  Click(herd, "cmdexit");
+  Flush();
+  EXPECT_EQ(program.current(), herd);  // stays
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0], kLeaveQuestion);
+
+  Click(herd, "cmdexit");  // "Yes"
+  Flush();
+  ASSERT_NE(qobject_cast<StartWindow*>(program.current()), nullptr);
+  Click(program.current(), "cmdQX0_1");
+  Flush();
+  EXPECT_EQ(Text(program.current(), "txtpara1_0"), "20");
+  EXPECT_EQ(Text(program.current(), "txtpara2_0"), "2");
+  EXPECT_EQ(Text(program.current(), "txtpara1_3"), "1");  // the prevalence prior of the herd form
+
+  ui.clear();
+  Click(program.current(), "cmdexit");  // nothing typed: no question
+  Flush();
+  EXPECT_TRUE(Messages().empty());
+}
+
+class SampleAnswerTest : public SampleWindowTest {
+ protected:
+  void SetUp() override {
+    w.show();
+    FillValid();
+    Click(&w, "optmethod_1");
+    Find<QCheckBox>(&w, "chkapp")->setChecked(false);
+  }
+  void SearchWell() {
+    std::string text;
+    for (int i = 1; i <= 30; ++i) text += Record(i, i / 10, i == 30 ? 0.96 : i / 40.0);
+    Engine({{"boutput.txt", text}});
+    ui.clear();
+    Click(&w, "cmdcal");
+    ASSERT_TRUE(Messages().empty()) << Messages()[0];
+    ASSERT_EQ(Text(&w, "txtsn"), "30");
+  }
+  void ExpectNoResult(const char* when) {
+    EXPECT_EQ(Text(&w, "txtsn"), "") << when;
+    EXPECT_EQ(Text(&w, "txtrecx"), "") << when;
+    EXPECT_EQ(Find<QPlainTextEdit>(&w, "txtoutput")->toPlainText(), "") << when;
+    EXPECT_FALSE(HasBlue(w.picture())) << when;
+  }
+};
+
+TEST_F(SampleAnswerTest, ResultListingAndCurveGoWhenAnInputChangesAndOnCancel) {
+  SearchWell();
+  Edit(&w, "txtpr_1", "0.99");
+  ExpectNoResult("p2 edited");
+  Find<QTabWidget>(&w, "SSTab1")->setCurrentIndex(SampleSizeForm::kResultTab);
+  Picture(&w, "korvex-sample-results-cleared");
+
+  Type(&w, "txtpr_1", "0.95");
+  SearchWell();
+  Click(&w, "chkapp");
+  ExpectNoResult("approximate method ticked");
+
+  Click(&w, "chkapp");
+  SearchWell();
+  CancelNextRun();
+  Click(&w, "cmdcal");
+  ExpectNoResult("cancelled run");
+
+  // The fixed-sample result goes with its own inputs.
+  Click(&w, "optmethodf_1");
+  Type(&w, "txtpi0f", "0.1");
+  Type(&w, "txtpr_2", "0.9");
+  Type(&w, "txtsnf", "30");
+  Engine({{"boutputf.txt", "        30         3          0.91234\r\n"}});
+  Click(&w, "cmdcalf");
+  ASSERT_NE(Text(&w, "txtpr_3"), "") << (Messages().empty() ? "" : Messages()[0]);
+  Edit(&w, "txtsnf", "31");
+  EXPECT_EQ(Text(&w, "txtpr_3"), "");
+  EXPECT_EQ(Text(&w, "txtrecxf"), "");
+}
+
+TEST_F(SampleAnswerTest, UnmetTargetSaysSoOnTheGraph) {
+  std::string text;
+  for (int i = 1; i <= 2000; ++i) text += Record(i, 0, 0.5);
+  Engine({{"boutput.txt", text}});
+  Click(&w, "cmdcal");
+  EXPECT_EQ(Text(&w, "txtsn"), "Not Satisfied!");
+  Find<QTabWidget>(&w, "SSTab1")->setCurrentIndex(SampleSizeForm::kGraphTab);
+  Picture(&w, "korvex-sample-not-satisfied");
+}
+
+TEST_F(SampleAnswerTest, AProportionAboveOneAsksForTheOtherUnit) {
+  Type(&w, "txtpi0", "5");
+  Engine({{"boutput.txt", Record(1, 0, 0.96)}});
+  Click(&w, "cmdcal");  // the recorder answers "Yes"
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_NE(Messages()[0].find("prev0 is a proportion between 0 and 1, not a percentage."), std::string::npos);
+  EXPECT_EQ(Text(&w, "txtpi0"), "0.05");
+  EXPECT_EQ(Text(&w, "txtsn"), "1");
+
+  Type(&w, "txtpr_1", "1.00001");  // just above the largest target: "No" refuses it
+  ui.clear();
+  ui.answer_next_message(platform::ui::Answer::No);
+  Click(&w, "cmdcal");
+  ASSERT_EQ(Messages().size(), 2u);
+  EXPECT_EQ(Messages()[1], "Please enter valid P2!\n\np2 must be a proportion between 0 and 1 (1 included).");
+  EXPECT_EQ(Text(&w, "txtpr_1"), "1.00001");
+  EXPECT_EQ(w.focusWidget(), Find(&w, "txtpr_1"));
+  EXPECT_EQ(Find(&w, "txtpr_1")->selectedText(), "1.00001");
+  Picture(&w, "korvex-sample-refused-value");
+}
+
+TEST_F(SampleAnswerTest, SetPriorsWithoutAFitSaysSoAndKeepsTheParameters) {
+  Find<QTabWidget>(&w, "SSTab1")->setCurrentIndex(SampleSizeForm::kPriorsTab);
+  Type(&w, "txtp1_0", "0.8");
+  Type(&w, "txtmode_0", "0.9");
+  Type(&w, "txtp1_1", "0.9");
+  Type(&w, "txtmode_1", "0.95");
+  Engine({{"ZWGoput.txt", "       -1            -1\r\n"}});
+  Click(&w, "cmdset");
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_NE(Messages()[0].find("a_se and b_se keep their previous values on the Input tab."), std::string::npos);
+  EXPECT_EQ(Text(&w, "txtpara1_0"), "20");
+  EXPECT_EQ(Text(&w, "txtpara2_0"), "2");
+  EXPECT_EQ(w.focusWidget(), Find(&w, "txtper_0"));
 }
 
 }  // namespace

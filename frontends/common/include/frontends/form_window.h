@@ -2,7 +2,9 @@
 // same way: the window copies its controls into the form (Pull), the form's
 // handler runs, and the window shows the form again (Push). Text boxes are
 // bound once to their fields; a window pulls and pushes whatever else its form
-// holds (options, lists, labels) in PullOthers and PushOthers.
+// holds (options, lists, labels) in PullOthers and PushOthers. Typing in a
+// bound text box runs an empty handler, so AfterHandler sees every change of
+// the inputs as it happens.
 #pragma once
 
 #include <QWidget>
@@ -42,6 +44,7 @@ class FormWindow : public QWidget {
   void Handle(Handler&& handler) {
     Pull();
     std::forward<Handler>(handler)();
+    AfterHandler();
     Push();
   }
 
@@ -49,6 +52,9 @@ class FormWindow : public QWidget {
   void Push();
   virtual void PullOthers() {}
   virtual void PushOthers() {}
+  // Runs after every handler, before the form is shown again (a form drops
+  // results whose inputs changed here).
+  virtual void AfterHandler() {}
 
   // Puts the focus on the text box bound to `field` (nothing when null), its
   // text selected, showing the tab it is on first.

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QLocale>
@@ -35,6 +36,12 @@ struct SampleSizePlotData {
   std::optional<double> sampleSize;  // n_c, nothing after "Not Satisfied!"
   std::string cutPointText;          // x_c as the field shows it
 };
+
+// The last legend line after a search that met no target, and the note
+// beside it: no sample size up to `count`, the range's end, satisfied the
+// criterion.
+inline constexpr std::string_view kNotSatisfiedLegend = "Not Satisfied!";
+std::string NotSatisfiedNote(int count);
 
 // Sample size at the right end of the x axis: R = 5 count / 4 rounded (halves
 // to even), then the multiple of 10 above R.

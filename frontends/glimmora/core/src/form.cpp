@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "frontends/beta_fit_hint.h"
+#include "frontends/field_rules.h"
 #include "frontends/number_text.h"
 #include "platform/ui/ui_services.h"
 
@@ -27,18 +29,26 @@ void MoveBar(int& bar, int value, Handler changed) {
   if (bar != value) changed(value);
 }
 
-// The field rule: a number in the user's format within (lo, hi) or [lo, hi];
-// a field that fails is emptied, its message shown, and it becomes the field
-// in error.
-std::optional<double> Check(const Services& services, TextField& field, double lo, double hi, bool closed,
-                            std::string_view message, TextField*& field_in_error) {
-  const std::optional<double> v = frontends::ParseField(field.text);
-  if (v && (closed ? (*v >= lo && *v <= hi) : (*v > lo && *v < hi))) return v;
-  field.text.clear();
+// The field rule: a number in the user's format within the field's range; a
+// percent or proportion field's value that looks like the other unit asks
+// first. A field that fails keeps its text (the window selects it), its
+// message is shown with the sentence naming the field and its range, and it
+// becomes the field in error.
+std::optional<double> Check(const Services& services, TextField& field, const frontends::FieldRange& range,
+                            std::string_view message, std::string_view caption, TextField*& field_in_error,
+                            frontends::UnitQuestions& questions) {
+  std::optional<double> v = frontends::ParseField(field.text);
+  if (v) v = questions.Settle(services, &field, field.text, caption, range, *v);
+  if (v && range.contains(*v)) return v;
   field_in_error = &field;
-  Say(services, message);
+  Say(services, frontends::RefusalText(message, caption, range));
   return std::nullopt;
 }
+
+constexpr frontends::FieldRange kShapeRange{0, false, 100001, false};
+constexpr frontends::FieldRange kPercentRange{0, false, 100, false, frontends::Unit::Percent};
+constexpr frontends::FieldRange kOpenUnit{0, false, 1, false, frontends::Unit::Proportion};
+constexpr frontends::FieldRange kClosedUnit{0, true, 1, true, frontends::Unit::Proportion};
 
 }  // namespace
 
@@ -103,6 +113,27 @@ void Form::DensityDoubleClicked() {
 
 std::string Form::Scaled(double v) const { return StandardText(RoundDecimals(v, scale_digits)); }
 
+std::string Form::InputsKey() const {
+  // Typed shapes are inputs; a statement's shapes are results.
+  std::string key = std::to_string(relation) + (TypedShapes() ? "|typed|" : "|statement|");
+  if (TypedShapes()) return key + shape_a.text + '|' + shape_b.text;
+  return key + percent_sure.text + '|' + percentile.text + '|' + mode.text;
+}
+
+bool Form::InputsChanged() {
+  if (fitted_key_.empty() || fitted_key_ == InputsKey()) return false;
+  fitted_key_.clear();
+  if (!TypedShapes()) {
+    shape_a.text.clear();
+    shape_b.text.clear();
+  }
+  for (std::string& s : statistics) s.clear();
+  max_density.reset();
+  table = {};
+  table_filled = false;
+  return true;
+}
+
 void Form::ClearResults() {
   shape_a.text.clear();
   shape_b.text.clear();
@@ -112,11 +143,16 @@ void Form::ClearResults() {
 
 Form::Outcome Form::SetPriors(Services& services) {
   field_in_error = nullptr;
+  // Whatever happens below, the results of earlier inputs go.
+  fitted_key_.clear();
   std::string input;
+  std::optional<Statement> statement;
   if (TypedShapes()) {
-    const auto a = Check(services, shape_a, 0, 100001, false, "Please enter valid parameter a.", field_in_error);
+    const auto a = Check(services, shape_a, kShapeRange, "Please enter valid parameter a.", "a", field_in_error,
+                         questions_);
     if (!a) return Outcome::kNotRun;
-    const auto b = Check(services, shape_b, 0, 100001, false, "Please enter valid parameter b.", field_in_error);
+    const auto b = Check(services, shape_b, kShapeRange, "Please enter valid parameter b.", "b", field_in_error,
+                         questions_);
     if (!b) return Outcome::kNotRun;
     scale_digits = kShapesDigits;
     input = QkvShapesInput(relation, *a, *b);
@@ -125,14 +161,15 @@ Form::Outcome Form::SetPriors(Services& services) {
     Statement s;
     s.relation = relation;
     const auto c =
-        Check(services, percent_sure, 0, 100, false, "Please enter valid CI% (between 0 and 100).", field_in_error);
+        Check(services, percent_sure, kPercentRange, "Please enter valid CI% (between 0 and 100).",
+                           "The percent sure (% sure that x)", field_in_error, questions_);
     if (!c) return Outcome::kNotRun;
     s.conf = *c / 100;
-    const auto v = Check(services, percentile, 0, 1, false,
-                         "Please enter valid number (greater than 0 and less than 1).", field_in_error);
+    const auto v = Check(services, percentile, kOpenUnit, "Please enter valid number (greater than 0 and less than 1).",
+                         "The value x is compared with", field_in_error, questions_);
     if (!v) return Outcome::kNotRun;
     s.p1 = *v;
-    const auto m = Check(services, mode, 0, 1, true, "Please enter valid number!", field_in_error);
+    const auto m = Check(services, mode, kClosedUnit, "Please enter valid number!", "The mode", field_in_error, questions_);
     if (!m) return Outcome::kNotRun;
     s.mode = *m;
     if ((s.mode == 0 || s.mode == 1) && (relation == kGreaterThan || relation == kLessThan)) {
@@ -144,6 +181,7 @@ Form::Outcome Form::SetPriors(Services& services) {
       }
     }
     input = QkvStatementInput(s);
+    statement = s;
   }
 
   quantile_bar_visible = false;
@@ -161,7 +199,9 @@ Form::Outcome Form::SetPriors(Services& services) {
   }
   if (!out.fitted) {
     ClearResults();
-    Say(services, kNoFitMessage);
+    Say(services, statement ? frontends::NoBetaFitText(statement->conf, relation == kGreaterThan, statement->p1,
+                                                       statement->mode)
+                            : std::string(frontends::kNoBetaFit));
     return Outcome::kCleared;
   }
 
@@ -176,6 +216,7 @@ Form::Outcome Form::SetPriors(Services& services) {
   statistics[kLowerQuantile] = Scaled(table[5].quantile);
   statistics[kUpperQuantile] = Scaled(table[195].quantile);
   max_density = out.max_density;
+  fitted_key_ = InputsKey();
   return Outcome::kFitted;
 }
 

@@ -1,8 +1,49 @@
 #include "korvex/fields.h"
 
+#include <array>
+#include <utility>
+
 #include "frontends/number_text.h"
 
 namespace korvex {
+
+namespace {
+
+// The engines' names of the fields a refusal of runaway work asks to reduce,
+// and the same fields as the sample-size window shows them.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kWorkFields{{
+    {"the Monte Carlo size MCx",
+     "\"Monto Carlo Size for hypergeometric and binomial Cases (generate data)\" on the Extra Options tab"},
+    {"the kept Gibbs rounds MC", "\"Monto Carlo Size for binomial and normal Case\" on the Extra Options tab"},
+    {"the burn-in rounds", "\"Burn-in Size for binomial Case\" on the Extra Options tab"},
+    {"the population size N", "the population size N on the Input tab (the search tries every sample size up to N)"},
+    {"the range of sample sizes",
+     "the range of sample sizes: the search runs up to N on the Input tab (hypergeometric) or to 2000"},
+}};
+
+constexpr std::string_view kRunaway = "the run would take about";
+
+}  // namespace
+
+std::string InWindowWords(const std::string& message) {
+  if (message.find(kRunaway) == std::string::npos) return message;
+  std::string text =
+      "This calculation was not run: the Monte Carlo sizes and the range of sample sizes ask for more work than "
+      "an engine takes on (an hour or more of computing).";
+  for (const auto& [engine_words, window_words] : kWorkFields) {
+    if (message.find(engine_words) != std::string::npos) {
+      text += "\n\nReduce " + std::string(window_words) + ".";
+      break;
+    }
+  }
+  return text;
+}
+
+bool RunFormJob(const Services& services, const frontends::EngineJob& job, const frontends::OutputRead& read) {
+  const std::optional<std::string> failure = frontends::RunEngineJob(job, read, services.run);
+  if (failure) Say(services, InWindowWords(*failure));
+  return !failure;
+}
 
 bool Validator::fail(std::string_view message, TextField& field) {
   ok_ = false;
@@ -11,17 +52,18 @@ bool Validator::fail(std::string_view message, TextField& field) {
   return false;
 }
 
-std::optional<double> Validator::real(TextField& field, Range range, std::string_view message, TextField* also) {
+std::optional<double> Validator::real(TextField& field, Range range, std::string_view message,
+                                      std::string_view caption) {
   if (!ok_) return std::nullopt;
-  const std::optional<double> v = frontends::ParseField(field.text);
+  std::optional<double> v = frontends::ParseField(field.text);
+  if (v && questions_) v = questions_->Settle(services_, &field, field.text, caption, range, *v);
   if (v && range.contains(*v)) return v;
-  field.text.clear();
-  if (also) also->text.clear();
-  fail(message, field);
+  fail(frontends::RefusalText(message, caption, range), field);
   return std::nullopt;
 }
 
-std::optional<std::int32_t> Validator::integer(TextField& field, Range range, std::string_view message) {
+std::optional<std::int32_t> Validator::integer(TextField& field, Range range, std::string_view message,
+                                               std::string_view caption) {
   if (!ok_) return std::nullopt;
   const std::optional<double> v = frontends::ParseField(field.text);
   if (v && range.contains(*v)) {
@@ -29,8 +71,10 @@ std::optional<std::int32_t> Validator::integer(TextField& field, Range range, st
     if (range.contains(stored) && stored >= -2147483648.0 && stored <= 2147483647.0)
       return static_cast<std::int32_t>(stored);
   }
-  field.text.clear();
-  fail(message, field);
+  std::string text = frontends::RefusalText(message, caption, range, true);
+  if (v && range.contains(*v) && range.contains(frontends::RoundDecimals(*v, 0)))
+    text += " The largest is 2147483647.";
+  fail(text, field);
   return std::nullopt;
 }
 

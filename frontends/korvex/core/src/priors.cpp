@@ -1,7 +1,9 @@
 #include "korvex/priors.h"
 
+#include <string>
 #include <vector>
 
+#include "frontends/beta_fit_hint.h"
 #include "frontends/number_text.h"
 #include "korvex/engine_files.h"
 
@@ -21,35 +23,68 @@ struct Statement {
   double mode = 0;
 };
 
+// The captions of a row's Beta parameters, "a_se and b_se".
+std::string ShapeCaptions(PriorForm form, std::size_t row) {
+  static constexpr std::array<std::string_view, 4> herd{"se", "sp", "prev", ""};
+  static constexpr std::array<std::string_view, 4> sample{"se", "sp", "p", "prev"};
+  const std::string name(form == PriorForm::HerdPosterior ? herd[row % 4] : sample[row % 4]);
+  return "a_" + name + " and b_" + name;
+}
+
 bool IsSingleton(const PriorRow& row, PriorForm form) {
   return form == PriorForm::SampleSize && row.has_singleton && row.relation == kSingleton;
 }
 
 }  // namespace
 
-void SetPriors(Services& services, std::span<PriorRow> rows, PriorForm form, TextField*& field_in_error) {
-  Validator check(services, field_in_error);
+std::string_view StatementCaption(PriorForm form, std::size_t row) {
+  static constexpr std::array<std::string_view, 3> herd{
+      "Prior Information For Sensitivity", "Prior Information For Specificity", "Prior Information For Prevalence"};
+  static constexpr std::array<std::string_view, 4> sample{"Prior Information For Test Sensitivity",
+                                                          "Prior Information For Test Specificity", "TRUE prevalence",
+                                                          "Prior For prev"};
+  if (form == PriorForm::HerdPosterior) return row < herd.size() ? herd[row] : std::string_view();
+  return row < sample.size() ? sample[row] : std::string_view();
+}
+
+void CopyPrior(const PriorRow& from, PriorRow& to) {
+  to.percent_sure.text = from.percent_sure.text;
+  to.relation = from.relation;
+  to.percentile.text = from.percentile.text;
+  to.mode.text = from.mode.text;
+  to.shape_a.text = from.shape_a.text;
+  to.shape_b.text = from.shape_b.text;
+}
+
+void SetPriors(Services& services, std::span<PriorRow> rows, PriorForm form, TextField*& field_in_error,
+               UnitQuestions* questions) {
+  Validator check(services, field_in_error, questions);
   std::vector<Statement> st(rows.size());
 
   for (std::size_t r = 0; r < rows.size(); ++r) {
     PriorRow& row = rows[r];
+    const std::string frame = "(" + std::string(StatementCaption(form, r)) + ")";
     if (IsSingleton(row, form)) {
       row.percent_sure.text = "100";
       st[r].conf = 1;
       const auto p1 =
-          check.real(row.percentile, kClosedUnit, "Please enter valid number(greater than 0 and less than 1)");
+          check.real(row.percentile, kClosedUnit, "Please enter valid number(greater than 0 and less than 1)",
+                     "The singleton value " + frame);
       if (!p1) return;
       st[r].p1 = st[r].mode = *p1;
       row.mode.text = frontends::StandardText(*p1);
       continue;
     }
-    const auto c = check.real(row.percent_sure, kOpenPercent, "Please enter valid CI%(between 0 and 100)");
+    const auto c = check.real(row.percent_sure, kOpenPercent, "Please enter valid CI%(between 0 and 100)",
+                              "The percent sure " + frame);
     if (!c) return;
     st[r].conf = *c / 100;
-    const auto p1 = check.real(row.percentile, kOpenUnit, "Please enter valid number(greater than 0 and less than 1)");
+    const auto p1 = check.real(row.percentile, kOpenUnit, "Please enter valid number(greater than 0 and less than 1)",
+                               "The value the statement bounds " + frame);
     if (!p1) return;
     st[r].p1 = *p1;
-    const auto m = check.real(row.mode, kClosedUnit, "Please enter valid number(between zero and one).");
+    const auto m = check.real(row.mode, kClosedUnit, "Please enter valid number(between zero and one).",
+                              "The mode " + frame);
     if (!m) return;
     st[r].mode = *m;
   }
@@ -92,19 +127,19 @@ void SetPriors(Services& services, std::span<PriorRow> rows, PriorForm form, Tex
                              ZwgInputText(st[r].conf, row.relation, st[r].p1, st[r].mode, previous.a, previous.b),
                              std::string(kZwgOutput)};
     BetaPrior shapes;
-    if (!RunJob(services, job, [&](frontends::DataReader& in) { shapes = ReadShapes(in); })) {
-      row.shape_a.text.clear();
-      row.shape_b.text.clear();
+    // After a failed run the row keeps its parameters (the message says why).
+    if (!RunFormJob(services, job, [&](frontends::DataReader& in) { shapes = ReadShapes(in); })) return;
+    if (shapes.a < 0) {
+      field_in_error = &row.percent_sure;
+      Say(services, frontends::NoBetaFitText(st[r].conf, row.relation == kGreaterThan, st[r].p1, st[r].mode) +
+                        "\n\n" + std::string(StatementCaption(form, r)) + ": " + ShapeCaptions(form, r) +
+                        " keep their previous values on the " +
+                        (form == PriorForm::HerdPosterior ? "Options and Output" : "Input") + " tab.");
       return;
     }
     previous = shapes;
-    if (previous.a < 0) {
-      row.shape_a.text.clear();
-      row.shape_b.text.clear();
-    } else {
-      row.shape_a.text = frontends::StandardText(frontends::RoundDecimals(previous.a, 4));
-      row.shape_b.text = frontends::StandardText(frontends::RoundDecimals(previous.b, 4));
-    }
+    row.shape_a.text = frontends::StandardText(frontends::RoundDecimals(previous.a, 4));
+    row.shape_b.text = frontends::StandardText(frontends::RoundDecimals(previous.b, 4));
   }
 }
 

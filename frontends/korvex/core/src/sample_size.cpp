@@ -68,7 +68,7 @@ void SampleSizeForm::SelectType(int option) { type_option = option; }
 void SampleSizeForm::SelectFixedType(int option) { fixed_type_option = option; }
 
 void SampleSizeForm::SetPriors(Services& services) {
-  korvex::SetPriors(services, rows, PriorForm::SampleSize, field_in_error);
+  korvex::SetPriors(services, rows, PriorForm::SampleSize, field_in_error, &questions_);
 }
 
 namespace {
@@ -82,25 +82,26 @@ struct Priors {
 // Steps 1-7 of both Calculate buttons: the prior rows of the "Input" tab.
 std::optional<Priors> ValidatePriors(Validator& check, std::array<PriorRow, 4>& rows) {
   Priors p;
-  const auto a_se = check.real(rows[0].shape_a, kPositive, "Please enter valid para1 for se");
-  const auto b_se = check.real(rows[0].shape_b, kPositive, "Please enter valid para2 for se");
-  const auto a_sp = check.real(rows[1].shape_a, kPositive, "Please enter valid para1 for sp");
-  const auto b_sp = check.real(rows[1].shape_b, kPositive, "Please enter valid para2 for sp");
+  const auto a_se = check.real(rows[0].shape_a, kPositive, "Please enter valid para1 for se", "a_se");
+  const auto b_se = check.real(rows[0].shape_b, kPositive, "Please enter valid para2 for se", "b_se");
+  const auto a_sp = check.real(rows[1].shape_a, kPositive, "Please enter valid para1 for sp", "a_sp");
+  const auto b_sp = check.real(rows[1].shape_b, kPositive, "Please enter valid para2 for sp", "b_sp");
   if (!check.ok()) return std::nullopt;
   p.true_density = rows[2].density == kSingletonDensity ? kSingletonDensity : kBeta;
   if (p.true_density == kSingletonDensity) {
-    const auto v = check.real(rows[2].shape_a, kClosedUnit, "Please enter valid para1 for True prev", &rows[2].shape_b);
+    const auto v = check.real(rows[2].shape_a, kClosedUnit, "Please enter valid para1 for True prev",
+                                "The singleton value of the TRUE prevalence (a_p)");
     if (!v) return std::nullopt;
     p.true_prevalence_a = p.true_prevalence_b = *v;
   } else {
-    const auto a = check.real(rows[2].shape_a, kPositive, "Please enter valid para1 for True prev");
-    const auto b = check.real(rows[2].shape_b, kPositive, "Please enter valid para2 for True prev");
+    const auto a = check.real(rows[2].shape_a, kPositive, "Please enter valid para1 for True prev", "a_p");
+    const auto b = check.real(rows[2].shape_b, kPositive, "Please enter valid para2 for True prev", "b_p");
     if (!check.ok()) return std::nullopt;
     p.true_prevalence_a = *a;
     p.true_prevalence_b = *b;
   }
-  const auto a_prev = check.real(rows[3].shape_a, kPositive, "Please enter valid para1 for prev");
-  const auto b_prev = check.real(rows[3].shape_b, kPositive, "Please enter valid para2 for prev");
+  const auto a_prev = check.real(rows[3].shape_a, kPositive, "Please enter valid para1 for prev", "a_prev");
+  const auto b_prev = check.real(rows[3].shape_b, kPositive, "Please enter valid para2 for prev", "b_prev");
   if (!check.ok()) return std::nullopt;
   p.se = {*a_se, *b_se};
   p.sp = {*a_sp, *b_sp};
@@ -119,7 +120,57 @@ void Fill(SampleSizeInput& in, const Priors& p) {
 
 }  // namespace
 
+std::string SampleSizeForm::PriorsKey() const {
+  std::string key = std::to_string(rows[2].density) + '|';
+  for (const PriorRow& row : rows) key += row.shape_a.text + '|' + row.shape_b.text + '|';
+  for (const TextField* f : {&data_monte_carlo_size, &monte_carlo_size, &burn_in, &max_population_size,
+                             &max_sample_size})
+    key += f->text + '|';
+  return key;
+}
+
+std::string SampleSizeForm::SearchKey() const {
+  std::string key = PriorsKey() + std::to_string(method_option) + '|' + std::to_string(type_option) + '|' +
+                    (approximate ? "1|" : "0|");
+  for (const TextField* f : {&population_size, &design_prevalence, &p1, &p2}) key += f->text + '|';
+  return key;
+}
+
+std::string SampleSizeForm::FixedKey() const {
+  std::string key = PriorsKey() + std::to_string(priors_as_before_option) + '|' +
+                    std::to_string(fixed_method_option) + '|' + std::to_string(fixed_type_option) + '|';
+  for (const TextField* f : {&fixed_population_size, &fixed_design_prevalence, &fixed_sample_size, &fixed_p1})
+    key += f->text + '|';
+  return key;
+}
+
+void SampleSizeForm::InputsChanged(CurvePicture& picture) {
+  if (!search_key_.empty() && search_key_ != SearchKey()) ClearSearchResult(picture);
+  if (!fixed_key_.empty() && fixed_key_ != FixedKey()) ClearFixedResult();
+}
+
+void SampleSizeForm::TakePriors(const SharedPriors& priors) {
+  if (!priors.set) return;
+  CopyPrior(priors.rows[0], rows[0]);
+  CopyPrior(priors.rows[1], rows[1]);
+  CopyPrior(priors.rows[2], rows[3]);
+}
+
+void SampleSizeForm::GivePriors(SharedPriors& priors) const {
+  CopyPrior(rows[0], priors.rows[0]);
+  CopyPrior(rows[1], priors.rows[1]);
+  CopyPrior(rows[3], priors.rows[2]);
+  priors.set = true;
+}
+
+void SampleSizeForm::ClearFixedResult() {
+  fixed_reactors.text.clear();
+  fixed_probability.text.clear();
+  fixed_key_.clear();
+}
+
 void SampleSizeForm::ClearSearchResult(CurvePicture& picture) {
+  search_key_.clear();
   found_sample_size.text.clear();
   found_cut_point.text.clear();
   listing.text.clear();
@@ -129,22 +180,27 @@ void SampleSizeForm::ClearSearchResult(CurvePicture& picture) {
 }
 
 void SampleSizeForm::Calculate(Services& services, CurvePicture& picture) {
-  Validator check(services, field_in_error);
+  // Whatever happens below, the result of earlier inputs goes.
+  ClearSearchResult(picture);
+  Validator check(services, field_in_error, &questions_);
   const auto priors = ValidatePriors(check, rows);
   if (!priors) return;
   const auto prev0 =
-      check.real(design_prevalence, kOpenUnit, "Please enter valid prev0(greater than 0 and less than 1)");
-  const auto p1_value = check.real(p1, kOpenUnit, "Please enter valid P1!");
-  const auto p2_value = check.real(p2, kTarget, "Please enter valid P2!");
-  const auto maxpn = check.integer(max_population_size, kPositive, "Please enter valid MAX population size!");
-  const auto maxsn = check.integer(max_sample_size, kPositive, "Please enter valid MAX sample size!");
-  const auto mcxs = check.integer(data_monte_carlo_size, kMonteCarlo, "Please enter valid Monte Carlo size(>99)!");
-  const auto mcs = check.integer(monte_carlo_size, kMonteCarlo, "Please enter valid Monte Carlo size(>99)!");
-  const auto burn = check.integer(burn_in, kNonNegative, "Please enter valid burn-in size!");
+      check.real(design_prevalence, kOpenUnit, "Please enter valid prev0(greater than 0 and less than 1)", "prev0");
+  const auto p1_value = check.real(p1, kOpenUnit, "Please enter valid P1!", "p1");
+  const auto p2_value = check.real(p2, kTarget, "Please enter valid P2!", "p2");
+  const auto maxpn = check.integer(max_population_size, kPositive, "Please enter valid MAX population size!",
+                                    "Max no. Population Size");
+  const auto maxsn = check.integer(max_sample_size, kPositive, "Please enter valid MAX sample size!", "Max no. Sample Size");
+  const auto mcxs = check.integer(data_monte_carlo_size, kMonteCarlo, "Please enter valid Monte Carlo size(>99)!",
+                                 "Monto Carlo Size for hypergeometric and binomial Cases (generate data)");
+  const auto mcs = check.integer(monte_carlo_size, kMonteCarlo, "Please enter valid Monte Carlo size(>99)!",
+                                "Monto Carlo Size for binomial and normal Case");
+  const auto burn = check.integer(burn_in, kNonNegative, "Please enter valid burn-in size!", "Burn-in Size for binomial Case");
   if (!check.ok()) return;
   SampleSizeInput in;
   if (method_ == kHypergeometric) {
-    const auto N = check.integer(population_size, kPositive, "Please enter valid Population size!");
+    const auto N = check.integer(population_size, kPositive, "Please enter valid Population size!", "N");
     if (!N) return;
     if (!check.require(*N <= *maxpn, "The population size should be less than Max population size!", population_size) ||
         !check.require(*maxsn <= *maxpn, "The Max sample size should be less than Max population size!",
@@ -175,24 +231,20 @@ void SampleSizeForm::Calculate(Services& services, CurvePicture& picture) {
   std::vector<SampleSizeRecord> read;
   std::string listing_text;
   const bool approximate_engine = IsApproximate(engine);
-  const bool ran = RunJob(services, job, [&](frontends::DataReader& file) {
+  const bool ran = RunFormJob(services, job, [&](frontends::DataReader& file) {
     if (approximate_engine)
       read.assign(1, ReadFirstRecord(file));
     else
       read = ReadSearchRecords(file);
     listing_text = frontends::ReadDataFileText(job.outputFile);
   });
-  if (!ran) {
-    ClearSearchResult(picture);
-    return;
-  }
+  if (!ran) return;
   records = std::move(read);
   record_count = records.size();
 
   if (approximate_engine) {
-    // These engines give one record and no curve: the picture of an earlier
-    // search is no picture of this one.
-    picture.Clear();
+    // These engines give one record and no curve: the picture stays as
+    // cleared at the start.
     const SampleSizeRecord& r = records.front();
     if (r.x <= -1) {
       found_sample_size.text = kNotSatisfied;
@@ -235,27 +287,32 @@ void SampleSizeForm::Calculate(Services& services, CurvePicture& picture) {
     plot.cutPointText = found_cut_point.text;
     picture.Draw(plot);
   }
+  search_key_ = SearchKey();
   if (const auto problem = picture.Save(std::string(kPictureFile))) Say(services, *problem);
 }
 
 void SampleSizeForm::CalculateFixed(Services& services) {
-  Validator check(services, field_in_error);
+  ClearFixedResult();
+  Validator check(services, field_in_error, &questions_);
   const auto priors = ValidatePriors(check, rows);
   if (!priors) return;
   const auto prev0 =
-      check.real(fixed_design_prevalence, kOpenUnit, "Please enter valid prev0(greater than 0 and less than 1)");
-  const auto p1_value = check.real(fixed_p1, kOpenUnit, "Please enter valid P1!");
-  const auto maxpn = check.integer(max_population_size, kPositive, "Please enter valid MAX population size!");
-  const auto maxsn = check.integer(max_sample_size, kPositive, "Please enter valid MAX sample size!");
-  const auto mcxs = check.integer(data_monte_carlo_size, kMonteCarlo, "Please enter valid Monte Carlo size(>99)!");
-  const auto mcs = check.integer(monte_carlo_size, kMonteCarlo, "Please enter valid Monte Carlo size(>99)!");
-  const auto burn = check.integer(burn_in, kNonNegative, "Please enter valid burn-in size!");
-  const auto n = check.integer(fixed_sample_size, kPositive, "Please enter valid Sample size!");
+      check.real(fixed_design_prevalence, kOpenUnit, "Please enter valid prev0(greater than 0 and less than 1)", "prev0");
+  const auto p1_value = check.real(fixed_p1, kOpenUnit, "Please enter valid P1!", "p1");
+  const auto maxpn = check.integer(max_population_size, kPositive, "Please enter valid MAX population size!",
+                                    "Max no. Population Size");
+  const auto maxsn = check.integer(max_sample_size, kPositive, "Please enter valid MAX sample size!", "Max no. Sample Size");
+  const auto mcxs = check.integer(data_monte_carlo_size, kMonteCarlo, "Please enter valid Monte Carlo size(>99)!",
+                                 "Monto Carlo Size for hypergeometric and binomial Cases (generate data)");
+  const auto mcs = check.integer(monte_carlo_size, kMonteCarlo, "Please enter valid Monte Carlo size(>99)!",
+                                "Monto Carlo Size for binomial and normal Case");
+  const auto burn = check.integer(burn_in, kNonNegative, "Please enter valid burn-in size!", "Burn-in Size for binomial Case");
+  const auto n = check.integer(fixed_sample_size, kPositive, "Please enter valid Sample size!", "n");
   if (!check.ok()) return;
   if (!check.require(*n <= *maxsn, "The sample size should be less than Max sample size!", fixed_sample_size)) return;
   SampleSizeInput in;
   if (fixed_method_ == kHypergeometric) {
-    const auto N = check.integer(fixed_population_size, kPositive, "Please enter valid Population size!");
+    const auto N = check.integer(fixed_population_size, kPositive, "Please enter valid Population size!", "N");
     if (!N) return;
     if (!check.require(*N >= *n, "The population size should be larger than sample size!", fixed_population_size) ||
         !check.require(*N <= *maxpn, "The population size should be less than Max population size!",
@@ -295,8 +352,6 @@ void SampleSizeForm::CalculateFixed(Services& services) {
   in.line8 = 0.0005;
   const EngineFiles& files = FilesOf(engine);
 
-  fixed_reactors.text.clear();
-  fixed_probability.text.clear();
   // The hypergeometric run can take long: its buttons are off meanwhile.
   const bool lock = engine == SearchEngine::Tovrel4;
   const std::array<bool, 4> before{calculate_fixed_enabled, set_priors_enabled, exit_enabled, help_enabled};
@@ -304,7 +359,7 @@ void SampleSizeForm::CalculateFixed(Services& services) {
   FixedRecord record;
   const frontends::EngineJob job{std::string(files.engine), std::string(files.input), SampleSizeInputText(engine, in),
                                  std::string(files.fixed_output)};
-  const bool ran = RunJob(services, job, [&](frontends::DataReader& file) { record = ReadFixedRecord(file); });
+  const bool ran = RunFormJob(services, job, [&](frontends::DataReader& file) { record = ReadFixedRecord(file); });
   if (lock) {
     calculate_fixed_enabled = before[0];
     set_priors_enabled = before[1];
@@ -314,6 +369,7 @@ void SampleSizeForm::CalculateFixed(Services& services) {
   if (!ran) return;
   fixed_reactors.text = frontends::StandardText(record.x);
   fixed_probability.text = frontends::StandardText(record.prob);
+  fixed_key_ = FixedKey();
 }
 
 }  // namespace korvex

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "frontends/field_rules.h"
 #include "frontends/front_end_ui.h"
 #include "frontends/text_field.h"
 #include "glimmora/qkv_files.h"
@@ -53,9 +54,8 @@ std::string PercentileLabel(int value);
 // The message when a statement with its mode at 0 or 1 cannot hold.
 extern const std::string kModeEdgeMessage;
 
-// The message when QKV2 finds no Beta distribution for the statement.
-inline constexpr std::string_view kNoFitMessage =
-    "No Beta prior fits this statement. Try another percentile or mode, or a lower percent sure.";
+// When QKV2 finds no Beta distribution for the statement, the message is
+// frontends::NoBetaFitText: kNoBetaFit and the change that would let one fit.
 
 class Form {
  public:
@@ -115,6 +115,14 @@ class Form {
   enum class Outcome { kNotRun, kCleared, kFitted };
   Outcome SetPriors(Services& services);
 
+  // After any change of the inputs: the shapes (from a statement), the
+  // statistics and the density table of the last fit are emptied once an
+  // input they were computed from differs. True when they were, so the
+  // window clears the picture too.
+  bool InputsChanged();
+  // Every input as one text.
+  std::string InputsKey() const;
+
   // "Help": shows Glimmora's help page at kHelpTopic, or says that none is
   // installed.
   static void Help(Services& services);
@@ -122,6 +130,9 @@ class Form {
  private:
   void ClearResults();
   std::string Scaled(double v) const;
+
+  std::string fitted_key_;  // the inputs of the fit shown, empty when none
+  frontends::UnitQuestions questions_;
 };
 
 }  // namespace glimmora

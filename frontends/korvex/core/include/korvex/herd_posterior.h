@@ -3,6 +3,7 @@
 // copies its controls into this state, calls a handler, and shows the state.
 
 #include <array>
+#include <string>
 
 #include "korvex/fields.h"
 #include "korvex/priors.h"
@@ -41,8 +42,23 @@ class HerdPosteriorForm {
   void Calculate(Services& services);
   void SetPriors(Services& services);
 
+  // After any change of the inputs: the results of the last Calculate are
+  // emptied once an input they were computed from differs.
+  void InputsChanged();
+
+  // The priors of sensitivity, specificity and prevalence from and to the
+  // other working form.
+  void TakePriors(const SharedPriors& priors);
+  void GivePriors(SharedPriors& priors) const;
+
+  // Every input as one text: two states with the same key show the same
+  // inputs.
+  std::string InputsKey() const;
+
  private:
   int method_ = kBinomial;
+  std::string results_key_;  // the inputs the results were computed from
+  UnitQuestions questions_;
 };
 
 }  // namespace korvex

@@ -3,6 +3,8 @@
 // "Set Priors": fitting each row's Beta prior from a statement such as
 // "95 % sure that se is greater than 0.8, with mode 0.9" by running ZWG2.
 
+#include <array>
+#include <cstddef>
 #include <span>
 #include <string_view>
 
@@ -36,9 +38,26 @@ void ApplyDensityRule(PriorRow& row);
 
 enum class PriorForm { HerdPosterior, SampleSize };
 
+// The caption of a row's statement frame (priors tab).
+std::string_view StatementCaption(PriorForm form, std::size_t row);
+
+// The priors of sensitivity, specificity and prevalence as one working form
+// leaves them to the next: the statements and the Beta parameters.
+struct SharedPriors {
+  std::array<PriorRow, 3> rows;  // sensitivity, specificity, prevalence
+  bool set = false;              // a working form has left its priors here
+};
+
+// Copies a row's statement (percent sure, relation, percentile, mode) and
+// Beta parameters, the texts and the relation only.
+void CopyPrior(const PriorRow& from, PriorRow& to);
+
 // The "Set Priors" handler of either form (three rows for the herd-posterior
 // form, four for the sample-size form, whose row 2 may be a singleton); a
-// field that fails its check goes to `field_in_error`.
-void SetPriors(Services& services, std::span<PriorRow> rows, PriorForm form, TextField*& field_in_error);
+// field that fails its check goes to `field_in_error`. A statement no Beta
+// prior fits is said so, with what would fit; the row keeps its parameters
+// and the rows after it are not fitted.
+void SetPriors(Services& services, std::span<PriorRow> rows, PriorForm form, TextField*& field_in_error,
+               UnitQuestions* questions = nullptr);
 
 }  // namespace korvex

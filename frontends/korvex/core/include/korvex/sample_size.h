@@ -89,8 +89,30 @@ class SampleSizeForm {
   void CalculateFixed(Services& services);
   void SetPriors(Services& services);
 
+  // After any change of the inputs: the search's result (n_c, x_c, listing,
+  // records and curve) and the fixed-sample result are each emptied once an
+  // input they were computed from differs.
+  void InputsChanged(CurvePicture& picture);
+
+  // The priors of sensitivity, specificity and prevalence (rows 0, 1 and 3)
+  // from and to the other working form.
+  void TakePriors(const SharedPriors& priors);
+  void GivePriors(SharedPriors& priors) const;
+
+  // The inputs the search and the fixed-sample run read, each as one text.
+  std::string SearchKey() const;
+  std::string FixedKey() const;
+  // Every input as one text.
+  std::string InputsKey() const { return SearchKey() + FixedKey(); }
+
  private:
   void ClearSearchResult(CurvePicture& picture);
+  void ClearFixedResult();
+  std::string PriorsKey() const;
+
+  std::string search_key_;  // the inputs of the search shown, empty when none
+  std::string fixed_key_;   // the inputs of the fixed-sample result shown
+  UnitQuestions questions_;
 
   int method_ = kNormal;
   int fixed_method_ = kHypergeometric;  // 0 until a fixed-sample method is chosen

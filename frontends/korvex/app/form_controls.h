@@ -1,0 +1,78 @@
+#pragma once
+// The controls Korvex's working forms build alike: text boxes, labels, buttons
+// and options with their object names, and the two frames of a prior row (the
+// statement on the priors tab, the Beta parameters on the input / options tab).
+
+#include <QString>
+
+#include <functional>
+#include <string_view>
+
+#include "korvex/priors.h"
+
+class QButtonGroup;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+
+namespace korvex {
+
+// The controls of one prior row besides its text boxes: the statement's
+// relation (priors tab), the density and the label of parameter b (input /
+// options tab).
+struct PriorRowControls {
+  QComboBox* relation = nullptr;
+  QComboBox* density = nullptr;
+  QLabel* shape_b_label = nullptr;
+};
+
+// The captions of one prior row.
+struct RowTexts {
+  const char* statement_frame;
+  const char* prior_frame;
+  const char* percent_sure_label;
+  const char* shape_a_label;
+  const char* shape_b_label;
+};
+
+// Binds a text box to its field of the form state (FormWindow::Bind).
+using Binder = std::function<QLineEdit*(QLineEdit*, TextField&)>;
+
+inline constexpr const char* kFooter = " Dedazav Urad Oreroze       Vandrel";
+
+QString Q(std::string_view s);
+QLineEdit* Edit(QWidget* parent, const QString& name);
+QLabel* Label(QWidget* parent, const QString& text, const QString& name = {});
+QPushButton* Button(QWidget* parent, const QString& text, const QString& name);
+QRadioButton* Radio(QWidget* parent, QButtonGroup* group, int id, const QString& text, const QString& name);
+// "name_i", the object name of the i-th control of an array.
+QString Indexed(const char* name, int i);
+// Checks the option `id` of a radio group; -1 unchecks them all.
+void Check(QButtonGroup* group, int id);
+// A field with its caption on the left.
+QWidget* Labelled(QWidget* parent, const QString& label, QWidget* field);
+
+// "<<Main Menu" on a form whose inputs the user changed: asks before the
+// typed values go; true to leave.
+inline constexpr std::string_view kLeaveQuestion =
+    "Return to the main menu? The values typed in this form are lost; the priors of sensitivity, specificity and "
+    "prevalence are kept for the other form.";
+bool ConfirmLeaving(const Services& services);
+
+// The statement frame of a row on the priors tab.
+QGroupBox* StatementFrame(QWidget* parent, int i, const RowTexts& t, bool singleton, PriorRow& row, PriorRowControls& c,
+                          const Binder& bind);
+// The parameter frame of a row on the input / options tab.
+QGroupBox* PriorFrame(QWidget* parent, int i, const RowTexts& t, bool singleton, PriorRow& row, PriorRowControls& c,
+                      const Binder& bind);
+
+// The parts of a prior row that are not text boxes: shown from and taken into
+// the row.
+void ShowRow(PriorRowControls& c, const PriorRow& r);
+void TakeRow(const PriorRowControls& c, PriorRow& r);
+
+}  // namespace korvex

@@ -1,0 +1,64 @@
+#pragma once
+// Korvex's sample-size form over the GUI-free form state: the search over
+// sample sizes with its listing and curve, the fixed-sample run and the prior
+// fitting.
+
+#include <QImage>
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "form_controls.h"
+#include "frontends/form_window.h"
+#include "korvex/sample_size.h"
+#include "navigation.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace korvex {
+
+class CurvePictureLabel;
+
+class SampleSizeWindow : public frontends::FormWindow {
+  Q_OBJECT
+ public:
+  // Starts from `priors` when set, and leaves its priors there (may be null).
+  SampleSizeWindow(Services& services, Navigation navigation, SharedPriors* priors = nullptr,
+                   QWidget* parent = nullptr);
+  ~SampleSizeWindow() override;
+  const SampleSizeForm& form() const { return form_; }
+  const QImage& picture() const;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void PullOthers() override;
+  void PushOthers() override;
+  void AfterHandler() override;
+
+  Services& services_;
+  Navigation navigation_;
+  SampleSizeForm form_;
+  SharedPriors* priors_;
+  std::string start_key_;  // the inputs as the form opened
+  std::unique_ptr<CurvePictureLabel> picture_;
+  bool leaving_ = false;
+
+  QTabWidget* tabs_ = nullptr;
+  std::array<PriorRowControls, 4> rows_;
+  QButtonGroup *method_, *type_, *priors_as_before_, *fixed_method_, *fixed_type_;
+  QPlainTextEdit* listing_ = nullptr;
+  std::string shown_listing_;  // the listing the text box holds
+  QCheckBox* approximate_ = nullptr;
+  QLabel* picture_label_ = nullptr;
+  QPushButton *set_priors_, *help_, *exit_, *calculate_, *calculate_fixed_;
+};
+
+}  // namespace korvex
