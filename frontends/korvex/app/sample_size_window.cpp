@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -22,6 +21,7 @@
 #include "curve_picture_label.h"
 #include "frontends/front_end_ui.h"
 #include "frontends/plot_image.h"
+#include "platform/ui/list_font.h"
 
 namespace korvex {
 
@@ -105,7 +105,7 @@ SampleSizeWindow::SampleSizeWindow(Services& services, Navigation navigation, Sh
   listing_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   listing_->setLineWrapMode(QPlainTextEdit::NoWrap);
   listing_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  listing_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  listing_->setFont(platform::ui::MonospaceListFont());
   rg->addWidget(listing_, 2, 0, 1, 3);
   tabs_->addTab(result, "Result");
 

@@ -30,6 +30,7 @@
 #include "korvex_program.h"
 #include "sample_size_window.h"
 #include "start_window.h"
+#include "platform/ui/list_font.h"
 #include "platform/ui/qt_test_support.h"
 #include "platform/ui/qt_ui_services.h"
 #include "progress_run_support.h"
@@ -265,6 +266,8 @@ TEST_F(SampleWindowTest, DefaultsAndSeparateRadioGroups) {
   EXPECT_FALSE(Find<QRadioButton>(&w, "optmethodf_0")->isChecked());
   EXPECT_FALSE(Find<QRadioButton>(&w, "optmethodf_1")->isChecked());
   EXPECT_EQ(Text(&w, "txtMCx"), "30000");
+  // The engine's fixed-width records line up on any desktop's monospace font.
+  EXPECT_TRUE(platform::ui::HasOneAdvanceWidth(Find<QPlainTextEdit>(&w, "txtoutput")->font()));
 
   // Method, type, fixed method, fixed type and "priors as before" are five groups.
   Click(&w, "optmethod_0");
