@@ -24,8 +24,8 @@ struct PolarSpareState {
 };
 
 // The current run of a worksheet optimiser: the parameter range with its
-// shape and its cell values (the trial point, row by row), and the objective
-// cell with its formula as it stood before the run (without the "=").
+// shape and its cell values (the trial point, row by row), and the objective cell with its formula as it stood before
+// the run (without the "=") and whether the run wrapped it.
 struct WorksheetFitState {
   HostValue ParamRange;
   std::int32_t Rows = 0;
@@ -33,6 +33,7 @@ struct WorksheetFitState {
   HostValue Values;
   HostValue ObjectiveCell;
   std::string SavedFormula;
+  bool Wrapped = false;
 };
 
 // Everything the exports share, from load to unload. Not guarded: the host
