@@ -22,8 +22,8 @@ bool MayWrite(const std::filesystem::path& path, const struct stat& status) {
 }
 
 [[noreturn]] void Fail(const std::filesystem::path& path, const std::string& reason, bool replacing) {
-  throw FileWriteError("Cannot write \"" + path.string() + "\": " + reason +
-                       (replacing ? " (the old file was kept)" : " (nothing was written)"));
+  std::string why = reason + (replacing ? " (the old file was kept)" : " (nothing was written)");
+  throw FileWriteError("Cannot write \"" + path.string() + "\": " + why, why);
 }
 
 // Temporary names differ between threads of one process too.

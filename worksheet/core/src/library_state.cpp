@@ -81,6 +81,7 @@ void QuorbitLoad() noexcept {
 }
 
 void QuorbitUnload() noexcept {
+  RemoveMatrixTempFiles();
   if (Library.LibraryMtState) numlib::MtFree(Library.LibraryMtState);
   Library = LibraryState{};
 }

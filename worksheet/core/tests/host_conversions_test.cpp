@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include <QLocale>
 
@@ -281,6 +284,37 @@ TEST_F(TempFile, RefusesNamesThatLeaveTheFolderAndCellsWithoutText) {
   EXPECT_THROW(WriteMatrixTempFile(HostValue::Array(e), "err.txt", path), HostError);
   EXPECT_FALSE(std::filesystem::exists(dir / "err.txt"));
   EXPECT_THROW(WriteMatrixTempFile(D(1), "", path), HostError);
+}
+
+// The library keeps only its newest few files of unique names, from any
+// thread, and removes them at unload; a named file is the caller's and stays.
+TEST_F(TempFile, KeepsOnlyTheNewestFilesAndRemovesThemAtUnload) {
+  const HostValue a = HostValue::Array(HostArray::Doubles(2, 2));
+  std::string named;
+  WriteMatrixTempFile(a, "mine.txt", named);
+  std::vector<std::thread> threads;
+  std::mutex mutex;
+  std::vector<std::string> paths;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < 25; ++i) {
+        std::string path;
+        WriteMatrixTempFile(a, "", path);
+        const std::lock_guard lock(mutex);
+        paths.push_back(path);
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  std::size_t left = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) left += entry.path().extension() == ".tmp";
+  EXPECT_EQ(left, kMaxMatrixTempFiles);
+  EXPECT_TRUE(std::filesystem::exists(paths.back()));
+  QuorbitUnload();
+  left = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) left += entry.path().extension() == ".tmp";
+  EXPECT_EQ(left, 0u);
+  EXPECT_TRUE(std::filesystem::exists(named));
+  QuorbitLoad();
 }
 
 TEST_F(HostConversions, RavErrorMessages) {

@@ -9,15 +9,23 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace platform {
 
 // A failed write; what() names the file and the reason, and says whether an
 // old file was kept, e.g. `Cannot write "out.txt": No space left on device
 // (the old file was kept)`.
+// Reason() is the part after the file's name: "No space left on device (the
+// old file was kept)".
 class FileWriteError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  FileWriteError(const std::string& message, std::string reason)
+      : std::runtime_error(message), reason_(std::move(reason)) {}
+  [[nodiscard]] const std::string& Reason() const { return reason_; }
+
+ private:
+  std::string reason_;
 };
 
 // Writes `text` as the whole content of `path`. A file already there keeps
