@@ -69,7 +69,7 @@ QUORBIT_EXPORT void dMultinomialDev(HostValue& result, std::int32_t n, const Hos
       return;
     }
     // A negative probability, or a negative number of trials, has no law.
-    if (n < 0 || std::any_of(p.begin(), p.end(), [](extended pi) { return pi < 0; })) {
+    if (n < 0 || std::any_of(p.begin(), p.end(), [](extended pi) { return !(pi >= 0) || !std::isfinite(pi); })) {
       result = HandlerValue();
       return;
     }

@@ -69,10 +69,12 @@ void FailedColumn(HostValue& result, std::int32_t count) {
 }  // namespace
 
 QUORBIT_EXPORT void dNormalDevArray(HostValue& result, double mean, double sd, std::int32_t count) {
+  if (!NormalExists(mean, sd)) return FailedColumn(result, count);
   ColumnForm(result, count, mean, [&] { return RandNormal(mean, sd); });
 }
 
 QUORBIT_EXPORT void dNormalIntArray(HostValue& result, double mean, double sd, std::int32_t count) {
+  if (!NormalExists(mean, sd)) return FailedColumn(result, count);
   ColumnForm(result, count, static_cast<double>(numlib::Round(mean)),
              [&] { return numlib::Round(RandNormal(mean, sd)); });
 }
@@ -93,14 +95,17 @@ QUORBIT_EXPORT void dRandIntArray(HostValue& result, std::int32_t lo, std::int32
 }
 
 QUORBIT_EXPORT void dWeibullDevArray(HostValue& result, double shape, std::int32_t count) {
+  if (!(shape > 0)) return FailedColumn(result, count);
   ColumnOfDraws(result, count, [&] { return WeibullDraw(shape); });
 }
 
 QUORBIT_EXPORT void dExpDevArray(HostValue& result, double mean, std::int32_t count) {
+  if (!NonNegativeMeanExists(mean)) return FailedColumn(result, count);
   ColumnForm(result, count, mean, [&] { return -std::log(RandUniform()) * mean; });
 }
 
 QUORBIT_EXPORT void dGeomDevArray(HostValue& result, double x, std::int32_t count) {
+  if (!NonNegativeMeanExists(x)) return FailedColumn(result, count);
   ColumnForm(result, count, static_cast<double>(numlib::Round(x)),
              [&] { return numlib::Round(-std::log(RandUniform()) * x); });
 }
@@ -128,6 +133,7 @@ QUORBIT_EXPORT void dBetaMSDevArray(HostValue& result, double mean, double sd, s
 
 // Loops over the count itself: a count below 1 leaves its single cell 0.
 QUORBIT_EXPORT void dLogNormalDevArray(HostValue& result, double mean, double sd, std::int32_t count) {
+  if (!LogNormalExists(mean, sd)) return FailedColumn(result, count);
   if (!WithinWorkLimit(count)) {
     result = TooLargeResult();
     return;
@@ -151,6 +157,7 @@ QUORBIT_EXPORT void dGammaDevArray(HostValue& result, double shape, std::int32_t
 }
 
 QUORBIT_EXPORT void dPoissonDevArray(HostValue& result, double mean, std::int32_t count) {
+  if (!NonNegativeMeanExists(mean)) return FailedColumn(result, count);
   if (PoissonDrawsFail(mean)) return FailedColumn(result, count);
   ColumnOfDraws(result, count, [&] { return PoissonDraw(mean); });
 }
@@ -176,12 +183,14 @@ QUORBIT_EXPORT void dHyperDevArray(HostValue& result, std::int32_t n, std::int32
 }
 
 QUORBIT_EXPORT void dBinomialDevArray(HostValue& result, double n, double p, std::int32_t count) {
+  if (!BinomialExists(n, p)) return FailedColumn(result, count);
   ColumnOfDraws(result, count, [&] { return BinomialDraw(n, p); });
 }
 
 // A first-order autoregressive series: each cell correlated with the one above.
 QUORBIT_EXPORT void dCorrelatedDevArray(HostValue& result, double x, double r, double mean, double sd,
                                         std::int32_t count) {
+  if (!CorrelationExists(r, mean, sd)) return FailedColumn(result, count);
   double previous = x;
   ColumnThrough(result, count, [&] {
     previous = CellOf([&] { return CorrelatedDraw(previous, r, mean, sd); });

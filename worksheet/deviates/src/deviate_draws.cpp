@@ -48,6 +48,16 @@ bool TriangleArgumentsValid(double lo, double mode, double hi) {
   return std::islessequal(lo, mode) && std::islessequal(mode, hi);
 }
 
+bool NormalExists(double mean, double sd) { return std::isfinite(mean) && sd >= 0 && std::isfinite(sd); }
+
+bool LogNormalExists(double mean, double sd) { return mean > 0 && std::isfinite(mean) && sd >= 0 && std::isfinite(sd); }
+
+bool NonNegativeMeanExists(double mean) { return mean >= 0; }
+
+bool BinomialExists(double n, double p) { return n >= 0 && p >= 0 && p <= 1; }
+
+bool CorrelationExists(double r, double mean, double sd) { return r >= -1 && r <= 1 && NormalExists(mean, sd); }
+
 // A uniform deviate between lo and hi (dRandReal outside fixed mode).
 double UniformBetween(double lo, double hi) {
   return static_cast<double>(RandUniform() * (static_cast<extended>(hi) - lo) + lo);
@@ -55,6 +65,7 @@ double UniformBetween(double lo, double hi) {
 
 // E^(1/Shape) with E an exponential deviate of mean 1.
 double WeibullDraw(double shape) {
+  if (!(shape > 0)) return kHandler;  // no law
   if (Fixed()) return shape;
   const extended e = -std::log(RandUniform());
   return static_cast<double>(std::pow(e, 1 / static_cast<extended>(shape)));
@@ -73,6 +84,7 @@ double TriangleDraw(double lo, double mode, double hi) {
 }
 
 double CorrelatedDraw(double x, double r, double mean, double sd) {
+  if (!CorrelationExists(r, mean, sd)) return kHandler;
   if (Fixed()) return x;
   const extended z = RandNormal(0, 1);
   const extended standard = sd == 0 ? 0 : (static_cast<extended>(x) - mean) / sd;
@@ -91,6 +103,7 @@ double GammaDraw(double shape) {
 bool GammaDrawsFail(double shape) { return !Fixed() && !(shape <= 0) && !std::isfinite(shape); }
 
 double PoissonDraw(double mean) {
+  if (!NonNegativeMeanExists(mean)) return kHandler;
   if (Fixed()) return mean;
   return static_cast<double>(numlib::PoissonDeviate(mean, Uniform));
 }
@@ -153,6 +166,7 @@ double HyperDraw(std::int32_t n, std::int32_t k, std::int32_t total) {
 constexpr double kMaxBinomialTrials = 0x1p53;
 
 double BinomialDraw(double n, double p) {
+  if (!BinomialExists(n, p)) return kHandler;
   if (Fixed()) return n * p;
   if (p <= 0 || n <= 0) return 0;
   // An infinite or undefined count or probability would never leave the

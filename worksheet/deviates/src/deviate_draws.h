@@ -39,6 +39,18 @@ bool PertArgumentsValid(double min, double mode, double max, double shape);
 // so that a NaN is merely invalid.
 bool TriangleArgumentsValid(double lo, double mode, double hi);
 
+// Whether a law exists: a finite mean and a standard deviation that is not
+// negative (normal; 0 is the point law), a positive mean (lognormal), a mean
+// that is not negative (exponential, geometric, Poisson; 0 is the point 0), a
+// count that is not negative and a probability on [0, 1] (binomial), a
+// correlation on [-1, 1]. A NaN argument makes no law. A law that does not
+// exist gives 999997 in fixed mode too: it has no central value either.
+bool NormalExists(double mean, double sd);
+bool LogNormalExists(double mean, double sd);
+bool NonNegativeMeanExists(double mean);
+bool BinomialExists(double n, double p);
+bool CorrelationExists(double r, double mean, double sd);
+
 // A uniform deviate between lo and hi (dRandReal outside fixed mode).
 double UniformBetween(double lo, double hi);
 

@@ -45,6 +45,7 @@ QUORBIT_EXPORT void dLHS(HostValue& result, double lo, double hi, std::int32_t n
 
 QUORBIT_EXPORT void dNormalLHS(HostValue& result, double mean, double sd, std::int32_t n) {
   LatinHypercube(result, [&] {
+    if (!NormalExists(mean, sd)) throw MathError("Standard deviation must not be negative");
     if (Fixed()) return SetOnly(result, HostValue::Double(mean));
     if (n < 1) return;
     if (!WithinWorkLimit(n)) return TooLarge(result);

@@ -13,6 +13,7 @@ using namespace deviate_draws;
 
 QUORBIT_EXPORT double dNormalDev(double mean, double sd) {
   return ScalarHandler<double>(kHandler, [&]() -> double {
+    if (!NormalExists(mean, sd)) return kHandler;
     if (Fixed()) return mean;
     return static_cast<double>(RandNormal(mean, sd));
   });
@@ -20,6 +21,7 @@ QUORBIT_EXPORT double dNormalDev(double mean, double sd) {
 
 QUORBIT_EXPORT std::int32_t dNormalInt(double mean, double sd) {
   return ScalarHandler<std::int32_t>(DLL_NUM_ERROR, [&] {
+    if (!NormalExists(mean, sd)) return static_cast<std::int32_t>(DLL_NUM_ERROR);
     if (Fixed()) return RoundToInt32OrThrow(mean);
     return RoundToInt32OrThrow(RandNormal(mean, sd));
   });
@@ -44,6 +46,7 @@ QUORBIT_EXPORT double dRandInt(std::int32_t lo, std::int32_t hi) {
 
 QUORBIT_EXPORT double dExpDev(double mean) {
   return ScalarHandler<double>(kHandler, [&]() -> double {
+    if (!NonNegativeMeanExists(mean)) return kHandler;
     if (Fixed()) return mean;
     return static_cast<double>(-std::log(RandUniform()) * mean);
   });
@@ -55,6 +58,7 @@ QUORBIT_EXPORT double dWeibullDev(double shape) {
 
 QUORBIT_EXPORT double dGeomDev(double x) {
   return ScalarHandler<double>(kHandler, [&]() -> double {
+    if (!NonNegativeMeanExists(x)) return kHandler;
     if (Fixed()) return x;
     return static_cast<double>(numlib::Round(-std::log(RandUniform()) * x));
   });
@@ -80,6 +84,7 @@ QUORBIT_EXPORT double dCorrelatedDev(double x, double r, double mean, double sd)
 
 QUORBIT_EXPORT double dLogNormalDev(double mean, double sd) {
   return ScalarHandler<double>(kHandler, [&]() -> double {
+    if (!LogNormalExists(mean, sd)) return kHandler;
     if (Fixed()) return mean;
     const LogNormalParameters l = LogNormalOf(mean, sd);
     return static_cast<double>(std::exp(RandNormal(l.Mu, l.Sigma)));
