@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <mutex>
+#include <span>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <QLocale>
@@ -315,6 +319,50 @@ TEST_F(TempFile, KeepsOnlyTheNewestFilesAndRemovesThemAtUnload) {
   EXPECT_EQ(left, 0u);
   EXPECT_TRUE(std::filesystem::exists(named));
   QuorbitLoad();
+}
+
+// A range that declares 70,000 x 30,000 cells (past the 2^24-cell limit) is
+// refused from its counts: no reader asks the host for its value or
+// allocates for it.
+class DeclaredRange : public HostObject {
+ public:
+  DeclaredRange(std::int32_t rows, std::int32_t cols) : rows_(rows), cols_(cols) {}
+  HostValue Get(std::string_view name, std::span<const HostValue>) override {
+    if (name == member::Rows || name == member::Columns) {
+      const auto sheet = Worksheet::Create();
+      const std::int32_t n = name == member::Rows ? rows_ : cols_;
+      return GetMember(sheet->Range(1, 1, name == member::Rows ? n : 1, name == member::Rows ? 1 : n), name);
+    }
+    if (name == member::Value) ++valueReads;
+    throw HostError("no such member here");
+  }
+  void Put(std::string_view, const HostValue&) override { throw HostError("read-only"); }
+  int valueReads = 0;
+
+ private:
+  std::int32_t rows_, cols_;
+};
+
+TEST_F(HostConversions, RangesDeclaringTooManyCellsAreRefusedBeforeTheirValue) {
+  for (const auto& [rows, cols] : {std::pair{70000, 30000}, std::pair{1 << 24, 2}, std::pair{2, 1 << 24}}) {
+    SCOPED_TRACE(std::to_string(rows) + " x " + std::to_string(cols));
+    const auto range = std::make_shared<DeclaredRange>(rows, cols);
+    const HostValue v = HostValue::Object(range);
+    std::int32_t r = 0, c = 0;
+    TMatrix m;
+    TVector x;
+    TStringVector t;
+    HostValue out;
+    EXPECT_FALSE(RangeToMatrix(v, m, r, c));
+    EXPECT_FALSE(RangeToMatrix0(v, m, r, c));
+    EXPECT_FALSE(RangeToVector(v, x, r, c));
+    EXPECT_FALSE(RangeToVector0(v, x, r, c));
+    EXPECT_FALSE(RangeToTexts(v, t, r, c));
+    EXPECT_FALSE(RangeToStrings(v, t, r, c));
+    EXPECT_FALSE(RangeToVariantArray(v, out, r, c));
+    EXPECT_THROW(BlockValue(v), HostError);
+    EXPECT_EQ(range->valueReads, 0);
+  }
 }
 
 TEST_F(HostConversions, RavErrorMessages) {

@@ -183,7 +183,7 @@ void RunWorksheetFit(Method method, HostValue* result, const HostValue& objCell,
 void PrepareWorksheetFit(const HostValue& paramRange, const HostValue& objCell, HostValue& savedValues, long double& f,
                          numlib::TVector& x) {
   WorksheetFitState& run = Library.WsFit;
-  const HostValue values = GetMemberById(paramRange, dispid::Value);
+  const HostValue values = BlockValue(paramRange);
   if (values.IsArray()) {
     run.Values = values;
   } else {

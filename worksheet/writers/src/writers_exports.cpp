@@ -200,7 +200,7 @@ void SaveText(const std::string& fileName, std::string_view text) {
 QUORBIT_EXPORT std::int32_t dExportRange(const HostValue& range, const char* fileName) {
   RunHandled(
       [&] {
-        const HostValue value = GetMember(range, member::Value);
+        const HostValue value = BlockValue(range);
         const std::int32_t rows = CollectionCount(range, member::Rows);
         const std::int32_t cols = CollectionCount(range, member::Columns);
         platform::TextGrid grid;
@@ -218,7 +218,7 @@ QUORBIT_EXPORT std::int32_t dRangeToFiles(const HostValue& range) {
   std::int32_t result = 0;
   RunHandled(
       [&] {
-        const HostValue value = GetMember(range, member::Value);
+        const HostValue value = BlockValue(range);
         if (CollectionCount(range, member::Columns) != 2) return;
         const std::int32_t rows = CollectionCount(range, member::Rows);
         if (!IsTwoDimensional(value)) return;
