@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -14,6 +15,7 @@
 #include <QLocale>
 
 #include "platform/testing/scratch_folder.h"
+#include "platform/testing/small_disk.h"
 #include "quorbit/host_conversions.h"
 #include "quorbit/library_state.h"
 #include "quorbit/workbook.h"
@@ -319,6 +321,30 @@ TEST_F(TempFile, KeepsOnlyTheNewestFilesAndRemovesThemAtUnload) {
   EXPECT_EQ(left, 0u);
   EXPECT_TRUE(std::filesystem::exists(named));
   QuorbitLoad();
+}
+
+// On a full disk a temporary matrix file fails whole: the message names the
+// file and the reason, no empty or partial file is left, and a named file
+// keeps its old content.
+TEST_F(TempFile, FullDiskLeavesNoPartialFile) {
+  platform::testing::SmallDisk disk;
+  SCOPED_TRACE(disk.How());
+  setenv("TMPDIR", disk.Path().c_str(), 1);
+  std::ofstream(disk / "named.txt", std::ios::binary) << "old";
+  disk.Fill();
+  HostArray big = HostArray::Doubles(400, 100);
+  for (std::int32_t i = 1; i <= 400; ++i)
+    for (std::int32_t j = 1; j <= 100; ++j) big.SetDouble(i, j, i * 1000.5 + j);
+  std::string path;
+  try {
+    WriteMatrixTempFile(HostValue::Array(big), "", path);
+    ADD_FAILURE() << "written on a full disk";
+  } catch (const HostError& e) {
+    EXPECT_NE(std::string(e.what()).find("Cannot write \"" + disk.Path().string()), std::string::npos) << e.what();
+  }
+  EXPECT_THROW(WriteMatrixTempFile(HostValue::Array(big), "named.txt", path), HostError);
+  EXPECT_EQ(Read((disk / "named.txt").string()), "old");
+  EXPECT_EQ(disk.Listing(), "named.txt");
 }
 
 // A range that declares 70,000 x 30,000 cells (past the 2^24-cell limit) is
