@@ -75,6 +75,12 @@ add_test(NAME quorbit_calc_extension
     --demo ${PROJECT_SOURCE_DIR}/examples/quorbit-demo.ods --artifacts ${CMAKE_BINARY_DIR}/test-artifacts)
 set_tests_properties(quorbit_calc_extension PROPERTIES TIMEOUT 200 LABELS calc)
 
+# The worksheet optimisers in headless Calc on sheets whose parameters and
+# objective hold formulas: every formula survives (tests/calc_user_data_test.py).
+add_test(NAME quorbit_calc_user_data
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/tests/calc_user_data_test.py --oxt ${QUORBIT_OXT})
+set_tests_properties(quorbit_calc_user_data PROPERTIES TIMEOUT 120 LABELS calc)
+
 # The demo workbook in Calc on a virtual screen (Xvfb), as make run APP=calc
 # shows it: every Quorbit cell computed, nothing in front of it, a picture in
 # test-artifacts.

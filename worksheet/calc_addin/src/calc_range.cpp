@@ -16,6 +16,8 @@
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/uno/Exception.hpp>
 #include <com/sun/star/uno/Sequence.hxx>
+#include <cstdint>
+#include <string>
 
 #include "calc_formula.h"
 #include "cell_range_values.h"
@@ -131,6 +133,7 @@ class Range final : public HostObject {
       if (name == member::Item || name == member::Cells) return Item(args);
       if (name == member::HasFormula) return HasFormula();
       if (name == member::Formula) return HostValue::Text(ToUtf8(HostFormula(Document(), Cell(0, 0))));
+      if (name == member::Area) return Area();
       if (name == member::Parent)
         return HostValue::Object(
             std::make_shared<ParentOnly>(std::make_shared<ParentOnly>(std::make_shared<Application>(context_))));
@@ -160,6 +163,22 @@ class Range final : public HostObject {
   const uno::Reference<css::frame::XModel>& Document() {
     if (!document_.is()) document_ = DocumentOf(context_, range_);
     return document_;
+  }
+
+  // The sheet as the identity of its object in this process, and the block's
+  // first and last rows and columns from 1.
+  HostValue Area() const {
+    const css::table::CellRangeAddress a =
+        uno::Reference<css::sheet::XCellRangeAddressable>(range_, uno::UNO_QUERY_THROW)->getRangeAddress();
+    const uno::Reference<uno::XInterface> sheet(
+        uno::Reference<css::sheet::XSheetCellRange>(range_, uno::UNO_QUERY_THROW)->getSpreadsheet(), uno::UNO_QUERY);
+    HostArray area = HostArray::Variants(1, 5);
+    area.Set(1, 1, HostValue::Text(std::to_string(reinterpret_cast<std::uintptr_t>(sheet.get()))));
+    area.Set(1, 2, HostValue::Integer(a.StartRow + 1));
+    area.Set(1, 3, HostValue::Integer(a.StartColumn + 1));
+    area.Set(1, 4, HostValue::Integer(a.EndRow + 1));
+    area.Set(1, 5, HostValue::Integer(a.EndColumn + 1));
+    return HostValue::Array(std::move(area));
   }
 
   uno::Reference<XCell> Cell(sal_Int32 row, sal_Int32 column) const { return range_->getCellByPosition(column, row); }

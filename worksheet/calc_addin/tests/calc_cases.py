@@ -106,7 +106,7 @@ FAMILY_CASES = [
     # text builders
     case("dXML", "writers/tests/writers_test.cpp", {"A1": [["name", "n"], ["a&b", 2.5], [None, 3]]},
          '=dXML(A1:B3;"herds";"herd")',
-         '<herds>\r\n<herd name="a&b" n="2.5"></herd>\r\n<herd name="" n="3"></herd>\r\n</herds>'),
+         '<herds>\r\n<herd name="a&amp;b" n="2.5"></herd>\r\n<herd name="" n="3"></herd>\r\n</herds>'),
     # list tools
     case("dUnique", "lists/tests/lists_test.cpp: case counts", {"A1": [["b"], ["A"], ["a"]]},
          "=dUnique(A1:A3;1)", [["a"], ["A"], ["b"]], target="C1:C3", array=True),

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <exception>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -119,6 +120,9 @@ void AppendDoubleArray(std::string& text, const HostArray& a, std::int32_t rows,
 // first-row cell without a text ends that row's texts (the rest of the row
 // stays empty, as the grid's label row does); in later rows it fails the copy.
 void CopyMatrixToClipboard(const HostValue& array) {
+  // One copy at a time: the kept storage and the clipboard are the process's.
+  static std::mutex copying;
+  const std::lock_guard lock(copying);
   const std::int32_t rows = UpperBoundOf(array, 1);
   const std::int32_t cols = UpperBoundOf(array, 2);
   const HostArray& a = array.AsArray();

@@ -80,7 +80,14 @@ void QuorbitLoad() noexcept {
   numlib::RuntimeRandomize();
 }
 
+std::recursive_mutex& GeneratorMutex() {
+  static std::recursive_mutex mutex;
+  return mutex;
+}
+
 void QuorbitUnload() noexcept {
+  RemoveMatrixTempFiles();
+  const std::lock_guard lock(GeneratorMutex());
   if (Library.LibraryMtState) numlib::MtFree(Library.LibraryMtState);
   Library = LibraryState{};
 }

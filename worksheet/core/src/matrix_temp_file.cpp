@@ -6,13 +6,34 @@
 
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <filesystem>
+#include <mutex>
 #include <string>
 
 #include "host_cells.h"
+#include "platform/atomic_file.h"
 #include "quorbit/host_scalars.h"
 
 namespace quorbit {
+
+namespace {
+
+// The files of unique names written by this process, oldest first.
+std::mutex tempFilesMutex;
+std::deque<std::string> tempFiles;
+
+// The text as the file's whole content, or a failure that leaves the old
+// file as it was.
+void WriteWhole(const std::string& path, std::string_view text) {
+  try {
+    platform::WriteFileAtomically(path, text);
+  } catch (const platform::FileWriteError& e) {
+    throw HostError(e.what());
+  }
+}
+
+}  // namespace
 
 void WriteMatrixTempFile(const HostValue& array, std::string_view name, std::string& path) {
   namespace fs = std::filesystem;
@@ -30,32 +51,37 @@ void WriteMatrixTempFile(const HostValue& array, std::string_view name, std::str
   }
 
   const fs::path folder = fs::temp_directory_path();
-  int fd = -1;
   if (!name.empty()) {
     if (name.find_first_of("/\\") != std::string_view::npos || name.find("..") != std::string_view::npos)
       throw HostError("The file name must not leave the temporary folder: " + std::string(name));
     path = (folder / std::string(name)).string();
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-  } else {
-    std::string pattern = (folder / "RavXXXXXX.tmp").string();
-    fd = ::mkstemps(pattern.data(), 4);
-    path = pattern;
+    WriteWhole(path, text);
+    return;
   }
-  if (fd < 0) throw HostError("Cannot create " + path + ": " + std::strerror(errno));
-  const char* p = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int err = errno;
-      ::close(fd);
-      throw HostError("Cannot write " + path + ": " + std::strerror(err));
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
+  // A unique name, reserved by creating the file, then filled whole.
+  std::string pattern = (folder / "RavXXXXXX.tmp").string();
+  const int fd = ::mkstemps(pattern.data(), 4);
+  if (fd < 0) throw HostError("Cannot create " + pattern + ": " + std::strerror(errno));
+  ::close(fd);
+  path = pattern;
+  try {
+    WriteWhole(path, text);
+  } catch (...) {
+    ::unlink(path.c_str());
+    throw;
   }
-  if (::close(fd) != 0) throw HostError("Cannot write " + path + ": " + std::strerror(errno));
+  std::lock_guard lock(tempFilesMutex);
+  tempFiles.push_back(path);
+  while (tempFiles.size() > kMaxMatrixTempFiles) {
+    ::unlink(tempFiles.front().c_str());
+    tempFiles.pop_front();
+  }
+}
+
+void RemoveMatrixTempFiles() noexcept {
+  std::lock_guard lock(tempFilesMutex);
+  for (const std::string& path : tempFiles) ::unlink(path.c_str());
+  tempFiles.clear();
 }
 
 }  // namespace quorbit

@@ -17,8 +17,12 @@ namespace quorbit {
 namespace {
 
 // Counts below 0 describe no block of cells.
+// Counts in order and a block of at most kMaxCells cells, checked before
+// anything of the block is read or allocated (a range may declare far more
+// cells than memory holds).
 void RequireCounts(std::int32_t rows, std::int32_t cols) {
   if (rows < 0 || cols < 0) throw HostError("Array bounds are out of order");
+  if (std::int64_t{rows} * cols > HostArray::kMaxCells) throw HostError("The range has too many cells");
 }
 
 // Shared body of RangeToMatrix and RangeToMatrix0; `base` is the index of
@@ -104,6 +108,7 @@ bool RangeToVariantArray(const HostValue& value, HostValue& out, std::int32_t& r
     if (value.IsObject()) {
       rows = CollectionCount(value, member::Rows);
       cols = CollectionCount(value, member::Columns);
+      RequireCounts(rows, cols);
       HostValue data = GetMember(value, member::Value);
       if (rows == 1 && cols == 1) {
         out = SingleCell(std::move(data));
@@ -143,6 +148,7 @@ bool ReadList(const HostValue& value, List& out, std::int32_t& rows, std::int32_
     } else if (value.IsObject()) {
       rows = CollectionCount(value, member::Rows);
       cols = CollectionCount(value, member::Columns);
+      RequireCounts(rows, cols);
       data = GetMember(value, member::Value);
     } else {
       rows = UpperBoundOf(value, 1);
@@ -224,6 +230,11 @@ bool RangeToStrings(const HostValue& value, TStringVector& s, std::int32_t& rows
   } catch (...) {
     return false;
   }
+}
+
+HostValue BlockValue(const HostValue& range) {
+  RequireCounts(CollectionCount(range, member::Rows), CollectionCount(range, member::Columns));
+  return GetMember(range, member::Value);
 }
 
 }  // namespace quorbit

@@ -3,10 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include <QLocale>
 
 #include "platform/testing/scratch_folder.h"
+#include "platform/testing/small_disk.h"
 #include "quorbit/host_conversions.h"
 #include "quorbit/library_state.h"
 #include "quorbit/workbook.h"
@@ -281,6 +290,105 @@ TEST_F(TempFile, RefusesNamesThatLeaveTheFolderAndCellsWithoutText) {
   EXPECT_THROW(WriteMatrixTempFile(HostValue::Array(e), "err.txt", path), HostError);
   EXPECT_FALSE(std::filesystem::exists(dir / "err.txt"));
   EXPECT_THROW(WriteMatrixTempFile(D(1), "", path), HostError);
+}
+
+// The library keeps only its newest few files of unique names, from any
+// thread, and removes them at unload; a named file is the caller's and stays.
+TEST_F(TempFile, KeepsOnlyTheNewestFilesAndRemovesThemAtUnload) {
+  const HostValue a = HostValue::Array(HostArray::Doubles(2, 2));
+  std::string named;
+  WriteMatrixTempFile(a, "mine.txt", named);
+  std::vector<std::thread> threads;
+  std::mutex mutex;
+  std::vector<std::string> paths;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < 25; ++i) {
+        std::string path;
+        WriteMatrixTempFile(a, "", path);
+        const std::lock_guard lock(mutex);
+        paths.push_back(path);
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  std::size_t left = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) left += entry.path().extension() == ".tmp";
+  EXPECT_EQ(left, kMaxMatrixTempFiles);
+  EXPECT_TRUE(std::filesystem::exists(paths.back()));
+  QuorbitUnload();
+  left = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) left += entry.path().extension() == ".tmp";
+  EXPECT_EQ(left, 0u);
+  EXPECT_TRUE(std::filesystem::exists(named));
+  QuorbitLoad();
+}
+
+// On a full disk a temporary matrix file fails whole: the message names the
+// file and the reason, no empty or partial file is left, and a named file
+// keeps its old content.
+TEST_F(TempFile, FullDiskLeavesNoPartialFile) {
+  platform::testing::SmallDisk disk;
+  SCOPED_TRACE(disk.How());
+  setenv("TMPDIR", disk.Path().c_str(), 1);
+  std::ofstream(disk / "named.txt", std::ios::binary) << "old";
+  disk.Fill();
+  HostArray big = HostArray::Doubles(400, 100);
+  for (std::int32_t i = 1; i <= 400; ++i)
+    for (std::int32_t j = 1; j <= 100; ++j) big.SetDouble(i, j, i * 1000.5 + j);
+  std::string path;
+  try {
+    WriteMatrixTempFile(HostValue::Array(big), "", path);
+    ADD_FAILURE() << "written on a full disk";
+  } catch (const HostError& e) {
+    EXPECT_NE(std::string(e.what()).find("Cannot write \"" + disk.Path().string()), std::string::npos) << e.what();
+  }
+  EXPECT_THROW(WriteMatrixTempFile(HostValue::Array(big), "named.txt", path), HostError);
+  EXPECT_EQ(Read((disk / "named.txt").string()), "old");
+  EXPECT_EQ(disk.Listing(), "named.txt");
+}
+
+// A range that declares 70,000 x 30,000 cells (past the 2^24-cell limit) is
+// refused from its counts: no reader asks the host for its value or
+// allocates for it.
+class DeclaredRange : public HostObject {
+ public:
+  DeclaredRange(std::int32_t rows, std::int32_t cols) : rows_(rows), cols_(cols) {}
+  HostValue Get(std::string_view name, std::span<const HostValue>) override {
+    if (name == member::Rows || name == member::Columns) {
+      const auto sheet = Worksheet::Create();
+      const std::int32_t n = name == member::Rows ? rows_ : cols_;
+      return GetMember(sheet->Range(1, 1, name == member::Rows ? n : 1, name == member::Rows ? 1 : n), name);
+    }
+    if (name == member::Value) ++valueReads;
+    throw HostError("no such member here");
+  }
+  void Put(std::string_view, const HostValue&) override { throw HostError("read-only"); }
+  int valueReads = 0;
+
+ private:
+  std::int32_t rows_, cols_;
+};
+
+TEST_F(HostConversions, RangesDeclaringTooManyCellsAreRefusedBeforeTheirValue) {
+  for (const auto& [rows, cols] : {std::pair{70000, 30000}, std::pair{1 << 24, 2}, std::pair{2, 1 << 24}}) {
+    SCOPED_TRACE(std::to_string(rows) + " x " + std::to_string(cols));
+    const auto range = std::make_shared<DeclaredRange>(rows, cols);
+    const HostValue v = HostValue::Object(range);
+    std::int32_t r = 0, c = 0;
+    TMatrix m;
+    TVector x;
+    TStringVector t;
+    HostValue out;
+    EXPECT_FALSE(RangeToMatrix(v, m, r, c));
+    EXPECT_FALSE(RangeToMatrix0(v, m, r, c));
+    EXPECT_FALSE(RangeToVector(v, x, r, c));
+    EXPECT_FALSE(RangeToVector0(v, x, r, c));
+    EXPECT_FALSE(RangeToTexts(v, t, r, c));
+    EXPECT_FALSE(RangeToStrings(v, t, r, c));
+    EXPECT_FALSE(RangeToVariantArray(v, out, r, c));
+    EXPECT_THROW(BlockValue(v), HostError);
+    EXPECT_EQ(range->valueReads, 0);
+  }
 }
 
 TEST_F(HostConversions, RavErrorMessages) {

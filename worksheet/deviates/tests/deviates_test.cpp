@@ -291,6 +291,68 @@ TEST_F(Deviates, BadInputGivesTheErrorValue) {
 }
 
 // Means within five standard errors over 20000 draws.
+// A law that does not exist has no draw and no central value: the scalar
+// gives 999997 and its column form 999997 in every row, with fixed mode off
+// and on.
+TEST_F(Deviates, LawsThatDoNotExistGiveTheFailureValue) {
+  using testing::kNaN;
+  struct Case {
+    const char* name;
+    std::function<double()> scalar;
+    std::function<void(HostValue&)> column;  // three rows
+  };
+  const Case cases[] = {
+      {"normal, negative SD", [] { return dNormalDev(5, -1); }, [](HostValue& r) { dNormalDevArray(r, 5, -1, 3); }},
+      {"rounded normal, negative SD", [] { return static_cast<double>(dNormalInt(5, -1)); },
+       [](HostValue& r) { dNormalIntArray(r, 5, -1, 3); }},
+      {"normal, undefined mean", [] { return dNormalDev(kNaN, 1); },
+       [](HostValue& r) { dNormalDevArray(r, kNaN, 1, 3); }},
+      {"exponential, negative mean", [] { return dExpDev(-2); }, [](HostValue& r) { dExpDevArray(r, -2, 3); }},
+      {"geometric, negative mean", [] { return dGeomDev(-2); }, [](HostValue& r) { dGeomDevArray(r, -2, 3); }},
+      {"Poisson, negative mean", [] { return dPoissonDev(-2); }, [](HostValue& r) { dPoissonDevArray(r, -2, 3); }},
+      {"binomial, p above 1", [] { return dBinomialDev(10, 1.5); },
+       [](HostValue& r) { dBinomialDevArray(r, 10, 1.5, 3); }},
+      {"binomial, negative p", [] { return dBinomialDev(10, -0.5); },
+       [](HostValue& r) { dBinomialDevArray(r, 10, -0.5, 3); }},
+      {"binomial, negative n", [] { return dBinomialDev(-10, 0.5); },
+       [](HostValue& r) { dBinomialDevArray(r, -10, 0.5, 3); }},
+      {"lognormal, negative mean", [] { return dLogNormalDev(-1, 1); },
+       [](HostValue& r) { dLogNormalDevArray(r, -1, 1, 3); }},
+      {"lognormal, negative SD", [] { return dLogNormalDev(1, -1); },
+       [](HostValue& r) { dLogNormalDevArray(r, 1, -1, 3); }},
+      {"Weibull, negative shape", [] { return dWeibullDev(-2); }, [](HostValue& r) { dWeibullDevArray(r, -2, 3); }},
+      {"correlated, r above 1", [] { return dCorrelatedDev(0, 1.5, 0, 1); },
+       [](HostValue& r) { dCorrelatedDevArray(r, 0, 1.5, 0, 1, 3); }},
+      {"correlated, negative SD", [] { return dCorrelatedDev(0, 0.5, 0, -1); },
+       [](HostValue& r) { dCorrelatedDevArray(r, 0, 0.5, 0, -1, 3); }},
+  };
+  for (const bool fixed : {false, true}) {
+    Fixed(fixed);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (fixed ? ", fixed" : ""));
+      EXPECT_EQ(c.scalar(), 999997);
+      HostValue r;
+      c.column(r);
+      ASSERT_TRUE(r.IsArray());
+      ASSERT_EQ(Rows(r), 3);
+      for (std::int32_t i = 1; i <= 3; ++i) EXPECT_EQ(Num(r, i, 1), 999997);
+    }
+  }
+  Fixed(false);
+  // The edges of each law still draw: SD 0, mean 0, p 0 and 1.
+  EXPECT_EQ(dNormalDev(5, 0), 5);
+  EXPECT_EQ(dExpDev(0), 0);
+  EXPECT_EQ(dPoissonDev(0), 0);
+  EXPECT_EQ(dBinomialDev(10, 1), 10);
+  EXPECT_EQ(dBinomialDev(10, 0), 0);
+  // A multinomial with a negative or undefined probability has no law.
+  for (const double odd : {-0.25, kNaN}) {
+    HostValue r;
+    dMultinomialDev(r, 10, testing::BlockWith(1, 3, 0.5, 1, 2, odd));
+    EXPECT_EQ(r, HostValue::Integer(999997)) << odd;
+  }
+}
+
 TEST_F(Deviates, DrawsHaveTheirLawsMoments) {
   const int n = 20000;
   struct Case {

@@ -11,6 +11,7 @@
 
 #include <QLocale>
 
+#include "platform/atomic_file.h"
 #include "platform/ui/ui_services.h"
 #include "quorbit/mantel_statistics.h"
 #include "quorbit/services.h"
@@ -151,11 +152,10 @@ void MantelTestForm::SaveResults() {
   request.initial_name = "Output.txt";
   const auto name = Ui().save_file_name(request);
   if (!name) return;
-  std::ofstream out(*name, std::ios::binary | std::ios::trunc);
-  out << StatisticsGrid.TabLines();
-  out.close();
-  if (!out) {
-    ShowError("Error in Quorbit.DLL: Cannot write file " + *name);
+  try {
+    platform::WriteFileAtomically(*name, StatisticsGrid.TabLines());
+  } catch (const platform::FileWriteError& e) {
+    ShowError("Error in Quorbit.DLL: Cannot write file " + *name + ": " + e.Reason());
     return;
   }
   Ui().message_box("Results saved to file " + *name, kCaption, Icon::None, Buttons::Ok);

@@ -155,7 +155,7 @@ TEST_F(Mantel, TestCountsPermutationsAboveTheObservedStatistic) {
   EXPECT_EQ(permutedZ, dMSumProducts(a, permuted, 0));
 
   // Shapes and counts.
-  EXPECT_EQ(run(HostValue::Array(HostArray::Variants(2, 3)), a, 5, 0, 0), HostValue());
+  EXPECT_FALSE(run(HostValue::Array(HostArray::Variants(2, 3)), a, 5, 0, 0).IsEmpty());  // never a blank cell
   EXPECT_EQ(run(a, HostValue::Array(HostArray::Doubles(5, 4)), 5, 0, 0), ErrorResult(DLL_DIM_ERROR));
   EXPECT_EQ(run(a, same, 0, 0, 0), ErrorResult(DLL_NUM_ERROR));
   EXPECT_EQ(run(a, same, -3, 0, 1), ErrorResult(DLL_NUM_ERROR));

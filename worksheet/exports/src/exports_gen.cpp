@@ -417,9 +417,16 @@ std::string Guards(const ExportTable& table, const Family* family, const std::st
     o << "\nQUORBIT_EXPORT " << ReturnType(e->result) << " " << e->name << "(" << Parameters(*e, true) << ") {\n";
     switch (e->result) {
       case Kind::Void: o << "  ExportFrame([&] { " << body << "; }, [] {});\n"; break;
-      case Kind::Host:
-        o << "  ExportFrame([&] { " << body << "; }, [&] { result = " << HostFailure(*e) << "; });\n";
+      case Kind::Host: {
+        // A worksheet function whose body gave nothing (a blank cell to the
+        // user) answers with its failure value, so bad input is never silent.
+        const Failure::Form f = e->failure.form;
+        const bool neverBlank = !e->procedure && !e->hostInterface && f != Failure::Form::None &&
+                                f != Failure::Form::Empty && f != Failure::Form::Argument;
+        const std::string guarded = neverBlank ? body + "; if (result.IsEmpty()) result = " + HostFailure(*e) : body;
+        o << "  ExportFrame([&] { " << guarded << "; }, [&] { result = " << HostFailure(*e) << "; });\n";
         break;
+      }
       default:
         o << "  return ScalarExportFrame<" << ReturnType(e->result) << ">(" << ScalarFailure(*e) << ", [&] { return "
           << body << "; });\n";

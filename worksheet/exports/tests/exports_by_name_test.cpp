@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "quorbit/export_list.h"
 
@@ -71,6 +73,46 @@ TEST_F(SharedLibrary, EveryExportAnswersACallOfItsType) {
     ASSERT_NE(f, nullptr);
     Call call;
     EXPECT_NO_THROW(e.invoke(f, call));
+  }
+  std::filesystem::remove_all(scratch);
+}
+
+// A worksheet function never answers bad cells with a blank: every host
+// argument a 3 x 3 block with one NaN, infinite, text or empty cell among
+// numbers, every number argument 3, and the result is never the empty value
+// (exports whose failure value is the empty value or an argument aside).
+TEST_F(SharedLibrary, BadCellsNeverGiveABlankCell) {
+  const std::filesystem::path scratch = std::filesystem::temp_directory_path() / "quorbit_exports_bad_cells";
+  std::filesystem::create_directories(scratch);
+  setenv("TMPDIR", scratch.c_str(), 1);
+  const std::pair<const char*, HostValue> badCells[] = {
+      {"NaN", HostValue::Double(std::numeric_limits<double>::quiet_NaN())},
+      {"infinity", HostValue::Double(std::numeric_limits<double>::infinity())},
+      {"text", HostValue::Text("x")},
+      {"empty", HostValue()},
+  };
+  for (const ExportInfo& e : kExportList) {
+    if (e.result != Kind::Host || e.procedure || e.failureForm == Failure::Form::None ||
+        e.failureForm == Failure::Form::Empty || e.failureForm == Failure::Form::Argument)
+      continue;
+    const Function f = Find(e.name);
+    ASSERT_NE(f, nullptr) << e.name;
+    for (const auto& [what, bad] : badCells) {
+      SCOPED_TRACE(std::string(e.name) + " with a " + what + " cell");
+      HostArray block = HostArray::Variants(3, 3);
+      for (std::int32_t i = 1; i <= 3; ++i)
+        for (std::int32_t j = 1; j <= 3; ++j) block.Set(i, j, HostValue::Double(i * 3 + j));
+      block.Set(2, 2, bad);
+      Call call;
+      for (std::size_t k = 0; k < e.arguments.size(); ++k) {
+        call.args[k].host = HostValue::Array(block);
+        call.args[k].number = 3;
+        call.args[k].integer = 3;
+        call.args[k].text = "3";
+      }
+      e.invoke(f, call);
+      EXPECT_FALSE(call.result.IsEmpty());
+    }
   }
   std::filesystem::remove_all(scratch);
 }

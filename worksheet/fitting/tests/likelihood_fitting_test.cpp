@@ -278,7 +278,8 @@ TEST_F(Fit, InconsistentInputsGiveAnEmptyResultOrAMessage) {
          c.times = Numbers({1, 1.2, 1.4, 1.6, 2});
        })},
   };
-  for (const auto& [what, r] : empties) EXPECT_TRUE(r.IsEmpty()) << what;
+  // The failure value, never a blank cell.
+  for (const auto& [what, r] : empties) EXPECT_FALSE(r.IsEmpty()) << what;
 
   EXPECT_EQ(Message(with([](FitCall& c) { c.expressions = T("a + b * "); })), "Error in creation of expression 1");
   EXPECT_EQ(Message(with([](FitCall& c) { c.expressions = T("a + q"); })), "Error in creation of expression 1");

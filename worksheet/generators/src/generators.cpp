@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "numlib/mersenne_twister.h"
@@ -15,11 +16,13 @@
 namespace quorbit {
 
 extended RandUniform() {
+  const std::lock_guard lock(GeneratorMutex());
   if (Library.GeneratorIndex == 1) return numlib::MwcUniform();
   return numlib::MtUniform(Library.LibraryMtState);
 }
 
 extended RandNormal(extended mean, extended sd) {
+  const std::lock_guard lock(GeneratorMutex());
   PolarSpareState& spare = Library.PolarSpare;
   extended z;
   if (spare.Valid) {
@@ -47,6 +50,7 @@ void FillVector(TVector& v, std::int32_t n, bool random, extended c) {
 namespace {
 
 void RecreateMersenneTwister(std::uint32_t seed) {
+  const std::lock_guard lock(GeneratorMutex());
   if (Library.LibraryMtState) numlib::MtFree(Library.LibraryMtState);
   Library.LibraryMtState = nullptr;
   numlib::MtCreate(Library.LibraryMtState, seed);
@@ -63,6 +67,7 @@ std::uint32_t RuntimeSeed() {
 }  // namespace
 
 QUORBIT_EXPORT void SetRan(HostValue& result, std::int32_t which) {
+  const std::lock_guard lock(GeneratorMutex());
   const char* name = "Mersenne Twister";
   if (which == 0) {
     Library.GeneratorIndex = 0;
@@ -75,6 +80,7 @@ QUORBIT_EXPORT void SetRan(HostValue& result, std::int32_t which) {
 
 QUORBIT_EXPORT std::int32_t dRandSeed(std::int32_t seed1, std::int32_t seed2) {
   return ScalarHandler<std::int32_t>(0, [&]() -> std::int32_t {
+    const std::lock_guard lock(GeneratorMutex());
     if (seed1 == 0 && seed2 == 0) {
       numlib::RuntimeRandomize();
       return 0;
@@ -103,11 +109,15 @@ QUORBIT_EXPORT std::int32_t dRandSeed(std::int32_t seed1, std::int32_t seed2) {
 }
 
 QUORBIT_EXPORT std::int32_t dSetSeed(std::int32_t seed) {
+  const std::lock_guard lock(GeneratorMutex());
   Library.LastSeed = seed;
   return dRandSeed(seed, seed);
 }
 
-QUORBIT_EXPORT std::int32_t dGetSeed() { return Library.LastSeed; }
+QUORBIT_EXPORT std::int32_t dGetSeed() {
+  const std::lock_guard lock(GeneratorMutex());
+  return Library.LastSeed;
+}
 
 QUORBIT_EXPORT std::int32_t dRandFix(std::int32_t flag) {
   Library.FixedMode = flag != 0;
@@ -122,7 +132,10 @@ QUORBIT_EXPORT std::int32_t ShowProg(std::int32_t flag) {
 }
 
 QUORBIT_EXPORT std::int32_t RandLongMarsaglia() {
-  return ScalarHandler<std::int32_t>(DLL_NUM_ERROR, [] { return numlib::NextMwc32(); });
+  return ScalarHandler<std::int32_t>(DLL_NUM_ERROR, [] {
+    const std::lock_guard lock(GeneratorMutex());
+    return numlib::NextMwc32();
+  });
 }
 
 namespace {

@@ -2,18 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "numlib/multiply_with_carry.h"
 #include "platform/testing/scratch_folder.h"
 #include "platform/ui/recording_ui.h"
 #include "quorbit/bad_input_table.h"
+#include "quorbit/clipboard_copy.h"
+#include "quorbit/library_state.h"
 #include "quorbit/services.h"
 
 namespace quorbit {
@@ -270,6 +276,60 @@ TEST_F(DiehardFile, CancelCreateFailureAndProgressOff) {
   Diehard();
   EXPECT_TRUE(positions.empty());
   EXPECT_EQ(std::filesystem::file_size(dir / "quiet.bin"), 11520000u);
+}
+
+}  // namespace
+}  // namespace quorbit
+
+namespace quorbit {
+namespace {
+
+// A host calling from several threads: four draw uniforms and normals while
+// a fifth reseeds and switches generators, and four copy large results to
+// the clipboard at once. Every call returns whole and every draw is a draw
+// of its law (the threads share one stream, so which draws each gets is not
+// fixed).
+TEST(ConcurrentCalls, DrawsReseedsAndCopiesFromSeveralThreads) {
+  QuorbitLoad();
+  std::atomic<int> bad{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&bad] {
+      for (int i = 0; i < 20000; ++i) {
+        const extended u = RandUniform();
+        const extended z = RandNormal(0, 1);
+        if (!(u >= 0 && u < 1) || !std::isfinite(static_cast<double>(z))) ++bad;
+      }
+    });
+  threads.emplace_back([] {
+    for (int i = 0; i < 2000; ++i) {
+      dSetSeed(1 + i);
+      HostValue name;
+      SetRan(name, i % 2);
+      (void)RandLongMarsaglia();
+    }
+    HostValue name;
+    SetRan(name, 0);
+  });
+  HostArray large = HostArray::Doubles(300, 100);
+  for (std::int32_t i = 1; i <= 300; ++i)
+    for (std::int32_t j = 1; j <= 100; ++j) large.SetDouble(i, j, i + j / 1000.0);
+  const HostValue result = HostValue::Array(std::move(large));
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&result] {
+      for (int i = 0; i < 10; ++i) CopyMatrixToClipboard(result);
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(bad.load(), 0);
+  // The clipboard holds one whole copy.
+  const std::string text = LibraryClipboard().text();
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 300);
+  // After the threads, a seed gives its stream again.
+  dSetSeed(123);
+  const extended first = RandUniform();
+  dSetSeed(123);
+  EXPECT_EQ(RandUniform(), first);
+  QuorbitUnload();
 }
 
 }  // namespace

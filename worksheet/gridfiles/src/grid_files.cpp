@@ -11,9 +11,11 @@
 #include <limits>
 #include <memory>
 #include <ostream>
+#include <sstream>
 
 #include <QLocale>
 
+#include "platform/atomic_file.h"
 #include "platform/number_text.h"
 #include "quorbit/services.h"
 
@@ -341,11 +343,14 @@ HostValue Delaminate(platform::ui::UiServices& ui, double noData) {
     if (in.bad()) return TextColumn({"Error: Can't read " + folder + name});
   }
 
-  std::ofstream out(tablePath, std::ios::binary | std::ios::trunc);
-  if (!out) return TextColumn({"Error: Can't write " + tablePath});
-  WriteCommaTable(out, names, cells, noDataText);
-  out.close();
-  if (!out) return TextColumn({"Error: Can't write " + tablePath});
+  // The whole table or nothing: a failed write keeps the old table.
+  std::ostringstream table;
+  WriteCommaTable(table, names, cells, noDataText);
+  try {
+    platform::WriteFileAtomically(tablePath, table.view());
+  } catch (const platform::FileWriteError& e) {
+    return TextColumn({"Error: Can't write " + tablePath + ": " + e.Reason()});
+  }
 
   std::vector<std::string> result{tablePath};
   for (const std::string& name : names) result.push_back(folder + SplitGridPath(name).Name + ".txt");

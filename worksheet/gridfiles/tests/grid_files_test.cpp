@@ -12,6 +12,7 @@
 #include <QLocale>
 
 #include "platform/testing/scratch_folder.h"
+#include "platform/testing/small_disk.h"
 #include "platform/ui/recording_ui.h"
 #include "quorbit/grid_files.h"
 #include "quorbit/services.h"
@@ -255,7 +256,8 @@ TEST_F(GridFolder, DelaminateReportsInItsResult) {
   fs::create_directories(dir / "comma.txt");
   ui.choose_next_open_file(Path("g.asc"));
   delaminate(result, -9999);
-  EXPECT_EQ(Texts(result), std::vector<std::string>{"Error: Can't write " + Path("comma.txt")});
+  EXPECT_EQ(Texts(result), std::vector<std::string>{"Error: Can't write " + Path("comma.txt") +
+                                                    ": Is a directory (the old file was kept)"});
   EXPECT_TRUE(ui.messages.empty());
 }
 
@@ -268,6 +270,29 @@ TEST(GridNumbers, DataRowsBeginWithANumber) {
   EXPECT_EQ(SplitGridPath("/d/e.f/name").Extension, "");
   EXPECT_EQ(FilteredGridName("/d/e.f/name"), "/d/e.f/name.txt");
   EXPECT_EQ(FilteredGridName("/d/grid.asc"), "/d/grid.txt");
+}
+
+// On a disk that fills, the table of the last run stays whole and the result
+// says which file failed and why; no partial copy is left beside it.
+TEST_F(GridFolder, DelaminateOnAFullDiskKeepsTheOldTable) {
+  platform::testing::SmallDisk disk;
+  SCOPED_TRACE(disk.How());
+  std::string grid;
+  for (int i = 0; i < 4000; ++i) grid += std::to_string(1000 + i) + (i % 10 == 9 ? "\n" : " ");
+  std::ofstream(disk / "g.asc", std::ios::binary) << grid;
+  const std::string old = "the table of the last run\r\n";
+  std::ofstream(disk / "comma.txt", std::ios::binary) << old;
+  disk.Fill();
+  HostValue result;
+  ui.choose_next_open_file((disk / "g.asc").string());
+  delaminate(result, -9999);
+  const std::vector<std::string> texts = Texts(result);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].rfind("Error: Can't write " + (disk / "comma.txt").string() + ": ", 0), 0u) << texts[0];
+  EXPECT_NE(texts[0].find("(the old file was kept)"), std::string::npos);
+  std::ifstream in(disk / "comma.txt", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), old);
+  EXPECT_EQ(disk.Listing(), "comma.txt g.asc");
 }
 
 }  // namespace

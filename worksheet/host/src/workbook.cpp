@@ -1,5 +1,7 @@
 #include "quorbit/workbook.h"
 
+#include <cstdint>
+
 #include <string>
 #include <vector>
 
@@ -110,6 +112,16 @@ class SheetRange : public HostObject {
     if (name == member::Parent) {
       NoArguments(name, args);
       return HostValue::Object(std::make_shared<SheetParentChain>(sheet_, 0));
+    }
+    if (name == member::Area) {
+      NoArguments(name, args);
+      HostArray a = HostArray::Variants(1, 5);
+      a.Set(1, 1, HostValue::Text(std::to_string(reinterpret_cast<std::uintptr_t>(sheet_.get()))));
+      a.Set(1, 2, HostValue::Integer(r1_));
+      a.Set(1, 3, HostValue::Integer(c1_));
+      a.Set(1, 4, HostValue::Integer(r1_ + rows_ - 1));
+      a.Set(1, 5, HostValue::Integer(c1_ + cols_ - 1));
+      return HostValue::Array(std::move(a));
     }
     UnknownMember(name);
   }

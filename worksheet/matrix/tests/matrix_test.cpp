@@ -58,7 +58,7 @@ TEST(MatrixExports, CorrelationAndCholesky) {
   cov2cor(result, Grid({{1, 2}, {2, 1}}));
   EXPECT_EQ(Text(result), "Matrix not PD");
   cov2cor(result, Grid({{1, 2, 3}}));
-  EXPECT_TRUE(result.IsEmpty());
+  EXPECT_FALSE(result.IsEmpty());  // the failure value, never a blank cell
 
   dCholesky(result, Grid(kCov));
   // numpy.linalg.cholesky(V)
@@ -210,9 +210,9 @@ TEST(MatrixExports, LeastSquaresBySingularValues) {
   ExpectCells(result, {{2}, {0}}, 1e-15);
 
   dSVDSolve(result, Grid({{3, 1}, {1, 2}}), Grid({{9, 8}}), 0);
-  EXPECT_TRUE(result.IsEmpty());
+  EXPECT_FALSE(result.IsEmpty());  // the failure value, never a blank cell
   dSVDSolve(result, Grid({{3, 1}, {1, 2}}), Grid({{9}, {8}, {7}}), 0);
-  EXPECT_TRUE(result.IsEmpty());
+  EXPECT_FALSE(result.IsEmpty());  // the failure value, never a blank cell
   dSVDSolve(result, Grid({{3, 1, 0}, {1, 2, 0}}), Grid({{9}, {8}}), 0);
   EXPECT_TRUE(IsErrorResult(result, 999995));
 }
@@ -243,7 +243,7 @@ TEST(MatrixExports, QRFactorsAndSolutions) {
   dQRSolve(result, Grid({{1, 0}, {2, 0}}), Grid({{1}, {2}}));
   ExpectCells(result, {{-1}, {-1}}, 0);
   dQRSolve(result, Grid({{3, 1}, {1, 2}}), Grid({{9, 8}}));
-  EXPECT_TRUE(result.IsEmpty());
+  EXPECT_FALSE(result.IsEmpty());  // the failure value, never a blank cell
   // Fewer rows than columns in A: no square system to factor.
   dQRSolve(result, Grid({{3, 1}}), Grid({{9}, {8}}));
   ExpectCells(result, {{999996}, {999996}}, 0);
@@ -325,7 +325,7 @@ TEST(MatrixExports, ProjectionFromStepZero) {
   dProject(result, Grid({{1, 0}, {0, 1}}), Grid({{1}, {2}, {3}}), 2);
   EXPECT_TRUE(IsErrorResult(result, 999996));
   dProject(result, HostValue::Text("x"), Grid({{1}, {2}}), 2);
-  EXPECT_TRUE(result.IsEmpty());
+  EXPECT_FALSE(result.IsEmpty());  // the failure value, never a blank cell
   // An overflowing projection: a column of r c cells, every one 999996.
   dProject(result, Grid({{1e308, 1e308}, {1e308, 1e308}}), Grid({{1e308}, {1e308}}), 2);
   ExpectCells(result, {{999996}, {999996}, {999996}, {999996}}, 0);

@@ -34,7 +34,7 @@ TEST(ShapingExports, FlattenColumnByColumnOrRowByRow) {
   ToRow(result, Grid({{1, 2}, {3, 4}}));
   ExpectCells(result, {{1, 2, 3, 4}}, 0);
   ToRow(result, HostValue::Text("x"));
-  EXPECT_TRUE(result.IsEmpty());
+  EXPECT_FALSE(result.IsEmpty());  // the failure value, never a blank cell
 }
 
 TEST(ShapingExports, ReplaceAndDeleteOneElement) {
@@ -66,7 +66,7 @@ TEST(ShapingExports, ReplaceAndDeleteOneElement) {
   DeleteElement(result, Grid({{1, 2}, {3, 4}}), 1);
   EXPECT_EQ(result, HostValue::Integer(999997));
   DeleteElement(result, HostValue::Text("x"), 1);
-  EXPECT_TRUE(result.IsEmpty());
+  EXPECT_FALSE(result.IsEmpty());  // the failure value, never a blank cell
 }
 
 TEST(ShapingExports, QuickSortOfRowsColumnsAndTables) {
@@ -118,7 +118,7 @@ TEST(ShapingExports, DiagonalsAndIdentities) {
   Diagonal(result, Grid({{1, 2}, {3, 4}}));
   ExpectCells(result, {{1, 0}, {0, 4}}, 0);
   Diagonal(result, Grid({{1, 2, 3}, {4, 5, 6}}));
-  EXPECT_TRUE(result.IsEmpty());
+  EXPECT_FALSE(result.IsEmpty());  // the failure value, never a blank cell
   Diagonal(result, HostValue::Text("x"));
   EXPECT_EQ(result, HostValue::Integer(999996));
 

@@ -1,7 +1,9 @@
 #include <climits>
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "numlib/elementary_functions.h"
 #include "numlib/minimisers.h"
@@ -31,10 +33,58 @@ HostValue TopLeftCell(const HostValue& range) {
   return GetMemberById(range, dispid::Item, {HostValue::Integer(1), HostValue::Integer(1)});
 }
 
+// The objective's formula as it stood before the run, when the run wrapped it.
 void RestoreObjectiveFormula() {
-  const WorksheetFitState& run = Library.WsFit;
-  if (HasFormula(run.ObjectiveCell))
-    PutMember(TopLeftCell(run.ObjectiveCell), member::Formula, HostValue::Text("=" + run.SavedFormula));
+  WorksheetFitState& run = Library.WsFit;
+  if (!run.Wrapped) return;
+  PutMember(TopLeftCell(run.ObjectiveCell), member::Formula, HostValue::Text("=" + run.SavedFormula));
+  run.Wrapped = false;
+}
+
+// The first cell of the block (row, column from 1) that holds a formula, or
+// nothing; no cell is read when the host says none holds one.
+std::optional<std::pair<std::int32_t, std::int32_t>> FirstFormulaCell(const HostValue& range) {
+  const HostValue any = GetMemberById(range, dispid::HasFormula);
+  if (any.Type() == varBoolean && !any.AsBoolean()) return std::nullopt;
+  const std::int32_t rows = CollectionCount(range, dispid::Rows);
+  const std::int32_t columns = CollectionCount(range, dispid::Columns);
+  if (std::int64_t{rows} * columns > HostArray::kMaxCells) throw HostError("The parameter range is too large");
+  for (std::int32_t i = 1; i <= rows; ++i)
+    for (std::int32_t j = 1; j <= columns; ++j) {
+      const HostValue cell = GetMemberById(range, dispid::Item, {HostValue::Integer(i), HostValue::Integer(j)});
+      const HostValue formula = GetMember(cell, member::Formula);
+      if (formula.Type() == varText && !formula.AsText().empty() && formula.AsText().front() == '=')
+        return std::pair{i, j};
+    }
+  return std::nullopt;
+}
+
+// The block a range covers, from the host's Area member.
+struct CellArea {
+  std::string Sheet;
+  std::int32_t FirstRow = 0, FirstColumn = 0, LastRow = 0, LastColumn = 0;
+};
+
+std::optional<CellArea> AreaOf(const HostValue& range) {
+  HostValue area;
+  try {
+    area = GetMember(range, member::Area);
+  } catch (const HostError&) {
+    return std::nullopt;  // a host that does not tell
+  }
+  if (!area.IsArray() || area.AsArray().Dimensions() != 2 || area.AsArray().Bound(2).Upper < 5) return std::nullopt;
+  const HostArray& a = area.AsArray();
+  auto index = [&a](std::int32_t j) { return static_cast<std::int32_t>(NumericValue(a.Get(1, j))); };
+  return CellArea{a.Get(1, 1).Type() == varText ? a.Get(1, 1).AsText() : std::string(), index(2), index(3), index(4),
+                  index(5)};
+}
+
+// True when the host says the two ranges share a cell.
+bool Overlap(const HostValue& a, const HostValue& b) {
+  const std::optional<CellArea> x = AreaOf(a), y = AreaOf(b);
+  if (!x || !y || x->Sheet != y->Sheet) return false;
+  return x->FirstRow <= y->LastRow && y->FirstRow <= x->LastRow && x->FirstColumn <= y->LastColumn &&
+         y->FirstColumn <= x->LastColumn;
 }
 
 // Writes the trial point into the parameter cells and has the whole host
@@ -71,6 +121,18 @@ void RunWorksheetFit(Method method, HostValue* result, const HostValue& objCell,
     return;
   }
   Unhandled([&] {
+    // Trial points are written as numbers over the whole block: a block
+    // that holds the objective, or a formula of its own, would lose those
+    // formulas. Such a block is refused before anything is touched.
+    if (Overlap(paramRange, objCell)) {
+      (void)Ui().message_box(kObjectiveInParameters, "Warning", Icon::Warning, Buttons::Ok);
+      return;
+    }
+    if (const auto cell = FirstFormulaCell(paramRange)) {
+      (void)Ui().message_box(FormulaInParametersMessage(cell->first, cell->second), "Warning", Icon::Warning,
+                             Buttons::Ok);
+      return;
+    }
     HostValue saved;
     extended f = 0;
     TVector x;
@@ -102,6 +164,10 @@ void RunWorksheetFit(Method method, HostValue* result, const HostValue& objCell,
       }
     } catch (...) {
       failure = std::current_exception();
+      // A run that fails part way has nothing the user chose to keep.
+      try {
+        PutMemberById(paramRange, dispid::Value, saved);
+      } catch (...) {}
     }
     try {
       RestoreObjectiveFormula();
@@ -117,7 +183,7 @@ void RunWorksheetFit(Method method, HostValue* result, const HostValue& objCell,
 void PrepareWorksheetFit(const HostValue& paramRange, const HostValue& objCell, HostValue& savedValues, long double& f,
                          numlib::TVector& x) {
   WorksheetFitState& run = Library.WsFit;
-  const HostValue values = GetMemberById(paramRange, dispid::Value);
+  const HostValue values = BlockValue(paramRange);
   if (values.IsArray()) {
     run.Values = values;
   } else {
@@ -128,6 +194,7 @@ void PrepareWorksheetFit(const HostValue& paramRange, const HostValue& objCell, 
   run.Columns = CollectionCount(paramRange, dispid::Columns);
   run.ParamRange = paramRange;
   run.ObjectiveCell = objCell;
+  run.Wrapped = false;
   const std::int64_t n = std::int64_t{run.Rows} * run.Columns;
   if (run.Rows < 1 || run.Columns < 1 || n > INT32_MAX) throw HostError("The parameter range is not a block of cells");
 
@@ -140,6 +207,7 @@ void PrepareWorksheetFit(const HostValue& paramRange, const HostValue& objCell, 
   const HostValue cell = TopLeftCell(objCell);
   run.SavedFormula = TextAfter("=", GetMember(cell, member::Formula).AsText());
   PutMember(cell, member::Formula, HostValue::Text("=Protect(" + run.SavedFormula + ", " + kProtectFallback + ")"));
+  run.Wrapped = true;
   // A parameter or objective that is not a number ends the run before any
   // minimisation: the user's formula goes back as it was.
   try {
@@ -165,6 +233,11 @@ long double WorksheetObjective(const numlib::TVector& x) {
     ResetFloatingPoint();
     return numlib::LargestReal;
   }
+}
+
+std::string FormulaInParametersMessage(std::int32_t row, std::int32_t column) {
+  return "The parameter range holds a formula (row " + std::to_string(row) + ", column " + std::to_string(column) +
+         " of the range): the fit would replace it with a number. Enter the start values as numbers.";
 }
 
 QUORBIT_EXPORT std::int16_t SetAutoFit(std::int16_t flag) {

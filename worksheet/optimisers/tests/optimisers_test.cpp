@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -183,6 +185,90 @@ TEST_F(WorksheetFit, ErrorValuesAtTrialPointsReadAsAVeryBadPoint) {
   WS_Simplex(ObjCell(), sheet->Range(1, 1, 1, 1), 1000, 1e-10);
   EXPECT_EQ(sheet->Value(1, 1), D(3.5));
   EXPECT_EQ(sheet->Formula(1, 4), "=IF(A1>4,#VALUE!,(A1-2)^2)");
+}
+
+// A host whose closing question fails, as a host's dialog may fail after
+// the fit is written into the cells.
+class FailingQuestionUi : public platform::ui::testing::RecordingUi {
+ public:
+  Answer message_box(std::string_view, std::string_view, Icon, Buttons) override {
+    throw HostError("the host could not show the question");
+  }
+};
+
+// Whatever the closing answer, and when the run fails part way, the user's
+// formulas all come back: the objective's, and those in or beside the
+// parameter block. A block that holds a formula or the objective itself is
+// refused with a warning before any cell is touched; a run that fails
+// leaves the start values, as No does.
+TEST_F(WorksheetFit, EveryRoadLeavesTheUsersFormulas) {
+  sheet->EnterFormula(3, 3, "=7");
+  struct Case {
+    const char* name;
+    Runner run;
+    Answer answer;
+    const char* parameterFormula;  // put into B1, or none
+    bool objectiveInBlock;
+    bool failing;                  // the closing question fails
+    std::optional<double> keptA1;  // A1 after the run, when it is not the start value
+  };
+  const Case cases[] = {
+      {"Yes", kSimplex, Answer::Yes, nullptr, false, false, 3.0},
+      {"No", kBfgs, Answer::No, nullptr, false, false, std::nullopt},
+      {"Cancel", kMarquardt, Answer::Cancel, nullptr, false, false, std::nullopt},
+      {"failing run", kBfgs, Answer::Yes, nullptr, false, true, std::nullopt},
+      {"failing simplex", kSimplex, Answer::Yes, nullptr, false, true, std::nullopt},
+      {"formula in block, Yes", kSimplex, Answer::Yes, "=C3*1", false, false, std::nullopt},
+      {"formula in block, No", kMarquardt, Answer::No, "=C3*1", false, false, std::nullopt},
+      {"objective in block", kBfgs, Answer::Yes, nullptr, true, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui.clear();
+    SetAutoFit(0);
+    sheet->Fill(1, 1, {{D(0.5), D(0.5)}});
+    if (c.parameterFormula) {
+      sheet->SetCalculation(1, 2, [](const Worksheet& s, const std::string&) { return s.Value(3, 3); });
+      sheet->SetValue(3, 3, D(0.5));
+      sheet->EnterFormula(1, 2, c.parameterFormula);
+    }
+    const int calculations = sheet->CalculateCount();
+    ui.answer_next_message(c.answer);
+    const HostValue block = c.objectiveInBlock ? sheet->Range(1, 1, 1, 4) : Params();
+    FailingQuestionUi failingUi;
+    if (c.failing) Services().ui = &failingUi;
+    const HostValue r = c.run(ObjCell(), block, 1000, 1e-8);
+    Services().ui = &ui;
+    EXPECT_EQ(sheet->Formula(1, 4), kFormula);
+    EXPECT_EQ(sheet->Formula(3, 3), "=7");
+    const bool refused = c.parameterFormula || c.objectiveInBlock;
+    if (refused) {
+      ASSERT_EQ(ui.messages.size(), 1u);
+      EXPECT_EQ(ui.messages[0].text,
+                c.objectiveInBlock ? std::string(kObjectiveInParameters) : FormulaInParametersMessage(1, 2));
+      EXPECT_EQ(ui.messages[0].buttons, Buttons::Ok);
+      EXPECT_EQ(sheet->CalculateCount(), calculations);
+      EXPECT_TRUE(r.IsEmpty());
+    }
+    if (c.parameterFormula) {
+      EXPECT_EQ(sheet->Formula(1, 2), c.parameterFormula);
+    }
+    if (c.failing) {
+      EXPECT_TRUE(ui.messages.empty());
+      if (c.run.target_type() == kBfgs.target_type()) {
+        EXPECT_EQ(r, HostValue::Integer(999997));
+      }
+    }
+    if (c.keptA1) {
+      EXPECT_NEAR(Num(sheet->Value(1, 1)), *c.keptA1, 1e-3);
+    } else {
+      EXPECT_EQ(sheet->Value(1, 1), D(0.5));
+    }
+    if (!c.parameterFormula) {
+      EXPECT_TRUE(sheet->Formula(1, 2).empty());
+    }
+    sheet->SetFormula(1, 2, "");
+  }
 }
 
 // An objective that holds a constant is neither wrapped nor restored.

@@ -58,7 +58,7 @@ QUORBIT_EXPORT void pMatrixMetric(const HostValue& dataRange, const HostValue& m
       result = TooLargeResult();
       return;
     }
-    const HostValue v = GetMemberById(dataRange, dispid::Value);
+    const HostValue v = BlockValue(dataRange);
     if (!CheckRaggedColumns(v, method)) {
       result = SingleCell(HostValue::Text(kRandomisationError));
       Ui().message_box(kRaggedMessage, "Error", Icon::Error, Buttons::Ok);
@@ -71,7 +71,7 @@ QUORBIT_EXPORT void pMatrixMetric(const HostValue& dataRange, const HostValue& m
           const std::int32_t mrows = CollectionCount(metricRange, dispid::Rows);
           const std::int32_t mcols = CollectionCount(metricRange, dispid::Columns);
           const bool tall = mrows > mcols;
-          const HostValue first = GetMemberById(metricRange, dispid::Value);
+          const HostValue first = BlockValue(metricRange);
           const int dims = first.IsArray() ? first.AsArray().Dimensions() : 0;
           // Each randomisation writes the data, reads the metric and recalculates.
           if (!WithinWorkLimit(iterations, BlockCells(rows, cols) + BlockCells(mrows, mcols) + kRecalculationSteps)) {
@@ -82,7 +82,7 @@ QUORBIT_EXPORT void pMatrixMetric(const HostValue& dataRange, const HostValue& m
           HostArray out = HostArray::Variants(iterations, k);
           for (std::int32_t i = 1; i <= iterations; ++i) {
             PutCells(dataRange, Randomise(v, method, rows * cols));
-            const HostValue m = GetMemberById(metricRange, dispid::Value);
+            const HostValue m = BlockValue(metricRange);
             if (dims == 0) {
               out.Set(i, 1, m);
             } else if (dims == 2) {
@@ -116,7 +116,7 @@ QUORBIT_EXPORT void pTimeIteration(const HostValue& inputRange, const HostValue&
         TMatrix x(iterations, k);  // x[i][cell]: iteration i, output cell row by row
         for (std::int32_t i = 1; i <= iterations; ++i) {
           PutMemberById(inputRange, dispid::Value, GetMemberById(nextRange, dispid::Value));
-          const HostValue o = GetMemberById(outputRange, dispid::Value);
+          const HostValue o = BlockValue(outputRange);
           for (std::int32_t row = 1; row <= r; ++row)
             for (std::int32_t col = 1; col <= c; ++col)
               x[i][(row - 1) * c + col] = VariantToExtended(o.IsArray() ? o.AsArray().Get(row, col) : o);

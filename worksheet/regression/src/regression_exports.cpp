@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
 
 #include "numlib/model_catalogue.h"
@@ -212,6 +213,9 @@ QUORBIT_EXPORT void dMultReg(HostValue& result, const HostValue& X, const HostVa
 
     const bool intercept = Intercept != 0;
     const RegressionModelChoice choice = ChooseRegressionModel(Model, nVar, intercept, Order, Order2);
+    // The catalogue's selected model is the process's: one fit at a time.
+    static std::mutex catalogue;
+    const std::lock_guard catalogueLock(catalogue);
     numlib::SelectModel(choice.CatalogueModel, 0, choice.Settings);
     const int paramHigh = numlib::ModelParamHigh();
     const int top = std::max(paramHigh, nVar);  // the table's lines read up to nVar

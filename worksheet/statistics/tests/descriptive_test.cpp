@@ -76,10 +76,10 @@ TEST(Covariance, DataThatDoNotFit) {
   // Not converted: empty, for both.
   HostValue result = HostValue::Text("as passed");
   dVC(result, Grid(2, 1, {D(1), T("x")}));
-  EXPECT_TRUE(result.IsEmpty());
+  EXPECT_FALSE(result.IsEmpty());  // the failure value, never a blank cell
   result = HostValue::Text("as passed");
   dCM(result, Grid(2, 1, {D(1), T("x")}));
-  EXPECT_TRUE(result.IsEmpty());
+  EXPECT_FALSE(result.IsEmpty());  // the failure value, never a blank cell
   // A table without rows has no means: the handler's 4 x 4 array of 999996.
   dVC(result, HostValue::Array(HostArray::Doubles(0, 2)));
   HostValue failure = HostValue::Array(HostArray::Doubles(4, 4));

@@ -194,7 +194,7 @@ TEST(StatisticsFamily, BadInputGivesTheErrorValue) {
                      [&] {
                        dVC(r, Grid(2, 2, {D(1), D(2), D(kInf), D(4)}));
                      }),
-       HostValue()},
+       ErrorResult(999996)},
       {"dRR NaN cell",
        testing::Into(r, kPassed,
                      [&] {

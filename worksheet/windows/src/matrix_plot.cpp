@@ -98,7 +98,7 @@ QUORBIT_EXPORT std::int32_t dRainbow(const double& x, const double& lo, const do
 QUORBIT_EXPORT void pMatrixPlot(const HostValue& range) {
   RunHandled(
       [&] {
-        const MatrixPlot plot = PlotMatrix(GetMember(range, member::Value));
+        const MatrixPlot plot = PlotMatrix(BlockValue(range));
         if (MatrixPlotWindow()) MatrixPlotWindow()(plot);
       },
       [](const std::string& message) {

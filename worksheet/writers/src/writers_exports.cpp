@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -5,9 +6,13 @@
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
 
 #include <QDate>
 
+#include "platform/atomic_file.h"
+#include "platform/markup_text.h"
+#include "platform/number_text.h"
 #include "platform/text_grid.h"
 #include "platform/ui/ui_services.h"
 #include "quorbit/host_conversions.h"
@@ -46,26 +51,7 @@ bool IsTwoDimensional(const HostValue& v) { return v.IsArray() && v.AsArray().Di
 
 }  // namespace
 
-std::string XmlEscape(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char ch : text) {
-    const auto code = static_cast<unsigned char>(ch);
-    switch (ch) {
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '&': out += "&amp;"; break;
-      case '"': out += "&quot;"; break;
-      default:
-        if (ch == '\\' || code >= 160) {
-          out += "&#" + std::to_string(code) + ";";
-        } else {
-          out += ch;
-        }
-    }
-  }
-  return out;
-}
+std::string XmlEscape(std::string_view text) { return platform::XmlText(text); }
 
 std::string TwoDigits(int n) {
   std::string s = std::to_string(n);
@@ -95,24 +81,47 @@ std::string TrimTrailingChar(std::string_view text, char c) {
   return std::string(text.substr(0, n));
 }
 
-std::string JsonValueText(const HostValue& cell) {
-  const std::string text = cell.Type() == varDate ? FormatIsoDateTime(cell.AsDate()) : VariantToText(cell);
-  return "\"" + XmlEscape(text) + "\"";
+// A cell's text in a file, the same in every locale: numbers in the general
+// format with a decimal point, dates as ISO dates, everything else as its
+// text.
+std::string FileCellText(const HostValue& cell) {
+  switch (cell.Type()) {
+    case varSingle:
+    case varDouble:
+    case varCurrency: {
+      const double v = NumericValue(cell);
+      return (std::signbit(v) && v != 0 ? "-" : "") + platform::GeneralMagnitudeText(v, ".", true);
+    }
+    case varDate: return FormatIsoDateTime(cell.AsDate());
+    case varVariant: return FileCellText(cell.AsNested());
+    default: return VariantToText(cell);
+  }
 }
 
+std::string JsonValueText(const HostValue& cell) { return "\"" + platform::JsonStringText(FileCellText(cell)) + "\""; }
+
 std::string TableToXml(const HostValue& table, std::string_view root, std::string_view row) {
-  std::string s = "<" + std::string(root) + ">" + std::string(kCrLf);
+  const std::string rootName = platform::XmlName(root);
+  const std::string rowName = platform::XmlName(row);
+  std::string s = "<" + rootName + ">" + std::string(kCrLf);
   if (!IsTwoDimensional(table)) return s;
   const HostArray& a = table.AsArray();
   const std::int32_t rows = a.Bound(1).Upper;
   const std::int32_t cols = a.Bound(2).Upper;
-  for (std::int32_t i = 2; i <= rows; ++i) {
-    s += "<" + std::string(row);
-    for (std::int32_t j = 1; j <= cols; ++j)
-      s += " " + VariantToText(a.Get(1, j)) + "=\"" + VariantToText(a.Get(i, j)) + "\"";
-    s += "></" + std::string(row) + ">" + std::string(kCrLf);
+  // Headings as attribute names: made valid, and kept apart when two come
+  // out the same (the later one gets "_" and its column number).
+  std::vector<std::string> names(static_cast<std::size_t>(cols) + 1);
+  for (std::int32_t j = 1; j <= cols; ++j) {
+    std::string name = platform::XmlName(VariantToText(a.Get(1, j)));
+    if (std::find(names.begin(), names.end(), name) != names.end()) name += "_" + std::to_string(j);
+    names[j] = std::move(name);
   }
-  s += "</" + std::string(root) + ">";
+  for (std::int32_t i = 2; i <= rows; ++i) {
+    s += "<" + rowName;
+    for (std::int32_t j = 1; j <= cols; ++j) s += " " + names[j] + "=\"" + XmlEscape(FileCellText(a.Get(i, j))) + "\"";
+    s += "></" + rowName + ">" + std::string(kCrLf);
+  }
+  s += "</" + rootName + ">";
   return s;
 }
 
@@ -123,7 +132,7 @@ std::vector<std::string> JsonLines(const HostValue& table, std::int32_t rows, st
     std::string heading = VariantToText(a.Get(1, j));
     for (char& ch : heading)
       if (ch == ' ') ch = '_';
-    keys[j] = "\"" + heading + "\"";
+    keys[j] = "\"" + platform::JsonStringText(heading) + "\"";
   }
   std::vector<std::string> lines{"{ items: ["};
   auto trimLast = [&lines] { lines.back() = TrimTrailingChar(lines.back(), ','); };
@@ -156,15 +165,15 @@ std::vector<std::string> TimelineLines(std::string_view title, std::string_view 
   };
   std::vector<std::string> lines{
       "<!-- saved from url=(0013)about:internet -->",
-      "<html><head><title>" + std::string(title) + "</title>",
+      "<html><head><title>" + platform::HtmlText(title) + "</title>",
       "<link href=\"data.js\" type=\"application/json\" rel=\"exhibit/data\" />",
       script("/exhibit/api-2.0/exhibit-api.js"),
       script("/exhibit/extensions-2.0/time/time-extension.js"),
-      "</head><body><h1>" + std::string(title) + "</h1>",
-      "<div ex:role=\"view\" ex:viewClass=\"Timeline\" ex:start=\"." + std::string(start) + "\"",
+      "</head><body><h1>" + platform::HtmlText(title) + "</h1>",
+      "<div ex:role=\"view\" ex:viewClass=\"Timeline\" ex:start=\"." + platform::HtmlText(start) + "\"",
   };
-  if (!end.empty()) lines.push_back("ex:end=\"." + std::string(end) + "\"");
-  if (!colourKey.empty()) lines.push_back("ex:colorKey=\"." + std::string(colourKey) + "\"");
+  if (!end.empty()) lines.push_back("ex:end=\"." + platform::HtmlText(end) + "\"");
+  if (!colourKey.empty()) lines.push_back("ex:colorKey=\"." + platform::HtmlText(colourKey) + "\"");
   lines.push_back("> </div> </body> </html>");
   return lines;
 }
@@ -178,28 +187,20 @@ std::string JoinLines(const std::vector<std::string>& lines) {
   return text;
 }
 
+// The whole text or nothing: the old file stays when the write fails, and
+// the failure's message names the file and the reason.
 void SaveText(const std::string& fileName, std::string_view text) {
-  auto fail = [&fileName] {
-    const int error = errno;
-    throw LibraryError("Cannot create file \"" + fileName + "\". " + std::strerror(error));
-  };
-  std::FILE* file = fileName.empty() ? nullptr : std::fopen(fileName.c_str(), "wbe");
-  if (!file) {
-    if (fileName.empty()) errno = ENOENT;
-    fail();
-  }
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  const int error = errno;
-  if (std::fclose(file) != 0 || !written) {
-    errno = written ? errno : error;
-    fail();
+  try {
+    platform::WriteFileAtomically(fileName, text);
+  } catch (const platform::FileWriteError& e) {
+    throw LibraryError(e.what());
   }
 }
 
 QUORBIT_EXPORT std::int32_t dExportRange(const HostValue& range, const char* fileName) {
   RunHandled(
       [&] {
-        const HostValue value = GetMember(range, member::Value);
+        const HostValue value = BlockValue(range);
         const std::int32_t rows = CollectionCount(range, member::Rows);
         const std::int32_t cols = CollectionCount(range, member::Columns);
         platform::TextGrid grid;
@@ -217,7 +218,7 @@ QUORBIT_EXPORT std::int32_t dRangeToFiles(const HostValue& range) {
   std::int32_t result = 0;
   RunHandled(
       [&] {
-        const HostValue value = GetMember(range, member::Value);
+        const HostValue value = BlockValue(range);
         if (CollectionCount(range, member::Columns) != 2) return;
         const std::int32_t rows = CollectionCount(range, member::Rows);
         if (!IsTwoDimensional(value)) return;
@@ -233,7 +234,10 @@ QUORBIT_EXPORT std::int32_t dRangeToFiles(const HostValue& range) {
           result = -1;
         }
       },
-      [&](const std::string&) { result = 0; });
+      [&](const std::string& message) {
+        result = 0;
+        ShowLibraryError(message);
+      });
   return result;
 }
 

@@ -6,8 +6,15 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocale>
+#include <QXmlStreamReader>
 
 #include "platform/testing/scratch_folder.h"
+#include "platform/testing/small_disk.h"
 #include "platform/ui/recording_ui.h"
 #include "quorbit/services.h"
 #include "quorbit/workbook.h"
@@ -46,7 +53,8 @@ class Writers : public ::testing::Test {
 };
 
 TEST(TextHelpers, EscapeDatesAndTrim) {
-  EXPECT_EQ(XmlEscape("a<b>&\"c\\d\xA0\xFF\x9F"), "a&lt;b&gt;&amp;&quot;c&#92;d&#160;&#255;\x9F");
+  // UTF-8 passes through; stray bytes become U+FFFD.
+  EXPECT_EQ(XmlEscape("a<b>&\"c\\d\xC2\xA0\xFF"), "a&lt;b&gt;&amp;&quot;c&#92;d\xC2\xA0\xEF\xBF\xBD");
   // Serials: /usr/bin/python3, (date(2009,3,5) - date(1899,12,30)).days +
   // (14*3600 + 7*60 + 9)/86400, and (date(999,12,31) - date(1899,12,30)).days.
   EXPECT_EQ(FormatIsoDateTime(39877.58829861111), "2009-03-05T14:07:09Z");
@@ -63,7 +71,7 @@ TEST_F(Writers, XmlFromATableWithHeadings) {
   HostValue result;
   dXML(result, sheet->Range(1, 1, 3, 2), T("herds"), T("herd"));
   EXPECT_EQ(Cell(result),
-            "<herds>\r\n<herd name=\"a&b\" n=\"2.5\"></herd>\r\n<herd name=\"\" n=\"3\"></herd>\r\n</herds>");
+            "<herds>\r\n<herd name=\"a&amp;b\" n=\"2.5\"></herd>\r\n<herd name=\"\" n=\"3\"></herd>\r\n</herds>");
 
   dXML(result, sheet->Range(1, 1, 1, 2), T("herds"), T("herd"));  // heading row only
   EXPECT_EQ(Cell(result), "<herds>\r\n</herds>");
@@ -83,7 +91,7 @@ TEST_F(Writers, JsonTextSkipsEmptyCellsAndTheirCommas) {
   dJson(result, sheet->Range(1, 1, 4, 3), "");
   EXPECT_EQ(Cell(result),
             "{ items: [\r\n"
-            "{ id: 1,\r\n\"label\": \"Outbreak &lt;A&gt;\",\r\n\"start_date\": \"2009-03-05T14:07:09Z\",\r\n"
+            "{ id: 1,\r\n\"label\": \"Outbreak \\u003CA\\u003E\",\r\n\"start_date\": \"2009-03-05T14:07:09Z\",\r\n"
             "\"kind\": \"x\"\r\n},\r\n"
             "{ id: 2,\r\n\"label\": \"B\",\r\n\"start_date\": \"7\"\r\n},\r\n"
             "{ id: 3\r\n}\r\n"
@@ -125,7 +133,8 @@ TEST_F(Writers, JsonAndTimelineSaveOrReportTheFailure) {
 
   const std::string nowhere = Path("missing/data.js");
   dJson(result, sheet->Range(1, 1, 2, 1), nowhere.c_str());
-  EXPECT_EQ(Cell(result).rfind("Error saving JSON: Cannot create file \"" + nowhere + "\". ", 0), 0u) << Cell(result);
+  EXPECT_EQ(Cell(result),
+            "Error saving JSON: Cannot write \"" + nowhere + "\": No such file or directory (nothing was written)");
   dTimeline(result, nowhere.c_str(), "T", "s", "", "");
   EXPECT_EQ(Cell(result).rfind("Error saving Timeline: ", 0), 0u) << Cell(result);
 }
@@ -178,6 +187,118 @@ TEST_F(Writers, ExportRangeWritesTabText) {
   EXPECT_EQ(dExportRange(HostValue::Double(1), name.c_str()), 0);
   ASSERT_EQ(ui.messages.size(), 2u);
   for (const auto& m : ui.messages) EXPECT_EQ(m.text.rfind("Error in Quorbit.DLL: ", 0), 0u) << m.text;
+}
+
+// Texts that would break each format or carry markup: what a reader of the
+// format gets back is the cell's text, and nothing executes. Numbers are
+// written with a decimal point in every locale.
+TEST_F(Writers, TextsKeepTheirFormatWhateverTheyHold) {
+  const std::vector<std::string> texts = {
+      "Z\xC3\xBCrich",   "a&b",       "<b>bold</b>", "say \"hi\" & 'bye'",
+      "two\r\nlines",    "tab\there", "C:\\cases",   "</script><script>alert(1)</script>",
+      "\xF0\x9F\x90\x84"};
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  sheet->Fill(1, 1, {{T("site name"), T("a\"b"), T("2009"), T("cases")}});
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const auto row = static_cast<std::int32_t>(i) + 2;
+    sheet->Fill(row, 1, {{T(texts[i].c_str()), T(texts[i].c_str()), T(texts[i].c_str()), D(2.5)}});
+  }
+  const HostValue table = sheet->Range(1, 1, static_cast<std::int32_t>(texts.size()) + 1, 4);
+
+  HostValue xml;
+  dXML(xml, table, T("my herds"), T("<herd>"));
+  QXmlStreamReader reader(QByteArray::fromStdString(Cell(xml)));
+  std::size_t row = 0;
+  while (!reader.atEnd()) {
+    if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != QStringLiteral("_herd_")) continue;
+    ASSERT_LT(row, texts.size());
+    const QXmlStreamAttributes a = reader.attributes();
+    EXPECT_EQ(a.value("site_name").toString().toStdString(), texts[row]);
+    EXPECT_EQ(a.value("a_b").toString().toStdString(), texts[row]);
+    EXPECT_EQ(a.value("_2009").toString().toStdString(), texts[row]);
+    EXPECT_EQ(a.value("cases").toString(), QStringLiteral("2.5"));
+    ++row;
+  }
+  EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString() << "\n" << Cell(xml);
+  EXPECT_EQ(row, texts.size());
+
+  HostValue json;
+  dJson(json, table, "");
+  const std::string text = Cell(json);
+  std::size_t found = 0;
+  for (std::size_t at = text.find("\"site_name\": "); at != std::string::npos;
+       at = text.find("\"site_name\": ", at + 1), ++found) {
+    const std::size_t start = at + 13, end = text.find("\r\n", start);
+    std::string value = text.substr(start, end - start);
+    if (!value.empty() && value.back() == ',') value.pop_back();
+    const QJsonDocument d = QJsonDocument::fromJson(QByteArray::fromStdString("[" + value + "]"));
+    ASSERT_TRUE(d.isArray()) << value;
+    ASSERT_LT(found, texts.size());
+    EXPECT_EQ(d.array().at(0).toString().toStdString(), texts[found]);
+  }
+  EXPECT_EQ(found, texts.size());
+  EXPECT_NE(text.find("\"cases\": \"2.5\""), std::string::npos);
+  EXPECT_EQ(text.find("<"), std::string::npos);
+
+  const std::string page = Path("timeline.html");
+  HostValue saved;
+  dTimeline(saved, page.c_str(), "</title><script>alert(1)</script>", "a\"onload=\"x", "", "");
+  const std::string html = Read(page);
+  EXPECT_EQ(html.find("<script>alert"), std::string::npos) << html;
+  EXPECT_NE(html.find("<title>&lt;/title&gt;&lt;script&gt;alert(1)&lt;/script&gt;</title>"), std::string::npos);
+  EXPECT_NE(html.find("ex:start=\".a&quot;onload=&quot;x\""), std::string::npos);
+  QLocale::setDefault(QLocale::c());
+}
+
+// On a disk that fills, every writer keeps the old file whole, leaves no
+// partial or temporary file beside it, and says which file failed and why.
+TEST_F(Writers, FullDiskKeepsTheOldFileAndSaysSo) {
+  platform::testing::SmallDisk disk;
+  SCOPED_TRACE(disk.How());
+  const std::string old = "the user's old file\r\n";
+  // Far more text than the disk holds.
+  std::string big(40 * platform::testing::SmallDisk::Room(), 'x');
+  for (std::size_t i = 80; i < big.size(); i += 81) big[i] = '\n';
+  for (std::int32_t r = 1; r <= 200; ++r) sheet->Fill(r, 1, {{T("heading"), T(big.substr(0, 1000).c_str())}});
+  const std::vector<std::string> names = {"export.txt", "row.txt", "data.js", "page.html"};
+  for (const std::string& name : names) std::ofstream(disk / name, std::ios::binary) << old;
+  disk.Fill();
+  const auto path = [&disk](const char* name) { return (disk / name).string(); };
+
+  const std::string exportFile = path("export.txt");
+  EXPECT_EQ(dExportRange(sheet->Range(1, 1, 200, 2), exportFile.c_str()), 0);
+
+  const std::string rowFile = path("row.txt");
+  Worksheet& s = *sheet;
+  s.Fill(1, 3, {{T(big.c_str()), T(rowFile.c_str())}});
+  ui.answer_next_message(Answer::Yes);  // overwrite the existing file
+  EXPECT_EQ(dRangeToFiles(sheet->Range(1, 3, 1, 4)), 0);
+
+  const std::string data = path("data.js");
+  HostValue json;
+  dJson(json, sheet->Range(1, 1, 200, 2), data.c_str());
+  EXPECT_EQ(Cell(json).rfind("Error saving JSON: Cannot write \"" + data + "\": ", 0), 0u) << Cell(json);
+  EXPECT_NE(Cell(json).find("(the old file was kept)"), std::string::npos);
+
+  const std::string page = path("page.html");
+  HostValue timeline;
+  dTimeline(timeline, page.c_str(), big.c_str(), "s", "", "");
+  EXPECT_EQ(Cell(timeline).rfind("Error saving Timeline: Cannot write \"" + page + "\": ", 0), 0u) << Cell(timeline);
+
+  for (const std::string& name : names) EXPECT_EQ(Read((disk / name).string()), old) << name;
+  EXPECT_EQ(disk.Listing(), "data.js export.txt page.html row.txt");
+  // The dialogs name the file and the reason: the export's failure, the
+  // overwrite question, the row file's failure.
+  ASSERT_EQ(ui.messages.size(), 3u);
+  EXPECT_EQ(ui.messages[0].text.rfind("Error in Quorbit.DLL: Cannot write \"" + exportFile + "\": ", 0), 0u)
+      << ui.messages[0].text;
+  EXPECT_EQ(ui.messages[2].text.rfind("Error in Quorbit.DLL: Cannot write \"" + rowFile + "\": ", 0), 0u)
+      << ui.messages[2].text;
+  for (const auto& m : ui.messages) {
+    if (m.text.rfind("Error", 0) == 0) {
+      EXPECT_NE(m.text.find("(the old file was kept)"), std::string::npos);
+    }
+  }
 }
 
 }  // namespace

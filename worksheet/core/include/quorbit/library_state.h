@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -24,8 +25,8 @@ struct PolarSpareState {
 };
 
 // The current run of a worksheet optimiser: the parameter range with its
-// shape and its cell values (the trial point, row by row), and the objective
-// cell with its formula as it stood before the run (without the "=").
+// shape and its cell values (the trial point, row by row), and the objective cell with its formula as it stood before
+// the run (without the "=") and whether the run wrapped it.
 struct WorksheetFitState {
   HostValue ParamRange;
   std::int32_t Rows = 0;
@@ -33,10 +34,13 @@ struct WorksheetFitState {
   HostValue Values;
   HostValue ObjectiveCell;
   std::string SavedFormula;
+  bool Wrapped = false;
 };
 
-// Everything the exports share, from load to unload. Not guarded: the host
-// calls the library from one thread.
+// Everything the exports share, from load to unload. The generators' state
+// (the selection, the Mersenne Twister, the multiply-with-carry generator and
+// the polar method's spare deviate) is guarded by GeneratorMutex, so a host
+// may draw and reseed from several threads: they share one stream.
 struct LibraryState {
   bool FixedMode = false;           // deviate exports return central values
   std::int32_t GeneratorIndex = 0;  // 0 Mersenne Twister, 1 multiply-with-carry
@@ -50,6 +54,10 @@ struct LibraryState {
 };
 
 inline LibraryState Library;
+
+// Held by every draw, seeding and generator switch (recursive: a normal
+// deviate draws its uniforms under it).
+std::recursive_mutex& GeneratorMutex();
 
 // Load: the numerical units' start values (run-time generator seed 0,
 // multiply-with-carry defaults), then the library's state: fixed mode off,

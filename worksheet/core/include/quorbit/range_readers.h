@@ -36,4 +36,10 @@ bool RangeToStrings(const HostValue& value, TStringVector& s, std::int32_t& rows
 // (cells converted by VariantToText).
 bool RangeToTexts(const HostValue& value, TStringVector& s, std::int32_t& rows, std::int32_t& cols) noexcept;
 
+// The Value of a range object, read only after its Rows and Columns counts
+// show a block of at most HostArray::kMaxCells cells (HostError otherwise),
+// so a range that declares more cells than memory holds is refused before
+// the host builds its value.
+HostValue BlockValue(const HostValue& range);
+
 }  // namespace quorbit

@@ -26,6 +26,10 @@ inline constexpr std::string_view Item = "Item";  // range (row, column): a one-
 inline constexpr std::string_view Cells = "Cells";
 inline constexpr std::string_view Parent = "Parent";        // range -> worksheet -> workbook -> application
 inline constexpr std::string_view Calculate = "Calculate";  // application: full recalculation
+// range: where its block lies, a 1 x 5 array {sheet, first row, first column,
+// last row, last column}; the sheet is a text equal for two ranges exactly
+// when they lie on the same sheet of the same open document.
+inline constexpr std::string_view Area = "Area";
 }  // namespace member
 
 class HostObject {

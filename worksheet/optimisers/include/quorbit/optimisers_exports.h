@@ -4,6 +4,11 @@
 // recalculates, and the objective cell is read back. While a run lasts the
 // objective's formula is wrapped in Protect, so that an error value at a
 // trial point reads as 999999999999; afterwards the formula is put back.
+// A parameter range that holds the objective cell, or a cell with a formula,
+// is refused with a warning before anything is touched (the trial points
+// would replace those formulas with numbers). When the user does not keep the
+// fit (No, Cancel, or a run that fails part way) the parameter cells get back
+// their values; Yes keeps the fitted values.
 //
 // The optimiser exports have no handler: a failure of the host or of a
 // conversion passes to the caller, after the objective's formula has been put
@@ -11,12 +16,23 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "numlib/matrices.h"
 #include "quorbit/export.h"
 #include "quorbit/host_value.h"
 
 namespace quorbit {
+
+// The warning, before anything is touched, when the parameter range holds the
+// objective cell.
+inline constexpr const char* kObjectiveInParameters =
+    "The parameter range contains the objective cell: the fit would replace the objective's formula. Choose "
+    "parameter cells apart from the objective.";
+
+// The warning, before anything is touched, when cell (row, column) of the
+// parameter range holds a formula.
+std::string FormulaInParametersMessage(std::int32_t row, std::int32_t column);
 
 // The constant the objective formula falls back to at a failing trial point.
 inline constexpr const char* kProtectFallback = "999999999999";

@@ -1,0 +1,161 @@
+// Arrays of deviates beyond the column forms: gamma deviates of a range of
+// shapes, correlated normals, multinomial and discrete draws, the beta shapes
+// of a mean and standard deviation, and the binomial quantile.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "deviate_draws.h"
+#include "numlib/matrices.h"
+#include "numlib/special_functions.h"
+#include "quorbit/deviates_exports.h"
+#include "quorbit/generators.h"
+#include "quorbit/matrix_exports.h"
+
+namespace quorbit {
+
+using namespace deviate_draws;
+
+QUORBIT_EXPORT void dGammaDevArrayMeans(HostValue& result, const HostValue& shapes) {
+  ExportHandler(result, HandlerValue(), [&] {
+    TMatrix m;
+    std::int32_t rows = 0, cols = 0;
+    if (!RangeToMatrix(shapes, m, rows, cols)) return;
+    HostArray out = HostArray::Doubles(rows, cols);
+    for (std::int32_t i = 1; i <= rows; ++i)
+      for (std::int32_t j = 1; j <= cols; ++j) out.SetDouble(i, j, dGammaDev(static_cast<double>(m[i][j])));
+    result = HostValue::Array(std::move(out));
+  });
+}
+
+QUORBIT_EXPORT void dCorrelatedNormalArray(HostValue& result, const HostValue& covariance, std::int32_t count) {
+  Unhandled([&] {
+    TMatrix c;
+    std::int32_t k = 0, cols = 0;
+    if (!RangeToMatrix(covariance, c, k, cols) || k < 1 || k != cols) return;
+    if (!WithinWorkLimit(count, k)) {
+      result = TooLargeResult();
+      return;
+    }
+    TMatrix l(k, k);
+    if (numlib::CholeskyFactor(c, 1, k, l) != 0) return;
+    const std::int32_t rows = std::max(1, count);
+    TMatrix z(rows, k), lt(k, k), product(rows, k);
+    for (std::int32_t i = 1; i <= rows; ++i)
+      for (std::int32_t j = 1; j <= k; ++j) z[i][j] = RandNormal(0, 1);
+    for (std::int32_t i = 1; i <= k; ++i)
+      for (std::int32_t j = i; j <= k; ++j) lt[i][j] = l[j][i];
+    if (MatrixProduct(z, lt, product, rows, k, k, k) != 0) throw MathError("Matrix product failed");
+    result = MatrixToVariant(product, rows, k);
+  });
+}
+
+QUORBIT_EXPORT void dMultinomialDev(HostValue& result, std::int32_t n, const HostValue& probabilities) {
+  ExportHandler(result, HandlerValue(), [&] {
+    TMatrix m;
+    std::int32_t rows = 0, cols = 0;
+    if (!RangeToMatrix(probabilities, m, rows, cols)) return;
+    std::vector<extended> p;
+    HostArray out = HostArray::Doubles(1, 1);
+    if (rows == 1 && cols >= 2) {
+      for (std::int32_t j = 1; j <= cols; ++j) p.push_back(m[1][j]);
+      out = HostArray::Doubles(1, cols);
+    } else if (cols == 1 && rows >= 2) {
+      for (std::int32_t i = 1; i <= rows; ++i) p.push_back(m[i][1]);
+      out = HostArray::Doubles(rows, 1);
+    } else {
+      return;
+    }
+    // A negative probability, or a negative number of trials, has no law.
+    if (n < 0 || std::any_of(p.begin(), p.end(), [](extended pi) { return !(pi >= 0) || !std::isfinite(pi); })) {
+      result = HandlerValue();
+      return;
+    }
+    const std::size_t c = p.size();
+    std::vector<double> x(c, 0.0);
+    double remaining = n;
+    for (std::size_t i = 0; i + 1 < c; ++i) {
+      extended s = 0;
+      for (std::size_t t = i; t < c; ++t) s += p[t];
+      if (s > 0) {
+        x[i] = dBinomialDev(remaining, static_cast<double>(p[i] / s));
+        remaining -= x[i];
+      }
+    }
+    x[c - 1] = remaining;
+    for (std::size_t i = 0; i < c; ++i) {
+      if (rows == 1)
+        out.SetDouble(1, static_cast<std::int32_t>(i) + 1, x[i]);
+      else
+        out.SetDouble(static_cast<std::int32_t>(i) + 1, 1, x[i]);
+    }
+    result = HostValue::Array(std::move(out));
+  });
+}
+
+QUORBIT_EXPORT void dDiscreteDev(HostValue& result, const HostValue& values, const HostValue& probabilities) {
+  RunHandled(
+      [&] {
+        TVector v;
+        std::int32_t rows = 0, cols = 0;
+        if (!RangeToVector(values, v, rows, cols)) return;
+        HostValue drawn;
+        dMultinomialDev(drawn, 1, probabilities);
+        std::int64_t position = 0;  // none drawn: position 0 holds 0
+        if (drawn.IsArray() && drawn.AsArray().Dimensions() == 2) {
+          const HostArray& d = drawn.AsArray();
+          for (std::int32_t i = 1; i <= d.Bound(1).Upper && position == 0; ++i)
+            for (std::int32_t j = 1; j <= d.Bound(2).Upper; ++j)
+              if (static_cast<std::int64_t>(i) * j * RoundToInt32OrThrow(NumericValue(d.Get(i, j))) > 0) {
+                position = static_cast<std::int64_t>(i) * j;
+                break;
+              }
+        }
+        if (position > v.Ub()) throw HostError("dDiscreteDev: no value at the drawn position");
+        SetOnly(result, HostValue::Double(static_cast<double>(v[static_cast<int>(position)])));
+      },
+      [&](const std::string&) { SetOnly(result, HostValue::Double(kHandler)); });
+}
+
+QUORBIT_EXPORT void dBetaAB(HostValue& result, double mean, double sd) {
+  Unhandled([&] {
+    extended a, b;
+    BetaShapesOf(mean, sd, a, b);
+    HostArray out = HostArray::Doubles(1, 2);
+    out.SetDouble(1, 1, static_cast<double>(a));
+    out.SetDouble(1, 2, static_cast<double>(b));
+    result = HostValue::Array(std::move(out));
+  });
+}
+
+// The smallest k in -1..n with P(X <= k) > probability (P(X <= -1) = 0); n
+// when none is.
+QUORBIT_EXPORT void dQBinom(HostValue& result, std::int32_t n, double p, double probability) {
+  LatinHypercube(result, [&] {
+    if (p < 0 || p > 1) throw MathError(kPOutside);
+    if (n < 1) throw MathError("Number of trials must be greater than 0");
+    std::int32_t k = n;
+    if (probability != 1) {
+      if (0 > probability) {
+        k = -1;
+      } else {
+        // P(X <= j) rises with j: bisection finds the smallest j above the
+        // probability in a few steps, however large n is (n when none is).
+        std::int32_t lo = 0;
+        while (lo < k) {
+          const std::int32_t mid = lo + (k - lo) / 2;
+          if (numlib::CumulativeBinomial(n, mid, p) > probability) {
+            k = mid;
+          } else {
+            lo = mid + 1;
+          }
+        }
+      }
+    }
+    SetOnly(result, HostValue::Integer(k));
+  });
+}
+
+}  // namespace quorbit

@@ -1,0 +1,73 @@
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "deviate_draws.h"
+#include "numlib/random_deviates.h"
+#include "numlib/special_functions.h"
+#include "quorbit/deviates_exports.h"
+
+namespace quorbit {
+
+using namespace deviate_draws;
+
+// The handler gives the degenerate law of SD = 0: 1 at the mean, else 0.
+QUORBIT_EXPORT double dNormDist(double x, double mean, double sd, std::int32_t cumulative) {
+  return ScalarHandler<double>(x == mean ? 1 : 0, [&]() -> double {
+    const extended z = (static_cast<extended>(x) - mean) / sd;
+    if (cumulative != 0) return static_cast<double>(numlib::NormalCdf(z));
+    return static_cast<double>(numlib::NormalDensity(z) / sd);
+  });
+}
+
+QUORBIT_EXPORT double dPoisson(std::int32_t x, double mean, std::int32_t cumulative) {
+  return ScalarHandler<double>(0, [&]() -> double {
+    if (mean == 0) return x == 0 ? 1 : 0;
+    if (cumulative != 0) return static_cast<double>(numlib::CumulativePoisson(x, mean));
+    return static_cast<double>(numlib::PoissonProbability(x, mean));
+  });
+}
+
+// P(X <= k): 0 below 0 and 1 from n on; NaN when there is no such law (n
+// below 0, p outside [0, 1]).
+QUORBIT_EXPORT double dFBinom(std::int32_t n, double p, std::int32_t k) {
+  return Unhandled([&]() -> double {
+    if (n < 0 || std::isnan(p) || p < 0 || p > 1) return std::numeric_limits<double>::quiet_NaN();
+    if (k < 0) return 0;
+    if (k >= n) return 1;
+    return static_cast<double>(numlib::CumulativeBinomial(n, k, p));
+  });
+}
+
+QUORBIT_EXPORT double dGammaFn(double x) {
+  return ScalarHandler<double>(kHandler, [&] { return static_cast<double>(numlib::GammaFunction(x)); });
+}
+
+// A shape that is not positive has no law: 999997.
+QUORBIT_EXPORT double dGammaDist(double x, double shape, double scale) {
+  return ScalarHandler<double>(kHandler, [&]() -> double {
+    if (!std::isgreater(shape, 0.0)) return kHandler;
+    if (scale <= 0) return 0;
+    return static_cast<double>(numlib::GammaDensity(shape, 1 / static_cast<extended>(scale), x));
+  });
+}
+
+QUORBIT_EXPORT double dNegBinomial(double x, double mean, double k) {
+  return ScalarHandler<double>(kHandler, [&]() -> double {
+    const extended s = static_cast<extended>(k) + x;
+    const extended whole = std::trunc(static_cast<extended>(x));
+    extended coefficient;
+    if (s <= 1755.455L) {
+      coefficient =
+          numlib::GammaFunction(s) / (numlib::Factorial(TruncToInt32OrThrow(whole)) * numlib::GammaFunction(k));
+    } else {
+      coefficient =
+          std::exp(numlib::DeviateLogGamma(s) - numlib::DeviateLogGamma(whole + 1)) / numlib::GammaFunction(k);
+    }
+    const extended total = static_cast<extended>(k) + mean;
+    return static_cast<double>(coefficient * std::pow(mean / total, static_cast<extended>(x)) *
+                               std::pow(k / total, static_cast<extended>(k)));
+  });
+}
+
+}  // namespace quorbit

@@ -1,0 +1,97 @@
+// Latin hypercube forms: one draw from each of n equal strata of the law.
+#include <cmath>
+#include <cstdint>
+
+#include "deviate_draws.h"
+#include "numlib/special_functions.h"
+#include "quorbit/deviates_exports.h"
+#include "quorbit/statistics_exports.h"
+
+namespace quorbit {
+
+using namespace deviate_draws;
+
+namespace {
+
+// c[j] := P(X <= j) for X binomial(n, p), j = 0..n.
+TVector CumulativeBinomialTable(std::int32_t n, extended p) {
+  TVector c(n);
+  for (std::int32_t j = 0; j <= n; ++j) c[j] = numlib::CumulativeBinomial(n, j, p);
+  return c;
+}
+
+// The work of one beta inverse, counted against the work limit: a search of
+// Newton steps, each an incomplete beta by its continued fraction, that costs
+// as much as about 64 draws of the other forms.
+constexpr std::int64_t kStepsOfBetaInverse = 64;
+
+}  // namespace
+
+QUORBIT_EXPORT void dLHS(HostValue& result, double lo, double hi, std::int32_t n) {
+  LatinHypercube(result, [&] {
+    if (Fixed()) return SetOnly(result, HostValue::Double((lo + hi) / 2));
+    if (n < 1) throw MathError("Length of series must be greater than 0");
+    if (!WithinWorkLimit(n)) return TooLarge(result);
+    HostArray column = HostArray::Variants(n, 1);
+    const extended width = static_cast<extended>(hi) - lo;
+    for (std::int32_t k = 1; k <= n; ++k) {
+      const double e0 = static_cast<double>(lo + width * (k - 1) / n);
+      const double e1 = static_cast<double>(lo + width * k / n);
+      column.Set(k, 1, HostValue::Double(UniformBetween(e0, e1)));
+    }
+    result = HostValue::Array(std::move(column));
+  });
+}
+
+QUORBIT_EXPORT void dNormalLHS(HostValue& result, double mean, double sd, std::int32_t n) {
+  LatinHypercube(result, [&] {
+    if (!NormalExists(mean, sd)) throw MathError("Standard deviation must not be negative");
+    if (Fixed()) return SetOnly(result, HostValue::Double(mean));
+    if (n < 1) return;
+    if (!WithinWorkLimit(n)) return TooLarge(result);
+    HostArray column = HostArray::Variants(n, 1);
+    for (std::int32_t k = 1; k <= n; ++k) {
+      const double u = UniformBetween(static_cast<double>(k - 1) / n, static_cast<double>(k) / n);
+      column.Set(k, 1, HostValue::Double(static_cast<double>(numlib::InverseNormal(u) * sd + mean)));
+    }
+    result = HostValue::Array(std::move(column));
+  });
+}
+
+QUORBIT_EXPORT void dBetaLHS(HostValue& result, std::int32_t a, std::int32_t b, std::int32_t n) {
+  LatinHypercube(result, [&] {
+    if (Fixed()) return SetOnly(result, HostValue::Double(static_cast<double>(a) / (static_cast<double>(a) + b)));
+    if (a < 1 || b < 1) throw MathError("Fbeta not defined for a<=0 or b<=0");
+    if (n < 1) return;
+    if (!WithinWorkLimit(n, kStepsOfBetaInverse)) return TooLarge(result);
+    HostArray column = HostArray::Variants(n, 1);
+    for (std::int32_t k = 1; k <= n; ++k) {
+      const double u = UniformBetween(static_cast<double>(k - 1) / n, static_cast<double>(k) / n);
+      column.Set(k, 1, HostValue::Double(dBetaInv(a, b, u)));
+    }
+    result = HostValue::Array(std::move(column));
+  });
+}
+
+QUORBIT_EXPORT void dBinomialLHS(HostValue& result, std::int32_t n, double p, std::int32_t total) {
+  LatinHypercube(result, [&] {
+    if (Fixed()) return SetOnly(result, HostValue::Integer(RoundToInt32OrThrow(static_cast<extended>(n) * p)));
+    if (p < 0 || p > 1) throw MathError(kPOutside);
+    if (total < n) throw MathError("Length of series must be greater than n");
+    if (n < 1) throw MathError("First parameter (n) must be greater than 0");
+    if (!WithinWorkLimit(total)) return TooLarge(result);  // n <= total
+    const TVector c = CumulativeBinomialTable(n, p);
+    HostArray column = HostArray::Variants(total, 1);
+    // The strata ascend, so each smallest j with c[j] > u(k) lies at or above
+    // the one before (n when none is).
+    std::int32_t j = 0;
+    for (std::int32_t k = 1; k <= total; ++k) {
+      const double u = UniformBetween(static_cast<double>(k - 1) / total, static_cast<double>(k) / total);
+      while (j < n && !(c[j] > u)) ++j;
+      column.Set(k, 1, HostValue::Integer(j));
+    }
+    result = HostValue::Array(std::move(column));
+  });
+}
+
+}  // namespace quorbit
