@@ -199,17 +199,17 @@ extended GammaSign(extended x) {
   return std::fmod(std::trunc(std::fabs(x)), 2.0L) == 1.0L ? 1.0L : -1.0L;
 }
 
-extended GammaFunction(extended x) {
-  MathErrorCode = MathOk;
-  if (IsNonPositiveInteger(x)) return SetMathError(MathSingularity, GammaSign(x) * LargestReal);
-  if (x > MaxGammaArgument) return SetMathError(MathOverflow, LargestReal);
+extended GammaFunction(extended x, MathStatus* status) {
+  ClearStatus(status);
+  if (IsNonPositiveInteger(x)) return Fail(status, MathStatus::Singularity, GammaSign(x) * LargestReal);
+  if (x > MaxGammaArgument) return Fail(status, MathStatus::Overflow, LargestReal);
   const extended q = std::fabs(x);
   if (q >= 13.0L) {
     if (x > 0.0L) return StirlingGamma(x);
     extended z = q - std::trunc(q);
     if (z > 0.5L) z -= 1.0L;
     z = std::fabs(q * std::sin(kPi * z)) * StirlingGamma(q);
-    if (z <= kReflectionFloor) return SetMathError(MathOverflow, GammaSign(x) * LargestReal);
+    if (z <= kReflectionFloor) return Fail(status, MathStatus::Overflow, GammaSign(x) * LargestReal);
     return GammaSign(x) * (kPi / z);
   }
   extended z = 1.0L;
@@ -222,7 +222,7 @@ extended GammaFunction(extended x) {
     x += 1.0L;
   }
   if (std::fabs(x) <= kSmallLimit) {
-    if (x == 0.0L) return SetMathError(MathSingularity, LargestReal);
+    if (x == 0.0L) return Fail(status, MathStatus::Singularity, LargestReal);
     return SmallGamma(z, x);
   }
   while (x < 2.0L) {
@@ -234,13 +234,14 @@ extended GammaFunction(extended x) {
   return z * DescendingPolynomialValue(x, kGammaP, 7) / DescendingPolynomialValue(x, kGammaQ, 8);
 }
 
-extended LogGamma(extended x) {
-  MathErrorCode = MathOk;
-  if (IsNonPositiveInteger(x)) return SetMathError(MathSingularity, LargestReal);
+extended LogGamma(extended x, MathStatus* status) {
+  ClearStatus(status);
+  if (IsNonPositiveInteger(x)) return Fail(status, MathStatus::Singularity, LargestReal);
   if (x < -34.0L) {
     const extended q = -x;
-    const extended w = LogGamma(q);
-    if (MathErrorCode != MathOk) return w;
+    MathStatus reflected = MathStatus::Ok;
+    const extended w = LogGamma(q, &reflected);
+    if (reflected != MathStatus::Ok) return Fail(status, reflected, w);
     extended p = std::trunc(q);
     extended z = q - p;
     if (z > 0.5L) {
@@ -248,7 +249,7 @@ extended LogGamma(extended x) {
       z = p - q;
     }
     z = q * std::sin(kPi * z);
-    if (z == 0.0L) return SetMathError(MathOverflow, LargestReal);
+    if (z == 0.0L) return Fail(status, MathStatus::Overflow, LargestReal);
     return kLnPi - std::log(std::fabs(z)) - w;
   }
   if (x < 13.0L) {
@@ -266,7 +267,7 @@ extended LogGamma(extended x) {
     }
     while (x < 2.0L) {
       if (std::fabs(x) <= kSmallLimit) {
-        if (x == 0.0L) return SetMathError(MathSingularity, LargestReal);
+        if (x == 0.0L) return Fail(status, MathStatus::Singularity, LargestReal);
         return std::log(std::fabs(SmallGamma(z, x)));
       }
       z /= nx + f;
@@ -279,16 +280,16 @@ extended LogGamma(extended x) {
     const extended p = x * DescendingPolynomialValue(x, kLogGammaB, 6) / MonicPolynomialValue(x, kLogGammaC, 7);
     return std::log(z) + p;
   }
-  if (x > MaxLogGammaArgument) return SetMathError(MathOverflow, LargestReal);
+  if (x > MaxLogGammaArgument) return Fail(status, MathStatus::Overflow, LargestReal);
   return StirlingLogGamma(x);
 }
 
-extended Factorial(std::int32_t n) {
-  MathErrorCode = MathOk;
-  if (n < 0) return SetMathError(MathDomainError, 1.0L);
-  if (n > MaxFactorialArgument) return SetMathError(MathOverflow, LargestReal);
+extended Factorial(std::int32_t n, MathStatus* status) {
+  ClearStatus(status);
+  if (n < 0) return Fail(status, MathStatus::DomainError, 1.0L);
+  if (n > MaxFactorialArgument) return Fail(status, MathStatus::Overflow, LargestReal);
   if (n <= 33) return FactorialTable[n];
-  return GammaFunction(static_cast<extended>(n) + 1.0L);
+  return GammaFunction(static_cast<extended>(n) + 1.0L, status);
 }
 
 }  // namespace numlib

@@ -354,7 +354,8 @@ extended LogBetaPowersLargeShape(extended a, extended b, const UnitArgument& u) 
 // I_x(a, b) for positive shapes and 0 <= x <= 1 given as x and 1 - x (see
 // UnitArgument): the routine behind IncompleteBeta and the distribution
 // functions, which form 1 - x from their own arguments without cancellation.
-extended RegularisedIncompleteBeta(extended a, extended b, UnitArgument u) {
+extended RegularisedIncompleteBeta(extended a, extended b, UnitArgument u, MathStatus* status) {
+  ClearStatus(status);
   if (u.x == 0.0L) return 0.0L;
   if (u.xc == 0.0L) return 1.0L;
   if (b * u.x <= 1.0L && u.x <= 0.95L) return IncompleteBetaSeries(a, b, u);
@@ -379,9 +380,7 @@ extended RegularisedIncompleteBeta(extended a, extended b, UnitArgument u) {
     const extended w =
         y < 0.0L ? IncompleteBetaFraction1(a, b, u.x, converged) : IncompleteBetaFraction2(a, b, u, converged) / u.xc;
     t = IncompleteBetaFactor(a, b, u, w);
-    // The gamma calls of the factor clear the code: a fraction that did not
-    // converge is reported after them.
-    if (!converged) SetMathError(MathNoConvergence, 0.0L);
+    if (!converged) Fail(status, MathStatus::NoConvergence, 0.0L);
   }
   if (swapped) t = t <= MachineEpsilon ? 1.0L - MachineEpsilon : 1.0L - t;
   return t;
@@ -389,18 +388,18 @@ extended RegularisedIncompleteBeta(extended a, extended b, UnitArgument u) {
 
 }  // namespace special_detail
 
-extended IncompleteBeta(extended a, extended b, extended x) {
-  MathErrorCode = MathOk;
-  if (a <= 0.0L || b <= 0.0L || x < 0.0L) return SetMathError(MathDomainError, 0.0L);
-  if (x > 1.0L) return SetMathError(MathDomainError, 1.0L);
-  return RegularisedIncompleteBeta(a, b, {x, 1.0L - x});
+extended IncompleteBeta(extended a, extended b, extended x, MathStatus* status) {
+  ClearStatus(status);
+  if (a <= 0.0L || b <= 0.0L || x < 0.0L) return Fail(status, MathStatus::DomainError, 0.0L);
+  if (x > 1.0L) return Fail(status, MathStatus::DomainError, 1.0L);
+  return RegularisedIncompleteBeta(a, b, {x, 1.0L - x}, status);
 }
 
-extended InverseIncompleteBeta(std::int32_t a, std::int32_t b, extended p) {
-  MathErrorCode = MathOk;
-  if (std::isnan(p) || a < 1 || b < 1) return SetMathError(MathDomainError, 0.0L);
-  if (p <= 0) return 0;
-  if (p >= 1) return 1;
+extended InverseIncompleteBeta(std::int32_t a, std::int32_t b, extended p, MathStatus* status) {
+  ClearStatus(status);
+  if (!(p >= 0 && p <= 1) || a < 1 || b < 1) return Fail(status, MathStatus::DomainError, 0.0L);
+  if (p == 0) return 0;
+  if (p == 1) return 1;
   if (a == 1 && b == 1) {
     const extended s = std::sin(std::numbers::pi_v<extended> * p / 2);
     return s * s;

@@ -63,12 +63,12 @@ extended IncompleteGammaLogFactor(extended a, extended x) {
 
 }  // namespace special_detail
 
-extended LowerIncompleteGamma(extended a, extended x) {
-  MathErrorCode = MathOk;
+extended LowerIncompleteGamma(extended a, extended x, MathStatus* status) {
+  ClearStatus(status);
   if (a <= 0.0L || x <= 0.0L) return 0.0L;
-  if (x > 1.0L && x > a) return 1.0L - UpperIncompleteGamma(a, x);
+  if (x > 1.0L && x > a) return 1.0L - UpperIncompleteGamma(a, x, status);
   extended ax = IncompleteGammaLogFactor(a, x);
-  if (ax < MinLogArgument) return SetMathError(MathUnderflow, 0.0L);
+  if (ax < MinLogArgument) return Fail(status, MathStatus::Underflow, 0.0L);
   ax = IncompleteGammaFactor(a, x, ax);
   extended r = a, c = 1.0L, ans = 1.0L;
   long rounds = 0;
@@ -76,18 +76,18 @@ extended LowerIncompleteGamma(extended a, extended x) {
     r += 1.0L;
     c *= x / r;
     ans += c;
-    if (++rounds > kGammaRounds) return SetMathError(MathNoConvergence, ans * ax / a);
+    if (++rounds > kGammaRounds) return Fail(status, MathStatus::NoConvergence, ans * ax / a);
   } while (c / ans > MachineEpsilon);
   return ans * ax / a;
 }
 
-extended UpperIncompleteGamma(extended a, extended x) {
-  MathErrorCode = MathOk;
+extended UpperIncompleteGamma(extended a, extended x, MathStatus* status) {
+  ClearStatus(status);
   if (a <= 0.0L || x <= 0.0L) return 1.0L;
   if (x < 1.0L && a <= (x <= 0.5L ? -0.4L / std::log(x) : 1.1L * x)) return UpperIncompleteGammaSeries(a, x);
-  if (x < 1.0L || x < a) return 1.0L - LowerIncompleteGamma(a, x);
+  if (x < 1.0L || x < a) return 1.0L - LowerIncompleteGamma(a, x, status);
   extended ax = IncompleteGammaLogFactor(a, x);
-  if (ax < MinLogArgument) return SetMathError(MathUnderflow, 0.0L);
+  if (ax < MinLogArgument) return Fail(status, MathStatus::Underflow, 0.0L);
   ax = IncompleteGammaFactor(a, x, ax);
   extended y = 1.0L - a;
   extended z = x + y + 1.0L;
@@ -97,7 +97,7 @@ extended UpperIncompleteGamma(extended a, extended x) {
   extended t;
   long rounds = 0;
   do {
-    if (++rounds > kGammaRounds) return SetMathError(MathNoConvergence, ans * ax);
+    if (++rounds > kGammaRounds) return Fail(status, MathStatus::NoConvergence, ans * ax);
     c += 1.0L;
     y += 1.0L;
     z += 2.0L;
@@ -125,8 +125,8 @@ extended UpperIncompleteGamma(extended a, extended x) {
   return ans * ax;
 }
 
-extended ErrorFunction(extended x) {
-  const extended y = LowerIncompleteGamma(0.5L, x * x);
+extended ErrorFunction(extended x, MathStatus* status) {
+  const extended y = LowerIncompleteGamma(0.5L, x * x, status);
   return x < 0.0L ? -y : y;
 }
 

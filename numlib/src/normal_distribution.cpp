@@ -56,18 +56,19 @@ constexpr extended kExpMinus2 = 0.13533528323661269189L;
 
 }  // namespace
 
-extended NormalDensity(extended x) { return CheckedExp(-x * x / 2.0L) * kInvSqrt2Pi; }
+extended NormalDensity(extended x, MathStatus* status) { return CheckedExp(-x * x / 2.0L, status) * kInvSqrt2Pi; }
 
-extended NormalCdf(extended x) {
+extended NormalCdf(extended x, MathStatus* status) {
   // (erf(x / sqrt 2) + 1) / 2, with the lower tail taken as Q(1/2, x^2/2) / 2
   // so that it keeps its digits instead of cancelling against 1.
   const extended h = x * kInvSqrt2;
-  if (x < 0.0L) return UpperIncompleteGamma(0.5L, h * h) / 2.0L;
-  return (ErrorFunction(h) + 1.0L) / 2.0L;
+  if (x < 0.0L) return UpperIncompleteGamma(0.5L, h * h, status) / 2.0L;
+  return (ErrorFunction(h, status) + 1.0L) / 2.0L;
 }
 
-extended InverseNormal(extended p) {
-  if (p <= 0.0L || p >= 1.0L) return SetMathError(MathDomainError, 0.0L);
+extended InverseNormal(extended p, MathStatus* status) {
+  ClearStatus(status);
+  if (p <= 0.0L || p >= 1.0L) return Fail(status, MathStatus::DomainError, 0.0L);
   extended y = p;
   bool negate = true;
   if (y > 1.0L - kExpMinus2) {

@@ -49,6 +49,6 @@ struct UnitArgument {
 // ln(x^a (1 - x)^b / B(a, b)) when a shape exceeds kLargeShape.
 extended LogBetaPowersLargeShape(extended a, extended b, const UnitArgument& u);
 // I_x(a, b) for positive shapes and 0 <= x <= 1 given as x and 1 - x.
-extended RegularisedIncompleteBeta(extended a, extended b, UnitArgument u);
+extended RegularisedIncompleteBeta(extended a, extended b, UnitArgument u, MathStatus* status);
 
 }  // namespace numlib::special_detail

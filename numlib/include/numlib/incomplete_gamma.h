@@ -3,22 +3,22 @@
 // function, after Cephes; Q of a small shape from the series of the
 // complement, and for shapes above 30 the prefactor in Stirling's form.
 //
-// Failures never raise: each sets MathErrorCode (through SetMathError) and
-// returns the default value documented per routine. Routines marked "clears"
-// set MathErrorCode to 0 on entry.
+// Failures never raise: a routine stores its MathStatus (elementary_functions.h)
+// in the status it is given and returns the default value documented below;
+// "domain error, 0" reads: MathStatus::DomainError, value 0.
 #include "numlib/elementary_functions.h"
 
 namespace numlib {
 
-// Regularised lower incomplete gamma P(a, x); clears. a <= 0 or x <= 0 gives
+// Regularised lower incomplete gamma P(a, x); a <= 0 or x <= 0 gives
 // 0 without a code; a vanishing prefactor: underflow, 0.
-extended LowerIncompleteGamma(extended a, extended x);
+extended LowerIncompleteGamma(extended a, extended x, MathStatus* status = nullptr);
 
-// Regularised upper incomplete gamma Q(a, x); clears. a <= 0 or x <= 0 gives
+// Regularised upper incomplete gamma Q(a, x); a <= 0 or x <= 0 gives
 // 1 without a code; a vanishing prefactor: underflow, 0.
-extended UpperIncompleteGamma(extended a, extended x);
+extended UpperIncompleteGamma(extended a, extended x, MathStatus* status = nullptr);
 
 // erf x = P(1/2, x^2), negated for x < 0.
-extended ErrorFunction(extended x);
+extended ErrorFunction(extended x, MathStatus* status = nullptr);
 
 }  // namespace numlib

@@ -14,9 +14,9 @@
 //
 // This header gathers the five families, one header each.
 //
-// Failures never raise: each sets MathErrorCode (through SetMathError) and
-// returns the default value documented per routine. Routines marked "clears"
-// set MathErrorCode to 0 on entry.
+// Failures never raise: a routine stores its MathStatus (elementary_functions.h)
+// in the status it is given and returns the default value documented below;
+// "domain error, 0" reads: MathStatus::DomainError, value 0.
 #include "numlib/distribution_functions.h"
 #include "numlib/gamma_function.h"
 #include "numlib/incomplete_beta.h"

@@ -158,10 +158,11 @@ QUORBIT_EXPORT void dOR(HostValue& result, const HostValue& table, double Alpha)
 // A probability outside [0, 1], or a shape below 1, has no quantile: NaN.
 QUORBIT_EXPORT double dBetaInv(std::int32_t a, std::int32_t b, double p) {
   return Unhandled([&] {
-    if (std::isnan(p) || p < 0 || p > 1 || a < 1 || b < 1) return std::numeric_limits<double>::quiet_NaN();
     // b < a is the mirror image 1 - x(b, a, 1 - p): InverseIncompleteBeta
     // takes each half of the law from its own tail.
-    return static_cast<double>(numlib::InverseIncompleteBeta(a, b, p));
+    numlib::MathStatus status = numlib::MathStatus::Ok;
+    const extended x = numlib::InverseIncompleteBeta(a, b, p, &status);
+    return status == numlib::MathStatus::Ok ? static_cast<double>(x) : std::numeric_limits<double>::quiet_NaN();
   });
 }
 
