@@ -102,21 +102,31 @@ constexpr extended kExpansionShare = 0.005L;
 constexpr extended kExpansionFloor = 100.0L;
 constexpr extended kShiftedShape = 20.0L;
 
-// Continued fraction expansion #1 (x (a + b - 2) < a - 1).
-extended IncompleteBetaFraction1(extended a, extended b, extended x, bool& converged) {
-  extended k1 = a, k2 = a + b, k3 = a, k4 = a + 1.0L, k5 = 1.0L, k6 = b - 1.0L, k7 = k4, k8 = a + 2.0L;
+// Cephes's continued fractions for I_x(a, b), evaluated from the convergents
+// p/q two partial numerators a round: -(y k1 k2) / (k3 k4), then
+// (y k5 k6) / (k7 k8). Both expansions step k1 and k5 by 1 and k3, k4, k7, k8
+// by 2; they differ in their starting factors, in which of k2 and k6 rises
+// and which falls, and in y (x or x / (1 - x)). The convergents are rescaled
+// by 2^63 to stay in range; the value stops when two convergents agree to
+// kFractionThreshold, or after kFractionRounds rounds with converged false.
+struct FractionFactors {
+  extended k1, k2, k3, k4, k5, k6, k7, k8;
+  extended k2Step, k6Step;  // +1 or -1
+};
+
+extended IncompleteBetaFraction(extended y, FractionFactors k, bool& converged) {
   extended pkm2 = 0.0L, qkm2 = 1.0L, pkm1 = 1.0L, qkm1 = 1.0L;
   extended ans = 1.0L, r = 1.0L;
   converged = false;
   for (int n = 0; n < kFractionRounds; ++n) {
-    extended xk = -(x * k1 * k2) / (k3 * k4);
+    extended xk = -(y * k.k1 * k.k2) / (k.k3 * k.k4);
     extended pk = pkm1 + pkm2 * xk;
     extended qk = qkm1 + qkm2 * xk;
     pkm2 = pkm1;
     pkm1 = pk;
     qkm2 = qkm1;
     qkm1 = qk;
-    xk = (x * k5 * k6) / (k7 * k8);
+    xk = (y * k.k5 * k.k6) / (k.k7 * k.k8);
     pk = pkm1 + pkm2 * xk;
     qk = qkm1 + qkm2 * xk;
     pkm2 = pkm1;
@@ -135,14 +145,14 @@ extended IncompleteBetaFraction1(extended a, extended b, extended x, bool& conve
       converged = true;
       return ans;
     }
-    k1 += 1.0L;
-    k2 += 1.0L;
-    k3 += 2.0L;
-    k4 += 2.0L;
-    k5 += 1.0L;
-    k6 -= 1.0L;
-    k7 += 2.0L;
-    k8 += 2.0L;
+    k.k1 += 1.0L;
+    k.k2 += k.k2Step;
+    k.k3 += 2.0L;
+    k.k4 += 2.0L;
+    k.k5 += 1.0L;
+    k.k6 += k.k6Step;
+    k.k7 += 2.0L;
+    k.k8 += 2.0L;
     if (std::fabs(qk) + std::fabs(pk) > kBig) {
       pkm2 *= kBigInv;
       pkm1 *= kBigInv;
@@ -159,62 +169,16 @@ extended IncompleteBetaFraction1(extended a, extended b, extended x, bool& conve
   return ans;
 }
 
+// Continued fraction expansion #1 (x (a + b - 2) < a - 1).
+extended IncompleteBetaFraction1(extended a, extended b, extended x, bool& converged) {
+  return IncompleteBetaFraction(x, {a, a + b, a, a + 1.0L, 1.0L, b - 1.0L, a + 1.0L, a + 2.0L, 1.0L, -1.0L},
+                                converged);
+}
+
 // Continued fraction expansion #2, in z = x / (1 - x).
 extended IncompleteBetaFraction2(extended a, extended b, const UnitArgument& u, bool& converged) {
-  extended k1 = a, k2 = b - 1.0L, k3 = a, k4 = a + 1.0L, k5 = 1.0L, k6 = a + b, k7 = a + 1.0L, k8 = a + 2.0L;
-  extended pkm2 = 0.0L, qkm2 = 1.0L, pkm1 = 1.0L, qkm1 = 1.0L;
-  const extended z = u.x / u.xc;
-  extended ans = 1.0L, r = 1.0L;
-  converged = false;
-  for (int n = 0; n < kFractionRounds; ++n) {
-    extended xk = -(z * k1 * k2) / (k3 * k4);
-    extended pk = pkm1 + pkm2 * xk;
-    extended qk = qkm1 + qkm2 * xk;
-    pkm2 = pkm1;
-    pkm1 = pk;
-    qkm2 = qkm1;
-    qkm1 = qk;
-    xk = (z * k5 * k6) / (k7 * k8);
-    pk = pkm1 + pkm2 * xk;
-    qk = qkm1 + qkm2 * xk;
-    pkm2 = pkm1;
-    pkm1 = pk;
-    qkm2 = qkm1;
-    qkm1 = qk;
-    if (qk != 0.0L) r = pk / qk;
-    extended t;
-    if (r != 0.0L) {
-      t = std::fabs((ans - r) / r);
-      ans = r;
-    } else {
-      t = 1.0L;
-    }
-    if (t < kFractionThreshold) {
-      converged = true;
-      return ans;
-    }
-    k1 += 1.0L;
-    k2 -= 1.0L;
-    k3 += 2.0L;
-    k4 += 2.0L;
-    k5 += 1.0L;
-    k6 += 1.0L;
-    k7 += 2.0L;
-    k8 += 2.0L;
-    if (std::fabs(qk) + std::fabs(pk) > kBig) {
-      pkm2 *= kBigInv;
-      pkm1 *= kBigInv;
-      qkm2 *= kBigInv;
-      qkm1 *= kBigInv;
-    }
-    if (std::fabs(qk) < kBigInv || std::fabs(pk) < kBigInv) {
-      pkm2 *= kBig;
-      pkm1 *= kBig;
-      qkm2 *= kBig;
-      qkm1 *= kBig;
-    }
-  }
-  return ans;
+  return IncompleteBetaFraction(u.x / u.xc, {a, b - 1.0L, a, a + 1.0L, 1.0L, a + b, a + 1.0L, a + 2.0L, -1.0L, 1.0L},
+                                converged);
 }
 
 // I_x(a, b) for a large shape a and a small b with x near 1. With t = e^-s the
