@@ -15,7 +15,9 @@ namespace {
 constexpr extended kReflectionFloor = 1.3202948168765140927E-4932L;
 
 // ---- Cephes extended gamma ------------------------------------------------
-// Gamma(2 + x) = P(x) / Q(x), 0 <= x <= 1.
+// Gamma(2 + x) = P(x) / Q(x), 0 <= x <= 1; relative error of the fit at most
+// 1.9e-20 (measured against mpmath by tests/reference/coefficient_errors.py,
+// as every table below).
 constexpr extended kGammaP[8] = {
     4.212760487471622013093E-5L, 4.542931960608009155600E-4L, 4.092666828394035500949E-3L, 2.385363243461108252554E-2L,
     1.113062816019361559013E-1L, 3.629515436640239168939E-1L, 8.378004301573126728826E-1L, 1.000000000000000000009E0L,
@@ -25,13 +27,13 @@ constexpr extended kGammaQ[9] = {
     -7.955933682494738320586E-4L, 2.773706565840072979165E-2L, -4.633887671244534213831E-2L,
     -2.243510905670329164562E-1L, 4.150160950588455434583E-1L, 9.999999999999999999908E-1L,
 };
-// Stirling series, 13 <= x <= 1024: 1 + w STIR(w), w = 1/x.
+// Stirling series, 13 <= x <= 1024: 1 + w STIR(w), w = 1/x; at most 9.4e-21.
 constexpr extended kStirling[9] = {
     7.147391378143610789273E-4L,  -2.363848809501759061727E-5L, -5.950237554056330156018E-4L,
     6.989332260623193171870E-5L,  7.840334842744753003862E-4L,  -2.294719747873185405699E-4L,
     -2.681327161876304418288E-3L, 3.472222222230075327854E-3L,  8.333333333333331800504E-2L,
 };
-// Stirling factor above 1024, constant term included.
+// Stirling factor above 1024, constant term included; at most 4.7e-25.
 constexpr extended kStirlingLarge[7] = {
     6.97281375836585777429E-5L,
     7.84039221720066627474E-4L,
@@ -42,7 +44,8 @@ constexpr extended kStirlingLarge[7] = {
     1.0L,
 };
 constexpr extended kStirlingSplit = 1024.0L;
-// 1/Gamma(x) = x S(x) for 0 < x <= 1/32; 1/Gamma(-t) = t SN(t) for 0 < t <= 1/32.
+// 1/Gamma(x) = x S(x) for 0 < x <= 1/32; 1/Gamma(-t) = t SN(t) for 0 < t <= 1/32;
+// at most 8.4e-23 and 1.0e-22.
 constexpr extended kSmallS[9] = {
     -1.193945051381510095614E-3L, 7.220599478036909672331E-3L, -9.622023360406271645744E-3L,
     -4.219773360705915470089E-2L, 1.665386113720805206758E-1L, -4.200263503403344054473E-2L,
@@ -56,13 +59,14 @@ constexpr extended kSmallSN[9] = {
 constexpr extended kSmallLimit = 0.03125L;
 
 // ---- Cephes extended log-gamma --------------------------------------------
-// ln Gamma(x) = (x - 1/2) ln x - x + ln sqrt(2 pi) + A(1/x^2)/x, x >= 13.
+// ln Gamma(x) = (x - 1/2) ln x - x + ln sqrt(2 pi) + A(1/x^2)/x, x >= 13; the
+// term A/x to 2.3e-16 of itself, ln Gamma to 1.5e-21.
 constexpr extended kLogGammaA[7] = {
     4.885026142432270781165E-3L,  -1.880801938119376907179E-3L, 8.412723297322498080632E-4L,
     -5.952345851765688514613E-4L, 7.936507795855070755671E-4L,  -2.777777777750349603440E-3L,
     8.333333333333331447505E-2L,
 };
-// ln Gamma(2 + x) = x B(x) / C(x), 0 <= x <= 1 (C monic).
+// ln Gamma(2 + x) = x B(x) / C(x), 0 <= x <= 1 (C monic); at most 8.2e-22.
 constexpr extended kLogGammaB[7] = {
     -2.163690827643812857640E3L, -8.723871522843511459790E4L, -1.104326814691464261197E6L, -6.111225012005214299996E6L,
     -1.625568062543700591014E7L, -2.003937418103815175475E7L, -8.875666783650703802159E6L,
@@ -115,6 +119,7 @@ namespace special_detail {
 // series -Euler e + sum over k >= 2 of (-1)^k zeta(k) e^k / k, highest power
 // first (mpmath: (-1)**k * zeta(k) / k, 22 digits). It keeps the relative
 // accuracy that the recurrence loses at the zeros of ln Gamma at 1 and 2.
+// Truncated and rounded: at most 3.0e-23 of ln Gamma(1 + e).
 constexpr extended kLogGammaOnePlus[22] = {
     4.545455629320466944241E-2L,  -4.761907033014222799078E-2L, 5.000004769810169363981E-2L,
     -5.263167937961666073363E-2L, 5.555576762740361110221E-2L,  -5.882397865868458233896E-2L,

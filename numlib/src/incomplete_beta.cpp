@@ -15,7 +15,8 @@ using namespace special_detail;
 
 namespace {
 
-// C[k-1] = B_2k / (2k (2k)!), B the Bernoulli numbers (mpmath, 22 digits).
+// C[k-1] = B_2k / (2k (2k)!), B the Bernoulli numbers (mpmath, 22 digits);
+// each within 2.2e-22 of its exact value (tests/reference/coefficient_errors.py).
 constexpr extended kLogSinhRatio[12] = {
     4.166666666666666666667E-2L,   -3.472222222222222222222E-4L,  5.511463844797178130511E-6L,
     -1.033399470899470899471E-7L,  2.087675698786809897921E-9L,   -4.40349178223957765404E-11L,

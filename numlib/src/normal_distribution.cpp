@@ -13,7 +13,10 @@ using namespace special_detail;
 namespace {
 
 // ---- Cephes extended inverse normal ---------------------------------------
-// Central range: x = sqrt(2 pi) (w + w w^2 P0(w^2)/Q0(w^2)), w = y - 1/2.
+// Relative errors of the fits measured against mpmath by
+// tests/reference/coefficient_errors.py.
+// Central range: x = sqrt(2 pi) (w + w w^2 P0(w^2)/Q0(w^2)), w = y - 1/2; at
+// most 9.2e-21.
 constexpr extended kInvP0[8] = {
     8.779679420055069160496E-3L, -7.649544967784380691785E-1L, 2.971493676711545292135E0L,
     -4.144980036933753828858E0L, 2.765359913000830285937E0L,   -9.570456817794268907847E-1L,
@@ -23,7 +26,8 @@ constexpr extended kInvQ0[7] = {
     -5.303846964603721860329E0L, 9.908875375256718220854E0L,  -9.031318655459381388888E0L,  4.496118508523213950686E0L,
     -1.250016921424819972516E0L, 1.823840725000038842075E-1L, -1.088633151006419263153E-2L,
 };
-// Tails, u = 1/t with t = sqrt(-2 ln y): t < 8, 8 <= t < 32, t >= 32.
+// Tails, u = 1/t with t = sqrt(-2 ln y): t < 8, 8 <= t < 32, t >= 32; at
+// most 2.4e-21, 3.8e-20 and 4.2e-21.
 constexpr extended kInvP1[10] = {
     4.302849750435552180717E0L,  4.360209451837096682600E1L,  9.454613328844768318162E1L, 9.336735653151873871756E1L,
     5.305046472191852391737E1L,  1.775851836288460008093E1L,  3.640308340137013109859E0L, 3.691354900171224122390E-1L,
