@@ -135,7 +135,7 @@ const LambertConstants& Lambert() {
     c.c23 = 2.0L * c.c13;
     c.em2 = 2.0L / c.em;
     c.d12 = -c.em2;
-    // RealPower with these arguments sets no code; std::pow gives the same value.
+    // RealPower with these arguments does not fail; std::pow gives the same value.
     c.x0 = std::pow(MachineEpsilon, 1.0L / 6.0L) * 0.5L;
     c.x1 = (1.0L - 17.0L * std::pow(MachineEpsilon, 2.0L / 7.0L)) * c.em;
     c.an3 = 8.0L / 3.0L;

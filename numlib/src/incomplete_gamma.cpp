@@ -18,7 +18,7 @@ constexpr extended kProductLimit = 11000.0L;
 constexpr extended kProductLeastLog = -11000.0L;
 
 // The incomplete gamma series and fraction need about sqrt(a) rounds when x
-// is near a; beyond this many (shapes far above 1e12) they stop with code -6
+// is near a; beyond this many (shapes far above 1e12) they stop with NoConvergence
 // and the value reached instead of running for hours.
 constexpr long kGammaRounds = 20'000'000;
 

@@ -11,11 +11,11 @@
 namespace numlib {
 
 // Regularised lower incomplete gamma P(a, x); a <= 0 or x <= 0 gives
-// 0 without a code; a vanishing prefactor: underflow, 0.
+// 0 (Ok); a vanishing prefactor: underflow, 0.
 extended LowerIncompleteGamma(extended a, extended x, MathStatus* status = nullptr);
 
 // Regularised upper incomplete gamma Q(a, x); a <= 0 or x <= 0 gives
-// 1 without a code; a vanishing prefactor: underflow, 0.
+// 1 (Ok); a vanishing prefactor: underflow, 0.
 extended UpperIncompleteGamma(extended a, extended x, MathStatus* status = nullptr);
 
 // erf x = P(1/2, x^2), negated for x < 0.
