@@ -4,13 +4,6 @@
 
 namespace numlib {
 
-std::int32_t MathErrorCode = MathOk;
-
-extended SetMathError(std::int32_t code, extended defaultValue) {
-  MathErrorCode = code;
-  return defaultValue;
-}
-
 extended Round(extended x) {
   const extended t = std::trunc(x);
   const extended frac = x - t;  // exact
@@ -18,28 +11,28 @@ extended Round(extended x) {
   return std::round(x);
 }
 
-extended CheckedExp(extended x) {
-  MathErrorCode = MathOk;
-  if (x < MinLogArgument) return SetMathError(MathUnderflow, 0.0L);
-  if (x > MaxLogArgument) return SetMathError(MathOverflow, LargestReal);
+extended CheckedExp(extended x, MathStatus* status) {
+  ClearStatus(status);
+  if (x < MinLogArgument) return Fail(status, MathStatus::Underflow, 0.0L);
+  if (x > MaxLogArgument) return Fail(status, MathStatus::Overflow, LargestReal);
   return std::exp(x);
 }
 
-extended CheckedExp10(extended x) {
-  return CheckedExp(x * 2.302585092994045684L);  // ln 10
+extended CheckedExp10(extended x, MathStatus* status) {
+  return CheckedExp(x * 2.302585092994045684L, status);  // ln 10
 }
 
-extended CheckedLn(extended x) {
-  MathErrorCode = MathOk;
-  if (x < 0) return SetMathError(MathDomainError, -LargestReal);
-  if (x == 0) return SetMathError(MathSingularity, -LargestReal);
+extended CheckedLn(extended x, MathStatus* status) {
+  ClearStatus(status);
+  if (x < 0) return Fail(status, MathStatus::DomainError, -LargestReal);
+  if (x == 0) return Fail(status, MathStatus::Singularity, -LargestReal);
   return std::log(x);
 }
 
-extended CheckedLog2(extended x) {
-  MathErrorCode = MathOk;
-  if (x < 0) return SetMathError(MathDomainError, -LargestReal);
-  if (x == 0) return SetMathError(MathSingularity, -LargestReal);
+extended CheckedLog2(extended x, MathStatus* status) {
+  ClearStatus(status);
+  if (x < 0) return Fail(status, MathStatus::DomainError, -LargestReal);
+  if (x == 0) return Fail(status, MathStatus::Singularity, -LargestReal);
   return std::log(x) * 1.442695040888963407L;  // log2 e
 }
 
@@ -47,12 +40,12 @@ namespace {
 
 // The cases both powers decide before computing: 0^0 = 1, 0^negative is a
 // singularity, 0^positive = 0, x^0 = 1, x^1 = x.
-bool PowerSpecialCase(extended x, extended y, extended& result) {
+bool PowerSpecialCase(extended x, extended y, extended& result, MathStatus* status) {
   if (x == 0) {
     if (y == 0) {
       result = 1.0L;
     } else if (y < 0) {
-      result = SetMathError(MathSingularity, LargestReal);
+      result = Fail(status, MathStatus::Singularity, LargestReal);
     } else {
       result = 0.0L;
     }
@@ -71,9 +64,10 @@ bool PowerSpecialCase(extended x, extended y, extended& result) {
 
 }  // namespace
 
-extended IntegerPower(extended x, std::int32_t n) {
+extended IntegerPower(extended x, std::int32_t n, MathStatus* status) {
+  ClearStatus(status);
   extended special;
-  if (PowerSpecialCase(x, static_cast<extended>(n), special)) return special;
+  if (PowerSpecialCase(x, static_cast<extended>(n), special, status)) return special;
   bool invert = n < 0;
   if (std::fabs(x) > 1) {
     // Work with |x| <= 1 so that the squarings only ever shrink.
@@ -89,27 +83,27 @@ extended IntegerPower(extended x, std::int32_t n) {
     m >>= 1;
   }
   if (invert) {
-    if (std::fabs(r) < SmallestReal) return SetMathError(MathOverflow, SignOf(r) * LargestReal);
+    if (std::fabs(r) < SmallestReal) return Fail(status, MathStatus::Overflow, SignOf(r) * LargestReal);
     return 1.0L / r;
   }
   return r;
 }
 
-extended RealPower(extended x, extended y) {
+extended RealPower(extended x, extended y, MathStatus* status) {
+  ClearStatus(status);
   extended special;
-  if (PowerSpecialCase(x, y, special)) return special;
+  if (PowerSpecialCase(x, y, special, status)) return special;
   if (std::fabs(y) < 2147483647.0L && y == std::trunc(y)) {
-    return IntegerPower(x, static_cast<std::int32_t>(y));
+    return IntegerPower(x, static_cast<std::int32_t>(y), status);
   }
-  if (x < 0) return SetMathError(MathDomainError, 0.0L);
+  if (x < 0) return Fail(status, MathStatus::DomainError, 0.0L);
   const extended l = y * std::log(x);
-  if (l < MinLogArgument) return SetMathError(MathUnderflow, 0.0L);
-  if (l > MaxLogArgument) return SetMathError(MathOverflow, LargestReal);
+  if (l < MinLogArgument) return Fail(status, MathStatus::Underflow, 0.0L);
+  if (l > MaxLogArgument) return Fail(status, MathStatus::Overflow, LargestReal);
   return std::exp(l);
 }
 
 extended Pythag(extended x, extended y) {
-  MathErrorCode = MathOk;
   const extended a = std::fabs(x);
   const extended b = std::fabs(y);
   if (b <= a) {
@@ -141,7 +135,7 @@ const LambertConstants& Lambert() {
     c.c23 = 2.0L * c.c13;
     c.em2 = 2.0L / c.em;
     c.d12 = -c.em2;
-    // RealPower with these arguments sets no code; std::pow gives the same value.
+    // RealPower with these arguments does not fail; std::pow gives the same value.
     c.x0 = std::pow(MachineEpsilon, 1.0L / 6.0L) * 0.5L;
     c.x1 = (1.0L - 17.0L * std::pow(MachineEpsilon, 2.0L / 7.0L)) * c.em;
     c.an3 = 8.0L / 3.0L;
@@ -159,16 +153,17 @@ const LambertConstants& Lambert() {
 
 }  // namespace
 
-extended LambertW(extended x, bool upperBranch, bool offset) {
+extended LambertW(extended x, bool upperBranch, bool offset, MathStatus* status) {
+  ClearStatus(status);
   const LambertConstants& k = Lambert();
   extended d;  // distance from the branch point -1/e
   if (offset) {
     d = x;
-    if (d < 0) return SetMathError(MathDomainError, 0.0L);
+    if (d < 0) return Fail(status, MathStatus::DomainError, 0.0L);
     if (d == 0) return -1.0L;  // the branch point itself
     x = k.em + (k.emLow + d);
   } else {
-    if (x < k.em) return SetMathError(MathDomainError, 0.0L);
+    if (x < k.em) return Fail(status, MathStatus::DomainError, 0.0L);
     if (x == k.em) return -1.0L;  // the rounded constant stands for the branch point
     d = (x - k.em) - k.emLow;     // x - em is exact near the branch point
   }
@@ -197,7 +192,7 @@ extended LambertW(extended x, bool upperBranch, bool offset) {
       w = std::log(x / std::log(x / std::pow(z, e)));
     }
   } else {
-    if (x >= 0) return SetMathError(MathDomainError, 0.0L);
+    if (x >= 0) return Fail(status, MathStatus::DomainError, 0.0L);
     if (x <= k.x1) {
       const extended r = std::sqrt(k.d12 * d);  // as for the upper branch
       return r / (r / (r / (r / (k.an4 + r / (k.an6 * r - k.an5)) - k.an3) + 3.0L) - 1.0L) - 1.0L;

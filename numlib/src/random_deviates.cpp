@@ -30,6 +30,17 @@ long double DeviateLogGamma(long double x) {
   return g;
 }
 
+long double LanczosLogGamma(long double x) {
+  static constexpr long double kCoefficients[6] = {76.18009173L,  -86.50532033L,   24.01409822L,
+                                                   -1.231739516L, 0.120858003E-2L, -0.536382E-5L};
+  x -= 1;
+  long double t = x + 5.5L;
+  t = (x + 0.5L) * std::log(t) - t;
+  long double s = 1;
+  for (int j = 0; j < 6; ++j) s += kCoefficients[j] / (x + (j + 1));
+  return t + std::log(2.50662827465L * s);
+}
+
 long double VonMisesSegmentMass(long double Lo, long double Hi, long double Kappa) {
   static constexpr long double abscissa[3] = {0.238619186083197L, 0.661209386466265L, 0.932469514203152L};
   static constexpr long double weight[3] = {0.467913934572691L, 0.360761573048139L, 0.171324492379170L};

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "numlib/minimisers.h"
-#include "numlib/special_functions.h"
+#include "numlib/distribution_functions.h"
 #include "numlib/vector_statistics.h"
 
 namespace numlib {

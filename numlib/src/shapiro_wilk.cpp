@@ -4,7 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "numlib/special_functions.h"
+#include "numlib/normal_distribution.h"
+#include "numlib/polynomial_evaluation.h"
 #include "numlib/vector_statistics.h"
 
 namespace numlib {

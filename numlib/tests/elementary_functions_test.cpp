@@ -74,28 +74,28 @@ TEST(FmathSmall, SignsAndRounding) {
 
 struct CodeCase {
   const char* name;
-  extended (*f)(extended);
+  extended (*f)(extended, MathStatus*);
   extended x, expected;
-  std::int32_t code;
+  MathStatus code;
 };
 
 TEST(FmathChecked, ExpAndLogEdges) {
   const CodeCase cases[] = {
-      {"exp", CheckedExp, 20000, LargestReal, MathOverflow},
-      {"exp", CheckedExp, -20000, 0, MathUnderflow},
-      {"exp", CheckedExp, 0, 1, MathOk},
-      {"exp10", CheckedExp10, 5000, LargestReal, MathOverflow},
-      {"exp10", CheckedExp10, -5000, 0, MathUnderflow},
-      {"ln", CheckedLn, 0, -LargestReal, MathSingularity},
-      {"ln", CheckedLn, -1, -LargestReal, MathDomainError},
-      {"ln", CheckedLn, 1, 0, MathOk},
-      {"log2", CheckedLog2, 0, -LargestReal, MathSingularity},
-      {"log2", CheckedLog2, -2, -LargestReal, MathDomainError},
+      {"exp", CheckedExp, 20000, LargestReal, MathStatus::Overflow},
+      {"exp", CheckedExp, -20000, 0, MathStatus::Underflow},
+      {"exp", CheckedExp, 0, 1, MathStatus::Ok},
+      {"exp10", CheckedExp10, 5000, LargestReal, MathStatus::Overflow},
+      {"exp10", CheckedExp10, -5000, 0, MathStatus::Underflow},
+      {"ln", CheckedLn, 0, -LargestReal, MathStatus::Singularity},
+      {"ln", CheckedLn, -1, -LargestReal, MathStatus::DomainError},
+      {"ln", CheckedLn, 1, 0, MathStatus::Ok},
+      {"log2", CheckedLog2, 0, -LargestReal, MathStatus::Singularity},
+      {"log2", CheckedLog2, -2, -LargestReal, MathStatus::DomainError},
   };
   for (const auto& c : cases) {
-    MathErrorCode = 99;  // each checked function clears the code on entry
-    EXPECT_EQ(c.f(c.x), c.expected) << c.name << " " << static_cast<double>(c.x);
-    EXPECT_EQ(MathErrorCode, c.code) << c.name << " " << static_cast<double>(c.x);
+    MathStatus status = MathStatus::NoConvergence;  // each checked function stores its status
+    EXPECT_EQ(c.f(c.x, &status), c.expected) << c.name << " " << static_cast<double>(c.x);
+    EXPECT_EQ(status, c.code) << c.name << " " << static_cast<double>(c.x);
   }
   EXPECT_TRUE(RelNear(CheckedExp10(3), 1000, 1e-17L));
   EXPECT_TRUE(RelNear(CheckedLog2(1024), 10, 1e-18L));
@@ -106,25 +106,25 @@ TEST(FmathChecked, ExpAndLogEdges) {
 
 struct PowerCase {
   extended x, y, expected;
-  std::int32_t code;
+  MathStatus code;
 };
 
 TEST(FmathPower, RealPowerCases) {
   const PowerCase cases[] = {
-      {0, 0, 1, MathOk},
-      {0, -1, LargestReal, MathSingularity},
-      {0, 2.5L, 0, MathOk},
-      {-8, 1.0L / 3, 0, MathDomainError},
-      {-2, 3, -8, MathOk},
-      {7, 1, 7, MathOk},
-      {2, 0.5L, std::sqrt(2.0L), MathOk},
-      {10, 5000.5L, LargestReal, MathOverflow},
-      {10, -5000.5L, 0, MathUnderflow},
+      {0, 0, 1, MathStatus::Ok},
+      {0, -1, LargestReal, MathStatus::Singularity},
+      {0, 2.5L, 0, MathStatus::Ok},
+      {-8, 1.0L / 3, 0, MathStatus::DomainError},
+      {-2, 3, -8, MathStatus::Ok},
+      {7, 1, 7, MathStatus::Ok},
+      {2, 0.5L, std::sqrt(2.0L), MathStatus::Ok},
+      {10, 5000.5L, LargestReal, MathStatus::Overflow},
+      {10, -5000.5L, 0, MathStatus::Underflow},
   };
   for (const auto& c : cases) {
-    MathErrorCode = MathOk;
-    EXPECT_EQ(RealPower(c.x, c.y), c.expected) << static_cast<double>(c.x) << "^" << static_cast<double>(c.y);
-    EXPECT_EQ(MathErrorCode, c.code) << static_cast<double>(c.x) << "^" << static_cast<double>(c.y);
+    MathStatus status = MathStatus::NoConvergence;
+    EXPECT_EQ(RealPower(c.x, c.y, &status), c.expected) << static_cast<double>(c.x) << "^" << static_cast<double>(c.y);
+    EXPECT_EQ(status, c.code) << static_cast<double>(c.x) << "^" << static_cast<double>(c.y);
   }
 }
 
@@ -133,35 +133,34 @@ TEST(FmathPower, IntegerPowerCases) {
     extended x;
     std::int32_t n;
     extended expected;
-    std::int32_t code;
+    MathStatus code;
   };
   const Case cases[] = {
-      {0, 0, 1, MathOk},
-      {2, -3, 0.125L, MathOk},
-      {0.5L, 3, 0.125L, MathOk},
-      {10, 5000, LargestReal, MathOverflow},
-      {10, -5000, 0, MathOk},
-      {-2, 5, -32, MathOk},
-      {-0.5L, -3, -8, MathOk},
-      {0, -2, LargestReal, MathSingularity},
-      {1, INT32_MIN, 1, MathOk},
-      {-1, INT32_MIN, 1, MathOk},
-      {-10, 4933, -LargestReal, MathOverflow},
+      {0, 0, 1, MathStatus::Ok},
+      {2, -3, 0.125L, MathStatus::Ok},
+      {0.5L, 3, 0.125L, MathStatus::Ok},
+      {10, 5000, LargestReal, MathStatus::Overflow},
+      {10, -5000, 0, MathStatus::Ok},
+      {-2, 5, -32, MathStatus::Ok},
+      {-0.5L, -3, -8, MathStatus::Ok},
+      {0, -2, LargestReal, MathStatus::Singularity},
+      {1, INT32_MIN, 1, MathStatus::Ok},
+      {-1, INT32_MIN, 1, MathStatus::Ok},
+      {-10, 4933, -LargestReal, MathStatus::Overflow},
   };
   for (const auto& c : cases) {
-    MathErrorCode = MathOk;
-    EXPECT_EQ(IntegerPower(c.x, c.n), c.expected) << static_cast<double>(c.x) << "^" << c.n;
-    EXPECT_EQ(MathErrorCode, c.code) << static_cast<double>(c.x) << "^" << c.n;
+    MathStatus status = MathStatus::NoConvergence;
+    EXPECT_EQ(IntegerPower(c.x, c.n, &status), c.expected) << static_cast<double>(c.x) << "^" << c.n;
+    EXPECT_EQ(status, c.code) << static_cast<double>(c.x) << "^" << c.n;
   }
   // Bases above 1 are inverted first, so the result is near, not exact.
   EXPECT_TRUE(RelNear(IntegerPower(3, 4), 81, 4e-19L));
   // 1.0001L is 1.00010000000000000004544975507; mpmath: that value ** 100000.
   EXPECT_TRUE(RelNear(IntegerPower(1.0001L, 100000), 22015.456048552298695405003636L, 1e-14L));
-  // Powers do not clear an earlier code.
-  MathErrorCode = MathUnderflow;
-  EXPECT_TRUE(RelNear(IntegerPower(3, 4), 81, 4e-19L));
-  EXPECT_EQ(RealPower(-2, 3), -8);
-  EXPECT_EQ(MathErrorCode, MathUnderflow);
+  // A power that succeeds stores Ok over whatever the status held.
+  MathStatus status = MathStatus::Underflow;
+  EXPECT_EQ(RealPower(-2, 3, &status), -8);
+  EXPECT_EQ(status, MathStatus::Ok);
 }
 
 TEST(FmathPythag, NoOverflowOrUnderflow) {
@@ -224,11 +223,11 @@ TEST(FmathLambertW, AgainstHighPrecision) {
       {-0.36787944L, false, false, -1.000079805761664045164L},
   };
   for (const auto& c : cases) {
-    MathErrorCode = MathOk;
-    const extended w = LambertW(c.x, c.upper, c.offset);
+    MathStatus status = MathStatus::NoConvergence;
+    const extended w = LambertW(c.x, c.upper, c.offset, &status);
     EXPECT_TRUE(RelNear(w, c.expected, 1e-17L))
         << static_cast<double>(c.x) << (c.upper ? " W0" : " W-1") << (c.offset ? " offset" : "");
-    EXPECT_EQ(MathErrorCode, MathOk);
+    EXPECT_EQ(status, MathStatus::Ok);
   }
 }
 
@@ -238,15 +237,15 @@ TEST(FmathLambertW, BranchPointAndDomain) {
   EXPECT_EQ(LambertW(em, false, false), -1);
   EXPECT_EQ(LambertW(0, true, true), -1);
   EXPECT_EQ(LambertW(0, true, false), 0);
-  MathErrorCode = MathOk;
-  EXPECT_EQ(LambertW(-0.5L, true, false), 0);
-  EXPECT_EQ(MathErrorCode, MathDomainError);
-  MathErrorCode = MathOk;
-  EXPECT_EQ(LambertW(-1e-30L, true, true), 0);
-  EXPECT_EQ(MathErrorCode, MathDomainError);
-  MathErrorCode = MathOk;
-  EXPECT_EQ(LambertW(0, false, false), 0);
-  EXPECT_EQ(MathErrorCode, MathDomainError);
+  const struct {
+    extended x;
+    bool upper, offset;
+  } outside[] = {{-0.5L, true, false}, {-1e-30L, true, true}, {0, false, false}};
+  for (const auto& c : outside) {
+    MathStatus status = MathStatus::Ok;
+    EXPECT_EQ(LambertW(c.x, c.upper, c.offset, &status), 0);
+    EXPECT_EQ(status, MathStatus::DomainError) << static_cast<double>(c.x);
+  }
 }
 
 }  // namespace

@@ -243,20 +243,20 @@ struct HardCase {
   extended expected, tol;
 };
 
-extended Evaluate(const HardCase& c) {
+extended Evaluate(const HardCase& c, MathStatus* status) {
   const auto count = [](extended v) { return static_cast<std::int32_t>(v); };
   switch (c.fn) {
-    case Fn::LogGamma: return LogGamma(c.a);
-    case Fn::LowerGamma: return LowerIncompleteGamma(c.a, c.b);
-    case Fn::UpperGamma: return UpperIncompleteGamma(c.a, c.b);
-    case Fn::Beta: return IncompleteBeta(c.a, c.b, c.c);
-    case Fn::Erf: return ErrorFunction(c.a);
-    case Fn::Binomial: return CumulativeBinomial(count(c.a), count(c.b), c.c);
-    case Fn::NormalCdf: return NormalCdf(c.a);
-    case Fn::Student: return StudentTwoTail(count(c.a), c.b);
-    case Fn::FUpper: return FDistUpperTail(count(c.a), count(c.b), c.c);
-    case Fn::BetaDensity: return BetaDensity(c.a, c.b, c.c);
-    case Fn::GammaDensity: return GammaDensity(c.a, c.b, c.c);
+    case Fn::LogGamma: return LogGamma(c.a, status);
+    case Fn::LowerGamma: return LowerIncompleteGamma(c.a, c.b, status);
+    case Fn::UpperGamma: return UpperIncompleteGamma(c.a, c.b, status);
+    case Fn::Beta: return IncompleteBeta(c.a, c.b, c.c, status);
+    case Fn::Erf: return ErrorFunction(c.a, status);
+    case Fn::Binomial: return CumulativeBinomial(count(c.a), count(c.b), c.c, status);
+    case Fn::NormalCdf: return NormalCdf(c.a, status);
+    case Fn::Student: return StudentTwoTail(count(c.a), c.b, status);
+    case Fn::FUpper: return FDistUpperTail(count(c.a), count(c.b), c.c, status);
+    case Fn::BetaDensity: return BetaDensity(c.a, c.b, c.c, status);
+    case Fn::GammaDensity: return GammaDensity(c.a, c.b, c.c, status);
   }
   return 0.0L;
 }
@@ -322,10 +322,10 @@ TEST(SpecialFunctions, HardArgumentsAgainstMpmath) {
       {Fn::GammaDensity, 1e4L, 0.5L, 2e4L, 1.994694779481412824336E-3L, 1e-17L},   // scipy 1.5e-11
   };
   for (const HardCase& c : cases) {
-    MathErrorCode = 99;
-    EXPECT_TRUE(RelNear(Evaluate(c), c.expected, c.tol))
+    MathStatus status = MathStatus::NoConvergence;  // each routine stores its status
+    EXPECT_TRUE(RelNear(Evaluate(c, &status), c.expected, c.tol))
         << "case " << static_cast<int>(c.fn) << ": " << Text(c.a) << " " << Text(c.b) << " " << Text(c.c);
-    EXPECT_EQ(MathErrorCode, MathOk) << Text(c.a) << " " << Text(c.b) << " " << Text(c.c);
+    EXPECT_EQ(status, MathStatus::Ok) << Text(c.a) << " " << Text(c.b) << " " << Text(c.c);
   }
 }
 
@@ -341,85 +341,96 @@ using testing::RelNear;
 TEST(SpecialFunctionCodes, DefaultsAndCodes) {
   struct Case {
     const char* name;
-    extended (*call)();
+    extended (*call)(MathStatus*);
     extended value;
-    std::int32_t code;
+    MathStatus code;
   };
   const Case cases[] = {
-      {"Gamma(0)", [] { return GammaFunction(0.0L); }, -LargestReal, MathSingularity},
-      {"Gamma(-2)", [] { return GammaFunction(-2.0L); }, -LargestReal, MathSingularity},
-      {"Gamma(-1)", [] { return GammaFunction(-1.0L); }, LargestReal, MathSingularity},
-      {"Gamma(-15)", [] { return GammaFunction(-15.0L); }, LargestReal, MathSingularity},
-      {"Gamma(1755.46)", [] { return GammaFunction(1755.46L); }, LargestReal, MathOverflow},
-      {"Gamma(3)", [] { return GammaFunction(3.0L); }, 2.0L, MathOk},
-      {"Gamma(2)", [] { return GammaFunction(2.0L); }, 1.0L, MathOk},
-      {"LogGamma(0)", [] { return LogGamma(0.0L); }, LargestReal, MathSingularity},
-      {"LogGamma(-3)", [] { return LogGamma(-3.0L); }, LargestReal, MathSingularity},
-      {"LogGamma(-40)", [] { return LogGamma(-40.0L); }, LargestReal, MathSingularity},
-      {"LogGamma(1e4930)", [] { return LogGamma(1e4930L); }, LargestReal, MathOverflow},
-      {"LogGamma(1)", [] { return LogGamma(1.0L); }, 0.0L, MathOk},
-      {"LogGamma(2)", [] { return LogGamma(2.0L); }, 0.0L, MathOk},
-      {"Factorial(-1)", [] { return Factorial(-1); }, 1.0L, MathDomainError},
-      {"Factorial(1755)", [] { return Factorial(1755); }, LargestReal, MathOverflow},
-      {"Factorial(20)", [] { return Factorial(20); }, 2432902008176640000.0L, MathOk},
-      {"Factorial(24)", [] { return Factorial(24); }, 620448401733239439360000.0L, MathOk},
-      {"P(a, 0)", [] { return LowerIncompleteGamma(2.0L, 0.0L); }, 0.0L, MathOk},
-      {"P(0, x)", [] { return LowerIncompleteGamma(0.0L, 1.0L); }, 0.0L, MathOk},
-      {"Q(a, 0)", [] { return UpperIncompleteGamma(2.0L, 0.0L); }, 1.0L, MathOk},
-      {"Q(-1, x)", [] { return UpperIncompleteGamma(-1.0L, 1.0L); }, 1.0L, MathOk},
-      {"P underflow", [] { return LowerIncompleteGamma(1.0L, 1e-4940L); }, 0.0L, MathUnderflow},
-      {"Q underflow", [] { return UpperIncompleteGamma(1.0L, 20000.0L); }, 0.0L, MathUnderflow},
-      {"I x > 1", [] { return IncompleteBeta(2.0L, 3.0L, 1.5L); }, 1.0L, MathDomainError},
-      {"I x < 0", [] { return IncompleteBeta(2.0L, 3.0L, -0.1L); }, 0.0L, MathDomainError},
-      {"I a = 0", [] { return IncompleteBeta(0.0L, 3.0L, 0.5L); }, 0.0L, MathDomainError},
-      {"I b < 0", [] { return IncompleteBeta(2.0L, -3.0L, 0.5L); }, 0.0L, MathDomainError},
-      {"I x = 0", [] { return IncompleteBeta(2.0L, 3.0L, 0.0L); }, 0.0L, MathOk},
-      {"I x = 1", [] { return IncompleteBeta(2.0L, 3.0L, 1.0L); }, 1.0L, MathOk},
-      {"erf 0", [] { return ErrorFunction(0.0L); }, 0.0L, MathOk},
-      {"binomial k = n", [] { return CumulativeBinomial(10, 10, 0.2L); }, 1.0L, MathOk},
-      {"binomial k > n", [] { return CumulativeBinomial(10, 11, 0.2L); }, 0.0L, MathDomainError},
-      {"binomial k < 0", [] { return CumulativeBinomial(10, -1, 0.2L); }, 0.0L, MathDomainError},
-      {"binomial n < 1", [] { return CumulativeBinomial(0, 0, 0.2L); }, 0.0L, MathDomainError},
-      {"binomial p < 0", [] { return CumulativeBinomial(10, 3, -0.1L); }, 0.0L, MathDomainError},
-      {"binomial p > 1", [] { return CumulativeBinomial(10, 3, 1.1L); }, 0.0L, MathDomainError},
-      {"Poisson Mu = 0", [] { return PoissonProbability(3, 0.0L); }, 0.0L, MathDomainError},
-      {"Poisson k < 0", [] { return PoissonProbability(-1, 2.0L); }, 0.0L, MathDomainError},
-      {"Poisson k = 0", [] { return PoissonProbability(0, 2.0L); }, std::exp(-2.0L), MathOk},
-      {"Poisson k = 0 underflow", [] { return PoissonProbability(0, 20000.0L); }, 0.0L, MathUnderflow},
-      {"Poisson underflow", [] { return PoissonProbability(10, 20000.0L); }, 0.0L, MathUnderflow},
-      {"cumulative Poisson Mu < 0", [] { return CumulativePoisson(3, -1.0L); }, 0.0L, MathDomainError},
-      {"cumulative Poisson k < 0", [] { return CumulativePoisson(-1, 2.0L); }, 0.0L, MathDomainError},
-      {"cumulative Poisson k = 0", [] { return CumulativePoisson(0, 2.0L); }, std::exp(-2.0L), MathOk},
-      {"inverse normal 0.5 (does not clear)", [] { return InverseNormal(0.5L); }, 0.0L, 99},
-      {"inverse normal 1", [] { return InverseNormal(1.0L); }, 0.0L, MathDomainError},
-      {"inverse normal 0", [] { return InverseNormal(0.0L); }, 0.0L, MathDomainError},
-      {"Student Nu = 0", [] { return StudentTwoTail(0, 1.0L); }, 0.0L, MathDomainError},
-      {"Student t = 0", [] { return StudentTwoTail(5, 0.0L); }, 1.0L, MathOk},
-      {"F N1 = 0", [] { return FDistUpperTail(0, 1, 1.0L); }, 0.0L, MathDomainError},
-      {"F N2 = 0", [] { return FDistUpperTail(1, 0, 1.0L); }, 0.0L, MathDomainError},
-      {"F < 0", [] { return FDistUpperTail(1, 1, -1.0L); }, 0.0L, MathDomainError},
-      {"F = 0", [] { return FDistUpperTail(3, 4, 0.0L); }, 1.0L, MathOk},
-      {"beta density a = 1 at 0", [] { return BetaDensity(1.0L, 3.0L, 0.0L); }, 3.0L, MathOk},
-      {"beta density a < 1 at 0", [] { return BetaDensity(0.5L, 3.0L, 0.0L); }, LargestReal, MathSingularity},
-      {"beta density a > 1 at 0", [] { return BetaDensity(2.0L, 3.0L, 0.0L); }, 0.0L, MathOk},
-      {"beta density b = 1 at 1", [] { return BetaDensity(3.0L, 1.0L, 1.0L); }, 3.0L, MathOk},
-      {"beta density b < 1 at 1", [] { return BetaDensity(3.0L, 0.5L, 1.0L); }, LargestReal, MathSingularity},
-      {"beta density b > 1 at 1", [] { return BetaDensity(3.0L, 2.0L, 1.0L); }, 0.0L, MathOk},
-      {"beta density a = 0", [] { return BetaDensity(0.0L, 2.0L, 0.5L); }, 0.0L, MathDomainError},
-      {"beta density x > 1", [] { return BetaDensity(2.0L, 2.0L, 1.5L); }, 0.0L, MathDomainError},
-      {"beta cdf", [] { return BetaCdf(2.0L, 3.0L, 1.0L); }, 1.0L, MathOk},
-      {"gamma density a = 1 at 0", [] { return GammaDensity(1.0L, 2.0L, 0.0L); }, 2.0L, MathOk},
-      {"gamma density a < 1 at 0", [] { return GammaDensity(0.5L, 2.0L, 0.0L); }, LargestReal, MathSingularity},
-      {"gamma density a > 1 at 0", [] { return GammaDensity(2.0L, 2.0L, 0.0L); }, 0.0L, MathOk},
-      {"gamma density b = 0", [] { return GammaDensity(1.0L, 0.0L, 1.0L); }, 0.0L, MathDomainError},
-      {"gamma density x < 0", [] { return GammaDensity(1.0L, 1.0L, -1.0L); }, 0.0L, MathDomainError},
-      {"normal density 0", [] { return NormalDensity(0.0L); }, 0.3989422804014326780L, MathOk},
-      {"normal cdf 0", [] { return NormalCdf(0.0L); }, 0.5L, MathOk},
+      {"Gamma(0)", [](MathStatus* s) { return GammaFunction(0.0L, s); }, -LargestReal, MathStatus::Singularity},
+      {"Gamma(-2)", [](MathStatus* s) { return GammaFunction(-2.0L, s); }, -LargestReal, MathStatus::Singularity},
+      {"Gamma(-1)", [](MathStatus* s) { return GammaFunction(-1.0L, s); }, LargestReal, MathStatus::Singularity},
+      {"Gamma(-15)", [](MathStatus* s) { return GammaFunction(-15.0L, s); }, LargestReal, MathStatus::Singularity},
+      {"Gamma(1755.46)", [](MathStatus* s) { return GammaFunction(1755.46L, s); }, LargestReal, MathStatus::Overflow},
+      {"Gamma(3)", [](MathStatus* s) { return GammaFunction(3.0L, s); }, 2.0L, MathStatus::Ok},
+      {"Gamma(2)", [](MathStatus* s) { return GammaFunction(2.0L, s); }, 1.0L, MathStatus::Ok},
+      {"LogGamma(0)", [](MathStatus* s) { return LogGamma(0.0L, s); }, LargestReal, MathStatus::Singularity},
+      {"LogGamma(-3)", [](MathStatus* s) { return LogGamma(-3.0L, s); }, LargestReal, MathStatus::Singularity},
+      {"LogGamma(-40)", [](MathStatus* s) { return LogGamma(-40.0L, s); }, LargestReal, MathStatus::Singularity},
+      {"LogGamma(1e4930)", [](MathStatus* s) { return LogGamma(1e4930L, s); }, LargestReal, MathStatus::Overflow},
+      {"LogGamma(1)", [](MathStatus* s) { return LogGamma(1.0L, s); }, 0.0L, MathStatus::Ok},
+      {"LogGamma(2)", [](MathStatus* s) { return LogGamma(2.0L, s); }, 0.0L, MathStatus::Ok},
+      {"Factorial(-1)", [](MathStatus* s) { return Factorial(-1, s); }, 1.0L, MathStatus::DomainError},
+      {"Factorial(1755)", [](MathStatus* s) { return Factorial(1755, s); }, LargestReal, MathStatus::Overflow},
+      {"Factorial(20)", [](MathStatus* s) { return Factorial(20, s); }, 2432902008176640000.0L, MathStatus::Ok},
+      {"Factorial(24)", [](MathStatus* s) { return Factorial(24, s); }, 620448401733239439360000.0L, MathStatus::Ok},
+      {"P(a, 0)", [](MathStatus* s) { return LowerIncompleteGamma(2.0L, 0.0L, s); }, 0.0L, MathStatus::Ok},
+      {"P(0, x)", [](MathStatus* s) { return LowerIncompleteGamma(0.0L, 1.0L, s); }, 0.0L, MathStatus::Ok},
+      {"Q(a, 0)", [](MathStatus* s) { return UpperIncompleteGamma(2.0L, 0.0L, s); }, 1.0L, MathStatus::Ok},
+      {"Q(-1, x)", [](MathStatus* s) { return UpperIncompleteGamma(-1.0L, 1.0L, s); }, 1.0L, MathStatus::Ok},
+      {"P underflow", [](MathStatus* s) { return LowerIncompleteGamma(1.0L, 1e-4940L, s); }, 0.0L, MathStatus::Underflow},
+      {"Q underflow", [](MathStatus* s) { return UpperIncompleteGamma(1.0L, 20000.0L, s); }, 0.0L, MathStatus::Underflow},
+      {"I x > 1", [](MathStatus* s) { return IncompleteBeta(2.0L, 3.0L, 1.5L, s); }, 1.0L, MathStatus::DomainError},
+      {"I x < 0", [](MathStatus* s) { return IncompleteBeta(2.0L, 3.0L, -0.1L, s); }, 0.0L, MathStatus::DomainError},
+      {"I a = 0", [](MathStatus* s) { return IncompleteBeta(0.0L, 3.0L, 0.5L, s); }, 0.0L, MathStatus::DomainError},
+      {"I b < 0", [](MathStatus* s) { return IncompleteBeta(2.0L, -3.0L, 0.5L, s); }, 0.0L, MathStatus::DomainError},
+      {"I x = 0", [](MathStatus* s) { return IncompleteBeta(2.0L, 3.0L, 0.0L, s); }, 0.0L, MathStatus::Ok},
+      {"I x = 1", [](MathStatus* s) { return IncompleteBeta(2.0L, 3.0L, 1.0L, s); }, 1.0L, MathStatus::Ok},
+      {"erf 0", [](MathStatus* s) { return ErrorFunction(0.0L, s); }, 0.0L, MathStatus::Ok},
+      {"binomial k = n", [](MathStatus* s) { return CumulativeBinomial(10, 10, 0.2L, s); }, 1.0L, MathStatus::Ok},
+      {"binomial k > n", [](MathStatus* s) { return CumulativeBinomial(10, 11, 0.2L, s); }, 0.0L, MathStatus::DomainError},
+      {"binomial k < 0", [](MathStatus* s) { return CumulativeBinomial(10, -1, 0.2L, s); }, 0.0L, MathStatus::DomainError},
+      {"binomial n < 1", [](MathStatus* s) { return CumulativeBinomial(0, 0, 0.2L, s); }, 0.0L, MathStatus::DomainError},
+      {"binomial p < 0", [](MathStatus* s) { return CumulativeBinomial(10, 3, -0.1L, s); }, 0.0L, MathStatus::DomainError},
+      {"binomial p > 1", [](MathStatus* s) { return CumulativeBinomial(10, 3, 1.1L, s); }, 0.0L, MathStatus::DomainError},
+      {"Poisson Mu = 0", [](MathStatus* s) { return PoissonProbability(3, 0.0L, s); }, 0.0L, MathStatus::DomainError},
+      {"Poisson k < 0", [](MathStatus* s) { return PoissonProbability(-1, 2.0L, s); }, 0.0L, MathStatus::DomainError},
+      {"Poisson k = 0", [](MathStatus* s) { return PoissonProbability(0, 2.0L, s); }, std::exp(-2.0L), MathStatus::Ok},
+      {"Poisson k = 0 underflow", [](MathStatus* s) { return PoissonProbability(0, 20000.0L, s); }, 0.0L, MathStatus::Underflow},
+      {"Poisson underflow", [](MathStatus* s) { return PoissonProbability(10, 20000.0L, s); }, 0.0L, MathStatus::Underflow},
+      {"cumulative Poisson Mu < 0", [](MathStatus* s) { return CumulativePoisson(3, -1.0L, s); }, 0.0L, MathStatus::DomainError},
+      {"cumulative Poisson k < 0", [](MathStatus* s) { return CumulativePoisson(-1, 2.0L, s); }, 0.0L, MathStatus::DomainError},
+      {"cumulative Poisson k = 0", [](MathStatus* s) { return CumulativePoisson(0, 2.0L, s); }, std::exp(-2.0L), MathStatus::Ok},
+      {"inverse normal 0.5", [](MathStatus* s) { return InverseNormal(0.5L, s); }, 0.0L, MathStatus::Ok},
+      {"beta quantile a = 0", [](MathStatus* s) { return InverseIncompleteBeta(0, 3, 0.5L, s); }, 0.0L,
+       MathStatus::DomainError},
+      {"beta quantile p < 0", [](MathStatus* s) { return InverseIncompleteBeta(3, 3, -0.1L, s); }, 0.0L,
+       MathStatus::DomainError},
+      {"beta quantile p > 1", [](MathStatus* s) { return InverseIncompleteBeta(3, 3, 1.1L, s); }, 0.0L,
+       MathStatus::DomainError},
+      {"beta quantile p NaN", [](MathStatus* s) { return InverseIncompleteBeta(3, 3, std::nanl(""), s); }, 0.0L,
+       MathStatus::DomainError},
+      {"beta quantile p = 0", [](MathStatus* s) { return InverseIncompleteBeta(3, 5, 0.0L, s); }, 0.0L, MathStatus::Ok},
+      {"beta quantile p = 1", [](MathStatus* s) { return InverseIncompleteBeta(3, 5, 1.0L, s); }, 1.0L, MathStatus::Ok},
+      {"beta quantile 2, 2", [](MathStatus* s) { return InverseIncompleteBeta(2, 2, 0.3L, s); }, 0.3L, MathStatus::Ok},
+      {"inverse normal 1", [](MathStatus* s) { return InverseNormal(1.0L, s); }, 0.0L, MathStatus::DomainError},
+      {"inverse normal 0", [](MathStatus* s) { return InverseNormal(0.0L, s); }, 0.0L, MathStatus::DomainError},
+      {"Student Nu = 0", [](MathStatus* s) { return StudentTwoTail(0, 1.0L, s); }, 0.0L, MathStatus::DomainError},
+      {"Student t = 0", [](MathStatus* s) { return StudentTwoTail(5, 0.0L, s); }, 1.0L, MathStatus::Ok},
+      {"F N1 = 0", [](MathStatus* s) { return FDistUpperTail(0, 1, 1.0L, s); }, 0.0L, MathStatus::DomainError},
+      {"F N2 = 0", [](MathStatus* s) { return FDistUpperTail(1, 0, 1.0L, s); }, 0.0L, MathStatus::DomainError},
+      {"F < 0", [](MathStatus* s) { return FDistUpperTail(1, 1, -1.0L, s); }, 0.0L, MathStatus::DomainError},
+      {"F = 0", [](MathStatus* s) { return FDistUpperTail(3, 4, 0.0L, s); }, 1.0L, MathStatus::Ok},
+      {"beta density a = 1 at 0", [](MathStatus* s) { return BetaDensity(1.0L, 3.0L, 0.0L, s); }, 3.0L, MathStatus::Ok},
+      {"beta density a < 1 at 0", [](MathStatus* s) { return BetaDensity(0.5L, 3.0L, 0.0L, s); }, LargestReal, MathStatus::Singularity},
+      {"beta density a > 1 at 0", [](MathStatus* s) { return BetaDensity(2.0L, 3.0L, 0.0L, s); }, 0.0L, MathStatus::Ok},
+      {"beta density b = 1 at 1", [](MathStatus* s) { return BetaDensity(3.0L, 1.0L, 1.0L, s); }, 3.0L, MathStatus::Ok},
+      {"beta density b < 1 at 1", [](MathStatus* s) { return BetaDensity(3.0L, 0.5L, 1.0L, s); }, LargestReal, MathStatus::Singularity},
+      {"beta density b > 1 at 1", [](MathStatus* s) { return BetaDensity(3.0L, 2.0L, 1.0L, s); }, 0.0L, MathStatus::Ok},
+      {"beta density a = 0", [](MathStatus* s) { return BetaDensity(0.0L, 2.0L, 0.5L, s); }, 0.0L, MathStatus::DomainError},
+      {"beta density x > 1", [](MathStatus* s) { return BetaDensity(2.0L, 2.0L, 1.5L, s); }, 0.0L, MathStatus::DomainError},
+      {"beta cdf", [](MathStatus* s) { return BetaCdf(2.0L, 3.0L, 1.0L, s); }, 1.0L, MathStatus::Ok},
+      {"gamma density a = 1 at 0", [](MathStatus* s) { return GammaDensity(1.0L, 2.0L, 0.0L, s); }, 2.0L, MathStatus::Ok},
+      {"gamma density a < 1 at 0", [](MathStatus* s) { return GammaDensity(0.5L, 2.0L, 0.0L, s); }, LargestReal, MathStatus::Singularity},
+      {"gamma density a > 1 at 0", [](MathStatus* s) { return GammaDensity(2.0L, 2.0L, 0.0L, s); }, 0.0L, MathStatus::Ok},
+      {"gamma density b = 0", [](MathStatus* s) { return GammaDensity(1.0L, 0.0L, 1.0L, s); }, 0.0L, MathStatus::DomainError},
+      {"gamma density x < 0", [](MathStatus* s) { return GammaDensity(1.0L, 1.0L, -1.0L, s); }, 0.0L, MathStatus::DomainError},
+      {"normal density 0", [](MathStatus* s) { return NormalDensity(0.0L, s); }, 0.3989422804014326780L, MathStatus::Ok},
+      {"normal cdf 0", [](MathStatus* s) { return NormalCdf(0.0L, s); }, 0.5L, MathStatus::Ok},
   };
   for (const Case& c : cases) {
-    MathErrorCode = 99;  // every routine here clears or sets the code
-    const extended v = c.call();
-    EXPECT_EQ(MathErrorCode, c.code) << c.name;
+    MathStatus status = MathStatus::NoConvergence;  // every routine here stores its status
+    const extended v = c.call(&status);
+    EXPECT_EQ(status, c.code) << c.name;
     EXPECT_EQ(v, c.value) << c.name << " " << testing::Text(v);
   }
 }
@@ -427,8 +438,9 @@ TEST(SpecialFunctionCodes, DefaultsAndCodes) {
 TEST(SpecialFunctionCodes, RelationsBetweenRoutines) {
   EXPECT_EQ(Factorial(33), FactorialTable[33]);
   EXPECT_EQ(Factorial(34), GammaFunction(35.0L));
-  EXPECT_TRUE(RelNear(Factorial(1754), GammaFunction(1755.0L), 0.0L));
-  EXPECT_EQ(MathErrorCode, MathOk);
+  MathStatus status = MathStatus::NoConvergence;
+  EXPECT_TRUE(RelNear(Factorial(1754, &status), GammaFunction(1755.0L), 0.0L));
+  EXPECT_EQ(status, MathStatus::Ok);
   EXPECT_TRUE(RelNear(GammaFunction(0.5L), std::sqrt(3.141592653589793238L), 2e-19L));
   EXPECT_EQ(GammaCdf(2.5L, 2.0L, 0.75L), LowerIncompleteGamma(2.5L, 1.5L));
   EXPECT_EQ(GammaSign(-2.5L), -1.0L);
@@ -437,21 +449,25 @@ TEST(SpecialFunctionCodes, RelationsBetweenRoutines) {
   // The table is exact up to 24! and within 2E-19 beyond (33! is
   // 8683317618811886495518194401280000000 exactly).
   EXPECT_TRUE(RelNear(FactorialTable[33], 8683317618811886495518194401280000000.0L, 2e-19L));
-  // InverseNormal leaves an earlier code in place when it succeeds.
-  MathErrorCode = MathUnderflow;
-  InverseNormal(0.3L);
-  EXPECT_EQ(MathErrorCode, MathUnderflow);
+  // A routine that succeeds stores Ok over whatever the status held.
+  status = MathStatus::Underflow;
+  InverseNormal(0.3L, &status);
+  EXPECT_EQ(status, MathStatus::Ok);
   // Inverse and distribution function agree across all regions of the inverse.
   for (extended p : {1e-4000L, 1e-100L, 1e-15L, 0.01L, 0.2L, 0.5L, 0.8L, 0.99L}) {
     EXPECT_TRUE(RelNear(NormalCdf(InverseNormal(p)), p, 1e-15L)) << testing::Text(p);
   }
 }
 
-// A continued fraction that needs more than its 400 rounds reports code -6
-// after the factor's gamma calls, with the value it reached.
+// A continued fraction that needs more than its 400 rounds reports
+// NoConvergence with the value it reached, as do the laws built on it.
 TEST(SpecialFunctionCodes, IncompleteBetaReportsNoConvergence) {
-  const extended v = IncompleteBeta(1e7L, 1e7L, 0.5001L);
-  EXPECT_EQ(MathErrorCode, MathNoConvergence);
+  MathStatus status = MathStatus::Ok;
+  const extended v = IncompleteBeta(1e7L, 1e7L, 0.5001L, &status);
+  EXPECT_EQ(status, MathStatus::NoConvergence);
+  status = MathStatus::Ok;
+  EXPECT_EQ(BetaCdf(1e7L, 1e7L, 0.5001L, &status), v);
+  EXPECT_EQ(status, MathStatus::NoConvergence);
   EXPECT_GE(v, 0.0L);
   EXPECT_LE(v, 1.0L);
 }
@@ -462,8 +478,9 @@ TEST(DistributionFunctions, LargeMeansStayCorrect) {
   // The value at k = Mu = 20000 (mpmath, table above) is about 0.00282.
   EXPECT_TRUE(RelNear(PoissonProbability(20000, 20000.0L), 2.820936163813612530419e-3L, 1e-17L));
   // Beyond any product form: a mean of 1e6 (mpmath: exp(-mu + k ln mu - loggamma(k+1))).
-  EXPECT_TRUE(RelNear(PoissonProbability(1000000, 1e6L), 3.989422471562440297045e-4L, 1e-17L));
-  EXPECT_EQ(MathErrorCode, MathOk);
+  MathStatus status = MathStatus::NoConvergence;
+  EXPECT_TRUE(RelNear(PoissonProbability(1000000, 1e6L, &status), 3.989422471562440297045e-4L, 1e-17L));
+  EXPECT_EQ(status, MathStatus::Ok);
 }
 
 }  // namespace
@@ -472,14 +489,15 @@ TEST(DistributionFunctions, LargeMeansStayCorrect) {
 namespace numlib {
 namespace {
 
-// Counts up to 2e9 still converge; a shape far beyond that stops with code -6
-// instead of running for hours.
+// Counts up to 2e9 still converge; a shape far beyond that stops with
+// NoConvergence instead of running for hours.
 TEST(SpecialFunctionCodes, HugeShapesStopInsteadOfHanging) {
+  MathStatus status = MathStatus::NoConvergence;
   // mpmath: gammainc(2000000001, 2000000000, inf, regularized=True)
-  EXPECT_TRUE(testing::RelNear(CumulativePoisson(2000000000, 2e9L), 5.000059470803867959514e-1L, 1e-14L));
-  EXPECT_EQ(MathErrorCode, MathOk);
-  const extended p = LowerIncompleteGamma(1e18L, 1e18L);
-  EXPECT_EQ(MathErrorCode, MathNoConvergence);
+  EXPECT_TRUE(testing::RelNear(CumulativePoisson(2000000000, 2e9L, &status), 5.000059470803867959514e-1L, 1e-14L));
+  EXPECT_EQ(status, MathStatus::Ok);
+  const extended p = LowerIncompleteGamma(1e18L, 1e18L, &status);
+  EXPECT_EQ(status, MathStatus::NoConvergence);
   EXPECT_GE(p, 0.0L);
   EXPECT_LE(p, 1.0L);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calc/errors.h"
+#include "platform/log_factorial.h"
 
 namespace calc {
 namespace {
@@ -16,12 +17,7 @@ using Table = std::array<extended, kLogFactorialSize + 1>;
 const Table& LogFactorialTable() {
   static const Table table = [] {
     Table t{};
-    extended sum = 0.0L;
-    t[0] = 0.0L;
-    for (int k = 1; k <= kLogFactorialSize; ++k) {
-      sum += std::log(static_cast<extended>(k));
-      t[static_cast<size_t>(k)] = sum;
-    }
+    platform::FillLogFactorials(t);
     return t;
   }();
   return table;

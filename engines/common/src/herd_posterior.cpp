@@ -53,11 +53,6 @@ __attribute__((target_clones("avx2", "default"))) void Accumulate(double* __rest
   for (; q < count; ++q) out[q] += t * in[q];
 }
 
-long double LogGamma(long double x) {
-  int sign = 0;
-  return lgammal_r(x, &sign);
-}
-
 std::vector<long double> LogGammaTable(int size, double shift) {
   std::vector<long double> table(static_cast<std::size_t>(size) + 1);
   for (int x = 0; x <= size; ++x) table[x] = LogGamma(static_cast<long double>(x) + shift);

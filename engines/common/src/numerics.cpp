@@ -1,5 +1,7 @@
 #include "engines/numerics.h"
 
+#include <math.h>
+
 #include <gsl/gsl_cdf.h>
 #include <gsl/gsl_errno.h>
 #include <gsl/gsl_sf_gamma.h>
@@ -121,6 +123,13 @@ double LogBinomialCoefficient(int n, int m) {
   return Checked(gsl_sf_lnchoose_e(static_cast<unsigned>(n), static_cast<unsigned>(m), &r), r,
                  "the logarithm of a binomial coefficient");
 }
+
+long double LogGamma(long double x) {
+  int sign = 0;
+  return lgammal_r(x, &sign);
+}
+
+long double LogFactorial(int n) { return LogGamma(static_cast<long double>(n) + 1.0L); }
 
 double NormalCdf(double x) {
   if (std::isnan(x)) throw EngineError("the normal distribution function needs a number");

@@ -14,6 +14,7 @@
 
 #include "engines/engine_error.h"
 #include "engines/numerics.h"
+#include "platform/log_factorial.h"
 
 namespace engines {
 
@@ -259,12 +260,8 @@ int RandomSource::Binomial(int trials, double p) {
 
 CountTables::CountTables(int largest)
     : log_factorial_(static_cast<std::size_t>(std::max(largest, 0)) + 1), reciprocal_(log_factorial_.size()) {
-  long double sum = 0;
-  for (std::size_t x = 1; x < log_factorial_.size(); ++x) {
-    sum += std::log(static_cast<long double>(x));
-    log_factorial_[x] = sum;
-    reciprocal_[x] = 1.0 / static_cast<double>(x);
-  }
+  platform::FillLogFactorials(log_factorial_);
+  for (std::size_t x = 1; x < reciprocal_.size(); ++x) reciprocal_[x] = 1.0 / static_cast<double>(x);
 }
 
 PreparedBinomial::PreparedBinomial(double p) : p_(p) {

@@ -9,17 +9,9 @@
 #include <vector>
 
 #include "engines/engine_error.h"
+#include "engines/numerics.h"
 
 namespace engines {
-namespace {
-
-long double LogFactorial(int n) {
-  int sign = 0;
-  return lgammal_r(static_cast<long double>(n) + 1.0L, &sign);
-}
-
-}  // namespace
-
 double HypergeometricProbability(int x, int N, int n, int D) {
   if (n == 0) return 1.0;
   if (N < 0 || D < 0 || D > N || n < 0 || n > N || x < 0 || x > D || n - x < 0 || n - x > N - D) {

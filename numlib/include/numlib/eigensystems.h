@@ -8,8 +8,8 @@
 // with x). Also the roots of a polynomial of any degree as the eigenvalues of
 // its companion matrix.
 //
-// Error convention: numerical outcomes are return codes (below) and
-// MathErrorCode is not touched; a slice outside its array throws
+// Error convention: numerical outcomes are return codes (below), never a
+// MathStatus; a slice outside its array throws
 // std::out_of_range, and a polynomial without a usable companion matrix
 // std::invalid_argument, before anything is written. No module state.
 #include <cstdint>

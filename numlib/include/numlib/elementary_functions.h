@@ -1,5 +1,5 @@
 #pragma once
-// Bottom of the numerical library: the single numerical status, the machine
+// Bottom of the numerical library: the numerical status, the machine
 // constants, checked exponentials and logarithms, powers, the hypotenuse,
 // the Lambert W function and a few small helpers. Everything is computed in
 // 80-bit extended precision; nothing here allocates or throws.
@@ -15,19 +15,30 @@ using extended = platform::extended;
 // Status
 // ---------------------------------------------------------------------------
 
-// The library's single numerical status. Routines that fail set it and return
-// a default value; the checked functions clear it on entry.
-extern std::int32_t MathErrorCode;
+// The numerical status of the elementary and special functions. A routine
+// that can fail takes a last argument `MathStatus* status` (null when the
+// caller does not ask): given one, it stores Ok or the failure there, and on
+// a failure returns the default value documented for it. Nothing keeps a
+// status between calls. The other modules return their own codes (see each
+// header); none of them reads or writes a MathStatus.
+enum class MathStatus : std::int32_t {
+  Ok = 0,
+  DomainError = -1,    // argument outside the domain
+  Singularity = -2,    // pole, logarithm of 0
+  Overflow = -3,       // a result above LargestReal
+  Underflow = -4,      // a result below the smallest normal value
+  NoConvergence = -6,  // a series or continued fraction did not converge
+};
 
-inline constexpr std::int32_t MathOk = 0;
-inline constexpr std::int32_t MathDomainError = -1;  // argument outside the domain
-inline constexpr std::int32_t MathSingularity = -2;  // pole, logarithm of 0
-inline constexpr std::int32_t MathOverflow = -3;
-inline constexpr std::int32_t MathUnderflow = -4;
-inline constexpr std::int32_t MathNoConvergence = -6;  // a continued fraction did not converge
-
-// Sets MathErrorCode := code and returns defaultValue.
-extended SetMathError(std::int32_t code, extended defaultValue);
+// *status := Ok when a status is asked for.
+constexpr void ClearStatus(MathStatus* status) {
+  if (status != nullptr) *status = MathStatus::Ok;
+}
+// *status := code when a status is asked for; returns defaultValue.
+constexpr extended Fail(MathStatus* status, MathStatus code, extended defaultValue) {
+  if (status != nullptr) *status = code;
+  return defaultValue;
+}
 
 // ---------------------------------------------------------------------------
 // Machine constants, built from their bit patterns
@@ -95,29 +106,29 @@ constexpr void SwapReals(extended& a, extended& b) {
 [[nodiscard]] extended Round(extended x);
 
 // ---------------------------------------------------------------------------
-// Checked exponentials and logarithms (clear MathErrorCode on entry)
+// Checked exponentials and logarithms
 // ---------------------------------------------------------------------------
 
 // e^x; below MinLogArgument: underflow, 0; above MaxLogArgument: overflow, LargestReal.
-extended CheckedExp(extended x);
+extended CheckedExp(extended x, MathStatus* status = nullptr);
 // 10^x through CheckedExp(x ln 10).
-extended CheckedExp10(extended x);
+extended CheckedExp10(extended x, MathStatus* status = nullptr);
 // ln x; x < 0: domain error, x = 0: singularity; both return -LargestReal.
-extended CheckedLn(extended x);
+extended CheckedLn(extended x, MathStatus* status = nullptr);
 // log2 x with the errors of CheckedLn.
-extended CheckedLog2(extended x);
+extended CheckedLog2(extended x, MathStatus* status = nullptr);
 
 // ---------------------------------------------------------------------------
-// Powers, hypotenuse, Lambert W (do not clear MathErrorCode, except Pythag)
+// Powers, hypotenuse, Lambert W
 // ---------------------------------------------------------------------------
 
 // x^n by squaring; 0^n (n < 0): singularity, LargestReal; a reciprocal that
 // would overflow: overflow, LargestReal with the sign of the result.
-extended IntegerPower(extended x, std::int32_t n);
+extended IntegerPower(extended x, std::int32_t n, MathStatus* status = nullptr);
 // x^y; integral y goes to IntegerPower (negative bases allowed), otherwise a
 // negative base is a domain error (0).
-extended RealPower(extended x, extended y);
-// sqrt(x^2 + y^2) without overflow or destructive underflow; clears the code.
+extended RealPower(extended x, extended y, MathStatus* status = nullptr);
+// sqrt(x^2 + y^2) without overflow or destructive underflow.
 extended Pythag(extended x, extended y);
 // W with W e^W = x: upper branch W0 (x >= -1/e) or lower branch W-1
 // (-1/e <= x < 0). With offset true the argument is x + 1/e, which keeps
@@ -125,6 +136,6 @@ extended Pythag(extended x, extended y);
 // -exp(-1) and the remainder, so that x near it keeps its offset as well; x
 // equal to the rounded constant is the branch point (-1). Outside the domain:
 // domain error, 0.
-extended LambertW(extended x, bool upperBranch, bool offset);
+extended LambertW(extended x, bool upperBranch, bool offset, MathStatus* status = nullptr);
 
 }  // namespace numlib

@@ -18,7 +18,9 @@ void FisherExact2x2(double a, double b, double c, double d, double& point, doubl
                     double& midP);
 [[nodiscard]] FisherResult FisherExact2x2(double a, double b, double c, double d);
 
-// ln x!, evaluated in extended precision and rounded to double.
+// ln x!, evaluated in extended precision and rounded to double, by the
+// Stirling-type form that the exact tests' probabilities are defined with
+// (kept apart from LogGamma of gamma_function.h, whose last digits differ).
 [[nodiscard]] double LnFactorialD(double x);
 // ln C(n, k) = LnFactorialD(n) - LnFactorialD(k) - LnFactorialD(n - k).
 [[nodiscard]] double LnCombinationD(double n, double k);

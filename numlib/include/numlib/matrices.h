@@ -8,7 +8,7 @@
 // and M[i][j] is row i, column j.
 //
 // Error convention: numerical failures are returned as status codes (see
-// below), never stored in MathErrorCode. A slice that lies outside an array is
+// below), never a MathStatus. A slice that lies outside an array is
 // a caller's mistake and throws std::out_of_range before anything is written.
 #include <cstddef>
 #include <cstdint>

@@ -8,7 +8,7 @@
 // matrix, are PolynomialRoots of the eigen module (included here).
 //
 // Error convention: the root finders return the number of real roots found
-// or a negative code (below); MathErrorCode is not touched by this module; a
+// or a negative code (below), never a MathStatus; a
 // vector shorter than the degree needs throws std::out_of_range.
 #include <cstdint>
 

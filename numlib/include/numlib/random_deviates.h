@@ -54,7 +54,17 @@ inline void RequireFinite(long double v) {
 // ln Gamma(x) in double-precision accuracy (the negative binomial probability
 // of the worksheet uses it). x = 0, a negative integer or a non-finite x
 // raises "Invalid Value"; a negative x gives ln |Gamma(x)|.
+//
+// This and LanczosLogGamma are kept beside LogGamma (gamma_function.h), the
+// library's accurate ln Gamma, because the worksheet's deviates and
+// probabilities are defined by these shorter forms: their last digits differ
+// from LogGamma's, and the cells computed with them must stay as they are.
 long double DeviateLogGamma(long double x);
+
+// ln Gamma(x) by Lanczos's form with six coefficients (about ten digits), for
+// x > 0, as the worksheet's binomial deviates draw with it; no check (a
+// non-finite result is the caller's to handle).
+long double LanczosLogGamma(long double x);
 
 // The integral of exp(Kappa cos t) over [Lo, Hi] by 6-point Gauss-Legendre.
 long double VonMisesSegmentMass(long double Lo, long double Hi, long double Kappa);

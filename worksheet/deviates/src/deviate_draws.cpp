@@ -222,14 +222,7 @@ double BinomialDraw(double n, double p) {
 }  // namespace deviate_draws
 
 extended BinomialLogGamma(extended x) {
-  static constexpr extended kCoefficients[6] = {76.18009173L,  -86.50532033L,   24.01409822L,
-                                                -1.231739516L, 0.120858003E-2L, -0.536382E-5L};
-  x -= 1;
-  extended t = x + 5.5L;
-  t = (x + 0.5L) * std::log(t) - t;
-  extended s = 1;
-  for (int j = 0; j < 6; ++j) s += kCoefficients[j] / (x + (j + 1));
-  const extended value = t + std::log(2.50662827465L * s);
+  const extended value = numlib::LanczosLogGamma(x);
   return std::isfinite(value) ? value : deviate_draws::kHandler;
 }
 

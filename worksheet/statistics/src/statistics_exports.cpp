@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "numlib/interpolation.h"
 #include "numlib/vector_statistics.h"
 #include "quorbit/matrix_exports.h"
 #include "quorbit/statistics_exports.h"
@@ -54,94 +55,6 @@ void WriteVectorBlock0(const TVector& v, HostValue& array, std::int32_t rows, st
     numlib::RequireSlice("WriteVectorBlock0", v, 0, cols - 1);
     for (std::int32_t j = 0; j < cols; ++j) a.Set(row, j, HostValue::Double(static_cast<double>(v[j])));
   }
-}
-
-// ---- interpolation ----------------------------------------------------------------
-
-void CubicSplineSecondDerivs(const TVector& x, const TVector& y, std::int32_t n, extended yp1, extended ypn,
-                             TVector& y2) {
-  numlib::RequireSlice("CubicSplineSecondDerivs", x, 1, n);
-  numlib::RequireSlice("CubicSplineSecondDerivs", y, 1, n);
-  if (n < 2) throw std::out_of_range("CubicSplineSecondDerivs: fewer than two knots");
-  AllocVector(y2, n);
-  TVector u(n);
-  if (yp1 <= NaturalSplineEnd) {
-    y2[1] = -0.5L;
-    u[1] = (3 / (x[2] - x[1])) * ((y[2] - y[1]) / (x[2] - x[1]) - yp1);
-  }
-  for (std::int32_t i = 2; i <= n - 1; ++i) {
-    const extended sig = (x[i] - x[i - 1]) / (x[i + 1] - x[i - 1]);
-    const extended p = sig * y2[i - 1] + 2;
-    y2[i] = (sig - 1) / p;
-    u[i] =
-        (6 * ((y[i + 1] - y[i]) / (x[i + 1] - x[i]) - (y[i] - y[i - 1]) / (x[i] - x[i - 1])) / (x[i + 1] - x[i - 1]) -
-         sig * u[i - 1]) /
-        p;
-  }
-  extended qn = 0;
-  extended un = 0;
-  if (ypn <= NaturalSplineEnd) {
-    qn = 0.5L;
-    un = (3 / (x[n] - x[n - 1])) * (ypn - (y[n] - y[n - 1]) / (x[n] - x[n - 1]));
-  }
-  y2[n] = (un - qn * u[n - 1]) / (qn * y2[n - 1] + 1);
-  for (std::int32_t k = n - 1; k >= 1; --k) y2[k] = y2[k] * y2[k + 1] + u[k];
-}
-
-TVector SplineValues(const TVector& t, std::int32_t m, const TVector& x, const TVector& y, std::int32_t n) {
-  numlib::RequireSlice("SplineValues", t, 1, m);
-  numlib::RequireSlice("SplineValues", x, 1, n);
-  numlib::RequireSlice("SplineValues", y, 1, n);
-  if (n < 2) throw std::out_of_range("SplineValues: fewer than two knots");
-  const extended yp1 = SafeDivide(y[2] - y[1], x[2] - x[1]);
-  const extended ypn = SafeDivide(y[n] - y[n - 1], x[n] - x[n - 1]);
-  TVector y2;
-  CubicSplineSecondDerivs(x, y, n, yp1, ypn, y2);
-  TVector out(m);
-  for (std::int32_t i = 1; i <= m; ++i) {
-    const extended ti = t[i];
-    if (!(x[1] <= ti && ti <= x[n])) continue;
-    std::int32_t klo = 1;
-    std::int32_t khi = n;
-    while (khi - klo > 1) {
-      const std::int32_t k = (khi + klo) / 2;
-      if (x[k] > ti) {
-        khi = k;
-      } else {
-        klo = k;
-      }
-    }
-    const extended h = x[khi] - x[klo];
-    if (h == 0) {
-      out[i] = DLL_NUM_ERROR;
-      continue;
-    }
-    const extended a = (x[khi] - ti) / h;
-    const extended b = (ti - x[klo]) / h;
-    out[i] = a * y[klo] + b * y[khi] + ((a * a * a - a) * y2[klo] + (b * b * b - b) * y2[khi]) * (h * h) / 6;
-  }
-  return out;
-}
-
-TVector LinearInterpolation(const TVector& t, std::int32_t m, const TVector& x, const TVector& y, std::int32_t n) {
-  numlib::RequireSlice("LinearInterpolation", t, 1, m);
-  numlib::RequireSlice("LinearInterpolation", x, 1, n);
-  numlib::RequireSlice("LinearInterpolation", y, 1, n);
-  if (n < 1) throw std::out_of_range("LinearInterpolation: no knots");
-  TVector out(m);
-  std::int32_t j = 1;  // kept from one new abscissa to the next
-  for (std::int32_t i = 1; i <= m; ++i) {
-    const extended ti = t[i];
-    if (!(x[1] <= ti && ti <= x[n])) continue;
-    while (x[j] < ti) ++j;  // stops at n at the latest, since ti <= x[n]
-    if (x[j] == ti) {
-      out[i] = y[j];
-    } else {
-      const extended w = (x[j] - ti) / (x[j] - x[j - 1]);
-      out[i] = w * y[j - 1] + (1 - w) * y[j];
-    }
-  }
-  return out;
 }
 
 namespace {
@@ -393,7 +306,7 @@ QUORBIT_EXPORT void Interpolate(HostValue& result, const HostValue& XNew, const 
   ExportHandler(result, HandlerValue(), [&] {
     const std::optional<Knots> k = ReadKnots(XNew, X, Y);
     if (!k || k->n < 1) return;
-    result = VectorToVariantColumn(LinearInterpolation(k->t, k->m, k->x, k->y, k->n), k->m);
+    result = VectorToVariantColumn(numlib::LinearInterpolation(k->t, k->m, k->x, k->y, k->n), k->m);
   });
 }
 
@@ -401,7 +314,7 @@ QUORBIT_EXPORT void Spline(HostValue& result, const HostValue& XNew, const HostV
   ExportHandler(result, HandlerValue(), [&] {
     const std::optional<Knots> k = ReadKnots(XNew, X, Y);
     if (!k || k->n < 2) return;
-    result = VectorToVariantColumn(SplineValues(k->t, k->m, k->x, k->y, k->n), k->m);
+    result = VectorToVariantColumn(numlib::SplineValues(k->t, k->m, k->x, k->y, k->n, DLL_NUM_ERROR), k->m);
   });
 }
 

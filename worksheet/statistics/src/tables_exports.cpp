@@ -1,9 +1,8 @@
-// Two-by-two tables, the inverse incomplete beta for integer arguments,
+// Two-by-two tables, the beta quantile for integer arguments,
 // Fourier transforms, the gamma law and the Shapiro-Wilk test. None of these
 // exports has a handler: a failure passes to the host's call.
 #include <cmath>
 #include <limits>
-#include <numbers>
 #include <string>
 
 #include "numlib/fisher_exact.h"
@@ -13,87 +12,6 @@
 #include "quorbit/statistics_exports.h"
 
 namespace quorbit {
-
-// ---- the inverse incomplete beta for integer arguments -----------------------------
-
-namespace {
-
-// I_x(a/2, b/2) = p for shapes other than the closed forms, 0 < p < 1.
-extended InverseIncompleteBetaIteration(std::int32_t a, std::int32_t b, extended p) {
-  // Newton steps on I_x(a/2, b/2) = p, taken on the exponential of the local
-  // log-density slope when the linear step would be poor; the root stays
-  // bracketed, and a step that leaves the bracket is replaced by halving it.
-  const extended alpha = a / 2.0L;
-  const extended beta = b / 2.0L;
-  const extended lnBeta = numlib::LogGamma(alpha) + numlib::LogGamma(beta) - numlib::LogGamma(alpha + beta);
-  extended x = static_cast<extended>(a) / (static_cast<extended>(a) + b);
-  if (a == 1) {
-    const extended w = numlib::LowerIncompleteGamma(1, 1 - p);
-    x = 2 * w / (2 * w + b - 0.5L);
-  }
-  extended lo = 0;
-  extended hi = 1;
-  for (int iteration = 0; iteration < 4000; ++iteration) {
-    const extended f = numlib::IncompleteBeta(alpha, beta, x);
-    if (f == p) return x;
-    if (f < p) {
-      lo = x;
-    } else {
-      hi = x;
-    }
-    const extended logDensity = (alpha - 1) * std::log(x) + (beta - 1) * std::log1p(-x) - lnBeta;
-    const extended g = (alpha - 1) / x - (beta - 1) / (1 - x);
-    // t = (F - p) / density, in logarithms: a vanishing density asks for a
-    // step far outside [0, 1], which the bracket replaces.
-    const extended logT = std::log(std::fabs(f - p)) - logDensity;
-    extended next = -1;
-    bool newton = false;
-    if (logT < 700) {
-      const extended t = std::copysign(std::exp(logT), f - p);
-      extended dx = -t;
-      if (std::fabs(t * g) >= 1e-5L) {
-        const extended arg = 1 - t * g;
-        dx = arg > 0 ? std::log(arg) / g : -2;  // -2: outside the bracket
-      }
-      next = x + dx;
-      newton = next > lo && next < hi;
-    }
-    if (!newton) {
-      if (lo == 0) {
-        next = hi / 2;
-      } else if (hi == 1) {
-        next = lo + (1 - lo) / 2;
-      } else {
-        next = lo + (hi - lo) / 2;
-      }
-    }
-    const extended step = std::fabs(next - x) / next / (1 - next);
-    x = next;
-    if (newton && step <= 1e-8L) break;
-    if (hi - lo <= 4 * std::numeric_limits<extended>::epsilon() * hi) break;
-  }
-  return x;
-}
-
-}  // namespace
-
-extended InverseIncompleteBeta(std::int32_t a, std::int32_t b, extended p) {
-  if (std::isnan(p)) throw MathError("Invalid Value");
-  if (a < 1 || b < 1) throw MathError("Invalid Shape");
-  if (p <= 0) return 0;
-  if (p >= 1) return 1;
-  if (a == 1 && b == 1) {
-    const extended s = std::sin(std::numbers::pi_v<extended> * p / 2);
-    return s * s;
-  }
-  if (a == 1 && b == 2) return p * p;
-  if (a == 2 && b == 1) return p * (2 - p);  // 1 - (1 - p)^2, exact for small p
-  if (a == 2 && b == 2) return p;
-  // The upper half is found as the lower half of the mirrored law, where the
-  // distribution value is small and keeps its relative precision.
-  if (p > 0.5L) return 1 - InverseIncompleteBetaIteration(b, a, 1 - p);
-  return InverseIncompleteBetaIteration(a, b, p);
-}
 
 // ---- Fourier series ----------------------------------------------------------------------
 
@@ -240,10 +158,11 @@ QUORBIT_EXPORT void dOR(HostValue& result, const HostValue& table, double Alpha)
 // A probability outside [0, 1], or a shape below 1, has no quantile: NaN.
 QUORBIT_EXPORT double dBetaInv(std::int32_t a, std::int32_t b, double p) {
   return Unhandled([&] {
-    if (std::isnan(p) || p < 0 || p > 1 || a < 1 || b < 1) return std::numeric_limits<double>::quiet_NaN();
     // b < a is the mirror image 1 - x(b, a, 1 - p): InverseIncompleteBeta
     // takes each half of the law from its own tail.
-    return static_cast<double>(InverseIncompleteBeta(a, b, p));
+    numlib::MathStatus status = numlib::MathStatus::Ok;
+    const extended x = numlib::InverseIncompleteBeta(a, b, p, &status);
+    return status == numlib::MathStatus::Ok ? static_cast<double>(x) : std::numeric_limits<double>::quiet_NaN();
   });
 }
 

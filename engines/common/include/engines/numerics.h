@@ -27,7 +27,18 @@ double LogBetaFunction(double a, double b);
 double BinomialCoefficient(int n, int m);
 double LogBinomialCoefficient(int n, int m);
 
-// Standard normal distribution function and its inverse (p in (0, 1)).
+// ln |Gamma(x)| in extended precision (the C library's lgammal; no domain
+// check: callers pass positive arguments) and ln n! through it. The engines
+// keep these apart from numlib's LogGamma, whose last bits differ, so that
+// their output files stay as they are.
+long double LogGamma(long double x);
+long double LogFactorial(int n);
+
+// Standard normal distribution function and its inverse (p in (0, 1)). These
+// and the Beta functions above are GSL's and Boost's double-precision forms;
+// numlib's NormalCdf, InverseNormal and IncompleteBeta compute the same laws in
+// extended precision for the worksheet, and the engines keep these so that
+// their output files stay as they are.
 double NormalCdf(double x);
 double NormalQuantile(double p);
 

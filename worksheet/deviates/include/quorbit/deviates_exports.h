@@ -17,7 +17,8 @@
 
 namespace quorbit {
 
-// The binomial law's log-gamma of the Lanczos form with six coefficients.
+// The binomial law's log-gamma, numlib::LanczosLogGamma, with 999997 for a
+// value that is not finite.
 extended BinomialLogGamma(extended x);
 
 // ---- scalar deviates ---------------------------------------------------------

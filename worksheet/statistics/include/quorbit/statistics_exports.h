@@ -1,8 +1,8 @@
 // The statistics family of the library's exports: descriptive statistics of
 // a range, covariance and correlation matrices, sums of powers, the
 // autocorrelations of a series, absolute differences, linear and cubic-spline
-// interpolation; two-by-two tables (Fisher's exact test, relative risk, odds
-// ratio), the inverse incomplete beta for integer arguments, fast and direct
+// interpolation (numlib/interpolation.h); two-by-two tables (Fisher's exact test, relative risk, odds
+// ratio), the beta quantile for integer arguments, fast and direct
 // Fourier transforms, the gamma law and the Shapiro-Wilk test. Also the small
 // routines that write vectors and matrices into host arrays at a given place,
 // and the cubic spline that the integration exports evaluate.
@@ -33,31 +33,6 @@ void WriteVectorBlock(const TVector& v, HostValue& array, std::int32_t rows, std
 // v[0..cols-1] into cells (row, 0..cols-1).
 void WriteVectorBlock0(const TVector& v, HostValue& array, std::int32_t rows, std::int32_t cols, std::int32_t row,
                        std::int32_t col);
-
-// ---- interpolation ----------------------------------------------------------------
-
-// An end slope above this asks for a natural end (second derivative 0).
-inline constexpr extended NaturalSplineEnd = 1.18973149535723103E+4832L;
-
-// Second derivatives y2[1..n] of the cubic spline through (x[i], y[i]),
-// i = 1..n (x ascending, n >= 2), with end slopes yp1 and ypn.
-void CubicSplineSecondDerivs(const TVector& x, const TVector& y, std::int32_t n, extended yp1, extended ypn,
-                             TVector& y2);
-// The cubic spline through the knots whose end slopes are the first and last
-// secants, at t[1..m]; 0 where t lies outside [x[1], x[n]], 999997 where the
-// bracketing knots coincide. Needs n >= 2.
-TVector SplineValues(const TVector& t, std::int32_t m, const TVector& x, const TVector& y, std::int32_t n);
-// Linear interpolation between the knots at t[1..m] (expected ascending: the
-// search goes on from the segment where the last one stopped); 0 where t
-// lies outside [x[1], x[n]]. Needs n >= 1.
-TVector LinearInterpolation(const TVector& t, std::int32_t m, const TVector& x, const TVector& y, std::int32_t n);
-
-// ---- the inverse incomplete beta for integer arguments -----------------------------
-
-// The x in [0, 1] with I_x(a/2, b/2) = p, for whole a, b >= 1 (the percentage
-// points of the beta law of half-integer shapes); p <= 0 gives 0 and p >= 1
-// gives 1. Shapes below 1 and a p that is not a number throw MathError.
-extended InverseIncompleteBeta(std::int32_t a, std::int32_t b, extended p);
 
 // ---- Fourier series ----------------------------------------------------------------------
 
