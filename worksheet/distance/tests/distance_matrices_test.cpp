@@ -201,9 +201,14 @@ TEST_F(DistanceMatrices, EdgesOfTheMeasures) {
   // One all-zero row spoils the whole result through its diagonal cell.
   dMeanCensoredEuclidean(result, Table({{1, 2}, {0, 0}}), 0);
   EXPECT_EQ(result, kNumError);
-  // CYD takes logarithms of every value.
-  dCYD(result, Table({{1, 2}, {1, 0}}), 0);
-  EXPECT_EQ(result, kNumError);
+  // CYD on a table with absences: a zero counts as 0.1 in the logarithms,
+  // a double zero adds nothing and counts in the divisor (distance_reference.py,
+  // checked against R's vegan); a negative abundance has no logarithm.
+  dCYD(result, Table({{1, 0, 3, 0}, {2, 0, 1, 5}, {0, 0, 4, 2}}), 0);
+  const std::vector<double> cao = LowerTriangle(result);
+  const std::vector<double> caoReference = {0.0, 0.41385940445594765, 0.0, 0.42809290528362587, 0.3517172284394679, 0.0};
+  ASSERT_EQ(cao.size(), caoReference.size());
+  for (std::size_t k = 0; k < cao.size(); ++k) EXPECT_NEAR(cao[k], caoReference[k], 1e-15) << k;
   dCYD(result, Table({{1, 2}, {1, -2}}), 0);
   EXPECT_EQ(result, kNumError);
   // Canberra: a pair of zeros adds nothing.

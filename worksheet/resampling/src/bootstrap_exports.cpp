@@ -51,6 +51,11 @@ void Bootstrap(HostValue& result, const HostValue& data, std::int32_t b, double 
     if (!RangeToVector0(data, x, rows, cols)) return;
     const std::int32_t n = std::max(rows, cols);
     numlib::RequireSlice("Bootstrap", x, 0, n - 1);
+    // Each replicate draws and sums n values.
+    if (!WithinWorkBudget(b, n)) {
+      result = TooMuchWorkResult();
+      return;
+    }
 
     TVector r;
     if (statistic == Statistic::SD) {
