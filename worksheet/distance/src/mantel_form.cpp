@@ -2,6 +2,7 @@
 #include "quorbit/mantel_form.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -112,7 +113,20 @@ void MantelTestForm::ComputeStatistic() {
 void MantelTestForm::RunTest() {
   HostValue statistics;
   std::int32_t iterations = 0;
-  if (RunMantel(statistics, iterations)) VariantToGrid(statistics, iterations, 1, false, StatisticsGrid);
+  PValueText.clear();
+  if (!RunMantel(statistics, iterations)) return;
+  VariantToGrid(statistics, iterations, 1, false, StatisticsGrid);
+  // The column: the observed statistic, then the permutations' statistics.
+  const HostArray& column = statistics.AsArray();
+  const double observed = column.Get(1, 1).AsDouble();
+  std::int32_t atLeast = 0;
+  for (std::int32_t i = 2; i <= iterations; ++i)
+    if (ReachesObserved(column.Get(i, 1).AsDouble(), observed)) ++atLeast;
+  const std::int32_t permutations = iterations - 1;
+  char text[64];
+  std::snprintf(text, sizeof text, "P = %.4g (%d permutations)", double(atLeast + 1) / (permutations + 1),
+                static_cast<int>(permutations));
+  PValueText = text;
 }
 
 void MantelTestForm::CopyResults() {

@@ -44,6 +44,10 @@ std::vector<std::int32_t> ShuffledObjects(std::int32_t m) {
 
 }  // namespace
 
+bool ReachesObserved(double permuted, double observed) {
+  return permuted >= observed - std::sqrt(std::numeric_limits<double>::epsilon()) * std::max(1.0, std::fabs(observed));
+}
+
 LowerTriangleCells ReadLowerTriangle(const HostValue& array, std::int32_t order) {
   LowerTriangleCells t;
   t.Order = std::max(order, 0);
@@ -284,16 +288,12 @@ QUORBIT_EXPORT void dMantel(HostValue& result, const HostValue& matrix1, const H
     TVector s(iter + 1);
     const double observed = statistics.Statistic(identity);
     s[1] = observed;
-    // A permuted statistic that equals the observed one up to the rounding of
-    // a different order of the same products counts as reaching it.
-    const double reach =
-        observed - std::sqrt(std::numeric_limits<double>::epsilon()) * std::max(1.0, std::fabs(observed));
     ProgressReport progress("Ravellon: Computing Mantel test", iter);
     std::int32_t atLeast = 0;
     for (std::int32_t t = 1; t <= iter; ++t) {
       progress.Step(t);
       const double permuted = statistics.Statistic(ShuffledObjects(n));
-      if (permuted >= reach) ++atLeast;
+      if (ReachesObserved(permuted, observed)) ++atLeast;
       s[t + 1] = permuted;
     }
     progress.Close();

@@ -1,6 +1,9 @@
 // The Mantel-test window's handlers and the exports that open it, headless.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -72,6 +75,12 @@ TEST_F(MantelWindow, FilesToStatisticToTestToClipboardAndFile) {
   EXPECT_EQ(form.MantelIterations, 999);
   EXPECT_EQ(form.StatisticsGrid.RowCount(), 999);
   EXPECT_EQ(form.StatisticsGrid.Cell(0, 0).rfind("0.87201667466569", 0), 0u);  // the observed one first
+  // Beside the statistics, the P value of the 998 permutations shown: never 0.
+  int atLeast = 0;
+  for (int i = 1; i < 999; ++i) atLeast += std::stod(form.StatisticsGrid.Cell(0, i)) >= 0.87201667466569 - 1e-9;
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "P = %.4g (998 permutations)", (atLeast + 1) / 999.0);
+  EXPECT_EQ(form.PValueText, expected);
   EXPECT_EQ(ui.wait_cursor_depth, 0);
   EXPECT_EQ(ui.wait_cursor_shown, 1);
 
