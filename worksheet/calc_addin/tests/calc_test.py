@@ -326,6 +326,59 @@ def test_demo_button(checks, o, demo):
     document.close(True)
 
 
+def test_real_tables(checks, o):
+    """Tables of the sizes ecologists have: a Mantel test of 500 sites in a
+    cell, a quadratic dMultReg with its b2, dCYD over absences, a missing
+    argument and a whole-column reference."""
+    document = o.new_spreadsheet()
+    sheet = document.Sheets.getByIndex(0)
+    n = 500
+    # Distances |i - j| and the same plus a small disturbance: a correlation no
+    # permutation reaches, so P = (0 + 1) / (999 + 1).
+    first = tuple(tuple(float(abs(i - j)) for j in range(n)) for i in range(n))
+    second = tuple(tuple(float(abs(i - j) + (i * j) % 7) for j in range(n)) for i in range(n))
+    sheet.getCellRangeByPosition(0, 0, n - 1, n - 1).setDataArray(first)
+    sheet.getCellRangeByPosition(0, n, n - 1, 2 * n - 1).setDataArray(second)
+    other = document.Sheets
+    other.insertNewByName("Small", 1)
+    small = other.getByName("Small")
+    mantel = small.getCellRangeByName("H1")
+    name = "$'%s'." % sheet.getName()
+    mantel.setFormula("=dMantel(%sA1:SF500;%sA501:SF1000;999;0;0)" % (name, name))
+    # regression/tests/multreg_reference.py: the polynomial of order 2.
+    small.getCellRangeByName("A1:B8").setDataArray(tuple(
+        (float(x), y) for x, y in zip(range(1, 9), (3.2, 5.1, 9.3, 14.8, 22.9, 32.1, 43.8, 56.7))))
+    table = small.getCellRangeByName("J1:N12")
+    table.setArrayFormula("=dMultReg(A1:A8;B1:B8;1;0;2;2;0)")
+    # distance/tests/distance_reference.py: CYD with absences.
+    small.getCellRangeByName("A11:D13").setDataArray(((1.0, 0.0, 3.0, 0.0), (2.0, 0.0, 1.0, 5.0), (0.0, 0.0, 4.0, 2.0)))
+    cao = small.getCellRangeByName("H3")
+    cao.setFormula("=INDEX(dCYD(A11:D13);2;1)")
+    missing = small.getCellRangeByName("H4")
+    missing.setFormula("=dNormalDev()")
+    empty_cell = small.getCellRangeByName("H5")
+    empty_cell.setFormula("=dNormDist(Z99;0;1;1)")
+    small.getCellRangeByName("F1:F5").setDataArray(((2.5,), (-1.0,), (7.25,), (3.0,), (0.125,)))
+    column = small.getCellRangeByName("H6")
+    column.setFormula("=dMean(F:F)")
+    document.calculateAll()
+    checks.expect(not mantel.getError() and mantel.getValue() == 0.001,
+                  "a Mantel test of 500 sites gives %r (%s)" % (mantel.getValue(), mantel.getString()))
+    rows = cell_values(small, "J1:N12")
+    checks.expect(rows[3][0] == "b2" and math.isclose(rows[3][1], 0.9255952380952389, rel_tol=1e-12)
+                  and math.isclose(rows[3][2], 0.015322034435055325, rel_tol=1e-9)
+                  and rows[4][4] == "y = b0 + b1.x + b2.x^2",
+                  "the quadratic dMultReg shows b2 and its equation: %r" % rows[:6])
+    checks.expect(math.isclose(cao.getValue(), 0.41385940445594765, rel_tol=1e-14),
+                  "dCYD over absences gives %r (%s)" % (cao.getValue(), cao.getString()))
+    checks.expect(missing.getError() != 0, "=dNormalDev() gives %r, not an error" % missing.getValue())
+    checks.expect(not empty_cell.getError() and empty_cell.getValue() == 0.5,
+                  "an empty cell is 0: =dNormDist(Z99;0;1;1) gives %r" % empty_cell.getValue())
+    checks.expect(not column.getError() and math.isclose(column.getValue(), 2.375, rel_tol=1e-15),
+                  "=dMean(F:F) gives %r (%s)" % (column.getValue(), column.getString()))
+    document.close(True)
+
+
 def clipboard_text(o):
     import uno
     from com.sun.star.datatransfer import DataFlavor
@@ -344,7 +397,7 @@ def run(oxt, artifacts, demo):
     checks = Checks()
     with office.Office(profile, pid_file=os.path.join(work, "soffice.pid")) as o:
         for test, more in ((test_families, (artifacts,)), (test_random_draws, (artifacts,)),
-                           (test_bad_input, ()), (test_every_function_by_name, ()),
+                           (test_bad_input, ()), (test_real_tables, ()), (test_every_function_by_name, ()),
                            (test_simplex_macro, ()), (test_procedures, ()), (test_demo_button, (demo,))):
             begun = time.monotonic()
             try:
