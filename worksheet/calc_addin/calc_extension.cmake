@@ -8,7 +8,8 @@ set(calc_table_gen ${calc_gen}/table)
 set(calc_idl ${calc_table_gen}/QuorbitCalc.idl)
 set(calc_xcu ${calc_table_gen}/CalcAddIns.xcu)
 set(calc_menu ${calc_table_gen}/Addons.xcu ${calc_table_gen}/QuorbitMenu/script.xlb
-  ${calc_table_gen}/QuorbitMenu/dialog.xlb ${calc_table_gen}/QuorbitMenu/Menu.xba)
+  ${calc_table_gen}/QuorbitMenu/dialog.xlb ${calc_table_gen}/QuorbitMenu/Menu.xba
+  ${calc_table_gen}/QuorbitMenu/Demo.xba)
 set(calc_methods ${calc_table_gen}/addin_methods.hxx ${calc_table_gen}/macro_methods.hxx
   ${calc_table_gen}/uno_names.hxx)
 add_custom_command(OUTPUT ${calc_idl} ${calc_xcu} ${calc_menu} ${calc_methods}

@@ -304,17 +304,27 @@ def test_procedures(checks, o):
 
 
 def test_demo_button(checks, o, demo):
-    """The demo workbook's button macro fits its curve with WS_Simplex (the
-    question switched off for the run) and leaves the objective's formula."""
-    document = o.desktop.loadComponentFromURL(office.file_url(demo), "_blank", 0,
-                                              office.props(Hidden=True, MacroExecutionMode=4))
+    """The demo workbook holds no macros: its button runs the extension's own
+    macro, which fits the curve with WS_Simplex (the question switched off for
+    the run) under the office's default macro security, and leaves the
+    objective's formula."""
+    document = o.desktop.loadComponentFromURL(office.file_url(demo), "_blank", 0, office.props(Hidden=True))
+    libraries = document.BasicLibraries
+    modules = [name for library in libraries.getElementNames() if libraries.hasByName(library)
+               for name in libraries.getByName(library).getElementNames()]
+    checks.expect(not modules, "the demo workbook holds no macros: %r" % modules)
     sheet = document.Sheets.getByName("Fit")
+    form = sheet.DrawPage.Forms.getByIndex(0)
+    script = None
+    for k in range(form.Count):
+        if form.getByIndex(k).Name == "FitDemoButton":
+            script = form.getScriptEvents(k)[0].ScriptCode
+    checks.expect(script == "vnd.sun.star.script:QuorbitMenu.Demo.FitDemo?language=Basic&location=application",
+                  "the button runs the extension's macro: %r" % script)
     objective = sheet.getCellRangeByName("F5").getFormula()
     quorbit = o.create("org.quorbit.QuorbitMacros")
     quorbit.SetAutoFit(1)
-    provider = document.getScriptProvider()
-    provider.getScript("vnd.sun.star.script:Standard.Demo.FitDemo?language=Basic&location=document").invoke(
-        (), (), ())
+    document.getScriptProvider().getScript(script).invoke((), (), ())
     a = sheet.getCellRangeByName("F2").getValue()
     b = sheet.getCellRangeByName("F3").getValue()
     # scipy.optimize.curve_fit(lambda t, a, b: a * exp(-b * t), t, y, p0=[5, 1]) on the sheet's data

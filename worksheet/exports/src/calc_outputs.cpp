@@ -331,14 +331,66 @@ std::string DialogLibraryFile(const std::string& library) {
          library + "\" library:readonly=\"true\" library:passwordprotected=\"false\"/>\n";
 }
 
-std::string BasicLibraryFile(const std::string& library, const std::string& module) {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<!DOCTYPE library:library PUBLIC \"-//OpenOffice.org//DTD OfficeDocument 1.0//EN\" \"library.dtd\">\n"
-         "<library:library xmlns:library=\"http://openoffice.org/2000/library\" library:name=\"" +
-         library +
-         "\" library:readonly=\"true\" library:passwordprotected=\"false\">\n"
-         " <library:element library:name=\"" +
-         module + "\"/>\n</library:library>\n";
+std::string BasicLibraryFile(const std::string& library, std::initializer_list<const char*> modules) {
+  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                     "<!DOCTYPE library:library PUBLIC \"-//OpenOffice.org//DTD OfficeDocument 1.0//EN\" "
+                     "\"library.dtd\">\n"
+                     "<library:library xmlns:library=\"http://openoffice.org/2000/library\" library:name=\"" +
+                     library + "\" library:readonly=\"true\" library:passwordprotected=\"false\">\n";
+  for (const char* module : modules) text += std::string(" <library:element library:name=\"") + module + "\"/>\n";
+  return text + "</library:library>\n";
+}
+
+// The demo workbook's buttons run these macros of the extension's own
+// library, which the office trusts whatever its macro security: the
+// workbook itself holds no macros.
+std::string DemoModule(const std::string& macroService) {
+  return "REM The buttons of the demo workbook's sheet Fit.\n"
+         "REM Fits the curve of the sheet Fit: WS_Simplex moves the parameters in F2:F3 to the smallest\n"
+         "REM sum of squares in F5, recalculating the sheet at every trial.\n"
+         "Sub FitDemo\n"
+         "  Dim quorbit As Object, sheet As Object\n"
+         "  sheet = FitSheet()\n"
+         "  If IsNull(sheet) Then Exit Sub\n"
+         "  quorbit = createUnoService(\"" +
+         macroService +
+         "\")\n"
+         "  quorbit.WS_Simplex(sheet.getCellRangeByName(\"F5\"), sheet.getCellRangeByName(\"F2:F3\"), 2000, 1E-10)\n"
+         "End Sub\n"
+         "\n"
+         "REM Puts the parameters back at their start values.\n"
+         "Sub ResetDemo\n"
+         "  Dim sheet As Object\n"
+         "  sheet = FitSheet()\n"
+         "  If IsNull(sheet) Then Exit Sub\n"
+         "  sheet.getCellRangeByName(\"F2\").Value = 5\n"
+         "  sheet.getCellRangeByName(\"F3\").Value = 1\n"
+         "End Sub\n"
+         "\n"
+         "REM The sheet Fit of the workbook in front, else of the first open workbook that has one.\n"
+         "Function FitSheet() As Object\n"
+         "  Dim documents As Object, document As Object\n"
+         "  FitSheet = Nothing\n"
+         "  If HasFitSheet(ThisComponent) Then\n"
+         "    FitSheet = ThisComponent.Sheets.getByName(\"Fit\")\n"
+         "    Exit Function\n"
+         "  End If\n"
+         "  documents = StarDesktop.Components.createEnumeration()\n"
+         "  Do While documents.hasMoreElements()\n"
+         "    document = documents.nextElement()\n"
+         "    If HasFitSheet(document) Then\n"
+         "      FitSheet = document.Sheets.getByName(\"Fit\")\n"
+         "      Exit Function\n"
+         "    End If\n"
+         "  Loop\n"
+         "End Function\n"
+         "\n"
+         "Function HasFitSheet(document) As Boolean\n"
+         "  HasFitSheet = False\n"
+         "  If IsNull(document) Or IsEmpty(document) Then Exit Function\n"
+         "  If Not HasUnoInterfaces(document, \"com.sun.star.sheet.XSpreadsheetDocument\") Then Exit Function\n"
+         "  HasFitSheet = document.Sheets.hasByName(\"Fit\")\n"
+         "End Function\n";
 }
 
 }  // namespace
@@ -353,9 +405,10 @@ void WriteCalcOutputs(const ExportTable& table, const std::filesystem::path& out
   write(out / "uno_names.hxx", UnoNames(table));
   write(out / "CalcAddIns.xcu", AddInConfiguration(table, addInService));
   write(out / "Addons.xcu", MenuConfiguration(table, library));
-  write(out / library / "script.xlb", BasicLibraryFile(library, "Menu"));
+  write(out / library / "script.xlb", BasicLibraryFile(library, {"Menu", "Demo"}));
   write(out / library / "dialog.xlb", DialogLibraryFile(library));
   write(out / library / "Menu.xba", BasicModuleFile("Menu", MenuModule(table, macroService)));
+  write(out / library / "Demo.xba", BasicModuleFile("Demo", DemoModule(macroService)));
 }
 
 }  // namespace quorbit::exports
