@@ -1,6 +1,8 @@
 #include "calc_outputs.h"
 
 #include <set>
+#include <string_view>
+#include <utility>
 #include <sstream>
 #include <stdexcept>
 
@@ -119,6 +121,22 @@ std::string Methods(const ExportTable& table, bool macros) {
 
 // ---- Calc's metadata of the add-in -------------------------------------------
 
+// The closest of Calc's own function categories for a family of exports;
+// Add-In for the few that fit none.
+const char* CalcCategory(std::string_view family) {
+  static const std::pair<std::string_view, const char*> categories[] = {
+      {"core", "Information"},         {"generators", "Mathematical"}, {"deviates", "Statistical"},
+      {"resampling", "Statistical"},   {"statistics", "Statistical"},  {"matrix", "Matrix"},
+      {"distance", "Statistical"},     {"contingency", "Statistical"}, {"optimisers", "Mathematical"},
+      {"fitting", "Statistical"},      {"integrator", "Mathematical"}, {"lists", "Mathematical"},
+      {"population", "Matrix"},        {"regression", "Statistical"},  {"gridfiles", "Spreadsheet"},
+      {"writers", "Spreadsheet"},
+  };
+  for (const auto& [name, category] : categories)
+    if (name == family) return category;
+  return "Add-In";
+}
+
 std::string AddInConfiguration(const ExportTable& table, const std::string& service) {
   std::ostringstream o;
   o << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -137,7 +155,7 @@ std::string AddInConfiguration(const ExportTable& table, const std::string& serv
     o << "        <node oor:name=\"" << IdlName(e.name) << "\" oor:op=\"replace\">\n"
       << "          <prop oor:name=\"DisplayName\"><value xml:lang=\"en\">" << e.name << "</value></prop>\n"
       << "          <prop oor:name=\"Description\"><value xml:lang=\"en\">" << XmlText(e.about) << "</value></prop>\n"
-      << "          <prop oor:name=\"Category\"><value>Add-In</value></prop>\n"
+      << "          <prop oor:name=\"Category\"><value>" << CalcCategory(e.family) << "</value></prop>\n"
       << "          <prop oor:name=\"CategoryDisplayName\"><value xml:lang=\"en\">Quorbit</value></prop>\n"
       << "          <node oor:name=\"Parameters\">\n";
     for (const Argument& a : e.arguments) {
