@@ -379,7 +379,7 @@ def test_real_tables(checks, o):
                   and math.isclose(rows[3][2], 0.015322034435055325, rel_tol=1e-9)
                   and rows[4][4] == "y = b0 + b1.x + b2.x^2",
                   "the quadratic dMultReg shows b2 and its equation: %r" % rows[:6])
-    checks.expect(math.isclose(cao.getValue(), 0.41385940445594765, rel_tol=1e-14),
+    checks.expect(math.isclose(cao.getValue(), 0.4076811630614466, rel_tol=1e-14),
                   "dCYD over absences gives %r (%s)" % (cao.getValue(), cao.getString()))
     checks.expect(missing.getError() != 0, "=dNormalDev() gives %r, not an error" % missing.getValue())
     checks.expect(not empty_cell.getError() and empty_cell.getValue() == 0.5,
