@@ -121,6 +121,17 @@ std::string Methods(const ExportTable& table, bool macros) {
 
 // ---- Calc's metadata of the add-in -------------------------------------------
 
+// The value a menu prompt proposes for a number: one that runs (an iteration
+// limit or a tolerance of 0 stops at once), 0 where 0 is a fair start.
+std::string Proposal(std::string_view argument) {
+  static const std::pair<std::string_view, const char*> proposals[] = {
+      {"maxIter", "500"}, {"tol", "1E-8"}, {"iterations", "100"}, {"method", "1"}, {"noData", "-9999"},
+  };
+  for (const auto& [name, value] : proposals)
+    if (name == argument) return value;
+  return "0";
+}
+
 // The closest of Calc's own function categories for a family of exports;
 // Add-In for the few that fit none.
 const char* CalcCategory(std::string_view family) {
@@ -260,7 +271,7 @@ std::string MenuModule(const ExportTable& table, const std::string& macroService
         case Kind::HostOut: continue;
         case Kind::Text: o << "  a" << i << " = AskValue(" << title << ", " << prompt << ", \"\")\n"; break;
         default:
-          o << "  a" << i << " = AskValue(" << title << ", " << prompt << ", \"0\")\n";
+          o << "  a" << i << " = AskValue(" << title << ", " << prompt << ", " << BasicText(Proposal(a.name)) << ")\n";
           o << "  If Not Cancelled Then a" << i << " = CDbl(a" << i << ")\n";
       }
       o << "  If Cancelled Then Exit Sub\n";
