@@ -201,13 +201,41 @@ QUORBIT_EXPORT double dGetDistance() {
   }
 }
 
+namespace {
+
+// The window's grids hold the sites' labels in their first row and column. A
+// range whose first column below the top holds no number is labelled; one
+// whose first column holds only numbers there is a bare matrix, which gets
+// the labels 1..n so that no site is lost; a first column of both is refused.
+HostValue LabelledMatrix(const HostValue& value, std::int32_t& rows, std::int32_t& cols) {
+  if (!value.IsArray() || value.AsArray().Dimensions() != 2) return value;
+  const HostArray& a = value.AsArray();
+  std::int32_t numbers = 0;
+  for (std::int32_t i = 2; i <= rows; ++i) numbers += IsNumericValue(a.Get(i, 1)) ? 1 : 0;
+  if (numbers == 0) return value;
+  if (numbers != rows - 1)
+    throw LibraryError("The matrix's first column mixes site labels and distances: label every site, or none");
+  HostArray labelled = HostArray::Variants(rows + 1, cols + 1);
+  labelled.Set(1, 1, HostValue::Text(""));
+  for (std::int32_t j = 1; j <= cols; ++j) labelled.Set(1, j + 1, HostValue::Text(std::to_string(j)));
+  for (std::int32_t i = 1; i <= rows; ++i) {
+    labelled.Set(i + 1, 1, HostValue::Text(std::to_string(i)));
+    for (std::int32_t j = 1; j <= cols; ++j) labelled.Set(i + 1, j + 1, a.Get(i, j));
+  }
+  ++rows;
+  ++cols;
+  return HostValue::Array(std::move(labelled));
+}
+
+}  // namespace
+
 QUORBIT_EXPORT std::int32_t dMantelFromRange(const HostValue& range1, const HostValue& range2) {
   try {
     MantelTestForm form;
     for (auto [range, grid] : {std::pair{&range1, &form.Matrix1Grid}, std::pair{&range2, &form.Matrix2Grid}}) {
-      const HostValue value = GetMember(*range, member::Value);
-      const std::int32_t rows = CollectionCount(*range, member::Rows);
-      const std::int32_t cols = CollectionCount(*range, member::Columns);
+      std::int32_t rows = CollectionCount(*range, member::Rows);
+      std::int32_t cols = CollectionCount(*range, member::Columns);
+      const HostValue value = LabelledMatrix(GetMember(*range, member::Value), rows, cols);
       if (VariantToGrid(value, rows, cols, true, *grid) != 0) throw HostError("The range cannot be shown in the grid");
     }
     ShowMantelWindow(form);

@@ -139,6 +139,30 @@ TEST_F(MantelWindow, ExportsOpenTheWindowAndTellWhetherResultsWereCopied) {
   EXPECT_EQ(shown, 3);
   EXPECT_TRUE(ui.messages.empty());
 
+  // A bare matrix keeps every site: labels 1..n are added, the first site too.
+  sheet->Fill(5, 1,
+              {{HostValue::Double(0), HostValue::Double(9), HostValue::Double(9)},
+               {HostValue::Double(4), HostValue::Double(0), HostValue::Double(9)},
+               {HostValue::Double(7), HostValue::Double(5), HostValue::Double(0)}});
+  SetMantelWindowView([&](MantelTestForm& form) {
+    ++shown;
+    EXPECT_EQ(form.Matrix1Grid.RowCount(), 4);
+    EXPECT_EQ(form.Matrix1Grid.Cell(0, 1), "1");
+    EXPECT_EQ(form.Matrix1Grid.Cell(1, 2), "4");
+    EXPECT_EQ(form.Matrix1Grid.Cell(2, 3), "5");
+    EXPECT_NEAR(form.ShowCorrelation(), 1.0, 1e-15);  // the same three distances on both sides
+  });
+  EXPECT_EQ(dMantelFromRange(sheet->Range(5, 1, 7, 3), sheet->Range(5, 1, 7, 3)), 0);
+  EXPECT_EQ(shown, 4);
+  EXPECT_TRUE(ui.messages.empty());
+  // A first column of labels and numbers is refused with a message.
+  sheet->Fill(9, 1, {{HostValue::Text("")}, {HostValue::Text("A")}, {HostValue::Double(3)}});
+  EXPECT_EQ(dMantelFromRange(sheet->Range(9, 1, 11, 3), sheet->Range(9, 1, 11, 3)), 0);
+  EXPECT_EQ(shown, 4);
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_NE(ui.messages[0].text.find("label every site, or none"), std::string::npos);
+  ui.messages.clear();
+
   // Not a range: the message, and 0.
   EXPECT_EQ(dMantelFromRange(HostValue::Double(1), HostValue::Double(2)), 0);
   ASSERT_EQ(ui.messages.size(), 1u);
