@@ -389,6 +389,19 @@ def test_real_tables(checks, o):
     document.close(True)
 
 
+def test_help_page(checks, o, oxt):
+    """The extension holds its help page beside the library: a section for
+    every family, the Mantel window's topic, and the Quorbit menu opens it."""
+    import zipfile
+    with zipfile.ZipFile(oxt) as package:
+        names = package.namelist()
+        page = package.read("ravellon.html").decode("utf-8") if "ravellon.html" in names else ""
+        menu = package.read("Addons.xcu").decode("utf-8")
+    checks.expect("libquorbit.so" in names and 'id="3407"' in page and 'id="dMantel"' in page
+                  and 'id="regression"' in page, "the help page ships with its sections and topics")
+    checks.expect("QuorbitMenu.Menu.QuorbitHelp" in menu, "the Quorbit menu has its Help item")
+
+
 def clipboard_text(o):
     import uno
     from com.sun.star.datatransfer import DataFlavor
@@ -408,7 +421,8 @@ def run(oxt, artifacts, demo):
     with office.Office(profile, pid_file=os.path.join(work, "soffice.pid")) as o:
         for test, more in ((test_families, (artifacts,)), (test_random_draws, (artifacts,)),
                            (test_bad_input, ()), (test_real_tables, ()), (test_every_function_by_name, ()),
-                           (test_simplex_macro, ()), (test_procedures, ()), (test_demo_button, (demo,))):
+                           (test_simplex_macro, ()), (test_procedures, ()), (test_demo_button, (demo,)),
+                           (test_help_page, (oxt,))):
             begun = time.monotonic()
             try:
                 test(checks, o, *more)

@@ -1,9 +1,12 @@
 // The Mantel-test window's state and handlers, and the exports that open it.
 #include "quorbit/mantel_form.h"
 
+#include <dlfcn.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -181,7 +184,20 @@ void MantelTestForm::SumProductsToggled(bool checked) {
   StatisticButtonCaption = checked ? kSumProductsCaption : kCorrelationCaption;
 }
 
-void MantelTestForm::ShowHelp() { platform::ui::show_help(Ui(), "ravellon", "3407"); }
+namespace {
+
+// The folder of the library holding this code: the help page ships beside
+// libquorbit.so (in Calc, inside the extension), not beside the host program.
+std::filesystem::path LibraryFolder() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&dMantelTest), &info) == 0 || info.dli_fname == nullptr)
+    return platform::ui::executable_dir();
+  return std::filesystem::absolute(info.dli_fname).parent_path();
+}
+
+}  // namespace
+
+void MantelTestForm::ShowHelp() { platform::ui::show_help(Ui(), "ravellon", "3407", LibraryFolder()); }
 
 void ShowMantelWindow(MantelTestForm& form) {
   if (View()) View()(form);
