@@ -8,7 +8,8 @@ set(calc_table_gen ${calc_gen}/table)
 set(calc_idl ${calc_table_gen}/QuorbitCalc.idl)
 set(calc_xcu ${calc_table_gen}/CalcAddIns.xcu)
 set(calc_menu ${calc_table_gen}/Addons.xcu ${calc_table_gen}/QuorbitMenu/script.xlb
-  ${calc_table_gen}/QuorbitMenu/dialog.xlb ${calc_table_gen}/QuorbitMenu/Menu.xba)
+  ${calc_table_gen}/QuorbitMenu/dialog.xlb ${calc_table_gen}/QuorbitMenu/Menu.xba
+  ${calc_table_gen}/QuorbitMenu/Demo.xba ${calc_table_gen}/ravellon.html)
 set(calc_methods ${calc_table_gen}/addin_methods.hxx ${calc_table_gen}/macro_methods.hxx
   ${calc_table_gen}/uno_names.hxx)
 add_custom_command(OUTPUT ${calc_idl} ${calc_xcu} ${calc_menu} ${calc_methods}
@@ -58,7 +59,8 @@ add_custom_command(OUTPUT ${QUORBIT_OXT}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${calc_stage}/META-INF ${calc_stage}/QuorbitMenu
   COMMAND ${CMAKE_COMMAND} -E copy ${calc_package}/manifest.xml ${calc_stage}/META-INF/manifest.xml
   COMMAND ${CMAKE_COMMAND} -E copy ${calc_package}/description.xml ${calc_package}/quorbit.components
-    ${calc_xcu} ${calc_table_gen}/Addons.xcu ${calc_gen}/quorbit.rdb $<TARGET_FILE:quorbit_calc>
+    ${calc_xcu} ${calc_table_gen}/Addons.xcu ${calc_table_gen}/ravellon.html ${calc_gen}/quorbit.rdb
+    $<TARGET_FILE:quorbit_calc>
     $<TARGET_FILE:quorbit> ${calc_stage}
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${calc_table_gen}/QuorbitMenu ${calc_stage}/QuorbitMenu
   COMMAND ${CMAKE_COMMAND} -E rm -f ${QUORBIT_OXT}

@@ -184,6 +184,7 @@ class MantelEvents final : public cppu::WeakImplHelper2<css::awt::XActionListene
     dialog_.SetField("Matrix2", ToOUString(form_.Matrix2File));
     dialog_.SetField("Iterations", ToOUString(form_.IterationsText));
     dialog_.SetText("StatisticText", form_.StatisticVisible ? ToOUString(form_.StatisticText) : OUString());
+    dialog_.SetText("PValueText", ToOUString(form_.PValueText));
     dialog_.SetText("Statistic", Caption(form_.StatisticButtonCaption));
     dialog_.Model("SumProducts")->setPropertyValue("State", uno::Any(sal_Int16(form_.SumProductsChecked ? 1 : 0)));
     dialog_.SetField("Grid1", GridText(form_.Matrix1Grid));
@@ -230,6 +231,7 @@ void ShowMantelDialog(const Context& context, MantelTestForm& form, const Mantel
   d.Add("Iterations", "Edit", 87, 188, 45, 12);
   d.Add("Test", "Button", 11, 205, 72, 14,
         {{"Label", uno::Any(Caption("2. Compute &test"))}, hint("Run the test for the given number of iterations")});
+  d.Add("PValueText", "FixedText", 87, 208, 80, 10);
   d.Add("SumProducts", "CheckBox", 11, 223, 156, 10,
         {{"Label", uno::Any(OUString("Use sum of products (Z) as the test statistic"))},
          hint("Sum of products is faster than matrix correlation (but negligibly so)")});

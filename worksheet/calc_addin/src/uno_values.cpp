@@ -53,14 +53,48 @@ HostValue ScalarFromAny(const uno::Any& value) {
 // the library (2^24).
 constexpr std::int64_t kMaxArgumentCells = std::int64_t{1} << 24;
 
+// A reference to whole columns or whole rows (A:A, 3:3) reaches an add-in
+// as every row or column of the sheet: at least Calc's 1,048,576 rows or
+// 16,384 columns.
+constexpr sal_Int32 kSheetRows = 1048576;
+constexpr sal_Int32 kSheetColumns = 16384;
+
+// Calc hands an empty cell of a range as nothing or as the empty text.
+bool IsEmptyCell(const uno::Any& cell) {
+  if (cell.getValueTypeClass() == uno::TypeClass_VOID) return true;
+  OUString text;
+  return (cell >>= text) && text.isEmpty();
+}
+bool IsEmptyCell(const OUString& cell) { return cell.isEmpty(); }
+bool IsEmptyCell(double) { return false; }
+
+// A reference to whole columns or rows is read as its used part: the rows
+// and columns up to the last that holds a value (at least one cell). Other
+// ranges keep their shape, empty cells included.
+template <class Cell>
+void UsedPart(const uno::Sequence<uno::Sequence<Cell>>& rows, sal_Int32& usedRows, sal_Int32& usedColumns) {
+  usedRows = rows.getLength();
+  for (const auto& row : rows) usedColumns = std::max(usedColumns, row.getLength());
+  if (usedRows < kSheetRows && usedColumns < kSheetColumns) return;
+  sal_Int32 lastRow = 0, lastColumn = 0;
+  for (sal_Int32 i = 0; i < rows.getLength(); ++i)
+    for (sal_Int32 j = 0; j < rows[i].getLength(); ++j)
+      if (!IsEmptyCell(rows[i][j])) {
+        lastRow = i + 1;
+        lastColumn = std::max(lastColumn, j + 1);
+      }
+  if (usedRows >= kSheetRows) usedRows = std::max<sal_Int32>(lastRow, 1);
+  if (usedColumns >= kSheetColumns) usedColumns = std::max<sal_Int32>(lastColumn, 1);
+}
+
 template <class Cell, class Convert>
 HostValue Rows(const uno::Sequence<uno::Sequence<Cell>>& rows, Convert convert) {
-  sal_Int32 columns = 0;
-  for (const auto& row : rows) columns = std::max(columns, row.getLength());
-  if (std::int64_t{rows.getLength()} * columns > kMaxArgumentCells) throw HostError("an argument of too many cells");
-  HostArray array = HostArray::Variants(rows.getLength(), columns);
-  for (sal_Int32 i = 0; i < rows.getLength(); ++i)
-    for (sal_Int32 j = 0; j < rows[i].getLength(); ++j) array.Set(i + 1, j + 1, convert(rows[i][j]));
+  sal_Int32 count = 0, columns = 0;
+  UsedPart(rows, count, columns);
+  if (std::int64_t{count} * columns > kMaxArgumentCells) throw HostError("an argument of too many cells");
+  HostArray array = HostArray::Variants(count, columns);
+  for (sal_Int32 i = 0; i < count; ++i)
+    for (sal_Int32 j = 0; j < std::min(rows[i].getLength(), columns); ++j) array.Set(i + 1, j + 1, convert(rows[i][j]));
   return HostValue::Array(std::move(array));
 }
 

@@ -304,17 +304,27 @@ def test_procedures(checks, o):
 
 
 def test_demo_button(checks, o, demo):
-    """The demo workbook's button macro fits its curve with WS_Simplex (the
-    question switched off for the run) and leaves the objective's formula."""
-    document = o.desktop.loadComponentFromURL(office.file_url(demo), "_blank", 0,
-                                              office.props(Hidden=True, MacroExecutionMode=4))
+    """The demo workbook holds no macros: its button runs the extension's own
+    macro, which fits the curve with WS_Simplex (the question switched off for
+    the run) under the office's default macro security, and leaves the
+    objective's formula."""
+    document = o.desktop.loadComponentFromURL(office.file_url(demo), "_blank", 0, office.props(Hidden=True))
+    libraries = document.BasicLibraries
+    modules = [name for library in libraries.getElementNames() if libraries.hasByName(library)
+               for name in libraries.getByName(library).getElementNames()]
+    checks.expect(not modules, "the demo workbook holds no macros: %r" % modules)
     sheet = document.Sheets.getByName("Fit")
+    form = sheet.DrawPage.Forms.getByIndex(0)
+    script = None
+    for k in range(form.Count):
+        if form.getByIndex(k).Name == "FitDemoButton":
+            script = form.getScriptEvents(k)[0].ScriptCode
+    checks.expect(script == "vnd.sun.star.script:QuorbitMenu.Demo.FitDemo?language=Basic&location=application",
+                  "the button runs the extension's macro: %r" % script)
     objective = sheet.getCellRangeByName("F5").getFormula()
     quorbit = o.create("org.quorbit.QuorbitMacros")
     quorbit.SetAutoFit(1)
-    provider = document.getScriptProvider()
-    provider.getScript("vnd.sun.star.script:Standard.Demo.FitDemo?language=Basic&location=document").invoke(
-        (), (), ())
+    document.getScriptProvider().getScript(script).invoke((), (), ())
     a = sheet.getCellRangeByName("F2").getValue()
     b = sheet.getCellRangeByName("F3").getValue()
     # scipy.optimize.curve_fit(lambda t, a, b: a * exp(-b * t), t, y, p0=[5, 1]) on the sheet's data
@@ -324,6 +334,72 @@ def test_demo_button(checks, o, demo):
     checks.expect(sheet.getCellRangeByName("F5").getFormula() == objective, "the demo's objective keeps its formula")
     quorbit.SetAutoFit(0)
     document.close(True)
+
+
+def test_real_tables(checks, o):
+    """Tables of the sizes ecologists have: a Mantel test of 500 sites in a
+    cell, a quadratic dMultReg with its b2, dCYD over absences, a missing
+    argument and a whole-column reference."""
+    document = o.new_spreadsheet()
+    sheet = document.Sheets.getByIndex(0)
+    n = 500
+    # Distances |i - j| and the same plus a small disturbance: a correlation no
+    # permutation reaches, so P = (0 + 1) / (999 + 1).
+    first = tuple(tuple(float(abs(i - j)) for j in range(n)) for i in range(n))
+    second = tuple(tuple(float(abs(i - j) + (i * j) % 7) for j in range(n)) for i in range(n))
+    sheet.getCellRangeByPosition(0, 0, n - 1, n - 1).setDataArray(first)
+    sheet.getCellRangeByPosition(0, n, n - 1, 2 * n - 1).setDataArray(second)
+    other = document.Sheets
+    other.insertNewByName("Small", 1)
+    small = other.getByName("Small")
+    mantel = small.getCellRangeByName("H1")
+    name = "$'%s'." % sheet.getName()
+    mantel.setFormula("=dMantel(%sA1:SF500;%sA501:SF1000;999;0;0)" % (name, name))
+    # regression/tests/multreg_reference.py: the polynomial of order 2.
+    small.getCellRangeByName("A1:B8").setDataArray(tuple(
+        (float(x), y) for x, y in zip(range(1, 9), (3.2, 5.1, 9.3, 14.8, 22.9, 32.1, 43.8, 56.7))))
+    table = small.getCellRangeByName("J1:N12")
+    table.setArrayFormula("=dMultReg(A1:A8;B1:B8;1;0;2;2;0)")
+    # distance/tests/distance_reference.py: CYD with absences.
+    small.getCellRangeByName("A11:D13").setDataArray(((1.0, 0.0, 3.0, 0.0), (2.0, 0.0, 1.0, 5.0), (0.0, 0.0, 4.0, 2.0)))
+    cao = small.getCellRangeByName("H3")
+    cao.setFormula("=INDEX(dCYD(A11:D13);2;1)")
+    missing = small.getCellRangeByName("H4")
+    missing.setFormula("=dNormalDev()")
+    empty_cell = small.getCellRangeByName("H5")
+    empty_cell.setFormula("=dNormDist(Z99;0;1;1)")
+    small.getCellRangeByName("F1:F5").setDataArray(((2.5,), (-1.0,), (7.25,), (3.0,), (0.125,)))
+    column = small.getCellRangeByName("H6")
+    column.setFormula("=dMean(F:F)")
+    document.calculateAll()
+    checks.expect(not mantel.getError() and mantel.getValue() == 0.001,
+                  "a Mantel test of 500 sites gives %r (%s)" % (mantel.getValue(), mantel.getString()))
+    rows = cell_values(small, "J1:N12")
+    checks.expect(rows[3][0] == "b2" and math.isclose(rows[3][1], 0.9255952380952389, rel_tol=1e-12)
+                  and math.isclose(rows[3][2], 0.015322034435055325, rel_tol=1e-9)
+                  and rows[4][4] == "y = b0 + b1.x + b2.x^2",
+                  "the quadratic dMultReg shows b2 and its equation: %r" % rows[:6])
+    checks.expect(math.isclose(cao.getValue(), 0.4076811630614466, rel_tol=1e-14),
+                  "dCYD over absences gives %r (%s)" % (cao.getValue(), cao.getString()))
+    checks.expect(missing.getError() != 0, "=dNormalDev() gives %r, not an error" % missing.getValue())
+    checks.expect(not empty_cell.getError() and empty_cell.getValue() == 0.5,
+                  "an empty cell is 0: =dNormDist(Z99;0;1;1) gives %r" % empty_cell.getValue())
+    checks.expect(not column.getError() and math.isclose(column.getValue(), 2.375, rel_tol=1e-15),
+                  "=dMean(F:F) gives %r (%s)" % (column.getValue(), column.getString()))
+    document.close(True)
+
+
+def test_help_page(checks, o, oxt):
+    """The extension holds its help page beside the library: a section for
+    every family, the Mantel window's topic, and the Quorbit menu opens it."""
+    import zipfile
+    with zipfile.ZipFile(oxt) as package:
+        names = package.namelist()
+        page = package.read("ravellon.html").decode("utf-8") if "ravellon.html" in names else ""
+        menu = package.read("Addons.xcu").decode("utf-8")
+    checks.expect("libquorbit.so" in names and 'id="3407"' in page and 'id="dMantel"' in page
+                  and 'id="regression"' in page, "the help page ships with its sections and topics")
+    checks.expect("QuorbitMenu.Menu.QuorbitHelp" in menu, "the Quorbit menu has its Help item")
 
 
 def clipboard_text(o):
@@ -344,8 +420,9 @@ def run(oxt, artifacts, demo):
     checks = Checks()
     with office.Office(profile, pid_file=os.path.join(work, "soffice.pid")) as o:
         for test, more in ((test_families, (artifacts,)), (test_random_draws, (artifacts,)),
-                           (test_bad_input, ()), (test_every_function_by_name, ()),
-                           (test_simplex_macro, ()), (test_procedures, ()), (test_demo_button, (demo,))):
+                           (test_bad_input, ()), (test_real_tables, ()), (test_every_function_by_name, ()),
+                           (test_simplex_macro, ()), (test_procedures, ()), (test_demo_button, (demo,)),
+                           (test_help_page, (oxt,))):
             begun = time.monotonic()
             try:
                 test(checks, o, *more)

@@ -47,23 +47,10 @@ READ_ME = [
     ("The office running these functions:", None),
 ]
 
-DEMO_MACRO = '''REM Fits the curve of the sheet Fit: WS_Simplex moves the parameters in F2:F3 to the smallest
-REM sum of squares in F5, recalculating the sheet at every trial.
-Sub FitDemo
-  Dim quorbit As Object, sheet As Object
-  sheet = ThisComponent.Sheets.getByName("Fit")
-  quorbit = createUnoService("org.quorbit.QuorbitMacros")
-  quorbit.WS_Simplex(sheet.getCellRangeByName("F5"), sheet.getCellRangeByName("F2:F3"), 2000, 1E-10)
-End Sub
-
-REM Puts the parameters back at their start values.
-Sub ResetDemo
-  Dim sheet As Object
-  sheet = ThisComponent.Sheets.getByName("Fit")
-  sheet.getCellRangeByName("F2").Value = 5
-  sheet.getCellRangeByName("F3").Value = 1
-End Sub
-'''
+# The buttons run macros of the extension's own Basic library (QuorbitMenu,
+# module Demo): the office trusts them under any macro security, and the
+# workbook holds no macros.
+DEMO_SCRIPT = "vnd.sun.star.script:QuorbitMenu.Demo.%s?language=Basic&location=application"
 
 
 class Book:
@@ -259,14 +246,14 @@ def fit(book):
     book.put("E2", [["a", 5], ["b", 1]])
     book.label("E5", "Sum of squares")
     book.formula("F5", "=SUMPRODUCT((B3:B10-C3:C10)^2)")
-    book.label("E7", "The button runs WS_Simplex from a macro (Standard.Demo.FitDemo):")
+    book.label("E7", "The button runs WS_Simplex from a macro of the extension (QuorbitMenu.Demo.FitDemo):")
     book.label("E8", "it minimises F5 over F2:F3 and asks whether to keep the fit.")
     add_button(book.document, sheet, "Fit with WS_Simplex", "FitDemo", 4, 9)
     add_button(book.document, sheet, "Start values", "ResetDemo", 4, 11)
 
 
 def add_button(document, sheet, label, macro, column, row):
-    """A push button on the sheet that runs a macro of the document's Basic library."""
+    """A push button on the sheet that runs a macro of the extension's Basic library."""
     from com.sun.star.awt import Point, Size
     from com.sun.star.script import ScriptEventDescriptor
     model = document.createInstance("com.sun.star.form.component.CommandButton")
@@ -285,7 +272,7 @@ def add_button(document, sheet, label, macro, column, row):
     event.ListenerType = "XActionListener"
     event.EventMethod = "actionPerformed"
     event.ScriptType = "Script"
-    event.ScriptCode = "vnd.sun.star.script:Standard.Demo.%s?language=Basic&location=document" % macro
+    event.ScriptCode = DEMO_SCRIPT % macro
     form.registerScriptEvent(index, event)
 
 
@@ -295,10 +282,6 @@ def build(o, path):
     read_me(book)
     for family in (distances, statistics, tables, matrices, population, regression, ode, sampling, fit):
         family(book)
-    libraries = document.BasicLibraries
-    library = libraries.getByName("Standard") if libraries.hasByName("Standard") else \
-        libraries.createLibrary("Standard")
-    library.insertByName("Demo", DEMO_MACRO)
     controller = document.getCurrentController()
     if controller is not None:
         controller.setActiveSheet(document.Sheets.getByName("Distances"))

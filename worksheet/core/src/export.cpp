@@ -33,6 +33,7 @@ const char* ErrorCodeMessage(std::int32_t code) {
     case DLL_DIM_ERROR: return "DLL_DIM_ERROR: Array dimensions incorrect";
     case DLL_MEM_ERROR: return "DLL_MEM_ERROR: Memory allocation error";
     case DLL_NUM_ERROR: return "DLL_NUM_ERROR: Unspecified numeric error";
+    case DLL_WORK_ERROR: return "DLL_WORK_ERROR: Too much work for one call";
     default: return "Unspecified error";
   }
 }

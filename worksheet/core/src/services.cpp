@@ -1,5 +1,9 @@
 #include "quorbit/services.h"
 
+#include <utility>
+
+#include "quorbit/library_state.h"
+
 namespace quorbit {
 
 namespace {
@@ -50,6 +54,38 @@ std::unique_ptr<ProgressWindow> MakeProgressWindow() {
     if (auto window = Services().makeProgress()) return window;
   }
   return std::make_unique<SilentProgress>();
+}
+
+ProgressReport::ProgressReport(std::string caption, int maximum)
+    : caption_(std::move(caption)), maximum_(maximum), begun_(std::chrono::steady_clock::now()) {}
+
+ProgressReport::~ProgressReport() {
+  try {
+    Close();
+  } catch (...) {
+    // A host's window that fails to close is left to the host.
+  }
+}
+
+void ProgressReport::Step(int position) {
+  if (closed_ || !Library.ShowProgress) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (!window_) {
+    if (now - begun_ < std::chrono::seconds(1)) return;
+    window_ = MakeProgressWindow();
+    window_->Start(caption_, maximum_);
+  } else if (now - shown_ < std::chrono::milliseconds(100)) {
+    return;
+  }
+  shown_ = now;
+  window_->SetPosition(position);
+}
+
+void ProgressReport::Close() {
+  if (closed_) return;
+  closed_ = true;
+  if (window_) window_->Close();
+  window_.reset();
 }
 
 void ProcessHostMessages() {

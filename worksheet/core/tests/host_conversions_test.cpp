@@ -396,6 +396,7 @@ TEST_F(HostConversions, RavErrorMessages) {
       {999995, "DLL_DIM_ERROR: Array dimensions incorrect"},
       {999996, "DLL_MEM_ERROR: Memory allocation error"},
       {999997, "DLL_NUM_ERROR: Unspecified numeric error"},
+      {999998, "DLL_WORK_ERROR: Too much work for one call"},
       {12, "Unspecified error"},
       {0, "Unspecified error"},
   };

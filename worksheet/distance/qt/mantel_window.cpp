@@ -86,6 +86,7 @@ MantelWindow::MantelWindow(MantelTestForm& form, QWidget* parent) : QDialog(pare
   SumProductsBox->setToolTip("Sum of products is faster than matrix correlation (but negligibly so)");
   IterationsEdit = new QLineEdit(group);
   StatisticLabel = new QLabel(group);
+  PValueLabel = new QLabel(group);
   auto* resultsLabel = new QLabel(
       "Test statistics of original matrices (first cell) and randomised matrices sorted in ascending order "
       "(remaining cells) ",
@@ -97,6 +98,7 @@ MantelWindow::MantelWindow(MantelTestForm& form, QWidget* parent) : QDialog(pare
   test->addWidget(new QLabel("Iterations to perform", group), 1, 0);
   test->addWidget(IterationsEdit, 1, 1);
   test->addWidget(TestButton, 2, 0);
+  test->addWidget(PValueLabel, 2, 1);
   test->addWidget(SumProductsBox, 3, 0, 1, 2);
   test->addWidget(CopyButton, 4, 0);
   test->addWidget(SaveButton, 4, 1);
@@ -141,6 +143,7 @@ void MantelWindow::Refresh() {
   IterationsEdit->setText(Q(form_.IterationsText));
   StatisticLabel->setText(Q(form_.StatisticText));
   StatisticLabel->setVisible(form_.StatisticVisible);
+  PValueLabel->setText(Q(form_.PValueText));
   StatisticButton->setText(Q(form_.StatisticButtonCaption));
   const QSignalBlocker quiet(SumProductsBox);
   SumProductsBox->setChecked(form_.SumProductsChecked);

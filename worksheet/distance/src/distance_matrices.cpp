@@ -161,12 +161,19 @@ QUORBIT_EXPORT void dCanberra(HostValue& result, const HostValue& data, std::int
 
 QUORBIT_EXPORT void dCYD(HostValue& result, const HostValue& data, std::int32_t toFile) {
   LowerTriangleExport(result, data, toFile, [](const extended* x, const extended* y, std::int32_t p) {
+    // As Cao et al. (1997) recommend (and R's vegan does), an absence (a
+    // zero abundance) is taken as 0.1 in every term of the pair; an attribute
+    // absent from both rows adds nothing but still counts in the divisor.
+    constexpr extended kAbsence = 0.1L;
     extended t = 0;
     for (std::int32_t k = 1; k <= p; ++k) {
-      const extended s = x[k] + y[k];
-      t += (s * std::log10(s / 2) - x[k] * std::log10(y[k]) - y[k] * std::log10(x[k])) / s;
+      if (x[k] == 0 && y[k] == 0) continue;
+      const extended a = x[k] == 0 ? kAbsence : x[k];
+      const extended b = y[k] == 0 ? kAbsence : y[k];
+      const extended s = a + b;
+      t += (s * std::log10(s / 2) - a * std::log10(b) - b * std::log10(a)) / s;
     }
-    return t / extended(p);  // the mean over the attributes
+    return t / extended(p);  // the mean over all the attributes
   });
 }
 

@@ -1,8 +1,12 @@
 // The Mantel-test window's state and handlers, and the exports that open it.
 #include "quorbit/mantel_form.h"
 
+#include <dlfcn.h>
+
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -113,7 +117,20 @@ void MantelTestForm::ComputeStatistic() {
 void MantelTestForm::RunTest() {
   HostValue statistics;
   std::int32_t iterations = 0;
-  if (RunMantel(statistics, iterations)) VariantToGrid(statistics, iterations, 1, false, StatisticsGrid);
+  PValueText.clear();
+  if (!RunMantel(statistics, iterations)) return;
+  VariantToGrid(statistics, iterations, 1, false, StatisticsGrid);
+  // The column: the observed statistic, then the permutations' statistics.
+  const HostArray& column = statistics.AsArray();
+  const double observed = column.Get(1, 1).AsDouble();
+  std::int32_t atLeast = 0;
+  for (std::int32_t i = 2; i <= iterations; ++i)
+    if (ReachesObserved(column.Get(i, 1).AsDouble(), observed)) ++atLeast;
+  const std::int32_t permutations = iterations - 1;
+  char text[64];
+  std::snprintf(text, sizeof text, "P = %.4g (%d permutations)", double(atLeast + 1) / (permutations + 1),
+                static_cast<int>(permutations));
+  PValueText = text;
 }
 
 void MantelTestForm::CopyResults() {
@@ -167,7 +184,20 @@ void MantelTestForm::SumProductsToggled(bool checked) {
   StatisticButtonCaption = checked ? kSumProductsCaption : kCorrelationCaption;
 }
 
-void MantelTestForm::ShowHelp() { platform::ui::show_help(Ui(), "ravellon", "3407"); }
+namespace {
+
+// The folder of the library holding this code: the help page ships beside
+// libquorbit.so (in Calc, inside the extension), not beside the host program.
+std::filesystem::path LibraryFolder() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&dMantelTest), &info) == 0 || info.dli_fname == nullptr)
+    return platform::ui::executable_dir();
+  return std::filesystem::absolute(info.dli_fname).parent_path();
+}
+
+}  // namespace
+
+void MantelTestForm::ShowHelp() { platform::ui::show_help(Ui(), "ravellon", "3407", LibraryFolder()); }
 
 void ShowMantelWindow(MantelTestForm& form) {
   if (View()) View()(form);
@@ -187,13 +217,41 @@ QUORBIT_EXPORT double dGetDistance() {
   }
 }
 
+namespace {
+
+// The window's grids hold the sites' labels in their first row and column. A
+// range whose first column below the top holds no number is labelled; one
+// whose first column holds only numbers there is a bare matrix, which gets
+// the labels 1..n so that no site is lost; a first column of both is refused.
+HostValue LabelledMatrix(const HostValue& value, std::int32_t& rows, std::int32_t& cols) {
+  if (!value.IsArray() || value.AsArray().Dimensions() != 2) return value;
+  const HostArray& a = value.AsArray();
+  std::int32_t numbers = 0;
+  for (std::int32_t i = 2; i <= rows; ++i) numbers += IsNumericValue(a.Get(i, 1)) ? 1 : 0;
+  if (numbers == 0) return value;
+  if (numbers != rows - 1)
+    throw LibraryError("The matrix's first column mixes site labels and distances: label every site, or none");
+  HostArray labelled = HostArray::Variants(rows + 1, cols + 1);
+  labelled.Set(1, 1, HostValue::Text(""));
+  for (std::int32_t j = 1; j <= cols; ++j) labelled.Set(1, j + 1, HostValue::Text(std::to_string(j)));
+  for (std::int32_t i = 1; i <= rows; ++i) {
+    labelled.Set(i + 1, 1, HostValue::Text(std::to_string(i)));
+    for (std::int32_t j = 1; j <= cols; ++j) labelled.Set(i + 1, j + 1, a.Get(i, j));
+  }
+  ++rows;
+  ++cols;
+  return HostValue::Array(std::move(labelled));
+}
+
+}  // namespace
+
 QUORBIT_EXPORT std::int32_t dMantelFromRange(const HostValue& range1, const HostValue& range2) {
   try {
     MantelTestForm form;
     for (auto [range, grid] : {std::pair{&range1, &form.Matrix1Grid}, std::pair{&range2, &form.Matrix2Grid}}) {
-      const HostValue value = GetMember(*range, member::Value);
-      const std::int32_t rows = CollectionCount(*range, member::Rows);
-      const std::int32_t cols = CollectionCount(*range, member::Columns);
+      std::int32_t rows = CollectionCount(*range, member::Rows);
+      std::int32_t cols = CollectionCount(*range, member::Columns);
+      const HostValue value = LabelledMatrix(GetMember(*range, member::Value), rows, cols);
       if (VariantToGrid(value, rows, cols, true, *grid) != 0) throw HostError("The range cannot be shown in the grid");
     }
     ShowMantelWindow(form);

@@ -44,6 +44,10 @@ std::vector<std::int32_t> ShuffledObjects(std::int32_t m) {
 
 }  // namespace
 
+bool ReachesObserved(double permuted, double observed) {
+  return permuted >= observed - std::sqrt(std::numeric_limits<double>::epsilon()) * std::max(1.0, std::fabs(observed));
+}
+
 LowerTriangleCells ReadLowerTriangle(const HostValue& array, std::int32_t order) {
   LowerTriangleCells t;
   t.Order = std::max(order, 0);
@@ -195,6 +199,64 @@ QUORBIT_EXPORT void dShuffleDistance(HostValue& result, const HostValue& matrix)
   });
 }
 
+namespace {
+
+// The Mantel statistics of one pair of matrices of order n under
+// permutations of the second's objects. A permutation moves the cells below
+// the diagonal among themselves, so the second triangle's mean, deviation and
+// numeric count are those of the unpermuted one: it is standardised once and
+// held whole (both triangles) with its non-numeric cells 0, and a
+// permutation's statistic reads row P[i] of it at columns P[j].
+class MantelPermutations {
+ public:
+  MantelPermutations(const HostValue& a, const HostValue& b, std::int32_t n, bool sumOfProducts)
+      : n_(n), first_(ReadLowerTriangle(a, n)) {
+    LowerTriangleCells second = ReadLowerTriangle(b, n);
+    if (!sumOfProducts) {
+      std::int32_t count1 = 0;
+      valid_ = StandardiseLowerTriangle(first_, count1) == 0 && StandardiseLowerTriangle(second, count_) == 0 &&
+               count_ != 0;
+    }
+    if (!valid_) return;
+    for (std::size_t k = 0; k < first_.Values.size(); ++k)
+      if (!first_.IsNumber[k]) first_.Values[k] = 0;
+    const std::size_t side = static_cast<std::size_t>(n) + 1;
+    whole_.assign(side * side, 0.0);
+    std::size_t k = 0;
+    for (std::int32_t i = 2; i <= n; ++i)
+      for (std::int32_t j = 1; j < i; ++j, ++k) {
+        const double x = second.IsNumber[k] ? second.Values[k] : 0.0;
+        whole_[static_cast<std::size_t>(i) * side + static_cast<std::size_t>(j)] = x;
+        whole_[static_cast<std::size_t>(j) * side + static_cast<std::size_t>(i)] = x;
+      }
+  }
+
+  // The statistic with the second matrix's objects in the order p[1..n]:
+  // the sum of products (row by row from 0), divided by the second
+  // triangle's numeric count for the correlation; 0 when a standardisation
+  // failed.
+  double Statistic(const std::vector<std::int32_t>& p) const {
+    if (!valid_) return 0.0;
+    const std::size_t side = static_cast<std::size_t>(n_) + 1;
+    double sum = 0;
+    const double* f = first_.Values.data();
+    for (std::int32_t i = 2; i <= n_; ++i) {
+      const double* row = whole_.data() + static_cast<std::size_t>(p[static_cast<std::size_t>(i)]) * side;
+      for (std::int32_t j = 1; j < i; ++j) sum += *f++ * row[p[static_cast<std::size_t>(j)]];
+    }
+    return count_ == 0 ? sum : sum / count_;
+  }
+
+ private:
+  std::int32_t n_;
+  LowerTriangleCells first_;
+  std::vector<double> whole_;
+  std::int32_t count_ = 0;
+  bool valid_ = true;
+};
+
+}  // namespace
+
 QUORBIT_EXPORT void dMantel(HostValue& result, const HostValue& matrix1, const HostValue& matrix2,
                             const std::int32_t& iterations, const std::int32_t& useZ, const std::int32_t& returnAll) {
   if (!WithinWorkLimit(iterations)) {
@@ -211,58 +273,36 @@ QUORBIT_EXPORT void dMantel(HostValue& result, const HostValue& matrix1, const H
       return;
     }
     const std::int32_t iter = iterations;
-    if (iter < 0) throw HostError("The number of iterations must not be negative");
-    // Each permutation counts the cells of the matrix and 64 steps for its
-    // shuffle and copies.
-    if (!WithinWorkLimit(iter, std::int64_t{rows} * rows + 64)) {
-      result = TooLargeResult();
+    if (iter < 1) throw HostError("The number of permutations must be at least 1");
+    // Each permutation: a shuffle of the objects and a product for each cell
+    // below the diagonal.
+    const std::int32_t n = CommonOrder(a, b);
+    if (!WithinWorkBudget(iter, static_cast<std::int64_t>(TriangleSize(n)) + n + 64)) {
+      result = TooMuchWorkResult();
       return;
     }
-    const bool sumOfProducts = useZ == 1;
-    const std::int32_t n = CommonOrder(a, b);
-    // Matrix 1 once; matrix 2 read whole, its permutations built from the
-    // cells below the diagonal as SymmetricPermute would place them.
-    LowerTriangleCells first = ReadLowerTriangle(a, n);
-    std::int32_t count1 = 0;
-    const bool firstStandardised = sumOfProducts || StandardiseLowerTriangle(first, count1) == 0;
-    auto statistic = [&](LowerTriangleCells second) {
-      if (sumOfProducts) return MatrixSumProducts(first, second);
-      std::int32_t count = 0;
-      if (!firstStandardised || StandardiseLowerTriangle(second, count) != 0) return 0.0;
-      return count == 0 ? 0.0 : MatrixSumProducts(first, second) / count;
-    };
-    const std::int32_t m = rows;
-    const LowerTriangleCells whole = ReadLowerTriangle(b, m);
-    LowerTriangleCells permuted = ReadLowerTriangle(b, n);
+    const MantelPermutations statistics(a, b, n, useZ == 1);
+    std::vector<std::int32_t> identity(static_cast<std::size_t>(n) + 1);
+    for (std::int32_t i = 0; i <= n; ++i) identity[static_cast<std::size_t>(i)] = i;
 
     TVector s(iter + 1);
-    s[1] = statistic(permuted);
-    std::unique_ptr<ProgressWindow> progress;
-    if (Library.ShowProgress) {
-      progress = MakeProgressWindow();
-      progress->Start("Ravellon: Computing Mantel test", iter);
-    }
-    std::int32_t exceed = 0;
+    const double observed = statistics.Statistic(identity);
+    s[1] = observed;
+    ProgressReport progress("Ravellon: Computing Mantel test", iter);
+    std::int32_t atLeast = 0;
     for (std::int32_t t = 1; t <= iter; ++t) {
-      if (progress) progress->SetPosition(t);
-      const std::vector<std::int32_t> p = ShuffledObjects(m);
-      std::size_t k = 0;
-      for (std::int32_t i = 2; i <= n; ++i)
-        for (std::int32_t j = 1; j < i; ++j, ++k) {
-          const std::int32_t pi = p[static_cast<std::size_t>(i)];
-          const std::int32_t pj = p[static_cast<std::size_t>(j)];
-          const std::size_t from = TriangleIndex(std::max(pi, pj), std::min(pi, pj));
-          permuted.Values[k] = whole.Values[from];
-          permuted.IsNumber[k] = whole.IsNumber[from];
-        }
-      s[t + 1] = statistic(permuted);
-      // Every permutation counts, the last one too.
-      if (s[t + 1] > s[1]) ++exceed;
+      progress.Step(t);
+      const double permuted = statistics.Statistic(ShuffledObjects(n));
+      if (ReachesObserved(permuted, observed)) ++atLeast;
+      s[t + 1] = permuted;
     }
-    if (progress) progress->Close();
+    progress.Close();
 
     if (returnAll == 0) {
-      result = HostValue::Double(static_cast<double>(extended(exceed) / extended(iter)));
+      // The observed arrangement is one of the arrangements the permutations
+      // draw from: P = (permuted statistics at least the observed + 1) /
+      // (permutations + 1), never 0.
+      result = HostValue::Double(static_cast<double>(extended(atLeast + 1) / extended(iter + 1)));
     } else {
       if (iter >= 2) numlib::QuickSortAscending(s, 2, iter);
       result = VectorToVariantColumn(s, iter);

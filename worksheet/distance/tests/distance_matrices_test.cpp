@@ -201,9 +201,14 @@ TEST_F(DistanceMatrices, EdgesOfTheMeasures) {
   // One all-zero row spoils the whole result through its diagonal cell.
   dMeanCensoredEuclidean(result, Table({{1, 2}, {0, 0}}), 0);
   EXPECT_EQ(result, kNumError);
-  // CYD takes logarithms of every value.
-  dCYD(result, Table({{1, 2}, {1, 0}}), 0);
-  EXPECT_EQ(result, kNumError);
+  // CYD on a table with absences: a zero is taken as 0.1 in every term,
+  // a double zero adds nothing and counts in the divisor (distance_reference.py,
+  // checked against R's vegan); a negative abundance has no logarithm.
+  dCYD(result, Table({{1, 0, 3, 0}, {2, 0, 1, 5}, {0, 0, 4, 2}}), 0);
+  const std::vector<double> cao = LowerTriangle(result);
+  const std::vector<double> caoReference = {0.0, 0.4076811630614466, 0.0, 0.4055226762840608, 0.3415261008776193, 0.0};
+  ASSERT_EQ(cao.size(), caoReference.size());
+  for (std::size_t k = 0; k < cao.size(); ++k) EXPECT_NEAR(cao[k], caoReference[k], 1e-15) << k;
   dCYD(result, Table({{1, 2}, {1, -2}}), 0);
   EXPECT_EQ(result, kNumError);
   // Canberra: a pair of zeros adds nothing.
@@ -231,6 +236,7 @@ TEST_F(DistanceMatrices, BadInputGivesTheErrorValue) {
   const HostValue lower2 = Table({{0, 1}, {3, 0}});
   const HostValue lower3 = Table({{0, 1, 2}, {4, 0, 3}, {5, 6, 0}});
   const HostValue tooMuch = HostValue::Integer(DLL_MEM_ERROR);
+  const HostValue sites100 = HostValue::Array(HostArray::Doubles(100, 100));
   const std::vector<testing::BadInput> table = {
       {"dEuclidean NaN cell", testing::Into(r, kUntouched, [&] { dEuclidean(r, withNaN, 0); }), kUntouched},
       {"dBrayCurtis infinite cell",
@@ -248,9 +254,11 @@ TEST_F(DistanceMatrices, BadInputGivesTheErrorValue) {
        testing::Into(r, kUntouched, [&] { dMantel(r, lower3, lower2, 9, 0, 0); }), ErrorResult(DLL_DIM_ERROR)},
       {"dMantel iterations past the limit",
        testing::Into(r, kUntouched, [&] { dMantel(r, lower3, lower3, 2147483647, 0, 0); }), tooMuch},
-      // Each permutation counts its 9 cells and 64 steps: 2^18 of them pass 2^24.
-      {"dMantel 2^18 permutations of 3 x 3",
-       testing::Into(r, kUntouched, [&] { dMantel(r, lower3, lower3, 1 << 18, 0, 1); }), tooMuch},
+      // Each permutation of 100 sites counts 4950 products, 100 draws and 64
+      // steps: 2^24 of them pass the budget of 2^36 steps, "too much work".
+      {"dMantel 2^24 permutations of 100 sites",
+       testing::Into(r, kUntouched, [&] { dMantel(r, sites100, sites100, 1 << 24, 0, 0); }),
+       HostValue::Integer(999998)},
       {"dLowerTriangle NaN cell",
        testing::Into(r, kUntouched, [&] { dLowerTriangle(r, BlockWith(3, 3, 1, 3, 1, kNaN)); }), kUntouched},
   };

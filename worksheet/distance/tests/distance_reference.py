@@ -61,3 +61,19 @@ for t in range(3):
     dm=min(sum((mpf(T[h][t])-R[h][u])**2/v[h] for h in range(2)) for u in range(3))
     val=10*(1-sqrt(dm/2)); sc.append((float(val), int(val)))
 print('Pheloung', sc)
+# CYD with absences (Cao et al. 1997): a zero abundance is taken as 0.1 in
+# every term; a double zero adds 0 and still counts in the divisor. Checked
+# against R's vegan 2.6-4 (Debian's r-cran-vegan): vegdist(Z, "cao") uses
+# natural logarithms and divides by the attributes present in either row, so
+# ours = vegan / ln(10) * present / all:
+#   d <- as.matrix(vegdist(Z, "cao")); d[2,1] / log(10) * 3 / 4 etc.
+#   gives 0.40768116306144658, 0.40552267628406069, 0.34152610087761931.
+def cyz(x,y):
+    t=0
+    for a,b in zip(x,y):
+        if a==0 and b==0: continue
+        a=mpf(a) if a else mpf('0.1'); b=mpf(b) if b else mpf('0.1'); s=a+b
+        t+=(s*log10(s/2)-a*log10(b)-b*log10(a))/s
+    return t/len(x)
+Z=[[1,0,3,0],[2,0,1,5],[0,0,4,2]]
+print('CYDzeros', ', '.join(repr(v) for v in tri(cyz,Z)))

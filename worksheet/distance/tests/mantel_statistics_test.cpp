@@ -133,10 +133,25 @@ TEST_F(Mantel, TestCountsPermutationsAboveTheObservedStatistic) {
     dMantel(result, x, y, iterations, useZ, all);
     return result;
   };
-  // Nothing beats a perfect correlation; against its opposite every
-  // permutation that moves the objects does, the single one of a run too.
-  EXPECT_EQ(run(a, same, 50, 0, 0), HostValue::Double(0));
+  // P = (permuted statistics at least the observed + 1) / (permutations + 1):
+  // never 0, even when no permutation reaches a perfect correlation; against
+  // its opposite every permutation reaches it.
+  for (const std::int32_t iterations : {1, 50, 999}) {
+    dSetSeed(31);
+    const HostValue p = run(a, same, iterations, 0, 0);
+    // The same seed draws the same permutations: the column of iterations + 1
+    // holds the observed statistic and all `iterations` permuted ones.
+    dSetSeed(31);
+    const HostValue column = run(a, same, iterations + 1, 0, 1);
+    const double observed = column.AsArray().Get(1, 1).AsDouble();
+    int reached = 0;
+    for (std::int32_t i = 2; i <= iterations + 1; ++i)
+      if (column.AsArray().Get(i, 1).AsDouble() >= observed - 1e-12) ++reached;
+    EXPECT_EQ(p, HostValue::Double(double(reached + 1) / (iterations + 1))) << iterations;
+    EXPECT_GT(p.AsDouble(), 0);
+  }
   EXPECT_EQ(run(a, opposite, 1, 0, 0), HostValue::Double(1));
+  EXPECT_EQ(run(a, opposite, 20, 1, 0), HostValue::Double(1));
 
   // All statistics: the observed first, then iterations - 1 in ascending order.
   const HostValue column = run(a, opposite, 5, 2, 1);
@@ -157,8 +172,29 @@ TEST_F(Mantel, TestCountsPermutationsAboveTheObservedStatistic) {
   // Shapes and counts.
   EXPECT_FALSE(run(HostValue::Array(HostArray::Variants(2, 3)), a, 5, 0, 0).IsEmpty());  // never a blank cell
   EXPECT_EQ(run(a, HostValue::Array(HostArray::Doubles(5, 4)), 5, 0, 0), ErrorResult(DLL_DIM_ERROR));
-  EXPECT_EQ(run(a, same, 0, 0, 0), ErrorResult(DLL_NUM_ERROR));
+  EXPECT_EQ(run(a, same, 0, 0, 0), ErrorResult(DLL_NUM_ERROR));  // no permutation, no test
   EXPECT_EQ(run(a, same, -3, 0, 1), ErrorResult(DLL_NUM_ERROR));
+}
+
+// Real tables: a test of 1,000 sites at 999 permutations runs (about 5 x 10^8
+// steps); past the step budget the answer is the "too much work" code, not
+// the code of an argument that could not be converted.
+TEST_F(Mantel, WorkBudgetLetsRealTablesThrough) {
+  const std::int32_t n = 1000;
+  HostArray x = HostArray::Doubles(n, n);
+  HostArray y = HostArray::Doubles(n, n);
+  for (std::int32_t i = 1; i <= n; ++i)
+    for (std::int32_t j = 1; j <= n; ++j) {
+      x.SetDouble(i, j, std::abs(i - j));
+      y.SetDouble(i, j, std::abs(i - j) + (i * j) % 7);
+    }
+  const HostValue a = HostValue::Array(std::move(x));
+  const HostValue b = HostValue::Array(std::move(y));
+  HostValue result;
+  dMantel(result, a, b, 999, 0, 0);
+  EXPECT_EQ(result, HostValue::Double(1.0 / 1000));  // a strong correlation no permutation reaches
+  dMantel(result, a, b, 16777216, 0, 0);  // 2^24 permutations of 1,000 sites: about 2^43 steps
+  EXPECT_EQ(result, HostValue::Integer(999998));
 }
 
 }  // namespace

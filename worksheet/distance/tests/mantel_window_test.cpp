@@ -1,6 +1,9 @@
 // The Mantel-test window's handlers and the exports that open it, headless.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -72,6 +75,12 @@ TEST_F(MantelWindow, FilesToStatisticToTestToClipboardAndFile) {
   EXPECT_EQ(form.MantelIterations, 999);
   EXPECT_EQ(form.StatisticsGrid.RowCount(), 999);
   EXPECT_EQ(form.StatisticsGrid.Cell(0, 0).rfind("0.87201667466569", 0), 0u);  // the observed one first
+  // Beside the statistics, the P value of the 998 permutations shown: never 0.
+  int atLeast = 0;
+  for (int i = 1; i < 999; ++i) atLeast += std::stod(form.StatisticsGrid.Cell(0, i)) >= 0.87201667466569 - 1e-9;
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "P = %.4g (998 permutations)", (atLeast + 1) / 999.0);
+  EXPECT_EQ(form.PValueText, expected);
   EXPECT_EQ(ui.wait_cursor_depth, 0);
   EXPECT_EQ(ui.wait_cursor_shown, 1);
 
@@ -129,6 +138,30 @@ TEST_F(MantelWindow, ExportsOpenTheWindowAndTellWhetherResultsWereCopied) {
   EXPECT_EQ(dMantelFromRange(sheet->Range(1, 1, 3, 3), sheet->Range(1, 1, 3, 3)), 0);
   EXPECT_EQ(shown, 3);
   EXPECT_TRUE(ui.messages.empty());
+
+  // A bare matrix keeps every site: labels 1..n are added, the first site too.
+  sheet->Fill(5, 1,
+              {{HostValue::Double(0), HostValue::Double(9), HostValue::Double(9)},
+               {HostValue::Double(4), HostValue::Double(0), HostValue::Double(9)},
+               {HostValue::Double(7), HostValue::Double(5), HostValue::Double(0)}});
+  SetMantelWindowView([&](MantelTestForm& form) {
+    ++shown;
+    EXPECT_EQ(form.Matrix1Grid.RowCount(), 4);
+    EXPECT_EQ(form.Matrix1Grid.Cell(0, 1), "1");
+    EXPECT_EQ(form.Matrix1Grid.Cell(1, 2), "4");
+    EXPECT_EQ(form.Matrix1Grid.Cell(2, 3), "5");
+    EXPECT_NEAR(form.ShowCorrelation(), 1.0, 1e-15);  // the same three distances on both sides
+  });
+  EXPECT_EQ(dMantelFromRange(sheet->Range(5, 1, 7, 3), sheet->Range(5, 1, 7, 3)), 0);
+  EXPECT_EQ(shown, 4);
+  EXPECT_TRUE(ui.messages.empty());
+  // A first column of labels and numbers is refused with a message.
+  sheet->Fill(9, 1, {{HostValue::Text("")}, {HostValue::Text("A")}, {HostValue::Double(3)}});
+  EXPECT_EQ(dMantelFromRange(sheet->Range(9, 1, 11, 3), sheet->Range(9, 1, 11, 3)), 0);
+  EXPECT_EQ(shown, 4);
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_NE(ui.messages[0].text.find("label every site, or none"), std::string::npos);
+  ui.messages.clear();
 
   // Not a range: the message, and 0.
   EXPECT_EQ(dMantelFromRange(HostValue::Double(1), HostValue::Double(2)), 0);

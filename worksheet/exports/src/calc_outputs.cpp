@@ -1,6 +1,8 @@
 #include "calc_outputs.h"
 
 #include <set>
+#include <string_view>
+#include <utility>
 #include <sstream>
 #include <stdexcept>
 
@@ -119,6 +121,33 @@ std::string Methods(const ExportTable& table, bool macros) {
 
 // ---- Calc's metadata of the add-in -------------------------------------------
 
+// The value a menu prompt proposes for a number: one that runs (an iteration
+// limit or a tolerance of 0 stops at once), 0 where 0 is a fair start.
+std::string Proposal(std::string_view argument) {
+  static const std::pair<std::string_view, const char*> proposals[] = {
+      {"maxIter", "500"}, {"tol", "1E-8"}, {"iterations", "100"}, {"method", "1"}, {"noData", "-9999"},
+  };
+  for (const auto& [name, value] : proposals)
+    if (name == argument) return value;
+  return "0";
+}
+
+// The closest of Calc's own function categories for a family of exports;
+// Add-In for the few that fit none.
+const char* CalcCategory(std::string_view family) {
+  static const std::pair<std::string_view, const char*> categories[] = {
+      {"core", "Information"},         {"generators", "Mathematical"}, {"deviates", "Statistical"},
+      {"resampling", "Statistical"},   {"statistics", "Statistical"},  {"matrix", "Matrix"},
+      {"distance", "Statistical"},     {"contingency", "Statistical"}, {"optimisers", "Mathematical"},
+      {"fitting", "Statistical"},      {"integrator", "Mathematical"}, {"lists", "Mathematical"},
+      {"population", "Matrix"},        {"regression", "Statistical"},  {"gridfiles", "Spreadsheet"},
+      {"writers", "Spreadsheet"},
+  };
+  for (const auto& [name, category] : categories)
+    if (name == family) return category;
+  return "Add-In";
+}
+
 std::string AddInConfiguration(const ExportTable& table, const std::string& service) {
   std::ostringstream o;
   o << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -137,7 +166,7 @@ std::string AddInConfiguration(const ExportTable& table, const std::string& serv
     o << "        <node oor:name=\"" << IdlName(e.name) << "\" oor:op=\"replace\">\n"
       << "          <prop oor:name=\"DisplayName\"><value xml:lang=\"en\">" << e.name << "</value></prop>\n"
       << "          <prop oor:name=\"Description\"><value xml:lang=\"en\">" << XmlText(e.about) << "</value></prop>\n"
-      << "          <prop oor:name=\"Category\"><value>Add-In</value></prop>\n"
+      << "          <prop oor:name=\"Category\"><value>" << CalcCategory(e.family) << "</value></prop>\n"
       << "          <prop oor:name=\"CategoryDisplayName\"><value xml:lang=\"en\">Quorbit</value></prop>\n"
       << "          <node oor:name=\"Parameters\">\n";
     for (const Argument& a : e.arguments) {
@@ -220,6 +249,13 @@ std::string MenuModule(const ExportTable& table, const std::string& macroService
        "  Next i\n"
        "  PutResult = width\n"
        "End Function\n";
+  o << "\nREM Opens the help page that ships in the extension.\n"
+       "Sub QuorbitHelp\n"
+       "  Dim packages As Object, location As String\n"
+       "  packages = GetDefaultContext().getByName(\"/singletons/com.sun.star.deployment.PackageInformationProvider\")\n"
+       "  location = packages.getPackageLocation(\"org.quorbit.calc\")\n"
+       "  createUnoService(\"com.sun.star.system.SystemShellExecute\").execute(location & \"/ravellon.html\", \"\", 1)\n"
+       "End Sub\n";
   for (const Indexed& x : WorksheetExports(table)) {
     const Export& e = *x.e;
     if (!e.procedure) continue;
@@ -242,7 +278,7 @@ std::string MenuModule(const ExportTable& table, const std::string& macroService
         case Kind::HostOut: continue;
         case Kind::Text: o << "  a" << i << " = AskValue(" << title << ", " << prompt << ", \"\")\n"; break;
         default:
-          o << "  a" << i << " = AskValue(" << title << ", " << prompt << ", \"0\")\n";
+          o << "  a" << i << " = AskValue(" << title << ", " << prompt << ", " << BasicText(Proposal(a.name)) << ")\n";
           o << "  If Not Cancelled Then a" << i << " = CDbl(a" << i << ")\n";
       }
       o << "  If Cancelled Then Exit Sub\n";
@@ -299,10 +335,102 @@ std::string MenuConfiguration(const ExportTable& table, const std::string& libra
       << "                  <prop oor:name=\"Target\"><value>_self</value></prop>\n"
       << "                </node>\n";
   }
+  o << "                <node oor:name=\"I" << ++item << "\" oor:op=\"replace\">\n"
+    << "                  <prop oor:name=\"Title\"><value xml:lang=\"en\">Quorbit ~Help</value></prop>\n"
+    << "                  <prop oor:name=\"URL\"><value>vnd.sun.star.script:" << library
+    << ".Menu.QuorbitHelp?language=Basic&amp;location=application</value></prop>\n"
+    << "                  <prop oor:name=\"Target\"><value>_self</value></prop>\n"
+    << "                </node>\n";
   o << "              </node>\n            </node>\n          </node>\n        </node>\n      </node>\n"
        "    </node>\n  </node>\n</oor:component-data>\n";
   return o.str();
 }
+
+// ---- the help page ----------------------------------------------------------------------
+
+// A title and a worked example for each family on the help page.
+struct FamilyHelp {
+  std::string_view family, title, example;
+};
+constexpr FamilyHelp kFamilyHelp[] = {
+    {"core", "Library", "=RavError(999998) gives \"DLL_WORK_ERROR: Too much work for one call\"."},
+    {"generators", "Random generators", "=dSetSeed(2024) fixes the draws that follow until the next load."},
+    {"deviates", "Distributions and random deviates",
+     "=dNormDist(1.3;0.5;2;1) gives 0.6554, the normal distribution function at 1.3 (mean 0.5, SD 2)."},
+    {"resampling", "Shuffles and the bootstrap",
+     "=dBootstrapMean(D2:D11;1000;0.05;0) over ten weights gives the mean's percentile and bias-corrected limits."},
+    {"statistics", "Descriptive statistics and interpolation",
+     "=dMean(A1:E1) over 2.5, -1, 7.25, 3, 0.125 gives 2.375; =dMean(A:A) reads the used part of column A."},
+    {"matrix", "Matrices", "=MatPow(A1:C3;2) (an array formula over 3 x 3 cells) squares a Leslie matrix."},
+    {"distance", "Distance matrices and the Mantel test",
+     "=dMantel(G3:L8;G11:L16;999;0;0) gives the P value (at least the observed + 1) / (999 + 1) of two distance "
+     "matrices of six sites; never 0, at least 0.001."},
+    {"contingency", "Two-by-two tables", "=dExact(A1:B2) gives Fisher's exact test of a 2 x 2 table of counts."},
+    {"windows", "Windows and plots", "Quorbit > pMatrixPlot... plots a matrix; the menu opens each window."},
+    {"optimisers", "Worksheet optimisers",
+     "Quorbit > WS_Simplex...: the objective cell F5, the parameters F2:F3, maxIter 500, tol 1E-8."},
+    {"fitting", "Model fitting",
+     "dFit fits the parameters of expressions to observed series by maximum likelihood (an array formula)."},
+    {"integrator", "Differential equations",
+     "=dODEIntegrate(A3;B3;C3;A6:A7;B6:B7;0;10;20;0) integrates logistic growth dN/dt = r N (1 - N/K)."},
+    {"writers", "Files", "Quorbit > dExportRange... writes a range to a text file."},
+    {"procedures", "Procedures", "Quorbit > pMatrixMetric... randomises a range and collects a metric's values."},
+    {"gridfiles", "Grid files", "Quorbit > filter_grid... replaces the values of a grid file within a range."},
+    {"lists", "Lists and combinations",
+     "=dCombinations(A1:B3) (an array formula) lists every combination of one item from each column."},
+    {"population", "Population models", "=dProject(A1:C3;E1:E3;10) projects a population 10 steps."},
+    {"regression", "Regression",
+     "=dMultReg(A1:A8;B1:B8;1;0;2;2;0) (an array formula over 12 x 5 cells) fits y = b0 + b1.x + b2.x^2 and "
+     "lists b0, b1 and b2 with their standard errors, t and P."},
+};
+
+std::string HtmlText(std::string_view text) { return XmlText(text); }
+
+}  // namespace
+
+std::string HelpPage(const ExportTable& table) {
+  std::ostringstream o;
+  o << "<!DOCTYPE html>\n<!-- Generated by quorbit_exports_gen from worksheet/exports/exports.table: do not edit. "
+       "-->\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>Quorbit for LibreOffice Calc</title>\n"
+       "<style>body{font-family:sans-serif;max-width:60em;margin:auto}td{vertical-align:top;padding:2px 8px}"
+       "code{white-space:nowrap}</style></head><body>\n<h1>Quorbit for LibreOffice Calc</h1>\n"
+       "<p>Quorbit's worksheet functions are called by name in any cell (<code>=dMean(A1:A10)</code>; arguments "
+       "separated by <code>;</code>); a function that gives a table is an array formula (select the cells, type "
+       "the formula, press Ctrl+Shift+Enter). Procedures are in the Quorbit menu. The library's codes in a cell: "
+       "999995 array dimensions incorrect, 999996 an argument that could not be converted, 999997 any other "
+       "numeric error, 999998 too much work for one call (more than 2^36 steps, about a minute); "
+       "<code>=RavError(code)</code> gives the message. A required argument left out makes the cell #N/A.</p>\n"
+       "<h2>Contents</h2><ul>\n";
+  for (const FamilyHelp& f : kFamilyHelp)
+    o << "<li><a href=\"#" << f.family << "\">" << HtmlText(f.title) << "</a></li>\n";
+  o << "</ul>\n";
+  for (const FamilyHelp& f : kFamilyHelp) {
+    // The Mantel-test window's Help opens the page at topic 3407.
+    o << "<h2 id=\"" << f.family << "\">" << (f.family == "distance" ? "<a id=\"3407\"></a>" : "")
+      << HtmlText(f.title) << "</h2>\n<p>Example: <code>" << HtmlText(f.example) << "</code></p>\n<table>\n";
+    for (const Export& e : table.exports) {
+      if (e.family != f.family || e.hostInterface) continue;
+      o << "<tr><td id=\"" << e.name << "\"><b>" << e.name << "</b>" << (e.procedure ? " (menu, macro)" : "")
+        << "</td><td>" << HtmlText(e.about);
+      if (!e.arguments.empty()) {
+        o << "<br>";
+        bool first = true;
+        for (const Argument& a : e.arguments) {
+          if (a.kind == Kind::HostOut) continue;
+          o << (first ? "" : "; ") << "<i>" << a.name << "</i>" << (a.optional ? " (optional)" : "") << ": "
+            << HtmlText(a.about);
+          first = false;
+        }
+      }
+      o << "</td></tr>\n";
+    }
+    o << "</table>\n";
+  }
+  o << "</body></html>\n";
+  return o.str();
+}
+
+namespace {
 
 // The UNO name of every worksheet export, in the table's order.
 std::string UnoNames(const ExportTable& table) {
@@ -331,14 +459,66 @@ std::string DialogLibraryFile(const std::string& library) {
          library + "\" library:readonly=\"true\" library:passwordprotected=\"false\"/>\n";
 }
 
-std::string BasicLibraryFile(const std::string& library, const std::string& module) {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<!DOCTYPE library:library PUBLIC \"-//OpenOffice.org//DTD OfficeDocument 1.0//EN\" \"library.dtd\">\n"
-         "<library:library xmlns:library=\"http://openoffice.org/2000/library\" library:name=\"" +
-         library +
-         "\" library:readonly=\"true\" library:passwordprotected=\"false\">\n"
-         " <library:element library:name=\"" +
-         module + "\"/>\n</library:library>\n";
+std::string BasicLibraryFile(const std::string& library, std::initializer_list<const char*> modules) {
+  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                     "<!DOCTYPE library:library PUBLIC \"-//OpenOffice.org//DTD OfficeDocument 1.0//EN\" "
+                     "\"library.dtd\">\n"
+                     "<library:library xmlns:library=\"http://openoffice.org/2000/library\" library:name=\"" +
+                     library + "\" library:readonly=\"true\" library:passwordprotected=\"false\">\n";
+  for (const char* module : modules) text += std::string(" <library:element library:name=\"") + module + "\"/>\n";
+  return text + "</library:library>\n";
+}
+
+// The demo workbook's buttons run these macros of the extension's own
+// library, which the office trusts whatever its macro security: the
+// workbook itself holds no macros.
+std::string DemoModule(const std::string& macroService) {
+  return "REM The buttons of the demo workbook's sheet Fit.\n"
+         "REM Fits the curve of the sheet Fit: WS_Simplex moves the parameters in F2:F3 to the smallest\n"
+         "REM sum of squares in F5, recalculating the sheet at every trial.\n"
+         "Sub FitDemo\n"
+         "  Dim quorbit As Object, sheet As Object\n"
+         "  sheet = FitSheet()\n"
+         "  If IsNull(sheet) Then Exit Sub\n"
+         "  quorbit = createUnoService(\"" +
+         macroService +
+         "\")\n"
+         "  quorbit.WS_Simplex(sheet.getCellRangeByName(\"F5\"), sheet.getCellRangeByName(\"F2:F3\"), 2000, 1E-10)\n"
+         "End Sub\n"
+         "\n"
+         "REM Puts the parameters back at their start values.\n"
+         "Sub ResetDemo\n"
+         "  Dim sheet As Object\n"
+         "  sheet = FitSheet()\n"
+         "  If IsNull(sheet) Then Exit Sub\n"
+         "  sheet.getCellRangeByName(\"F2\").Value = 5\n"
+         "  sheet.getCellRangeByName(\"F3\").Value = 1\n"
+         "End Sub\n"
+         "\n"
+         "REM The sheet Fit of the workbook in front, else of the first open workbook that has one.\n"
+         "Function FitSheet() As Object\n"
+         "  Dim documents As Object, document As Object\n"
+         "  FitSheet = Nothing\n"
+         "  If HasFitSheet(ThisComponent) Then\n"
+         "    FitSheet = ThisComponent.Sheets.getByName(\"Fit\")\n"
+         "    Exit Function\n"
+         "  End If\n"
+         "  documents = StarDesktop.Components.createEnumeration()\n"
+         "  Do While documents.hasMoreElements()\n"
+         "    document = documents.nextElement()\n"
+         "    If HasFitSheet(document) Then\n"
+         "      FitSheet = document.Sheets.getByName(\"Fit\")\n"
+         "      Exit Function\n"
+         "    End If\n"
+         "  Loop\n"
+         "End Function\n"
+         "\n"
+         "Function HasFitSheet(document) As Boolean\n"
+         "  HasFitSheet = False\n"
+         "  If IsNull(document) Or IsEmpty(document) Then Exit Function\n"
+         "  If Not HasUnoInterfaces(document, \"com.sun.star.sheet.XSpreadsheetDocument\") Then Exit Function\n"
+         "  HasFitSheet = document.Sheets.hasByName(\"Fit\")\n"
+         "End Function\n";
 }
 
 }  // namespace
@@ -353,9 +533,11 @@ void WriteCalcOutputs(const ExportTable& table, const std::filesystem::path& out
   write(out / "uno_names.hxx", UnoNames(table));
   write(out / "CalcAddIns.xcu", AddInConfiguration(table, addInService));
   write(out / "Addons.xcu", MenuConfiguration(table, library));
-  write(out / library / "script.xlb", BasicLibraryFile(library, "Menu"));
+  write(out / library / "script.xlb", BasicLibraryFile(library, {"Menu", "Demo"}));
   write(out / library / "dialog.xlb", DialogLibraryFile(library));
   write(out / library / "Menu.xba", BasicModuleFile("Menu", MenuModule(table, macroService)));
+  write(out / library / "Demo.xba", BasicModuleFile("Demo", DemoModule(macroService)));
+  write(out / "ravellon.html", HelpPage(table));
 }
 
 }  // namespace quorbit::exports

@@ -16,6 +16,10 @@ namespace quorbit::exports {
 // Writes one output file (only when its text changes).
 using OutputWriter = std::function<void(const std::filesystem::path&, const std::string&)>;
 
+// The help page of Quorbit in Calc (ravellon.html): a section for each
+// family with an example and every function with its arguments.
+std::string HelpPage(const ExportTable& table);
+
 void WriteCalcOutputs(const ExportTable& table, const std::filesystem::path& out, const OutputWriter& write);
 
 }  // namespace quorbit::exports

@@ -31,8 +31,14 @@ HostValue NumberCell(extended x) {
   return HostValue::Double(static_cast<double>(x));
 }
 
-// R2 and adjusted R2: the value within [0, 1], else a note.
+// R2 and adjusted R2: the value within [0, 1], else a note. An exact fit's
+// R2 of 1 computed as 1 - (a rounding residue) / SSy may come out a few
+// units in the last place above 1 (or a fit's 0 just below 0): within 2^-40
+// of the bound it is the bound.
 HostValue FractionCell(extended x) {
+  constexpr extended kRounding = 0x1p-40L;
+  if (x > 1 && x <= 1 + kRounding) x = 1;
+  if (x < 0 && x >= -kRounding) x = 0;
   return ChooseVariant(x > 1, HostValue::Text("NA(>1)"),
                        ChooseVariant(x < 0, HostValue::Text("NA(<0)"), NumberCell(x)));
 }
@@ -57,7 +63,8 @@ void ThroughOriginTests(const TVector& y, const TVector& yCalc, std::int32_t n, 
 }
 
 struct FitOutcome {
-  std::int32_t n, nVar, paramHigh;
+  std::int32_t n, nVar, paramLow, paramHigh;
+  std::int32_t lines;  // parameter lines b0..b(lines): max(NVar, the model's last parameter)
   bool intercept;
   const TVector& y;  // as the fit left it (the logistic start sorts it by x)
   const TVector& yCalc;
@@ -66,15 +73,24 @@ struct FitOutcome {
   numlib::TRegressionTests test;
 };
 
-// Lines 0 to NVar + 6 and, with returnAll, the observations and the
-// covariance matrix. Parameters beyond the model's last one keep only their
-// label; the vectors are sized to cover every line.
-void WriteFitTable(HostArray& table, FitOutcome fit, bool returnAll) {
-  const std::int32_t nVar = fit.nVar;
+// Lines 0 to P + 6 and, with returnAll, the observations and the covariance
+// matrix, P being fit.lines: a line for every parameter of the model, and
+// for every column of X. Lines beyond the model's last parameter (columns of
+// X a univariate model does not read) keep only their label; a parameter
+// below the model's first (b0 without the constant term) shows 0 without
+// variance. The t values have the fit's degrees of freedom: observations
+// less fitted parameters.
+void WriteFitTable(HostArray& table, FitOutcome fit, bool returnAll, const std::string& equation) {
+  const std::int32_t nVar = fit.lines;
   const std::int32_t n = fit.n;
   const int size = std::max(n, nVar);
   TVector se(size), t(size), prob(size);
-  numlib::ParameterTStatistics(fit.b, fit.v, n, 0, nVar, se, t, prob);
+  numlib::ParameterTStatistics(fit.b, fit.v, n, fit.paramLow, fit.paramHigh, se, t, prob);
+  for (std::int32_t k = 0; k < fit.paramLow; ++k) {
+    se[k] = 0;
+    t[k] = numlib::LargestReal;
+    prob[k] = 0;
+  }
   if (!fit.intercept && nVar == 1) ThroughOriginTests(fit.y, fit.yCalc, n, fit.test);
 
   auto text = [&](std::int32_t line, std::int32_t col, const std::string& s) {
@@ -94,7 +110,7 @@ void WriteFitTable(HostArray& table, FitOutcome fit, bool returnAll) {
   }
   text(nVar + 2, 1, "Residual St dev");
   number(nVar + 2, 2, std::sqrt(fit.test.Vr));
-  text(nVar + 2, 5, RegressionEquationText(nVar, fit.intercept));
+  text(nVar + 2, 5, equation);
   text(nVar + 3, 1, "R2");
   table.Set(nVar + 3, 2, FractionCell(fit.test.R2));
   text(nVar + 4, 1, "R2(adj)");
@@ -120,6 +136,52 @@ void WriteFitTable(HostArray& table, FitOutcome fit, bool returnAll) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string B(int k) { return "b" + std::to_string(k); }
+
+// The power x^k as the equation texts write it: x, x^2, ...
+std::string XPower(int k) { return k == 1 ? "x" : "x^" + std::to_string(k); }
+
+// b(first).x^first + ... + b(last).x^last, the constant b0 written alone.
+std::string PolynomialTerms(int first, int last, int shift) {
+  std::string text;
+  for (int k = first; k <= last; ++k) {
+    if (!text.empty()) text += " + ";
+    text += k == 0 ? B(shift) : B(k + shift) + "." + XPower(k);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string ModelEquationText(std::int32_t model, std::int32_t nVar) {
+  const numlib::ModelSettings& s = numlib::CurrentSelection().Settings;
+  switch (model) {
+    case 1: return RegressionEquationText(nVar, s.MultipleLinear.ConstTerm);
+    case 2: return "y = " + PolynomialTerms(0, numlib::ModelParamHigh(), 0);
+    case 3: {
+      const auto& f = s.RationalFraction;
+      return "y = (" + PolynomialTerms(f.ConstTerm ? 0 : 1, f.Deg1, 0) + ") / (1 + " +
+             PolynomialTerms(1, f.Deg2, f.Deg1) + ")";
+    }
+    case 4: {
+      std::string text = "y = ";
+      if (s.SumOfExponentials.ConstTerm) text += "b0 + ";
+      for (int i = 1; i <= s.SumOfExponentials.NExp; ++i)
+        text += (i > 1 ? " + " : "") + B(2 * i - 1) + ".exp(-" + B(2 * i) + ".x)";
+      return text;
+    }
+    case 5: return std::string("y = ") + (s.IncreasingExponential.ConstTerm ? "b0 + " : "") + "b1.(1 - exp(-b2.x))";
+    case 7: return "y = b0.x^b1";
+    case 11: {
+      const std::string d = s.Logistic.General ? "(1 + exp(-b2.x + b3))^b4" : "(1 + exp(-b2.x + b3))";
+      return s.Logistic.ConstTerm ? "y = b0 + (b1 - b0) / " + d : "y = b1 / " + d;
+    }
+    default: return RegressionEquationText(1, true);
+  }
+}
 
 std::string RegressionEquationText(std::int32_t nVar, bool intercept) {
   std::string text = "y = ";
@@ -217,17 +279,18 @@ QUORBIT_EXPORT void dMultReg(HostValue& result, const HostValue& X, const HostVa
     static std::mutex catalogue;
     const std::lock_guard catalogueLock(catalogue);
     numlib::SelectModel(choice.CatalogueModel, 0, choice.Settings);
+    const int paramLow = numlib::ModelParamLow();
     const int paramHigh = numlib::ModelParamHigh();
-    const int top = std::max(paramHigh, nVar);  // the table's lines read up to nVar
+    const int top = std::max(paramHigh, nVar);  // the table's parameter lines
     TVector theta(numlib::VarianceParamCount());
     TMatrix v(top, top);
     TVector b(top), bMin(top), bMax(top), yCalc(n), sd(n);
 
-    const std::int64_t lastLine = ReturnAll != 0 ? 2 * std::int64_t{nVar} + n + 9 : std::int64_t{nVar} + 9;
+    const std::int64_t lastLine = ReturnAll != 0 ? 2 * std::int64_t{top} + n + 9 : std::int64_t{top} + 9;
     if (lastLine > std::numeric_limits<std::int32_t>::max()) throw std::length_error("dMultReg: table too large");
-    HostArray table(varVariant, {{0, static_cast<std::int32_t>(lastLine)}, {1, std::max(nVar + 1, 5)}});
+    HostArray table(varVariant, {{0, static_cast<std::int32_t>(lastLine)}, {1, std::max(top + 1, 5)}});
     for (std::int32_t i = 0; i <= lastLine; ++i)
-      for (std::int32_t j = 1; j <= std::max(nVar + 1, 5); ++j) table.Set(i, j, HostValue::Text(""));
+      for (std::int32_t j = 1; j <= std::max(top + 1, 5); ++j) table.Set(i, j, HostValue::Text(""));
 
     numlib::SetNonlinearOptimiser(0);
     std::fill(bMin.begin(), bMin.end(), -kParameterBound);
@@ -243,8 +306,9 @@ QUORBIT_EXPORT void dMultReg(HostValue& result, const HostValue& X, const HostVa
       return;
     }
     if (code != 0) return;  // every cell the empty text
-    const FitOutcome fit{n, nVar, paramHigh, intercept, y, yCalc, b, v, test};
-    RunHandled([&] { WriteFitTable(result.AsArray(), fit, ReturnAll != 0); },
+    const FitOutcome fit{n, nVar, paramLow, paramHigh, top, intercept, y, yCalc, b, v, test};
+    const std::string equation = ModelEquationText(choice.CatalogueModel, nVar);
+    RunHandled([&] { WriteFitTable(result.AsArray(), fit, ReturnAll != 0, equation); },
                [&](const std::string&) { FillVariantArray(result, DLL_MEM_ERROR); });
   });
 }

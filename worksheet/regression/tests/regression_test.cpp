@@ -142,7 +142,7 @@ TEST(MultReg, OtherCodesFitTheStraightLine) {
 TEST(MultReg, ThroughTheOriginUsesUncentredSums) {
   // /usr/bin/python3: b = x.y/x.x; yc = b x; SSy = sum y^2; SSc = sum yc^2;
   //   F = SSc/((SSy-SSc)/7); R2 = SSc/SSy; f.sf(F, 1, 7);
-  //   se = sqrt(s2/x.x) with s2 = SSres/7; p = 2 t.sf(b/se, 6)
+  //   se = sqrt(s2/x.x) with s2 = SSres/7; p = 2 t.sf(b/se, 7) (one parameter)
   const HostValue table = Fit(Column(kX1), Column(kY), 0, 0, 0);
   // b0 is no parameter: no variance, t beyond any double, probability 0.
   EXPECT_EQ(Num(table, 1, 2), 0.0);
@@ -152,7 +152,7 @@ TEST(MultReg, ThroughTheOriginUsesUncentredSums) {
   ExpectNear(Num(table, 2, 2), 2.0622549019607845, 1e-14, "b1");
   ExpectNear(Num(table, 2, 3), 0.08035008634792547, 1e-13, "se1");
   ExpectNear(Num(table, 2, 4), 25.665870389124095, 1e-13, "t1");
-  EXPECT_NEAR(Num(table, 2, 5), 2.3058439142388261e-07, 1e-18);
+  EXPECT_NEAR(Num(table, 2, 5), 3.48337085220745e-08, 1e-19);  // t^2 = F: the P of F
   ExpectNear(Num(table, 3, 2), 1.1476287817618953, 1e-13, "sd");
   ExpectNear(Num(table, 4, 2), 0.9894853357681849, 1e-14, "R2");
   ExpectNear(Num(table, 5, 2), 0.9894853357681849, 1e-14, "R2(adj)");
@@ -186,31 +186,40 @@ TEST(MultReg, NonlinearModels) {
   const std::vector<double> y = {2.93, 4.41, 5.62, 6.55, 7.97, 8.93, 9.48, 9.80, 10.22, 10.37};
   struct Case {
     std::int32_t intercept;
-    double b0, b1;
+    double b0, b1, b2;
+    const char* equation;
     std::vector<double> fitted;
   };
   const Case cases[] = {
       {1,
        1.0434476743858083,
        9.453079983649983,
+       0.4412651062019388,
+       "y = b0 + b1.(1 - exp(-b2.x))",
        {2.9150504763081537, 4.416097115136335, 5.619953515449026, 6.585459979462183, 7.980842250816416,
         8.878383051956098, 9.455701186382901, 9.827045004864278, 10.219539420264233, 10.381927998880562}},
       {0,
        0.0,
        10.25922990189197,
+       0.5314941272460825,
+       "y = b1.(1 - exp(-b2.x))",
        {2.39416557505625, 4.229611942569707, 5.636725720796672, 6.715465595696153, 8.176466857435486, 9.035135542182614,
         9.539797604751667, 9.836400708976266, 10.113175371892996, 10.208779445559657}},
   };
   for (const Case& c : cases) {
     const HostValue table = Fit(Column(x), Column(y), c.intercept, 1, 5);
-    // One column of X: the table shows b0 and b1, with a 2 x 2 covariance block.
-    EXPECT_EQ(Bound(table, 1), (ArrayBound{0, 21}));
+    // Every parameter of the model has its line, the rate b2 too, and the
+    // covariance block is 3 x 3: lines 0..2 P + N + 9 with P = 2.
+    EXPECT_EQ(Bound(table, 1), (ArrayBound{0, 23}));
     ExpectNear(Num(table, 1, 2), c.b0, 1e-7, "b0");
     ExpectNear(Num(table, 2, 2), c.b1, 1e-7, "b1");
-    for (int i = 1; i <= 10; ++i) ExpectNear(Num(table, 8 + i, 3), c.fitted[i - 1], 1e-7, "Ycalc");
-    EXPECT_EQ(Text(table, 19, 1), "VC matrix");
-    EXPECT_TRUE(IsNumericValue(Cell(table, 21, 2)));
-    EXPECT_EQ(Text(table, 21, 3), "");
+    EXPECT_EQ(Text(table, 3, 1), "b2");
+    ExpectNear(Num(table, 3, 2), c.b2, 1e-7, "b2");
+    EXPECT_EQ(Text(table, 4, 5), c.equation);
+    for (int i = 1; i <= 10; ++i) ExpectNear(Num(table, 9 + i, 3), c.fitted[i - 1], 1e-7, "Ycalc");
+    EXPECT_EQ(Text(table, 20, 1), "VC matrix");
+    EXPECT_TRUE(IsNumericValue(Cell(table, 23, 3)));
+    EXPECT_EQ(Text(table, 23, 4), "");
   }
 
   // The logistic start sorts the observations by x: Yobs follows increasing x.
@@ -224,10 +233,53 @@ TEST(MultReg, NonlinearModels) {
       Fit(Column({3, 1, 6, 2, 5, 4, 8, 7, 0, 9}), Column({3.4, 1.6, 8.9, 2.3, 7.6, 5.5, 9.9, 9.6, 1.2, 10.1}), 1, 1, 7);
   ExpectNear(Num(logistic, 1, 2), 1.0924778771070485, 1e-6, "b0");
   ExpectNear(Num(logistic, 2, 2), 10.13122948267095, 1e-6, "b1");
+  ExpectNear(Num(logistic, 3, 2), 0.9598865524175793, 1e-6, "b2");
+  ExpectNear(Num(logistic, 4, 2), 3.8897017792283517, 1e-6, "b3");
+  ExpectNear(Num(logistic, 4, 3), 0.13874637326610204, 1e-5, "se3");
+  EXPECT_EQ(Text(logistic, 5, 5), "y = b0 + (b1 - b0) / (1 + exp(-b2.x + b3))");
   for (int i = 1; i <= 10; ++i) {
-    EXPECT_DOUBLE_EQ(Num(logistic, 8 + i, 2), ySorted[i - 1]);
-    ExpectNear(Num(logistic, 8 + i, 3), fitted[i - 1], 1e-6, "Ycalc");
+    EXPECT_DOUBLE_EQ(Num(logistic, 10 + i, 2), ySorted[i - 1]);
+    ExpectNear(Num(logistic, 10 + i, 3), fitted[i - 1], 1e-6, "Ycalc");
   }
+}
+
+// Every parameter of the model has a line with its standard error, t and P
+// (degrees of freedom: observations less parameters), and the equation is
+// the model's own. Reference: multreg_reference.py.
+TEST(MultReg, ModelsWithMoreParametersThanColumns) {
+  const HostValue quadratic =
+      Fit(Column({1, 2, 3, 4, 5, 6, 7, 8}), Column({3.2, 5.1, 9.3, 14.8, 22.9, 32.1, 43.8, 56.7}), 1, 0, 2, 2);
+  EXPECT_EQ(Bound(quadratic, 1), (ArrayBound{0, 11}));
+  const double b[3] = {2.844642857142877, -0.6577380952381039, 0.9255952380952389};
+  const double se[3] = {0.27707051399939664, 0.14126217765016508, 0.015322034435055325};
+  const double t[3] = {10.266855235086732, -4.656151463748409, 60.409421609023866};
+  const double p[3] = {0.000150645358147533, 0.005551286245022892, 2.352373274083991e-08};
+  for (int k = 0; k <= 2; ++k) {
+    EXPECT_EQ(Text(quadratic, 1 + k, 1), "b" + std::to_string(k));
+    ExpectNear(Num(quadratic, 1 + k, 2), b[k], 1e-12, "b");
+    ExpectNear(Num(quadratic, 1 + k, 3), se[k], 1e-10, "se");
+    ExpectNear(Num(quadratic, 1 + k, 4), t[k], 1e-10, "t");
+    EXPECT_NEAR(Num(quadratic, 1 + k, 5), p[k], 1e-9 * p[k]) << k;
+  }
+  EXPECT_EQ(Text(quadratic, 4, 1), "Residual St dev");
+  EXPECT_EQ(Text(quadratic, 4, 5), "y = b0 + b1.x + b2.x^2");
+  ExpectNear(Num(quadratic, 5, 2), 0.9999246349406837, 1e-12, "R2");
+
+  // An exact quadratic: R2 reads 1, not a note from rounding.
+  const HostValue exact = Fit(Column({1, 2, 3, 4, 5, 6}), Column({3.5, 8.5, 15.5, 24.5, 35.5, 48.5}), 1, 0, 2, 2);
+  ExpectNear(Num(exact, 3, 2), 1.0, 1e-12, "b2");
+  EXPECT_EQ(Cell(exact, 5, 2), HostValue::Double(1.0));
+
+  // One exponential with a constant: the rate b2 has its line.
+  const HostValue exponential = Fit(Column({0, 0.5, 1, 1.5, 2, 3, 4, 5, 6, 8}),
+                                    Column({7.02, 5.49, 4.46, 3.71, 3.23, 2.62, 2.31, 2.15, 2.08, 2.01}), 1, 0, 4, 1);
+  const double be[3] = {2.011146168919762, 4.995354236684686, 0.7123458751155806};
+  const double see[3] = {0.0102365400777594, 0.01651568675452755, 0.00565249077204931};
+  for (int k = 0; k <= 2; ++k) {
+    ExpectNear(Num(exponential, 1 + k, 2), be[k], 1e-6, "b");
+    ExpectNear(Num(exponential, 1 + k, 3), see[k], 1e-4, "se");
+  }
+  EXPECT_EQ(Text(exponential, 4, 5), "y = b0 + b1.exp(-b2.x)");
 }
 
 TEST(MultReg, UnivariateModelsOnSeveralColumnsFitTheFirst) {

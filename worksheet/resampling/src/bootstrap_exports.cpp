@@ -51,6 +51,13 @@ void Bootstrap(HostValue& result, const HostValue& data, std::int32_t b, double 
     if (!RangeToVector0(data, x, rows, cols)) return;
     const std::int32_t n = std::max(rows, cols);
     numlib::RequireSlice("Bootstrap", x, 0, n - 1);
+    // Each replicate draws and sums n values; the jackknife of the SD takes
+    // n more passes over the n values (that of the mean one).
+    const std::int64_t passes = std::int64_t{b} + (statistic == Statistic::SD ? n : 1);
+    if (!WithinWorkBudget(passes, n)) {
+      result = TooMuchWorkResult();
+      return;
+    }
 
     TVector r;
     if (statistic == Statistic::SD) {

@@ -112,6 +112,7 @@ TEST_F(Bootstrap, ReturnAllAppendsTheSortedReplicates) {
 TEST_F(Bootstrap, BadInputGivesTheErrorValue) {
   HostValue r;
   const HostValue four = testing::BlockWith(1, 4, 2, 1, 1, 2);
+  const HostValue rows8192 = HostValue::Array(HostArray::Doubles(8192, 1));
   const HostValue code = HostValue::Integer(999997);
   const std::vector<testing::BadInput> table = {
       {"not convertible: left as passed",
@@ -129,8 +130,25 @@ TEST_F(Bootstrap, BadInputGivesTheErrorValue) {
       {"replicates past the work limit",
        testing::Into(r, HostValue::Integer(5), [&] { dBootstrapMean(r, four, (1 << 24) + 1, 0.05, 1); }),
        HostValue::Integer(999996)},
+      // 2^24 replicates of 2^13 rows: 2^37 draws, past the budget of 2^36 steps.
+      {"replicates past the step budget",
+       testing::Into(r, HostValue::Integer(5), [&] { dBootstrapMean(r, rows8192, 1 << 24, 0.05, 0); }),
+       HostValue::Integer(999998)},
   };
   testing::ExpectErrorValues(table);
+}
+
+// A bootstrap of 10,000 replicates of 10,000 rows is ordinary work: it runs.
+TEST_F(Bootstrap, RealSizesRun) {
+  std::vector<double> values(10000);
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<double>((i * 7919) % 1000) / 10;
+  HostArray column = HostArray::Doubles(10000, 1);
+  for (std::int32_t i = 1; i <= 10000; ++i) column.SetDouble(i, 1, values[static_cast<std::size_t>(i - 1)]);
+  HostValue r;
+  dBootstrapSD(r, HostValue::Array(std::move(column)), 10000, 0.05, 0);
+  ASSERT_TRUE(r.IsArray());
+  EXPECT_EQ(Width(r), 6);
+  EXPECT_LT(Num(r, 1), Num(r, 2));  // the percentile limits in order
 }
 
 TEST(CumulativeWeightsTest, RunningSumsNormalisedOnRequest) {

@@ -44,6 +44,8 @@ namespace quorbit {
 inline constexpr std::int32_t DLL_DIM_ERROR = 999995;
 inline constexpr std::int32_t DLL_MEM_ERROR = 999996;
 inline constexpr std::int32_t DLL_NUM_ERROR = 999997;
+// A call whose loops would take more steps than the work budget allows.
+inline constexpr std::int32_t DLL_WORK_ERROR = 999998;
 
 // A failure that the library reports in its own words (a file that cannot be
 // written, a floating-point fault): its message may reach the user.

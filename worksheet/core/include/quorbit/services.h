@@ -7,8 +7,10 @@
 // clipboard held in the process (the window build installs the desktop's).
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/ui/clipboard.h"
@@ -41,6 +43,29 @@ platform::ui::Clipboard& LibraryClipboard();
 platform::ui::Clipboard& ProcessClipboard();
 // A new progress window from the installed factory, or one that shows nothing.
 std::unique_ptr<ProgressWindow> MakeProgressWindow();
+// The progress of a long loop of `maximum` steps: once the loop has run for a
+// second, and while ShowProgress is set, a progress window (in Calc the
+// status bar) opens with the caption and follows Step's position, at most
+// ten times a second. Short loops show nothing. Closed at the end of its
+// scope at the latest.
+class ProgressReport {
+ public:
+  ProgressReport(std::string caption, int maximum);
+  ~ProgressReport();
+  ProgressReport(const ProgressReport&) = delete;
+  ProgressReport& operator=(const ProgressReport&) = delete;
+  void Step(int position);
+  void Close();
+
+ private:
+  std::string caption_;
+  int maximum_;
+  std::chrono::steady_clock::time_point begun_;
+  std::chrono::steady_clock::time_point shown_;
+  std::unique_ptr<ProgressWindow> window_;
+  bool closed_ = false;
+};
+
 // Lets the host process its pending window messages (nothing when headless).
 void ProcessHostMessages();
 

@@ -38,6 +38,10 @@ class MantelTestForm {
   std::string IterationsText = "999";
   std::string StatisticText;
   bool StatisticVisible = false;
+  // After a test: "P = 0.001 (999 permutations)", the share of the test's
+  // permuted statistics at least the observed one, counting the observed
+  // arrangement: (at least + 1) / (permutations + 1).
+  std::string PValueText;
   std::string StatisticButtonCaption = kCorrelationCaption;
   bool SumProductsChecked = false;
   platform::TextGrid Matrix1Grid;     // matrix 1, labels in row and column 0

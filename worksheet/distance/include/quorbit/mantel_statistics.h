@@ -43,14 +43,21 @@ double MatrixSumProducts(const LowerTriangleCells& a, const LowerTriangleCells& 
 // them. An error makes the result the number 0.
 void SymmetricPermute(HostValue& result, const HostArray& a, std::int32_t rows, std::int32_t cols, bool hasLabels);
 
+// A permuted statistic at least the observed one; one that equals it up to
+// the rounding of another order of the same products (a relative 1.5e-8)
+// counts too.
+bool ReachesObserved(double permuted, double observed);
+
 QUORBIT_EXPORT double dMCorrel(const HostValue& matrix1, const HostValue& matrix2, std::int16_t fromRanges);
 QUORBIT_EXPORT double dMSumProducts(const HostValue& matrix1, const HostValue& matrix2, std::int16_t fromRanges);
 QUORBIT_EXPORT void dLowerTriangle(HostValue& result, const HostValue& matrix);
 QUORBIT_EXPORT void dShuffleDistance(HostValue& result, const HostValue& matrix);
-// The share of permutations of matrix2 whose statistic (Z with useZ = 1, the
-// matrix correlation otherwise) exceeds the observed one; with returnAll
+// The P value of the permutation test of matrix2's objects: (permutations
+// whose statistic, Z with useZ = 1, the matrix correlation otherwise,
+// reaches the observed one + 1) / (iterations + 1), never 0; with returnAll
 // nonzero a column of `iterations` statistics: the observed one, then the
-// first iterations - 1 permuted ones in ascending order.
+// first iterations - 1 permuted ones in ascending order. Past the work
+// budget 999998.
 QUORBIT_EXPORT void dMantel(HostValue& result, const HostValue& matrix1, const HostValue& matrix2,
                             const std::int32_t& iterations, const std::int32_t& useZ, const std::int32_t& returnAll);
 

@@ -34,6 +34,7 @@ class MantelWindow : public QDialog {
   QLineEdit* Matrix2Edit = nullptr;
   QLineEdit* IterationsEdit = nullptr;
   QLabel* StatisticLabel = nullptr;
+  QLabel* PValueLabel = nullptr;
   QTableWidget* Matrix1Table = nullptr;
   QTableWidget* Matrix2Table = nullptr;
   QTableWidget* StatisticsTable = nullptr;

@@ -16,8 +16,13 @@
 namespace quorbit {
 
 // "y = b0 + b1.x1 + b2.x2 ..." over nVar variables, without "b0 + " when
-// there is no constant term; the same linear text whatever the model.
+// there is no constant term: the text of the linear models.
 std::string RegressionEquationText(std::int32_t nVar, bool intercept);
+// The equation of the catalogue model just selected, in its own parameters:
+// "y = b0 + b1.x + b2.x^2" for the polynomial of order 2, "y = b0 +
+// b1.exp(-b2.x)" for one exponential with a constant, the linear text for
+// the linear models (catalogue models 0 and 1).
+std::string ModelEquationText(std::int32_t catalogueModel, std::int32_t nVar);
 
 // The catalogue model of a model code (0, 1 multiple linear; 2 polynomial; 3
 // rational fraction; 4 sum of exponentials; 5 increasing exponential; 6
@@ -31,7 +36,8 @@ RegressionModelChoice ChooseRegressionModel(std::int32_t model, std::int32_t nVa
 
 // ---- export ------------------------------------------------------------------
 
-// Result lines 0..R by columns 1..max(NVar + 1, 5): estimates with standard
+// Result lines 0..R by columns 1..max(P + 1, 5), P the larger of NVar and
+// the model's last parameter: estimates with standard
 // errors, t values and probabilities, the residual standard deviation, R2,
 // adjusted R2, F and its probability, the equation text; with ReturnAll the
 // observed and fitted values and the covariance matrix of the estimates.
