@@ -34,16 +34,11 @@ if(TARGET quorbit AND NOT SUITE_FUZZ)
 endif()
 
 if(TARGET quorbit_oxt)
-  # The extension's files as quorbit.oxt holds them; its libquorbit.so is a
-  # link to the one installed above (the component finds it beside itself).
+  # The extension's files as quorbit.oxt holds them: its own libquorbit.so
+  # (without the Qt windows) and the shared objects shipped beside it.
   install(DIRECTORY ${QUORBIT_OXT_STAGE}/ DESTINATION ${SUITE_INSTALL_EXTENSIONDIR}
     FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
-    DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE
-    PATTERN libquorbit.so EXCLUDE)
-  file(RELATIVE_PATH suite_quorbit_link /prefix/${SUITE_INSTALL_EXTENSIONDIR}
-    /prefix/${SUITE_INSTALL_PRIVATEDIR}/libquorbit.so)
-  install(CODE "file(CREATE_LINK \"${suite_quorbit_link}\"
-    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${SUITE_INSTALL_EXTENSIONDIR}/libquorbit.so\" SYMBOLIC)")
+    DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   set_property(GLOBAL APPEND PROPERTY SUITE_INSTALLED_TARGETS quorbit_oxt)
 endif()
 

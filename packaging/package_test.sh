@@ -32,7 +32,7 @@ for path in usr/bin/quintara usr/bin/korvex usr/bin/glimmora \
   usr/share/applications/quintara.desktop usr/share/applications/korvex.desktop \
   usr/share/applications/glimmora.desktop usr/share/icons/hicolor/scalable/apps/korvex.svg \
   usr/share/man/man1/korvex.1.gz $extension/META-INF/manifest.xml $extension/description.xml $extension/libquorbit_calc.so \
-  $extension/libquorbit.so $extension/quorbit.rdb \
+  $extension/libquorbit.so $extension/libmuparser.so.2 $extension/quorbit.rdb \
   usr/share/doc/surveillance-suite/copyright usr/share/doc/surveillance-suite/changelog.gz; do
   grep -qx "\./$path" "$root/list" || fail "the package holds no /$path"
 done
@@ -55,7 +55,9 @@ done
 lintian --fail-on error "$deb" || fail "lintian reports errors"
 
 # ---- engines, from the unpacked root ---------------------------------------------
-[ -f "$root/fs/$extension/libquorbit.so" ] || fail "the extension's libquorbit.so leads nowhere"
+[ -L "$root/fs/$extension/libquorbit.so" ] && fail "the extension's libquorbit.so is a link, not its own build"
+readelf -d "$root/fs/$extension/libquorbit.so" | grep -q "NEEDED.*libQt6Widgets" &&
+  fail "the extension's libquorbit.so needs Qt Widgets"
 mkdir "$root/work"
 cd "$root/work"
 printf ' .95     0     .8     .9    0    0    0     0\r\n' >ZWGinput.txt

@@ -49,6 +49,22 @@ target_link_options(quorbit_calc PRIVATE "LINKER:-z,defs")
 set_target_properties(quorbit_calc PROPERTIES PREFIX lib OUTPUT_NAME quorbit_calc CXX_VISIBILITY_PRESET hidden
   VISIBILITY_INLINES_HIDDEN ON BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "$ORIGIN")
 
+# The extension's libquorbit.so: every family but the Qt windows' (the office's
+# dialogs stand in through the host interface the component installs). What
+# it needs beyond the C/C++ run-time and not in LibreOffice itself lies beside
+# it in the extension: muParser (no static archive in Debian) and the OpenMP
+# run-time muParser needs. Its search path is its own folder, kept as the old
+# DT_RPATH, which also serves the dependencies of the libraries it loads.
+get_property(calc_library_families GLOBAL PROPERTY QUORBIT_FAMILIES)
+list(FILTER calc_library_families EXCLUDE REGEX "_qt$")
+quorbit_shared_library(quorbit_calc_library ${calc_library_families})
+set_target_properties(quorbit_calc_library PROPERTIES OUTPUT_NAME quorbit
+  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/library BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "$ORIGIN")
+target_link_options(quorbit_calc_library PRIVATE "LINKER:--disable-new-dtags")
+find_library(CALC_MUPARSER_SO NAMES libmuparser.so.2 REQUIRED)
+find_library(CALC_GOMP_SO NAMES libgomp.so.1 REQUIRED)
+set(calc_shipped_libraries ${CALC_MUPARSER_SO} ${CALC_GOMP_SO})
+
 # The extension: build/quorbit.oxt.
 set(calc_stage ${CMAKE_CURRENT_BINARY_DIR}/oxt)
 set(calc_package ${CMAKE_CURRENT_SOURCE_DIR}/package)
@@ -61,11 +77,11 @@ add_custom_command(OUTPUT ${QUORBIT_OXT}
   COMMAND ${CMAKE_COMMAND} -E copy ${calc_package}/description.xml ${calc_package}/quorbit.components
     ${calc_xcu} ${calc_table_gen}/Addons.xcu ${calc_table_gen}/ravellon.html ${calc_gen}/quorbit.rdb
     $<TARGET_FILE:quorbit_calc>
-    $<TARGET_FILE:quorbit> ${calc_stage}
+    $<TARGET_FILE:quorbit_calc_library> ${calc_shipped_libraries} ${calc_stage}
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${calc_table_gen}/QuorbitMenu ${calc_stage}/QuorbitMenu
   COMMAND ${CMAKE_COMMAND} -E rm -f ${QUORBIT_OXT}
   COMMAND ${CMAKE_COMMAND} -E chdir ${calc_stage} ${CMAKE_COMMAND} -E tar cf ${QUORBIT_OXT} --format=zip .
-  DEPENDS quorbit_calc quorbit ${calc_gen}/quorbit.rdb ${calc_xcu} ${calc_menu} ${calc_package}/manifest.xml
+  DEPENDS quorbit_calc quorbit_calc_library ${calc_shipped_libraries} ${calc_gen}/quorbit.rdb ${calc_xcu} ${calc_menu} ${calc_package}/manifest.xml
     ${calc_package}/description.xml ${calc_package}/quorbit.components
   COMMENT "Calc extension quorbit.oxt")
 add_custom_target(quorbit_oxt ALL DEPENDS ${QUORBIT_OXT})
@@ -90,3 +106,12 @@ add_test(NAME quorbit_calc_demo_on_screen
   COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/tests/calc_screenshot.py --oxt ${QUORBIT_OXT}
     --document ${PROJECT_SOURCE_DIR}/examples/quorbit-demo.ods --artifacts ${CMAKE_BINARY_DIR}/test-artifacts)
 set_tests_properties(quorbit_calc_demo_on_screen PROPERTIES TIMEOUT 150 LABELS calc)
+
+# Every shared object in the extension needs only the C/C++ run-time, the
+# office's UNO libraries and the extension's own shared objects. Disabled
+# while the extension's libquorbit.so still needs Qt Core (the user's number
+# and date formats, collation): the test names every such need when run
+# (sh tests/oxt_needs_test.sh build/quorbit.oxt).
+add_test(NAME quorbit_calc_oxt_needs
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/tests/oxt_needs_test.sh ${QUORBIT_OXT})
+set_tests_properties(quorbit_calc_oxt_needs PROPERTIES TIMEOUT 60 LABELS calc DISABLED ON)
