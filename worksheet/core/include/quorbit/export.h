@@ -36,6 +36,15 @@
 
 #include "quorbit/host_value.h"
 
+// What a family writes as QUORBIT_EXPORT is the export's body, not the export
+// the host calls: the family's generated `<family>_export_bodies.h` (put in
+// front of each of its sources with -include by quorbit_family()) redeclares
+// every export of the family with `__asm__("quorbit_unguarded_<name>")`, so
+// the definition compiles under that hidden symbol name. The generated frame then defines the real symbol (the
+// name in the table, as the host looks it up) and calls the body inside
+// ExportFrame. Written as a rename of the symbol, this needs no change to how a
+// family writes its exports and cannot be forgotten for one of them; the
+// build's check against the table refuses an export without its row.
 #define QUORBIT_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace quorbit {
