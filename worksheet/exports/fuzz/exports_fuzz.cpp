@@ -116,7 +116,7 @@ HostValue Scalar(FuzzedDataProvider& in) {
 // A block of cells: mostly numbers, some of anything, with ragged columns
 // (numbers at the top, then texts or empty cells) on request.
 HostArray Block(FuzzedDataProvider& in, std::int32_t rows, std::int32_t cols, bool doubles) {
-  HostArray a = doubles ? HostArray::Doubles(rows, cols) : HostArray::Variants(rows, cols);
+  HostArray a = doubles ? HostArray::Doubles(rows, cols) : HostArray::HostValues(rows, cols);
   const int mixing = in.ConsumeIntegralInRange(0, 3);  // 0: numbers only
   const bool ragged = in.ConsumeBool();
   for (std::int32_t j = 1; j <= cols; ++j) {
