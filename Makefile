@@ -7,6 +7,7 @@
 # make fuzz : build the libFuzzer targets (clang) and run each for FUZZ_SECONDS
 # make package: build the Debian package build/surveillance-suite_<version>_<arch>.deb
 # make install: install the suite under PREFIX (default /usr/local; DESTDIR honoured)
+# make lint : check the naming rule of .clang-tidy on the project's own sources; fails on a violation
 
 BUILD   ?= build
 APP     ?= quintara
@@ -21,7 +22,7 @@ PACKAGES := cmake ninja-build g++ make pkg-config ccache \
             qt6-base-dev libgl-dev libgsl-dev libmuparser-dev libboost-dev \
             libgtest-dev libgmock-dev libbenchmark-dev \
             liblapacke-dev libfftw3-dev libeigen3-dev \
-            clang libclang-rt-14-dev \
+            clang clang-tidy-14 libclang-rt-14-dev \
             libreoffice-dev libreoffice-calc python3-uno xvfb \
             dpkg-dev file lintian desktop-file-utils \
             fonts-dejavu-core fonts-noto-mono
@@ -30,7 +31,7 @@ WERROR_FLAG = $(if $(WERROR),-DSUITE_WERROR=$(WERROR))
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps configure build test unit-test sanitize fuzz run calc calc-demo bench package install clean
+.PHONY: deps configure build test unit-test sanitize fuzz run calc calc-demo bench package install lint clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -123,6 +124,31 @@ bench: build
 	  "$$b" || failed="$$failed $$b"; \
 	done; \
 	if [ -n "$$failed" ]; then echo "benchmarks failed:$$failed"; exit 1; fi
+
+# clang-tidy (.clang-tidy) on every .cpp file of the repository that the build
+# compiles, and on the project's headers they include; generated sources and
+# headers under the build folder and outside headers are not checked. The build
+# folder is configured with a compile database and its generated headers (Qt's
+# and the exports table's) are made first; nothing else is built.
+CLANG_TIDY ?= clang-tidy-14
+
+lint: configure
+	cmake -S . -B $(BUILD) -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+	@generated=$$(ninja -C $(BUILD) -t targets all | grep -v CMakeFiles | \
+	  sed -n -E 's/^([^/ ][^ ]*(_autogen|\/generated\/[^ ]*\.(h|hxx|cpp|stamp))): .*/\1/p'); \
+	cmake --build $(BUILD) -j $(JOBS) --target $$generated >/dev/null
+	@root=$(CURDIR); dirs=$$(git ls-files | sed -n 's|^\([^./][^/]*\)/.*|\1|p' | sort -u | paste -sd'|'); \
+	python3 -c 'import json, os, sys; root, build = sys.argv[1], os.path.realpath(sys.argv[2]); \
+	  files = {os.path.realpath(os.path.join(c["directory"], c["file"])) for c in json.load(open(os.path.join(build, "compile_commands.json")))}; \
+	  print("\n".join(sorted(f for f in files if f.endswith(".cpp") and f.startswith(root + "/") and not f.startswith(build + "/"))))' \
+	  "$$root" $(BUILD) > $(BUILD)/lint-files.txt; \
+	echo "lint: $$(wc -l < $(BUILD)/lint-files.txt) files, $(JOBS) jobs"; \
+	xargs -P $(JOBS) -n 4 $(CLANG_TIDY) -p $(BUILD) --quiet --header-filter="^$$root/($$dirs)/" \
+	  < $(BUILD)/lint-files.txt > $(BUILD)/lint.log 2>&1; rc=$$?; \
+	grep -v -E '^[0-9]+ warnings? (and [0-9]+ errors? )?generated|^Suppressed [0-9]+ warnings|^Use -header-filter|^[0-9]+ warnings? treated as errors?' \
+	  $(BUILD)/lint.log | awk '!seen[$$0]++'; \
+	if [ $$rc -ne 0 ]; then echo "lint: naming rule violated (.clang-tidy); the whole log is $(BUILD)/lint.log"; exit 1; fi; \
+	echo "lint: clean"
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)

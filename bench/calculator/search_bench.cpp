@@ -9,13 +9,13 @@
 
 namespace {
 
-calc::SearchInput Input(int N, double p, double Se, double Sp, calc::Formula f) {
+calc::SearchInput Input(int n, double p, double se, double sp, calc::Formula f) {
   calc::SearchInput in;
-  in.model.populationSize = N;
+  in.model.populationSize = n;
   in.model.prevalence = p;
-  in.model.diseasedCount = calc::TableDiseasedCount(N, p);
-  in.model.sensitivity = Se;
-  in.model.specificity = Sp;
+  in.model.diseasedCount = calc::TableDiseasedCount(n, p);
+  in.model.sensitivity = se;
+  in.model.specificity = sp;
   in.model.formula = f;
   return in;
 }

@@ -34,11 +34,11 @@ void Mastik1Search(benchmark::State& state, engines::mastik1::CountDecisions whi
   }
 }
 void Mastik1Defaults(benchmark::State& state) {
-  Mastik1Search(state, engines::mastik1::CountDecisions::kUncertainCounts);
+  Mastik1Search(state, engines::mastik1::CountDecisions::UncertainCounts);
 }
 BENCHMARK(Mastik1Defaults)->Arg(1)->Arg(2)->Arg(8)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 void Mastik1DefaultsEveryChain(benchmark::State& state) {
-  Mastik1Search(state, engines::mastik1::CountDecisions::kEveryCount);
+  Mastik1Search(state, engines::mastik1::CountDecisions::EveryCount);
 }
 BENCHMARK(Mastik1DefaultsEveryChain)->Arg(2)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
@@ -48,7 +48,7 @@ void Mastik1aDefaults(benchmark::State& state) {
   for (auto _ : state) {
     engines::RandomSource random(1);
     const auto row = engines::mastik1::ApproximateRow(input, random);
-    state.counters["n"] = row.sample_size;
+    state.counters["n"] = row.sampleSize;
   }
 }
 BENCHMARK(Mastik1aDefaults)->Unit(benchmark::kSecond)->Iterations(1);

@@ -8,11 +8,11 @@
 
 namespace {
 
-engines::tovrel4::Input FreeHerd(int herd_size) {
+engines::tovrel4::Input FreeHerd(int herdSize) {
   engines::tovrel4::Input input;
   input.crit = 0;
   input.mcx = 30000;
-  input.herd_size = herd_size;
+  input.herdSize = herdSize;
   input.tp1 = 0;
   input.tp2 = 0;
   input.tdens = 1;
@@ -23,7 +23,7 @@ engines::tovrel4::Input FreeHerd(int herd_size) {
   input.p1 = 0.95;
   input.p2 = 0.95;
   input.from = 1;
-  input.to = herd_size;
+  input.to = herdSize;
   input.step = 1;
   return input;
 }

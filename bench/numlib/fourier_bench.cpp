@@ -14,7 +14,7 @@
 
 namespace {
 
-using numlib::TVector;
+using numlib::Vector;
 
 std::vector<double> RandomSeries(int n) {
   std::mt19937 gen(2026);
@@ -55,7 +55,7 @@ void BM_ForwardFFT(benchmark::State& state) {
   const std::int32_t savedPower = numlib::MaxFftPower;
   numlib::MaxFftPower = 21;
   const std::vector<double> series = RandomSeries(n);
-  TVector re(n - 1), im(n - 1), outRe(n - 1), outIm(n - 1);
+  Vector re(n - 1), im(n - 1), outRe(n - 1), outIm(n - 1);
   for (int i = 0; i < n; ++i) {
     re[i] = series[2 * static_cast<std::size_t>(i)];
     im[i] = series[2 * static_cast<std::size_t>(i) + 1];

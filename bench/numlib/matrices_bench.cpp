@@ -18,8 +18,8 @@
 namespace {
 
 using numlib::extended;
-using numlib::TMatrix;
-using numlib::TVector;
+using numlib::Matrix;
+using numlib::Vector;
 
 // A well-conditioned random matrix (diagonally weighted), the same for every
 // library.
@@ -39,8 +39,8 @@ std::vector<double> RandomDoubles(int n, bool spd) {
   return a;
 }
 
-TMatrix ToMatrix(const std::vector<double>& a, int n) {
-  TMatrix m(n, n);
+Matrix ToMatrix(const std::vector<double>& a, int n) {
+  Matrix m(n, n);
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < n; ++j) m[i + 1][j + 1] = a[static_cast<std::size_t>(i) * n + j];
   return m;
@@ -92,12 +92,12 @@ double LapackSeconds(Op op, int n) {
 template <class Body>
 void RunAgainstLapack(benchmark::State& state, Op op, Body body) {
   const int n = static_cast<int>(state.range(0));
-  const TMatrix a = ToMatrix(RandomDoubles(n, op == Op::Cholesky), n);
+  const Matrix a = ToMatrix(RandomDoubles(n, op == Op::Cholesky), n);
   const double reference = LapackSeconds(op, n);
   double total = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    TMatrix work = a;
+    Matrix work = a;
     state.ResumeTiming();
     const auto t0 = std::chrono::steady_clock::now();
     body(work, n);
@@ -107,43 +107,43 @@ void RunAgainstLapack(benchmark::State& state, Op op, Body body) {
 }
 
 void BM_InvertMatrix(benchmark::State& state) {
-  TMatrix inv;
-  RunAgainstLapack(state, Op::Inverse, [&inv](TMatrix& a, int n) {
+  Matrix inv;
+  RunAgainstLapack(state, Op::Inverse, [&inv](Matrix& a, int n) {
     if (inv.RowUb() != n) inv.Alloc(n, n);
     benchmark::DoNotOptimize(numlib::InvertMatrix(a, 1, n, inv));
   });
 }
 void BM_LUFactor(benchmark::State& state) {
-  RunAgainstLapack(state, Op::LU, [](TMatrix& a, int n) { benchmark::DoNotOptimize(numlib::LUFactor(a, 1, n)); });
+  RunAgainstLapack(state, Op::LU, [](Matrix& a, int n) { benchmark::DoNotOptimize(numlib::LUFactor(a, 1, n)); });
 }
 void BM_CholeskyFactor(benchmark::State& state) {
   RunAgainstLapack(state, Op::Cholesky,
-                   [](TMatrix& a, int n) { benchmark::DoNotOptimize(numlib::CholeskyFactor(a, 1, n, a)); });
+                   [](Matrix& a, int n) { benchmark::DoNotOptimize(numlib::CholeskyFactor(a, 1, n, a)); });
 }
 void BM_SingularValueDecompose(benchmark::State& state) {
-  RunAgainstLapack(state, Op::SVD, [](TMatrix& a, int n) {
-    TVector s(n);
-    TMatrix v(n, n);
+  RunAgainstLapack(state, Op::SVD, [](Matrix& a, int n) {
+    Vector s(n);
+    Matrix v(n, n);
     benchmark::DoNotOptimize(numlib::SingularValueDecompose(a, 1, n, n, s, v));
   });
 }
 void BM_QRFactor(benchmark::State& state) {
-  RunAgainstLapack(state, Op::QR, [](TMatrix& a, int n) {
-    TMatrix r(n, n);
+  RunAgainstLapack(state, Op::QR, [](Matrix& a, int n) {
+    Matrix r(n, n);
     benchmark::DoNotOptimize(numlib::QRFactor(a, 1, n, n, r));
   });
 }
 
 void BM_GeneralEigenvalues(benchmark::State& state) {
-  RunAgainstLapack(state, Op::Eigenvalues, [](TMatrix& a, int n) {
-    TVector wr(n), wi(n);
+  RunAgainstLapack(state, Op::Eigenvalues, [](Matrix& a, int n) {
+    Vector wr(n), wi(n);
     benchmark::DoNotOptimize(numlib::GeneralEigenvalues(a, 1, n, wr, wi));
   });
 }
 void BM_GeneralEigenvectors(benchmark::State& state) {
-  RunAgainstLapack(state, Op::Eigenvectors, [](TMatrix& a, int n) {
-    TVector wr(n), wi(n);
-    TMatrix v(n, n);
+  RunAgainstLapack(state, Op::Eigenvectors, [](Matrix& a, int n) {
+    Vector wr(n), wi(n);
+    Matrix v(n, n);
     benchmark::DoNotOptimize(numlib::GeneralEigenvectors(a, 1, n, wr, wi, v));
   });
 }

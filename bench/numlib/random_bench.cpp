@@ -14,12 +14,12 @@ namespace {
 constexpr int kDraws = 10'000'000;
 
 struct MtUniformSource {
-  numlib::TMtState* state;
+  numlib::MtState* state;
   long double operator()() const { return numlib::MtUniform(state); }
 };
 
 void BM_MtUniform(benchmark::State& st) {
-  numlib::TMtState* s = nullptr;
+  numlib::MtState* s = nullptr;
   numlib::MtCreate(s, 4357);
   for (auto _ : st) {
     long double sum = 0.0L;
@@ -42,7 +42,7 @@ void BM_StdMt19937Uniform(benchmark::State& st) {
 }
 
 void BM_MtNormalDeviate(benchmark::State& st) {
-  numlib::TMtState* s = nullptr;
+  numlib::MtState* s = nullptr;
   numlib::MtCreate(s, 4357);
   MtUniformSource u{s};
   for (auto _ : st) {

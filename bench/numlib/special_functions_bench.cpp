@@ -7,13 +7,13 @@
 namespace {
 
 void BM_IncompleteBetaGrid(benchmark::State& st) {
-  static constexpr long double shapes[] = {0.1L, 0.5L, 1.0L, 2.5L, 10.0L, 50.0L, 300.0L};
+  static constexpr long double kShapes[] = {0.1L, 0.5L, 1.0L, 2.5L, 10.0L, 50.0L, 300.0L};
   int evaluations = 0;
   for (auto _ : st) {
     long double sum = 0.0L;
     evaluations = 0;
-    for (long double a : shapes)
-      for (long double b : shapes)
+    for (long double a : kShapes)
+      for (long double b : kShapes)
         for (int k = 1; k < 100; ++k) {
           sum += numlib::IncompleteBeta(a, b, k / 100.0L);
           ++evaluations;

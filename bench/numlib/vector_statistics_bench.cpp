@@ -9,7 +9,7 @@
 
 namespace {
 
-using numlib::TVector;
+using numlib::Vector;
 
 void BM_EditDistance(benchmark::State& state) {
   const auto n = static_cast<std::size_t>(state.range(0));
@@ -24,11 +24,11 @@ BENCHMARK(BM_EditDistance)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
 void BM_QuickSortAscending(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   std::mt19937 gen(9);
-  TVector v0(n);
+  Vector v0(n);
   for (int i = 1; i <= n; ++i) v0[i] = gen();
   for (auto _ : state) {
     state.PauseTiming();
-    TVector v = v0;
+    Vector v = v0;
     state.ResumeTiming();
     numlib::QuickSortAscending(v, 1, n);
     benchmark::DoNotOptimize(v.data());
@@ -39,11 +39,11 @@ BENCHMARK(BM_QuickSortAscending)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMi
 // An organ-pipe profile: the middle pivot picks the maximum every time.
 void BM_QuickSortOrganPipe(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  TVector v0(n);
+  Vector v0(n);
   for (int i = 1; i <= n; ++i) v0[i] = i <= n / 2 ? i : n - i;
   for (auto _ : state) {
     state.PauseTiming();
-    TVector v = v0;
+    Vector v = v0;
     state.ResumeTiming();
     numlib::QuickSortAscending(v, 1, n);
     benchmark::DoNotOptimize(v.data());

@@ -39,7 +39,7 @@ void BM_ReciprocalAveraging(benchmark::State& state) {
 BENCHMARK(BM_ReciprocalAveraging)->Arg(10)->Arg(40)->Arg(100);
 
 void BM_CorrespondenceFull(benchmark::State& state) {
-  quorbit::Library.HostMajorVersion = 16;
+  quorbit::Library.hostMajorVersion = 16;
   const auto n = static_cast<std::int32_t>(state.range(0));
   const HostValue data = Counts(n, n);
   HostValue result;
@@ -51,7 +51,7 @@ void BM_CorrespondenceFull(benchmark::State& state) {
 BENCHMARK(BM_CorrespondenceFull)->Arg(10)->Arg(40);
 
 void BM_LifeHistory(benchmark::State& state) {
-  quorbit::Library.HostMajorVersion = 16;
+  quorbit::Library.hostMajorVersion = 16;
   const HostValue matrix = Leslie(static_cast<std::int32_t>(state.range(0)));
   HostValue result;
   for (auto _ : state) {

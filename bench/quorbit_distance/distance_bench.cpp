@@ -28,7 +28,7 @@ HostValue Table(std::int32_t r, std::int32_t c) {
 
 void RunEuclidean(benchmark::State& state, std::int32_t hostMajorVersion) {
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-  quorbit::Library.HostMajorVersion = hostMajorVersion;
+  quorbit::Library.hostMajorVersion = hostMajorVersion;
   const HostValue data = Table(static_cast<std::int32_t>(state.range(0)), 20);
   HostValue result;
   for (auto _ : state) {
@@ -36,8 +36,8 @@ void RunEuclidean(benchmark::State& state, std::int32_t hostMajorVersion) {
     benchmark::DoNotOptimize(result);
   }
   if (!result.IsArray()) state.SkipWithError("dEuclidean failed");
-  state.counters["clipboard_MB"] = static_cast<double>(quorbit::LibraryClipboard().text().size()) / 1e6;
-  quorbit::LibraryClipboard().set_text({});
+  state.counters["clipboard_MB"] = static_cast<double>(quorbit::LibraryClipboard().Text().size()) / 1e6;
+  quorbit::LibraryClipboard().SetText({});
 }
 
 void BM_EuclideanModernHost(benchmark::State& state) { RunEuclidean(state, 16); }
@@ -64,7 +64,7 @@ void BM_Mantel(benchmark::State& state) {
     quorbit::dMantel(result, first, second, 999, 0, 0);
     benchmark::DoNotOptimize(result);
   }
-  if (result.Type() != quorbit::varDouble) state.SkipWithError("dMantel failed");
+  if (result.Type() != quorbit::kVarDouble) state.SkipWithError("dMantel failed");
 }
 
 BENCHMARK(BM_Mantel)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2);

@@ -39,7 +39,7 @@ struct Engine {
   // whether it writes one record, for the first size that passes (else one
   // record per examined size).
   int sizes = 0;
-  bool one_record = false;
+  bool oneRecord = false;
 };
 
 const std::vector<Engine>& Engines();
@@ -52,7 +52,7 @@ const Engine& Named(std::string_view name) {
 }
 
 const std::vector<Engine>& Engines() {
-  static const std::vector<Engine> engines = {
+  static const std::vector<Engine> kEngines = {
       {"tovrel4", TOVREL4_PROGRAM, "hinput.txt", "houtput.txt",
        " 0 2000 20 \r\n" + kPriorLines + " .1 .9 .75 \r\n 1 20 1 \r\n 0 \r\n", 20},
       {"tovrel4a", TOVREL4A_PROGRAM, "hinputa.txt", "houtputa.txt",
@@ -68,7 +68,7 @@ const std::vector<Engine>& Engines() {
       {"QKV2", QKV2_PROGRAM, "QKVinput.txt", "QKVoput.txt", " .95 0 .8 .9 0 0 0 \r\n"},
       {"ZWG2", ZWG2_PROGRAM, "ZWGinput.txt", "ZWGoput.txt", " .95 0 .8 .9 0 0 0 1 \r\n"},
   };
-  return engines;
+  return kEngines;
 }
 
 // A run still going after `seconds` (one that waits for ever) is killed and
@@ -77,9 +77,9 @@ ProgramResult RunIn(const Engine& e, const ScratchFolder& dir, std::vector<std::
                     int seconds = 120) {
   ProgramOptions options;
   options.environment = std::move(environment);
-  options.time_limit_seconds = seconds;
+  options.timeLimitSeconds = seconds;
   ProgramResult result = RunProgram(e.program, dir.Path(), options);
-  EXPECT_FALSE(result.timed_out) << e.name;
+  EXPECT_FALSE(result.timedOut) << e.name;
   return result;
 }
 
@@ -95,26 +95,26 @@ std::string ProgressLines(int done, int total) {
 TEST(EnginePrograms, ProgressLinesCountTheFinishedSizes) {
   for (const Engine& e : Engines()) {
     SCOPED_TRACE(e.name);
-    ScratchFolder quiet, other_value, reported;
-    for (const ScratchFolder* dir : {&quiet, &other_value, &reported}) dir->Write(e.input, e.valid);
+    ScratchFolder quiet, otherValue, reported;
+    for (const ScratchFolder* dir : {&quiet, &otherValue, &reported}) dir->Write(e.input, e.valid);
     const ProgramResult plain = RunIn(e, quiet);
-    ASSERT_EQ(plain.exit_status, 0) << plain.standard_error;
-    EXPECT_EQ(plain.standard_error, "");
-    EXPECT_EQ(RunIn(e, other_value, {"ENGINE_PROGRESS=yes"}).standard_error, "");
+    ASSERT_EQ(plain.exitStatus, 0) << plain.standardError;
+    EXPECT_EQ(plain.standardError, "");
+    EXPECT_EQ(RunIn(e, otherValue, {"ENGINE_PROGRESS=yes"}).standardError, "");
     const ProgramResult run = RunIn(e, reported, {"ENGINE_PROGRESS=1"});
-    ASSERT_EQ(run.exit_status, 0) << run.standard_error;
+    ASSERT_EQ(run.exitStatus, 0) << run.standardError;
     const std::string output = quiet.Read(e.output);
     EXPECT_EQ(reported.Read(e.output), output);
-    EXPECT_EQ(other_value.Read(e.output), output);
+    EXPECT_EQ(otherValue.Read(e.output), output);
     int done = 0;
-    if (e.sizes > 0 && e.one_record) {
+    if (e.sizes > 0 && e.oneRecord) {
       // The record's size (the range starts at 1 in steps of 1), or the size
       // after the range when none passed.
       done = std::min(std::stoi(output.substr(0, 11)), e.sizes);
     } else if (e.sizes > 0) {
       done = static_cast<int>(output.size() / 47);
     }
-    EXPECT_EQ(run.standard_error, ProgressLines(done, e.sizes));
+    EXPECT_EQ(run.standardError, ProgressLines(done, e.sizes));
   }
 }
 
@@ -123,14 +123,14 @@ TEST(EnginePrograms, ProgressLinesCountTheFinishedSizes) {
 // the directory as it was, the old output included.
 void ExpectRefused(const Engine& e, const ScratchFolder& dir, const ProgramResult& run, const std::string& message) {
   const std::string listing = dir.Listing();
-  EXPECT_FALSE(run.timed_out);
-  EXPECT_EQ(run.exit_status, 1);
-  std::string before = run.standard_error;
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitStatus, 1);
+  std::string before = run.standardError;
   const std::string line = std::string(e.name) + ": " + message + "\n";
-  ASSERT_TRUE(before.ends_with(line)) << run.standard_error;
+  ASSERT_TRUE(before.ends_with(line)) << run.standardError;
   before.resize(before.size() - line.size());
   for (std::size_t start = 0; start < before.size(); start = before.find('\n', start) + 1) {
-    EXPECT_EQ(before.compare(start, 9, "progress "), 0) << run.standard_error;
+    EXPECT_EQ(before.compare(start, 9, "progress "), 0) << run.standardError;
   }
   EXPECT_EQ(dir.Read(e.output), "old\r\n");
   EXPECT_EQ(dir.Listing(), listing);
@@ -228,20 +228,20 @@ TEST(EnginePrograms, ByteOrderMarkIsReadAsTheEditorMeantIt) {
   };
   const std::string parameters = " 100001 1E-9 101 200 \r\n";
   for (const Engine& e : Engines()) {
-    const bool beta_prior = e.name == std::string("QKV2") || e.name == std::string("ZWG2");
-    const std::string parameter_file = e.name == std::string("QKV2") ? "QKVinpar.txt" : "ZWGinpar.txt";
+    const bool betaPrior = e.name == std::string("QKV2") || e.name == std::string("ZWG2");
+    const std::string parameterFile = e.name == std::string("QKV2") ? "QKVinpar.txt" : "ZWGinpar.txt";
     ScratchFolder plain;
     plain.Write(e.input, e.valid);
-    if (beta_prior) plain.Write(parameter_file, parameters);
-    ASSERT_EQ(RunIn(e, plain).exit_status, 0);
+    if (betaPrior) plain.Write(parameterFile, parameters);
+    ASSERT_EQ(RunIn(e, plain).exitStatus, 0);
     for (const bool wide : {false, true}) {
       SCOPED_TRACE(std::string(e.name) + (wide ? " in UTF-16" : " in UTF-8"));
       ScratchFolder marked;
       const auto mark = [&](const std::string& text) { return wide ? utf16(text) : "\xef\xbb\xbf" + text; };
       marked.Write(e.input, mark(e.valid));
-      if (beta_prior) marked.Write(parameter_file, mark(parameters));
+      if (betaPrior) marked.Write(parameterFile, mark(parameters));
       const ProgramResult run = RunIn(e, marked);
-      EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+      EXPECT_EQ(run.exitStatus, 0) << run.standardError;
       EXPECT_EQ(marked.Read(e.output), plain.Read(e.output));
     }
   }
@@ -266,7 +266,7 @@ TEST(EnginePrograms, ReadOnlyOutputIsKeptAndTheModeOfAWritableOneToo) {
 
     ASSERT_EQ(::chmod(output.c_str(), 0640), 0);
     const ProgramResult run = RunIn(e, dir);
-    EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
     EXPECT_NE(dir.Read(e.output), "old\r\n");
     ASSERT_EQ(::stat(output.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0640u);
@@ -373,7 +373,7 @@ TEST(EnginePrograms, UnconvergedFitWritesTheFailureRecord) {
     dir.Write(e.input, e.valid);
     dir.Write(name == std::string("QKV2") ? "QKVinpar.txt" : "ZWGinpar.txt", " 100001 1E-9 5 200 \r\n");
     const ProgramResult run = RunIn(e, dir);
-    EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
     EXPECT_EQ(dir.Read(e.output), "       -1            -1\r\n");
   }
 }
@@ -390,9 +390,9 @@ TEST(EnginePrograms, ThreadCountChangesNoOutput) {
     const Engine& e = Named(name);
     ScratchFolder one, four, any;
     for (const ScratchFolder* dir : {&one, &four, &any}) dir->Write(e.input, input);
-    ASSERT_EQ(RunIn(e, one, {"ENGINE_THREADS=1"}).exit_status, 0);
-    ASSERT_EQ(RunIn(e, four, {"ENGINE_THREADS=4"}).exit_status, 0);
-    ASSERT_EQ(RunIn(e, any).exit_status, 0);
+    ASSERT_EQ(RunIn(e, one, {"ENGINE_THREADS=1"}).exitStatus, 0);
+    ASSERT_EQ(RunIn(e, four, {"ENGINE_THREADS=4"}).exitStatus, 0);
+    ASSERT_EQ(RunIn(e, any).exitStatus, 0);
     EXPECT_EQ(four.Read(e.output), one.Read(e.output));
     EXPECT_EQ(any.Read(e.output), one.Read(e.output));
   }
@@ -419,7 +419,7 @@ TEST(EnginePrograms, FailedWritesKeepTheOldOutputAndLeaveNothingPartial) {
     dir.Write(e.input, e.valid);
     dir.Write(e.output, "old\r\n");
     ProgramOptions options;
-    options.time_limit_seconds = 120;
+    options.timeLimitSeconds = 120;
     options.limits = {{RLIMIT_FSIZE, 10}};  // below every engine's output
     ExpectRefused(e, dir, RunProgram(e.program, dir.Path(), options),
                   std::string(e.output) + ": cannot be written (File too large)");
@@ -451,10 +451,11 @@ TEST(EnginePrograms, FailedWritesKeepTheOldOutputAndLeaveNothingPartial) {
     std::string listing;
     for (const auto& entry : std::filesystem::directory_iterator(disk)) listing += entry.path().filename().string() + "\n";
     ProgramOptions options;
-    options.time_limit_seconds = 120;
+    options.timeLimitSeconds = 120;
     const ProgramResult run = RunProgram(e.program, disk, options);
-    EXPECT_EQ(run.exit_status, 1);
-    EXPECT_EQ(run.standard_error, std::string(e.name) + ": " + e.output + ": cannot be written (No space left on device)\n");
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.standardError,
+              std::string(e.name) + ": " + e.output + ": cannot be written (No space left on device)\n");
     std::ifstream old(disk / e.output, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "old\r\n");
     std::string after;
@@ -475,13 +476,13 @@ TEST(EnginePrograms, RunOnTheThreadsThatCouldBeMade) {
     const Engine& e = Named(name);
     ScratchFolder one, limited;
     for (const ScratchFolder* dir : {&one, &limited}) dir->Write(e.input, e.valid);
-    ASSERT_EQ(RunIn(e, one, {"ENGINE_THREADS=1"}).exit_status, 0);
+    ASSERT_EQ(RunIn(e, one, {"ENGINE_THREADS=1"}).exitStatus, 0);
     ProgramOptions options;
     options.environment = {"ENGINE_THREADS=1024"};
-    options.time_limit_seconds = 120;
+    options.timeLimitSeconds = 120;
     options.limits = {{RLIMIT_AS, 300ull << 20}};
     const ProgramResult run = RunProgram(e.program, limited.Path(), options);
-    EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
     EXPECT_EQ(limited.Read(e.output), one.Read(e.output));
   }
 #endif

@@ -23,34 +23,34 @@ extended CumulativeBinomial(std::int32_t n, std::int32_t k, extended p, MathStat
   return RegularisedIncompleteBeta(static_cast<extended>(n - k), static_cast<extended>(k) + 1.0L, {1.0L - p, p}, status);
 }
 
-extended PoissonProbability(std::int32_t k, extended Mu, MathStatus* status) {
+extended PoissonProbability(std::int32_t k, extended mu, MathStatus* status) {
   ClearStatus(status);
-  if (Mu <= 0.0L || k < 0) return Fail(status, MathStatus::DomainError, 0.0L);
-  if (k == 0) return CheckedExp(-Mu, status);
-  if (Mu <= 1000.0L && k <= 1000) {
+  if (mu <= 0.0L || k < 0) return Fail(status, MathStatus::DomainError, 0.0L);
+  if (k == 0) return CheckedExp(-mu, status);
+  if (mu <= 1000.0L && k <= 1000) {
     // Moderate sizes: the product Mu^k / k! stays in range.
-    extended t = Mu;
-    for (std::int32_t i = 2; i <= k; ++i) t = t * Mu / i;
-    return t * CheckedExp(-Mu, status);
+    extended t = mu;
+    for (std::int32_t i = 2; i <= k; ++i) t = t * mu / i;
+    return t * CheckedExp(-mu, status);
   }
   // Large means or counts: the saddle-point form
   // exp(-StirlingError(k) - DevianceTerm(k, Mu)) / sqrt(2 pi k), in logarithms.
   const extended kk = static_cast<extended>(k);
-  const extended e = CheckedExp(-StirlingError(kk) - DevianceTerm(kk, Mu), status);
+  const extended e = CheckedExp(-StirlingError(kk) - DevianceTerm(kk, mu), status);
   return e / std::sqrt(2.0L * kPi * kk);
 }
 
-extended CumulativePoisson(std::int32_t k, extended Mu, MathStatus* status) {
+extended CumulativePoisson(std::int32_t k, extended mu, MathStatus* status) {
   ClearStatus(status);
-  if (Mu <= 0.0L || k < 0) return Fail(status, MathStatus::DomainError, 0.0L);
-  if (k == 0) return CheckedExp(-Mu, status);
-  return UpperIncompleteGamma(static_cast<extended>(k) + 1.0L, Mu, status);
+  if (mu <= 0.0L || k < 0) return Fail(status, MathStatus::DomainError, 0.0L);
+  if (k == 0) return CheckedExp(-mu, status);
+  return UpperIncompleteGamma(static_cast<extended>(k) + 1.0L, mu, status);
 }
 
-extended StudentTwoTail(std::int32_t Nu, extended t, MathStatus* status) {
+extended StudentTwoTail(std::int32_t degreesOfFreedom, extended t, MathStatus* status) {
   ClearStatus(status);
-  if (Nu < 1) return Fail(status, MathStatus::DomainError, 0.0L);
-  const extended nu = static_cast<extended>(Nu);
+  if (degreesOfFreedom < 1) return Fail(status, MathStatus::DomainError, 0.0L);
+  const extended nu = static_cast<extended>(degreesOfFreedom);
   // x = nu / (nu + t^2) and 1 - x = t^2 / (nu + t^2), each formed directly:
   // for small t, x rounds to 1 while 1 - x still holds the answer.
   const extended tt = t * t;
@@ -59,12 +59,12 @@ extended StudentTwoTail(std::int32_t Nu, extended t, MathStatus* status) {
   return RegularisedIncompleteBeta(nu / 2.0L, 0.5L, {x, tt / (nu + tt)}, status);
 }
 
-extended FDistUpperTail(std::int32_t N1, std::int32_t N2, extended F, MathStatus* status) {
+extended FDistUpperTail(std::int32_t numeratorDf, std::int32_t denominatorDf, extended f, MathStatus* status) {
   ClearStatus(status);
-  if (N1 < 1 || N2 < 1 || F < 0.0L) return Fail(status, MathStatus::DomainError, 0.0L);
-  const extended n1 = static_cast<extended>(N1), n2 = static_cast<extended>(N2);
+  if (numeratorDf < 1 || denominatorDf < 1 || f < 0.0L) return Fail(status, MathStatus::DomainError, 0.0L);
+  const extended n1 = static_cast<extended>(numeratorDf), n2 = static_cast<extended>(denominatorDf);
   // x = n2 / (n2 + n1 F) and 1 - x = n1 F / (n2 + n1 F), each formed directly.
-  const extended n1F = n1 * F;
+  const extended n1F = n1 * f;
   const extended x = n2 / (n2 + n1F);
   if (x == 0.0L) return 0.0L;
   return RegularisedIncompleteBeta(n2 / 2.0L, n1 / 2.0L, {x, n1F / (n2 + n1F)}, status);
@@ -76,7 +76,7 @@ extended BetaDensity(extended a, extended b, extended x, MathStatus* status) {
   if (x == 0.0L || x == 1.0L) {
     const extended deciding = x == 0.0L ? a : b;
     const extended other = x == 0.0L ? b : a;
-    if (deciding < 1.0L) return Fail(status, MathStatus::Singularity, LargestReal);
+    if (deciding < 1.0L) return Fail(status, MathStatus::Singularity, kLargestReal);
     return deciding == 1.0L ? other : 0.0L;
   }
   if (a > kLargeShape || b > kLargeShape) {
@@ -97,11 +97,11 @@ extended GammaDensity(extended a, extended b, extended x, MathStatus* status) {
   ClearStatus(status);
   if (a <= 0.0L || b <= 0.0L || x < 0.0L) return Fail(status, MathStatus::DomainError, 0.0L);
   if (x == 0.0L) {
-    if (a < 1.0L) return Fail(status, MathStatus::Singularity, LargestReal);
+    if (a < 1.0L) return Fail(status, MathStatus::Singularity, kLargestReal);
     return a == 1.0L ? b : 0.0L;
   }
   const extended y = b * x;
-  if (a > kLargeShape && y > 0.0L && y <= LargestReal) {
+  if (a > kLargeShape && y > 0.0L && y <= kLargestReal) {
     // (b x)^a e^(-b x) / Gamma(a) over x in the saddle-point form of the
     // incomplete gamma prefactor: no log-gamma value of size a ln a.
     return CheckedExp(IncompleteGammaLogFactor(a, y) - std::log(x), status);

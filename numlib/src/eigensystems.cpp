@@ -8,14 +8,14 @@ namespace numlib {
 
 namespace {
 
-void SetIdentity(TMatrix& v, int lb, int ub) {
+void SetIdentity(Matrix& v, int lb, int ub) {
   for (int i = lb; i <= ub; ++i) {
     for (int j = lb; j <= ub; ++j) v[i][j] = 0.0L;
     v[i][i] = 1.0L;
   }
 }
 
-void RequireSquare(const char* routine, const TMatrix& a, int lb, int ub) { RequireBlock(routine, a, lb, ub, lb, ub); }
+void RequireSquare(const char* routine, const Matrix& a, int lb, int ub) { RequireBlock(routine, a, lb, ub, lb, ub); }
 
 // The final cyclic sweeps of the Jacobi method stop after this many (each
 // sweep at least squares what is left off the diagonal).
@@ -23,7 +23,7 @@ constexpr int kFinalSweeps = 30;
 
 // One Jacobi rotation annihilating a[p][q] (p < q) of the upper triangle,
 // applied to the columns p and q of v.
-void JacobiRotation(TMatrix& a, TMatrix& v, int lb, int ub, int p, int q) {
+void JacobiRotation(Matrix& a, Matrix& v, int lb, int ub, int p, int q) {
   const extended apq = a[p][q];
   const extended diff = a[p][p] - a[q][q];
   extended c, s;
@@ -69,12 +69,12 @@ void JacobiRotation(TMatrix& a, TMatrix& v, int lb, int ub, int p, int q) {
 // Jacobi method
 // ---------------------------------------------------------------------------
 
-std::int32_t SymmetricJacobiEigen(TMatrix& a, int lb, int ub, std::int32_t maxIter, extended tol, TMatrix& v,
-                                  TVector& lambda) {
+std::int32_t SymmetricJacobiEigen(Matrix& a, int lb, int ub, std::int32_t maxIter, extended tol, Matrix& v,
+                                  Vector& lambda) {
   RequireSquare("SymmetricJacobiEigen", a, lb, ub);
   RequireSquare("SymmetricJacobiEigen", v, lb, ub);
   RequireSlice("SymmetricJacobiEigen", lambda, lb, ub);
-  if (ub < lb) return EigenOk;
+  if (ub < lb) return kEigenOk;
 
   SetIdentity(v, lb, ub);
   extended d = 0.0L;
@@ -101,7 +101,7 @@ std::int32_t SymmetricJacobiEigen(TMatrix& a, int lb, int ub, std::int32_t maxIt
 
     d += 2 * a[p][q] * a[p][q];
     JacobiRotation(a, v, lb, ub, p, q);
-    if (++rotations > maxIter) return EigenNoConvergence;
+    if (++rotations > maxIter) return kEigenNoConvergence;
     if (std::fabs(1 - total / d) < tol) break;
   }
 
@@ -115,7 +115,7 @@ std::int32_t SymmetricJacobiEigen(TMatrix& a, int lb, int ub, std::int32_t maxIt
     bool rotated = false;
     for (int p = lb; p < ub; ++p)
       for (int q = p + 1; q <= ub; ++q)
-        if (std::fabs(a[p][q]) > MachineEpsilon * std::sqrt(std::fabs(a[p][p])) * std::sqrt(std::fabs(a[q][q]))) {
+        if (std::fabs(a[p][q]) > kMachineEpsilon * std::sqrt(std::fabs(a[p][p])) * std::sqrt(std::fabs(a[q][q]))) {
           JacobiRotation(a, v, lb, ub, p, q);
           rotated = true;
         }
@@ -135,14 +135,14 @@ std::int32_t SymmetricJacobiEigen(TMatrix& a, int lb, int ub, std::int32_t maxIt
   for (int j = lb; j <= ub; ++j)
     if (v[lb][j] < 0)
       for (int i = lb; i <= ub; ++i) v[i][j] = -v[i][j];
-  return EigenOk;
+  return kEigenOk;
 }
 
 // ---------------------------------------------------------------------------
 // Balancing
 // ---------------------------------------------------------------------------
 
-void BalanceMatrix(TMatrix& a, int lb, int ub, std::int32_t& low, std::int32_t& high, TVector& scale) {
+void BalanceMatrix(Matrix& a, int lb, int ub, std::int32_t& low, std::int32_t& high, Vector& scale) {
   RequireSquare("BalanceMatrix", a, lb, ub);
   RequireSlice("BalanceMatrix", scale, lb, ub);
   low = lb;
@@ -221,8 +221,7 @@ void BalanceMatrix(TMatrix& a, int lb, int ub, std::int32_t& low, std::int32_t& 
   }
 }
 
-void BalanceBackTransform(TMatrix& v, int lb, int ub, std::int32_t low, std::int32_t high, const TVector& scale,
-                          int m) {
+void BalanceBackTransform(Matrix& v, int lb, int ub, std::int32_t low, std::int32_t high, const Vector& scale, int m) {
   if (m < lb) return;
   RequireBlock("BalanceBackTransform", v, lb, ub, lb, m);
   RequireSlice("BalanceBackTransform", scale, lb, ub);
@@ -241,7 +240,7 @@ void BalanceBackTransform(TMatrix& v, int lb, int ub, std::int32_t low, std::int
 // Hessenberg reduction
 // ---------------------------------------------------------------------------
 
-void ReduceToHessenberg(TMatrix& a, int lb, int ub, std::int32_t low, std::int32_t high, TIntVector& perm) {
+void ReduceToHessenberg(Matrix& a, int lb, int ub, std::int32_t low, std::int32_t high, IntVector& perm) {
   RequireSquare("ReduceToHessenberg", a, lb, ub);
   RequireSlice("ReduceToHessenberg", perm, low + 1, high - 1);
   for (int m = low + 1; m <= high - 1; ++m) {
@@ -269,8 +268,8 @@ void ReduceToHessenberg(TMatrix& a, int lb, int ub, std::int32_t low, std::int32
   }
 }
 
-void AccumulateHessenberg(const TMatrix& a, int lb, int ub, std::int32_t low, std::int32_t high, const TIntVector& perm,
-                          TMatrix& v) {
+void AccumulateHessenberg(const Matrix& a, int lb, int ub, std::int32_t low, std::int32_t high, const IntVector& perm,
+                          Matrix& v) {
   RequireSquare("AccumulateHessenberg", a, lb, ub);
   RequireSquare("AccumulateHessenberg", v, lb, ub);
   RequireSlice("AccumulateHessenberg", perm, low + 1, high - 1);
@@ -306,7 +305,7 @@ namespace {
 // or minus the index of the eigenvalue that did not converge; norm receives
 // the norm of the Hessenberg matrix.
 template <bool Vectors>
-std::int32_t QrIterate(TMatrix& h, int lb, int ub, int low, int high, TVector& wr, TVector& wi, TMatrix* z,
+std::int32_t QrIterate(Matrix& h, int lb, int ub, int low, int high, Vector& wr, Vector& wi, Matrix* z,
                        extended& norm) {
   norm = 0.0L;
   for (int i = lb, k = lb; i <= ub; k = i, ++i) {
@@ -375,7 +374,7 @@ std::int32_t QrIterate(TMatrix& h, int lb, int ub, int low, int high, TVector& w
               h[i][na] = rq * v + rp * h[i][en];
               h[i][en] = rq * h[i][en] - rp * v;
             }
-            TMatrix& zm = *z;
+            Matrix& zm = *z;
             for (int i = low; i <= high; ++i) {
               const extended v = zm[i][na];
               zm[i][na] = rq * v + rp * zm[i][en];
@@ -466,7 +465,7 @@ std::int32_t QrIterate(TMatrix& h, int lb, int ub, int low, int high, TVector& w
             h[i][k + 1] -= v * q;
           }
           if constexpr (Vectors) {
-            TMatrix& zm = *z;
+            Matrix& zm = *z;
             for (int i = low; i <= high; ++i) {
               const extended v = x * zm[i][k] + y * zm[i][k + 1];
               zm[i][k] -= v;
@@ -487,7 +486,7 @@ std::int32_t QrIterate(TMatrix& h, int lb, int ub, int low, int high, TVector& w
             h[i][k + 2] -= v * r;
           }
           if constexpr (Vectors) {
-            TMatrix& zm = *z;
+            Matrix& zm = *z;
             for (int i = low; i <= high; ++i) {
               const extended v = x * zm[i][k] + y * zm[i][k + 1] + zz * zm[i][k + 2];
               zm[i][k] -= v;
@@ -499,7 +498,7 @@ std::int32_t QrIterate(TMatrix& h, int lb, int ub, int low, int high, TVector& w
       }
     }
   }
-  return EigenOk;
+  return kEigenOk;
 }
 
 // reference * 0.01^k for the smallest k >= 1 with reference + that == reference:
@@ -513,7 +512,7 @@ extended NegligibleDivisor(extended reference) {
 }
 
 // Divides column(s) i..en by the largest magnitude t when t + 1/t rounds to t.
-void GuardOverflow(TMatrix& h, int i, int en, int col1, int col2) {
+void GuardOverflow(Matrix& h, int i, int en, int col1, int col2) {
   extended t = std::fabs(h[i][col1]);
   if (col2 >= 0) t = std::max(t, std::fabs(h[i][col2]));
   if (t == 0.0L || t + 1 / t > t) return;
@@ -525,7 +524,7 @@ void GuardOverflow(TMatrix& h, int i, int en, int col1, int col2) {
 
 // Back substitution of hqr2 on the triangular form, then multiplication by
 // the accumulated transformations.
-void BackSubstitute(TMatrix& h, int lb, int ub, int low, int high, const TVector& wr, const TVector& wi, TMatrix& z,
+void BackSubstitute(Matrix& h, int lb, int ub, int low, int high, const Vector& wr, const Vector& wi, Matrix& z,
                     extended norm) {
   for (int en = ub; en >= lb; --en) {
     const extended p = wr[en];
@@ -620,7 +619,7 @@ void BackSubstitute(TMatrix& h, int lb, int ub, int low, int high, const TVector
   }
 }
 
-void RequireQrArguments(const char* routine, const TMatrix& h, int lb, int ub, const TVector& wr, const TVector& wi) {
+void RequireQrArguments(const char* routine, const Matrix& h, int lb, int ub, const Vector& wr, const Vector& wi) {
   RequireSquare(routine, h, lb, ub);
   RequireSlice(routine, wr, lb, ub);
   RequireSlice(routine, wi, lb, ub);
@@ -628,20 +627,20 @@ void RequireQrArguments(const char* routine, const TMatrix& h, int lb, int ub, c
 
 }  // namespace
 
-std::int32_t HessenbergQrEigenvalues(TMatrix& h, int lb, int ub, std::int32_t low, std::int32_t high, TVector& wr,
-                                     TVector& wi) {
+std::int32_t HessenbergQrEigenvalues(Matrix& h, int lb, int ub, std::int32_t low, std::int32_t high, Vector& wr,
+                                     Vector& wi) {
   RequireQrArguments("HessenbergQrEigenvalues", h, lb, ub, wr, wi);
   extended norm = 0.0L;
   return QrIterate<false>(h, lb, ub, low, high, wr, wi, nullptr, norm);
 }
 
-std::int32_t HessenbergQrEigenvectors(TMatrix& h, int lb, int ub, std::int32_t low, std::int32_t high, TVector& wr,
-                                      TVector& wi, TMatrix& v) {
+std::int32_t HessenbergQrEigenvectors(Matrix& h, int lb, int ub, std::int32_t low, std::int32_t high, Vector& wr,
+                                      Vector& wi, Matrix& v) {
   RequireQrArguments("HessenbergQrEigenvectors", h, lb, ub, wr, wi);
   RequireSquare("HessenbergQrEigenvectors", v, lb, ub);
   extended norm = 0.0L;
   const std::int32_t code = QrIterate<true>(h, lb, ub, low, high, wr, wi, &v, norm);
-  if (code == EigenOk && norm != 0.0L) BackSubstitute(h, lb, ub, low, high, wr, wi, v, norm);
+  if (code == kEigenOk && norm != 0.0L) BackSubstitute(h, lb, ub, low, high, wr, wi, v, norm);
   return code;
 }
 
@@ -654,14 +653,14 @@ namespace {
 // Balancing and Hessenberg reduction of a, with the scale vector and the
 // permutation record that the composites own.
 struct Reduced {
-  TVector scale;
-  TIntVector perm;
+  Vector scale;
+  IntVector perm;
   std::int32_t low = 0;
   std::int32_t high = 0;
 };
 
-Reduced BalanceAndReduce(TMatrix& a, int lb, int ub) {
-  Reduced r{TVector(ub), TIntVector(ub), lb, ub};
+Reduced BalanceAndReduce(Matrix& a, int lb, int ub) {
+  Reduced r{Vector(ub), IntVector(ub), lb, ub};
   BalanceMatrix(a, lb, ub, r.low, r.high, r.scale);
   ReduceToHessenberg(a, lb, ub, r.low, r.high, r.perm);
   return r;
@@ -669,25 +668,25 @@ Reduced BalanceAndReduce(TMatrix& a, int lb, int ub) {
 
 }  // namespace
 
-std::int32_t GeneralEigenvalues(TMatrix& a, int lb, int ub, TVector& wr, TVector& wi) {
+std::int32_t GeneralEigenvalues(Matrix& a, int lb, int ub, Vector& wr, Vector& wi) {
   RequireQrArguments("GeneralEigenvalues", a, lb, ub, wr, wi);
-  if (ub < lb) return EigenOk;
+  if (ub < lb) return kEigenOk;
   const Reduced r = BalanceAndReduce(a, lb, ub);
   return HessenbergQrEigenvalues(a, lb, ub, r.low, r.high, wr, wi);
 }
 
-std::int32_t GeneralEigenvectors(TMatrix& a, int lb, int ub, TVector& wr, TVector& wi, TMatrix& v) {
+std::int32_t GeneralEigenvectors(Matrix& a, int lb, int ub, Vector& wr, Vector& wi, Matrix& v) {
   RequireQrArguments("GeneralEigenvectors", a, lb, ub, wr, wi);
   RequireSquare("GeneralEigenvectors", v, lb, ub);
-  if (ub < lb) return EigenOk;
+  if (ub < lb) return kEigenOk;
   const Reduced r = BalanceAndReduce(a, lb, ub);
   AccumulateHessenberg(a, lb, ub, r.low, r.high, r.perm, v);
   const std::int32_t code = HessenbergQrEigenvectors(a, lb, ub, r.low, r.high, wr, wi, v);
-  if (code == EigenOk) BalanceBackTransform(v, lb, ub, r.low, r.high, r.scale, ub);
+  if (code == kEigenOk) BalanceBackTransform(v, lb, ub, r.low, r.high, r.scale, ub);
   return code;
 }
 
-std::int32_t PolynomialRoots(const TVector& coef, int deg, TVector& re, TVector& im) {
+std::int32_t PolynomialRoots(const Vector& coef, int deg, Vector& re, Vector& im) {
   if (deg < 1) return 0;
   RequireSlice("PolynomialRoots", coef, 0, deg);
   RequireSlice("PolynomialRoots", re, 0, deg);
@@ -699,15 +698,15 @@ std::int32_t PolynomialRoots(const TVector& coef, int deg, TVector& re, TVector&
   for (int k = 0; k <= deg; ++k)
     if (!std::isfinite(coef[k])) throw std::invalid_argument("PolynomialRoots: a coefficient is not finite");
   const int ub = deg - 1;
-  TMatrix a(ub, ub);
+  Matrix a(ub, ub);
   for (int j = 0; j <= ub; ++j) a[0][j] = -coef[deg - 1 - j] / coef[deg];
   for (int i = 0; i < ub; ++i) a[i + 1][i] = 1.0L;
 
-  TVector scale(ub);
+  Vector scale(ub);
   std::int32_t low = 0, high = ub;
   BalanceMatrix(a, 0, ub, low, high, scale);
   const std::int32_t code = HessenbergQrEigenvalues(a, 0, ub, low, high, re, im);
-  if (code != EigenOk) return code;
+  if (code != kEigenOk) return code;
 
   std::int32_t realRoots = 0;
   for (int i = deg; i >= 1; --i) {

@@ -13,8 +13,8 @@ extended Round(extended x) {
 
 extended CheckedExp(extended x, MathStatus* status) {
   ClearStatus(status);
-  if (x < MinLogArgument) return Fail(status, MathStatus::Underflow, 0.0L);
-  if (x > MaxLogArgument) return Fail(status, MathStatus::Overflow, LargestReal);
+  if (x < kMinLogArgument) return Fail(status, MathStatus::Underflow, 0.0L);
+  if (x > kMaxLogArgument) return Fail(status, MathStatus::Overflow, kLargestReal);
   return std::exp(x);
 }
 
@@ -24,15 +24,15 @@ extended CheckedExp10(extended x, MathStatus* status) {
 
 extended CheckedLn(extended x, MathStatus* status) {
   ClearStatus(status);
-  if (x < 0) return Fail(status, MathStatus::DomainError, -LargestReal);
-  if (x == 0) return Fail(status, MathStatus::Singularity, -LargestReal);
+  if (x < 0) return Fail(status, MathStatus::DomainError, -kLargestReal);
+  if (x == 0) return Fail(status, MathStatus::Singularity, -kLargestReal);
   return std::log(x);
 }
 
 extended CheckedLog2(extended x, MathStatus* status) {
   ClearStatus(status);
-  if (x < 0) return Fail(status, MathStatus::DomainError, -LargestReal);
-  if (x == 0) return Fail(status, MathStatus::Singularity, -LargestReal);
+  if (x < 0) return Fail(status, MathStatus::DomainError, -kLargestReal);
+  if (x == 0) return Fail(status, MathStatus::Singularity, -kLargestReal);
   return std::log(x) * 1.442695040888963407L;  // log2 e
 }
 
@@ -45,7 +45,7 @@ bool PowerSpecialCase(extended x, extended y, extended& result, MathStatus* stat
     if (y == 0) {
       result = 1.0L;
     } else if (y < 0) {
-      result = Fail(status, MathStatus::Singularity, LargestReal);
+      result = Fail(status, MathStatus::Singularity, kLargestReal);
     } else {
       result = 0.0L;
     }
@@ -83,7 +83,7 @@ extended IntegerPower(extended x, std::int32_t n, MathStatus* status) {
     m >>= 1;
   }
   if (invert) {
-    if (std::fabs(r) < SmallestReal) return Fail(status, MathStatus::Overflow, SignOf(r) * LargestReal);
+    if (std::fabs(r) < kSmallestReal) return Fail(status, MathStatus::Overflow, SignOf(r) * kLargestReal);
     return 1.0L / r;
   }
   return r;
@@ -98,8 +98,8 @@ extended RealPower(extended x, extended y, MathStatus* status) {
   }
   if (x < 0) return Fail(status, MathStatus::DomainError, 0.0L);
   const extended l = y * std::log(x);
-  if (l < MinLogArgument) return Fail(status, MathStatus::Underflow, 0.0L);
-  if (l > MaxLogArgument) return Fail(status, MathStatus::Overflow, LargestReal);
+  if (l < kMinLogArgument) return Fail(status, MathStatus::Underflow, 0.0L);
+  if (l > kMaxLogArgument) return Fail(status, MathStatus::Overflow, kLargestReal);
   return std::exp(l);
 }
 
@@ -126,7 +126,7 @@ struct LambertConstants {
 };
 
 const LambertConstants& Lambert() {
-  static const LambertConstants k = [] {
+  static const LambertConstants kLambert = [] {
     LambertConstants c{};
     c.em = -std::exp(-1.0L);
     c.emLow = -1.246625648280021251363792921747E-20L;
@@ -136,8 +136,8 @@ const LambertConstants& Lambert() {
     c.em2 = 2.0L / c.em;
     c.d12 = -c.em2;
     // RealPower with these arguments does not fail; std::pow gives the same value.
-    c.x0 = std::pow(MachineEpsilon, 1.0L / 6.0L) * 0.5L;
-    c.x1 = (1.0L - 17.0L * std::pow(MachineEpsilon, 2.0L / 7.0L)) * c.em;
+    c.x0 = std::pow(kMachineEpsilon, 1.0L / 6.0L) * 0.5L;
+    c.x1 = (1.0L - 17.0L * std::pow(kMachineEpsilon, 2.0L / 7.0L)) * c.em;
     c.an3 = 8.0L / 3.0L;
     c.an4 = 135.0L / 83.0L;
     c.an5 = 166.0L / 39.0L;
@@ -148,7 +148,7 @@ const LambertConstants& Lambert() {
     c.s23 = c.s2 - 2.0L;
     return c;
   }();
-  return k;
+  return kLambert;
 }
 
 }  // namespace
@@ -210,7 +210,7 @@ extended LambertW(extended x, bool upperBranch, bool offset, MathStatus* status)
   }
 
   // Fritsch's iteration: two passes for a 64-bit significand.
-  const int passes = MantissaBits < 52 ? 1 : 2;
+  const int passes = kMantissaBits < 52 ? 1 : 2;
   for (int i = 0; i < passes; ++i) {
     const extended z = std::log(x / w) - w;
     const extended t = 1.0L + w;

@@ -50,7 +50,7 @@ std::uint32_t ReverseBits(std::uint32_t index, std::int32_t numBits) {
 namespace {
 
 // out[ReverseBits(i)] := in[i]; when out is in, the pairs are exchanged once.
-void BitReversedCopy(const TVector& in, TVector& out, std::int32_t n, std::int32_t bits) {
+void BitReversedCopy(const Vector& in, Vector& out, std::int32_t n, std::int32_t bits) {
   const bool same = &in == &out;
   for (std::int32_t i = 0; i < n; ++i) {
     const auto j = static_cast<std::int32_t>(ReverseBits(static_cast<std::uint32_t>(i), bits));
@@ -64,8 +64,7 @@ void BitReversedCopy(const TVector& in, TVector& out, std::int32_t n, std::int32
 
 }  // namespace
 
-void FourierCore(std::int32_t n, const TVector& inRe, const TVector& inIm, extended angle, TVector& outRe,
-                 TVector& outIm) {
+void FourierCore(std::int32_t n, const Vector& inRe, const Vector& inIm, extended angle, Vector& outRe, Vector& outIm) {
   if (!IsPowerOfTwo(n)) throw FourierLengthError(n);
   RequireSlice("FourierCore", inRe, 0, n - 1);
   RequireSlice("FourierCore", inIm, 0, n - 1);
@@ -106,11 +105,11 @@ void FourierCore(std::int32_t n, const TVector& inRe, const TVector& inIm, exten
   }
 }
 
-void ForwardFFT(std::int32_t n, const TVector& inRe, const TVector& inIm, TVector& outRe, TVector& outIm) {
+void ForwardFFT(std::int32_t n, const Vector& inRe, const Vector& inIm, Vector& outRe, Vector& outIm) {
   FourierCore(n, inRe, inIm, kTwoPi, outRe, outIm);
 }
 
-void InverseFFT(std::int32_t n, const TVector& inRe, const TVector& inIm, TVector& outRe, TVector& outIm) {
+void InverseFFT(std::int32_t n, const Vector& inRe, const Vector& inIm, Vector& outRe, Vector& outIm) {
   FourierCore(n, inRe, inIm, -kTwoPi, outRe, outIm);
   const extended denom = n;
   for (std::int32_t i = 0; i < n; ++i) {
@@ -119,8 +118,7 @@ void InverseFFT(std::int32_t n, const TVector& inRe, const TVector& inIm, TVecto
   }
 }
 
-void DFTTerm(std::int32_t n, std::int32_t k, const TVector& inRe, const TVector& inIm, extended& outRe,
-             extended& outIm) {
+void DFTTerm(std::int32_t n, std::int32_t k, const Vector& inRe, const Vector& inIm, extended& outRe, extended& outIm) {
   outRe = 0.0L;
   outIm = 0.0L;
   if (n <= 0) return;

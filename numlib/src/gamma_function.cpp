@@ -137,10 +137,10 @@ extended LogGammaOnePlus(extended e) { return e * DescendingPolynomialValue(e, k
 // ln n! - ((n + 1/2) ln n - n + ln sqrt(2 pi)): the error of Stirling's formula.
 extended StirlingError(extended n) {
   if (n <= 30.0L) return LogGamma(n + 1.0L) - (n + 0.5L) * std::log(n) + n - kLnSqrt2Pi;
-  constexpr extended s0 = 1.0L / 12.0L, s1 = 1.0L / 360.0L, s2 = 1.0L / 1260.0L, s3 = 1.0L / 1680.0L,
-                     s4 = 1.0L / 1188.0L, s5 = 691.0L / 360360.0L, s6 = 1.0L / 156.0L;
+  constexpr extended kS0 = 1.0L / 12.0L, kS1 = 1.0L / 360.0L, kS2 = 1.0L / 1260.0L, kS3 = 1.0L / 1680.0L,
+                     kS4 = 1.0L / 1188.0L, kS5 = 691.0L / 360360.0L, kS6 = 1.0L / 156.0L;
   const extended nn = 1.0L / (n * n);
-  return (s0 - (s1 - (s2 - (s3 - (s4 - (s5 - s6 * nn) * nn) * nn) * nn) * nn) * nn) / n;
+  return (kS0 - (kS1 - (kS2 - (kS3 - (kS4 - (kS5 - kS6 * nn) * nn) * nn) * nn) * nn) * nn) / n;
 }
 
 // x ln(x / m) + m - x without cancellation when x is near m.
@@ -162,7 +162,7 @@ extended DevianceTerm(extended x, extended m) {
 }
 }  // namespace special_detail
 
-const extended FactorialTable[34] = {
+const extended kFactorialTable[34] = {
     1.0L,
     1.0L,
     2.0L,
@@ -206,15 +206,15 @@ extended GammaSign(extended x) {
 
 extended GammaFunction(extended x, MathStatus* status) {
   ClearStatus(status);
-  if (IsNonPositiveInteger(x)) return Fail(status, MathStatus::Singularity, GammaSign(x) * LargestReal);
-  if (x > MaxGammaArgument) return Fail(status, MathStatus::Overflow, LargestReal);
+  if (IsNonPositiveInteger(x)) return Fail(status, MathStatus::Singularity, GammaSign(x) * kLargestReal);
+  if (x > kMaxGammaArgument) return Fail(status, MathStatus::Overflow, kLargestReal);
   const extended q = std::fabs(x);
   if (q >= 13.0L) {
     if (x > 0.0L) return StirlingGamma(x);
     extended z = q - std::trunc(q);
     if (z > 0.5L) z -= 1.0L;
     z = std::fabs(q * std::sin(kPi * z)) * StirlingGamma(q);
-    if (z <= kReflectionFloor) return Fail(status, MathStatus::Overflow, GammaSign(x) * LargestReal);
+    if (z <= kReflectionFloor) return Fail(status, MathStatus::Overflow, GammaSign(x) * kLargestReal);
     return GammaSign(x) * (kPi / z);
   }
   extended z = 1.0L;
@@ -227,7 +227,7 @@ extended GammaFunction(extended x, MathStatus* status) {
     x += 1.0L;
   }
   if (std::fabs(x) <= kSmallLimit) {
-    if (x == 0.0L) return Fail(status, MathStatus::Singularity, LargestReal);
+    if (x == 0.0L) return Fail(status, MathStatus::Singularity, kLargestReal);
     return SmallGamma(z, x);
   }
   while (x < 2.0L) {
@@ -241,7 +241,7 @@ extended GammaFunction(extended x, MathStatus* status) {
 
 extended LogGamma(extended x, MathStatus* status) {
   ClearStatus(status);
-  if (IsNonPositiveInteger(x)) return Fail(status, MathStatus::Singularity, LargestReal);
+  if (IsNonPositiveInteger(x)) return Fail(status, MathStatus::Singularity, kLargestReal);
   if (x < -34.0L) {
     const extended q = -x;
     MathStatus reflected = MathStatus::Ok;
@@ -254,7 +254,7 @@ extended LogGamma(extended x, MathStatus* status) {
       z = p - q;
     }
     z = q * std::sin(kPi * z);
-    if (z == 0.0L) return Fail(status, MathStatus::Overflow, LargestReal);
+    if (z == 0.0L) return Fail(status, MathStatus::Overflow, kLargestReal);
     return kLnPi - std::log(std::fabs(z)) - w;
   }
   if (x < 13.0L) {
@@ -272,7 +272,7 @@ extended LogGamma(extended x, MathStatus* status) {
     }
     while (x < 2.0L) {
       if (std::fabs(x) <= kSmallLimit) {
-        if (x == 0.0L) return Fail(status, MathStatus::Singularity, LargestReal);
+        if (x == 0.0L) return Fail(status, MathStatus::Singularity, kLargestReal);
         return std::log(std::fabs(SmallGamma(z, x)));
       }
       z /= nx + f;
@@ -285,15 +285,15 @@ extended LogGamma(extended x, MathStatus* status) {
     const extended p = x * DescendingPolynomialValue(x, kLogGammaB, 6) / MonicPolynomialValue(x, kLogGammaC, 7);
     return std::log(z) + p;
   }
-  if (x > MaxLogGammaArgument) return Fail(status, MathStatus::Overflow, LargestReal);
+  if (x > kMaxLogGammaArgument) return Fail(status, MathStatus::Overflow, kLargestReal);
   return StirlingLogGamma(x);
 }
 
 extended Factorial(std::int32_t n, MathStatus* status) {
   ClearStatus(status);
   if (n < 0) return Fail(status, MathStatus::DomainError, 1.0L);
-  if (n > MaxFactorialArgument) return Fail(status, MathStatus::Overflow, LargestReal);
-  if (n <= 33) return FactorialTable[n];
+  if (n > kMaxFactorialArgument) return Fail(status, MathStatus::Overflow, kLargestReal);
+  if (n <= 33) return kFactorialTable[n];
   return GammaFunction(static_cast<extended>(n) + 1.0L, status);
 }
 

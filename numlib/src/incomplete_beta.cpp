@@ -39,8 +39,8 @@ extended IncompleteBetaFactor(extended a, extended b, const UnitArgument& u, ext
   const bool large = a > kLargeShape || b > kLargeShape;
   extended y = a * u.LogX();
   extended t = b * u.LogXc();
-  if (a + b < MaxGammaArgument && (!large || SumIsExact(a, b)) && std::fabs(y) < MaxLogArgument &&
-      std::fabs(t) < MaxLogArgument) {
+  if (a + b < kMaxGammaArgument && (!large || SumIsExact(a, b)) && std::fabs(y) < kMaxLogArgument &&
+      std::fabs(t) < kMaxLogArgument) {
     t = std::pow(u.xc, b);
     t *= std::pow(u.x, a);
     t /= a;
@@ -50,7 +50,7 @@ extended IncompleteBetaFactor(extended a, extended b, const UnitArgument& u, ext
   }
   y = large ? LogBetaPowersLargeShape(a, b, u) : y + t + LogGamma(a + b) - LogGamma(a) - LogGamma(b);
   y += std::log(w / a);
-  return y < MinLogArgument ? 0.0L : std::exp(y);
+  return y < kMinLogArgument ? 0.0L : std::exp(y);
 }
 
 // Power series for I_x(a, b) when b x <= 1 and x <= 0.95.
@@ -63,7 +63,7 @@ extended IncompleteBetaSeries(extended a, extended b, const UnitArgument& arg) {
   extended t = u;
   extended n = 2.0L;
   extended s = 0.0L;
-  const extended z = MachineEpsilon * ai;
+  const extended z = kMachineEpsilon * ai;
   while (std::fabs(v) > z) {
     u = (n - b) * x / n;
     t *= u;
@@ -75,7 +75,7 @@ extended IncompleteBetaSeries(extended a, extended b, const UnitArgument& arg) {
   s += ai;
   u = a * arg.LogX();
   const bool large = a > kLargeShape || b > kLargeShape;
-  if (a + b < MaxGammaArgument && (!large || SumIsExact(a, b)) && std::fabs(u) < MaxLogArgument) {
+  if (a + b < kMaxGammaArgument && (!large || SumIsExact(a, b)) && std::fabs(u) < kMaxLogArgument) {
     t = GammaFunction(a + b) / (GammaFunction(a) * GammaFunction(b));
     return s * t * std::pow(x, a);
   }
@@ -86,11 +86,11 @@ extended IncompleteBetaSeries(extended a, extended b, const UnitArgument& arg) {
   } else {
     t = LogGamma(a + b) - LogGamma(a) - LogGamma(b) + u + std::log(s);
   }
-  return t < MinLogArgument ? 0.0L : std::exp(t);
+  return t < kMinLogArgument ? 0.0L : std::exp(t);
 }
 
 constexpr int kFractionRounds = 400;
-constexpr extended kFractionThreshold = 3.0L * MachineEpsilon;
+constexpr extended kFractionThreshold = 3.0L * kMachineEpsilon;
 // Where the expansion for a small shape b near x = 1 replaces the fractions:
 // for b <= 1 from x = 0.37 (-ln x <= 1, each term of the expansion smaller
 // than the one before by a factor of 0.025 or less); for b up to 30 or
@@ -191,9 +191,9 @@ extended IncompleteBetaFraction2(extended a, extended b, const UnitArgument& u, 
 // The leading factor is 1 + O(1/a^2), formed from Stirling's corrections.
 extended IncompleteBetaLargeShapeExpansion(extended a, extended b, const UnitArgument& arg) {
   constexpr int kTerms = 12;
-  const extended T = a + 0.5L * (b - 1.0L);
-  const extended z = -T * arg.LogX();
-  const extended logFactor = b * std::log1p(0.5L * (b + 1.0L) / T) + (a - 0.5L) * std::log1p(b / a) - b +
+  const extended t = a + 0.5L * (b - 1.0L);
+  const extended z = -t * arg.LogX();
+  const extended logFactor = b * std::log1p(0.5L * (b + 1.0L) / t) + (a - 0.5L) * std::log1p(b / a) - b +
                              StirlingError(a + b) - StirlingError(a);
   extended p[kTerms + 1] = {1.0L};
   extended q = UpperIncompleteGamma(b, z);
@@ -210,10 +210,10 @@ extended IncompleteBetaLargeShapeExpansion(extended a, extended b, const UnitArg
     r *= z / (c - 1.0L);
     q += r;
     r *= z / c;
-    rising *= (c - 2.0L) * (c - 1.0L) / (T * T);
+    rising *= (c - 2.0L) * (c - 1.0L) / (t * t);
     const extended term = p[n] * rising * q;
     sum += term;
-    if (std::fabs(term) <= MachineEpsilon * sum) break;
+    if (std::fabs(term) <= kMachineEpsilon * sum) break;
   }
   return std::exp(logFactor) * sum;
 }
@@ -347,7 +347,7 @@ extended RegularisedIncompleteBeta(extended a, extended b, UnitArgument u, MathS
     t = IncompleteBetaFactor(a, b, u, w);
     if (!converged) Fail(status, MathStatus::NoConvergence, 0.0L);
   }
-  if (swapped) t = t <= MachineEpsilon ? 1.0L - MachineEpsilon : 1.0L - t;
+  if (swapped) t = t <= kMachineEpsilon ? 1.0L - kMachineEpsilon : 1.0L - t;
   return t;
 }
 

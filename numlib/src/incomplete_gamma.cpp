@@ -43,7 +43,7 @@ extended UpperIncompleteGammaSeries(extended a, extended x) {
     power *= -x / n;
     term = power / (a + n);
     sum += term;
-  } while (std::fabs(term) > MachineEpsilon * std::fabs(sum));
+  } while (std::fabs(term) > kMachineEpsilon * std::fabs(sum));
   const extended logX = std::log(x);
   const extended logGammaOnePlusA = a <= kLogGammaOnePlusRange ? LogGammaOnePlus(a) : LogGamma(1.0L + a);
   return -std::expm1(a * logX - logGammaOnePlusA) - std::exp(a * logX - LogGamma(a)) * sum;
@@ -68,7 +68,7 @@ extended LowerIncompleteGamma(extended a, extended x, MathStatus* status) {
   if (a <= 0.0L || x <= 0.0L) return 0.0L;
   if (x > 1.0L && x > a) return 1.0L - UpperIncompleteGamma(a, x, status);
   extended ax = IncompleteGammaLogFactor(a, x);
-  if (ax < MinLogArgument) return Fail(status, MathStatus::Underflow, 0.0L);
+  if (ax < kMinLogArgument) return Fail(status, MathStatus::Underflow, 0.0L);
   ax = IncompleteGammaFactor(a, x, ax);
   extended r = a, c = 1.0L, ans = 1.0L;
   long rounds = 0;
@@ -77,7 +77,7 @@ extended LowerIncompleteGamma(extended a, extended x, MathStatus* status) {
     c *= x / r;
     ans += c;
     if (++rounds > kGammaRounds) return Fail(status, MathStatus::NoConvergence, ans * ax / a);
-  } while (c / ans > MachineEpsilon);
+  } while (c / ans > kMachineEpsilon);
   return ans * ax / a;
 }
 
@@ -87,7 +87,7 @@ extended UpperIncompleteGamma(extended a, extended x, MathStatus* status) {
   if (x < 1.0L && a <= (x <= 0.5L ? -0.4L / std::log(x) : 1.1L * x)) return UpperIncompleteGammaSeries(a, x);
   if (x < 1.0L || x < a) return 1.0L - LowerIncompleteGamma(a, x, status);
   extended ax = IncompleteGammaLogFactor(a, x);
-  if (ax < MinLogArgument) return Fail(status, MathStatus::Underflow, 0.0L);
+  if (ax < kMinLogArgument) return Fail(status, MathStatus::Underflow, 0.0L);
   ax = IncompleteGammaFactor(a, x, ax);
   extended y = 1.0L - a;
   extended z = x + y + 1.0L;
@@ -121,7 +121,7 @@ extended UpperIncompleteGamma(extended a, extended x, MathStatus* status) {
       qkm2 /= kBig;
       qkm1 /= kBig;
     }
-  } while (t > MachineEpsilon);
+  } while (t > kMachineEpsilon);
   return ans * ax;
 }
 

@@ -4,14 +4,13 @@
 
 namespace numlib {
 
-void CubicSplineSecondDerivs(const TVector& x, const TVector& y, std::int32_t n, extended yp1, extended ypn,
-                             TVector& y2) {
+void CubicSplineSecondDerivs(const Vector& x, const Vector& y, std::int32_t n, extended yp1, extended ypn, Vector& y2) {
   RequireSlice("CubicSplineSecondDerivs", x, 1, n);
   RequireSlice("CubicSplineSecondDerivs", y, 1, n);
   if (n < 2) throw std::out_of_range("CubicSplineSecondDerivs: fewer than two knots");
   AllocVector(y2, n);
-  TVector u(n);
-  if (yp1 <= NaturalSplineEnd) {
+  Vector u(n);
+  if (yp1 <= kNaturalSplineEnd) {
     y2[1] = -0.5L;
     u[1] = (3 / (x[2] - x[1])) * ((y[2] - y[1]) / (x[2] - x[1]) - yp1);
   }
@@ -26,7 +25,7 @@ void CubicSplineSecondDerivs(const TVector& x, const TVector& y, std::int32_t n,
   }
   extended qn = 0;
   extended un = 0;
-  if (ypn <= NaturalSplineEnd) {
+  if (ypn <= kNaturalSplineEnd) {
     qn = 0.5L;
     un = (3 / (x[n] - x[n - 1])) * (ypn - (y[n] - y[n - 1]) / (x[n] - x[n - 1]));
   }
@@ -34,8 +33,8 @@ void CubicSplineSecondDerivs(const TVector& x, const TVector& y, std::int32_t n,
   for (std::int32_t k = n - 1; k >= 1; --k) y2[k] = y2[k] * y2[k + 1] + u[k];
 }
 
-TVector SplineValues(const TVector& t, std::int32_t m, const TVector& x, const TVector& y, std::int32_t n,
-                     extended coincidentKnots) {
+Vector SplineValues(const Vector& t, std::int32_t m, const Vector& x, const Vector& y, std::int32_t n,
+                    extended coincidentKnots) {
   RequireSlice("SplineValues", t, 1, m);
   RequireSlice("SplineValues", x, 1, n);
   RequireSlice("SplineValues", y, 1, n);
@@ -43,9 +42,9 @@ TVector SplineValues(const TVector& t, std::int32_t m, const TVector& x, const T
   const auto secant = [](extended dy, extended dx) { return dx == 0 ? 0 : dy / dx; };
   const extended yp1 = secant(y[2] - y[1], x[2] - x[1]);
   const extended ypn = secant(y[n] - y[n - 1], x[n] - x[n - 1]);
-  TVector y2;
+  Vector y2;
   CubicSplineSecondDerivs(x, y, n, yp1, ypn, y2);
-  TVector out(m);
+  Vector out(m);
   for (std::int32_t i = 1; i <= m; ++i) {
     const extended ti = t[i];
     if (!(x[1] <= ti && ti <= x[n])) continue;
@@ -71,12 +70,12 @@ TVector SplineValues(const TVector& t, std::int32_t m, const TVector& x, const T
   return out;
 }
 
-TVector LinearInterpolation(const TVector& t, std::int32_t m, const TVector& x, const TVector& y, std::int32_t n) {
+Vector LinearInterpolation(const Vector& t, std::int32_t m, const Vector& x, const Vector& y, std::int32_t n) {
   RequireSlice("LinearInterpolation", t, 1, m);
   RequireSlice("LinearInterpolation", x, 1, n);
   RequireSlice("LinearInterpolation", y, 1, n);
   if (n < 1) throw std::out_of_range("LinearInterpolation: no knots");
-  TVector out(m);
+  Vector out(m);
   std::int32_t j = 1;  // kept from one new abscissa to the next
   for (std::int32_t i = 1; i <= m; ++i) {
     const extended ti = t[i];

@@ -12,7 +12,7 @@ namespace numlib {
 // Array types
 // ---------------------------------------------------------------------------
 
-void TMatrix::Alloc(int ub1, int ub2) {
+void Matrix::Alloc(int ub1, int ub2) {
   if (ub1 < 0 || ub2 < 0) {
     std::vector<extended>().swap(data_);
     rowUb_ = colUb_ = -1;
@@ -37,7 +37,7 @@ void ThrowOutOfRange(const char* routine) {
 }
 }  // namespace detail
 
-void RequireBlock(const char* routine, const TMatrix& m, int lb1, int ub1, int lb2, int ub2) {
+void RequireBlock(const char* routine, const Matrix& m, int lb1, int ub1, int lb2, int ub2) {
   if (lb1 <= ub1 && lb2 <= ub2 && (lb1 < 0 || lb2 < 0 || ub1 > m.RowUb() || ub2 > m.ColUb()))
     detail::ThrowOutOfRange(routine);
 }
@@ -54,7 +54,7 @@ void CheckIndex(const char* routine, int i, int ub) {
 // Copying and slicing
 // ---------------------------------------------------------------------------
 
-void SwapRows(int i, int j, TMatrix& m, int lb, int ub) {
+void SwapRows(int i, int j, Matrix& m, int lb, int ub) {
   if (lb > ub) return;
   CheckIndex("SwapRows", i, m.RowUb());
   CheckIndex("SwapRows", j, m.RowUb());
@@ -63,7 +63,7 @@ void SwapRows(int i, int j, TMatrix& m, int lb, int ub) {
   std::swap_ranges(m[i] + lb, m[i] + ub + 1, m[j] + lb);
 }
 
-void SwapColumns(int i, int j, TMatrix& m, int lb, int ub) {
+void SwapColumns(int i, int j, Matrix& m, int lb, int ub) {
   if (lb > ub) return;
   CheckIndex("SwapColumns", i, m.ColUb());
   CheckIndex("SwapColumns", j, m.ColUb());
@@ -72,35 +72,35 @@ void SwapColumns(int i, int j, TMatrix& m, int lb, int ub) {
   for (int k = lb; k <= ub; ++k) std::swap(m[k][i], m[k][j]);
 }
 
-void CopyVectorSlice(TVector& dest, const TVector& source, int lb, int ub) {
+void CopyVectorSlice(Vector& dest, const Vector& source, int lb, int ub) {
   if (lb > ub) return;
   RequireSlice("CopyVectorSlice", dest, lb, ub);
   RequireSlice("CopyVectorSlice", source, lb, ub);
   std::copy(source.data() + lb, source.data() + ub + 1, dest.data() + lb);
 }
 
-void CopyMatrixBlock(TMatrix& dest, const TMatrix& source, int lb1, int lb2, int ub1, int ub2) {
+void CopyMatrixBlock(Matrix& dest, const Matrix& source, int lb1, int lb2, int ub1, int ub2) {
   if (lb1 > ub1 || lb2 > ub2) return;
   RequireBlock("CopyMatrixBlock", dest, lb1, ub1, lb2, ub2);
   RequireBlock("CopyMatrixBlock", source, lb1, ub1, lb2, ub2);
   for (int i = lb1; i <= ub1; ++i) std::copy(source[i] + lb2, source[i] + ub2 + 1, dest[i] + lb2);
 }
 
-void SetMatrixColumn(TMatrix& m, const TVector& v, int lb, int ub, int col) {
+void SetMatrixColumn(Matrix& m, const Vector& v, int lb, int ub, int col) {
   if (lb > ub) return;
   RequireBlock("SetMatrixColumn", m, lb, ub, col, col);
   RequireSlice("SetMatrixColumn", v, lb, ub);
   for (int i = lb; i <= ub; ++i) m[i][col] = v[i];
 }
 
-void GetMatrixColumn(TVector& v, const TMatrix& m, int lb, int ub, int col) {
+void GetMatrixColumn(Vector& v, const Matrix& m, int lb, int ub, int col) {
   if (lb > ub) return;
   RequireBlock("GetMatrixColumn", m, lb, ub, col, col);
   RequireSlice("GetMatrixColumn", v, lb, ub);
   for (int i = lb; i <= ub; ++i) v[i] = m[i][col];
 }
 
-extended VectorMinimum(const TVector& v, int lb, int ub) {
+extended VectorMinimum(const Vector& v, int lb, int ub) {
   RequireSlice("VectorMinimum", v, lb, std::max(lb, ub));
   extended r = v[lb];
   for (int i = lb + 1; i <= ub; ++i)
@@ -108,7 +108,7 @@ extended VectorMinimum(const TVector& v, int lb, int ub) {
   return r;
 }
 
-extended VectorMaximum(const TVector& v, int lb, int ub) {
+extended VectorMaximum(const Vector& v, int lb, int ub) {
   RequireSlice("VectorMaximum", v, lb, std::max(lb, ub));
   extended r = v[lb];
   for (int i = lb + 1; i <= ub; ++i)
@@ -116,12 +116,12 @@ extended VectorMaximum(const TVector& v, int lb, int ub) {
   return r;
 }
 
-void TransposeMatrix(const TMatrix& a, int lb1, int lb2, int ub1, int ub2, TMatrix& b) {
+void TransposeMatrix(const Matrix& a, int lb1, int lb2, int ub1, int ub2, Matrix& b) {
   if (lb1 > ub1 || lb2 > ub2) return;
   RequireBlock("TransposeMatrix", a, lb1, ub1, lb2, ub2);
   RequireBlock("TransposeMatrix", b, lb2, ub2, lb1, ub1);
   if (&a == &b) {  // in place: transpose from a copy
-    const TMatrix copy = a;
+    const Matrix copy = a;
     TransposeMatrix(copy, lb1, lb2, ub1, ub2, b);
     return;
   }
@@ -141,10 +141,10 @@ namespace {
 // inverse in the row and column order of the interchanges, which prow and pcol
 // record; det is the determinant. MatSingular as soon as a pivot is below
 // MachineEpsilon, leaving the partly eliminated state.
-std::int32_t GaussJordanEliminate(TMatrix& m, TVector* x, int lb, int ub, TIntVector& prow, TIntVector& pcol,
+std::int32_t GaussJordanEliminate(Matrix& m, Vector* x, int lb, int ub, IntVector& prow, IntVector& pcol,
                                   extended& det) {
   det = 1.0L;
-  TVector mcol(ub);
+  Vector mcol(ub);
   for (int k = lb; k <= ub; ++k) {
     // Pivot: the first element of largest magnitude, row by row.
     int pr = k, pc = k;
@@ -162,7 +162,7 @@ std::int32_t GaussJordanEliminate(TMatrix& m, TVector* x, int lb, int ub, TIntVe
         }
       }
     }
-    if (best < MachineEpsilon) return MatSingular;
+    if (best < kMachineEpsilon) return kMatSingular;
     prow[k] = pr;
     pcol[k] = pc;
     det *= pvt;
@@ -193,13 +193,13 @@ std::int32_t GaussJordanEliminate(TMatrix& m, TVector* x, int lb, int ub, TIntVe
       if (x) (*x)[i] -= f * (*x)[k];
     }
   }
-  return MatOk;
+  return kMatOk;
 }
 
 // Undoes the interchanges of GaussJordanEliminate: column exchanges of the
 // matrix become row exchanges of its inverse and of the solution, and row
 // exchanges become column exchanges.
-void GaussJordanUnscramble(TMatrix& m, TVector* x, int lb, int ub, const TIntVector& prow, const TIntVector& pcol) {
+void GaussJordanUnscramble(Matrix& m, Vector* x, int lb, int ub, const IntVector& prow, const IntVector& pcol) {
   for (int i = ub; i >= lb; --i) {
     if (pcol[i] != i) {
       std::swap_ranges(m[pcol[i]] + lb, m[pcol[i]] + ub + 1, m[i] + lb);
@@ -214,7 +214,7 @@ void GaussJordanUnscramble(TMatrix& m, TVector* x, int lb, int ub, const TIntVec
 
 }  // namespace
 
-std::int32_t SolveGaussJordan(const TMatrix& a, const TVector& b, int lb, int ub, TMatrix& ainv, TVector& x,
+std::int32_t SolveGaussJordan(const Matrix& a, const Vector& b, int lb, int ub, Matrix& ainv, Vector& x,
                               extended& det) {
   RequireBlock("SolveGaussJordan", a, lb, ub, lb, ub);
   RequireBlock("SolveGaussJordan", ainv, lb, ub, lb, ub);
@@ -222,30 +222,30 @@ std::int32_t SolveGaussJordan(const TMatrix& a, const TVector& b, int lb, int ub
   RequireSlice("SolveGaussJordan", x, lb, ub);
   if (&ainv != &a) CopyMatrixBlock(ainv, a, lb, lb, ub, ub);
   if (&x != &b) CopyVectorSlice(x, b, lb, ub);
-  TIntVector prow(ub), pcol(ub);
+  IntVector prow(ub), pcol(ub);
   const std::int32_t status = GaussJordanEliminate(ainv, &x, lb, ub, prow, pcol, det);
-  if (status != MatOk) return status;
+  if (status != kMatOk) return status;
   GaussJordanUnscramble(ainv, &x, lb, ub, prow, pcol);
-  return MatOk;
+  return kMatOk;
 }
 
-std::int32_t InvertMatrix(const TMatrix& a, int lb, int ub, TMatrix& ainv) {
+std::int32_t InvertMatrix(const Matrix& a, int lb, int ub, Matrix& ainv) {
   RequireBlock("InvertMatrix", a, lb, ub, lb, ub);
   RequireBlock("InvertMatrix", ainv, lb, ub, lb, ub);
   if (&ainv != &a) CopyMatrixBlock(ainv, a, lb, lb, ub, ub);
-  TIntVector prow(ub), pcol(ub);
+  IntVector prow(ub), pcol(ub);
   extended det;
   const std::int32_t status = GaussJordanEliminate(ainv, nullptr, lb, ub, prow, pcol, det);
-  if (status != MatOk) return status;
+  if (status != kMatOk) return status;
   GaussJordanUnscramble(ainv, nullptr, lb, ub, prow, pcol);
-  return MatOk;
+  return kMatOk;
 }
 
-extended MatrixDeterminant(TMatrix& a, int lb, int ub) {
+extended MatrixDeterminant(Matrix& a, int lb, int ub) {
   RequireBlock("MatrixDeterminant", a, lb, ub, lb, ub);
-  TIntVector prow(ub), pcol(ub);
+  IntVector prow(ub), pcol(ub);
   extended det;
-  if (GaussJordanEliminate(a, nullptr, lb, ub, prow, pcol, det) != MatOk) return 0.0L;
+  if (GaussJordanEliminate(a, nullptr, lb, ub, prow, pcol, det) != kMatOk) return 0.0L;
   return det;
 }
 
@@ -253,7 +253,7 @@ extended MatrixDeterminant(TMatrix& a, int lb, int ub) {
 // Cholesky and LU
 // ---------------------------------------------------------------------------
 
-std::int32_t CholeskyFactor(const TMatrix& a, int lb, int ub, TMatrix& l) {
+std::int32_t CholeskyFactor(const Matrix& a, int lb, int ub, Matrix& l) {
   RequireBlock("CholeskyFactor", a, lb, ub, lb, ub);
   RequireBlock("CholeskyFactor", l, lb, ub, lb, ub);
   for (int k = lb; k <= ub; ++k) {
@@ -261,7 +261,7 @@ std::int32_t CholeskyFactor(const TMatrix& a, int lb, int ub, TMatrix& l) {
     extended sum = 0.0L;
     for (int j = lb; j < k; ++j) sum += lk[j] * lk[j];
     const extended s = a[k][k] - sum;
-    if (s <= 0) return MatNotPositiveDefinite;
+    if (s <= 0) return kMatNotPositiveDefinite;
     const extended d = std::sqrt(s);
     l[k][k] = d;
     for (int i = k + 1; i <= ub; ++i) {
@@ -271,25 +271,25 @@ std::int32_t CholeskyFactor(const TMatrix& a, int lb, int ub, TMatrix& l) {
       l[i][k] = (a[i][k] - t) / d;
     }
   }
-  return MatOk;
+  return kMatOk;
 }
 
-TIntVector LUPermutation;
+IntVector LUPermutation;
 
-std::int32_t LUFactor(TMatrix& a, int lb, int ub, TIntVector& perm) {
+std::int32_t LUFactor(Matrix& a, int lb, int ub, IntVector& perm) {
   RequireBlock("LUFactor", a, lb, ub, lb, ub);
   perm.Alloc(ub);
-  TVector scale(ub);
+  Vector scale(ub);
   for (int i = lb; i <= ub; ++i) {
     extended big = 0.0L;
     const extended* row = a[i];
     for (int j = lb; j <= ub; ++j) big = std::max(big, std::fabs(row[j]));
-    if (big < MachineEpsilon) return MatSingular;
+    if (big < kMachineEpsilon) return kMatSingular;
     scale[i] = 1.0L / big;
   }
   // Column j is gathered into a contiguous work vector while it is reduced,
   // so that the inner products run along rows.
-  TVector col(ub);
+  Vector col(ub);
   for (int j = lb; j <= ub; ++j) {
     for (int i = lb; i <= ub; ++i) col[i] = a[i][j];
     for (int i = lb; i < j; ++i) {
@@ -317,16 +317,16 @@ std::int32_t LUFactor(TMatrix& a, int lb, int ub, TIntVector& perm) {
       scale[imax] = scale[j];
     }
     perm[j] = imax;
-    if (a[j][j] == 0) a[j][j] = MachineEpsilon;
+    if (a[j][j] == 0) a[j][j] = kMachineEpsilon;
     if (j < ub) {
       const extended inv = 1.0L / a[j][j];
       for (int i = j + 1; i <= ub; ++i) a[i][j] *= inv;
     }
   }
-  return MatOk;
+  return kMatOk;
 }
 
-std::int32_t LUFactor(TMatrix& a, int lb, int ub) { return LUFactor(a, lb, ub, LUPermutation); }
+std::int32_t LUFactor(Matrix& a, int lb, int ub) { return LUFactor(a, lb, ub, LUPermutation); }
 
 // ---------------------------------------------------------------------------
 // Singular value decomposition (Golub and Reinsch)
@@ -336,7 +336,7 @@ namespace {
 
 // Plane rotation of columns p and q of m over rows lb..ub:
 // (p, q) := (p c + q s, q c - p s).
-void RotateColumns(TMatrix& m, int p, int q, int lb, int ub, extended c, extended s) {
+void RotateColumns(Matrix& m, int p, int q, int lb, int ub, extended c, extended s) {
   for (int r = lb; r <= ub; ++r) {
     extended* row = m[r];
     const extended y = row[p];
@@ -348,14 +348,14 @@ void RotateColumns(TMatrix& m, int p, int q, int lb, int ub, extended c, extende
 
 }  // namespace
 
-std::int32_t SingularValueDecompose(TMatrix& a, int lb, int ub1, int ub2, TVector& s, TMatrix& v) {
+std::int32_t SingularValueDecompose(Matrix& a, int lb, int ub1, int ub2, Vector& s, Matrix& v) {
   RequireBlock("SingularValueDecompose", a, lb, ub1, lb, ub2);
   RequireBlock("SingularValueDecompose", v, lb, ub2, lb, ub2);
   RequireSlice("SingularValueDecompose", s, lb, ub2);
   const int m = ub1, n = ub2;
-  if (lb > n) return MatOk;
-  TVector e(n);     // superdiagonal
-  TVector sums(n);  // inner products of one column (or row) with all later ones
+  if (lb > n) return kMatOk;
+  Vector e(n);     // superdiagonal
+  Vector sums(n);  // inner products of one column (or row) with all later ones
   extended g = 0.0L, scale = 0.0L, anorm = 0.0L;
   int l = lb;
 
@@ -553,10 +553,10 @@ std::int32_t SingularValueDecompose(TMatrix& a, int lb, int ub1, int ub2, TVecto
       s[k] = x;
     }
   }
-  return MatOk;
+  return kMatOk;
 }
 
-void ZeroSmallSingularValues(TVector& s, int lb, int ub, extended tol) {
+void ZeroSmallSingularValues(Vector& s, int lb, int ub, extended tol) {
   if (lb > ub) return;
   RequireSlice("ZeroSmallSingularValues", s, lb, ub);
   const extended threshold = tol * VectorMaximum(s, lb, ub);
@@ -564,15 +564,15 @@ void ZeroSmallSingularValues(TVector& s, int lb, int ub, extended tol) {
     if (s[i] < threshold) s[i] = 0.0L;
 }
 
-void SolveBySingularValues(const TMatrix& u, const TVector& s, const TMatrix& v, const TVector& b, int lb, int ub1,
-                           int ub2, TVector& x) {
+void SolveBySingularValues(const Matrix& u, const Vector& s, const Matrix& v, const Vector& b, int lb, int ub1, int ub2,
+                           Vector& x) {
   if (lb > ub2) return;
   RequireBlock("SolveBySingularValues", u, lb, ub1, lb, ub2);
   RequireBlock("SolveBySingularValues", v, lb, ub2, lb, ub2);
   RequireSlice("SolveBySingularValues", s, lb, ub2);
   RequireSlice("SolveBySingularValues", b, lb, ub1);
   RequireSlice("SolveBySingularValues", x, lb, ub2);
-  TVector t(ub2);  // u^T b, accumulated row by row
+  Vector t(ub2);  // u^T b, accumulated row by row
   for (int i = lb; i <= ub1; ++i) {
     const extended* ui = u[i];
     const extended bi = b[i];
@@ -591,13 +591,13 @@ void SolveBySingularValues(const TMatrix& u, const TVector& s, const TMatrix& v,
 // QR by modified Gram-Schmidt
 // ---------------------------------------------------------------------------
 
-std::int32_t QRFactor(TMatrix& a, int lb, int ub1, int ub2, TMatrix& r) {
+std::int32_t QRFactor(Matrix& a, int lb, int ub1, int ub2, Matrix& r) {
   RequireBlock("QRFactor", a, lb, ub1, lb, ub2);
   RequireBlock("QRFactor", r, lb, ub2, lb, ub2);
   for (int k = lb; k <= ub2; ++k) {
     extended norm = 0.0L;
     for (int i = lb; i <= ub1; ++i) norm += a[i][k] * a[i][k];
-    if (norm == 0) return MatSingular;
+    if (norm == 0) return kMatSingular;
     extended* rk = r[k];
     rk[k] = std::sqrt(norm);
     for (int i = lb; i <= ub1; ++i) a[i][k] /= rk[k];
@@ -615,16 +615,16 @@ std::int32_t QRFactor(TMatrix& a, int lb, int ub1, int ub2, TMatrix& r) {
       for (int j = k + 1; j <= ub2; ++j) ai[j] -= aik * rk[j];
     }
   }
-  return MatOk;
+  return kMatOk;
 }
 
-void SolveByQR(const TMatrix& q, const TMatrix& r, const TVector& b, int lb, int ub1, int ub2, TVector& x) {
+void SolveByQR(const Matrix& q, const Matrix& r, const Vector& b, int lb, int ub1, int ub2, Vector& x) {
   if (lb > ub2) return;
   RequireBlock("SolveByQR", q, lb, ub1, lb, ub2);
   RequireBlock("SolveByQR", r, lb, ub2, lb, ub2);
   RequireSlice("SolveByQR", b, lb, ub1);
   RequireSlice("SolveByQR", x, lb, ub2);
-  TVector t(ub2);  // q^T b, accumulated row by row (x may be b)
+  Vector t(ub2);  // q^T b, accumulated row by row (x may be b)
   for (int i = lb; i <= ub1; ++i) {
     const extended* qi = q[i];
     const extended bi = b[i];

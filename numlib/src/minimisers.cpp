@@ -6,32 +6,32 @@
 
 namespace numlib {
 
-const extended DerivativeStep = RealPower(MachineEpsilon, 0.333L);
+const extended kDerivativeStep = RealPower(kMachineEpsilon, 0.333L);
 
 namespace {
 
-constexpr extended Gold = 1.6180339887498948482L;
-constexpr extended CGold = 0.38196601125010515177L;  // 2 - Gold
+constexpr extended kGold = 1.6180339887498948482L;
+constexpr extended kCGold = 0.38196601125010515177L;  // 2 - Gold
 
 // Step of the finite differences for one parameter.
-extended DifferenceStep(extended x) { return x == 0 ? DerivativeStep : DerivativeStep * std::fabs(x); }
+extended DifferenceStep(extended x) { return x == 0 ? kDerivativeStep : kDerivativeStep * std::fabs(x); }
 
-void RequireParameters(const char* routine, const TVector& X, int Lb, int Ub) {
-  if (Lb > Ub || Lb < 0) detail::ThrowOutOfRange(routine);
-  RequireSlice(routine, X, Lb, Ub);
+void RequireParameters(const char* routine, const Vector& x, int lb, int ub) {
+  if (lb > ub || lb < 0) detail::ThrowOutOfRange(routine);
+  RequireSlice(routine, x, lb, ub);
 }
 
 }  // namespace
 
-extended LargestAbsolute(const TVector& V, int Lb, int Ub) {
+extended LargestAbsolute(const Vector& v, int lb, int ub) {
   extended m = 0.0L;
-  for (int i = Lb; i <= Ub; ++i) m = RealMax(m, std::fabs(V[i]));
+  for (int i = lb; i <= ub; ++i) m = RealMax(m, std::fabs(v[i]));
   return m;
 }
 
-bool ParametersConverged(const TVector& OldX, const TVector& X, int Lb, int Ub, extended Tol) {
-  for (int i = Lb; i <= Ub; ++i)
-    if (!(std::fabs(X[i] - OldX[i]) < RealMax(Tol, Tol * std::fabs(OldX[i])))) return false;
+bool ParametersConverged(const Vector& oldX, const Vector& x, int lb, int ub, extended tol) {
+  for (int i = lb; i <= ub; ++i)
+    if (!(std::fabs(x[i] - oldX[i]) < RealMax(tol, tol * std::fabs(oldX[i])))) return false;
   return true;
 }
 
@@ -39,100 +39,100 @@ bool ParametersConverged(const TVector& OldX, const TVector& X, int Lb, int Ub, 
 // One-dimensional minimisation
 // ---------------------------------------------------------------------------
 
-std::int32_t BracketMinimum(const TLineFunc& F, extended& A, extended& B, extended& C, extended& FA, extended& FB,
-                            extended& FC) {
-  if (B < A) std::swap(A, B);
-  FA = F(A);
-  FB = F(B);
-  if (FA < FB) {  // go downhill from A to B
-    std::swap(A, B);
-    std::swap(FA, FB);
+std::int32_t BracketMinimum(const LineFunc& f, extended& a, extended& b, extended& c, extended& fa, extended& fb,
+                            extended& fc) {
+  if (b < a) std::swap(a, b);
+  fa = f(a);
+  fb = f(b);
+  if (fa < fb) {  // go downhill from A to B
+    std::swap(a, b);
+    std::swap(fa, fb);
   }
-  C = B + Gold * (B - A);
-  FC = F(C);
+  c = b + kGold * (b - a);
+  fc = f(c);
   int steps = 0;
-  while (FC < FB) {
-    if (++steps > MaxBracketSteps) break;
-    A = B;
-    B = C;
-    FA = FB;
-    FB = FC;
-    C = B + Gold * (B - A);
-    FC = F(C);
+  while (fc < fb) {
+    if (++steps > kMaxBracketSteps) break;
+    a = b;
+    b = c;
+    fa = fb;
+    fb = fc;
+    c = b + kGold * (b - a);
+    fc = f(c);
   }
-  if (C < A) {
-    std::swap(A, C);
-    std::swap(FA, FC);
+  if (c < a) {
+    std::swap(a, c);
+    std::swap(fa, fc);
   }
-  return steps > MaxBracketSteps ? OptimIterLimit : OptimOk;
+  return steps > kMaxBracketSteps ? kOptimIterLimit : kOptimOk;
 }
 
-std::int32_t GoldenSectionSearch(const TLineFunc& F, extended A, extended B, int MaxIter, extended Tol, extended& XMin,
-                                 extended& YMin) {
-  static const extended minTol = std::sqrt(MachineEpsilon);
-  if (Tol < minTol) Tol = minTol;
-  extended C, FA, FB, FC;
-  if (BracketMinimum(F, A, B, C, FA, FB, FC) != OptimOk) {
+std::int32_t GoldenSectionSearch(const LineFunc& f, extended a, extended b, int maxIter, extended tol, extended& xMin,
+                                 extended& yMin) {
+  static const extended kMinTol = std::sqrt(kMachineEpsilon);
+  if (tol < kMinTol) tol = kMinTol;
+  extended c, fa, fb, fc;
+  if (BracketMinimum(f, a, b, c, fa, fb, fc) != kOptimOk) {
     // Still going downhill: report the lowest point reached.
-    XMin = A, YMin = FA;
-    if (FB < YMin) XMin = B, YMin = FB;
-    if (FC < YMin) XMin = C, YMin = FC;
-    return OptimIterLimit;
+    xMin = a, yMin = fa;
+    if (fb < yMin) xMin = b, yMin = fb;
+    if (fc < yMin) xMin = c, yMin = fc;
+    return kOptimIterLimit;
   }
-  extended x0 = A, x3 = C, x1, x2, f1, f2;
-  if (C - B > B - A) {
-    x1 = B;
-    f1 = FB;
-    x2 = B + CGold * (C - B);
-    f2 = F(x2);
+  extended x0 = a, x3 = c, x1, x2, f1, f2;
+  if (c - b > b - a) {
+    x1 = b;
+    f1 = fb;
+    x2 = b + kCGold * (c - b);
+    f2 = f(x2);
   } else {
-    x2 = B;
-    f2 = FB;
-    x1 = B - CGold * (B - A);
-    f1 = F(x1);
+    x2 = b;
+    f2 = fb;
+    x1 = b - kCGold * (b - a);
+    f1 = f(x1);
   }
   int iter = 0;
-  while (iter <= MaxIter && std::fabs(x3 - x0) > Tol * (std::fabs(x1) + std::fabs(x2))) {
+  while (iter <= maxIter && std::fabs(x3 - x0) > tol * (std::fabs(x1) + std::fabs(x2))) {
     if (f1 <= f2) {
       x3 = x2;
       x2 = x1;
       f2 = f1;
-      x1 = x2 - CGold * (x2 - x0);
-      f1 = F(x1);
+      x1 = x2 - kCGold * (x2 - x0);
+      f1 = f(x1);
     } else {
       x0 = x1;
       x1 = x2;
       f1 = f2;
-      x2 = x1 + CGold * (x3 - x1);
-      f2 = F(x2);
+      x2 = x1 + kCGold * (x3 - x1);
+      f2 = f(x2);
     }
     ++iter;
   }
   if (f2 <= f1) {
-    XMin = x2;
-    YMin = f2;
+    xMin = x2;
+    yMin = f2;
   } else {
-    XMin = x1;
-    YMin = f1;
+    xMin = x1;
+    yMin = f1;
   }
-  return iter > MaxIter ? OptimIterLimit : OptimOk;
+  return iter > maxIter ? kOptimIterLimit : kOptimOk;
 }
 
-std::int32_t LineMinimise(const TObjectiveFunc& Func, TVector& X, const TVector& DeltaX, int Lb, int Ub, int MaxIter,
-                          extended Tol, extended& FMin) {
+std::int32_t LineMinimise(const ObjectiveFunc& Func, Vector& X, const Vector& deltaX, int Lb, int Ub, int maxIter,
+                          extended tol, extended& fMin) {
   RequireParameters("LineMinimise", X, Lb, Ub);
-  RequireSlice("LineMinimise", DeltaX, Lb, Ub);
+  RequireSlice("LineMinimise", deltaX, Lb, Ub);
   // The trial point origin + R direction; outside Lb..Ub it holds the
   // caller's values, which the objective may read (fixed parameters).
-  TVector w = X;
-  const TLineFunc line = [&](extended r) {
-    for (int i = Lb; i <= Ub; ++i) w[i] = X[i] + r * DeltaX[i];
+  Vector w = X;
+  const LineFunc line = [&](extended r) {
+    for (int i = Lb; i <= Ub; ++i) w[i] = X[i] + r * deltaX[i];
     return Func(w);
   };
   extended r = 0.0L;
-  const std::int32_t code = GoldenSectionSearch(line, 0.0L, 1.0L, MaxIter, Tol, r, FMin);
-  if (code == OptimOk)
-    for (int i = Lb; i <= Ub; ++i) X[i] += r * DeltaX[i];
+  const std::int32_t code = GoldenSectionSearch(line, 0.0L, 1.0L, maxIter, tol, r, fMin);
+  if (code == kOptimOk)
+    for (int i = Lb; i <= Ub; ++i) X[i] += r * deltaX[i];
   return code;
 }
 
@@ -140,53 +140,53 @@ std::int32_t LineMinimise(const TObjectiveFunc& Func, TVector& X, const TVector&
 // Finite differences
 // ---------------------------------------------------------------------------
 
-void GradientByDifferences(const TObjectiveFunc& Func, TVector& X, int Lb, int Ub, TVector& G) {
-  RequireParameters("GradientByDifferences", X, Lb, Ub);
-  RequireSlice("GradientByDifferences", G, Lb, Ub);
-  for (int i = Lb; i <= Ub; ++i) {
-    const extended saved = X[i];
+void GradientByDifferences(const ObjectiveFunc& func, Vector& x, int lb, int ub, Vector& g) {
+  RequireParameters("GradientByDifferences", x, lb, ub);
+  RequireSlice("GradientByDifferences", g, lb, ub);
+  for (int i = lb; i <= ub; ++i) {
+    const extended saved = x[i];
     const extended h = DifferenceStep(saved);
-    X[i] = saved - h;
-    const extended f1 = Func(X);
-    X[i] = saved + h;
-    const extended f2 = Func(X);
-    X[i] = saved;
-    G[i] = (f2 - f1) / (2 * h);
+    x[i] = saved - h;
+    const extended f1 = func(x);
+    x[i] = saved + h;
+    const extended f2 = func(x);
+    x[i] = saved;
+    g[i] = (f2 - f1) / (2 * h);
   }
 }
 
-void FiniteDifferenceHessian(const TObjectiveFunc& Func, TVector& X, int Lb, int Ub, TVector& G, TMatrix& H) {
-  RequireParameters("FiniteDifferenceHessian", X, Lb, Ub);
-  RequireSlice("FiniteDifferenceHessian", G, Lb, Ub);
-  RequireBlock("FiniteDifferenceHessian", H, Lb, Ub, Lb, Ub);
-  TVector h(Ub), xp(Ub), xm(Ub), fp(Ub), fm(Ub), saved(Ub);
-  const extended f0 = Func(X);
-  for (int i = Lb; i <= Ub; ++i) {
-    saved[i] = X[i];
-    h[i] = DifferenceStep(X[i]);
-    xp[i] = X[i] + h[i];
-    xm[i] = X[i] - h[i];
+void FiniteDifferenceHessian(const ObjectiveFunc& func, Vector& x, int lb, int ub, Vector& g, Matrix& H) {
+  RequireParameters("FiniteDifferenceHessian", x, lb, ub);
+  RequireSlice("FiniteDifferenceHessian", g, lb, ub);
+  RequireBlock("FiniteDifferenceHessian", H, lb, ub, lb, ub);
+  Vector h(ub), xp(ub), xm(ub), fp(ub), fm(ub), saved(ub);
+  const extended f0 = func(x);
+  for (int i = lb; i <= ub; ++i) {
+    saved[i] = x[i];
+    h[i] = DifferenceStep(x[i]);
+    xp[i] = x[i] + h[i];
+    xm[i] = x[i] - h[i];
   }
-  for (int i = Lb; i <= Ub; ++i) {
-    X[i] = xm[i];
-    fm[i] = Func(X);
-    X[i] = xp[i];
-    fp[i] = Func(X);
-    X[i] = saved[i];
+  for (int i = lb; i <= ub; ++i) {
+    x[i] = xm[i];
+    fm[i] = func(x);
+    x[i] = xp[i];
+    fp[i] = func(x);
+    x[i] = saved[i];
   }
-  for (int i = Lb; i <= Ub; ++i) {
-    G[i] = (fp[i] - fm[i]) / (2 * h[i]);
+  for (int i = lb; i <= ub; ++i) {
+    g[i] = (fp[i] - fm[i]) / (2 * h[i]);
     H[i][i] = (fp[i] + fm[i] - 2 * f0) / (h[i] * h[i]);
   }
-  for (int i = Lb; i < Ub; ++i) {
-    X[i] = xp[i];
-    for (int j = i + 1; j <= Ub; ++j) {
-      X[j] = xp[j];
-      const extended fij = Func(X);
+  for (int i = lb; i < ub; ++i) {
+    x[i] = xp[i];
+    for (int j = i + 1; j <= ub; ++j) {
+      x[j] = xp[j];
+      const extended fij = func(x);
       H[i][j] = H[j][i] = (fij - fp[i] - fp[j] + f0) / (h[i] * h[j]);
-      X[j] = saved[j];
+      x[j] = saved[j];
     }
-    X[i] = saved[i];
+    x[i] = saved[i];
   }
 }
 
@@ -194,139 +194,139 @@ void FiniteDifferenceHessian(const TObjectiveFunc& Func, TVector& X, int Lb, int
 // Nelder-Mead simplex
 // ---------------------------------------------------------------------------
 
-std::int32_t SimplexMinimise(const TObjectiveFunc& Func, TVector& X, int Lb, int Ub, int MaxIter, extended Tol,
-                             extended& FMin) {
-  RequireParameters("SimplexMinimise", X, Lb, Ub);
-  const int n = Ub - Lb + 1;
-  const int last = Ub + 1;  // vertices Lb..Ub + 1
+std::int32_t SimplexMinimise(const ObjectiveFunc& func, Vector& x, int lb, int ub, int maxIter, extended tol,
+                             extended& fMin) {
+  RequireParameters("SimplexMinimise", x, lb, ub);
+  const int n = ub - lb + 1;
+  const int last = ub + 1;  // vertices Lb..Ub + 1
   // Every point the objective sees is a copy of X, so that elements outside
   // Lb..Ub keep the caller's values.
-  std::vector<TVector> p(static_cast<std::size_t>(last) + 1, X);
-  TVector y(last), pbar(Ub), pr = X, prr = X;
-  for (int i = Lb; i <= Ub; ++i) {
+  std::vector<Vector> p(static_cast<std::size_t>(last) + 1, x);
+  Vector y(last), pbar(ub), pr = x, prr = x;
+  for (int i = lb; i <= ub; ++i) {
     // A parameter at 0 gets an absolute offset, or it could never move.
-    p[i][i] = X[i] != 0 ? 1.5L * X[i] : SimplexZeroStep;
+    p[i][i] = x[i] != 0 ? 1.5L * x[i] : kSimplexZeroStep;
   }
-  for (int k = Lb; k <= last; ++k) y[k] = Func(p[k]);
+  for (int k = lb; k <= last; ++k) y[k] = func(p[k]);
 
-  int iter = 1, ilo = Lb, ihi = Lb;
+  int iter = 1, ilo = lb, ihi = lb;
   extended delta;
   do {
-    ilo = ihi = Lb;
-    for (int k = Lb + 1; k <= last; ++k) {
+    ilo = ihi = lb;
+    for (int k = lb + 1; k <= last; ++k) {
       if (y[k] < y[ilo])
         ilo = k;
       else if (y[k] > y[ihi])
         ihi = k;
     }
-    for (int j = Lb; j <= Ub; ++j) {
+    for (int j = lb; j <= ub; ++j) {
       extended s = 0.0L;
-      for (int k = Lb; k <= last; ++k)
+      for (int k = lb; k <= last; ++k)
         if (k != ihi) s += p[k][j];
       pbar[j] = s / n;
     }
-    for (int j = Lb; j <= Ub; ++j) pr[j] = 2 * pbar[j] - p[ihi][j];
-    const extended yr = Func(pr);
+    for (int j = lb; j <= ub; ++j) pr[j] = 2 * pbar[j] - p[ihi][j];
+    const extended yr = func(pr);
     if (yr < y[ilo]) {
-      for (int j = Lb; j <= Ub; ++j) prr[j] = 3 * pr[j] - 2 * pbar[j];
-      const extended yrr = Func(prr);
+      for (int j = lb; j <= ub; ++j) prr[j] = 3 * pr[j] - 2 * pbar[j];
+      const extended yrr = func(prr);
       if (yrr < y[ilo]) {
-        CopyVectorSlice(p[ihi], prr, Lb, Ub);
+        CopyVectorSlice(p[ihi], prr, lb, ub);
         y[ihi] = yrr;
       } else {
-        CopyVectorSlice(p[ihi], pr, Lb, Ub);
+        CopyVectorSlice(p[ihi], pr, lb, ub);
         y[ihi] = yr;
       }
     } else {
       bool better = false;
-      for (int k = Lb; k <= last && !better; ++k) better = k != ihi && yr < y[k];
+      for (int k = lb; k <= last && !better; ++k) better = k != ihi && yr < y[k];
       if (better) {
-        CopyVectorSlice(p[ihi], pr, Lb, Ub);
+        CopyVectorSlice(p[ihi], pr, lb, ub);
         y[ihi] = yr;
       } else {
         if (yr <= y[ihi]) {
-          CopyVectorSlice(p[ihi], pr, Lb, Ub);
+          CopyVectorSlice(p[ihi], pr, lb, ub);
           y[ihi] = yr;
         }
-        for (int j = Lb; j <= Ub; ++j) prr[j] = (p[ihi][j] + pbar[j]) / 2;
-        const extended yrr = Func(prr);
+        for (int j = lb; j <= ub; ++j) prr[j] = (p[ihi][j] + pbar[j]) / 2;
+        const extended yrr = func(prr);
         if (yrr <= y[ihi]) {
-          CopyVectorSlice(p[ihi], prr, Lb, Ub);
+          CopyVectorSlice(p[ihi], prr, lb, ub);
           y[ihi] = yrr;
         } else {
           // Shrink towards the best vertex; the moved vertices are evaluated
           // again so that the next ordering ranks them by their own values.
-          for (int k = Lb; k <= last; ++k) {
+          for (int k = lb; k <= last; ++k) {
             if (k == ilo) continue;
-            for (int j = Lb; j <= Ub; ++j) p[k][j] = (p[k][j] + p[ilo][j]) / 2;
-            y[k] = Func(p[k]);
+            for (int j = lb; j <= ub; ++j) p[k][j] = (p[k][j] + p[ilo][j]) / 2;
+            y[k] = func(p[k]);
           }
         }
       }
     }
     delta = 0.0L;
-    for (int j = Lb; j <= Ub; ++j) delta = RealMax(delta, std::fabs(p[ihi][j] - p[ilo][j]));
+    for (int j = lb; j <= ub; ++j) delta = RealMax(delta, std::fabs(p[ihi][j] - p[ilo][j]));
     ++iter;
-  } while (!(delta < Tol || iter > MaxIter));
+  } while (!(delta < tol || iter > maxIter));
 
-  CopyVectorSlice(X, p[ilo], Lb, Ub);
-  FMin = y[ilo];
-  return iter > MaxIter ? OptimIterLimit : OptimOk;
+  CopyVectorSlice(x, p[ilo], lb, ub);
+  fMin = y[ilo];
+  return iter > maxIter ? kOptimIterLimit : kOptimOk;
 }
 
 // ---------------------------------------------------------------------------
 // Marquardt
 // ---------------------------------------------------------------------------
 
-std::int32_t MarquardtMinimise(const TObjectiveFunc& Func, const THessianProc& HessProc, TVector& X, int Lb, int Ub,
-                               int MaxIter, extended Tol, extended& FMin, TMatrix& HInv) {
-  RequireParameters("MarquardtMinimise", X, Lb, Ub);
-  RequireBlock("MarquardtMinimise", HInv, Lb, Ub, Lb, Ub);
-  TVector x1(Ub), g(Ub), dx(Ub);
-  TMatrix h(Ub, Ub), a(Ub, Ub);
+std::int32_t MarquardtMinimise(const ObjectiveFunc& func, const HessianProc& hessProc, Vector& x, int lb, int ub,
+                               int maxIter, extended tol, extended& fMin, Matrix& hInv) {
+  RequireParameters("MarquardtMinimise", x, lb, ub);
+  RequireBlock("MarquardtMinimise", hInv, lb, ub, lb, ub);
+  Vector x1(ub), g(ub), dx(ub);
+  Matrix h(ub, ub), a(ub, ub);
   extended lambda = 0.01L, det = 0.0L;
-  FMin = Func(X);
+  fMin = func(x);
   int iter = 1;
   bool converged = false, done = false;
-  std::int32_t code = OptimOk;
+  std::int32_t code = kOptimOk;
   do {
-    CopyVectorSlice(x1, X, Lb, Ub);
-    HessProc(Func, X, Lb, Ub, g, h);
-    CopyMatrixBlock(a, h, Lb, Lb, Ub, Ub);
-    for (int i = Lb; i <= Ub; ++i) g[i] = -g[i];
+    CopyVectorSlice(x1, x, lb, ub);
+    hessProc(func, x, lb, ub, g, h);
+    CopyMatrixBlock(a, h, lb, lb, ub, ub);
+    for (int i = lb; i <= ub; ++i) g[i] = -g[i];
     // A point where the gradient vanishes exactly (a perfect fit of a sum of
     // squares) is converged: no direction would decrease the objective.
-    if (converged || LargestAbsolute(g, Lb, Ub) == 0) {
+    if (converged || LargestAbsolute(g, lb, ub) == 0) {
       // A last full Newton step on the undamped Hessian.
-      code = SolveGaussJordan(a, g, Lb, Ub, HInv, dx, det);
-      if (code == OptimOk) {
-        for (int i = Lb; i <= Ub; ++i) X[i] = x1[i] + dx[i];
+      code = SolveGaussJordan(a, g, lb, ub, hInv, dx, det);
+      if (code == kOptimOk) {
+        for (int i = lb; i <= ub; ++i) x[i] = x1[i] + dx[i];
         done = true;
       }
     } else {
-      extended f1 = FMin;
+      extended f1 = fMin;
       bool decreased = false;
       do {
-        for (int i = Lb; i <= Ub; ++i) a[i][i] = h[i][i] * (1 + lambda);
-        code = SolveGaussJordan(a, g, Lb, Ub, HInv, dx, det);
-        if (code != OptimOk) break;
-        CopyVectorSlice(X, x1, Lb, Ub);
-        code = LineMinimise(Func, X, dx, Lb, Ub, 100, 0.01L, f1);
+        for (int i = lb; i <= ub; ++i) a[i][i] = h[i][i] * (1 + lambda);
+        code = SolveGaussJordan(a, g, lb, ub, hInv, dx, det);
+        if (code != kOptimOk) break;
+        CopyVectorSlice(x, x1, lb, ub);
+        code = LineMinimise(func, x, dx, lb, ub, 100, 0.01L, f1);
         // An objective of exactly 0 (a perfect fit) cannot decrease: staying
         // at 0 counts as a decrease.
-        decreased = f1 - FMin < 1e-10L * FMin || (FMin == 0 && f1 <= 0);
+        decreased = f1 - fMin < 1e-10L * fMin || (fMin == 0 && f1 <= 0);
         if (!decreased) {
           lambda *= 10;
-          if (lambda > 1000) code = OptimDamping;
+          if (lambda > 1000) code = kOptimDamping;
         }
-      } while (!decreased && code == OptimOk);
-      converged = ParametersConverged(x1, X, Lb, Ub, Tol);
+      } while (!decreased && code == kOptimOk);
+      converged = ParametersConverged(x1, x, lb, ub, tol);
       lambda *= 0.1L;
-      FMin = f1;
+      fMin = f1;
     }
     ++iter;
-    if (iter > MaxIter) code = OptimIterLimit;
-  } while (!done && code == OptimOk);
+    if (iter > maxIter) code = kOptimIterLimit;
+  } while (!done && code == kOptimOk);
   return code;
 }
 
@@ -334,60 +334,60 @@ std::int32_t MarquardtMinimise(const TObjectiveFunc& Func, const THessianProc& H
 // BFGS
 // ---------------------------------------------------------------------------
 
-std::int32_t BfgsMinimise(const TObjectiveFunc& Func, const TGradientProc& GradProc, TVector& X, int Lb, int Ub,
-                          int MaxIter, extended Tol, extended& FMin, TMatrix& HInv) {
-  RequireParameters("BfgsMinimise", X, Lb, Ub);
-  RequireBlock("BfgsMinimise", HInv, Lb, Ub, Lb, Ub);
-  TVector x1(Ub), g(Ub), g1(Ub), dx(Ub), dX(Ub), dG(Ub), hdg(Ub), u(Ub);
+std::int32_t BfgsMinimise(const ObjectiveFunc& func, const GradientProc& gradProc, Vector& x, int lb, int ub,
+                          int maxIter, extended tol, extended& fMin, Matrix& hInv) {
+  RequireParameters("BfgsMinimise", x, lb, ub);
+  RequireBlock("BfgsMinimise", hInv, lb, ub, lb, ub);
+  Vector x1(ub), g(ub), g1(ub), dx(ub), dX(ub), dG(ub), hdg(ub), u(ub);
   int iter = 0;
   bool converged = false;
-  FMin = Func(X);
-  for (int i = Lb; i <= Ub; ++i)
-    for (int j = Lb; j <= Ub; ++j) HInv[i][j] = i == j ? 1.0L : 0.0L;
-  GradProc(Func, X, Lb, Ub, g);
-  if (LargestAbsolute(g, Lb, Ub) <= MachineEpsilon) {
+  fMin = func(x);
+  for (int i = lb; i <= ub; ++i)
+    for (int j = lb; j <= ub; ++j) hInv[i][j] = i == j ? 1.0L : 0.0L;
+  gradProc(func, x, lb, ub, g);
+  if (LargestAbsolute(g, lb, ub) <= kMachineEpsilon) {
     converged = true;
   } else {
-    for (int i = Lb; i <= Ub; ++i) dx[i] = -g[i];
+    for (int i = lb; i <= ub; ++i) dx[i] = -g[i];
   }
-  while (!converged && iter < MaxIter) {
-    const extended norm = LargestAbsolute(dx, Lb, Ub);
+  while (!converged && iter < maxIter) {
+    const extended norm = LargestAbsolute(dx, lb, ub);
     if (norm > 1)
-      for (int i = Lb; i <= Ub; ++i) dx[i] /= norm;
-    CopyVectorSlice(x1, X, Lb, Ub);
-    CopyVectorSlice(g1, g, Lb, Ub);
+      for (int i = lb; i <= ub; ++i) dx[i] /= norm;
+    CopyVectorSlice(x1, x, lb, ub);
+    CopyVectorSlice(g1, g, lb, ub);
     // A line search that finds no minimum along the direction is a failure,
     // not convergence.
-    if (LineMinimise(Func, X, dx, Lb, Ub, 100, 0.01L, FMin) != OptimOk) return OptimIterLimit;
-    GradProc(Func, X, Lb, Ub, g);
+    if (LineMinimise(func, x, dx, lb, ub, 100, 0.01L, fMin) != kOptimOk) return kOptimIterLimit;
+    gradProc(func, x, lb, ub, g);
     extended dxdg = 0.0L, dghdg = 0.0L;
-    for (int i = Lb; i <= Ub; ++i) {
-      dX[i] = X[i] - x1[i];
+    for (int i = lb; i <= ub; ++i) {
+      dX[i] = x[i] - x1[i];
       dG[i] = g[i] - g1[i];
     }
-    for (int i = Lb; i <= Ub; ++i) {
+    for (int i = lb; i <= ub; ++i) {
       extended s = 0.0L;
-      for (int j = Lb; j <= Ub; ++j) s += HInv[i][j] * dG[j];
+      for (int j = lb; j <= ub; ++j) s += hInv[i][j] * dG[j];
       hdg[i] = s;
       dxdg += dX[i] * dG[i];
     }
-    for (int i = Lb; i <= Ub; ++i) dghdg += dG[i] * hdg[i];
+    for (int i = lb; i <= ub; ++i) dghdg += dG[i] * hdg[i];
     if (dxdg == 0 || dghdg == 0) {
       converged = true;
       break;
     }
-    for (int i = Lb; i <= Ub; ++i) u[i] = dX[i] / dxdg - hdg[i] / dghdg;
-    for (int i = Lb; i <= Ub; ++i)
-      for (int j = Lb; j <= Ub; ++j) HInv[i][j] += dX[i] * dX[j] / dxdg - hdg[i] * hdg[j] / dghdg + dghdg * u[i] * u[j];
-    for (int i = Lb; i <= Ub; ++i) {
+    for (int i = lb; i <= ub; ++i) u[i] = dX[i] / dxdg - hdg[i] / dghdg;
+    for (int i = lb; i <= ub; ++i)
+      for (int j = lb; j <= ub; ++j) hInv[i][j] += dX[i] * dX[j] / dxdg - hdg[i] * hdg[j] / dghdg + dghdg * u[i] * u[j];
+    for (int i = lb; i <= ub; ++i) {
       extended s = 0.0L;
-      for (int j = Lb; j <= Ub; ++j) s += HInv[i][j] * g[j];
+      for (int j = lb; j <= ub; ++j) s += hInv[i][j] * g[j];
       dx[i] = -s;
     }
-    converged = ParametersConverged(x1, X, Lb, Ub, Tol);
+    converged = ParametersConverged(x1, x, lb, ub, tol);
     ++iter;
   }
-  return converged ? OptimOk : OptimIterLimit;
+  return converged ? kOptimOk : kOptimIterLimit;
 }
 
 }  // namespace numlib

@@ -13,55 +13,55 @@
 
 namespace numlib {
 
-const char* const ModelNameTable[ModelCount] = {"Linear",
-                                                "Multiple linear",
-                                                "Polynomial",
-                                                "Rational fraction",
-                                                "Sum of exponentials",
-                                                "Increasing exponential",
-                                                "Exponential + linear",
-                                                "Power",
-                                                "Michaelis",
-                                                "Integrated Michaelis",
-                                                "Hill",
-                                                "Logistic",
-                                                "Acid/Base titration curve"};
+const char* const kModelNameTable[kModelCount] = {"Linear",
+                                                  "Multiple linear",
+                                                  "Polynomial",
+                                                  "Rational fraction",
+                                                  "Sum of exponentials",
+                                                  "Increasing exponential",
+                                                  "Exponential + linear",
+                                                  "Power",
+                                                  "Michaelis",
+                                                  "Integrated Michaelis",
+                                                  "Hill",
+                                                  "Logistic",
+                                                  "Acid/Base titration curve"};
 
-const char* const VarianceModelNameTable[VarianceModelCount] = {
+const char* const kVarianceModelNameTable[kVarianceModelCount] = {
     "Constant", "Linear", "2nd degree polynomial", "3rd degree polynomial", "Exponential", "Power"};
 
 namespace {
 
 using namespace models;
 
-constexpr int MultipleLinear = 1;
+constexpr int kMultipleLinear = 1;
 
 // The inputs of a start estimate: the observations X (or the variables U of
 // the multiple linear model) and Y, the weights W in Mode 1, the parameters B
 // it sets and V, which the linear models fill with their covariance matrix.
 struct StartData {
-  int Mode;
-  TVector& X;
-  const TMatrix& U;
-  TVector& Y;
-  TVector& W;
-  int N;
-  TVector& B;
-  TMatrix& V;
+  int mode;
+  Vector& x;
+  const Matrix& u;
+  Vector& y;
+  Vector& w;
+  int n;
+  Vector& b;
+  Matrix& v;
 };
 
 // What the catalogue does with one model.
 struct ModelOperations {
-  int SettingsRead = 0;  // entries of the settings vector read
-  void (*ReadSettings)(const TVector& S, ModelSettings& settings) = nullptr;
-  int (*FirstParam)(const ModelSettings& settings);
-  int (*LastParam)(const ModelSettings& settings);
+  int settingsRead = 0;  // entries of the settings vector read
+  void (*readSettings)(const Vector& s, ModelSettings& settings) = nullptr;
+  int (*firstParam)(const ModelSettings& settings);
+  int (*lastParam)(const ModelSettings& settings);
   // nullptr: no value at a scalar X (the multiple linear model).
-  extended (*Value)(const ModelSettings& settings, extended X, const TVector& B) = nullptr;
+  extended (*value)(const ModelSettings& settings, extended x, const Vector& b) = nullptr;
   // nullptr: a linear model, fitted at once and differentiated numerically;
   // the others are refined by the nonlinear fit with these derivatives.
-  void (*Derivatives)(const ModelSettings& settings, extended X, extended Y, const TVector& B, TVector& D) = nullptr;
-  std::int32_t (*Start)(const ModelSettings& settings, const StartData& data);
+  void (*derivatives)(const ModelSettings& settings, extended x, extended y, const Vector& b, Vector& d) = nullptr;
+  std::int32_t (*start)(const ModelSettings& settings, const StartData& data);
 };
 
 // A module's operation that reads no settings.
@@ -78,122 +78,122 @@ auto Own(const ModelSettings& settings, Args... args) {
 
 // A module's settings reader writing that module's own settings.
 template <auto Member, auto Reader>
-void Read(const TVector& S, ModelSettings& settings) {
-  Reader(S, settings.*Member);
+void Read(const Vector& s, ModelSettings& settings) {
+  Reader(s, settings.*Member);
 }
 
-constexpr auto MultipleLinearSettings = &ModelSettings::MultipleLinear;
-constexpr auto PolynomialSettings = &ModelSettings::Polynomial;
-constexpr auto FractionSettings = &ModelSettings::RationalFraction;
-constexpr auto ExponentialsSettings = &ModelSettings::SumOfExponentials;
-constexpr auto IncreasingSettings = &ModelSettings::IncreasingExponential;
-constexpr auto IntegratedSettings = &ModelSettings::IntegratedMichaelis;
-constexpr auto LogisticSettings = &ModelSettings::Logistic;
+constexpr auto kMultipleLinearSettings = &ModelSettings::multipleLinear;
+constexpr auto kPolynomialSettings = &ModelSettings::polynomial;
+constexpr auto kFractionSettings = &ModelSettings::rationalFraction;
+constexpr auto kExponentialsSettings = &ModelSettings::sumOfExponentials;
+constexpr auto kIncreasingSettings = &ModelSettings::increasingExponential;
+constexpr auto kIntegratedSettings = &ModelSettings::integratedMichaelis;
+constexpr auto kLogisticSettings = &ModelSettings::logistic;
 
 // In the order of ModelNameTable.
-const ModelOperations Catalogue[ModelCount] = {
-    {.FirstParam = Plain<straight_line::FirstParam>,
-     .LastParam = Plain<straight_line::LastParam>,
-     .Value = Plain<straight_line::Value>,
-     .Start = [](const ModelSettings&,
-                 const StartData& d) { return straight_line::Start(d.Mode, d.X, d.Y, d.W, d.N, d.B, d.V); }},
-    {.SettingsRead = 2,
-     .ReadSettings = Read<MultipleLinearSettings, multiple_linear::ReadSettings>,
-     .FirstParam = Own<MultipleLinearSettings, multiple_linear::FirstParam>,
-     .LastParam = Own<MultipleLinearSettings, multiple_linear::LastParam>,
-     .Start =
+const ModelOperations kCatalogue[kModelCount] = {
+    {.firstParam = Plain<straight_line::FirstParam>,
+     .lastParam = Plain<straight_line::LastParam>,
+     .value = Plain<straight_line::Value>,
+     .start = [](const ModelSettings&,
+                 const StartData& d) { return straight_line::Start(d.mode, d.x, d.y, d.w, d.n, d.b, d.v); }},
+    {.settingsRead = 2,
+     .readSettings = Read<kMultipleLinearSettings, multiple_linear::ReadSettings>,
+     .firstParam = Own<kMultipleLinearSettings, multiple_linear::FirstParam>,
+     .lastParam = Own<kMultipleLinearSettings, multiple_linear::LastParam>,
+     .start =
          [](const ModelSettings& s, const StartData& d) {
-           return multiple_linear::Start(s.MultipleLinear, d.Mode, d.U, d.Y, d.W, d.N, d.B, d.V);
+           return multiple_linear::Start(s.multipleLinear, d.mode, d.u, d.y, d.w, d.n, d.b, d.v);
          }},
-    {.SettingsRead = 1,
-     .ReadSettings = Read<PolynomialSettings, polynomial::ReadSettings>,
-     .FirstParam = Plain<polynomial::FirstParam>,
-     .LastParam = Own<PolynomialSettings, polynomial::LastParam>,
-     .Value = Own<PolynomialSettings, polynomial::Value>,
-     .Start = [](const ModelSettings& s,
-                 const StartData& d) { return polynomial::Start(s.Polynomial, d.Mode, d.X, d.Y, d.W, d.N, d.B, d.V); }},
-    {.SettingsRead = 3,
-     .ReadSettings = Read<FractionSettings, rational_fraction::ReadSettings>,
-     .FirstParam = Own<FractionSettings, rational_fraction::FirstParam>,
-     .LastParam = Own<FractionSettings, rational_fraction::LastParam>,
-     .Value = Own<FractionSettings, rational_fraction::Value>,
-     .Derivatives = Own<FractionSettings, rational_fraction::Derivatives>,
-     .Start =
+    {.settingsRead = 1,
+     .readSettings = Read<kPolynomialSettings, polynomial::ReadSettings>,
+     .firstParam = Plain<polynomial::FirstParam>,
+     .lastParam = Own<kPolynomialSettings, polynomial::LastParam>,
+     .value = Own<kPolynomialSettings, polynomial::Value>,
+     .start = [](const ModelSettings& s,
+                 const StartData& d) { return polynomial::Start(s.polynomial, d.mode, d.x, d.y, d.w, d.n, d.b, d.v); }},
+    {.settingsRead = 3,
+     .readSettings = Read<kFractionSettings, rational_fraction::ReadSettings>,
+     .firstParam = Own<kFractionSettings, rational_fraction::FirstParam>,
+     .lastParam = Own<kFractionSettings, rational_fraction::LastParam>,
+     .value = Own<kFractionSettings, rational_fraction::Value>,
+     .derivatives = Own<kFractionSettings, rational_fraction::Derivatives>,
+     .start =
          [](const ModelSettings& s, const StartData& d) {
-           return rational_fraction::Start(s.RationalFraction, d.Mode, d.X, d.Y, d.W, d.N, d.B);
+           return rational_fraction::Start(s.rationalFraction, d.mode, d.x, d.y, d.w, d.n, d.b);
          }},
-    {.SettingsRead = 2,
-     .ReadSettings = Read<ExponentialsSettings, sum_of_exponentials::ReadSettings>,
-     .FirstParam = Own<ExponentialsSettings, sum_of_exponentials::FirstParam>,
-     .LastParam = Own<ExponentialsSettings, sum_of_exponentials::LastParam>,
-     .Value = Own<ExponentialsSettings, sum_of_exponentials::Value>,
-     .Derivatives = Own<ExponentialsSettings, sum_of_exponentials::Derivatives>,
-     .Start =
+    {.settingsRead = 2,
+     .readSettings = Read<kExponentialsSettings, sum_of_exponentials::ReadSettings>,
+     .firstParam = Own<kExponentialsSettings, sum_of_exponentials::FirstParam>,
+     .lastParam = Own<kExponentialsSettings, sum_of_exponentials::LastParam>,
+     .value = Own<kExponentialsSettings, sum_of_exponentials::Value>,
+     .derivatives = Own<kExponentialsSettings, sum_of_exponentials::Derivatives>,
+     .start =
          [](const ModelSettings& s, const StartData& d) {
-           return sum_of_exponentials::Start(s.SumOfExponentials, d.Mode, d.X, d.Y, d.W, d.N, d.B);
+           return sum_of_exponentials::Start(s.sumOfExponentials, d.mode, d.x, d.y, d.w, d.n, d.b);
          }},
-    {.SettingsRead = 1,
-     .ReadSettings = Read<IncreasingSettings, increasing_exponential::ReadSettings>,
-     .FirstParam = Own<IncreasingSettings, increasing_exponential::FirstParam>,
-     .LastParam = Plain<increasing_exponential::LastParam>,
-     .Value = Own<IncreasingSettings, increasing_exponential::Value>,
-     .Derivatives = Plain<increasing_exponential::Derivatives>,
-     .Start =
+    {.settingsRead = 1,
+     .readSettings = Read<kIncreasingSettings, increasing_exponential::ReadSettings>,
+     .firstParam = Own<kIncreasingSettings, increasing_exponential::FirstParam>,
+     .lastParam = Plain<increasing_exponential::LastParam>,
+     .value = Own<kIncreasingSettings, increasing_exponential::Value>,
+     .derivatives = Plain<increasing_exponential::Derivatives>,
+     .start =
          [](const ModelSettings& s, const StartData& d) {
-           return increasing_exponential::Start(s.IncreasingExponential, d.Mode, d.X, d.Y, d.W, d.N, d.B);
+           return increasing_exponential::Start(s.increasingExponential, d.mode, d.x, d.y, d.w, d.n, d.b);
          }},
-    {.FirstParam = Plain<exponential_linear::FirstParam>,
-     .LastParam = Plain<exponential_linear::LastParam>,
-     .Value = Plain<exponential_linear::Value>,
-     .Derivatives = Plain<exponential_linear::Derivatives>,
-     .Start = [](const ModelSettings&, const StartData& d) { return exponential_linear::Start(d.X, d.Y, d.N, d.B); }},
-    {.FirstParam = Plain<power_law::FirstParam>,
-     .LastParam = Plain<power_law::LastParam>,
-     .Value = Plain<power_law::Value>,
-     .Derivatives = Plain<power_law::Derivatives>,
-     .Start = [](const ModelSettings&,
-                 const StartData& d) { return power_law::Start(d.Mode, d.X, d.Y, d.W, d.N, d.B); }},
-    {.FirstParam = Plain<michaelis_menten::FirstParam>,
-     .LastParam = Plain<michaelis_menten::LastParam>,
-     .Value = Plain<michaelis_menten::Value>,
-     .Derivatives = Plain<michaelis_menten::Derivatives>,
-     .Start = [](const ModelSettings&,
-                 const StartData& d) { return michaelis_menten::Start(d.Mode, d.X, d.Y, d.W, d.N, d.B); }},
-    {.SettingsRead = 5,
-     .ReadSettings = Read<IntegratedSettings, integrated_michaelis::ReadSettings>,
-     .FirstParam = Own<IntegratedSettings, integrated_michaelis::FirstParam>,
-     .LastParam = Plain<integrated_michaelis::LastParam>,
-     .Value = Own<IntegratedSettings, integrated_michaelis::Value>,
-     .Derivatives = Own<IntegratedSettings, integrated_michaelis::Derivatives>,
-     .Start =
+    {.firstParam = Plain<exponential_linear::FirstParam>,
+     .lastParam = Plain<exponential_linear::LastParam>,
+     .value = Plain<exponential_linear::Value>,
+     .derivatives = Plain<exponential_linear::Derivatives>,
+     .start = [](const ModelSettings&, const StartData& d) { return exponential_linear::Start(d.x, d.y, d.n, d.b); }},
+    {.firstParam = Plain<power_law::FirstParam>,
+     .lastParam = Plain<power_law::LastParam>,
+     .value = Plain<power_law::Value>,
+     .derivatives = Plain<power_law::Derivatives>,
+     .start = [](const ModelSettings&,
+                 const StartData& d) { return power_law::Start(d.mode, d.x, d.y, d.w, d.n, d.b); }},
+    {.firstParam = Plain<michaelis_menten::FirstParam>,
+     .lastParam = Plain<michaelis_menten::LastParam>,
+     .value = Plain<michaelis_menten::Value>,
+     .derivatives = Plain<michaelis_menten::Derivatives>,
+     .start = [](const ModelSettings&,
+                 const StartData& d) { return michaelis_menten::Start(d.mode, d.x, d.y, d.w, d.n, d.b); }},
+    {.settingsRead = 5,
+     .readSettings = Read<kIntegratedSettings, integrated_michaelis::ReadSettings>,
+     .firstParam = Own<kIntegratedSettings, integrated_michaelis::FirstParam>,
+     .lastParam = Plain<integrated_michaelis::LastParam>,
+     .value = Own<kIntegratedSettings, integrated_michaelis::Value>,
+     .derivatives = Own<kIntegratedSettings, integrated_michaelis::Derivatives>,
+     .start =
          [](const ModelSettings& s, const StartData& d) {
-           return integrated_michaelis::Start(s.IntegratedMichaelis, d.X, d.Y, d.N, d.B);
+           return integrated_michaelis::Start(s.integratedMichaelis, d.x, d.y, d.n, d.b);
          }},
-    {.FirstParam = Plain<hill_equation::FirstParam>,
-     .LastParam = Plain<hill_equation::LastParam>,
-     .Value = Plain<hill_equation::Value>,
-     .Derivatives = Plain<hill_equation::Derivatives>,
-     .Start = [](const ModelSettings&,
-                 const StartData& d) { return hill_equation::Start(d.Mode, d.X, d.Y, d.W, d.N, d.B); }},
-    {.SettingsRead = 2,
-     .ReadSettings = Read<LogisticSettings, logistic::ReadSettings>,
-     .FirstParam = Own<LogisticSettings, logistic::FirstParam>,
-     .LastParam = Own<LogisticSettings, logistic::LastParam>,
-     .Value = Own<LogisticSettings, logistic::Value>,
-     .Derivatives = Own<LogisticSettings, logistic::Derivatives>,
-     .Start = [](const ModelSettings& s,
-                 const StartData& d) { return logistic::Start(s.Logistic, d.Mode, d.X, d.Y, d.W, d.N, d.B); }},
-    {.FirstParam = Plain<titration::FirstParam>,
-     .LastParam = Plain<titration::LastParam>,
-     .Value = Plain<titration::Value>,
-     .Derivatives = Plain<titration::Derivatives>,
-     .Start = [](const ModelSettings&,
-                 const StartData& d) { return titration::Start(d.X, d.Y, d.W, d.N, d.Mode == 1, d.B); }},
+    {.firstParam = Plain<hill_equation::FirstParam>,
+     .lastParam = Plain<hill_equation::LastParam>,
+     .value = Plain<hill_equation::Value>,
+     .derivatives = Plain<hill_equation::Derivatives>,
+     .start = [](const ModelSettings&,
+                 const StartData& d) { return hill_equation::Start(d.mode, d.x, d.y, d.w, d.n, d.b); }},
+    {.settingsRead = 2,
+     .readSettings = Read<kLogisticSettings, logistic::ReadSettings>,
+     .firstParam = Own<kLogisticSettings, logistic::FirstParam>,
+     .lastParam = Own<kLogisticSettings, logistic::LastParam>,
+     .value = Own<kLogisticSettings, logistic::Value>,
+     .derivatives = Own<kLogisticSettings, logistic::Derivatives>,
+     .start = [](const ModelSettings& s,
+                 const StartData& d) { return logistic::Start(s.logistic, d.mode, d.x, d.y, d.w, d.n, d.b); }},
+    {.firstParam = Plain<titration::FirstParam>,
+     .lastParam = Plain<titration::LastParam>,
+     .value = Plain<titration::Value>,
+     .derivatives = Plain<titration::Derivatives>,
+     .start = [](const ModelSettings&,
+                 const StartData& d) { return titration::Start(d.x, d.y, d.w, d.n, d.mode == 1, d.b); }},
 };
 
 ModelSelection Selection;
 
-const ModelOperations& Selected() { return Catalogue[Selection.Model]; }
+const ModelOperations& Selected() { return kCatalogue[Selection.model]; }
 
 [[noreturn]] void NoScalarValue(const char* routine) {
   throw std::logic_error(std::string(routine) + ": not defined for the selected model");
@@ -203,105 +203,104 @@ const ModelOperations& Selected() { return Catalogue[Selection.Model]; }
 
 const ModelSelection& CurrentSelection() { return Selection; }
 
-void SelectModel(int Model, int VarianceModel, const TVector& Settings) {
-  if (Model < 0 || Model >= ModelCount) throw std::invalid_argument("SelectModel: no such model");
-  if (VarianceModel < 0 || VarianceModel >= VarianceModelCount)
+void SelectModel(int modelIndex, int varianceModel, const Vector& settings) {
+  if (modelIndex < 0 || modelIndex >= kModelCount) throw std::invalid_argument("SelectModel: no such model");
+  if (varianceModel < 0 || varianceModel >= kVarianceModelCount)
     throw std::invalid_argument("SelectModel: no such variance model");
-  const ModelOperations& model = Catalogue[Model];
-  if (model.SettingsRead > 0) RequireSlice("SelectModel", Settings, 0, model.SettingsRead - 1);
-  Selection.Model = Model;
-  Selection.VarianceModel = VarianceModel;
-  if (model.ReadSettings) model.ReadSettings(Settings, Selection.Settings);
+  const ModelOperations& model = kCatalogue[modelIndex];
+  if (model.settingsRead > 0) RequireSlice("SelectModel", settings, 0, model.settingsRead - 1);
+  Selection.model = modelIndex;
+  Selection.varianceModel = varianceModel;
+  if (model.readSettings) model.readSettings(settings, Selection.settings);
 }
 
-int ModelParamLow() { return Selected().FirstParam(Selection.Settings); }
-int ModelParamHigh() { return Selected().LastParam(Selection.Settings); }
+int ModelParamLow() { return Selected().firstParam(Selection.settings); }
+int ModelParamHigh() { return Selected().lastParam(Selection.settings); }
 
-extended ModelValue(extended X, const TVector& B) {
+extended ModelValue(extended x, const Vector& b) {
   const ModelOperations& model = Selected();
-  if (!model.Value) NoScalarValue("ModelValue");
-  return model.Value(Selection.Settings, X, B);
+  if (!model.value) NoScalarValue("ModelValue");
+  return model.value(Selection.settings, x, b);
 }
 
-extended MultipleLinearValue(const TVector& X, const TVector& B) {
-  if (Selection.Model != MultipleLinear) NoScalarValue("MultipleLinearValue");
-  return multiple_linear::Value(Selection.Settings.MultipleLinear, X, B);
+extended MultipleLinearValue(const Vector& x, const Vector& b) {
+  if (Selection.model != kMultipleLinear) NoScalarValue("MultipleLinearValue");
+  return multiple_linear::Value(Selection.settings.multipleLinear, x, b);
 }
 
-void ModelDerivatives(TModelFunc Func, extended X, extended Y, TVector& B, TVector& D) {
+void ModelDerivatives(ModelFunc func, extended x, extended y, Vector& b, Vector& d) {
   const ModelOperations& model = Selected();
-  if (model.Derivatives)
-    model.Derivatives(Selection.Settings, X, Y, B, D);
+  if (model.derivatives)
+    model.derivatives(Selection.settings, x, y, b, d);
   else
-    NumericalModelDerivatives(Func, X, Y, B, D, ModelParamLow(), ModelParamHigh());
+    NumericalModelDerivatives(func, x, y, b, d, ModelParamLow(), ModelParamHigh());
 }
 
-std::int32_t FitModelStart(int Mode, TVector& X, const TMatrix& U, TVector& Y, TVector& W, int N, TVector& B,
-                           TMatrix& V) {
-  return Selected().Start(Selection.Settings, StartData{Mode, X, U, Y, W, N, B, V});
+std::int32_t FitModelStart(int mode, Vector& x, const Matrix& u, Vector& y, Vector& w, int n, Vector& b, Matrix& v) {
+  return Selected().start(Selection.settings, StartData{mode, x, u, y, w, n, b, v});
 }
 
-extended VarianceOfModel(const TVector& Theta, extended Y) {
-  switch (Selection.VarianceModel) {
-    case 1: return 1 + Theta[1] * Y;
-    case 2: return (Theta[2] * Y + Theta[1]) * Y + 1;
-    case 3: return ((Theta[3] * Y + Theta[2]) * Y + Theta[1]) * Y + 1;
-    case 4: return CheckedExp(Theta[1] * Y);
-    case 5: return RealPower(Y, Theta[1]);
+extended VarianceOfModel(const Vector& theta, extended y) {
+  switch (Selection.varianceModel) {
+    case 1: return 1 + theta[1] * y;
+    case 2: return (theta[2] * y + theta[1]) * y + 1;
+    case 3: return ((theta[3] * y + theta[2]) * y + theta[1]) * y + 1;
+    case 4: return CheckedExp(theta[1] * y);
+    case 5: return RealPower(y, theta[1]);
     default: return 1;
   }
 }
 
 int VarianceParamCount() {
-  static constexpr int counts[VarianceModelCount] = {0, 1, 2, 3, 1, 1};
-  return counts[Selection.VarianceModel];
+  static constexpr int kCounts[kVarianceModelCount] = {0, 1, 2, 3, 1, 1};
+  return kCounts[Selection.varianceModel];
 }
 
-std::int32_t RunModelFit(TVector& X, const TMatrix& U, TVector& Y, int N, bool ComputeStart, int MaxIter, extended Tol,
-                         TVector& Theta, TVector& B, const TVector& BMin, const TVector& BMax, TMatrix& V,
-                         TVector& YCalc, TVector& S, TRegressionTests& Test) {
-  if (N < 1) detail::ThrowOutOfRange("RunModelFit");
-  RequireSlice("RunModelFit", Y, 1, N);
-  RequireSlice("RunModelFit", YCalc, 1, N);
-  RequireSlice("RunModelFit", S, 1, N);
-  RequireSlice("RunModelFit", Theta, 0, VarianceParamCount());
+std::int32_t RunModelFit(Vector& x, const Matrix& u, Vector& y, int n, bool computeStart, int maxIter, extended tol,
+                         Vector& theta, Vector& b, const Vector& bMin, const Vector& bMax, Matrix& v, Vector& yCalc,
+                         Vector& s, RegressionTestResults& test) {
+  if (n < 1) detail::ThrowOutOfRange("RunModelFit");
+  RequireSlice("RunModelFit", y, 1, n);
+  RequireSlice("RunModelFit", yCalc, 1, n);
+  RequireSlice("RunModelFit", s, 1, n);
+  RequireSlice("RunModelFit", theta, 0, VarianceParamCount());
   const int low = ModelParamLow(), high = ModelParamHigh();
-  const bool multipleLinear = Selection.Model == MultipleLinear;
+  const bool multipleLinear = Selection.model == kMultipleLinear;
   if (multipleLinear)
-    RequireBlock("RunModelFit", U, 1, high, 1, N);
+    RequireBlock("RunModelFit", u, 1, high, 1, n);
   else
-    RequireSlice("RunModelFit", X, 1, N);
-  RequireSlice("RunModelFit", B, low, high);
-  RequireBlock("RunModelFit", V, low, high, low, high);
+    RequireSlice("RunModelFit", x, 1, n);
+  RequireSlice("RunModelFit", b, low, high);
+  RequireBlock("RunModelFit", v, low, high, low, high);
 
-  TVector w(N), work(high);
-  const bool weighted = Selection.VarianceModel != 0;
+  Vector w(n), work(high);
+  const bool weighted = Selection.varianceModel != 0;
   if (weighted)
-    for (int i = 1; i <= N; ++i) w[i] = 1 / VarianceOfModel(Theta, Y[i]);
+    for (int i = 1; i <= n; ++i) w[i] = 1 / VarianceOfModel(theta, y[i]);
 
-  std::int32_t code = ComputeStart ? FitModelStart(weighted ? 1 : 0, X, U, Y, w, N, B, V) : 0;
-  if (Selected().Derivatives && MaxIter >= 1 && code == 0) {
-    code = weighted ? WeightedNonlinearFit(ModelValue, ModelDerivatives, X, Y, w, N, low, high, MaxIter, Tol, B, BMin,
-                                           BMax, V)
-                    : NonlinearFit(ModelValue, ModelDerivatives, X, Y, N, low, high, MaxIter, Tol, B, BMin, BMax, V);
+  std::int32_t code = computeStart ? FitModelStart(weighted ? 1 : 0, x, u, y, w, n, b, v) : 0;
+  if (Selected().derivatives && maxIter >= 1 && code == 0) {
+    code = weighted ? WeightedNonlinearFit(ModelValue, ModelDerivatives, x, y, w, n, low, high, maxIter, tol, b, bMin,
+                                           bMax, v)
+                    : NonlinearFit(ModelValue, ModelDerivatives, x, y, n, low, high, maxIter, tol, b, bMin, bMax, v);
   }
   if (code != 0) return code;
 
-  for (int i = 1; i <= N; ++i) {
+  for (int i = 1; i <= n; ++i) {
     if (multipleLinear) {
-      for (int j = 1; j <= high; ++j) work[j] = U[j][i];
-      YCalc[i] = MultipleLinearValue(work, B);
+      for (int j = 1; j <= high; ++j) work[j] = u[j][i];
+      yCalc[i] = MultipleLinearValue(work, b);
     } else {
-      YCalc[i] = ModelValue(X[i], B);
+      yCalc[i] = ModelValue(x[i], b);
     }
   }
   if (weighted)
-    WeightedRegressionTests(Y, YCalc, w, N, low, high, V, Test);
+    WeightedRegressionTests(y, yCalc, w, n, low, high, v, test);
   else
-    RegressionTests(Y, YCalc, N, low, high, V, Test);
-  Theta[0] = Test.Vr;
-  const extended sd = std::sqrt(Test.Vr);
-  for (int i = 1; i <= N; ++i) S[i] = weighted ? sd / std::sqrt(w[i]) : sd;
+    RegressionTests(y, yCalc, n, low, high, v, test);
+  theta[0] = test.vr;
+  const extended sd = std::sqrt(test.vr);
+  for (int i = 1; i <= n; ++i) s[i] = weighted ? sd / std::sqrt(w[i]) : sd;
   return code;
 }
 

@@ -7,17 +7,17 @@
 
 namespace numlib {
 
-void SeedMwc(std::int32_t S1, std::int32_t S2) noexcept {
-  MwcState.X1 = static_cast<std::uint32_t>(S1);
-  MwcState.X2 = static_cast<std::uint32_t>(S2);
-  MwcState.C1 = 0u;
-  MwcState.C2 = 0u;
+void SeedMwc(std::int32_t s1, std::int32_t s2) noexcept {
+  MwcState.x1 = static_cast<std::uint32_t>(s1);
+  MwcState.x2 = static_cast<std::uint32_t>(s2);
+  MwcState.c1 = 0u;
+  MwcState.c2 = 0u;
 }
 
 long double MwcGauss() noexcept {
   long double result;
-  if (GaussSpare.Valid) {
-    result = GaussSpare.Value;
+  if (GaussSpare.valid) {
+    result = GaussSpare.value;
   } else {
     long double u1;
     do {
@@ -26,45 +26,45 @@ long double MwcGauss() noexcept {
     const long double r = std::sqrt(-2.0L * std::log(u1));
     const long double theta = 6.283185307179586477L * MwcUniform();
     result = r * std::cos(theta);
-    GaussSpare.Value = r * std::sin(theta);
+    GaussSpare.value = r * std::sin(theta);
   }
-  GaussSpare.Valid = !GaussSpare.Valid;
+  GaussSpare.valid = !GaussSpare.valid;
   return result;
 }
 
-long double MwcNormal(long double Mean, long double SD) noexcept { return Mean + SD * MwcGauss(); }
+long double MwcNormal(long double mean, long double sd) noexcept { return mean + sd * MwcGauss(); }
 
 namespace {
 
 // A slice Lb..Ub (non-empty) must lie inside indices 0..ub of each array.
-void CheckSlice(const char* routine, int Lb, int Ub, int ub) {
-  if (Lb <= Ub && (Lb < 0 || Ub > ub))
+void CheckSlice(const char* routine, int lb, int sliceUb, int ub) {
+  if (lb <= sliceUb && (lb < 0 || sliceUb > ub))
     throw std::out_of_range(std::string(routine) + ": index range outside the array");
 }
 
 }  // namespace
 
-void CorrelatedNormalVector(const TVector& M, const TMatrix& L, int Lb, int Ub, TVector& X) {
-  CheckSlice("CorrelatedNormalVector", Lb, Ub, M.Ub());
-  CheckSlice("CorrelatedNormalVector", Lb, Ub, X.Ub());
-  CheckSlice("CorrelatedNormalVector", Lb, Ub, L.RowUb());
-  CheckSlice("CorrelatedNormalVector", Lb, Ub, L.ColUb());
-  if (Ub < Lb) return;
-  TVector z(Ub);
-  for (int j = Lb; j <= Ub; ++j) z[j] = MwcGauss();
-  for (int i = Lb; i <= Ub; ++i) {
+void CorrelatedNormalVector(const Vector& m, const Matrix& l, int lb, int ub, Vector& x) {
+  CheckSlice("CorrelatedNormalVector", lb, ub, m.Ub());
+  CheckSlice("CorrelatedNormalVector", lb, ub, x.Ub());
+  CheckSlice("CorrelatedNormalVector", lb, ub, l.RowUb());
+  CheckSlice("CorrelatedNormalVector", lb, ub, l.ColUb());
+  if (ub < lb) return;
+  Vector z(ub);
+  for (int j = lb; j <= ub; ++j) z[j] = MwcGauss();
+  for (int i = lb; i <= ub; ++i) {
     long double sum = 0.0L;
-    const long double* row = L[i];
-    for (int j = Lb; j <= i; ++j) sum += row[j] * z[j];
-    X[i] = M[i] + sum;
+    const long double* row = l[i];
+    for (int j = lb; j <= i; ++j) sum += row[j] * z[j];
+    x[i] = m[i] + sum;
   }
 }
 
-void IndependentNormalVector(const TVector& M, const TVector& S, int Lb, int Ub, TVector& X) {
-  CheckSlice("IndependentNormalVector", Lb, Ub, M.Ub());
-  CheckSlice("IndependentNormalVector", Lb, Ub, S.Ub());
-  CheckSlice("IndependentNormalVector", Lb, Ub, X.Ub());
-  for (int i = Lb; i <= Ub; ++i) X[i] = MwcNormal(M[i], S[i]);
+void IndependentNormalVector(const Vector& m, const Vector& s, int lb, int ub, Vector& x) {
+  CheckSlice("IndependentNormalVector", lb, ub, m.Ub());
+  CheckSlice("IndependentNormalVector", lb, ub, s.Ub());
+  CheckSlice("IndependentNormalVector", lb, ub, x.Ub());
+  for (int i = lb; i <= ub; ++i) x[i] = MwcNormal(m[i], s[i]);
 }
 
 void RuntimeRandomize() noexcept {

@@ -4,7 +4,7 @@
 
 namespace numlib {
 
-extended PolynomialValue(extended x, const TVector& coef, int deg) {
+extended PolynomialValue(extended x, const Vector& coef, int deg) {
   if (deg < 0) return 0.0L;
   RequireSlice("PolynomialValue", coef, 0, deg);
   extended v = coef[deg];
@@ -12,7 +12,7 @@ extended PolynomialValue(extended x, const TVector& coef, int deg) {
   return v;
 }
 
-extended RationalFractionValue(extended x, const TVector& coef, int deg1, int deg2) {
+extended RationalFractionValue(extended x, const Vector& coef, int deg1, int deg2) {
   RequireSlice("RationalFractionValue", coef, 0, deg1 + deg2);
   const extended p = PolynomialValue(x, coef, deg1);
   extended d = 0.0L;
@@ -22,7 +22,7 @@ extended RationalFractionValue(extended x, const TVector& coef, int deg1, int de
 
 std::int32_t LinearRoot(extended a, extended b, extended& x) {
   x = 0.0L;
-  if (b == 0.0L) return a == 0.0L ? PolyEveryX : PolyNoSolution;
+  if (b == 0.0L) return a == 0.0L ? kPolyEveryX : kPolyNoSolution;
   if (a != 0.0L) x = -a / b;
   return 1;
 }
@@ -93,7 +93,7 @@ std::int32_t Cubic(extended c0, extended c1, extended c2, extended c3, extended*
 }
 
 extended HighestReal(int n, const extended* re, const extended* im) {
-  extended best = -LargestReal;
+  extended best = -kLargestReal;
   for (int i = 0; i < n; ++i)
     if (im[i] == 0.0L && re[i] > best) best = re[i];
   return best;
@@ -144,7 +144,7 @@ std::int32_t Quartic(extended c0, extended c1, extended c2, extended c3, extende
 }
 
 // Checks the vectors and sets positions 1..deg to 0.
-void PrepareRoots(const char* routine, const TVector& coef, TVector& re, TVector& im, int deg) {
+void PrepareRoots(const char* routine, const Vector& coef, Vector& re, Vector& im, int deg) {
   RequireSlice(routine, coef, 0, deg);
   RequireSlice(routine, re, 1, deg);
   RequireSlice(routine, im, 1, deg);
@@ -153,23 +153,23 @@ void PrepareRoots(const char* routine, const TVector& coef, TVector& re, TVector
 
 }  // namespace
 
-std::int32_t QuadraticRoots(const TVector& coef, TVector& re, TVector& im) {
+std::int32_t QuadraticRoots(const Vector& coef, Vector& re, Vector& im) {
   PrepareRoots("QuadraticRoots", coef, re, im, 2);
   return Quadratic(coef[0], coef[1], coef[2], &re[1], &im[1]);
 }
 
-std::int32_t CubicRoots(const TVector& coef, TVector& re, TVector& im) {
+std::int32_t CubicRoots(const Vector& coef, Vector& re, Vector& im) {
   PrepareRoots("CubicRoots", coef, re, im, 3);
   return Cubic(coef[0], coef[1], coef[2], coef[3], &re[1], &im[1]);
 }
 
-std::int32_t QuarticRoots(const TVector& coef, TVector& re, TVector& im) {
+std::int32_t QuarticRoots(const Vector& coef, Vector& re, Vector& im) {
   PrepareRoots("QuarticRoots", coef, re, im, 4);
   return Quartic(coef[0], coef[1], coef[2], coef[3], coef[4], &re[1], &im[1]);
 }
 
-extended HighestRealRoot(int n, const TVector& re, const TVector& im) {
-  if (n < 1) return -LargestReal;
+extended HighestRealRoot(int n, const Vector& re, const Vector& im) {
+  if (n < 1) return -kLargestReal;
   RequireSlice("HighestRealRoot", re, 1, n);
   RequireSlice("HighestRealRoot", im, 1, n);
   return HighestReal(n, &re[1], &im[1]);

@@ -8,8 +8,8 @@ void RaiseDeviateError(const char* text) { throw DeviateError(text); }
 
 long double DeviateLogGamma(long double x) {
   deviates_detail::RequireFinite(x);
-  if (x == 0.0L || (x < 0.0L && std::fabs(x - std::trunc(x)) < DoubleTiny))
-    RaiseDeviateError(RandomDeviateTexts::InvalidValue);
+  if (x == 0.0L || (x < 0.0L && std::fabs(x - std::trunc(x)) < kDoubleTiny))
+    RaiseDeviateError(random_deviate_texts::kInvalidValue);
   long double z = x > 0.0L ? x : 1.0L - x;
   long double p = 1.0L;
   while (z < 10.0L) {
@@ -24,8 +24,8 @@ long double DeviateLogGamma(long double x) {
   long double g = (std::log(z) - 1.0L + s) * z + 0.9189385332046727L - std::log(p);
   if (x < 0.0L) {
     // Reflection; the absolute value gives ln |Gamma(x)| where sin(pi x) < 0.
-    constexpr long double pi = 3.141592653589793L;
-    g = std::log(std::fabs(pi / std::sin(pi * x))) - g;
+    constexpr long double kPi = 3.141592653589793L;
+    g = std::log(std::fabs(kPi / std::sin(kPi * x))) - g;
   }
   return g;
 }
@@ -41,41 +41,41 @@ long double LanczosLogGamma(long double x) {
   return t + std::log(2.50662827465L * s);
 }
 
-long double VonMisesSegmentMass(long double Lo, long double Hi, long double Kappa) {
-  static constexpr long double abscissa[3] = {0.238619186083197L, 0.661209386466265L, 0.932469514203152L};
-  static constexpr long double weight[3] = {0.467913934572691L, 0.360761573048139L, 0.171324492379170L};
-  const long double half = (Hi - Lo) / 2.0L;
-  const long double mid = (Hi + Lo) / 2.0L;
+long double VonMisesSegmentMass(long double lo, long double hi, long double kappa) {
+  static constexpr long double kAbscissa[3] = {0.238619186083197L, 0.661209386466265L, 0.932469514203152L};
+  static constexpr long double kWeight[3] = {0.467913934572691L, 0.360761573048139L, 0.171324492379170L};
+  const long double half = (hi - lo) / 2.0L;
+  const long double mid = (hi + lo) / 2.0L;
   long double sum = 0.0L;
   for (int i = 0; i < 3; ++i) {
-    sum += weight[i] * (std::exp(Kappa * std::cos(mid - half * abscissa[i])) +
-                        std::exp(Kappa * std::cos(mid + half * abscissa[i])));
+    sum += kWeight[i] * (std::exp(kappa * std::cos(mid - half * kAbscissa[i])) +
+                         std::exp(kappa * std::cos(mid + half * kAbscissa[i])));
   }
   return sum * half;
 }
 
-const VonMisesStrips& VonMisesStripsFor(long double Kappa) {
+const VonMisesStrips& VonMisesStripsFor(long double kappa) {
   thread_local VonMisesStrips last{-1.0L, 0, {}, {}};
-  if (last.Kappa == Kappa) return last;
-  constexpr long double pi = 3.141592653589793238L;
+  if (last.kappa == kappa) return last;
+  constexpr long double kPi = 3.141592653589793238L;
   VonMisesStrips& s = last;
-  s.Theta[0] = 0.0L;
-  if (Kappa > 0.5L) {
-    s.N = static_cast<int>(std::trunc(2.0L * Kappa + 1.0L));
-    for (int j = 1; j < s.N; ++j) s.Theta[j] = std::acos(1.0L - j / Kappa);
-    s.Theta[s.N] = pi;
+  s.theta[0] = 0.0L;
+  if (kappa > 0.5L) {
+    s.n = static_cast<int>(std::trunc(2.0L * kappa + 1.0L));
+    for (int j = 1; j < s.n; ++j) s.theta[j] = std::acos(1.0L - j / kappa);
+    s.theta[s.n] = kPi;
     long double total = 0.0L;
-    for (int j = 1; j <= s.N; ++j) {
-      s.Mass[j] = VonMisesSegmentMass(s.Theta[j - 1], s.Theta[j], Kappa);
-      total += s.Mass[j];
+    for (int j = 1; j <= s.n; ++j) {
+      s.mass[j] = VonMisesSegmentMass(s.theta[j - 1], s.theta[j], kappa);
+      total += s.mass[j];
     }
-    for (int j = 1; j <= s.N; ++j) s.Mass[j] /= total;
+    for (int j = 1; j <= s.n; ++j) s.mass[j] /= total;
   } else {
-    s.N = 1;
-    s.Mass[1] = 1.0L;
-    s.Theta[1] = pi;
+    s.n = 1;
+    s.mass[1] = 1.0L;
+    s.theta[1] = kPi;
   }
-  s.Kappa = Kappa;
+  s.kappa = kappa;
   return s;
 }
 

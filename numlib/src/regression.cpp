@@ -10,257 +10,255 @@ namespace numlib {
 
 namespace {
 
-void RequireObservations(const char* routine, const TVector& v, int N) {
-  if (N < FirstPoint) detail::ThrowOutOfRange(routine);
-  RequireSlice(routine, v, FirstPoint, N);
+void RequireObservations(const char* routine, const Vector& v, int n) {
+  if (n < kFirstPoint) detail::ThrowOutOfRange(routine);
+  RequireSlice(routine, v, kFirstPoint, n);
 }
 
-std::int32_t StraightLineFitCore(const TVector& X, const TVector& Y, const TVector* W, int N, TVector& B, TMatrix& V) {
-  RequireObservations("StraightLineFit", X, N);
-  RequireObservations("StraightLineFit", Y, N);
-  if (W) RequireObservations("StraightLineFit", *W, N);
-  RequireSlice("StraightLineFit", B, 0, 1);
-  RequireBlock("StraightLineFit", V, 0, 1, 0, 1);
+std::int32_t StraightLineFitCore(const Vector& x, const Vector& y, const Vector* weights, int n, Vector& b, Matrix& v) {
+  RequireObservations("StraightLineFit", x, n);
+  RequireObservations("StraightLineFit", y, n);
+  if (weights) RequireObservations("StraightLineFit", *weights, n);
+  RequireSlice("StraightLineFit", b, 0, 1);
+  RequireBlock("StraightLineFit", v, 0, 1, 0, 1);
   extended s = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
-  for (int i = FirstPoint; i <= N; ++i) {
-    const extended w = W ? (*W)[i] : 1.0L;
-    const extended wx = w * X[i];
+  for (int i = kFirstPoint; i <= n; ++i) {
+    const extended w = weights ? (*weights)[i] : 1.0L;
+    const extended wx = w * x[i];
     s += w;
     sx += wx;
-    sy += w * Y[i];
-    sxx += wx * X[i];
-    sxy += wx * Y[i];
+    sy += w * y[i];
+    sxx += wx * x[i];
+    sxy += wx * y[i];
   }
   const extended d = s * sxx - sx * sx;
-  if (!(d > 0)) return RegSingular;
-  V[0][0] = sxx / d;
-  V[0][1] = V[1][0] = -sx / d;
-  V[1][1] = s / d;
-  B[0] = V[0][0] * sy + V[0][1] * sxy;
-  B[1] = V[1][0] * sy + V[1][1] * sxy;
+  if (!(d > 0)) return kRegSingular;
+  v[0][0] = sxx / d;
+  v[0][1] = v[1][0] = -sx / d;
+  v[1][1] = s / d;
+  b[0] = v[0][0] * sy + v[0][1] * sxy;
+  b[1] = v[1][0] * sy + v[1][1] * sxy;
   return 0;
 }
 
-std::int32_t MultipleLinearFitCore(const TMatrix& X, const TVector& Y, const TVector* W, int N, int NVar,
-                                   bool ConstTerm, TVector& B, TMatrix& V) {
-  RequireObservations("MultipleLinearFit", Y, N);
-  if (W) RequireObservations("MultipleLinearFit", *W, N);
-  if (NVar < 0) detail::ThrowOutOfRange("MultipleLinearFit");
-  RequireBlock("MultipleLinearFit", X, 1, NVar, FirstPoint, N);
-  const int lb = ConstTerm ? 0 : 1;
-  RequireSlice("MultipleLinearFit", B, lb, NVar);
-  RequireBlock("MultipleLinearFit", V, lb, NVar, lb, NVar);
-  const int n = N - FirstPoint + 1;
+std::int32_t MultipleLinearFitCore(const Matrix& x, const Vector& y, const Vector* w, int pointCount, int nVar,
+                                   bool constTerm, Vector& coefficients, Matrix& covariance) {
+  RequireObservations("MultipleLinearFit", y, pointCount);
+  if (w) RequireObservations("MultipleLinearFit", *w, pointCount);
+  if (nVar < 0) detail::ThrowOutOfRange("MultipleLinearFit");
+  RequireBlock("MultipleLinearFit", x, 1, nVar, kFirstPoint, pointCount);
+  const int lb = constTerm ? 0 : 1;
+  RequireSlice("MultipleLinearFit", coefficients, lb, nVar);
+  RequireBlock("MultipleLinearFit", covariance, lb, nVar, lb, nVar);
+  const int n = pointCount - kFirstPoint + 1;
   const int ub1 = lb + n - 1;  // design rows lb..ub1, observation i = k - lb + FirstPoint
-  TMatrix a(ub1, NVar), v(NVar, NVar);
-  TVector b(ub1), s(NVar);
+  Matrix a(ub1, nVar), v(nVar, nVar);
+  Vector b(ub1), s(nVar);
   for (int k = lb; k <= ub1; ++k) {
-    const int i = k - lb + FirstPoint;
-    const extended sw = W ? std::sqrt((*W)[i]) : 1.0L;
-    if (ConstTerm) a[k][0] = sw;
-    for (int j = 1; j <= NVar; ++j) a[k][j] = sw * X[j][i];
-    b[k] = sw * Y[i];
+    const int i = k - lb + kFirstPoint;
+    const extended sw = w ? std::sqrt((*w)[i]) : 1.0L;
+    if (constTerm) a[k][0] = sw;
+    for (int j = 1; j <= nVar; ++j) a[k][j] = sw * x[j][i];
+    b[k] = sw * y[i];
   }
-  const std::int32_t code = SingularValueDecompose(a, lb, ub1, NVar, s, v);
+  const std::int32_t code = SingularValueDecompose(a, lb, ub1, nVar, s, v);
   if (code != 0) return code;
-  ZeroSmallSingularValues(s, lb, NVar, MachineEpsilon * n);
-  SolveBySingularValues(a, s, v, b, lb, ub1, NVar, B);
-  for (int i = lb; i <= NVar; ++i)
-    for (int j = i; j <= NVar; ++j) {
+  ZeroSmallSingularValues(s, lb, nVar, kMachineEpsilon * n);
+  SolveBySingularValues(a, s, v, b, lb, ub1, nVar, coefficients);
+  for (int i = lb; i <= nVar; ++i)
+    for (int j = i; j <= nVar; ++j) {
       extended sum = 0;
-      for (int k = lb; k <= NVar; ++k)
+      for (int k = lb; k <= nVar; ++k)
         if (s[k] > 0) sum += v[i][k] * v[j][k] / (s[k] * s[k]);
-      V[i][j] = V[j][i] = sum;
+      covariance[i][j] = covariance[j][i] = sum;
     }
   return 0;
 }
 
 // U[k][i] := X[i]^k, k = 1..Deg, by repeated multiplication.
-TMatrix PowerDesignMatrix(const TVector& X, int N, int Deg) {
-  RequireObservations("PolynomialFit", X, N);
-  TMatrix u(Deg < 1 ? 1 : Deg, N);
-  for (int i = FirstPoint; i <= N; ++i) {
+Matrix PowerDesignMatrix(const Vector& x, int n, int deg) {
+  RequireObservations("PolynomialFit", x, n);
+  Matrix u(deg < 1 ? 1 : deg, n);
+  for (int i = kFirstPoint; i <= n; ++i) {
     extended p = 1;
-    for (int k = 1; k <= Deg; ++k) u[k][i] = p *= X[i];
+    for (int k = 1; k <= deg; ++k) u[k][i] = p *= x[i];
   }
   return u;
 }
 
-std::int32_t GenericNonlinearFit(TModelFunc Func, TModelDerivProc Deriv, const TVector& X, const TVector& Y,
-                                 const TVector* W, int N, int Lb, int Ub, int MaxIter, extended Tol, TVector& B,
-                                 const TVector& BMin, const TVector& BMax, TMatrix& V) {
-  RequireObservations("NonlinearFit", X, N);
-  RequireObservations("NonlinearFit", Y, N);
-  if (W) RequireObservations("NonlinearFit", *W, N);
+std::int32_t GenericNonlinearFit(ModelFunc func, ModelDerivProc deriv, const Vector& x, const Vector& y,
+                                 const Vector* weights, int pointCount, int Lb, int Ub, int maxIter, extended tol,
+                                 Vector& estimates, const Vector& bMin, const Vector& bMax, Matrix& v) {
+  RequireObservations("NonlinearFit", x, pointCount);
+  RequireObservations("NonlinearFit", y, pointCount);
+  if (weights) RequireObservations("NonlinearFit", *weights, pointCount);
   if (Lb > Ub || Lb < 0) detail::ThrowOutOfRange("NonlinearFit");
-  RequireSlice("NonlinearFit", B, Lb, Ub);
-  RequireSlice("NonlinearFit", BMin, Lb, Ub);
-  RequireSlice("NonlinearFit", BMax, Lb, Ub);
+  RequireSlice("NonlinearFit", estimates, Lb, Ub);
+  RequireSlice("NonlinearFit", bMin, Lb, Ub);
+  RequireSlice("NonlinearFit", bMax, Lb, Ub);
 
-  const TObjectiveFunc objective = [&](const TVector& b) -> extended {
+  const ObjectiveFunc objective = [&](const Vector& b) -> extended {
     for (int j = Lb; j <= Ub; ++j)
-      if (b[j] < BMin[j] || b[j] > BMax[j]) return ObjectiveWall;
+      if (b[j] < bMin[j] || b[j] > bMax[j]) return kObjectiveWall;
     extended sum = 0;
-    for (int i = FirstPoint; i <= N && !(sum > ObjectiveWall); ++i) {
-      const extended r = Y[i] - Func(X[i], b);
-      sum += W ? (*W)[i] * r * r : r * r;
+    for (int i = kFirstPoint; i <= pointCount && !(sum > kObjectiveWall); ++i) {
+      const extended r = y[i] - func(x[i], b);
+      sum += weights ? (*weights)[i] * r * r : r * r;
     }
-    return sum > ObjectiveWall ? ObjectiveWall : sum;
+    return sum > kObjectiveWall ? kObjectiveWall : sum;
   };
   // Half the gradient and half the Gauss-Newton matrix of the sum of squares,
   // from the model values at b itself.
-  TVector d(Ub);
-  const THessianProc hessian = [&](const TObjectiveFunc&, TVector& b, int lb, int ub, TVector& G, TMatrix& H) {
+  Vector d(Ub);
+  const HessianProc hessian = [&](const ObjectiveFunc&, Vector& b, int lb, int ub, Vector& g, Matrix& h) {
     for (int j = lb; j <= ub; ++j) {
-      G[j] = 0;
-      for (int k = j; k <= ub; ++k) H[j][k] = 0;
+      g[j] = 0;
+      for (int k = j; k <= ub; ++k) h[j][k] = 0;
     }
-    for (int i = FirstPoint; i <= N; ++i) {
-      const extended yc = Func(X[i], b);
-      const extended w = W ? (*W)[i] : 1.0L;
-      const extended r = Y[i] - yc;
-      Deriv(Func, X[i], yc, b, d);
+    for (int i = kFirstPoint; i <= pointCount; ++i) {
+      const extended yc = func(x[i], b);
+      const extended w = weights ? (*weights)[i] : 1.0L;
+      const extended r = y[i] - yc;
+      deriv(func, x[i], yc, b, d);
       for (int j = lb; j <= ub; ++j) {
-        G[j] -= w * r * d[j];
+        g[j] -= w * r * d[j];
         const extended wd = w * d[j];
-        for (int k = j; k <= ub; ++k) H[j][k] += wd * d[k];
+        for (int k = j; k <= ub; ++k) h[j][k] += wd * d[k];
       }
     }
     for (int j = lb; j <= ub; ++j)
-      for (int k = j + 1; k <= ub; ++k) H[k][j] = H[j][k];
+      for (int k = j + 1; k <= ub; ++k) h[k][j] = h[j][k];
   };
   extended fmin = 0;
-  return MarquardtMinimise(objective, hessian, B, Lb, Ub, MaxIter, Tol, fmin, V);
+  return MarquardtMinimise(objective, hessian, estimates, Lb, Ub, maxIter, tol, fmin, v);
 }
 
-void RegressionTestsCore(const TVector& Y, const TVector& YCalc, const TVector* W, int N, int Lb, int Ub, TMatrix& V,
-                         TRegressionTests& Test) {
-  RequireObservations("RegressionTests", Y, N);
-  RequireObservations("RegressionTests", YCalc, N);
-  if (W) RequireObservations("RegressionTests", *W, N);
-  RequireBlock("RegressionTests", V, Lb, Ub, Lb, Ub);
-  const int n = N - FirstPoint + 1;
-  const int p = Ub - Lb + 1;
+void RegressionTestsCore(const Vector& y, const Vector& yCalc, const Vector* w, int pointCount, int lb, int ub,
+                         Matrix& v, RegressionTestResults& test) {
+  RequireObservations("RegressionTests", y, pointCount);
+  RequireObservations("RegressionTests", yCalc, pointCount);
+  if (w) RequireObservations("RegressionTests", *w, pointCount);
+  RequireBlock("RegressionTests", v, lb, ub, lb, ub);
+  const int n = pointCount - kFirstPoint + 1;
+  const int p = ub - lb + 1;
   if (p < n) {
-    const extended ybar = VectorMean(Y, FirstPoint, N);
+    const extended ybar = VectorMean(y, kFirstPoint, pointCount);
     extended sst, ssr, sse;
-    if (W) {
-      sst = WeightedSumSquaredDeviations(Y, *W, FirstPoint, N, ybar);
-      ssr = WeightedSumSquaredDeviations(YCalc, *W, FirstPoint, N, ybar);
-      sse = WeightedSumSquaredDifferences(Y, YCalc, *W, FirstPoint, N);
+    if (w) {
+      sst = WeightedSumSquaredDeviations(y, *w, kFirstPoint, pointCount, ybar);
+      ssr = WeightedSumSquaredDeviations(yCalc, *w, kFirstPoint, pointCount, ybar);
+      sse = WeightedSumSquaredDifferences(y, yCalc, *w, kFirstPoint, pointCount);
     } else {
-      sst = SumSquaredDeviations(Y, FirstPoint, N, ybar);
-      ssr = SumSquaredDeviations(YCalc, FirstPoint, N, ybar);
-      sse = SumSquaredDifferences(Y, YCalc, FirstPoint, N);
+      sst = SumSquaredDeviations(y, kFirstPoint, pointCount, ybar);
+      ssr = SumSquaredDeviations(yCalc, kFirstPoint, pointCount, ybar);
+      sse = SumSquaredDifferences(y, yCalc, kFirstPoint, pointCount);
     }
-    Test.R2 = ssr / sst;
-    Test.R2a = 1 - (n - 1) * (1 - Test.R2) / (n - p);
-    Test.Vr = sse / (n - p);
+    test.r2 = ssr / sst;
+    test.r2a = 1 - (n - 1) * (1 - test.r2) / (n - p);
+    test.vr = sse / (n - p);
     if (p == 1) {  // no regression degree of freedom
-      Test.F = 0;
-      Test.Prob = 1;
-    } else if (Test.Vr > 0) {
-      Test.F = (ssr / (p - 1)) / Test.Vr;
-      Test.Prob = FDistUpperTail(p - 1, n - p, Test.F);
+      test.f = 0;
+      test.prob = 1;
+    } else if (test.vr > 0) {
+      test.f = (ssr / (p - 1)) / test.vr;
+      test.prob = FDistUpperTail(p - 1, n - p, test.f);
     } else {
-      Test.F = LargestReal;
-      Test.Prob = 0;
+      test.f = kLargestReal;
+      test.prob = 0;
     }
   } else {
-    Test.Vr = 0;
-    Test.R2 = 1;
-    Test.R2a = 0;
-    Test.F = 0;
-    Test.Prob = 1;
+    test.vr = 0;
+    test.r2 = 1;
+    test.r2a = 0;
+    test.f = 0;
+    test.prob = 1;
   }
-  for (int j = Lb; j <= Ub; ++j)
-    for (int k = j; k <= Ub; ++k) V[k][j] = V[j][k] = Test.Vr * V[j][k];
+  for (int j = lb; j <= ub; ++j)
+    for (int k = j; k <= ub; ++k) v[k][j] = v[j][k] = test.vr * v[j][k];
 }
 
 }  // namespace
 
-void SetNonlinearOptimiser(std::uint8_t Code) { FitOptimiser = Code; }
+void SetNonlinearOptimiser(std::uint8_t code) { FitOptimiser = code; }
 
-std::int32_t StraightLineFit(const TVector& X, const TVector& Y, int N, TVector& B, TMatrix& V) {
-  return StraightLineFitCore(X, Y, nullptr, N, B, V);
+std::int32_t StraightLineFit(const Vector& x, const Vector& y, int n, Vector& b, Matrix& v) {
+  return StraightLineFitCore(x, y, nullptr, n, b, v);
 }
 
-std::int32_t WeightedStraightLineFit(const TVector& X, const TVector& Y, const TVector& W, int N, TVector& B,
-                                     TMatrix& V) {
-  return StraightLineFitCore(X, Y, &W, N, B, V);
+std::int32_t WeightedStraightLineFit(const Vector& x, const Vector& y, const Vector& w, int n, Vector& b, Matrix& v) {
+  return StraightLineFitCore(x, y, &w, n, b, v);
 }
 
-std::int32_t MultipleLinearFit(const TMatrix& X, const TVector& Y, int N, int NVar, bool ConstTerm, TVector& B,
-                               TMatrix& V) {
-  return MultipleLinearFitCore(X, Y, nullptr, N, NVar, ConstTerm, B, V);
+std::int32_t MultipleLinearFit(const Matrix& x, const Vector& y, int n, int nVar, bool constTerm, Vector& b,
+                               Matrix& v) {
+  return MultipleLinearFitCore(x, y, nullptr, n, nVar, constTerm, b, v);
 }
 
-std::int32_t WeightedMultipleLinearFit(const TMatrix& X, const TVector& Y, const TVector& W, int N, int NVar,
-                                       bool ConstTerm, TVector& B, TMatrix& V) {
-  return MultipleLinearFitCore(X, Y, &W, N, NVar, ConstTerm, B, V);
+std::int32_t WeightedMultipleLinearFit(const Matrix& x, const Vector& y, const Vector& w, int n, int nVar,
+                                       bool constTerm, Vector& b, Matrix& v) {
+  return MultipleLinearFitCore(x, y, &w, n, nVar, constTerm, b, v);
 }
 
-std::int32_t PolynomialFit(const TVector& X, const TVector& Y, int N, int Deg, TVector& B, TMatrix& V) {
-  return MultipleLinearFitCore(PowerDesignMatrix(X, N, Deg), Y, nullptr, N, Deg, true, B, V);
+std::int32_t PolynomialFit(const Vector& x, const Vector& y, int n, int deg, Vector& b, Matrix& v) {
+  return MultipleLinearFitCore(PowerDesignMatrix(x, n, deg), y, nullptr, n, deg, true, b, v);
 }
 
-std::int32_t WeightedPolynomialFit(const TVector& X, const TVector& Y, const TVector& W, int N, int Deg, TVector& B,
-                                   TMatrix& V) {
-  return MultipleLinearFitCore(PowerDesignMatrix(X, N, Deg), Y, &W, N, Deg, true, B, V);
+std::int32_t WeightedPolynomialFit(const Vector& x, const Vector& y, const Vector& w, int n, int deg, Vector& b,
+                                   Matrix& v) {
+  return MultipleLinearFitCore(PowerDesignMatrix(x, n, deg), y, &w, n, deg, true, b, v);
 }
 
-std::int32_t NonlinearFit(TModelFunc Func, TModelDerivProc Deriv, const TVector& X, const TVector& Y, int N, int Lb,
-                          int Ub, int MaxIter, extended Tol, TVector& B, const TVector& BMin, const TVector& BMax,
-                          TMatrix& V) {
-  return GenericNonlinearFit(Func, Deriv, X, Y, nullptr, N, Lb, Ub, MaxIter, Tol, B, BMin, BMax, V);
+std::int32_t NonlinearFit(ModelFunc func, ModelDerivProc deriv, const Vector& x, const Vector& y, int n, int lb, int ub,
+                          int maxIter, extended tol, Vector& b, const Vector& bMin, const Vector& bMax, Matrix& v) {
+  return GenericNonlinearFit(func, deriv, x, y, nullptr, n, lb, ub, maxIter, tol, b, bMin, bMax, v);
 }
 
-std::int32_t WeightedNonlinearFit(TModelFunc Func, TModelDerivProc Deriv, const TVector& X, const TVector& Y,
-                                  const TVector& W, int N, int Lb, int Ub, int MaxIter, extended Tol, TVector& B,
-                                  const TVector& BMin, const TVector& BMax, TMatrix& V) {
-  return GenericNonlinearFit(Func, Deriv, X, Y, &W, N, Lb, Ub, MaxIter, Tol, B, BMin, BMax, V);
+std::int32_t WeightedNonlinearFit(ModelFunc func, ModelDerivProc deriv, const Vector& x, const Vector& y,
+                                  const Vector& w, int n, int lb, int ub, int maxIter, extended tol, Vector& b,
+                                  const Vector& bMin, const Vector& bMax, Matrix& v) {
+  return GenericNonlinearFit(func, deriv, x, y, &w, n, lb, ub, maxIter, tol, b, bMin, bMax, v);
 }
 
-void NumericalModelDerivatives(TModelFunc Func, extended X, extended Y, TVector& B, TVector& D, int Lb, int Ub) {
-  static const extended step = std::sqrt(MachineEpsilon);
-  for (int j = Lb; j <= Ub; ++j) {
-    const extended saved = B[j];
-    B[j] = saved + (saved == 0 ? step : step * std::fabs(saved));
-    D[j] = (Func(X, B) - Y) / (B[j] - saved);
-    B[j] = saved;
+void NumericalModelDerivatives(ModelFunc func, extended x, extended y, Vector& b, Vector& d, int lb, int ub) {
+  static const extended kStep = std::sqrt(kMachineEpsilon);
+  for (int j = lb; j <= ub; ++j) {
+    const extended saved = b[j];
+    b[j] = saved + (saved == 0 ? kStep : kStep * std::fabs(saved));
+    d[j] = (func(x, b) - y) / (b[j] - saved);
+    b[j] = saved;
   }
 }
 
-void RegressionTests(const TVector& Y, const TVector& YCalc, int N, int Lb, int Ub, TMatrix& V,
-                     TRegressionTests& Test) {
-  RegressionTestsCore(Y, YCalc, nullptr, N, Lb, Ub, V, Test);
+void RegressionTests(const Vector& y, const Vector& yCalc, int n, int lb, int ub, Matrix& v,
+                     RegressionTestResults& test) {
+  RegressionTestsCore(y, yCalc, nullptr, n, lb, ub, v, test);
 }
 
-void WeightedRegressionTests(const TVector& Y, const TVector& YCalc, const TVector& W, int N, int Lb, int Ub,
-                             TMatrix& V, TRegressionTests& Test) {
-  RegressionTestsCore(Y, YCalc, &W, N, Lb, Ub, V, Test);
+void WeightedRegressionTests(const Vector& y, const Vector& yCalc, const Vector& w, int n, int lb, int ub, Matrix& v,
+                             RegressionTestResults& test) {
+  RegressionTestsCore(y, yCalc, &w, n, lb, ub, v, test);
 }
 
-void ParameterTStatistics(const TVector& B, const TMatrix& V, int N, int Lb, int Ub, TVector& SE, TVector& T,
-                          TVector& Prob) {
-  const int df = (N - FirstPoint + 1) - (Ub - Lb + 1);
-  for (int j = Lb; j <= Ub; ++j) {
-    if (V[j][j] > 0) {
-      SE[j] = std::sqrt(V[j][j]);
-      T[j] = B[j] / SE[j];
-      Prob[j] = StudentTwoTail(df, T[j]);
+void ParameterTStatistics(const Vector& b, const Matrix& v, int n, int lb, int ub, Vector& se, Vector& t,
+                          Vector& prob) {
+  const int df = (n - kFirstPoint + 1) - (ub - lb + 1);
+  for (int j = lb; j <= ub; ++j) {
+    if (v[j][j] > 0) {
+      se[j] = std::sqrt(v[j][j]);
+      t[j] = b[j] / se[j];
+      prob[j] = StudentTwoTail(df, t[j]);
     } else {
-      SE[j] = 0;
-      T[j] = LargestReal;
-      Prob[j] = 0;
+      se[j] = 0;
+      t[j] = kLargestReal;
+      prob[j] = 0;
     }
   }
 }
 
-void CovarianceToCorrelation(const TMatrix& V, int Lb, int Ub, TMatrix& R) {
-  for (int i = Lb; i <= Ub; ++i) {
-    R[i][i] = 1;
-    for (int j = i + 1; j <= Ub; ++j) R[i][j] = R[j][i] = V[i][j] / std::sqrt(V[j][j] * V[i][i]);
+void CovarianceToCorrelation(const Matrix& v, int lb, int ub, Matrix& r) {
+  for (int i = lb; i <= ub; ++i) {
+    r[i][i] = 1;
+    for (int j = i + 1; j <= ub; ++j) r[i][j] = r[j][i] = v[i][j] / std::sqrt(v[j][j] * v[i][i]);
   }
 }
 

@@ -69,22 +69,22 @@ double PairedWeight(const std::vector<double>& a, int i, int j) { return i < j ?
 
 }  // namespace
 
-std::int32_t ShapiroWilk(TVector& x, double& w, double& pw) {
+std::int32_t ShapiroWilk(Vector& x, double& w, double& pw) {
   const int n = x.Ub();
   if (n >= 1) QuickSortAscending(x, 1, n);
   pw = 1.0;
   const bool pValueOnly = w < 0.0;
   if (!pValueOnly) w = 1.0;
-  if (n < 3) return ShapiroWilkTooFew;
+  if (n < 3) return kShapiroWilkTooFew;
 
   const std::vector<double> a = Weights(n);
-  std::int32_t code = ShapiroWilkOk;
+  std::int32_t code = kShapiroWilkOk;
   double w1 = 0.0;
   if (pValueOnly) {
     w1 = 1.0 + w;
   } else {
     const extended range = x[n] - x[1];
-    if (range < SwTiny) return ShapiroWilkZeroRange;
+    if (range < kSwTiny) return kShapiroWilkZeroRange;
     extended sx = x[1] / range;
     extended sa = -a[1];
     for (int i = 2; i <= n; ++i) {
@@ -92,7 +92,7 @@ std::int32_t ShapiroWilk(TVector& x, double& w, double& pw) {
       sx += x[i] / range;
       if (i != j) sa += PairedWeight(a, i, j);
     }
-    if (n > 5000) code = ShapiroWilkTooMany;
+    if (n > 5000) code = kShapiroWilkTooMany;
     sa /= n;
     sx /= n;
     extended ssa = 0.0L, ssx = 0.0L, sax = 0.0L;
@@ -122,7 +122,7 @@ std::int32_t ShapiroWilk(TVector& x, double& w, double& pw) {
   if (n <= 11) {
     const double gamma = Poly(kG, n);
     if (y >= gamma) {
-      pw = SwTiny;
+      pw = kSwTiny;
       return code;
     }
     y = -std::log(gamma - y);
@@ -138,10 +138,10 @@ std::int32_t ShapiroWilk(TVector& x, double& w, double& pw) {
 
 void ShapiroWilkMessage(std::int32_t code, std::string& text) {
   switch (code) {
-    case ShapiroWilkOk: text = "No error"; break;
-    case ShapiroWilkTooFew: text = "The number of uncensored cases (n1) is less than 3"; break;
-    case ShapiroWilkTooMany: text = "The total sample size (n) is greater than > 5000 (a non-fatal error)"; break;
-    case ShapiroWilkZeroRange: text = "The data have zero range"; break;
+    case kShapiroWilkOk: text = "No error"; break;
+    case kShapiroWilkTooFew: text = "The number of uncensored cases (n1) is less than 3"; break;
+    case kShapiroWilkTooMany: text = "The total sample size (n) is greater than > 5000 (a non-fatal error)"; break;
+    case kShapiroWilkZeroRange: text = "The data have zero range"; break;
     default: text = "Undefined error"; break;
   }
 }

@@ -44,7 +44,7 @@ void QuickSort(extended* v, int l, int r, Before before, int budget) {
 }
 
 template <class Before>
-void QuickSort(TVector& v, int lb, int ub, Before before) {
+void QuickSort(Vector& v, int lb, int ub, Before before) {
   if (ub <= lb) return;
   int budget = 8;
   for (int n = ub - lb + 1; n > 1; n >>= 1) budget += 2;  // 2 log2 n + 8
@@ -53,17 +53,17 @@ void QuickSort(TVector& v, int lb, int ub, Before before) {
 
 }  // namespace
 
-void QuickSortAscending(TVector& v, int lb, int ub) {
+void QuickSortAscending(Vector& v, int lb, int ub) {
   RequireSlice("QuickSortAscending", v, lb, ub);
   QuickSort(v, lb, ub, [](extended a, extended b) { return a < b; });
 }
 
-void QuickSortDescending(TVector& v, int lb, int ub) {
+void QuickSortDescending(Vector& v, int lb, int ub) {
   RequireSlice("QuickSortDescending", v, lb, ub);
   QuickSort(v, lb, ub, [](extended a, extended b) { return a > b; });
 }
 
-extended VectorMedian(TVector& v, int lb, int ub) {
+extended VectorMedian(Vector& v, int lb, int ub) {
   if (ub < lb) detail::ThrowOutOfRange("VectorMedian");
   RequireSlice("VectorMedian", v, lb, ub);
   const int n = ub - lb + 1;
@@ -72,21 +72,21 @@ extended VectorMedian(TVector& v, int lb, int ub) {
   return n % 2 != 0 ? v[m + 1] : (v[m] + v[m + 1]) / 2.0L;
 }
 
-extended VectorSum(const TVector& v, int lb, int ub) {
+extended VectorSum(const Vector& v, int lb, int ub) {
   RequireSlice("VectorSum", v, lb, ub);
   extended sum = 0.0L;
   for (int i = lb; i <= ub; ++i) sum += v[i];
   return sum;
 }
 
-extended VectorSumSquares(const TVector& v, int lb, int ub) {
+extended VectorSumSquares(const Vector& v, int lb, int ub) {
   RequireSlice("VectorSumSquares", v, lb, ub);
   extended sum = 0.0L;
   for (int i = lb; i <= ub; ++i) sum += v[i] * v[i];
   return sum;
 }
 
-extended SumSquaredDeviations(const TVector& v, int lb, int ub, extended mean) {
+extended SumSquaredDeviations(const Vector& v, int lb, int ub, extended mean) {
   RequireSlice("SumSquaredDeviations", v, lb, ub);
   extended sum = 0.0L;
   for (int i = lb; i <= ub; ++i) {
@@ -96,7 +96,7 @@ extended SumSquaredDeviations(const TVector& v, int lb, int ub, extended mean) {
   return sum;
 }
 
-extended SumSquaredDifferences(const TVector& x, const TVector& y, int lb, int ub) {
+extended SumSquaredDifferences(const Vector& x, const Vector& y, int lb, int ub) {
   RequireSlice("SumSquaredDifferences", x, lb, ub);
   RequireSlice("SumSquaredDifferences", y, lb, ub);
   extended sum = 0.0L;
@@ -107,7 +107,7 @@ extended SumSquaredDifferences(const TVector& x, const TVector& y, int lb, int u
   return sum;
 }
 
-extended WeightedSumSquaredDeviations(const TVector& v, const TVector& w, int lb, int ub, extended mean) {
+extended WeightedSumSquaredDeviations(const Vector& v, const Vector& w, int lb, int ub, extended mean) {
   RequireSlice("WeightedSumSquaredDeviations", v, lb, ub);
   RequireSlice("WeightedSumSquaredDeviations", w, lb, ub);
   extended sum = 0.0L;
@@ -118,7 +118,7 @@ extended WeightedSumSquaredDeviations(const TVector& v, const TVector& w, int lb
   return sum;
 }
 
-extended WeightedSumSquaredDifferences(const TVector& x, const TVector& y, const TVector& w, int lb, int ub) {
+extended WeightedSumSquaredDifferences(const Vector& x, const Vector& y, const Vector& w, int lb, int ub) {
   RequireSlice("WeightedSumSquaredDifferences", x, lb, ub);
   RequireSlice("WeightedSumSquaredDifferences", y, lb, ub);
   RequireSlice("WeightedSumSquaredDifferences", w, lb, ub);
@@ -130,13 +130,13 @@ extended WeightedSumSquaredDifferences(const TVector& x, const TVector& y, const
   return sum;
 }
 
-extended VectorMean(const TVector& v, int lb, int ub) { return VectorSum(v, lb, ub) / (ub - lb + 1); }
+extended VectorMean(const Vector& v, int lb, int ub) { return VectorSum(v, lb, ub) / (ub - lb + 1); }
 
-extended PopulationVariance(const TVector& v, int lb, int ub, extended mean) {
+extended PopulationVariance(const Vector& v, int lb, int ub, extended mean) {
   return SumSquaredDeviations(v, lb, ub, mean) / (ub - lb + 1);
 }
 
-extended SampleVariance(const TVector& v, int lb, int ub, extended mean) {
+extended SampleVariance(const Vector& v, int lb, int ub, extended mean) {
   return SumSquaredDeviations(v, lb, ub, mean) / (ub - lb);
 }
 

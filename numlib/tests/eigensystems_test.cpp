@@ -19,7 +19,7 @@ using testing::RelNear;
 using Complex = std::complex<extended>;
 
 // Residual ||A v - lambda v|| / (||A||_F ||v||) of a complex eigenpair.
-extended Residual(const TMatrix& a, int n, Complex lambda, const std::vector<Complex>& v) {
+extended Residual(const Matrix& a, int n, Complex lambda, const std::vector<Complex>& v) {
   extended anorm = 0, vnorm = 0, rnorm = 0;
   for (int i = 1; i <= n; ++i) {
     Complex r = -lambda * v[i - 1];
@@ -40,12 +40,12 @@ extended Residual(const TMatrix& a, int n, Complex lambda, const std::vector<Com
 TEST(EigenJacobi, SymmetricThreeByThree) {
   // /usr/bin/python3 -c "import mpmath as mp; mp.mp.dps = 30;
   //   print(mp.eig(mp.matrix([[4,1,2],[1,3,0],[2,0,5]]), left=False, right=False))"
-  const TMatrix a0 = Mat1({{4, 1, 2}, {1, 3, 0}, {2, 0, 5}});
-  TMatrix a = a0;
+  const Matrix a0 = Mat1({{4, 1, 2}, {1, 3, 0}, {2, 0, 5}});
+  Matrix a = a0;
   a[2][1] = 77;  // the lower triangle is neither read nor written
-  TMatrix v(3, 3);
-  TVector lambda(3);
-  ASSERT_EQ(SymmetricJacobiEigen(a, 1, 3, 100, 1e-19L, v, lambda), EigenOk);
+  Matrix v(3, 3);
+  Vector lambda(3);
+  ASSERT_EQ(SymmetricJacobiEigen(a, 1, 3, 100, 1e-19L, v, lambda), kEigenOk);
   const extended want[] = {6.66907908828228839595765L, 3.47602360291813403446916L, 1.85489730879957756957319L};
   for (int k = 1; k <= 3; ++k) {
     EXPECT_TRUE(RelNear(lambda[k], want[k - 1], 1e-17L)) << k;
@@ -72,11 +72,11 @@ TEST(EigenJacobi, GradedMatrixKeepsItsSmallEigenvalues) {
   const extended want[] = {4.000000238419758603118809L, 4.529952780791798771197231e-6L, 4.499605336600858768095707e-12L,
                            5.277988427676478951602738e-18L};
   for (extended tol : {1e-18L, 1e-12L}) {
-    TMatrix a(4, 4), v(4, 4);
-    TVector lambda(4);
+    Matrix a(4, 4), v(4, 4);
+    Vector lambda(4);
     for (int i = 1; i <= 4; ++i)
       for (int j = 1; j <= 4; ++j) a[i][j] = std::ldexp(static_cast<extended>(b[i - 1][j - 1]), -10 * (i + j - 2));
-    ASSERT_EQ(SymmetricJacobiEigen(a, 1, 4, 100, tol, v, lambda), EigenOk);
+    ASSERT_EQ(SymmetricJacobiEigen(a, 1, 4, 100, tol, v, lambda), kEigenOk);
     for (int k = 1; k <= 4; ++k) {
       EXPECT_TRUE(RelNear(lambda[k], want[k - 1], 1e-18L)) << "tol " << testing::Text(tol) << ", eigenvalue " << k;
       for (int l = k; l <= 4; ++l) {
@@ -90,10 +90,10 @@ TEST(EigenJacobi, GradedMatrixKeepsItsSmallEigenvalues) {
 
 TEST(EigenJacobi, EqualDiagonalTakesOneFortyFiveDegreeRotation) {
   for (extended off : {1.0L, -1.0L}) {
-    TMatrix a = Mat1({{2, off}, {off, 2}});
-    TMatrix v(2, 2);
-    TVector lambda(2);
-    ASSERT_EQ(SymmetricJacobiEigen(a, 1, 2, 1, 1e-18L, v, lambda), EigenOk);
+    Matrix a = Mat1({{2, off}, {off, 2}});
+    Matrix v(2, 2);
+    Vector lambda(2);
+    ASSERT_EQ(SymmetricJacobiEigen(a, 1, 2, 1, 1e-18L, v, lambda), kEigenOk);
     EXPECT_TRUE(AbsNear(lambda[1], 3, 1e-18L));
     EXPECT_TRUE(AbsNear(lambda[2], 1, 1e-18L));
     const extended h = 0.70710678118654752440L;
@@ -106,42 +106,42 @@ TEST(EigenJacobi, EqualDiagonalTakesOneFortyFiveDegreeRotation) {
 
 TEST(EigenJacobi, DiagonalAndOneByOne) {
   // Sorted diagonal; the identity's columns follow the eigenvalues.
-  TMatrix a = Mat1({{1, 0, 0}, {0, 5, 0}, {0, 0, 3}});
-  TMatrix v(3, 3);
-  TVector lambda(3);
-  ASSERT_EQ(SymmetricJacobiEigen(a, 1, 3, 0, 1e-18L, v, lambda), EigenOk);
+  Matrix a = Mat1({{1, 0, 0}, {0, 5, 0}, {0, 0, 3}});
+  Matrix v(3, 3);
+  Vector lambda(3);
+  ASSERT_EQ(SymmetricJacobiEigen(a, 1, 3, 0, 1e-18L, v, lambda), kEigenOk);
   EXPECT_EQ(lambda, testing::Vec1({5, 3, 1}));
   EXPECT_EQ(v, Mat1({{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}));
 
   a = Mat1({{5, 0}, {0, -2}});
-  TMatrix v2(2, 2);
-  TVector l2(2);
-  ASSERT_EQ(SymmetricJacobiEigen(a, 1, 2, 0, 1e-18L, v2, l2), EigenOk);
+  Matrix v2(2, 2);
+  Vector l2(2);
+  ASSERT_EQ(SymmetricJacobiEigen(a, 1, 2, 0, 1e-18L, v2, l2), kEigenOk);
   EXPECT_EQ(l2, testing::Vec1({5, -2}));
   EXPECT_EQ(v2, Mat1({{1, 0}, {0, 1}}));
 
   a = Mat1({{-7}});
-  TMatrix v1(1, 1);
-  TVector l1(1);
-  ASSERT_EQ(SymmetricJacobiEigen(a, 1, 1, 0, 1e-18L, v1, l1), EigenOk);
+  Matrix v1(1, 1);
+  Vector l1(1);
+  ASSERT_EQ(SymmetricJacobiEigen(a, 1, 1, 0, 1e-18L, v1, l1), kEigenOk);
   EXPECT_EQ(l1[1], -7);
   EXPECT_EQ(v1[1][1], 1);
 
-  TMatrix zero(2, 2), vz(2, 2);
-  TVector lz(2);
-  ASSERT_EQ(SymmetricJacobiEigen(zero, 1, 2, 0, 1e-18L, vz, lz), EigenOk);
-  EXPECT_EQ(lz, TVector(2));
+  Matrix zero(2, 2), vz(2, 2);
+  Vector lz(2);
+  ASSERT_EQ(SymmetricJacobiEigen(zero, 1, 2, 0, 1e-18L, vz, lz), kEigenOk);
+  EXPECT_EQ(lz, Vector(2));
   EXPECT_EQ(vz, Mat1({{1, 0}, {0, 1}}));
 }
 
 TEST(EigenJacobi, RotationLimitAndSlices) {
-  TMatrix a = Mat1({{4, 1, 2}, {1, 3, 0}, {2, 0, 5}});
-  TMatrix v(3, 3);
-  TVector lambda = testing::Vec1({9, 9, 9});
-  EXPECT_EQ(SymmetricJacobiEigen(a, 1, 3, 2, 1e-19L, v, lambda), EigenNoConvergence);
+  Matrix a = Mat1({{4, 1, 2}, {1, 3, 0}, {2, 0, 5}});
+  Matrix v(3, 3);
+  Vector lambda = testing::Vec1({9, 9, 9});
+  EXPECT_EQ(SymmetricJacobiEigen(a, 1, 3, 2, 1e-19L, v, lambda), kEigenNoConvergence);
   EXPECT_EQ(lambda, testing::Vec1({9, 9, 9}));  // not written
 
-  TMatrix small(2, 2);
+  Matrix small(2, 2);
   EXPECT_THROW((void)SymmetricJacobiEigen(a, 1, 3, 100, 1e-19L, small, lambda), std::out_of_range);
 }
 
@@ -414,21 +414,21 @@ const GeneralCase kGeneral[] = {
       {5.117092961824625582840645L, 8.502536278477052537339754L}}},
 };
 
-TMatrix FromInts(int n, const std::vector<int>& values) {
-  TMatrix m(n, n);
+Matrix FromInts(int n, const std::vector<int>& values) {
+  Matrix m(n, n);
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < n; ++j) m[i + 1][j + 1] = values[static_cast<std::size_t>(i * n + j)];
   return m;
 }
 
 // Every eigenvalue of want is found in wr + i wi (to rel of its modulus), once.
-void ExpectSameEigenvalues(const TVector& wr, const TVector& wi, int n,
+void ExpectSameEigenvalues(const Vector& wr, const Vector& wi, int n,
                            const std::vector<std::pair<extended, extended>>& want, extended rel) {
   testing::ExpectSameComplexSet(wr, wi, n, want, rel, 0);
 }
 
 // Pairs come as a + bi, a - bi with b > 0, in consecutive positions.
-void ExpectPairOrder(const TVector& wr, const TVector& wi, int n) {
+void ExpectPairOrder(const Vector& wr, const Vector& wi, int n) {
   for (int j = 1; j <= n; ++j) {
     if (wi[j] == 0) continue;
     ASSERT_GT(wi[j], 0) << j;
@@ -442,17 +442,17 @@ void ExpectPairOrder(const TVector& wr, const TVector& wi, int n) {
 TEST(EigenGeneral, RandomMatricesAgreeWithReference) {
   for (const GeneralCase& c : kGeneral) {
     SCOPED_TRACE(c.n);
-    const TMatrix a0 = FromInts(c.n, c.a);
-    TMatrix a = a0;
-    TVector wr(c.n), wi(c.n);
-    ASSERT_EQ(GeneralEigenvalues(a, 1, c.n, wr, wi), EigenOk);
+    const Matrix a0 = FromInts(c.n, c.a);
+    Matrix a = a0;
+    Vector wr(c.n), wi(c.n);
+    ASSERT_EQ(GeneralEigenvalues(a, 1, c.n, wr, wi), kEigenOk);
     ExpectSameEigenvalues(wr, wi, c.n, c.eig, 1e-14L);
     ExpectPairOrder(wr, wi, c.n);
 
     a = a0;
-    TVector vr(c.n), vi(c.n);
-    TMatrix v(c.n, c.n);
-    ASSERT_EQ(GeneralEigenvectors(a, 1, c.n, vr, vi, v), EigenOk);
+    Vector vr(c.n), vi(c.n);
+    Matrix v(c.n, c.n);
+    ASSERT_EQ(GeneralEigenvectors(a, 1, c.n, vr, vi, v), kEigenOk);
     ExpectSameEigenvalues(vr, vi, c.n, c.eig, 1e-14L);
     ExpectPairOrder(vr, vi, c.n);
     for (int j = 1; j <= c.n; ++j) {
@@ -473,16 +473,16 @@ TEST(EigenGeneral, RandomMatricesAgreeWithReference) {
 }
 
 TEST(EigenGeneral, SymmetricAndRotationMatrices) {
-  TMatrix a = Mat1({{4, 1, 2}, {1, 3, 0}, {2, 0, 5}});
-  TVector wr(3), wi(3);
-  ASSERT_EQ(GeneralEigenvalues(a, 1, 3, wr, wi), EigenOk);
+  Matrix a = Mat1({{4, 1, 2}, {1, 3, 0}, {2, 0, 5}});
+  Vector wr(3), wi(3);
+  ASSERT_EQ(GeneralEigenvalues(a, 1, 3, wr, wi), kEigenOk);
   ExpectSameEigenvalues(
       wr, wi, 3, {{6.66907908828228839595765L, 0}, {3.47602360291813403446916L, 0}, {1.85489730879957756957319L, 0}},
       1e-17L);
 
-  TMatrix r = Mat1({{0, -1}, {1, 0}});
-  TVector rr(2), ri(2);
-  ASSERT_EQ(GeneralEigenvalues(r, 1, 2, rr, ri), EigenOk);
+  Matrix r = Mat1({{0, -1}, {1, 0}});
+  Vector rr(2), ri(2);
+  ASSERT_EQ(GeneralEigenvalues(r, 1, 2, rr, ri), kEigenOk);
   EXPECT_EQ(rr[1], 0);
   EXPECT_EQ(rr[2], 0);
   EXPECT_EQ(ri[1], 1);
@@ -490,27 +490,27 @@ TEST(EigenGeneral, SymmetricAndRotationMatrices) {
 
   // Vectors of the rotation: (1, -i) for +i, stored as real and imaginary columns.
   r = Mat1({{0, -1}, {1, 0}});
-  TMatrix v(2, 2);
-  ASSERT_EQ(GeneralEigenvectors(r, 1, 2, rr, ri, v), EigenOk);
+  Matrix v(2, 2);
+  ASSERT_EQ(GeneralEigenvectors(r, 1, 2, rr, ri, v), kEigenOk);
   const std::vector<Complex> col = {{v[1][1], v[1][2]}, {v[2][1], v[2][2]}};
   EXPECT_LT(Residual(Mat1({{0, -1}, {1, 0}}), 2, Complex(0, 1), col), 1e-18L);
 }
 
 TEST(EigenGeneral, TriangularMatrixIsIsolatedByBalancing) {
-  TMatrix a = Mat1({{1, 2, 3}, {0, 4, 5}, {0, 0, 6}});
-  TVector scale(3);
+  Matrix a = Mat1({{1, 2, 3}, {0, 4, 5}, {0, 0, 6}});
+  Vector scale(3);
   std::int32_t low = 0, high = 0;
   BalanceMatrix(a, 1, 3, low, high, scale);
   EXPECT_EQ(low, 1);
   EXPECT_EQ(high, 1);
   a = Mat1({{1, 2, 3}, {0, 4, 5}, {0, 0, 6}});
-  TVector wr(3), wi(3);
-  ASSERT_EQ(GeneralEigenvalues(a, 1, 3, wr, wi), EigenOk);
+  Vector wr(3), wi(3);
+  ASSERT_EQ(GeneralEigenvalues(a, 1, 3, wr, wi), kEigenOk);
   ExpectSameEigenvalues(wr, wi, 3, {{1, 0}, {4, 0}, {6, 0}}, 0);
 
-  TMatrix v(3, 3);
+  Matrix v(3, 3);
   a = Mat1({{1, 2, 3}, {0, 4, 5}, {0, 0, 6}});
-  ASSERT_EQ(GeneralEigenvectors(a, 1, 3, wr, wi, v), EigenOk);
+  ASSERT_EQ(GeneralEigenvectors(a, 1, 3, wr, wi, v), kEigenOk);
   for (int j = 1; j <= 3; ++j) {
     std::vector<Complex> col;
     for (int i = 1; i <= 3; ++i) col.emplace_back(v[i][j], 0);
@@ -519,8 +519,8 @@ TEST(EigenGeneral, TriangularMatrixIsIsolatedByBalancing) {
 }
 
 TEST(EigenGeneral, BalancingScalesByPowersOfTwo) {
-  TMatrix a = Mat1({{1, 1024, 0}, {1.0L / 1024, 1, 1024}, {0, 1.0L / 1024, 1}});
-  TVector scale(3);
+  Matrix a = Mat1({{1, 1024, 0}, {1.0L / 1024, 1, 1024}, {0, 1.0L / 1024, 1}});
+  Vector scale(3);
   std::int32_t low = 0, high = 0;
   BalanceMatrix(a, 1, 3, low, high, scale);
   EXPECT_EQ(low, 1);
@@ -536,8 +536,8 @@ TEST(EigenGeneral, BalancingScalesByPowersOfTwo) {
 
 TEST(EigenGeneral, ExhaustedBudgetGivesMinusTheIndex) {
   // A NaN never lets a subdiagonal element become negligible.
-  TMatrix a = Mat1({{2, std::nanl(""), 10}, {3, 6, 11}, {4, 7, 12}});
-  TVector wr(3), wi(3);
+  Matrix a = Mat1({{2, std::nanl(""), 10}, {3, 6, 11}, {4, 7, 12}});
+  Vector wr(3), wi(3);
   const std::int32_t code = GeneralEigenvalues(a, 1, 3, wr, wi);
   EXPECT_LE(code, -1);
   EXPECT_GE(code, -3);
@@ -545,23 +545,23 @@ TEST(EigenGeneral, ExhaustedBudgetGivesMinusTheIndex) {
 
 TEST(EigenGeneral, NonFiniteElementsEndWithoutHanging) {
   const extended inf = std::numeric_limits<extended>::infinity();
-  for (const TMatrix& m : {Mat1({{1, 2, inf}, {1, 1, 1}, {1, 1, 1}}), Mat1({{1, 2, 3}, {inf, 1, 1}, {1, 1, 1}}),
-                           Mat1({{1, std::nanl(""), 3}, {1, 1, 1}, {1, 1, 1}})}) {
-    TMatrix a = m;
-    TVector wr(3), wi(3);
+  for (const Matrix& m : {Mat1({{1, 2, inf}, {1, 1, 1}, {1, 1, 1}}), Mat1({{1, 2, 3}, {inf, 1, 1}, {1, 1, 1}}),
+                          Mat1({{1, std::nanl(""), 3}, {1, 1, 1}, {1, 1, 1}})}) {
+    Matrix a = m;
+    Vector wr(3), wi(3);
     (void)GeneralEigenvalues(a, 1, 3, wr, wi);
     a = m;
-    TMatrix v(3, 3);
+    Matrix v(3, 3);
     (void)GeneralEigenvectors(a, 1, 3, wr, wi, v);
   }
 }
 
 TEST(EigenGeneral, SlicesOutsideTheArrays) {
-  TMatrix a(3, 3);
-  TVector wr(2), wi(3);
+  Matrix a(3, 3);
+  Vector wr(2), wi(3);
   EXPECT_THROW((void)GeneralEigenvalues(a, 1, 3, wr, wi), std::out_of_range);
-  TVector w3(3);
-  TMatrix v(2, 2);
+  Vector w3(3);
+  Matrix v(2, 2);
   EXPECT_THROW((void)GeneralEigenvectors(a, 1, 3, w3, wi, v), std::out_of_range);
 }
 

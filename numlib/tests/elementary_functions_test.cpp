@@ -31,13 +31,13 @@ Bits BitsOf(extended x) {
 }
 
 TEST(FmathConstants, BitPatterns) {
-  const Bits eps = BitsOf(MachineEpsilon);
+  const Bits eps = BitsOf(kMachineEpsilon);
   EXPECT_EQ(eps.biasedExponent, 16383U - 63U);
   EXPECT_EQ(eps.significand, (std::uint64_t{1} << 63) + 51);
-  const Bits big = BitsOf(LargestReal);
+  const Bits big = BitsOf(kLargestReal);
   EXPECT_EQ(big.biasedExponent, 32766U);
   EXPECT_EQ(big.significand, ~std::uint64_t{0} - 11397);  // 2^64 - 11398
-  const Bits tiny = BitsOf(SmallestReal);
+  const Bits tiny = BitsOf(kSmallestReal);
   EXPECT_EQ(tiny.biasedExponent, 0U);
   EXPECT_EQ(tiny.significand, (std::uint64_t{1} << 61) + 1425);
   EXPECT_FALSE(eps.negative || big.negative || tiny.negative);
@@ -45,14 +45,14 @@ TEST(FmathConstants, BitPatterns) {
 
 TEST(FmathConstants, DecimalValues) {
   // The decimal texts name the same values to their 18 (16) digits.
-  EXPECT_EQ(MachineEpsilon, 1.08420217248550444E-19L);
-  EXPECT_TRUE(RelNear(LargestReal, 1.18973149535723103E+4932L, 1e-18L));
-  EXPECT_TRUE(RelNear(SmallestReal, 8.405257857780239E-4933L, 1e-15L));
-  EXPECT_LT(LargestReal, std::numeric_limits<extended>::max());
+  EXPECT_EQ(kMachineEpsilon, 1.08420217248550444E-19L);
+  EXPECT_TRUE(RelNear(kLargestReal, 1.18973149535723103E+4932L, 1e-18L));
+  EXPECT_TRUE(RelNear(kSmallestReal, 8.405257857780239E-4933L, 1e-15L));
+  EXPECT_LT(kLargestReal, std::numeric_limits<extended>::max());
   // ln 2^-16382 and ln of the largest finite value, to 17 digits.
-  EXPECT_TRUE(AbsNear(MinLogArgument, -16382 * std::log(2.0L), 1e-11L));
-  EXPECT_TRUE(AbsNear(MaxLogArgument, std::log(std::numeric_limits<extended>::max()), 1e-11L));
-  EXPECT_EQ(MantissaBits, static_cast<int>(Round(-CheckedLog2(MachineEpsilon))));
+  EXPECT_TRUE(AbsNear(kMinLogArgument, -16382 * std::log(2.0L), 1e-11L));
+  EXPECT_TRUE(AbsNear(kMaxLogArgument, std::log(std::numeric_limits<extended>::max()), 1e-11L));
+  EXPECT_EQ(kMantissaBits, static_cast<int>(Round(-CheckedLog2(kMachineEpsilon))));
 }
 
 TEST(FmathSmall, SignsAndRounding) {
@@ -81,16 +81,16 @@ struct CodeCase {
 
 TEST(FmathChecked, ExpAndLogEdges) {
   const CodeCase cases[] = {
-      {"exp", CheckedExp, 20000, LargestReal, MathStatus::Overflow},
+      {"exp", CheckedExp, 20000, kLargestReal, MathStatus::Overflow},
       {"exp", CheckedExp, -20000, 0, MathStatus::Underflow},
       {"exp", CheckedExp, 0, 1, MathStatus::Ok},
-      {"exp10", CheckedExp10, 5000, LargestReal, MathStatus::Overflow},
+      {"exp10", CheckedExp10, 5000, kLargestReal, MathStatus::Overflow},
       {"exp10", CheckedExp10, -5000, 0, MathStatus::Underflow},
-      {"ln", CheckedLn, 0, -LargestReal, MathStatus::Singularity},
-      {"ln", CheckedLn, -1, -LargestReal, MathStatus::DomainError},
+      {"ln", CheckedLn, 0, -kLargestReal, MathStatus::Singularity},
+      {"ln", CheckedLn, -1, -kLargestReal, MathStatus::DomainError},
       {"ln", CheckedLn, 1, 0, MathStatus::Ok},
-      {"log2", CheckedLog2, 0, -LargestReal, MathStatus::Singularity},
-      {"log2", CheckedLog2, -2, -LargestReal, MathStatus::DomainError},
+      {"log2", CheckedLog2, 0, -kLargestReal, MathStatus::Singularity},
+      {"log2", CheckedLog2, -2, -kLargestReal, MathStatus::DomainError},
   };
   for (const auto& c : cases) {
     MathStatus status = MathStatus::NoConvergence;  // each checked function stores its status
@@ -100,8 +100,8 @@ TEST(FmathChecked, ExpAndLogEdges) {
   EXPECT_TRUE(RelNear(CheckedExp10(3), 1000, 1e-17L));
   EXPECT_TRUE(RelNear(CheckedLog2(1024), 10, 1e-18L));
   // The bounds themselves stay finite and exact enough.
-  EXPECT_TRUE(RelNear(CheckedExp(MaxLogArgument), std::numeric_limits<extended>::max(), 1e-11L));
-  EXPECT_TRUE(RelNear(CheckedExp(MinLogArgument), std::numeric_limits<extended>::min(), 1e-11L));
+  EXPECT_TRUE(RelNear(CheckedExp(kMaxLogArgument), std::numeric_limits<extended>::max(), 1e-11L));
+  EXPECT_TRUE(RelNear(CheckedExp(kMinLogArgument), std::numeric_limits<extended>::min(), 1e-11L));
 }
 
 struct PowerCase {
@@ -112,13 +112,13 @@ struct PowerCase {
 TEST(FmathPower, RealPowerCases) {
   const PowerCase cases[] = {
       {0, 0, 1, MathStatus::Ok},
-      {0, -1, LargestReal, MathStatus::Singularity},
+      {0, -1, kLargestReal, MathStatus::Singularity},
       {0, 2.5L, 0, MathStatus::Ok},
       {-8, 1.0L / 3, 0, MathStatus::DomainError},
       {-2, 3, -8, MathStatus::Ok},
       {7, 1, 7, MathStatus::Ok},
       {2, 0.5L, std::sqrt(2.0L), MathStatus::Ok},
-      {10, 5000.5L, LargestReal, MathStatus::Overflow},
+      {10, 5000.5L, kLargestReal, MathStatus::Overflow},
       {10, -5000.5L, 0, MathStatus::Underflow},
   };
   for (const auto& c : cases) {
@@ -139,14 +139,14 @@ TEST(FmathPower, IntegerPowerCases) {
       {0, 0, 1, MathStatus::Ok},
       {2, -3, 0.125L, MathStatus::Ok},
       {0.5L, 3, 0.125L, MathStatus::Ok},
-      {10, 5000, LargestReal, MathStatus::Overflow},
+      {10, 5000, kLargestReal, MathStatus::Overflow},
       {10, -5000, 0, MathStatus::Ok},
       {-2, 5, -32, MathStatus::Ok},
       {-0.5L, -3, -8, MathStatus::Ok},
-      {0, -2, LargestReal, MathStatus::Singularity},
+      {0, -2, kLargestReal, MathStatus::Singularity},
       {1, INT32_MIN, 1, MathStatus::Ok},
       {-1, INT32_MIN, 1, MathStatus::Ok},
-      {-10, 4933, -LargestReal, MathStatus::Overflow},
+      {-10, 4933, -kLargestReal, MathStatus::Overflow},
   };
   for (const auto& c : cases) {
     MathStatus status = MathStatus::NoConvergence;

@@ -16,9 +16,9 @@ using testing::AbsNear;
 using testing::Vec0;
 
 TEST(Fourier, FourPointsWithPositiveExponent) {
-  const TVector re = Vec0({1, 2, 3, 4});
-  const TVector im(3);
-  TVector outRe(3), outIm(3);
+  const Vector re = Vec0({1, 2, 3, 4});
+  const Vector im(3);
+  Vector outRe(3), outIm(3);
   ForwardFFT(4, re, im, outRe, outIm);
   const extended wantRe[] = {10, -2, -2, -2};
   const extended wantIm[] = {0, -2, 0, 2};
@@ -33,12 +33,12 @@ TEST(Fourier, AgreesWithNumpyOnEightComplexPoints) {
   // /usr/bin/python3 -c "import numpy as np; x=np.array([0.5,-1.25,2,3.75,-0.5,1,0,-2])
   //   +1j*np.array([1,0,-0.5,2.25,-3,0.75,1.5,-1]); print(np.fft.ifft(x)*8)"
   // (numpy's inverse transform times N has the forward sign convention used here).
-  const TVector re = Vec0({0.5, -1.25, 2, 3.75, -0.5, 1, 0, -2});
-  const TVector im = Vec0({1, 0, -0.5, 2.25, -3, 0.75, 1.5, -1});
+  const Vector re = Vec0({0.5, -1.25, 2, 3.75, -0.5, 1, 0, -2});
+  const Vector im = Vec0({1, 0, -0.5, 2.25, -3, 0.75, 1.5, -1});
   const extended want[8][2] = {
       {3.5, 1},  {-4.4246212024587486, 5.6464466094067252}, {-1.5, -5}, {2.8890872965260113, 7.3033008588991066},
       {0.5, -3}, {10.424621202458749, 6.3535533905932748},  {-2.5, -1}, {-4.8890872965260108, -3.3033008588991066}};
-  TVector outRe(7), outIm(7);
+  Vector outRe(7), outIm(7);
   ForwardFFT(8, re, im, outRe, outIm);
   for (int k = 0; k < 8; ++k) {
     EXPECT_TRUE(AbsNear(outRe[k], want[k][0], 1e-14L)) << k;
@@ -51,13 +51,13 @@ TEST(Fourier, AgreesWithNumpyOnEightComplexPoints) {
 }
 
 TEST(Fourier, TwoPointsAndImpulse) {
-  TVector outRe(1), outIm(1);
+  Vector outRe(1), outIm(1);
   ForwardFFT(2, Vec0({3, 5}), Vec0({1, -1}), outRe, outIm);
   EXPECT_EQ(outRe, Vec0({8, -2}));
   EXPECT_EQ(outIm, Vec0({0, 2}));
 
   const int n = 64;
-  TVector re(n - 1), im(n - 1), fr(n - 1), fi(n - 1);
+  Vector re(n - 1), im(n - 1), fr(n - 1), fi(n - 1);
   re[1] = 1;
   ForwardFFT(n, re, im, fr, fi);
   for (int k = 0; k < n; ++k) {
@@ -70,12 +70,12 @@ TEST(Fourier, RoundTripsAndRunsInPlace) {
   std::mt19937 gen(7);
   std::uniform_real_distribution<double> u(-1, 1);
   for (int n : {2, 16, 1024}) {
-    TVector re(n - 1), im(n - 1);
+    Vector re(n - 1), im(n - 1);
     for (int i = 0; i < n; ++i) {
       re[i] = u(gen);
       im[i] = u(gen);
     }
-    TVector fr(n - 1), fi(n - 1), br(n - 1), bi(n - 1);
+    Vector fr(n - 1), fi(n - 1), br(n - 1), bi(n - 1);
     ForwardFFT(n, re, im, fr, fi);
     InverseFFT(n, fr, fi, br, bi);
     for (int i = 0; i < n; ++i) {
@@ -83,7 +83,7 @@ TEST(Fourier, RoundTripsAndRunsInPlace) {
       ASSERT_TRUE(AbsNear(bi[i], im[i], 1e-17L)) << n << " " << i;
     }
     // The same transform with the output vectors as inputs.
-    TVector pr = re, pi = im;
+    Vector pr = re, pi = im;
     ForwardFFT(n, pr, pi, pr, pi);
     EXPECT_EQ(pr, fr);
     EXPECT_EQ(pi, fi);
@@ -103,7 +103,7 @@ TEST(Fourier, RefusesLengthsThatAreNotAcceptedPowersOfTwo) {
   EXPECT_EQ(ReverseBits(0b0011, 4), 0b1100U);
   EXPECT_EQ(ReverseBits(6, 3), 3U);
 
-  TVector v(11), out(11);
+  Vector v(11), out(11);
   for (int n : {1, 0, 12, 1048576}) {
     try {
       ForwardFFT(n, v, v, out, out);
@@ -113,7 +113,7 @@ TEST(Fourier, RefusesLengthsThatAreNotAcceptedPowersOfTwo) {
                                            " is not a positive integer power of 2.");
     }
   }
-  EXPECT_EQ(out, TVector(11));  // nothing written
+  EXPECT_EQ(out, Vector(11));  // nothing written
   EXPECT_THROW(InverseFFT(3, v, v, out, out), FourierLengthError);
   // Vectors shorter than the length are the caller's mistake.
   EXPECT_THROW(ForwardFFT(16, v, v, out, out), std::out_of_range);
@@ -121,7 +121,7 @@ TEST(Fourier, RefusesLengthsThatAreNotAcceptedPowersOfTwo) {
 
 TEST(Fourier, LargestAcceptedLengthTransforms) {
   const int n = 524288;
-  TVector re(n - 1), im(n - 1), fr(n - 1), fi(n - 1);
+  Vector re(n - 1), im(n - 1), fr(n - 1), fi(n - 1);
   re[0] = 1;
   ForwardFFT(n, re, im, fr, fi);
   EXPECT_EQ(fr[n - 1], 1);
@@ -135,7 +135,7 @@ TEST(Fourier, DirectTermOfAnyLength) {
   DFTTerm(5, 2, Vec0({1, 2, 3, 4, 5}), Vec0({0, 1, 0, -1, 0}), r, i);
   EXPECT_TRUE(AbsNear(r, -2.1367287359973197L, 1e-15L));
   EXPECT_TRUE(AbsNear(i, -1.930333229332161L, 1e-15L));
-  DFTTerm(0, 0, TVector(), TVector(), r, i);
+  DFTTerm(0, 0, Vector(), Vector(), r, i);
   EXPECT_EQ(r, 0);
   EXPECT_EQ(i, 0);
 }

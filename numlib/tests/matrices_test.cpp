@@ -18,7 +18,7 @@ using testing::RelNear;
 using testing::Vec1;
 
 TEST(MatricesTypes, AllocationZeroesAndReleases) {
-  TVector v;
+  Vector v;
   EXPECT_TRUE(v.Empty());
   AllocVector(v, 0);
   ASSERT_EQ(v.Ub(), 0);
@@ -31,11 +31,11 @@ TEST(MatricesTypes, AllocationZeroesAndReleases) {
   EXPECT_TRUE(v.Empty());
   EXPECT_EQ(v.Ub(), -1);
 
-  TIntVector p;
+  IntVector p;
   AllocIntVector(p, 2);
-  EXPECT_EQ(p, TIntVector(2));
+  EXPECT_EQ(p, IntVector(2));
 
-  TMatrix m;
+  Matrix m;
   AllocMatrix(m, 2, 3);
   ASSERT_EQ(m.RowUb(), 2);
   ASSERT_EQ(m.ColUb(), 3);
@@ -55,30 +55,30 @@ TEST(MatricesTypes, AllocationZeroesAndReleases) {
 }
 
 TEST(MatricesTypes, CopiesAreValues) {
-  TVector a = Vec1({1, 2, 3});
-  TVector b = a;
+  Vector a = Vec1({1, 2, 3});
+  Vector b = a;
   b[2] = 9;
   EXPECT_EQ(a[2], 2);
-  TMatrix m = Mat1({{1, 2}, {3, 4}});
-  TMatrix n = m;
+  Matrix m = Mat1({{1, 2}, {3, 4}});
+  Matrix n = m;
   n[1][1] = 0;
   EXPECT_EQ(m[1][1], 1);
   EXPECT_NE(m, n);
 }
 
 TEST(MatricesHelpers, SwapCopyAndColumns) {
-  TMatrix m = Mat1({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}});
+  Matrix m = Mat1({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}});
   SwapRows(1, 3, m, 2, 3);  // only columns 2..3
   EXPECT_EQ(m, Mat1({{1, 8, 9}, {4, 5, 6}, {7, 2, 3}}));
   SwapColumns(1, 2, m, 1, 2);  // only rows 1..2
   EXPECT_EQ(m, Mat1({{8, 1, 9}, {5, 4, 6}, {7, 2, 3}}));
 
-  TVector v = Vec1({1, 2, 3});
-  TVector w(3);
+  Vector v = Vec1({1, 2, 3});
+  Vector w(3);
   CopyVectorSlice(w, v, 2, 3);
   EXPECT_EQ(w, Vec1({0, 2, 3}));
 
-  TMatrix d(3, 3);
+  Matrix d(3, 3);
   CopyMatrixBlock(d, m, 2, 1, 3, 2);
   EXPECT_EQ(d, Mat1({{0, 0, 0}, {5, 4, 0}, {7, 2, 0}}));
 
@@ -87,17 +87,17 @@ TEST(MatricesHelpers, SwapCopyAndColumns) {
   SetMatrixColumn(d, w, 1, 3, 3);
   EXPECT_EQ(d, Mat1({{0, 0, 9}, {5, 4, 6}, {7, 2, 3}}));
 
-  TMatrix a = Mat1({{1, 2, 3}, {4, 5, 6}});
-  TMatrix t(3, 2);
+  Matrix a = Mat1({{1, 2, 3}, {4, 5, 6}});
+  Matrix t(3, 2);
   TransposeMatrix(a, 1, 1, 2, 3, t);
   EXPECT_EQ(t, Mat1({{1, 4}, {2, 5}, {3, 6}}));
-  TMatrix sq = Mat1({{1, 2}, {3, 4}});
+  Matrix sq = Mat1({{1, 2}, {3, 4}});
   TransposeMatrix(sq, 1, 1, 2, 2, sq);
   EXPECT_EQ(sq, Mat1({{1, 3}, {2, 4}}));
 }
 
 TEST(MatricesHelpers, MinimumAndMaximum) {
-  const TVector v = Vec1({3, -1, 4, -1, 5});
+  const Vector v = Vec1({3, -1, 4, -1, 5});
   EXPECT_EQ(VectorMinimum(v, 1, 5), -1);
   EXPECT_EQ(VectorMaximum(v, 1, 5), 5);
   EXPECT_EQ(VectorMaximum(v, 1, 3), 4);
@@ -107,124 +107,124 @@ TEST(MatricesHelpers, MinimumAndMaximum) {
 }
 
 TEST(MatricesHelpers, SlicesOutsideTheArrayThrow) {
-  TVector v(3);
-  TMatrix m(2, 2);
-  EXPECT_THROW(CopyVectorSlice(v, TVector(2), 1, 3), std::out_of_range);
+  Vector v(3);
+  Matrix m(2, 2);
+  EXPECT_THROW(CopyVectorSlice(v, Vector(2), 1, 3), std::out_of_range);
   EXPECT_THROW(SwapRows(1, 3, m, 1, 2), std::out_of_range);
   EXPECT_THROW(GetMatrixColumn(v, m, 1, 2, 3), std::out_of_range);
-  EXPECT_THROW((void)VectorMaximum(TVector(), 1, 1), std::out_of_range);
-  EXPECT_NO_THROW(CopyVectorSlice(v, TVector(), 2, 1));  // empty slice
+  EXPECT_THROW((void)VectorMaximum(Vector(), 1, 1), std::out_of_range);
+  EXPECT_NO_THROW(CopyVectorSlice(v, Vector(), 2, 1));  // empty slice
 }
 
 // ---------------------------------------------------------------------------
 // Linear algebra
 // ---------------------------------------------------------------------------
 
-TMatrix Hilbert(int n) {
-  TMatrix h(n, n);
+Matrix Hilbert(int n) {
+  Matrix h(n, n);
   for (int i = 1; i <= n; ++i)
     for (int j = 1; j <= n; ++j) h[i][j] = 1.0L / (i + j - 1);
   return h;
 }
 
-void ExpectMatrixNear(const TMatrix& actual, const TMatrix& expected, int ub1, int ub2, extended tol) {
+void ExpectMatrixNear(const Matrix& actual, const Matrix& expected, int ub1, int ub2, extended tol) {
   for (int i = 1; i <= ub1; ++i)
     for (int j = 1; j <= ub2; ++j) EXPECT_TRUE(AbsNear(actual[i][j], expected[i][j], tol)) << i << "," << j;
 }
 
 // Exact inverse of the 4 x 4 Hilbert matrix (integers) and its determinant 1/6048000.
 TEST(MatricesGaussJordan, HilbertInverseAndDeterminant) {
-  const TMatrix h = Hilbert(4);
-  const TMatrix expected =
+  const Matrix h = Hilbert(4);
+  const Matrix expected =
       Mat1({{16, -120, 240, -140}, {-120, 1200, -2700, 1680}, {240, -2700, 6480, -4200}, {-140, 1680, -4200, 2800}});
-  TMatrix inv(4, 4);
-  ASSERT_EQ(InvertMatrix(h, 1, 4, inv), MatOk);
+  Matrix inv(4, 4);
+  ASSERT_EQ(InvertMatrix(h, 1, 4, inv), kMatOk);
   ExpectMatrixNear(inv, expected, 4, 4, 1e-13L);
 
-  TVector x(4);
+  Vector x(4);
   extended det = 0;
-  TMatrix inv2(4, 4);
-  ASSERT_EQ(SolveGaussJordan(h, Vec1({1, 1, 1, 1}), 1, 4, inv2, x, det), MatOk);
+  Matrix inv2(4, 4);
+  ASSERT_EQ(SolveGaussJordan(h, Vec1({1, 1, 1, 1}), 1, 4, inv2, x, det), kMatOk);
   EXPECT_EQ(inv2, inv);
   EXPECT_TRUE(RelNear(det, 1.0L / 6048000, 1e-15L));
   // x = row sums of the inverse: (-4, 60, -180, 140).
   const extended xs[] = {-4, 60, -180, 140};
   for (int i = 1; i <= 4; ++i) EXPECT_TRUE(AbsNear(x[i], xs[i - 1], 1e-14L)) << i;
-  TMatrix a = h;
+  Matrix a = h;
   EXPECT_TRUE(RelNear(MatrixDeterminant(a, 1, 4), 1.0L / 6048000, 1e-15L));
 }
 
 // An integer system with pivoting in both directions; exact inverse and
 // solution by Python fractions (Gauss-Jordan over Fraction), det 3121.
 TEST(MatricesGaussJordan, PivotedSystemAgainstExactFractions) {
-  const TMatrix a = Mat1({{2, -1, 0, 3, 1}, {4, 1, -2, 0, 5}, {0, 3, 7, -1, 2}, {1, 0, 2, 6, -3}, {-2, 4, 1, 1, 8}});
+  const Matrix a = Mat1({{2, -1, 0, 3, 1}, {4, 1, -2, 0, 5}, {0, 3, 7, -1, 2}, {1, 0, 2, 6, -3}, {-2, 4, 1, 1, 8}});
   const extended num[5][5] = {{-218, 661, 183, 199, -357},
                               {-2008, 820, -61, 974, 119},
                               {655, -311, 438, -240, -87},
                               {237, -103, -156, 342, 202},
                               {838, -193, 41, -450, 227}};
   const extended xnum[5] = {664, 3940, -48, 1941, -90};
-  TMatrix inv(5, 5);
-  TVector x(5);
+  Matrix inv(5, 5);
+  Vector x(5);
   extended det = 0;
-  ASSERT_EQ(SolveGaussJordan(a, Vec1({1, 2, 3, 4, 5}), 1, 5, inv, x, det), MatOk);
+  ASSERT_EQ(SolveGaussJordan(a, Vec1({1, 2, 3, 4, 5}), 1, 5, inv, x, det), kMatOk);
   EXPECT_TRUE(RelNear(det, 3121, 1e-17L));
   for (int i = 1; i <= 5; ++i) {
     EXPECT_TRUE(AbsNear(x[i], xnum[i - 1] / 3121, 1e-17L)) << i;
     for (int j = 1; j <= 5; ++j) EXPECT_TRUE(AbsNear(inv[i][j], num[i - 1][j - 1] / 3121, 1e-17L)) << i << "," << j;
   }
   // In place: the inverse and the solution may overwrite the inputs.
-  TMatrix same = a;
-  TVector b = Vec1({1, 2, 3, 4, 5});
-  ASSERT_EQ(SolveGaussJordan(same, b, 1, 5, same, b, det), MatOk);
+  Matrix same = a;
+  Vector b = Vec1({1, 2, 3, 4, 5});
+  ASSERT_EQ(SolveGaussJordan(same, b, 1, 5, same, b, det), kMatOk);
   EXPECT_EQ(same, inv);
   EXPECT_EQ(b, x);
 }
 
 TEST(MatricesGaussJordan, SmallCasesAndSingularity) {
-  TMatrix inv(2, 2);
-  const TMatrix swap = Mat1({{0, 1}, {1, 0}});
-  ASSERT_EQ(InvertMatrix(swap, 1, 2, inv), MatOk);
+  Matrix inv(2, 2);
+  const Matrix swap = Mat1({{0, 1}, {1, 0}});
+  ASSERT_EQ(InvertMatrix(swap, 1, 2, inv), kMatOk);
   EXPECT_EQ(inv, swap);
-  EXPECT_EQ(InvertMatrix(Mat1({{1, 2}, {2, 4}}), 1, 2, inv), MatSingular);
+  EXPECT_EQ(InvertMatrix(Mat1({{1, 2}, {2, 4}}), 1, 2, inv), kMatSingular);
 
-  TVector x(2);
+  Vector x(2);
   extended det = 0;
-  ASSERT_EQ(SolveGaussJordan(Mat1({{2, 0}, {0, 3}}), Vec1({4, 9}), 1, 2, inv, x, det), MatOk);
+  ASSERT_EQ(SolveGaussJordan(Mat1({{2, 0}, {0, 3}}), Vec1({4, 9}), 1, 2, inv, x, det), kMatOk);
   EXPECT_EQ(x, Vec1({2, 3}));
   EXPECT_EQ(det, 6);
-  ASSERT_EQ(SolveGaussJordan(Mat1({{0, 2}, {3, 0}}), Vec1({4, 9}), 1, 2, inv, x, det), MatOk);
+  ASSERT_EQ(SolveGaussJordan(Mat1({{0, 2}, {3, 0}}), Vec1({4, 9}), 1, 2, inv, x, det), kMatOk);
   EXPECT_EQ(det, -6);
   EXPECT_EQ(x, Vec1({3, 2}));
-  EXPECT_EQ(SolveGaussJordan(Mat1({{1, 1, 1}, {1, 2, 3}, {2, 3, 4}}), Vec1({1, 2, 3}), 1, 3, inv = TMatrix(3, 3),
-                             x = TVector(3), det),
-            MatSingular);
+  EXPECT_EQ(SolveGaussJordan(Mat1({{1, 1, 1}, {1, 2, 3}, {2, 3, 4}}), Vec1({1, 2, 3}), 1, 3, inv = Matrix(3, 3),
+                             x = Vector(3), det),
+            kMatSingular);
 
-  TMatrix zeroRow = Mat1({{1, 2, 3}, {0, 0, 0}, {4, 5, 6}});
+  Matrix zeroRow = Mat1({{1, 2, 3}, {0, 0, 0}, {4, 5, 6}});
   EXPECT_EQ(MatrixDeterminant(zeroRow, 1, 3), 0);
   // Without a copy, the determinant leaves the inverse in pivot order: the
   // larger diagonal element was taken first, exchanging rows and columns.
-  TMatrix d = Mat1({{2, 0}, {0, 4}});
+  Matrix d = Mat1({{2, 0}, {0, 4}});
   EXPECT_EQ(MatrixDeterminant(d, 1, 2), 8);
   EXPECT_EQ(d, Mat1({{0.25L, 0}, {0, 0.5L}}));
   // A slice of a larger matrix: only rows and columns 2..3 are used.
-  TMatrix big = Mat1({{9, 9, 9}, {9, 1, 2}, {9, 3, 4}});
+  Matrix big = Mat1({{9, 9, 9}, {9, 1, 2}, {9, 3, 4}});
   EXPECT_EQ(MatrixDeterminant(big, 2, 3), -2);
   EXPECT_THROW((void)InvertMatrix(Mat1({{1, 2}, {3, 4}}), 1, 3, inv), std::out_of_range);
 }
 
 TEST(MatricesCholesky, FactorAndNotPositiveDefinite) {
-  TMatrix l(2, 2);
-  ASSERT_EQ(CholeskyFactor(Mat1({{4, 2}, {2, 3}}), 1, 2, l), MatOk);
+  Matrix l(2, 2);
+  ASSERT_EQ(CholeskyFactor(Mat1({{4, 2}, {2, 3}}), 1, 2, l), kMatOk);
   EXPECT_EQ(l[1][1], 2);
   EXPECT_EQ(l[2][1], 1);
   EXPECT_EQ(l[2][2], std::sqrt(2.0L));
   EXPECT_EQ(l[1][2], 0);  // the upper part is not written
-  EXPECT_EQ(CholeskyFactor(Mat1({{1, 2}, {2, 1}}), 1, 2, l), MatNotPositiveDefinite);
+  EXPECT_EQ(CholeskyFactor(Mat1({{1, 2}, {2, 1}}), 1, 2, l), kMatNotPositiveDefinite);
   // In place on the 4 x 4 Hilbert matrix: l l^T gives it back.
-  TMatrix h = Hilbert(4);
-  ASSERT_EQ(CholeskyFactor(h, 1, 4, h), MatOk);
-  const TMatrix ref = Hilbert(4);
+  Matrix h = Hilbert(4);
+  ASSERT_EQ(CholeskyFactor(h, 1, 4, h), kMatOk);
+  const Matrix ref = Hilbert(4);
   for (int i = 1; i <= 4; ++i)
     for (int j = 1; j <= i; ++j) {
       extended sum = 0;
@@ -234,12 +234,12 @@ TEST(MatricesCholesky, FactorAndNotPositiveDefinite) {
 }
 
 TEST(MatricesLU, FactorsReproduceThePermutedMatrix) {
-  const TMatrix a0 = Mat1({{2, -1, 0, 3, 1}, {4, 1, -2, 0, 5}, {0, 3, 7, -1, 2}, {1, 0, 2, 6, -3}, {-2, 4, 1, 1, 8}});
-  TMatrix a = a0;
-  ASSERT_EQ(LUFactor(a, 1, 5), MatOk);
+  const Matrix a0 = Mat1({{2, -1, 0, 3, 1}, {4, 1, -2, 0, 5}, {0, 3, 7, -1, 2}, {1, 0, 2, 6, -3}, {-2, 4, 1, 1, 8}});
+  Matrix a = a0;
+  ASSERT_EQ(LUFactor(a, 1, 5), kMatOk);
   ASSERT_EQ(LUPermutation.Ub(), 5);
   // Apply the recorded interchanges to a copy and compare with l u.
-  TMatrix p = a0;
+  Matrix p = a0;
   extended det = 1;
   for (int j = 1; j <= 5; ++j) {
     if (LUPermutation[j] != j) {
@@ -256,10 +256,10 @@ TEST(MatricesLU, FactorsReproduceThePermutedMatrix) {
       EXPECT_TRUE(AbsNear(sum, p[i][j], 1e-17L)) << i << "," << j;
     }
   // Its own permutation vector, and the global one untouched.
-  TIntVector perm;
-  TMatrix b = a0;
-  const TIntVector before = LUPermutation;
-  ASSERT_EQ(LUFactor(b, 1, 5, perm), MatOk);
+  IntVector perm;
+  Matrix b = a0;
+  const IntVector before = LUPermutation;
+  ASSERT_EQ(LUFactor(b, 1, 5, perm), kMatOk);
   EXPECT_EQ(perm, before);
   EXPECT_EQ(b, a);
 }
@@ -267,30 +267,30 @@ TEST(MatricesLU, FactorsReproduceThePermutedMatrix) {
 TEST(MatricesLU, ZeroColumnAndZeroRow) {
   // The first column is zero: row order is kept for it and MachineEpsilon
   // stands on the diagonal.
-  TMatrix a = Mat1({{0, 1}, {0, 2}});
-  ASSERT_EQ(LUFactor(a, 1, 2), MatOk);
+  Matrix a = Mat1({{0, 1}, {0, 2}});
+  ASSERT_EQ(LUFactor(a, 1, 2), kMatOk);
   EXPECT_EQ(LUPermutation[1], 1);
-  EXPECT_EQ(a[1][1], MachineEpsilon);
-  TMatrix z = Mat1({{1, 2}, {0, 0}});
-  EXPECT_EQ(LUFactor(z, 1, 2), MatSingular);
+  EXPECT_EQ(a[1][1], kMachineEpsilon);
+  Matrix z = Mat1({{1, 2}, {0, 0}});
+  EXPECT_EQ(LUFactor(z, 1, 2), kMatSingular);
 }
 
 // Singular values: mpmath.svd_r(matrix(...), compute_uv=False), mp.dps = 30.
 TEST(MatricesSVD, ValuesAndReconstruction) {
-  TMatrix a = Mat1({{3, 0}, {4, 5}});
-  TVector s(2);
-  TMatrix v(2, 2);
-  ASSERT_EQ(SingularValueDecompose(a, 1, 2, 2, s, v), MatOk);
-  TVector sorted = s;
+  Matrix a = Mat1({{3, 0}, {4, 5}});
+  Vector s(2);
+  Matrix v(2, 2);
+  ASSERT_EQ(SingularValueDecompose(a, 1, 2, 2, s, v), kMatOk);
+  Vector sorted = s;
   if (sorted[1] < sorted[2]) std::swap(sorted[1], sorted[2]);
   EXPECT_TRUE(RelNear(sorted[1], 6.70820393249936908922752100619L, 2e-18L));
   EXPECT_TRUE(RelNear(sorted[2], 2.23606797749978969640917366873L, 2e-18L));
 
-  const TMatrix a0 = Mat1({{2, -1, 0}, {4, 1, -2}, {0, 3, 7}, {1, 0, 2}, {-2, 4, 1}});
-  TMatrix u = a0;
-  TVector w(3);
-  TMatrix vv(3, 3);
-  ASSERT_EQ(SingularValueDecompose(u, 1, 5, 3, w, vv), MatOk);
+  const Matrix a0 = Mat1({{2, -1, 0}, {4, 1, -2}, {0, 3, 7}, {1, 0, 2}, {-2, 4, 1}});
+  Matrix u = a0;
+  Vector w(3);
+  Matrix vv(3, 3);
+  ASSERT_EQ(SingularValueDecompose(u, 1, 5, 3, w, vv), kMatOk);
   const extended ref[] = {8.50300765528423729310350626018L, 4.81716426174075705912435237885L,
                           3.80707095935776908032366360762L};
   for (extended r : ref) {
@@ -315,10 +315,10 @@ TEST(MatricesSVD, ValuesAndReconstruction) {
 }
 
 TEST(MatricesSVD, DiagonalWithNegativeEntryStaysInPlace) {
-  TMatrix a = Mat1({{2, 0, 0}, {0, -5, 0}, {0, 0, 3}});
-  TVector s(3);
-  TMatrix v(3, 3);
-  ASSERT_EQ(SingularValueDecompose(a, 1, 3, 3, s, v), MatOk);
+  Matrix a = Mat1({{2, 0, 0}, {0, -5, 0}, {0, 0, 3}});
+  Vector s(3);
+  Matrix v(3, 3);
+  ASSERT_EQ(SingularValueDecompose(a, 1, 3, 3, s, v), kMatOk);
   EXPECT_EQ(s, Vec1({2, 5, 3}));
   // u and v stay diagonal (signs of +-1); the column of the negative entry
   // has opposite signs in u and v, the others equal ones.
@@ -339,27 +339,27 @@ TEST(MatricesSVD, DiagonalWithNegativeEntryStaysInPlace) {
 // with the index of the value, and nothing is read outside the arrays even
 // from index 0.
 TEST(MatricesSVD, NaNReportsNoConvergence) {
-  TMatrix a(1, 1);
+  Matrix a(1, 1);
   a[0][0] = 1;
   a[0][1] = std::numeric_limits<extended>::quiet_NaN();
   a[1][0] = 2;
   a[1][1] = 3;
-  TVector s(1);
-  TMatrix v(1, 1);
+  Vector s(1);
+  Matrix v(1, 1);
   EXPECT_EQ(SingularValueDecompose(a, 0, 1, 1, s, v), -1);
 }
 
 TEST(MatricesSVD, ZeroSmallSingularValues) {
-  TVector s = Vec1({4, 1, 0.5L, 2});
+  Vector s = Vec1({4, 1, 0.5L, 2});
   ZeroSmallSingularValues(s, 1, 4, 0);
   EXPECT_EQ(s, Vec1({4, 1, 0.5L, 2}));
   ZeroSmallSingularValues(s, 1, 4, 0.25L);  // threshold 1: equal is kept
   EXPECT_EQ(s, Vec1({4, 1, 0, 2}));
 }
 
-TMatrix RandomMatrix(int rows, int cols, unsigned seed) {
+Matrix RandomMatrix(int rows, int cols, unsigned seed) {
   std::mt19937 gen(seed);
-  TMatrix m(rows, cols);
+  Matrix m(rows, cols);
   for (int i = 1; i <= rows; ++i)
     for (int j = 1; j <= cols; ++j) m[i][j] = static_cast<extended>(gen()) / 4294967296.0L - 0.5L;
   return m;
@@ -368,9 +368,9 @@ TMatrix RandomMatrix(int rows, int cols, unsigned seed) {
 // Larger random matrices: the identities that the factors must satisfy.
 TEST(MatricesIdentities, RandomInverseAndDecompositions) {
   const int n = 40;
-  const TMatrix a = RandomMatrix(n, n, 7);
-  TMatrix inv(n, n);
-  ASSERT_EQ(InvertMatrix(a, 1, n, inv), MatOk);
+  const Matrix a = RandomMatrix(n, n, 7);
+  Matrix inv(n, n);
+  ASSERT_EQ(InvertMatrix(a, 1, n, inv), kMatOk);
   for (int i = 1; i <= n; ++i)
     for (int j = 1; j <= n; ++j) {
       extended sum = 0;
@@ -378,20 +378,20 @@ TEST(MatricesIdentities, RandomInverseAndDecompositions) {
       ASSERT_TRUE(AbsNear(sum, i == j, 1e-15L)) << i << "," << j;
     }
   // The determinant by elimination and by LU agree.
-  TMatrix d = a, lu = a;
+  Matrix d = a, lu = a;
   const extended det = MatrixDeterminant(d, 1, n);
-  ASSERT_EQ(LUFactor(lu, 1, n), MatOk);
+  ASSERT_EQ(LUFactor(lu, 1, n), kMatOk);
   extended det2 = 1;
   for (int j = 1; j <= n; ++j) det2 *= (LUPermutation[j] != j ? -1 : 1) * lu[j][j];
   EXPECT_TRUE(RelNear(det, det2, 1e-15L));
 
   // Tall and wide blocks: u diag(s) v^T gives the matrix back.
   for (const auto& [rows, cols] : {std::pair{n, 25}, std::pair{12, 30}}) {
-    const TMatrix b = RandomMatrix(rows, cols, 11);
-    TMatrix u = b;
-    TVector s(cols);
-    TMatrix v(cols, cols);
-    ASSERT_EQ(SingularValueDecompose(u, 1, rows, cols, s, v), MatOk);
+    const Matrix b = RandomMatrix(rows, cols, 11);
+    Matrix u = b;
+    Vector s(cols);
+    Matrix v(cols, cols);
+    ASSERT_EQ(SingularValueDecompose(u, 1, rows, cols, s, v), kMatOk);
     int zeros = 0;
     for (int k = 1; k <= cols; ++k) {
       EXPECT_GE(s[k], 0);
@@ -410,37 +410,37 @@ TEST(MatricesIdentities, RandomInverseAndDecompositions) {
 // Least squares of a quadratic through six points; exact normal-equation
 // solution by Python fractions: (1/2, 31/56, 1/8).
 TEST(MatricesLeastSquares, QRAndSingularValues) {
-  const TMatrix x0 = Mat1({{1, 1, 1}, {1, 2, 4}, {1, 3, 9}, {1, 4, 16}, {1, 5, 25}, {1, 6, 36}});
-  const TVector y = Vec1({1, 3, 2, 5, 7, 8});
+  const Matrix x0 = Mat1({{1, 1, 1}, {1, 2, 4}, {1, 3, 9}, {1, 4, 16}, {1, 5, 25}, {1, 6, 36}});
+  const Vector y = Vec1({1, 3, 2, 5, 7, 8});
   const extended beta[] = {0.5L, 31.0L / 56, 0.125L};
 
-  TMatrix q = x0;
-  TMatrix r(3, 3);
-  ASSERT_EQ(QRFactor(q, 1, 6, 3, r), MatOk);
-  TVector b(3);
+  Matrix q = x0;
+  Matrix r(3, 3);
+  ASSERT_EQ(QRFactor(q, 1, 6, 3, r), kMatOk);
+  Vector b(3);
   SolveByQR(q, r, y, 1, 6, 3, b);
   for (int j = 1; j <= 3; ++j) EXPECT_TRUE(AbsNear(b[j], beta[j - 1], 1e-16L)) << j;
   EXPECT_EQ(r[2][1], 0);
 
-  TMatrix u = x0;
-  TVector s(3);
-  TMatrix v(3, 3);
-  ASSERT_EQ(SingularValueDecompose(u, 1, 6, 3, s, v), MatOk);
+  Matrix u = x0;
+  Vector s(3);
+  Matrix v(3, 3);
+  ASSERT_EQ(SingularValueDecompose(u, 1, 6, 3, s, v), kMatOk);
   SolveBySingularValues(u, s, v, y, 1, 6, 3, b);
   for (int j = 1; j <= 3; ++j) EXPECT_TRUE(AbsNear(b[j], beta[j - 1], 1e-16L)) << j;
 
   // A column that Gram-Schmidt reduces to exactly zero is reported.
-  TMatrix rep = Mat1({{1, 2}, {0, 0}, {0, 0}});
-  TMatrix rr(2, 2);
-  EXPECT_EQ(QRFactor(rep, 1, 3, 2, rr), MatSingular);
+  Matrix rep = Mat1({{1, 2}, {0, 0}, {0, 0}});
+  Matrix rr(2, 2);
+  EXPECT_EQ(QRFactor(rep, 1, 3, 2, rr), kMatSingular);
   // A repeated column: the SVD solve with the small value zeroed gives the
   // minimum-norm solution (the coefficient split in half).
-  TMatrix ur = Mat1({{1, 1}, {2, 2}, {3, 3}});
-  TVector sr(2);
-  TMatrix vr(2, 2);
-  ASSERT_EQ(SingularValueDecompose(ur, 1, 3, 2, sr, vr), MatOk);
+  Matrix ur = Mat1({{1, 1}, {2, 2}, {3, 3}});
+  Vector sr(2);
+  Matrix vr(2, 2);
+  ASSERT_EQ(SingularValueDecompose(ur, 1, 3, 2, sr, vr), kMatOk);
   ZeroSmallSingularValues(sr, 1, 2, 1e-15L);
-  TVector br(2);
+  Vector br(2);
   SolveBySingularValues(ur, sr, vr, Vec1({2, 4, 6}), 1, 3, 2, br);
   EXPECT_TRUE(AbsNear(br[1], 1, 1e-17L));
   EXPECT_TRUE(AbsNear(br[2], 1, 1e-17L));

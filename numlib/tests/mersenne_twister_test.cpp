@@ -12,15 +12,15 @@
 // The test program's global allocation functions, so that the bytes of a
 // record can be inspected at the moment MtFree hands it back.
 namespace {
-std::atomic<void*> g_watched{nullptr};
-unsigned char g_seen[sizeof(numlib::TMtState)];
-std::atomic<bool> g_seen_valid{false};
+std::atomic<void*> WatchedState{nullptr};
+unsigned char SeenState[sizeof(numlib::MtState)];
+std::atomic<bool> SeenStateValid{false};
 
 void Inspect(void* p) {
-  if (p != nullptr && p == g_watched.load()) {
-    std::memcpy(g_seen, p, sizeof g_seen);
-    g_seen_valid = true;
-    g_watched = nullptr;
+  if (p != nullptr && p == WatchedState.load()) {
+    std::memcpy(SeenState, p, sizeof SeenState);
+    SeenStateValid = true;
+    WatchedState = nullptr;
   }
 }
 }  // namespace
@@ -45,12 +45,12 @@ namespace {
 // from an independent Python transcription of the published generator
 // (/usr/bin/python3, 1000 draws from seed 4357).
 TEST(MersenneTwister, Seed4357MatchesThe1998Reference) {
-  TMtState* s = nullptr;
+  MtState* s = nullptr;
   MtCreate(s, 4357);
   ASSERT_NE(s, nullptr);
-  EXPECT_EQ(s->Index, MtStateSize);
-  EXPECT_EQ(s->Aux, nullptr);
-  EXPECT_EQ(s->Flag, -1);
+  EXPECT_EQ(s->index, kMtStateSize);
+  EXPECT_EQ(s->aux, nullptr);
+  EXPECT_EQ(s->flag, -1);
   const std::uint32_t first[] = {3510405877u, 4290933890u, 2191955339u, 564929546u, 152112058u};
   for (std::uint32_t w : first) EXPECT_EQ(MtNext32(s), w);
   std::uint32_t w = 0;
@@ -60,7 +60,7 @@ TEST(MersenneTwister, Seed4357MatchesThe1998Reference) {
 }
 
 TEST(MersenneTwister, ZeroSeedGivesZeroForever) {
-  TMtState* s = nullptr;
+  MtState* s = nullptr;
   MtCreate(s, 0);
   for (int i = 0; i < 2000; ++i) ASSERT_EQ(MtNext32(s), 0u);
   MtFree(s);
@@ -69,7 +69,7 @@ TEST(MersenneTwister, ZeroSeedGivesZeroForever) {
 // The library's load seed (the third run-time draw from seed 0, 1849087502)
 // reproduces the same stream on every creation; same Python reference.
 TEST(MersenneTwister, LoadSeedStream) {
-  TMtState* a = nullptr;
+  MtState* a = nullptr;
   MtCreate(a, 1849087502u);
   EXPECT_EQ(MtNext32(a), 788560198u);
   EXPECT_EQ(MtNext32(a), 1270063066u);
@@ -78,8 +78,8 @@ TEST(MersenneTwister, LoadSeedStream) {
 }
 
 TEST(MersenneTwister, UniformIsWordOver2To32) {
-  TMtState* a = nullptr;
-  TMtState* b = nullptr;
+  MtState* a = nullptr;
+  MtState* b = nullptr;
   MtCreate(a, 99);
   MtCreate(b, 99);
   for (int i = 0; i < 1000; ++i) {
@@ -93,14 +93,14 @@ TEST(MersenneTwister, UniformIsWordOver2To32) {
 }
 
 TEST(MersenneTwister, FreeWipesEveryByteBeforeRelease) {
-  TMtState* s = nullptr;
+  MtState* s = nullptr;
   MtCreate(s, 4357);
   MtNext32(s);
-  g_seen_valid = false;
-  g_watched = s;
+  SeenStateValid = false;
+  WatchedState = s;
   MtFree(s);
-  ASSERT_TRUE(g_seen_valid.load());
-  for (unsigned char b : g_seen) ASSERT_EQ(b, 0);
+  ASSERT_TRUE(SeenStateValid.load());
+  for (unsigned char b : SeenState) ASSERT_EQ(b, 0);
   MtFree(nullptr);  // nothing to free
 }
 

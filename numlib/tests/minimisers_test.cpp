@@ -14,17 +14,17 @@ using testing::AbsNear;
 using testing::RelNear;
 using testing::Vec1;
 
-extended Rosenbrock(const TVector& x) {
+extended Rosenbrock(const Vector& x) {
   const extended a = 1 - x[1], b = x[2] - x[1] * x[1];
   return a * a + 100 * b * b;
 }
 
 // Counts the evaluations of an objective.
 struct Counted {
-  TObjectiveFunc f;
+  ObjectiveFunc f;
   int calls = 0;
-  TObjectiveFunc Func() {
-    return [this](const TVector& x) {
+  ObjectiveFunc Func() {
+    return [this](const Vector& x) {
       ++calls;
       return f(x);
     };
@@ -33,24 +33,24 @@ struct Counted {
 
 TEST(OptimDerivatives, StepIsMachineEpsilonToThePower0333) {
   // /usr/bin/python3 -c "import mpmath as m; m.mp.prec=80; print(m.mpf('1.08420217248550444e-19')**m.mpf('0.333'))"
-  EXPECT_TRUE(RelNear(DerivativeStep, 4.8382880524677292205e-7L, 1e-15L));
+  EXPECT_TRUE(RelNear(kDerivativeStep, 4.8382880524677292205e-7L, 1e-15L));
 }
 
 // Gradient and Hessian by differences against the analytic ones of a smooth
 // function, at points with zero and non-zero coordinates; X is left bit for bit.
 TEST(OptimDerivatives, AgreeWithAnalyticDerivatives) {
-  const TObjectiveFunc f = [](const TVector& x) {
+  const ObjectiveFunc f = [](const Vector& x) {
     return std::exp(x[1]) * std::sin(x[2]) + x[1] * x[1] * x[3] + x[3] * x[3] * x[3];
   };
-  for (const TVector& point : {Vec1({0.3L, -1.1L, 2.5L}), Vec1({0.0L, 0.7L, -0.4L})}) {
+  for (const Vector& point : {Vec1({0.3L, -1.1L, 2.5L}), Vec1({0.0L, 0.7L, -0.4L})}) {
     const extended a = point[1], b = point[2], c = point[3];
     const extended grad[4] = {0, std::exp(a) * std::sin(b) + 2 * a * c, std::exp(a) * std::cos(b), a * a + 3 * c * c};
     const extended hess[4][4] = {{0, 0, 0, 0},
                                  {0, std::exp(a) * std::sin(b) + 2 * c, std::exp(a) * std::cos(b), 2 * a},
                                  {0, std::exp(a) * std::cos(b), -std::exp(a) * std::sin(b), 0},
                                  {0, 2 * a, 0, 6 * c}};
-    TVector x = point, g(3), g2(3);
-    TMatrix h(3, 3);
+    Vector x = point, g(3), g2(3);
+    Matrix h(3, 3);
     GradientByDifferences(f, x, 1, 3, g);
     EXPECT_EQ(x, point);
     FiniteDifferenceHessian(f, x, 1, 3, g2, h);
@@ -69,8 +69,8 @@ TEST(OptimDerivatives, AgreeWithAnalyticDerivatives) {
 
 TEST(OptimDerivatives, EvaluationCounts) {
   Counted c{Rosenbrock};
-  TVector x = Vec1({1, 2, 3, 4}), g(4);
-  TMatrix h(4, 4);
+  Vector x = Vec1({1, 2, 3, 4}), g(4);
+  Matrix h(4, 4);
   GradientByDifferences(c.Func(), x, 1, 4, g);
   EXPECT_EQ(c.calls, 8);
   c.calls = 0;
@@ -83,23 +83,23 @@ TEST(OptimDerivatives, EvaluationCounts) {
 // ---------------------------------------------------------------------------
 
 TEST(OptimLine, GoldenSectionFindsTheMinimum) {
-  const TLineFunc f = [](extended r) { return (r - 2.5L) * (r - 2.5L) + 1; };
+  const LineFunc f = [](extended r) { return (r - 2.5L) * (r - 2.5L) + 1; };
   extended xmin = 0, ymin = 0;
-  EXPECT_EQ(GoldenSectionSearch(f, 0, 1, 200, 1e-12L, xmin, ymin), OptimOk);
+  EXPECT_EQ(GoldenSectionSearch(f, 0, 1, 200, 1e-12L, xmin, ymin), kOptimOk);
   EXPECT_TRUE(AbsNear(xmin, 2.5L, 1e-9L));
   EXPECT_TRUE(AbsNear(ymin, 1, 1e-17L));
   // Tol 0 is raised to sqrt(MachineEpsilon); the search still converges.
-  EXPECT_EQ(GoldenSectionSearch(f, 0, 1, 200, 0, xmin, ymin), OptimOk);
+  EXPECT_EQ(GoldenSectionSearch(f, 0, 1, 200, 0, xmin, ymin), kOptimOk);
   EXPECT_TRUE(AbsNear(xmin, 2.5L, 1e-8L));
   // The iteration limit comes first: -3 with the best point so far.
-  EXPECT_EQ(GoldenSectionSearch(f, 0, 1, 3, 1e-12L, xmin, ymin), OptimIterLimit);
+  EXPECT_EQ(GoldenSectionSearch(f, 0, 1, 3, 1e-12L, xmin, ymin), kOptimIterLimit);
   EXPECT_TRUE(AbsNear(xmin, 2.5L, 1.0L));
 }
 
 TEST(OptimLine, BracketingOrdersThePoints) {
-  const TLineFunc f = [](extended r) { return (r + 4) * (r + 4); };
+  const LineFunc f = [](extended r) { return (r + 4) * (r + 4); };
   extended a = 1, b = 0, c, fa, fb, fc;
-  EXPECT_EQ(BracketMinimum(f, a, b, c, fa, fb, fc), OptimOk);
+  EXPECT_EQ(BracketMinimum(f, a, b, c, fa, fb, fc), kOptimOk);
   EXPECT_LT(a, c);
   EXPECT_LE(fb, fa);
   EXPECT_LE(fb, fc);
@@ -113,31 +113,31 @@ TEST(OptimLine, BracketingOrdersThePoints) {
 // step limit instead of running on forever.
 TEST(OptimLine, UnboundedDirectionStopsWithACode) {
   int calls = 0;
-  const TLineFunc f = [&](extended r) {
+  const LineFunc f = [&](extended r) {
     ++calls;
     return -r;
   };
   extended a = 0, b = 1, c, fa, fb, fc;
-  EXPECT_EQ(BracketMinimum(f, a, b, c, fa, fb, fc), OptimIterLimit);
-  EXPECT_EQ(calls, 3 + MaxBracketSteps);
+  EXPECT_EQ(BracketMinimum(f, a, b, c, fa, fb, fc), kOptimIterLimit);
+  EXPECT_EQ(calls, 3 + kMaxBracketSteps);
   extended xmin = 0, ymin = 0;
-  EXPECT_EQ(GoldenSectionSearch(f, 0, 1, 100, 0.01L, xmin, ymin), OptimIterLimit);
+  EXPECT_EQ(GoldenSectionSearch(f, 0, 1, 100, 0.01L, xmin, ymin), kOptimIterLimit);
   EXPECT_EQ(ymin, -xmin);
   EXPECT_GT(xmin, 1e30L);
 
-  TVector x = Vec1({1, 1}), dx = Vec1({1, 0});
+  Vector x = Vec1({1, 1}), dx = Vec1({1, 0});
   extended fmin = 0;
-  const TObjectiveFunc g = [](const TVector& v) { return -v[1]; };
-  EXPECT_EQ(LineMinimise(g, x, dx, 1, 2, 100, 0.01L, fmin), OptimIterLimit);
+  const ObjectiveFunc g = [](const Vector& v) { return -v[1]; };
+  EXPECT_EQ(LineMinimise(g, x, dx, 1, 2, 100, 0.01L, fmin), kOptimIterLimit);
   EXPECT_EQ(x, Vec1({1, 1}));  // unmoved on failure
 }
 
 TEST(OptimLine, LineMinimiseMovesAlongTheDirection) {
-  TVector x = Vec1({0, 5}), dx = Vec1({1, 1});
+  Vector x = Vec1({0, 5}), dx = Vec1({1, 1});
   x[0] = 99;  // outside the slice: untouched
   extended fmin = 0;
-  const TObjectiveFunc f = [](const TVector& v) { return (v[1] - 3) * (v[1] - 3) + (v[2] - 8) * (v[2] - 8); };
-  EXPECT_EQ(LineMinimise(f, x, dx, 1, 2, 100, 1e-9L, fmin), OptimOk);
+  const ObjectiveFunc f = [](const Vector& v) { return (v[1] - 3) * (v[1] - 3) + (v[2] - 8) * (v[2] - 8); };
+  EXPECT_EQ(LineMinimise(f, x, dx, 1, 2, 100, 1e-9L, fmin), kOptimOk);
   EXPECT_TRUE(AbsNear(x[1], 3, 1e-7L));
   EXPECT_TRUE(AbsNear(x[2], 8, 1e-7L));
   EXPECT_EQ(x[0], 99);
@@ -158,14 +158,14 @@ TEST(OptimConvergence, RelativeAndAbsoluteTolerance) {
 
 TEST(OptimMinimisers, RosenbrockFromTheClassicStart) {
   for (int method = 0; method < 3; ++method) {
-    TVector x = Vec1({-1.2L, 1});
-    TMatrix hinv(2, 2);
+    Vector x = Vec1({-1.2L, 1});
+    Matrix hinv(2, 2);
     extended fmin = -1;
     std::int32_t code = -99;
     if (method == 0) code = SimplexMinimise(Rosenbrock, x, 1, 2, 5000, 1e-10L, fmin);
     if (method == 1) code = MarquardtMinimise(Rosenbrock, FiniteDifferenceHessian, x, 1, 2, 1000, 1e-10L, fmin, hinv);
     if (method == 2) code = BfgsMinimise(Rosenbrock, GradientByDifferences, x, 1, 2, 1000, 1e-10L, fmin, hinv);
-    EXPECT_EQ(code, OptimOk) << method;
+    EXPECT_EQ(code, kOptimOk) << method;
     EXPECT_TRUE(AbsNear(x[1], 1, 1e-4L)) << method;
     EXPECT_TRUE(AbsNear(x[2], 1, 1e-4L)) << method;
     EXPECT_TRUE(AbsNear(fmin, 0, 1e-8L)) << method;
@@ -180,17 +180,17 @@ TEST(OptimMinimisers, RosenbrockFromTheClassicStart) {
 // An objective that reads a parameter outside Lb..Ub (held fixed at 5) sees
 // the caller's value in every trial point of every method.
 TEST(OptimMinimisers, ParametersOutsideTheRangeKeepTheirValues) {
-  const TObjectiveFunc f = [](const TVector& x) { return (x[1] - x[0]) * (x[1] - x[0]) + (x[2] + 1) * (x[2] + 1); };
+  const ObjectiveFunc f = [](const Vector& x) { return (x[1] - x[0]) * (x[1] - x[0]) + (x[2] + 1) * (x[2] + 1); };
   for (int method = 0; method < 3; ++method) {
-    TVector x = Vec1({1, 1});
+    Vector x = Vec1({1, 1});
     x[0] = 5;
-    TMatrix hinv(2, 2);
+    Matrix hinv(2, 2);
     extended fmin = -1;
     std::int32_t code = -99;
     if (method == 0) code = SimplexMinimise(f, x, 1, 2, 5000, 1e-12L, fmin);
     if (method == 1) code = MarquardtMinimise(f, FiniteDifferenceHessian, x, 1, 2, 100, 1e-12L, fmin, hinv);
     if (method == 2) code = BfgsMinimise(f, GradientByDifferences, x, 1, 2, 100, 1e-12L, fmin, hinv);
-    EXPECT_EQ(code, OptimOk) << method;
+    EXPECT_EQ(code, kOptimOk) << method;
     EXPECT_TRUE(AbsNear(x[1], 5, 1e-6L)) << method;
     EXPECT_TRUE(AbsNear(x[2], -1, 1e-6L)) << method;
     EXPECT_EQ(x[0], 5);
@@ -202,10 +202,10 @@ TEST(OptimMinimisers, ParametersOutsideTheRangeKeepTheirValues) {
 // ---------------------------------------------------------------------------
 
 TEST(OptimSimplex, ParameterStartingAtZeroMoves) {
-  const TObjectiveFunc f = [](const TVector& x) { return (x[1] - 2) * (x[1] - 2) + (x[2] + 3) * (x[2] + 3); };
-  TVector x = Vec1({0, 0});
+  const ObjectiveFunc f = [](const Vector& x) { return (x[1] - 2) * (x[1] - 2) + (x[2] + 3) * (x[2] + 3); };
+  Vector x = Vec1({0, 0});
   extended fmin = 0;
-  EXPECT_EQ(SimplexMinimise(f, x, 1, 2, 2000, 1e-12L, fmin), OptimOk);
+  EXPECT_EQ(SimplexMinimise(f, x, 1, 2, 2000, 1e-12L, fmin), kOptimOk);
   EXPECT_TRUE(AbsNear(x[1], 2, 1e-9L));
   EXPECT_TRUE(AbsNear(x[2], -3, 1e-9L));
   EXPECT_EQ(fmin, f(x));
@@ -214,11 +214,11 @@ TEST(OptimSimplex, ParameterStartingAtZeroMoves) {
 // A function whose contraction fails forces shrinks; the values ranked next
 // are those of the moved vertices, so FMin is the value at the returned X.
 TEST(OptimSimplex, ValuesAfterAShrinkBelongToTheVertices) {
-  const TObjectiveFunc f = [](const TVector& x) {
+  const ObjectiveFunc f = [](const Vector& x) {
     return std::fabs(x[1] - 0.3L) + std::fabs(x[2] + 0.7L) + 0.5L * std::fabs(x[1] + x[2]);
   };
   for (int maxIter : {1, 2, 5, 17, 40, 400}) {
-    TVector x = Vec1({1, 1});
+    Vector x = Vec1({1, 1});
     extended fmin = 0;
     SimplexMinimise(f, x, 1, 2, maxIter, 1e-12L, fmin);
     EXPECT_EQ(fmin, f(x)) << maxIter;
@@ -227,14 +227,14 @@ TEST(OptimSimplex, ValuesAfterAShrinkBelongToTheVertices) {
 
 TEST(OptimSimplex, IterationLimitAndCodes) {
   Counted c{Rosenbrock};
-  TVector x = Vec1({-1.2L, 1});
+  Vector x = Vec1({-1.2L, 1});
   extended fmin = 0;
-  EXPECT_EQ(SimplexMinimise(c.Func(), x, 1, 2, 0, 1e-10L, fmin), OptimIterLimit);  // one iteration still runs
+  EXPECT_EQ(SimplexMinimise(c.Func(), x, 1, 2, 0, 1e-10L, fmin), kOptimIterLimit);  // one iteration still runs
   EXPECT_GE(c.calls, 3 + 1);
   EXPECT_LE(fmin, Rosenbrock(Vec1({-1.2L, 1})));
   // A large tolerance ends at once with 0.
   x = Vec1({-1.2L, 1});
-  EXPECT_EQ(SimplexMinimise(Rosenbrock, x, 1, 2, 10, 100, fmin), OptimOk);
+  EXPECT_EQ(SimplexMinimise(Rosenbrock, x, 1, 2, 10, 100, fmin), kOptimOk);
   EXPECT_THROW(SimplexMinimise(Rosenbrock, x, 1, 3, 10, 1, fmin), std::out_of_range);
 }
 
@@ -243,37 +243,37 @@ TEST(OptimSimplex, IterationLimitAndCodes) {
 // ---------------------------------------------------------------------------
 
 TEST(OptimMarquardt, Codes) {
-  TMatrix hinv(2, 2);
+  Matrix hinv(2, 2);
   extended fmin = 0;
   // x2 does not enter: the Hessian is singular in the first trial; X and FMin
   // keep the start.
-  const TObjectiveFunc flat2 = [](const TVector& x) { return (x[1] - 1) * (x[1] - 1) + 1; };
-  TVector x = Vec1({3, 4});
-  EXPECT_EQ(MarquardtMinimise(flat2, FiniteDifferenceHessian, x, 1, 2, 50, 1e-10L, fmin, hinv), OptimSingular);
+  const ObjectiveFunc flat2 = [](const Vector& x) { return (x[1] - 1) * (x[1] - 1) + 1; };
+  Vector x = Vec1({3, 4});
+  EXPECT_EQ(MarquardtMinimise(flat2, FiniteDifferenceHessian, x, 1, 2, 50, 1e-10L, fmin, hinv), kOptimSingular);
   EXPECT_EQ(x, Vec1({3, 4}));
   EXPECT_EQ(fmin, 5);
 
   // One iteration allowed: -3 with X and FMin from that iteration's line search.
   x = Vec1({-1.2L, 1});
-  EXPECT_EQ(MarquardtMinimise(Rosenbrock, FiniteDifferenceHessian, x, 1, 2, 1, 1e-10L, fmin, hinv), OptimIterLimit);
+  EXPECT_EQ(MarquardtMinimise(Rosenbrock, FiniteDifferenceHessian, x, 1, 2, 1, 1e-10L, fmin, hinv), kOptimIterLimit);
   EXPECT_EQ(fmin, Rosenbrock(x));
   EXPECT_LT(fmin, Rosenbrock(Vec1({-1.2L, 1})));
 
   // A negative objective whose Newton step lowers it by less than 1e-10 of its
   // size never counts as decreased: the damping limit ends the run.
-  const TObjectiveFunc tiny = [](const TVector& v) { return (v[1] - 1e-6L) * (v[1] - 1e-6L) - 1; };
-  TVector t = Vec1({0});
-  TMatrix h1(1, 1);
-  EXPECT_EQ(MarquardtMinimise(tiny, FiniteDifferenceHessian, t, 1, 1, 50, 1e-10L, fmin, h1), OptimDamping);
+  const ObjectiveFunc tiny = [](const Vector& v) { return (v[1] - 1e-6L) * (v[1] - 1e-6L) - 1; };
+  Vector t = Vec1({0});
+  Matrix h1(1, 1);
+  EXPECT_EQ(MarquardtMinimise(tiny, FiniteDifferenceHessian, t, 1, 1, 50, 1e-10L, fmin, h1), kOptimDamping);
 }
 
 // An exactly zero objective with a zero gradient is a perfect fit: success.
 TEST(OptimMarquardt, PerfectFitIsASuccess) {
-  const TObjectiveFunc f = [](const TVector& x) { return (x[1] - 1) * (x[1] - 1) + (x[2] - 2) * (x[2] - 2); };
-  TVector x = Vec1({1, 2});
-  TMatrix hinv(2, 2);
+  const ObjectiveFunc f = [](const Vector& x) { return (x[1] - 1) * (x[1] - 1) + (x[2] - 2) * (x[2] - 2); };
+  Vector x = Vec1({1, 2});
+  Matrix hinv(2, 2);
   extended fmin = -1;
-  EXPECT_EQ(MarquardtMinimise(f, FiniteDifferenceHessian, x, 1, 2, 10, 1e-10L, fmin, hinv), OptimOk);
+  EXPECT_EQ(MarquardtMinimise(f, FiniteDifferenceHessian, x, 1, 2, 10, 1e-10L, fmin, hinv), kOptimOk);
   EXPECT_EQ(x, Vec1({1, 2}));
   EXPECT_EQ(fmin, 0);
   EXPECT_TRUE(RelNear(hinv[1][1], 0.5L, 1e-6L));
@@ -284,15 +284,15 @@ TEST(OptimMarquardt, PerfectFitIsASuccess) {
 // ---------------------------------------------------------------------------
 
 TEST(OptimBfgs, ZeroGradientAtTheStartReturnsAtOnce) {
-  const TObjectiveFunc f = [](const TVector& x) { return x[1] * x[1] + x[2] * x[2] + 7; };
-  TVector x = Vec1({0, 0});
-  TMatrix hinv(2, 2);
+  const ObjectiveFunc f = [](const Vector& x) { return x[1] * x[1] + x[2] * x[2] + 7; };
+  Vector x = Vec1({0, 0});
+  Matrix hinv(2, 2);
   hinv[1][2] = 5;
   extended fmin = 0;
-  EXPECT_EQ(BfgsMinimise(f, GradientByDifferences, x, 1, 2, 100, 1e-10L, fmin, hinv), OptimOk);
+  EXPECT_EQ(BfgsMinimise(f, GradientByDifferences, x, 1, 2, 100, 1e-10L, fmin, hinv), kOptimOk);
   EXPECT_EQ(fmin, 7);
   EXPECT_EQ(hinv, ([] {
-              TMatrix m(2, 2);
+              Matrix m(2, 2);
               m[1][1] = m[2][2] = 1;
               return m;
             }()));
@@ -300,15 +300,15 @@ TEST(OptimBfgs, ZeroGradientAtTheStartReturnsAtOnce) {
 
 TEST(OptimBfgs, FailedLineSearchIsNotSuccess) {
   // Unbounded below along the gradient: the line search finds no minimum.
-  const TObjectiveFunc f = [](const TVector& x) { return -x[1] - 2 * x[2]; };
-  TVector x = Vec1({0, 0});
-  TMatrix hinv(2, 2);
+  const ObjectiveFunc f = [](const Vector& x) { return -x[1] - 2 * x[2]; };
+  Vector x = Vec1({0, 0});
+  Matrix hinv(2, 2);
   extended fmin = 0;
-  EXPECT_EQ(BfgsMinimise(f, GradientByDifferences, x, 1, 2, 100, 1e-10L, fmin, hinv), OptimIterLimit);
+  EXPECT_EQ(BfgsMinimise(f, GradientByDifferences, x, 1, 2, 100, 1e-10L, fmin, hinv), kOptimIterLimit);
   EXPECT_EQ(x, Vec1({0, 0}));
   // The iteration limit.
   x = Vec1({-1.2L, 1});
-  EXPECT_EQ(BfgsMinimise(Rosenbrock, GradientByDifferences, x, 1, 2, 2, 1e-10L, fmin, hinv), OptimIterLimit);
+  EXPECT_EQ(BfgsMinimise(Rosenbrock, GradientByDifferences, x, 1, 2, 2, 1e-10L, fmin, hinv), kOptimIterLimit);
 }
 
 }  // namespace

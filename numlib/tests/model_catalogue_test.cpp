@@ -17,8 +17,8 @@ using testing::RelNear;
 using testing::Vec0;
 using testing::Vec1;
 
-TVector Settings(std::initializer_list<extended> s) {
-  TVector v(4);
+Vector Settings(std::initializer_list<extended> s) {
+  Vector v(4);
   int i = 0;
   for (extended x : s) v[i++] = x;
   return v;
@@ -40,12 +40,12 @@ class ModelsTest : public ::testing::Test {
 };
 
 struct Fit {
-  TVector x, y, theta = TVector(3), b, bmin, bmax, ycalc, s;
-  TMatrix u, v;
-  TRegressionTests test{};
+  Vector x, y, theta = Vector(3), b, bmin, bmax, ycalc, s;
+  Matrix u, v;
+  RegressionTestResults test{};
   std::int32_t code = -99;
 
-  Fit(TVector xs, TVector ys) : x(std::move(xs)), y(std::move(ys)) {}
+  Fit(Vector xs, Vector ys) : x(std::move(xs)), y(std::move(ys)) {}
   std::int32_t Run(int n, bool start = true, int maxIter = 100, extended tol = 1e-14L) {
     const int high = ModelParamHigh();
     if (b.Ub() < high) b.Alloc(high);
@@ -94,13 +94,13 @@ TEST_F(ModelsTest, NoiseFreeDataGiveBackTheParameters) {
       {12, {}, {2, 9, 4.5L, 0}, 2, 0.25L, 21},
   };
   for (const NoiseFree& c : cases) {
-    TVector s(4);
+    Vector s(4);
     for (std::size_t k = 0; k < c.settings.size(); ++k) s[static_cast<int>(k)] = c.settings[k];
     SelectModel(c.model, 0, s);
-    TVector truth(ModelParamHigh());
+    Vector truth(ModelParamHigh());
     for (std::size_t k = 0; k < c.b.size() && static_cast<int>(k) <= truth.Ub(); ++k)
       truth[static_cast<int>(k)] = c.b[k];
-    Fit f{TVector(c.n), TVector(c.n)};
+    Fit f{Vector(c.n), Vector(c.n)};
     for (int i = 1; i <= c.n; ++i) {
       f.x[i] = c.x0 + (i - 1) * c.dx;
       f.y[i] = ModelValue(f.x[i], truth);
@@ -108,13 +108,13 @@ TEST_F(ModelsTest, NoiseFreeDataGiveBackTheParameters) {
     EXPECT_EQ(f.Run(c.n), 0) << "model " << c.model;
     for (int j = ModelParamLow(); j <= ModelParamHigh(); ++j)
       EXPECT_TRUE(RelNear(f.b[j], truth[j], 1e-8L)) << "model " << c.model << " parameter " << j;
-    EXPECT_TRUE(AbsNear(f.test.Vr, 0, 1e-20L)) << "model " << c.model;
+    EXPECT_TRUE(AbsNear(f.test.vr, 0, 1e-20L)) << "model " << c.model;
   }
 }
 
 TEST_F(ModelsTest, MultipleLinearNoiseFree) {
   SelectModel(1, 0, Settings({2, 1}));
-  Fit f{TVector(8), TVector(8)};
+  Fit f{Vector(8), Vector(8)};
   f.u.Alloc(2, 8);
   for (int i = 1; i <= 8; ++i) {
     f.u[1][i] = i;
@@ -150,15 +150,15 @@ TEST_F(ModelsTest, SelectionSettingsPersist) {
   EXPECT_EQ(ModelParamHigh(), 6);
   EXPECT_THROW(SelectModel(13, 0, Settings({})), std::invalid_argument);
   EXPECT_THROW(SelectModel(0, 6, Settings({})), std::invalid_argument);
-  EXPECT_EQ(CurrentSelection().Model, 4);  // refused before anything is stored
+  EXPECT_EQ(CurrentSelection().model, 4);  // refused before anything is stored
   SelectModel(2, 0, Settings({1e30L}));    // beyond any degree: not taken
   EXPECT_EQ(ModelParamHigh(), 2);
-  EXPECT_STREQ(ModelNameTable[12], "Acid/Base titration curve");
-  EXPECT_STREQ(VarianceModelNameTable[2], "2nd degree polynomial");
+  EXPECT_STREQ(kModelNameTable[12], "Acid/Base titration curve");
+  EXPECT_STREQ(kVarianceModelNameTable[2], "2nd degree polynomial");
 }
 
 TEST_F(ModelsTest, VarianceModels) {
-  const TVector theta = Vec1({0.5L, 0.25L, 2});
+  const Vector theta = Vec1({0.5L, 0.25L, 2});
   const extended expected[] = {1,
                                1 + 0.5L * 3,
                                (0.25L * 3 + 0.5L) * 3 + 1,
@@ -196,15 +196,15 @@ TEST_F(ModelsTest, DerivativesAgreeWithDifferences) {
       {12, {}, {2, 9, 4.5L}, 4.2L},
   };
   for (const Case& c : cases) {
-    TVector s(4);
+    Vector s(4);
     for (std::size_t k = 0; k < c.settings.size(); ++k) s[static_cast<int>(k)] = c.settings[k];
     SelectModel(c.model, 0, s);
-    TVector b(ModelParamHigh()), d(ModelParamHigh());
+    Vector b(ModelParamHigh()), d(ModelParamHigh());
     for (std::size_t k = 0; k < c.b.size(); ++k) b[static_cast<int>(k)] = c.b[k];
     ModelDerivatives(ModelValue, c.x, ModelValue(c.x, b), b, d);
     for (int j = ModelParamLow(); j <= ModelParamHigh(); ++j) {
       const extended h = 1e-6L * (std::fabs(b[j]) + 1e-3L);
-      TVector bp = b, bm = b;
+      Vector bp = b, bm = b;
       bp[j] += h;
       bm[j] -= h;
       const extended numeric = (ModelValue(c.x, bp) - ModelValue(c.x, bm)) / (2 * h);
@@ -217,7 +217,7 @@ TEST_F(ModelsTest, StartAndRefinementRules) {
   // Model 0 without a start: the tests describe the B given.
   SelectModel(0, 0, Settings({}));
   Fit f{Vec1({1, 2, 3}), Vec1({1, 2, 4})};
-  f.b = TVector(1);
+  f.b = Vector(1);
   f.b[1] = 1;
   ASSERT_EQ(f.Run(3, false), 0);
   EXPECT_EQ(f.ycalc, Vec1({1, 2, 3}));
@@ -228,13 +228,13 @@ TEST_F(ModelsTest, StartAndRefinementRules) {
   SelectModel(7, 0, Settings({}));
   Fit p{Vec1({1, 2, 3, 4}), Vec1({2, 2.9L, 3.7L, 4.1L})};
   ASSERT_EQ(p.Run(4, true, 0), 0);
-  const TVector start = p.b;
+  const Vector start = p.b;
   ASSERT_EQ(p.Run(4, true, 100), 0);
   EXPECT_NE(p.b, start);
 
   // Two exponentials whose integrals give complex rates: -2, nothing written.
   SelectModel(4, 0, Settings({2, 0}));
-  Fit e{TVector(20), TVector(20)};
+  Fit e{Vector(20), Vector(20)};
   for (int i = 1; i <= 20; ++i) {
     e.x[i] = i * 0.3L;
     e.y[i] = std::exp(-0.2L * e.x[i]) * std::cos(2 * e.x[i]);
@@ -254,7 +254,7 @@ TEST_F(ModelsTest, SortingModelsKeepWeightsWithTheirObservations) {
   const int order[] = {8, 3, 0, 6, 1, 7, 4, 2, 5};
   for (int model : {11, 12}) {
     SelectModel(model, 5, Settings({1, 0}));
-    Fit sorted{TVector(9), TVector(9)}, shuffled{TVector(9), TVector(9)};
+    Fit sorted{Vector(9), Vector(9)}, shuffled{Vector(9), Vector(9)};
     sorted.theta[1] = 1.5L;
     shuffled.theta[1] = 1.5L;
     for (int i = 1; i <= 9; ++i) {
@@ -286,12 +286,12 @@ TEST_F(ModelsTest, NoisyPowerFitAgainstScipy) {
   EXPECT_TRUE(RelNear(f.b[1], 0.7449552021854132L, 1e-9L));
   EXPECT_TRUE(RelNear(std::sqrt(f.v[0][0]), 0.0852205925429981L, 1e-6L));
   EXPECT_TRUE(RelNear(std::sqrt(f.v[1][1]), 0.022780899240574703L, 1e-6L));
-  EXPECT_TRUE(RelNear(f.test.Vr, 0.019915943676289204L, 1e-9L));
-  EXPECT_TRUE(RelNear(f.test.R2, 0.9931440445469543L, 1e-9L));
-  EXPECT_TRUE(RelNear(f.test.F, 1653.5825292770216L, 1e-8L));
-  EXPECT_TRUE(RelNear(f.test.Prob, 2.185498953322669e-06L, 1e-7L));
-  EXPECT_EQ(f.theta[0], f.test.Vr);
-  EXPECT_TRUE(RelNear(f.s[1], std::sqrt(f.test.Vr), 1e-18L));
+  EXPECT_TRUE(RelNear(f.test.vr, 0.019915943676289204L, 1e-9L));
+  EXPECT_TRUE(RelNear(f.test.r2, 0.9931440445469543L, 1e-9L));
+  EXPECT_TRUE(RelNear(f.test.f, 1653.5825292770216L, 1e-8L));
+  EXPECT_TRUE(RelNear(f.test.prob, 2.185498953322669e-06L, 1e-7L));
+  EXPECT_EQ(f.theta[0], f.test.vr);
+  EXPECT_TRUE(RelNear(f.s[1], std::sqrt(f.test.vr), 1e-18L));
 }
 
 // Variance model 5 with Theta[1] = 2 weights each observation by 1 / y^2.
@@ -300,8 +300,8 @@ TEST_F(ModelsTest, WeightedFitFollowsTheVarianceModel) {
   Fit f{Vec1({1, 2, 3, 4, 5}), Vec1({2.1L, 3.9L, 6.2L, 7.8L, 10.1L})};
   f.theta[1] = 2;
   ASSERT_EQ(f.Run(5), 0);
-  TVector w(5), b(1);
-  TMatrix v(1, 1);
+  Vector w(5), b(1);
+  Matrix v(1, 1);
   for (int i = 1; i <= 5; ++i) w[i] = 1 / (f.y[i] * f.y[i]);
   ASSERT_EQ(WeightedStraightLineFit(f.x, f.y, w, 5, b, v), 0);
   EXPECT_TRUE(RelNear(f.b[0], b[0], 1e-15L));
@@ -316,22 +316,22 @@ TEST_F(ModelsTest, WeightedFitFollowsTheVarianceModel) {
 TEST_F(ModelsTest, IntegratedMichaelisFixedFactorIsTheConstant) {
   SelectModel(9, 0, Settings({10, 1, 1, 2, 0}));
   ASSERT_EQ(ModelParamLow(), 1);
-  const TVector given = Vec0({5, 3, 0.8L}), fixed = Vec0({2, 3, 0.8L});
+  const Vector given = Vec0({5, 3, 0.8L}), fixed = Vec0({2, 3, 0.8L});
   EXPECT_TRUE(RelNear(ModelValue(2.5L, given), 8.617872520149794386309968L, 1e-17L));
-  TVector bg = given, bf = fixed, dg(2), df(2);
+  Vector bg = given, bf = fixed, dg(2), df(2);
   ModelDerivatives(ModelValue, 2.5L, ModelValue(2.5L, bg), bg, dg);
   ModelDerivatives(ModelValue, 2.5L, ModelValue(2.5L, bf), bf, df);
   EXPECT_EQ(dg[1], df[1]);
   EXPECT_EQ(dg[2], df[2]);
 
-  Fit f{TVector(6), TVector(6)};
+  Fit f{Vector(6), Vector(6)};
   for (int i = 1; i <= 6; ++i) {
     f.x[i] = 0.5L * i;
     f.y[i] = ModelValue(f.x[i], fixed);
   }
   f.b = given;
   ASSERT_EQ(f.Run(6, false, 0), 0);
-  EXPECT_TRUE(AbsNear(f.test.Vr, 0, 1e-30L));
+  EXPECT_TRUE(AbsNear(f.test.vr, 0, 1e-30L));
 }
 
 // Model 6 on four observations: the early slope uses observation 2 (not 0).
@@ -339,7 +339,7 @@ TEST_F(ModelsTest, ExponentialLinearStartOnFewObservations) {
   SelectModel(6, 0, Settings({}));
   Fit f{Vec1({1, 2, 3, 4}), Vec1({1, 1.6L, 1.9L, 2.1L})};
   f.b.Alloc(2);
-  TVector w(4);
+  Vector w(4);
   ASSERT_EQ(FitModelStart(0, f.x, f.u, f.y, w, 4, f.b, f.v), 0);
   // i1 = Round(3.6) = 4 = N -> 3; B2 = 0.2; B0 = 2.1 - 0.8 = 1.3; i2 = 2:
   // B1 = (0.6 - 0.2) / 1.3.

@@ -48,16 +48,16 @@ TEST(MultiplyWithCarry, GaussUsesTwoUniformsAndKeepsTheSine) {
 
   SeedMwc(1802, 9373);
   EXPECT_EQ(MwcGauss(), r * std::cos(theta));
-  EXPECT_TRUE(GaussSpare.Valid);
+  EXPECT_TRUE(GaussSpare.valid);
   SeedMwc(1802, 9373);  // reseeding keeps the saved value
   EXPECT_EQ(MwcGauss(), r * std::sin(theta));
-  EXPECT_FALSE(GaussSpare.Valid);
+  EXPECT_FALSE(GaussSpare.valid);
   SeedMwc(1802, 9373);
   MwcUniform();
   MwcUniform();
   EXPECT_EQ(MwcUniform(), after);
   SeedMwc(1802, 9373);
-  GaussSpare.Valid = false;
+  GaussSpare.valid = false;
   EXPECT_EQ(MwcNormal(3.0L, 2.0L), 3.0L + 2.0L * (r * std::cos(theta)));
 }
 
@@ -101,10 +101,10 @@ namespace {
 
 TEST(NormalVectors, CorrelatedDrawsAllDeviatesBeforeFormingX) {
   // Covariance [[4, 2], [2, 5]] has the factor L = [[2, 0], [1, 2]].
-  TVector m(2), x(2);
+  Vector m(2), x(2);
   m[1] = 10.0L;
   m[2] = -1.0L;
-  TMatrix l(2, 2);
+  Matrix l(2, 2);
   l[1][1] = 2.0L;
   l[2][1] = 1.0L;
   l[2][2] = 2.0L;
@@ -121,7 +121,7 @@ TEST(NormalVectors, CorrelatedDrawsAllDeviatesBeforeFormingX) {
 }
 
 TEST(NormalVectors, IndependentInIndexOrder) {
-  TVector m(3), s(3), x(3);
+  Vector m(3), s(3), x(3);
   for (int i = 1; i <= 3; ++i) {
     m[i] = i;
     s[i] = 0.5L * i;
@@ -137,15 +137,15 @@ TEST(NormalVectors, IndependentInIndexOrder) {
 }
 
 TEST(NormalVectors, SliceOutsideAnArrayIsRefusedBeforeAnyDraw) {
-  TVector m(2), s(2), x(1);
-  TMatrix l(2, 2);
+  Vector m(2), s(2), x(1);
+  Matrix l(2, 2);
   SeedMwc(5, 5);
   GaussSpare = {0.0L, false};
   EXPECT_THROW(IndependentNormalVector(m, s, 1, 2, x), std::out_of_range);
   EXPECT_THROW(CorrelatedNormalVector(m, l, 1, 2, x), std::out_of_range);
   EXPECT_THROW(CorrelatedNormalVector(m, l, -1, 1, m), std::out_of_range);
-  EXPECT_EQ(MwcState.X1, 5u);  // nothing drawn
-  EXPECT_FALSE(GaussSpare.Valid);
+  EXPECT_EQ(MwcState.x1, 5u);  // nothing drawn
+  EXPECT_FALSE(GaussSpare.valid);
   IndependentNormalVector(m, s, 2, 1, x);  // an empty slice does nothing
 }
 

@@ -47,26 +47,26 @@ inline ::testing::AssertionResult AbsNear(extended actual, extended expected, ex
 namespace numlib::testing {
 
 // A vector holding the values at indices 1..n (index 0 zero).
-inline TVector Vec1(std::initializer_list<extended> values) {
-  TVector v(static_cast<int>(values.size()));
+inline Vector Vec1(std::initializer_list<extended> values) {
+  Vector v(static_cast<int>(values.size()));
   int i = 1;
   for (extended x : values) v[i++] = x;
   return v;
 }
 
 // A vector holding the values at indices 0..n-1.
-inline TVector Vec0(std::initializer_list<extended> values) {
-  TVector v(static_cast<int>(values.size()) - 1);
+inline Vector Vec0(std::initializer_list<extended> values) {
+  Vector v(static_cast<int>(values.size()) - 1);
   int i = 0;
   for (extended x : values) v[i++] = x;
   return v;
 }
 
 // A matrix holding the rows at indices 1..n, columns 1..m (row and column 0 zero).
-inline TMatrix Mat1(std::initializer_list<std::initializer_list<extended>> rows) {
+inline Matrix Mat1(std::initializer_list<std::initializer_list<extended>> rows) {
   std::size_t cols = 0;
   for (const auto& r : rows) cols = std::max(cols, r.size());
-  TMatrix m(static_cast<int>(rows.size()), static_cast<int>(cols));
+  Matrix m(static_cast<int>(rows.size()), static_cast<int>(cols));
   int i = 1;
   for (const auto& r : rows) {
     int j = 1;
@@ -78,7 +78,7 @@ inline TMatrix Mat1(std::initializer_list<std::initializer_list<extended>> rows)
 
 // Every value of want (real, imaginary) is matched once by one of the values
 // re[j] + i im[j], j = 1..n, within tol * max(floor, |value|).
-inline void ExpectSameComplexSet(const TVector& re, const TVector& im, int n,
+inline void ExpectSameComplexSet(const Vector& re, const Vector& im, int n,
                                  const std::vector<std::pair<extended, extended>>& want, extended tol, extended floor) {
   using Complex = std::complex<extended>;
   std::vector<bool> used(static_cast<std::size_t>(n) + 1, false);
@@ -106,13 +106,13 @@ namespace numlib {
 
 // Readable failure messages for the array types.
 template <class T>
-void PrintTo(const TArray<T>& v, std::ostream* os) {
+void PrintTo(const Array<T>& v, std::ostream* os) {
   *os << "(";
   for (int i = 0; i <= v.Ub(); ++i) *os << (i ? ", " : "") << testing::Text(static_cast<extended>(v[i]));
   *os << ")";
 }
 
-inline void PrintTo(const TMatrix& m, std::ostream* os) {
+inline void PrintTo(const Matrix& m, std::ostream* os) {
   *os << "[";
   for (int i = 0; i <= m.RowUb(); ++i) {
     *os << (i ? "; " : "");

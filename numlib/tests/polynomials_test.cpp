@@ -20,12 +20,12 @@ using Roots = std::vector<std::pair<extended, extended>>;
 
 // Every root of want is found once among positions 1..n of re + i im, within
 // tol * max(1, |root|).
-void ExpectSameRoots(const TVector& re, const TVector& im, int n, const Roots& want, extended tol) {
+void ExpectSameRoots(const Vector& re, const Vector& im, int n, const Roots& want, extended tol) {
   testing::ExpectSameComplexSet(re, im, n, want, tol, 1);
 }
 
 TEST(PolynomValues, HornerAndRationalFraction) {
-  const TVector c = Vec0({1, 2, 3});
+  const Vector c = Vec0({1, 2, 3});
   EXPECT_EQ(PolynomialValue(2, c, 2), 17);
   EXPECT_EQ(PolynomialValue(-1, c, 1), -1);
   EXPECT_EQ(PolynomialValue(5, c, 0), 1);
@@ -42,7 +42,7 @@ TEST(PolynomClosedForms, LinearCases) {
     std::int32_t code;
     extended x;
   };
-  const Case cases[] = {{0, 0, PolyEveryX, 0}, {3, 0, PolyNoSolution, 0}, {0, 5, 1, 0}, {6, -3, 1, 2}};
+  const Case cases[] = {{0, 0, kPolyEveryX, 0}, {3, 0, kPolyNoSolution, 0}, {0, 5, 1, 0}, {6, -3, 1, 2}};
   for (const Case& c : cases) {
     extended x = 99;
     EXPECT_EQ(LinearRoot(c.a, c.b, x), c.code) << testing::Text(c.a) << " " << testing::Text(c.b);
@@ -52,11 +52,11 @@ TEST(PolynomClosedForms, LinearCases) {
 }
 
 TEST(PolynomClosedForms, Quadratics) {
-  TVector re(2), im(2);
+  Vector re(2), im(2);
   ASSERT_EQ(QuadraticRoots(Vec0({2, -3, 1}), re, im), 2);
   EXPECT_EQ(re[1], 2);  // q / c2 first, then c0 / q
   EXPECT_EQ(re[2], 1);
-  EXPECT_EQ(im, TVector(2));
+  EXPECT_EQ(im, Vector(2));
 
   ASSERT_EQ(QuadraticRoots(Vec0({1, 0, 1}), re, im), 0);
   EXPECT_EQ(re[1], 0);
@@ -70,15 +70,15 @@ TEST(PolynomClosedForms, Quadratics) {
   ASSERT_EQ(QuadraticRoots(Vec0({0, 2, 1}), re, im), 2);
   EXPECT_EQ(re, testing::Vec1({-2, 0}));
 
-  EXPECT_EQ(QuadraticRoots(Vec0({5, 0, 0}), re, im), PolyNoSolution);
-  EXPECT_EQ(QuadraticRoots(Vec0({0, 0, 0}), re, im), PolyEveryX);
-  EXPECT_EQ(re, TVector(2));  // every position cleared
+  EXPECT_EQ(QuadraticRoots(Vec0({5, 0, 0}), re, im), kPolyNoSolution);
+  EXPECT_EQ(QuadraticRoots(Vec0({0, 0, 0}), re, im), kPolyEveryX);
+  EXPECT_EQ(re, Vector(2));  // every position cleared
   ASSERT_EQ(QuadraticRoots(Vec0({4, 2, 0}), re, im), 1);
   EXPECT_EQ(re, testing::Vec1({-2, 0}));
 }
 
 TEST(PolynomClosedForms, Cubics) {
-  TVector re(3), im(3);
+  Vector re(3), im(3);
   ASSERT_EQ(CubicRoots(Vec0({-6, 11, -6, 1}), re, im), 3);
   ExpectSameRoots(re, im, 3, {{1, 0}, {2, 0}, {3, 0}}, 1e-18L);
 
@@ -101,7 +101,7 @@ TEST(PolynomClosedForms, Cubics) {
 }
 
 TEST(PolynomClosedForms, Quartics) {
-  TVector re(4), im(4);
+  Vector re(4), im(4);
   ASSERT_EQ(QuarticRoots(Vec0({-1, 0, 0, 0, 1}), re, im), 2);
   ExpectSameRoots(re, im, 4, {{1, 0}, {-1, 0}, {0, 1}, {0, -1}}, 1e-18L);
 
@@ -117,7 +117,7 @@ TEST(PolynomClosedForms, Quartics) {
   ExpectSameRoots(re, im, 3, {{1, 0}, {2, 0}, {3, 0}}, 1e-18L);
 
   EXPECT_EQ(HighestRealRoot(4, re, im), 3);
-  EXPECT_EQ(HighestRealRoot(2, testing::Vec1({5, 5}), testing::Vec1({1, -1})), -LargestReal);
+  EXPECT_EQ(HighestRealRoot(2, testing::Vec1({5, 5}), testing::Vec1({1, -1})), -kLargestReal);
 }
 
 struct QuarticCase {
@@ -242,34 +242,34 @@ const QuarticCase kQuartics[] = {
 TEST(PolynomRoots, RandomQuarticsInClosedFormAndThroughTheCompanionMatrix) {
   for (const QuarticCase& q : kQuartics) {
     SCOPED_TRACE(::testing::PrintToString(q.c));
-    TVector coef(4);
+    Vector coef(4);
     for (int k = 0; k <= 4; ++k) coef[k] = q.c[static_cast<std::size_t>(k)];
     std::int32_t real = 0;
     for (const auto& r : q.roots) real += r.second == 0 ? 1 : 0;
 
-    TVector re(4), im(4);
+    Vector re(4), im(4);
     EXPECT_EQ(QuarticRoots(coef, re, im), real);
     ExpectSameRoots(re, im, 4, q.roots, 1e-15L);
 
-    TVector cre(4), cim(4);
+    Vector cre(4), cim(4);
     EXPECT_EQ(PolynomialRoots(coef, 4, cre, cim), real);
     ExpectSameRoots(cre, cim, 4, q.roots, 1e-17L);
   }
 }
 
 TEST(PolynomRoots, CompanionMatrixOfKnownPolynomials) {
-  TVector re(3), im(3);
+  Vector re(3), im(3);
   ASSERT_EQ(PolynomialRoots(Vec0({-6, 11, -6, 1}), 3, re, im), 3);
   ExpectSameRoots(re, im, 3, {{1, 0}, {2, 0}, {3, 0}}, 1e-17L);
 
-  TVector r4(4), i4(4);
+  Vector r4(4), i4(4);
   ASSERT_EQ(PolynomialRoots(Vec0({-1, 0, 0, 0, 1}), 4, r4, i4), 2);
   ExpectSameRoots(r4, i4, 4, {{1, 0}, {-1, 0}, {0, 1}, {0, -1}}, 1e-18L);
   const extended h = 0.70710678118654752440L;
   ASSERT_EQ(PolynomialRoots(Vec0({1, 0, 0, 0, 1}), 4, r4, i4), 0);
   ExpectSameRoots(r4, i4, 4, {{h, h}, {h, -h}, {-h, h}, {-h, -h}}, 1e-18L);
 
-  TVector r1(1), i1(1);
+  Vector r1(1), i1(1);
   ASSERT_EQ(PolynomialRoots(Vec0({6, -3}), 1, r1, i1), 1);
   EXPECT_EQ(r1[1], 2);
 
@@ -283,8 +283,8 @@ TEST(PolynomRoots, CompanionMatrixOfKnownPolynomials) {
   EXPECT_EQ(PolynomialRoots(Vec0({5}), 0, r4, i4), 0);
 
   // Degree 10: the roots 1..10 of prod (x - k), coefficients from numpy.poly(range(1, 11)).
-  TVector c10 = Vec0({3628800, -10628640, 12753576, -8409500, 3416930, -902055, 157773, -18150, 1320, -55, 1});
-  TVector r10(10), i10(10);
+  Vector c10 = Vec0({3628800, -10628640, 12753576, -8409500, 3416930, -902055, 157773, -18150, 1320, -55, 1});
+  Vector r10(10), i10(10);
   ASSERT_EQ(PolynomialRoots(c10, 10, r10, i10), 10);
   Roots want;
   for (int k = 1; k <= 10; ++k) want.emplace_back(k, 0);

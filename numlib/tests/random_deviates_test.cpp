@@ -38,7 +38,7 @@ struct Script {
     if (next >= values.size()) throw std::logic_error("script exhausted");
     return values[next++];
   }
-  std::size_t left() const { return values.size() - next; }
+  std::size_t Left() const { return values.size() - next; }
 };
 
 // The library's Mersenne Twister as a uniform source, seeded for repeatable runs.
@@ -51,7 +51,7 @@ class MtSource {
   long double operator()() { return MtUniform(state_); }
 
  private:
-  TMtState* state_ = nullptr;
+  MtState* state_ = nullptr;
 };
 
 template <class Call>
@@ -69,7 +69,7 @@ std::string RaisedText(Call call) {
 TEST(DeviateBranches, ExponentialAndUnitGammaSkipTinyUniforms) {
   Script s{{0.0L, 1e-4000L, 0.3L}};
   EXPECT_EQ(GammaDeviate(s, 1.0L), -std::log(0.3L));
-  EXPECT_EQ(s.left(), 0u);
+  EXPECT_EQ(s.Left(), 0u);
   Script t{{0.3L}};
   EXPECT_EQ(ChiSquareDeviate(2, t), -2.0L * std::log(0.3L));  // Df 2: twice an exponential
 }
@@ -80,7 +80,7 @@ TEST(DeviateBranches, LevaAcceptsInsideTheInnerBoundAndGuardsTinyU) {
   Script far{{0.5L, 0.99L}};  // Q above the outer bound: rejected without the log test
   far.values.insert(far.values.end(), {0.5L, 0.75L});
   EXPECT_EQ(RatioNormalDeviate(far), 1.7156L * 0.25L / 0.5L);
-  EXPECT_EQ(far.left(), 0u);
+  EXPECT_EQ(far.Left(), 0u);
   // An accepted U below DoubleTiny would divide by (almost) zero.
   Script tiny{{1e-2000L, 0.5L}};
   EXPECT_EQ(RaisedText([&] { RatioNormalDeviate(tiny); }), "Divide By Zero");
@@ -91,10 +91,10 @@ TEST(DeviateBranches, PoissonMethodsSplitAtTen) {
   // P(X<=10) = 0.5830); Mean 10.5: the normal method, accepted at once.
   Script table{{0.5L}};
   EXPECT_EQ(PoissonDeviate(10.0L, table), 10);
-  EXPECT_EQ(table.left(), 0u);
+  EXPECT_EQ(table.Left(), 0u);
   Script normal{{0.5L, 0.5L}};
   EXPECT_EQ(PoissonDeviate(10.5L, normal), 10);
-  EXPECT_EQ(normal.left(), 0u);
+  EXPECT_EQ(normal.Left(), 0u);
   Script none{{}};
   EXPECT_EQ(PoissonDeviate(0.0L, none), 0);
   EXPECT_EQ(PoissonDeviate(-3.0L, none), 0);
@@ -109,7 +109,7 @@ TEST(DeviateBranches, NegBinomialIntegralShapeIsASumOfGeometricCounts) {
   const long double expected =
       std::trunc(l * std::log(0.3L)) + std::trunc(l * std::log(0.05L)) + std::trunc(l * std::log(0.6L));
   EXPECT_EQ(NegBinomialDeviate(s, 3.0L, p), static_cast<std::int64_t>(expected + 0.5L));
-  EXPECT_EQ(s.left(), 0u);
+  EXPECT_EQ(s.Left(), 0u);
   // Inversion alone (p <= 0.7): P(0) = 0.6^2 = 0.36, P(1) = 2 0.4 0.36 = 0.288.
   Script inv{{0.5L}};
   EXPECT_EQ(NegBinomialDeviate(inv, 2.0L, 0.4L), 1);
@@ -121,7 +121,7 @@ TEST(DeviateBranches, BetaSwapsRolesOfTheShapes) {
   const long double x = BetaDeviate(a, 2.0L, 5.0L);
   const long double y = BetaDeviate(b, 5.0L, 2.0L);
   EXPECT_EQ(x, 1.0L - y);
-  EXPECT_EQ(a.left(), b.left());
+  EXPECT_EQ(a.Left(), b.Left());
 }
 
 TEST(DeviateBranches, VonMisesSingleStripSignFromTheLastUniform) {
@@ -136,7 +136,7 @@ TEST(DeviateBranches, VonMisesSingleStripSignFromTheLastUniform) {
 TEST(DeviateBranches, CauchyRejectsPointsOnTheAxisAndOutsideTheDisc) {
   Script s{{0.9L, 0.5L, 0.99L, 0.99L, 0.75L, 0.625L}};
   EXPECT_EQ(CauchyDeviate(s), 0.5L / 0.25L);
-  EXPECT_EQ(s.left(), 0u);
+  EXPECT_EQ(s.Left(), 0u);
 }
 
 TEST(DeviateBranches, GammaBelowOneNeverReturnsASentinel) {
@@ -151,12 +151,12 @@ TEST(DeviateBranches, GammaBelowOneNeverReturnsASentinel) {
   }
   // Shape 0.001: about half the deviates lie below double's smallest value,
   // yet they are returned as computed rather than replaced.
-  int below_double = 0;
+  int belowDouble = 0;
   for (int i = 0; i < 1000; ++i) {
     const long double x = GammaDeviate(u, 0.001L);
-    if (x > 0.0L && x < 4.9e-324L) ++below_double;
+    if (x > 0.0L && x < 4.9e-324L) ++belowDouble;
   }
-  EXPECT_GT(below_double, 0);
+  EXPECT_GT(belowDouble, 0);
 }
 
 TEST(DeviateErrors, TextsOfTheInvalidArguments) {
@@ -250,25 +250,25 @@ double ChiSquarePValue(const std::vector<std::int64_t>& x, const std::function<d
   std::int64_t top = *std::max_element(x.begin(), x.end());
   std::vector<double> observed(top + 2, 0.0);
   for (std::int64_t v : x) observed[v] += 1.0;
-  double stat = 0.0, obs_cell = 0.0, exp_cell = 0.0, used = 0.0;
+  double stat = 0.0, obsCell = 0.0, expCell = 0.0, used = 0.0;
   int cells = 0;
   for (std::int64_t k = 0; k <= top; ++k) {
-    obs_cell += observed[k];
-    exp_cell += n * pmf(k);
-    if (exp_cell >= 5.0 && (n - used - exp_cell) >= 5.0) {
-      stat += (obs_cell - exp_cell) * (obs_cell - exp_cell) / exp_cell;
-      used += exp_cell;
-      obs_cell = exp_cell = 0.0;
+    obsCell += observed[k];
+    expCell += n * pmf(k);
+    if (expCell >= 5.0 && (n - used - expCell) >= 5.0) {
+      stat += (obsCell - expCell) * (obsCell - expCell) / expCell;
+      used += expCell;
+      obsCell = expCell = 0.0;
       ++cells;
     }
   }
-  const double obs_tail = n - [&] {
+  const double obsTail = n - [&] {
     double s = 0.0;
     for (std::int64_t k = 0; k <= top; ++k) s += observed[k];
     return s;
-  }() + obs_cell;
-  const double exp_tail = n - used;
-  stat += (obs_tail - exp_tail) * (obs_tail - exp_tail) / exp_tail;
+  }() + obsCell;
+  const double expTail = n - used;
+  stat += (obsTail - expTail) * (obsTail - expTail) / expTail;
   ++cells;
   return boost::math::cdf(boost::math::complement(boost::math::chi_squared(cells - 1), stat));
 }
@@ -276,22 +276,22 @@ double ChiSquarePValue(const std::vector<std::int64_t>& x, const std::function<d
 // Chi-square over 100 cells of equal probability whose bounds are the law's
 // quantiles (only 99 quantile evaluations per law).
 double EquiprobableChiSquarePValue(std::vector<double> x, const std::function<double(double)>& quantile) {
-  constexpr int cells = 100;
+  constexpr int kCells = 100;
   std::sort(x.begin(), x.end());
-  std::vector<double> counts(cells, 0.0);
+  std::vector<double> counts(kCells, 0.0);
   std::size_t from = 0;
-  for (int c = 0; c < cells; ++c) {
+  for (int c = 0; c < kCells; ++c) {
     const std::size_t to =
-        c + 1 == cells
+        c + 1 == kCells
             ? x.size()
-            : static_cast<std::size_t>(std::lower_bound(x.begin(), x.end(), quantile((c + 1.0) / cells)) - x.begin());
+            : static_cast<std::size_t>(std::lower_bound(x.begin(), x.end(), quantile((c + 1.0) / kCells)) - x.begin());
     counts[c] = static_cast<double>(to - from);
     from = to;
   }
-  const double expected = static_cast<double>(x.size()) / cells;
+  const double expected = static_cast<double>(x.size()) / kCells;
   double stat = 0.0;
   for (double o : counts) stat += (o - expected) * (o - expected) / expected;
-  return boost::math::cdf(boost::math::complement(boost::math::chi_squared(cells - 1), stat));
+  return boost::math::cdf(boost::math::complement(boost::math::chi_squared(kCells - 1), stat));
 }
 
 template <class Draw>
@@ -387,7 +387,7 @@ TEST(DeviateDistributions, CountLawsPassChiSquare) {
 
 TEST(DeviateDistributions, GenericOverAPlainFunctionPointer) {
   static std::uint32_t state = 1;
-  const TUniformFunc lcg = [] {
+  const UniformFunc lcg = [] {
     state = state * 134775813u + 1u;
     return static_cast<long double>(state) * 0x1p-32L;
   };

@@ -26,20 +26,20 @@ struct Expected {
   extended pt[3];
 };
 
-void CheckFit(const TVector& b, TMatrix& v, const TVector& y, const TVector& ycalc, const TVector* w, int n, int lb,
-              int ub, const Expected& e) {
+void CheckFit(const Vector& b, Matrix& v, const Vector& y, const Vector& ycalc, const Vector* w, int n, int lb, int ub,
+              const Expected& e) {
   for (int j = lb; j <= ub; ++j) EXPECT_TRUE(RelNear(b[j], e.b[j - lb], 1e-12L)) << j;
-  TRegressionTests t{};
+  RegressionTestResults t{};
   if (w)
     WeightedRegressionTests(y, ycalc, *w, n, lb, ub, v, t);
   else
     RegressionTests(y, ycalc, n, lb, ub, v, t);
-  EXPECT_TRUE(RelNear(t.Vr, e.vr, 1e-12L));
-  EXPECT_TRUE(RelNear(t.R2, e.r2, 1e-13L));
-  EXPECT_TRUE(RelNear(t.R2a, e.r2a, 1e-13L));
-  EXPECT_TRUE(RelNear(t.F, e.f, 1e-11L));
-  EXPECT_TRUE(RelNear(t.Prob, e.prob, 1e-9L));
-  TVector se(ub), tv(ub), pr(ub);
+  EXPECT_TRUE(RelNear(t.vr, e.vr, 1e-12L));
+  EXPECT_TRUE(RelNear(t.r2, e.r2, 1e-13L));
+  EXPECT_TRUE(RelNear(t.r2a, e.r2a, 1e-13L));
+  EXPECT_TRUE(RelNear(t.f, e.f, 1e-11L));
+  EXPECT_TRUE(RelNear(t.prob, e.prob, 1e-9L));
+  Vector se(ub), tv(ub), pr(ub);
   ParameterTStatistics(b, v, n, lb, ub, se, tv, pr);
   for (int j = lb; j <= ub; ++j) {
     EXPECT_TRUE(RelNear(se[j], e.se[j - lb], 1e-12L)) << j;
@@ -48,9 +48,9 @@ void CheckFit(const TVector& b, TMatrix& v, const TVector& y, const TVector& yca
 }
 
 TEST(RegressLine, UnweightedAndWeighted) {
-  const TVector x = Vec1({1, 2, 3, 4, 5}), y = Vec1({2.1L, 3.9L, 6.2L, 7.8L, 10.1L}), w = Vec1({1, 2, 0.5L, 1, 3});
-  TVector b(1), yc(5);
-  TMatrix v(1, 1);
+  const Vector x = Vec1({1, 2, 3, 4, 5}), y = Vec1({2.1L, 3.9L, 6.2L, 7.8L, 10.1L}), w = Vec1({1, 2, 0.5L, 1, 3});
+  Vector b(1), yc(5);
+  Matrix v(1, 1);
   ASSERT_EQ(StraightLineFit(x, y, 5, b, v), 0);
   for (int i = 1; i <= 5; ++i) yc[i] = b[0] + b[1] * x[i];
   CheckFit(b, v, y, yc, nullptr, 5, 0, 1,
@@ -74,16 +74,16 @@ TEST(RegressLine, UnweightedAndWeighted) {
             {0.1704793325645853L, 0.04567138930792204L},
             {0.7664263068134023L, 2.5433486334782476e-05L}});
   // All abscissas equal: -1, B and V untouched.
-  TVector b2 = Vec1({7});
-  EXPECT_EQ(StraightLineFit(Vec1({2, 2, 2}), y, 3, b2, v), RegSingular);
+  Vector b2 = Vec1({7});
+  EXPECT_EQ(StraightLineFit(Vec1({2, 2, 2}), y, 3, b2, v), kRegSingular);
   EXPECT_EQ(b2, Vec1({7}));
 }
 
 TEST(RegressPolynomial, SecondDegreeWithStandardErrors) {
-  const TVector x = Vec1({0, 0.5L, 1.3L, 2, 2.7L, 3.1L, 4, 5.2L});
-  const TVector y = Vec1({1.02L, 1.31L, 2.58L, 4.11L, 6.0L, 7.5L, 10.9L, 16.8L});
-  TVector b(2), yc(8);
-  TMatrix v(2, 2);
+  const Vector x = Vec1({0, 0.5L, 1.3L, 2, 2.7L, 3.1L, 4, 5.2L});
+  const Vector y = Vec1({1.02L, 1.31L, 2.58L, 4.11L, 6.0L, 7.5L, 10.9L, 16.8L});
+  Vector b(2), yc(8);
+  Matrix v(2, 2);
   ASSERT_EQ(PolynomialFit(x, y, 8, 2, b, v), 0);
   for (int i = 1; i <= 8; ++i) yc[i] = b[0] + (b[1] + b[2] * x[i]) * x[i];
   CheckFit(b, v, y, yc, nullptr, 8, 0, 2,
@@ -96,8 +96,8 @@ TEST(RegressPolynomial, SecondDegreeWithStandardErrors) {
             {0.058188994097347034L, 0.052628722841159575L, 0.009934009799712653L},
             {1.5109783523370754e-05L, 6.42015547173441e-05L, 8.675697004445466e-08L}});
   // With unit weights the weighted twin gives the same fit.
-  TVector bw(2);
-  TMatrix vw(2, 2);
+  Vector bw(2);
+  Matrix vw(2, 2);
   ASSERT_EQ(WeightedPolynomialFit(x, y, Vec1({1, 1, 1, 1, 1, 1, 1, 1}), 8, 2, bw, vw), 0);
   for (int j = 0; j <= 2; ++j)
     EXPECT_TRUE(RelNear(
@@ -105,10 +105,10 @@ TEST(RegressPolynomial, SecondDegreeWithStandardErrors) {
 }
 
 TEST(RegressMultiple, WithAndWithoutConstantTerm) {
-  const TMatrix u = Mat1({{1, 2, 3, 4, 5, 6, 7}, {2, 1, 4, 3, 6, 5, 8}});
-  const TVector y = Vec1({3.1L, 3.9L, 7.2L, 7.1L, 10.8L, 10.2L, 14.9L});
-  TVector b(2), yc(7);
-  TMatrix v(2, 2);
+  const Matrix u = Mat1({{1, 2, 3, 4, 5, 6, 7}, {2, 1, 4, 3, 6, 5, 8}});
+  const Vector y = Vec1({3.1L, 3.9L, 7.2L, 7.1L, 10.8L, 10.2L, 14.9L});
+  Vector b(2), yc(7);
+  Matrix v(2, 2);
   ASSERT_EQ(MultipleLinearFit(u, y, 7, 2, true, b, v), 0);
   for (int i = 1; i <= 7; ++i) yc[i] = b[0] + b[1] * u[1][i] + b[2] * u[2][i];
   CheckFit(b, v, y, yc, nullptr, 7, 0, 2,
@@ -120,7 +120,7 @@ TEST(RegressMultiple, WithAndWithoutConstantTerm) {
             6.981713310153703e-05L,
             {0.3916087668884022L, 0.19701931371650916L, 0.17658016750347577L},
             {0.16625010851060332L, 0.011270790696162237L, 0.00541862769643516L}});
-  TVector b1 = Vec1({0, 0});
+  Vector b1 = Vec1({0, 0});
   b1[0] = 42;
   ASSERT_EQ(MultipleLinearFit(u, y, 7, 2, false, b1, v), 0);
   EXPECT_EQ(b1[0], 42);  // not a parameter without the constant term
@@ -131,10 +131,10 @@ TEST(RegressMultiple, WithAndWithoutConstantTerm) {
 // Two identical regressors: the design has a zero singular value, which is
 // dropped; the minimum-norm solution splits the slope evenly.
 TEST(RegressMultiple, RankDeficientDesignGivesTheMinimumNormSolution) {
-  const TMatrix u = Mat1({{1, 2, 3, 4}, {1, 2, 3, 4}});
-  const TVector y = Vec1({3, 5, 7, 9});
-  TVector b(2);
-  TMatrix v(2, 2);
+  const Matrix u = Mat1({{1, 2, 3, 4}, {1, 2, 3, 4}});
+  const Vector y = Vec1({3, 5, 7, 9});
+  Vector b(2);
+  Matrix v(2, 2);
   ASSERT_EQ(MultipleLinearFit(u, y, 4, 2, true, b, v), 0);
   EXPECT_TRUE(AbsNear(b[0], 1, 1e-15L));
   EXPECT_TRUE(AbsNear(b[1], 1, 1e-15L));
@@ -143,40 +143,40 @@ TEST(RegressMultiple, RankDeficientDesignGivesTheMinimumNormSolution) {
 }
 
 TEST(RegressTests, EdgeCases) {
-  const TVector y = Vec1({1, 2, 3}), yc = Vec1({1, 2, 3});
-  TMatrix v = Mat1({{2, 1}, {1, 2}});
-  TRegressionTests t{};
+  const Vector y = Vec1({1, 2, 3}), yc = Vec1({1, 2, 3});
+  Matrix v = Mat1({{2, 1}, {1, 2}});
+  RegressionTestResults t{};
   // A perfect fit: Vr 0, F LargestReal, Prob 0, zero covariance.
   RegressionTests(y, yc, 3, 1, 2, v, t);
-  EXPECT_EQ(t.Vr, 0);
-  EXPECT_EQ(t.F, LargestReal);
-  EXPECT_EQ(t.Prob, 0);
+  EXPECT_EQ(t.vr, 0);
+  EXPECT_EQ(t.f, kLargestReal);
+  EXPECT_EQ(t.prob, 0);
   EXPECT_EQ(v, Mat1({{0, 0}, {0, 0}}));
-  TVector b = Vec1({1, 2}), se(2), tv(2), pr(2);
+  Vector b = Vec1({1, 2}), se(2), tv(2), pr(2);
   ParameterTStatistics(b, v, 3, 1, 2, se, tv, pr);
   EXPECT_EQ(se[1], 0);
-  EXPECT_EQ(tv[2], LargestReal);
+  EXPECT_EQ(tv[2], kLargestReal);
   EXPECT_EQ(pr[1], 0);
   // No more observations than parameters.
   v = Mat1({{2}});
   RegressionTests(Vec1({1}), Vec1({1.5L}), 1, 1, 1, v, t);
-  EXPECT_EQ(t.Vr, 0);
-  EXPECT_EQ(t.R2, 1);
-  EXPECT_EQ(t.R2a, 0);
-  EXPECT_EQ(t.F, 0);
-  EXPECT_EQ(t.Prob, 1);
+  EXPECT_EQ(t.vr, 0);
+  EXPECT_EQ(t.r2, 1);
+  EXPECT_EQ(t.r2a, 0);
+  EXPECT_EQ(t.f, 0);
+  EXPECT_EQ(t.prob, 1);
   // One parameter: F 0 with probability 1, whatever the residuals.
   v = Mat1({{0.25L}});
   RegressionTests(Vec1({1, 2, 4}), Vec1({2, 2, 2}), 3, 1, 1, v, t);
-  EXPECT_EQ(t.F, 0);
-  EXPECT_EQ(t.Prob, 1);
-  EXPECT_EQ(t.Vr, 2.5L);  // SSE 5 over 2 degrees of freedom
+  EXPECT_EQ(t.f, 0);
+  EXPECT_EQ(t.prob, 1);
+  EXPECT_EQ(t.vr, 2.5L);  // SSE 5 over 2 degrees of freedom
   EXPECT_EQ(v[1][1], 0.625L);
 }
 
 TEST(RegressCorrelation, FromCovariance) {
-  const TMatrix v = Mat1({{4, 2, -1}, {2, 9, 0}, {-1, 0, 1}});
-  TMatrix r(3, 3);
+  const Matrix v = Mat1({{4, 2, -1}, {2, 9, 0}, {-1, 0, 1}});
+  Matrix r(3, 3);
   CovarianceToCorrelation(v, 1, 3, r);
   EXPECT_EQ(r[1][1], 1);
   EXPECT_TRUE(RelNear(r[1][2], 2.0L / 6, 1e-18L));
@@ -184,12 +184,12 @@ TEST(RegressCorrelation, FromCovariance) {
   EXPECT_EQ(r[2][3], 0);
 }
 
-extended Decay(extended x, const TVector& b) { return b[1] * std::exp(-b[2] * x); }
-void DecayDerivatives(TModelFunc, extended x, extended y, TVector& b, TVector& d) {
+extended Decay(extended x, const Vector& b) { return b[1] * std::exp(-b[2] * x); }
+void DecayDerivatives(ModelFunc, extended x, extended y, Vector& b, Vector& d) {
   d[1] = std::exp(-b[2] * x);
   d[2] = -x * y;
 }
-void DecayNumerical(TModelFunc f, extended x, extended y, TVector& b, TVector& d) {
+void DecayNumerical(ModelFunc f, extended x, extended y, Vector& b, Vector& d) {
   NumericalModelDerivatives(f, x, y, b, d, 1, 2);
 }
 
@@ -197,16 +197,16 @@ void DecayNumerical(TModelFunc f, extended x, extended y, TVector& b, TVector& d
 // a = 5.082332960942778, k = 0.5083727187752124, SE 0.04991366847941635,
 // 0.009105941507620792.
 TEST(RegressNonlinear, ExponentialDecayWithStandardErrors) {
-  const TVector x = Vec1({0, 1, 2, 3, 4, 5, 6}), y = Vec1({5.1L, 3.0L, 1.9L, 1.05L, 0.72L, 0.38L, 0.26L});
-  for (TModelDerivProc deriv : {TModelDerivProc{DecayDerivatives}, TModelDerivProc{DecayNumerical}}) {
-    TVector b = Vec1({4, 0.3L}), yc(7);
-    TMatrix v(2, 2);
+  const Vector x = Vec1({0, 1, 2, 3, 4, 5, 6}), y = Vec1({5.1L, 3.0L, 1.9L, 1.05L, 0.72L, 0.38L, 0.26L});
+  for (ModelDerivProc deriv : {ModelDerivProc{DecayDerivatives}, ModelDerivProc{DecayNumerical}}) {
+    Vector b = Vec1({4, 0.3L}), yc(7);
+    Matrix v(2, 2);
     ASSERT_EQ(
         NonlinearFit(Decay, deriv, x, y, 7, 1, 2, 100, 1e-12L, b, Vec1({-1e10L, -1e10L}), Vec1({1e10L, 1e10L}), v), 0);
     EXPECT_TRUE(RelNear(b[1], 5.082332960942778L, 1e-9L));
     EXPECT_TRUE(RelNear(b[2], 0.5083727187752124L, 1e-9L));
     for (int i = 1; i <= 7; ++i) yc[i] = Decay(x[i], b);
-    TRegressionTests t{};
+    RegressionTestResults t{};
     RegressionTests(y, yc, 7, 1, 2, v, t);
     EXPECT_TRUE(RelNear(std::sqrt(v[1][1]), 0.04991366847941635L, 1e-6L));
     EXPECT_TRUE(RelNear(std::sqrt(v[2][2]), 0.009105941507620792L, 1e-6L));
@@ -214,8 +214,8 @@ TEST(RegressNonlinear, ExponentialDecayWithStandardErrors) {
 }
 
 TEST(RegressNonlinear, NumericalDerivativesStepAZeroParameter) {
-  TVector b = Vec1({2, 0}), d(2);
-  const TVector saved = b;
+  Vector b = Vec1({2, 0}), d(2);
+  const Vector saved = b;
   NumericalModelDerivatives(Decay, 1.5L, Decay(1.5L, b), b, d, 1, 2);
   EXPECT_EQ(b, saved);
   EXPECT_TRUE(RelNear(d[1], 1, 1e-9L));
@@ -223,8 +223,8 @@ TEST(RegressNonlinear, NumericalDerivativesStepAZeroParameter) {
 }
 
 TEST(RegressInput, SlicesOutsideTheArraysThrow) {
-  TVector b(1);
-  TMatrix v(1, 1);
+  Vector b(1);
+  Matrix v(1, 1);
   EXPECT_THROW((void)StraightLineFit(Vec1({1, 2}), Vec1({1, 2}), 3, b, v), std::out_of_range);
   EXPECT_THROW((void)PolynomialFit(Vec1({1, 2}), Vec1({1, 2}), 2, 3, b, v), std::out_of_range);
 }

@@ -11,8 +11,8 @@
 namespace numlib {
 namespace {
 
-TVector Sample(const std::vector<double>& values) {
-  TVector v(static_cast<int>(values.size()));
+Vector Sample(const std::vector<double>& values) {
+  Vector v(static_cast<int>(values.size()));
   for (std::size_t i = 0; i < values.size(); ++i) v[static_cast<int>(i) + 1] = values[i];
   return v;
 }
@@ -52,9 +52,9 @@ const SwCase kSwCases[] = {
 
 TEST(ShapiroWilk, AgreesWithReferenceValues) {
   for (const SwCase& c : kSwCases) {
-    TVector x = Sample(c.x);
+    Vector x = Sample(c.x);
     double w = 0, p = 0;
-    ASSERT_EQ(ShapiroWilk(x, w, p), ShapiroWilkOk) << c.x.size();
+    ASSERT_EQ(ShapiroWilk(x, w, p), kShapiroWilkOk) << c.x.size();
     EXPECT_NEAR(w, c.w, 1e-6) << c.x.size();
     EXPECT_NEAR(p, c.p, 2e-6 + 1e-5 * c.p) << c.x.size();
     for (int i = 2; i < x.Ub(); ++i) ASSERT_LE(x[i - 1], x[i]);  // sorted in place
@@ -63,9 +63,9 @@ TEST(ShapiroWilk, AgreesWithReferenceValues) {
 
 TEST(ShapiroWilk, PValueOfAGivenStatistic) {
   for (const SwCase& c : {kSwCases[0], kSwCases[7]}) {
-    TVector x = Sample(c.x);
+    Vector x = Sample(c.x);
     double w = -c.w, p = 0;
-    ASSERT_EQ(ShapiroWilk(x, w, p), ShapiroWilkOk);
+    ASSERT_EQ(ShapiroWilk(x, w, p), kShapiroWilkOk);
     EXPECT_NEAR(w, c.w, 1e-15);
     EXPECT_NEAR(p, c.p, 2e-6 + 1e-5 * c.p) << c.x.size();
   }
@@ -74,13 +74,13 @@ TEST(ShapiroWilk, PValueOfAGivenStatistic) {
 TEST(ShapiroWilk, ThreeValuesKeepThePValueInRange) {
   // The smallest statistic of n = 3 is 0.75, where the rounded arcsine
   // constants give -9.1E-7; the p-value stays 0.
-  TVector x = Sample({1, 1, 2});
+  Vector x = Sample({1, 1, 2});
   double w = 0, p = 0;
-  ASSERT_EQ(ShapiroWilk(x, w, p), ShapiroWilkOk);
+  ASSERT_EQ(ShapiroWilk(x, w, p), kShapiroWilkOk);
   EXPECT_NEAR(w, 0.75, 1e-15);
   EXPECT_EQ(p, 0.0);
   x = Sample({3, 1, 2});
-  ASSERT_EQ(ShapiroWilk(x, w, p), ShapiroWilkOk);
+  ASSERT_EQ(ShapiroWilk(x, w, p), kShapiroWilkOk);
   EXPECT_NEAR(w, 1.0, 1e-15);
   EXPECT_NEAR(p, 0.99999897681417, 1e-13);  // 1.909859 (pi/2 - 1.047198)
   EXPECT_LE(p, 1.0);
@@ -88,28 +88,28 @@ TEST(ShapiroWilk, ThreeValuesKeepThePValueInRange) {
 
 TEST(ShapiroWilk, CodesAndTexts) {
   for (int n : {0, 1, 2}) {
-    TVector x(n);
+    Vector x(n);
     for (int i = 1; i <= n; ++i) x[i] = i;
     double w = 0.3, p = 0.3;
-    EXPECT_EQ(ShapiroWilk(x, w, p), ShapiroWilkTooFew) << n;
+    EXPECT_EQ(ShapiroWilk(x, w, p), kShapiroWilkTooFew) << n;
     EXPECT_EQ(w, 1.0);
     EXPECT_EQ(p, 1.0);
   }
-  TVector empty;
+  Vector empty;
   double w = 0, p = 0;
-  EXPECT_EQ(ShapiroWilk(empty, w, p), ShapiroWilkTooFew);
+  EXPECT_EQ(ShapiroWilk(empty, w, p), kShapiroWilkTooFew);
 
-  TVector flat = Sample({4, 4, 4, 4, 4});
+  Vector flat = Sample({4, 4, 4, 4, 4});
   w = p = 0;
-  EXPECT_EQ(ShapiroWilk(flat, w, p), ShapiroWilkZeroRange);
+  EXPECT_EQ(ShapiroWilk(flat, w, p), kShapiroWilkZeroRange);
   EXPECT_EQ(w, 1.0);
   EXPECT_EQ(p, 1.0);
 
   // 5001 values sin(1), ..., sin(5001): a warning with the full result.
   // scipy.stats.shapiro gives W 0.899473846 and p 0.
-  TVector big(5001);
+  Vector big(5001);
   for (int i = 1; i <= 5001; ++i) big[i] = std::sin(static_cast<double>(i));
-  EXPECT_EQ(ShapiroWilk(big, w, p), ShapiroWilkTooMany);
+  EXPECT_EQ(ShapiroWilk(big, w, p), kShapiroWilkTooMany);
   EXPECT_NEAR(w, 0.899473846, 5e-6);  // single precision over 5001 values
   EXPECT_LT(p, 1e-12);
 

@@ -13,17 +13,17 @@ namespace {
 using testing::AbsNear;
 using testing::Vec1;
 
-extended Bowl(const TVector& x) { return (x[1] - 1.5L) * (x[1] - 1.5L) + 3 * (x[2] + 2) * (x[2] + 2); }
+extended Bowl(const Vector& x) { return (x[1] - 1.5L) * (x[1] - 1.5L) + 3 * (x[2] + 2) * (x[2] + 2); }
 
 TEST(Annealing, ReproducesARunFromTheSameSeedAndSolvesAConvexBox) {
-  const TVector lo = Vec1({-5, -5}), hi = Vec1({5, 5});
-  TVector x1 = Vec1({4, 4}), x2 = Vec1({4, 4});
+  const Vector lo = Vec1({-5, -5}), hi = Vec1({5, 5});
+  Vector x1 = Vec1({4, 4}), x2 = Vec1({4, 4});
   extended f1 = 0, f2 = 0;
   SeedMwc(4711, 815);
   const std::int32_t c1 = SimulatedAnnealing(Bowl, x1, lo, hi, 1, 2, 500, 1e-8L, f1, MwcUniform);
   SeedMwc(4711, 815);
   const std::int32_t c2 = SimulatedAnnealing(Bowl, x2, lo, hi, 1, 2, 500, 1e-8L, f2, MwcUniform);
-  EXPECT_EQ(c1, OptimOk);
+  EXPECT_EQ(c1, kOptimOk);
   EXPECT_EQ(c2, c1);
   EXPECT_EQ(x1, x2);
   EXPECT_EQ(f1, f2);
@@ -35,24 +35,24 @@ TEST(Annealing, ReproducesARunFromTheSameSeedAndSolvesAConvexBox) {
 // The clock-seeded entry solves the same problem; it leaves the generators
 // reseeded.
 TEST(Annealing, ClockSeededRun) {
-  const TVector lo = Vec1({-5, -5}), hi = Vec1({5, 5});
-  TVector x = Vec1({-4, 3});
+  const Vector lo = Vec1({-5, -5}), hi = Vec1({5, 5});
+  Vector x = Vec1({-4, 3});
   extended f = 0;
   SeedMwc(1, 1);
-  const TMwcState before = MwcState;
-  EXPECT_EQ(SimulatedAnnealing(Bowl, x, lo, hi, 1, 2, 500, 1e-8L, f), OptimOk);
+  const MwcGeneratorState before = MwcState;
+  EXPECT_EQ(SimulatedAnnealing(Bowl, x, lo, hi, 1, 2, 500, 1e-8L, f), kOptimOk);
   EXPECT_TRUE(AbsNear(x[1], 1.5L, 1e-4L));
   EXPECT_TRUE(AbsNear(x[2], -2, 1e-4L));
-  EXPECT_FALSE(MwcState.X1 == before.X1 && MwcState.X2 == before.X2);
+  EXPECT_FALSE(MwcState.x1 == before.x1 && MwcState.x2 == before.x2);
 }
 
 TEST(Annealing, StartOutsideTheBoxAndZeroRange) {
   // The start (outside the box) is the best point ever evaluated: kept as is.
-  const TObjectiveFunc f = [](const TVector& x) { return x[1] * x[1] + (x[2] - 3) * (x[2] - 3); };
-  TVector x = Vec1({0, 3});
+  const ObjectiveFunc f = [](const Vector& x) { return x[1] * x[1] + (x[2] - 3) * (x[2] - 3); };
+  Vector x = Vec1({0, 3});
   extended fmin = -1;
   SeedMwc(7, 9);
-  EXPECT_EQ(SimulatedAnnealing(f, x, Vec1({1, 3}), Vec1({2, 3}), 1, 2, 20, 1e-8L, fmin, MwcUniform), OptimIterLimit);
+  EXPECT_EQ(SimulatedAnnealing(f, x, Vec1({1, 3}), Vec1({2, 3}), 1, 2, 20, 1e-8L, fmin, MwcUniform), kOptimIterLimit);
   EXPECT_EQ(x, Vec1({0, 3}));
   EXPECT_EQ(fmin, 0);
   // A coordinate with zero range never moves; the other finds the bound.
@@ -67,22 +67,22 @@ TEST(Annealing, StartOutsideTheBoxAndZeroRange) {
 // then a trial to x = 6 whose acceptance draw is 0.5, then a trial that does
 // not move. Measured from the current point (value 2), the trial is uphill by 4
 // and exp(-4) < 0.5 rejects it, so the next trial is made from x = 2.
-std::vector<long double> script;
-std::size_t scriptPos = 0;
-long double Scripted() { return scriptPos < script.size() ? script[scriptPos++] : 0.5L; }
+std::vector<long double> Script;
+std::size_t ScriptPos = 0;
+long double Scripted() { return ScriptPos < Script.size() ? Script[ScriptPos++] : 0.5L; }
 
 TEST(Annealing, MetropolisReferenceIsTheCurrentPoint) {
-  script.assign(50, 0.2L);
-  script.push_back(0.9L);  // trial move: 2 + 5 (2 0.9 - 1) = 6
-  script.push_back(0.5L);  // acceptance draw
-  script.push_back(0.5L);  // next trial: no move
-  scriptPos = 0;
+  Script.assign(50, 0.2L);
+  Script.push_back(0.9L);  // trial move: 2 + 5 (2 0.9 - 1) = 6
+  Script.push_back(0.5L);  // acceptance draw
+  Script.push_back(0.5L);  // next trial: no move
+  ScriptPos = 0;
   std::vector<extended> points;
-  const TObjectiveFunc f = [&](const TVector& x) {
+  const ObjectiveFunc f = [&](const Vector& x) {
     points.push_back(x[1]);
     return x[1];
   };
-  TVector x = Vec1({10});
+  Vector x = Vec1({10});
   extended fmin = 0;
   SimulatedAnnealing(f, x, Vec1({0}), Vec1({10}), 1, 1, 0, 1e-8L, fmin, Scripted);
   ASSERT_GE(points.size(), 54u);
@@ -94,10 +94,10 @@ TEST(Annealing, MetropolisReferenceIsTheCurrentPoint) {
 }
 
 TEST(Annealing, AcceptanceRule) {
-  script = {0.5L, 0.5L};
-  scriptPos = 0;
+  Script = {0.5L, 0.5L};
+  ScriptPos = 0;
   EXPECT_TRUE(AnnealingAccept(-1, 1, Scripted));
-  EXPECT_EQ(scriptPos, 0u);                          // a decrease draws nothing
+  EXPECT_EQ(ScriptPos, 0u);                          // a decrease draws nothing
   EXPECT_TRUE(AnnealingAccept(0.6L, 1, Scripted));   // exp(-0.6) = 0.549 > 0.5
   EXPECT_FALSE(AnnealingAccept(0.7L, 1, Scripted));  // exp(-0.7) = 0.497
 }

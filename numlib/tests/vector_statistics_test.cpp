@@ -15,18 +15,18 @@ using testing::RelNear;
 using testing::Vec1;
 
 TEST(StatSort, SmallCases) {
-  TVector v = Vec1({1, 3, 2, 3});
+  Vector v = Vec1({1, 3, 2, 3});
   QuickSortDescending(v, 1, 4);
   EXPECT_EQ(v, Vec1({3, 3, 2, 1}));
   QuickSortAscending(v, 1, 4);
   EXPECT_EQ(v, Vec1({1, 2, 3, 3}));
   // Only the slice moves; index 0 and the rest stay.
-  TVector w = Vec1({9, 5, 4, 3, 0});
+  Vector w = Vec1({9, 5, 4, 3, 0});
   w[0] = 42;
   QuickSortAscending(w, 2, 4);
   EXPECT_EQ(w[0], 42);
   EXPECT_EQ(w, ([] {
-              TVector t = Vec1({9, 3, 4, 5, 0});
+              Vector t = Vec1({9, 3, 4, 5, 0});
               t[0] = 42;
               return t;
             }()));
@@ -41,7 +41,7 @@ TEST(StatSort, AgreesWithStdSortOnAwkwardData) {
   const int n = 50000;
   std::mt19937 gen(3);
   for (int shape = 0; shape < 6; ++shape) {
-    TVector v(n);
+    Vector v(n);
     for (int i = 1; i <= n; ++i) {
       switch (shape) {
         case 0: v[i] = gen() % 1000; break;
@@ -54,30 +54,30 @@ TEST(StatSort, AgreesWithStdSortOnAwkwardData) {
     }
     std::vector<extended> ref(v.begin() + 1, v.end());
     std::sort(ref.begin(), ref.end());
-    TVector up = v;
+    Vector up = v;
     QuickSortAscending(up, 1, n);
     EXPECT_TRUE(std::equal(ref.begin(), ref.end(), up.begin() + 1)) << "shape " << shape;
-    TVector down = v;
+    Vector down = v;
     QuickSortDescending(down, 1, n);
     EXPECT_TRUE(std::equal(ref.rbegin(), ref.rend(), down.begin() + 1)) << "shape " << shape;
   }
 }
 
 TEST(StatMedian, OddEvenAndSorting) {
-  TVector v = Vec1({3, 1, 2});
+  Vector v = Vec1({3, 1, 2});
   EXPECT_EQ(VectorMedian(v, 1, 3), 2);
   EXPECT_EQ(v, Vec1({1, 2, 3}));
-  TVector w = Vec1({4, 1, 3, 2});
+  Vector w = Vec1({4, 1, 3, 2});
   EXPECT_EQ(VectorMedian(w, 1, 4), 2.5L);
-  TVector one = Vec1({7});
+  Vector one = Vec1({7});
   EXPECT_EQ(VectorMedian(one, 1, 1), 7);
-  TVector slice = Vec1({100, 5, 1, 3, -100});
+  Vector slice = Vec1({100, 5, 1, 3, -100});
   EXPECT_EQ(VectorMedian(slice, 2, 4), 3);
   EXPECT_THROW((void)VectorMedian(slice, 3, 2), std::out_of_range);
 }
 
 TEST(StatSums, SumsMeanAndVariances) {
-  const TVector v = Vec1({1, 2, 3});
+  const Vector v = Vec1({1, 2, 3});
   EXPECT_EQ(VectorSum(v, 1, 3), 6);
   EXPECT_EQ(VectorSum(v, 1, 0), 0);
   EXPECT_EQ(VectorSumSquares(v, 1, 3), 14);
@@ -87,8 +87,8 @@ TEST(StatSums, SumsMeanAndVariances) {
   EXPECT_TRUE(RelNear(PopulationVariance(v, 1, 3, 2), 2.0L / 3, 1e-19L));
   // The variances use the mean they are given.
   EXPECT_EQ(SampleVariance(v, 1, 3, 0), 7);
-  const TVector y = Vec1({2, 0, 3});
-  const TVector w = Vec1({1, 0.5L, 2});
+  const Vector y = Vec1({2, 0, 3});
+  const Vector w = Vec1({1, 0.5L, 2});
   EXPECT_EQ(SumSquaredDifferences(v, y, 1, 3), 5);
   EXPECT_EQ(WeightedSumSquaredDeviations(v, w, 1, 3, 2), 3);
   EXPECT_EQ(WeightedSumSquaredDifferences(v, y, w, 1, 3), 3);

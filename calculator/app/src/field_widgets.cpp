@@ -12,7 +12,7 @@ namespace {
 
 // Focus that moves between the controls of one window, as opposed to the
 // window losing or regaining activation (a message box, another program).
-bool movesWithinWindow(const QFocusEvent* event) {
+bool MovesWithinWindow(const QFocusEvent* event) {
   return event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
 }
 
@@ -22,21 +22,21 @@ FieldEdit::FieldEdit(const QString& text, QWidget* parent) : QLineEdit(text, par
 
 void FieldEdit::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);
-  if (movesWithinWindow(event)) emit entered();
+  if (MovesWithinWindow(event)) emit Entered();
 }
 
 void FieldEdit::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
-  if (movesWithinWindow(event)) emit left();
+  if (MovesWithinWindow(event)) emit Left();
 }
 
 SpinEdit::SpinEdit(int value, int minimum, int maximum, int step, QWidget* parent) : QSpinBox(parent) {
-  setLimits(minimum, maximum);
+  SetLimits(minimum, maximum);
   setSingleStep(step);
   setValue(value);
 }
 
-void SpinEdit::setLimits(int minimum, int maximum) {
+void SpinEdit::SetLimits(int minimum, int maximum) {
   if (minimum == 0 && maximum == 0)
     setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
   else
@@ -45,12 +45,12 @@ void SpinEdit::setLimits(int minimum, int maximum) {
 
 void SpinEdit::focusInEvent(QFocusEvent* event) {
   QSpinBox::focusInEvent(event);
-  if (movesWithinWindow(event)) emit entered();
+  if (MovesWithinWindow(event)) emit Entered();
 }
 
 void SpinEdit::focusOutEvent(QFocusEvent* event) {
   QSpinBox::focusOutEvent(event);  // takes over the typed text first
-  if (movesWithinWindow(event)) emit left();
+  if (MovesWithinWindow(event)) emit Left();
 }
 
 void TabPage::keyPressEvent(QKeyEvent* event) {

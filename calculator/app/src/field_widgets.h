@@ -17,8 +17,8 @@ class FieldEdit : public QLineEdit {
  public:
   explicit FieldEdit(const QString& text = {}, QWidget* parent = nullptr);
  signals:
-  void entered();
-  void left();
+  void Entered();
+  void Left();
 
  protected:
   void focusInEvent(QFocusEvent* event) override;
@@ -30,10 +30,10 @@ class SpinEdit : public QSpinBox {
   Q_OBJECT
  public:
   explicit SpinEdit(int value, int minimum, int maximum, int step = 1, QWidget* parent = nullptr);
-  void setLimits(int minimum, int maximum);
+  void SetLimits(int minimum, int maximum);
  signals:
-  void entered();
-  void left();
+  void Entered();
+  void Left();
 
  protected:
   void focusInEvent(QFocusEvent* event) override;
@@ -46,8 +46,8 @@ class TabPage : public QWidget {
   Q_OBJECT
  public:
   explicit TabPage(QWidget* parent = nullptr) : QWidget(parent) {}
-  void setDefaultButton(QPushButton* button) { defaultButton_ = button; }
-  QPushButton* defaultButton() const { return defaultButton_; }
+  void SetDefaultButton(QPushButton* button) { defaultButton_ = button; }
+  QPushButton* DefaultButton() const { return defaultButton_; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

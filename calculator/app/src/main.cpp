@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
   quintara::InitialiseApplication();
   platform::ui::QtUiServices ui;
   quintara::ProgramWindows windows(ui);
-  ui.set_parent(&windows.mainWindow);
+  ui.SetParent(&windows.mainWindow);
   windows.mainWindow.show();
   return app.exec();
 }

@@ -33,31 +33,31 @@ namespace quintara {
 namespace {
 
 template <class W>
-W* named(W* widget, const char* name) {
+W* Named(W* widget, const char* name) {
   widget->setObjectName(name);
   return widget;
 }
 
-FieldEdit* edit(const char* name, QWidget* parent, const QString& text = {}) {
-  return named(new FieldEdit(text, parent), name);
+FieldEdit* Edit(const char* name, QWidget* parent, const QString& text = {}) {
+  return Named(new FieldEdit(text, parent), name);
 }
 
-SpinEdit* spin(const char* name, QWidget* parent, int value, int minimum, int maximum, int step = 1) {
-  return named(new SpinEdit(value, minimum, maximum, step, parent), name);
+SpinEdit* Spin(const char* name, QWidget* parent, int value, int minimum, int maximum, int step = 1) {
+  return Named(new SpinEdit(value, minimum, maximum, step, parent), name);
 }
 
-QRadioButton* radio(const char* name, const QString& caption, QWidget* parent) {
-  return named(new QRadioButton(caption, parent), name);
+QRadioButton* Radio(const char* name, const QString& caption, QWidget* parent) {
+  return Named(new QRadioButton(caption, parent), name);
 }
 
-QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
-  QPushButton* b = named(new QPushButton(caption, parent), name);
+QPushButton* Button(const char* name, const QString& caption, QWidget* parent) {
+  QPushButton* b = Named(new QPushButton(caption, parent), name);
   b->setAutoDefault(true);  // Return on a focused button clicks it
   return b;
 }
 
 // "label [field] unit" on one grid row.
-void addFieldRow(QGridLayout* grid, int row, const QString& label, QWidget* field, const QString& unit = {}) {
+void AddFieldRow(QGridLayout* grid, int row, const QString& label, QWidget* field, const QString& unit = {}) {
   grid->addWidget(new QLabel(label, field->parentWidget()), row, 0);
   grid->addWidget(field, row, 1);
   if (!unit.isEmpty()) grid->addWidget(new QLabel(unit, field->parentWidget()), row, 2);
@@ -66,7 +66,7 @@ void addFieldRow(QGridLayout* grid, int row, const QString& label, QWidget* fiel
 // The lines of a list can be selected and copied: Ctrl+C or the context
 // menu's "Copy" puts the selected lines (every line when none is selected) on
 // the clipboard, one a line.
-void makeCopyable(QListWidget* list) {
+void MakeCopyable(QListWidget* list) {
   list->setSelectionMode(QAbstractItemView::ExtendedSelection);
   auto* copy = new QAction("Copy", list);
   copy->setObjectName("copyLines");
@@ -83,7 +83,7 @@ void makeCopyable(QListWidget* list) {
   list->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
-QHBoxLayout* buttonRow(QPushButton* first, QPushButton* second) {
+QHBoxLayout* ButtonRow(QPushButton* first, QPushButton* second) {
   auto* row = new QHBoxLayout;
   row->addStretch();
   row->addWidget(first);
@@ -91,16 +91,16 @@ QHBoxLayout* buttonRow(QPushButton* first, QPushButton* second) {
   return row;
 }
 
-void pushText(QLineEdit* edit, const std::string& text, bool enabled = true) {
+void PushText(QLineEdit* edit, const std::string& text, bool enabled = true) {
   const QSignalBlocker block(edit);
   const QString q = QString::fromStdString(text);
   if (edit->text() != q) edit->setText(q);  // the same text again would move the cursor
   edit->setEnabled(enabled);
 }
 
-CountField pullCount(const QSpinBox* spin) { return {spin->value(), spin->minimum(), spin->maximum()}; }
+CountField PullCount(const QSpinBox* spin) { return {spin->value(), spin->minimum(), spin->maximum()}; }
 
-void pushCount(QSpinBox* spin, const CountField& field, bool enabled = true) {
+void PushCount(QSpinBox* spin, const CountField& field, bool enabled = true) {
   const QSignalBlocker block(spin);
   if (spin->minimum() != field.minimum || spin->maximum() != field.maximum)
     spin->setRange(field.minimum, field.maximum);
@@ -108,7 +108,7 @@ void pushCount(QSpinBox* spin, const CountField& field, bool enabled = true) {
   spin->setEnabled(enabled);
 }
 
-void pushChoice(QRadioButton* chosen, std::initializer_list<QRadioButton*> all) {
+void PushChoice(QRadioButton* chosen, std::initializer_list<QRadioButton*> all) {
   std::vector<std::unique_ptr<QSignalBlocker>> blocks;
   for (QRadioButton* b : all) blocks.push_back(std::make_unique<QSignalBlocker>(b));
   if (!chosen->isChecked()) chosen->setChecked(true);
@@ -121,13 +121,13 @@ MainWindow::MainWindow(platform::ui::UiServices& ui, QWidget* parent) : MasterWi
   setWindowTitle("Quintara Version 2");
   SetProgramTitle("Dedazav urad Oreroze");
 
-  pages_ = named(new QTabWidget(this), "PageControl");
+  pages_ = Named(new QTabWidget(this), "PageControl");
   pages_->addTab(BuildSampleSizeTab(), "Sample Size");
   pages_->addTab(BuildAnalyseTab(), "Analyse Results");
   pages_->addTab(BuildTablesTab(), "Tables");
   pages_->addTab(BuildOptionsTab(), "Options");
   pages_->setCurrentIndex(0);
-  clientLayout()->addWidget(pages_);
+  ClientLayout()->addWidget(pages_);
 
   // Option groups: one choice each.
   for (const TabWidgets& tab : tabs_) {
@@ -145,20 +145,20 @@ void MainWindow::SetResultWindows(AnalysisResultWindow* analysis, SampleSizeResu
 }
 
 QWidget* MainWindow::BuildSampleSizeTab() {
-  auto* page = named(new TabPage, "SampleSizeSheet");
-  TabWidgets& tab = tabs_[SampleSizeTab];
-  tab.sensitivity = edit("ssSensEdit", page);
-  tab.specificity = edit("ssSpecEdit", page);
-  tab.population = spin("ssPopSpinEdit", page, 100, 0, kMaxCount);
+  auto* page = Named(new TabPage, "SampleSizeSheet");
+  TabWidgets& tab = tabs_[kSampleSizeTab];
+  tab.sensitivity = Edit("ssSensEdit", page);
+  tab.specificity = Edit("ssSpecEdit", page);
+  tab.population = Spin("ssPopSpinEdit", page, 100, 0, kMaxCount);
   auto* fields = new QGridLayout;
-  addFieldRow(fields, 0, "Test Sensitivity", tab.sensitivity, "%");
-  addFieldRow(fields, 1, "Test Specificity", tab.specificity, "%");
-  addFieldRow(fields, 2, "Population Size", tab.population);
+  AddFieldRow(fields, 0, "Test Sensitivity", tab.sensitivity, "%");
+  AddFieldRow(fields, 1, "Test Specificity", tab.specificity, "%");
+  AddFieldRow(fields, 2, "Population Size", tab.population);
 
-  tab.prevalenceOption = radio("ssMinExpPrevRadioButton", "Minimum Expected Prevalence", page);
-  tab.diseasedOption = radio("ssNumDisRadioButton", "Number of Diseased Elements", page);
-  tab.prevalence = edit("ssPrevEdit", page, "0");
-  tab.diseased = spin("ssDisSpinEdit", page, 0, 0, kMaxCount);
+  tab.prevalenceOption = Radio("ssMinExpPrevRadioButton", "Minimum Expected Prevalence", page);
+  tab.diseasedOption = Radio("ssNumDisRadioButton", "Number of Diseased Elements", page);
+  tab.prevalence = Edit("ssPrevEdit", page, "0");
+  tab.diseased = Spin("ssDisSpinEdit", page, 0, 0, kMaxCount);
   fields->addWidget(tab.prevalenceOption, 3, 0);
   fields->addWidget(tab.prevalence, 3, 1);
   fields->addWidget(new QLabel("%", page), 3, 2);
@@ -167,32 +167,32 @@ QWidget* MainWindow::BuildSampleSizeTab() {
   fields->setColumnStretch(3, 1);
 
   const QFont fixed = platform::ui::MonospaceListFont();
-  auto* header = named(new QLabel(calc::kIterationHeader, page), "SSListHeader");
+  auto* header = Named(new QLabel(calc::kIterationHeader, page), "SSListHeader");
   header->setFont(fixed);
-  iterationList_ = named(new QListWidget(page), "SSListBox");
+  iterationList_ = Named(new QListWidget(page), "SSListBox");
   iterationList_->setFont(fixed);
-  makeCopyable(iterationList_);
+  MakeCopyable(iterationList_);
   iterationList_->setMinimumHeight(160);
 
-  calculateButton_ = button("CalcButton", "Calculate", page);
-  inputHelpButton_ = button("HelpButton", "Help", page);
-  page->setDefaultButton(calculateButton_);
+  calculateButton_ = Button("CalcButton", "Calculate", page);
+  inputHelpButton_ = Button("HelpButton", "Help", page);
+  page->SetDefaultButton(calculateButton_);
 
   auto* layout = new QVBoxLayout(page);
   layout->addLayout(fields);
   layout->addWidget(header);
   layout->addWidget(iterationList_, 1);
-  layout->addLayout(buttonRow(calculateButton_, inputHelpButton_));
+  layout->addLayout(ButtonRow(calculateButton_, inputHelpButton_));
   return page;
 }
 
 QGroupBox* MainWindow::PrevalenceGroup(QWidget* page, TabWidgets& tab, const QString& prefix, const char* name) {
-  auto* group = named(new QGroupBox("Prevalence", page), name);
+  auto* group = Named(new QGroupBox("Prevalence", page), name);
   const auto id = [&prefix](const char* field) { return (prefix + field).toLatin1(); };
-  tab.prevalenceOption = radio(id("MinExpPrevRadioButton").constData(), "Minimum Expected Prevalence", group);
-  tab.diseasedOption = radio(id("NumDisRadioButton").constData(), "Number of Diseased Animals", group);
-  tab.prevalence = edit(id("PrevEdit").constData(), group, "0");
-  tab.diseased = spin(id("DisSpinEdit").constData(), group, 0, 0, kMaxCount);
+  tab.prevalenceOption = Radio(id("MinExpPrevRadioButton").constData(), "Minimum Expected Prevalence", group);
+  tab.diseasedOption = Radio(id("NumDisRadioButton").constData(), "Number of Diseased Animals", group);
+  tab.prevalence = Edit(id("PrevEdit").constData(), group, "0");
+  tab.diseased = Spin(id("DisSpinEdit").constData(), group, 0, 0, kMaxCount);
   auto* grid = new QGridLayout(group);
   grid->addWidget(tab.prevalenceOption, 0, 0);
   grid->addWidget(tab.prevalence, 0, 1);
@@ -203,29 +203,29 @@ QGroupBox* MainWindow::PrevalenceGroup(QWidget* page, TabWidgets& tab, const QSt
 }
 
 QWidget* MainWindow::BuildAnalyseTab() {
-  auto* page = named(new TabPage, "AnalyseSheet");
-  TabWidgets& tab = tabs_[AnalyseTab];
-  tab.sensitivity = edit("SensEdit", page);
-  tab.specificity = edit("SpecEdit", page);
-  tab.population = spin("PopSpinEdit", page, 100, 1, kMaxPopulation);
+  auto* page = Named(new TabPage, "AnalyseSheet");
+  TabWidgets& tab = tabs_[kAnalyseTab];
+  tab.sensitivity = Edit("SensEdit", page);
+  tab.specificity = Edit("SpecEdit", page);
+  tab.population = Spin("PopSpinEdit", page, 100, 1, kMaxPopulation);
   auto* fields = new QGridLayout;
-  addFieldRow(fields, 0, "Test Sensitivity", tab.sensitivity, "%");
-  addFieldRow(fields, 1, "Test Specificity", tab.specificity, "%");
-  addFieldRow(fields, 2, "Population Size", tab.population);
+  AddFieldRow(fields, 0, "Test Sensitivity", tab.sensitivity, "%");
+  AddFieldRow(fields, 1, "Test Specificity", tab.specificity, "%");
+  AddFieldRow(fields, 2, "Population Size", tab.population);
   fields->setColumnStretch(3, 1);
 
-  auto* sampleGroup = named(new QGroupBox("Survey Sample Size", page), "SampleSizeGroupBox");
-  sampleSize_ = spin("SamSizeSpinEdit", sampleGroup, 0, 0, kMaxCount);
+  auto* sampleGroup = Named(new QGroupBox("Survey Sample Size", page), "SampleSizeGroupBox");
+  sampleSize_ = Spin("SamSizeSpinEdit", sampleGroup, 0, 0, kMaxCount);
   (new QVBoxLayout(sampleGroup))->addWidget(sampleSize_);
-  auto* reactorGroup = named(new QGroupBox("Number of positive reactors", page), "ReactorsGroupBox");
-  reactors_ = spin("PosSpinEdit", reactorGroup, 0, 0, kMaxCount);
+  auto* reactorGroup = Named(new QGroupBox("Number of positive reactors", page), "ReactorsGroupBox");
+  reactors_ = Spin("PosSpinEdit", reactorGroup, 0, 0, kMaxCount);
   (new QVBoxLayout(reactorGroup))->addWidget(reactors_);
 
   QGroupBox* prevalenceGroup = PrevalenceGroup(page, tab, "", "PrevalenceGroupBox");
 
-  analyseButton_ = button("AnalyseCalcButton", "Calculate", page);
-  analyseHelpButton_ = button("AnalyseHelpButton", "Help", page);
-  page->setDefaultButton(analyseButton_);
+  analyseButton_ = Button("AnalyseCalcButton", "Calculate", page);
+  analyseHelpButton_ = Button("AnalyseHelpButton", "Help", page);
+  page->SetDefaultButton(analyseButton_);
 
   auto* counts = new QHBoxLayout;
   counts->addWidget(sampleGroup);
@@ -235,48 +235,48 @@ QWidget* MainWindow::BuildAnalyseTab() {
   layout->addLayout(counts);
   layout->addWidget(prevalenceGroup);
   layout->addStretch();
-  layout->addLayout(buttonRow(analyseButton_, analyseHelpButton_));
+  layout->addLayout(ButtonRow(analyseButton_, analyseHelpButton_));
   return page;
 }
 
 QWidget* MainWindow::BuildTablesTab() {
-  auto* page = named(new TabPage, "TablesSheet");
-  TabWidgets& tab = tabs_[TablesTab];
-  tab.sensitivity = edit("TabSenEdit", page);
-  tab.specificity = edit("TabSpecEdit", page);
-  tab.population = spin("TabPopSpinEdit", page, 100, 1, kMaxPopulation);
+  auto* page = Named(new TabPage, "TablesSheet");
+  TabWidgets& tab = tabs_[kTablesTab];
+  tab.sensitivity = Edit("TabSenEdit", page);
+  tab.specificity = Edit("TabSpecEdit", page);
+  tab.population = Spin("TabPopSpinEdit", page, 100, 1, kMaxPopulation);
   auto* fields = new QGridLayout;
-  addFieldRow(fields, 0, "Test Sensitivity", tab.sensitivity, "%");
-  addFieldRow(fields, 1, "Test Specificity", tab.specificity, "%");
-  addFieldRow(fields, 2, "Population Size", tab.population);
+  AddFieldRow(fields, 0, "Test Sensitivity", tab.sensitivity, "%");
+  AddFieldRow(fields, 1, "Test Specificity", tab.specificity, "%");
+  AddFieldRow(fields, 2, "Population Size", tab.population);
   fields->setColumnStretch(3, 1);
 
   QGroupBox* prevalenceGroup = PrevalenceGroup(page, tab, "Tab", "TabPrevalenceGroupBox");
 
-  auto* typeGroup = named(new QGroupBox("Table type", page), "TableTypeGroupBox");
-  sampleSizeTableOption_ = radio("SSTableRadioButton", "Sample size (varying population sizes)", typeGroup);
-  analysisTableOption_ = radio("ResultsTableAnalysisButton", "Analysis results (varying sample sizes)", typeGroup);
-  tableReactorsLabel_ = named(new QLabel("Number of reactors:", typeGroup), "ReactorsLabel");
-  tableReactors_ = spin("SSReactorsSpinEdit", typeGroup, 0, 0, 0);
+  auto* typeGroup = Named(new QGroupBox("Table type", page), "TableTypeGroupBox");
+  sampleSizeTableOption_ = Radio("SSTableRadioButton", "Sample size (varying population sizes)", typeGroup);
+  analysisTableOption_ = Radio("ResultsTableAnalysisButton", "Analysis results (varying sample sizes)", typeGroup);
+  tableReactorsLabel_ = Named(new QLabel("Number of reactors:", typeGroup), "ReactorsLabel");
+  tableReactors_ = Spin("SSReactorsSpinEdit", typeGroup, 0, 0, 0);
   auto* typeGrid = new QGridLayout(typeGroup);
   typeGrid->addWidget(sampleSizeTableOption_, 0, 0, 1, 2);
   typeGrid->addWidget(analysisTableOption_, 1, 0, 1, 2);
   typeGrid->addWidget(tableReactorsLabel_, 2, 0);
   typeGrid->addWidget(tableReactors_, 2, 1);
 
-  rangeGroup_ = named(new QGroupBox("Population Range", page), "TableGroupBox");
-  from_ = spin("FromSpinEdit", rangeGroup_, 1, 1, kMaxRange);
-  to_ = spin("ToSpinEdit", rangeGroup_, 1, 1, kMaxRange);
-  by_ = spin("BySpinEdit", rangeGroup_, 1, 1, kMaxRange);
+  rangeGroup_ = Named(new QGroupBox("Population Range", page), "TableGroupBox");
+  from_ = Spin("FromSpinEdit", rangeGroup_, 1, 1, kMaxRange);
+  to_ = Spin("ToSpinEdit", rangeGroup_, 1, 1, kMaxRange);
+  by_ = Spin("BySpinEdit", rangeGroup_, 1, 1, kMaxRange);
   auto* rangeGrid = new QGridLayout(rangeGroup_);
-  addFieldRow(rangeGrid, 0, "From", from_);
-  addFieldRow(rangeGrid, 1, "To", to_);
-  addFieldRow(rangeGrid, 2, "Step By", by_);
+  AddFieldRow(rangeGrid, 0, "From", from_);
+  AddFieldRow(rangeGrid, 1, "To", to_);
+  AddFieldRow(rangeGrid, 2, "Step By", by_);
   rangeGrid->setColumnStretch(3, 1);
 
-  tableButton_ = button("TableButton", "Create Table", page);
-  tablesHelpButton_ = button("TablesHelpButton", "Help", page);
-  page->setDefaultButton(tableButton_);
+  tableButton_ = Button("TableButton", "Create Table", page);
+  tablesHelpButton_ = Button("TablesHelpButton", "Help", page);
+  page->SetDefaultButton(tableButton_);
 
   auto* groups = new QHBoxLayout;
   groups->addWidget(prevalenceGroup);
@@ -286,33 +286,33 @@ QWidget* MainWindow::BuildTablesTab() {
   layout->addLayout(groups);
   layout->addWidget(rangeGroup_);
   layout->addStretch();
-  layout->addLayout(buttonRow(tableButton_, tablesHelpButton_));
+  layout->addLayout(ButtonRow(tableButton_, tablesHelpButton_));
   return page;
 }
 
 QWidget* MainWindow::BuildOptionsTab() {
-  auto* page = named(new TabPage, "OptionsSheet");
-  typeILevel_ = edit("TypeILevelEdit", page, "0.05");
-  typeIILevel_ = edit("TypeIILevelEdit", page, "0.05");
-  maxSampleSize_ = spin("MaxSSSpinEdit", page, 3200, 0, 0, 100);
-  infinitePopulationThreshold_ = spin("InfPopSizeSpinEdit", page, 10000, 0, 0, 1000);
+  auto* page = Named(new TabPage, "OptionsSheet");
+  typeILevel_ = Edit("TypeILevelEdit", page, "0.05");
+  typeIILevel_ = Edit("TypeIILevelEdit", page, "0.05");
+  maxSampleSize_ = Spin("MaxSSSpinEdit", page, 3200, 0, 0, 100);
+  infinitePopulationThreshold_ = Spin("InfPopSizeSpinEdit", page, 10000, 0, 0, 1000);
   auto* fields = new QGridLayout;
-  addFieldRow(fields, 0, "Type I Error Level (alpha)", typeILevel_);
-  addFieldRow(fields, 1, "Type II Error Level (beta)", typeIILevel_);
-  addFieldRow(fields, 2, "Maximum Sample Size", maxSampleSize_);
-  addFieldRow(fields, 3, "Infinite Population Threshold", infinitePopulationThreshold_);
+  AddFieldRow(fields, 0, "Type I Error Level (alpha)", typeILevel_);
+  AddFieldRow(fields, 1, "Type II Error Level (beta)", typeIILevel_);
+  AddFieldRow(fields, 2, "Maximum Sample Size", maxSampleSize_);
+  AddFieldRow(fields, 3, "Infinite Population Threshold", infinitePopulationThreshold_);
   fields->setColumnStretch(3, 1);
 
-  auto* formulaGroup = named(new QGroupBox("Formula for Calcualtion", page), "FormulaGroupBox");
-  hypergeometricOption_ = radio("TestHyperRadioButton", "Modified Hypergeometric Exact", formulaGroup);
-  binomialOption_ = radio("TestBinomRadioButton", "Modified Binomial Approximation", formulaGroup);
-  infinitePopulationOption_ = radio("TestInfPopRadioButton", "Simple Binomial (Infinite Population)", formulaGroup);
+  auto* formulaGroup = Named(new QGroupBox("Formula for Calcualtion", page), "FormulaGroupBox");
+  hypergeometricOption_ = Radio("TestHyperRadioButton", "Modified Hypergeometric Exact", formulaGroup);
+  binomialOption_ = Radio("TestBinomRadioButton", "Modified Binomial Approximation", formulaGroup);
+  infinitePopulationOption_ = Radio("TestInfPopRadioButton", "Simple Binomial (Infinite Population)", formulaGroup);
   auto* formulas = new QVBoxLayout(formulaGroup);
   formulas->addWidget(hypergeometricOption_);
   formulas->addWidget(binomialOption_);
   formulas->addWidget(infinitePopulationOption_);
 
-  optionsHelpButton_ = button("OptionsHelpButton", "Help", page);
+  optionsHelpButton_ = Button("OptionsHelpButton", "Help", page);
   auto* helpRow = new QHBoxLayout;
   helpRow->addStretch();
   helpRow->addWidget(optionsHelpButton_);
@@ -341,19 +341,19 @@ void MainWindow::ConnectHandlers() {
             [this, tab] { Handle([this, tab] { state_.SpecificityTyped(tab); }); });
     onChosen(fields.prevalenceOption, [this, tab] { state_.ChoosePrevalenceOption(tab, false); });
     onChosen(fields.diseasedOption, [this, tab] { state_.ChoosePrevalenceOption(tab, true); });
-    connect(fields.prevalence, &FieldEdit::left, this,
+    connect(fields.prevalence, &FieldEdit::Left, this,
             [this, tab] { Handle([this, tab] { state_.PrevalenceLeft(tab); }); });
-    connect(fields.population, &SpinEdit::left, this,
+    connect(fields.population, &SpinEdit::Left, this,
             [this, tab] { Handle([this, tab] { state_.PopulationLeft(tab); }); });
     connect(fields.diseased, &QSpinBox::valueChanged, this,
             [this, tab] { Handle([this, tab] { state_.DiseasedChanged(tab); }); });
-    connect(fields.diseased, &SpinEdit::entered, this,
+    connect(fields.diseased, &SpinEdit::Entered, this,
             [this, tab] { Handle([this, tab] { state_.DiseasedEntered(tab); }); });
   }
   onChosen(sampleSizeTableOption_, [this] { state_.ChooseTableKind(calc::TableKind::SampleSize); });
   onChosen(analysisTableOption_, [this] { state_.ChooseTableKind(calc::TableKind::Analysis); });
-  connect(reactors_, &SpinEdit::left, this, [this] { Handle([this] { state_.ReactorsLeft(); }); });
-  connect(tableReactors_, &SpinEdit::left, this, [this] { Handle([this] { state_.TableReactorsLeft(); }); });
+  connect(reactors_, &SpinEdit::Left, this, [this] { Handle([this] { state_.ReactorsLeft(); }); });
+  connect(tableReactors_, &SpinEdit::Left, this, [this] { Handle([this] { state_.TableReactorsLeft(); }); });
 
   connect(inputHelpButton_, &QPushButton::clicked, this, &MainWindow::ShowInputHelp);
   connect(analyseHelpButton_, &QPushButton::clicked, this, &MainWindow::ShowAnalysisHelp);
@@ -384,22 +384,22 @@ void MainWindow::Pull() {
     TabFields& f = state_.tabs[t];
     f.sensitivity = w.sensitivity->text().toStdString();
     f.specificity = w.specificity->text().toStdString();
-    f.population = pullCount(w.population);
+    f.population = PullCount(w.population);
     f.diseasedOption = w.diseasedOption->isChecked();
     f.prevalence = w.prevalence->text().toStdString();
-    f.diseased = pullCount(w.diseased);
+    f.diseased = PullCount(w.diseased);
   }
-  state_.sampleSize = pullCount(sampleSize_);
-  state_.reactors = pullCount(reactors_);
+  state_.sampleSize = PullCount(sampleSize_);
+  state_.reactors = PullCount(reactors_);
   state_.tableKind = analysisTableOption_->isChecked() ? calc::TableKind::Analysis : calc::TableKind::SampleSize;
-  state_.tableReactors = pullCount(tableReactors_);
-  state_.from = pullCount(from_);
-  state_.to = pullCount(to_);
-  state_.by = pullCount(by_);
+  state_.tableReactors = PullCount(tableReactors_);
+  state_.from = PullCount(from_);
+  state_.to = PullCount(to_);
+  state_.by = PullCount(by_);
   state_.typeIText = typeILevel_->text().toStdString();
   state_.typeIIText = typeIILevel_->text().toStdString();
-  state_.maxSampleSize = pullCount(maxSampleSize_);
-  state_.infinitePopulationThreshold = pullCount(infinitePopulationThreshold_);
+  state_.maxSampleSize = PullCount(maxSampleSize_);
+  state_.infinitePopulationThreshold = PullCount(infinitePopulationThreshold_);
   state_.formula = hypergeometricOption_->isChecked() ? calc::Formula::HypergeometricExact
                    : binomialOption_->isChecked()     ? calc::Formula::BinomialApprox
                                                       : calc::Formula::SimpleBinomial;
@@ -409,30 +409,30 @@ void MainWindow::Push() {
   for (const CalcTab t : kCalcTabs) {
     const TabWidgets& w = tabs_[t];
     const TabFields& f = state_.tabs[t];
-    pushText(w.sensitivity, f.sensitivity);
-    pushText(w.specificity, f.specificity);
-    pushCount(w.population, f.population, t != TablesTab || state_.TablePopulationEnabled());
-    pushChoice(f.diseasedOption ? w.diseasedOption : w.prevalenceOption, {w.prevalenceOption, w.diseasedOption});
-    pushText(w.prevalence, f.prevalence, !f.diseasedOption);
-    pushCount(w.diseased, f.diseased, f.diseasedOption);
+    PushText(w.sensitivity, f.sensitivity);
+    PushText(w.specificity, f.specificity);
+    PushCount(w.population, f.population, t != kTablesTab || state_.TablePopulationEnabled());
+    PushChoice(f.diseasedOption ? w.diseasedOption : w.prevalenceOption, {w.prevalenceOption, w.diseasedOption});
+    PushText(w.prevalence, f.prevalence, !f.diseasedOption);
+    PushCount(w.diseased, f.diseased, f.diseasedOption);
   }
-  pushCount(sampleSize_, state_.sampleSize);
-  pushCount(reactors_, state_.reactors);
+  PushCount(sampleSize_, state_.sampleSize);
+  PushCount(reactors_, state_.reactors);
   const bool analysisTable = state_.tableKind == calc::TableKind::Analysis;
-  pushChoice(analysisTable ? analysisTableOption_ : sampleSizeTableOption_,
+  PushChoice(analysisTable ? analysisTableOption_ : sampleSizeTableOption_,
              {sampleSizeTableOption_, analysisTableOption_});
-  pushCount(tableReactors_, state_.tableReactors);
+  PushCount(tableReactors_, state_.tableReactors);
   tableReactors_->setVisible(state_.TableReactorsShown());
   tableReactorsLabel_->setVisible(state_.TableReactorsShown());
   rangeGroup_->setTitle(QString::fromStdString(state_.rangeTitle));
-  pushCount(from_, state_.from);
-  pushCount(to_, state_.to);
-  pushCount(by_, state_.by);
-  pushText(typeILevel_, state_.typeIText);
-  pushText(typeIILevel_, state_.typeIIText);
-  pushCount(maxSampleSize_, state_.maxSampleSize);
-  pushCount(infinitePopulationThreshold_, state_.infinitePopulationThreshold);
-  pushChoice(state_.formula == calc::Formula::HypergeometricExact ? hypergeometricOption_
+  PushCount(from_, state_.from);
+  PushCount(to_, state_.to);
+  PushCount(by_, state_.by);
+  PushText(typeILevel_, state_.typeIText);
+  PushText(typeIILevel_, state_.typeIIText);
+  PushCount(maxSampleSize_, state_.maxSampleSize);
+  PushCount(infinitePopulationThreshold_, state_.infinitePopulationThreshold);
+  PushChoice(state_.formula == calc::Formula::HypergeometricExact ? hypergeometricOption_
              : state_.formula == calc::Formula::BinomialApprox    ? binomialOption_
                                                                   : infinitePopulationOption_,
              {hypergeometricOption_, binomialOption_, infinitePopulationOption_});
@@ -453,7 +453,7 @@ void MainWindow::Push() {
   state_.showAnalysis = state_.showSampleSize = false;
   if (state_.focusSampleSizeSensitivity) {
     state_.focusSampleSizeSensitivity = false;
-    tabs_[SampleSizeTab].sensitivity->setFocus();
+    tabs_[kSampleSizeTab].sensitivity->setFocus();
   }
   FocusFailedField();
 }
@@ -479,7 +479,7 @@ QWidget* MainWindow::FieldWidget(const FailedField& failed) const {
       return state_.tabs[failed.tab].diseasedOption ? static_cast<QWidget*>(fields.diseased) : fields.prevalence;
     case calc::Field::Population: return fields.population;
     case calc::Field::SampleSize: return sampleSize_;
-    case calc::Field::Reactors: return failed.tab == TablesTab ? tableReactors_ : reactors_;
+    case calc::Field::Reactors: return failed.tab == kTablesTab ? tableReactors_ : reactors_;
     case calc::Field::TypeI: return typeILevel_;
     case calc::Field::TypeII: return typeIILevel_;
     case calc::Field::From: return from_;

@@ -30,9 +30,9 @@ bool CountField::SetMaximum(int newMaximum) {
 }
 
 MainWindowState::MainWindowState(platform::ui::UiServices& ui) : ui_(ui) {
-  tabs[SampleSizeTab].population = {100, 0, kMaxCount};
-  tabs[AnalyseTab].population = {100, 1, kMaxPopulation};
-  tabs[TablesTab].population = {100, 1, kMaxPopulation};
+  tabs[kSampleSizeTab].population = {100, 0, kMaxCount};
+  tabs[kAnalyseTab].population = {100, 1, kMaxPopulation};
+  tabs[kTablesTab].population = {100, 1, kMaxPopulation};
 }
 
 // ---- Field rules ---------------------------------------------------------------
@@ -77,7 +77,7 @@ void MainWindowState::DiseasedChanged(CalcTab tab) {
   if (fields.diseasedOption) {
     if (const std::optional<std::string> prevalence =
             calc::PrevalenceTextFromDiseased(diseased, fields.population.value)) {
-      if (tab == TablesTab)
+      if (tab == kTablesTab)
         for (TabFields& other : tabs) other.prevalence = *prevalence;
       else
         tabs[tab].prevalence = *prevalence;
@@ -104,7 +104,7 @@ void MainWindowState::ChooseTableKind(calc::TableKind kind) {
 // ---- Calculations --------------------------------------------------------------
 
 void MainWindowState::ShowError(const char* text) {
-  ui_.message_box(text, "Error", platform::ui::Icon::Error, platform::ui::Buttons::Ok);
+  ui_.MessageBox(text, "Error", platform::ui::Icon::Error, platform::ui::Buttons::Ok);
 }
 
 // "Invalid input" and what the field accepts; the field is remembered for the
@@ -122,7 +122,7 @@ void MainWindowState::FailedCheck(CalcTab tab, calc::Field field) {
 namespace {
 
 const char* DiseasedCaption(CalcTab tab) {
-  return tab == SampleSizeTab ? "Number of Diseased Elements" : "Number of Diseased Animals";
+  return tab == kSampleSizeTab ? "Number of Diseased Elements" : "Number of Diseased Animals";
 }
 
 constexpr const char* kPercentRule = " must be a percentage above 0 and at most 100.";
@@ -142,14 +142,14 @@ std::string MainWindowState::FieldRule(const FailedField& failed) const {
                ").";
       return std::string("Minimum Expected Prevalence") + kPercentRule;
     case calc::Field::Diseased:
-      if (failed.tab == TablesTab && tableKind == calc::TableKind::SampleSize)
+      if (failed.tab == kTablesTab && tableKind == calc::TableKind::SampleSize)
         return std::string(DiseasedCaption(failed.tab)) + " must be 0 or more.";
       return std::string(DiseasedCaption(failed.tab)) + " must be from 0 to the Population Size (" + population + ").";
     case calc::Field::Population: return "Population Size must be at least 1.";
     case calc::Field::SampleSize:
       return "Survey Sample Size must be from 0 to the Population Size (" + population + ").";
     case calc::Field::Reactors:
-      if (failed.tab == TablesTab) return "Number of reactors must be 0 or more.";
+      if (failed.tab == kTablesTab) return "Number of reactors must be 0 or more.";
       return "Number of positive reactors must be from 0 to the Survey Sample Size (" +
              std::to_string(sampleSize.value) + ").";
     case calc::Field::TypeI: return std::string("Type I Error Level (alpha)") + kLevelRule;
@@ -196,13 +196,13 @@ std::string MainWindowState::OptionInputs() const {
 
 std::string MainWindowState::SampleSizeInputs() const {
   std::string key = OptionInputs();
-  AddTabInputs(key, tabs[SampleSizeTab]);
+  AddTabInputs(key, tabs[kSampleSizeTab]);
   return key;
 }
 
 std::string MainWindowState::AnalysisInputs() const {
   std::string key = OptionInputs();
-  AddTabInputs(key, tabs[AnalyseTab]);
+  AddTabInputs(key, tabs[kAnalyseTab]);
   AddInput(key, std::to_string(sampleSize.value));
   AddInput(key, std::to_string(reactors.value));
   return key;
@@ -255,7 +255,7 @@ void MainWindowState::AskAboutProportions(CalcTab tab) {
   if (asked.empty()) return;
   const std::string question = typed + ", below 1 %. Was a proportion meant, that is " + meant +
                                "?\n\nYes: change to " + meant + ".  No: keep as typed.";
-  if (ui_.message_box(question, kPercentQuestionCaption, platform::ui::Icon::Question, platform::ui::Buttons::YesNo) !=
+  if (ui_.MessageBox(question, kPercentQuestionCaption, platform::ui::Icon::Question, platform::ui::Buttons::YesNo) !=
       platform::ui::Answer::Yes) {
     for (const PercentField& f : asked) keptAsPercent_.insert({f.id, tabs[tab].*f.text});
     return;
@@ -311,24 +311,24 @@ class StateSearchSink : public calc::SearchSink {
 }  // namespace
 
 void MainWindowState::CalculateSampleSize(const std::function<void()>& lineAdded) {
-  AskAboutProportions(SampleSizeTab);
+  AskAboutProportions(kSampleSizeTab);
   iterationLines.clear();
   sampleSizeCurrent = false;
   sampleSizeInputs_ = SampleSizeInputs();
   if (lineAdded) lineAdded();
-  const TabFields& tab = tabs[SampleSizeTab];
+  const TabFields& tab = tabs[kSampleSizeTab];
   calc::SampleSizeFields fields;
   fields.sensitivityText = tab.sensitivity;
   fields.specificityText = tab.specificity;
   fields.prevalenceText = tab.prevalence;
   fields.populationSize = tab.population.value;
-  fields.diseasedCount = DiseasedFor(SampleSizeTab).value_or(0);
+  fields.diseasedCount = DiseasedFor(kSampleSizeTab).value_or(0);
   const calc::Options current = Options();
   try {
     const calc::SearchInput input = calc::ReadSampleSizeFields(fields, current);
     if (calc::LongCalculationNeedsConfirmation(input) &&
-        ui_.message_box(calc::kLongCalculationQuestion, "Warning", platform::ui::Icon::Warning,
-                        platform::ui::Buttons::YesNo) != platform::ui::Answer::Yes)
+        ui_.MessageBox(calc::kLongCalculationQuestion, "Warning", platform::ui::Icon::Warning,
+                       platform::ui::Buttons::YesNo) != platform::ui::Answer::Yes)
       return;
     platform::ui::WaitCursor busy(ui_);
     StateSearchSink sink(*this, current, lineAdded);
@@ -337,21 +337,21 @@ void MainWindowState::CalculateSampleSize(const std::function<void()>& lineAdded
       // The maximum sample size stopped the search, not the population.
       const std::string message =
           outcome.stoppedAtMaximum ? calc::MaximumSampleSizeMessage(input.maxSampleSize) : calc::kUnreachableMessage;
-      ui_.message_box(message, "Warning", platform::ui::Icon::Warning, platform::ui::Buttons::Ok);
+      ui_.MessageBox(message, "Warning", platform::ui::Icon::Warning, platform::ui::Buttons::Ok);
     }
     focusSampleSizeSensitivity = true;
   } catch (const calc::InvalidInput& e) {
-    FailedCheck(SampleSizeTab, e.field());
+    FailedCheck(kSampleSizeTab, e.FieldInError());
   } catch (const std::exception&) {
     ShowError(calc::kInvalidInputText);
   }
 }
 
 void MainWindowState::AnalyseResults() {
-  AskAboutProportions(AnalyseTab);
+  AskAboutProportions(kAnalyseTab);
   analysisCurrent = false;
   analysisInputs_ = AnalysisInputs();
-  const TabFields& tab = tabs[AnalyseTab];
+  const TabFields& tab = tabs[kAnalyseTab];
   calc::AnalysisFields fields;
   fields.sensitivityText = tab.sensitivity;
   fields.specificityText = tab.specificity;
@@ -360,14 +360,14 @@ void MainWindowState::AnalyseResults() {
   fields.sampleSize = sampleSize.value;
   fields.reactorCount = reactors.value;
   // A prevalence that gives no count is rejected by the analysis itself.
-  fields.diseasedCount = DiseasedFor(AnalyseTab).value_or(0);
+  fields.diseasedCount = DiseasedFor(kAnalyseTab).value_or(0);
   const calc::Options current = Options();
   try {
     platform::ui::WaitCursor busy(ui_);
     calc::AnalyseResults(fields, current, calculation);
     analysisTexts = calc::MakeAnalysisTexts(calculation, current);
   } catch (const calc::InvalidInput& e) {
-    FailedCheck(AnalyseTab, e.field());
+    FailedCheck(kAnalyseTab, e.FieldInError());
     return;
   } catch (const std::exception&) {
     ShowError(calc::kInvalidInputText);
@@ -378,15 +378,15 @@ void MainWindowState::AnalyseResults() {
 }
 
 void MainWindowState::CreateTable() {
-  AskAboutProportions(TablesTab);
-  const TabFields& tab = tabs[TablesTab];
+  AskAboutProportions(kTablesTab);
+  const TabFields& tab = tabs[kTablesTab];
   calc::TableFields fields;
   fields.sensitivityText = tab.sensitivity;
   fields.specificityText = tab.specificity;
   fields.prevalenceText = tab.prevalence;
   fields.prevalenceOption =
       tab.diseasedOption ? calc::PrevalenceOption::DiseasedCount : calc::PrevalenceOption::Prevalence;
-  fields.diseasedCount = DiseasedFor(TablesTab).value_or(0);
+  fields.diseasedCount = DiseasedFor(kTablesTab).value_or(0);
   fields.populationSize = tab.population.value;
   fields.kind = tableKind;
   fields.reactors = tableReactors.value;
@@ -395,20 +395,20 @@ void MainWindowState::CreateTable() {
   fields.by = by.value;
   try {
     const calc::TableRequest request = calc::ReadTableFields(fields, Options());
-    const std::optional<std::string> file = ui_.save_file_name(kTableSaveRequest);
+    const std::optional<std::string> file = ui_.SaveFileName(kTableSaveRequest);
     if (!file) return;
     {
       platform::ui::WaitCursor busy(ui_);
       calc::WriteTableFile(request, *file);
     }
-    ui_.open_document(*file);
+    ui_.OpenDocument(*file);
   } catch (const calc::InvalidInput& e) {
-    FailedCheck(TablesTab, e.field());
+    FailedCheck(kTablesTab, e.FieldInError());
   } catch (const std::exception&) {
     ShowError(calc::kInvalidInputText);
   }
 }
 
-void MainWindowState::ShowHelp(const char* topic) { platform::ui::show_help(ui_, kProgramName, topic, helpFolder); }
+void MainWindowState::ShowHelp(const char* topic) { platform::ui::ShowHelp(ui_, kProgramName, topic, helpFolder); }
 
 }  // namespace quintara

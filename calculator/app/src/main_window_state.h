@@ -66,8 +66,8 @@ struct CountField {
 };
 
 // The three tabs that carry their own copies of the shared fields.
-enum CalcTab { SampleSizeTab = 0, AnalyseTab = 1, TablesTab = 2 };
-inline constexpr std::array<CalcTab, 3> kCalcTabs{SampleSizeTab, AnalyseTab, TablesTab};
+enum CalcTab { kSampleSizeTab = 0, kAnalyseTab = 1, kTablesTab = 2 };
+inline constexpr std::array<CalcTab, 3> kCalcTabs{kSampleSizeTab, kAnalyseTab, kTablesTab};
 
 // One calculation tab's copies of the shared fields. Percent texts as typed.
 struct TabFields {
@@ -81,7 +81,7 @@ struct TabFields {
 
 // The field a failed check names, on the tab whose handler ran.
 struct FailedField {
-  CalcTab tab = SampleSizeTab;
+  CalcTab tab = kSampleSizeTab;
   calc::Field field = calc::Field::None;
 };
 
@@ -109,7 +109,7 @@ class MainWindowState {
   calc::Formula formula = calc::Formula::HypergeometricExact;
 
   // Where the help file "Quintara.*" is looked for: beside the program.
-  std::filesystem::path helpFolder = platform::ui::executable_dir();
+  std::filesystem::path helpFolder = platform::ui::ExecutableDir();
 
   // ---- What the handlers leave for the window ----
   // The shared calculation state; its diseasedCount is the number of diseased

@@ -19,7 +19,7 @@ class MasterWindow : public QWidget {
   // The title in the top panel ("Example Program Name" in the master window itself).
   void SetProgramTitle(const QString& title);
   // Where a derived window puts its controls.
-  QVBoxLayout* clientLayout() const { return clientLayout_; }
+  QVBoxLayout* ClientLayout() const { return clientLayout_; }
 
  private:
   QLabel* programTitle_;

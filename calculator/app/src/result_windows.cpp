@@ -14,43 +14,43 @@ namespace quintara {
 namespace {
 
 // A result the user can select and copy.
-QLabel* namedLabel(const char* name, QWidget* parent, const QString& text = {}) {
+QLabel* NamedLabel(const char* name, QWidget* parent, const QString& text = {}) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(name);
   label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   return label;
 }
 
-QLabel* wrappedLabel(const char* name, QWidget* parent) {
-  QLabel* label = namedLabel(name, parent);
+QLabel* WrappedLabel(const char* name, QWidget* parent) {
+  QLabel* label = NamedLabel(name, parent);
   label->setWordWrap(true);
   label->setMinimumWidth(420);
   return label;
 }
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
+QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 // The note shown while a window holds no result.
-QLabel* outOfDateNote(QWidget* parent) {
-  QLabel* note = wrappedLabel("OutOfDateNote", parent);
+QLabel* OutOfDateNote(QWidget* parent) {
+  QLabel* note = WrappedLabel("OutOfDateNote", parent);
   note->setText(kOutOfDateNote);
   note->setStyleSheet("color: #a00000; font-weight: bold");
   note->hide();
   return note;
 }
 
-void showAndRaise(QWidget* window) {
+void ShowAndRaise(QWidget* window) {
   window->show();
   window->raise();
   window->activateWindow();
 }
 
-QGroupBox* hypothesisBox(const char* name, const QString& title, QWidget* parent, QLabel*& value, QLabel*& text,
+QGroupBox* HypothesisBox(const char* name, const QString& title, QWidget* parent, QLabel*& value, QLabel*& text,
                          const char* valueName, const char* textName) {
   auto* box = new QGroupBox(title, parent);
   box->setObjectName(name);
-  value = namedLabel(valueName, box);
-  text = wrappedLabel(textName, box);
+  value = NamedLabel(valueName, box);
+  text = WrappedLabel(textName, box);
   auto* valueRow = new QHBoxLayout;
   valueRow->addWidget(new QLabel("p = ", box));
   valueRow->addWidget(value);
@@ -70,36 +70,36 @@ AnalysisResultWindow::AnalysisResultWindow(QWidget* parent) : MasterWindow(paren
   setAttribute(Qt::WA_QuitOnClose, false);
 
   QGroupBox* nullGroup =
-      hypothesisBox("NullGroupBox", "Null Hypothesis", this, nullValue_, nullText_, "NullValue", "NullText");
+      HypothesisBox("NullGroupBox", "Null Hypothesis", this, nullValue_, nullText_, "NullValue", "NullText");
   QGroupBox* altGroup =
-      hypothesisBox("AltGroupBox", "Alternative Hypothesis", this, altValue_, altText_, "AltValue", "AltText");
+      HypothesisBox("AltGroupBox", "Alternative Hypothesis", this, altValue_, altText_, "AltValue", "AltText");
   auto* conclusionGroup = new QGroupBox("Conclusion", this);
   conclusionGroup->setObjectName("ConcGroupBox");
-  conclusion_ = wrappedLabel("ConcLabel", conclusionGroup);
+  conclusion_ = WrappedLabel("ConcLabel", conclusionGroup);
   (new QVBoxLayout(conclusionGroup))->addWidget(conclusion_);
-  method_ = wrappedLabel("CalculationMethod", this);
-  outOfDate_ = outOfDateNote(this);
+  method_ = WrappedLabel("CalculationMethod", this);
+  outOfDate_ = OutOfDateNote(this);
 
-  clientLayout()->addWidget(outOfDate_);
-  clientLayout()->addWidget(nullGroup);
-  clientLayout()->addWidget(altGroup);
-  clientLayout()->addWidget(conclusionGroup);
-  clientLayout()->addWidget(method_);
+  ClientLayout()->addWidget(outOfDate_);
+  ClientLayout()->addWidget(nullGroup);
+  ClientLayout()->addWidget(altGroup);
+  ClientLayout()->addWidget(conclusionGroup);
+  ClientLayout()->addWidget(method_);
 }
 
 void AnalysisResultWindow::SetTexts(const calc::AnalysisTexts& texts) {
-  nullValue_->setText(q(texts.nullValue));
-  altValue_->setText(q(texts.altValue));
-  method_->setText(q(texts.calculationMethod));
-  nullText_->setText(q(texts.nullText));
-  altText_->setText(q(texts.altText));
-  conclusion_->setText(q(texts.conclusion));
+  nullValue_->setText(Q(texts.nullValue));
+  altValue_->setText(Q(texts.altValue));
+  method_->setText(Q(texts.calculationMethod));
+  nullText_->setText(Q(texts.nullText));
+  altText_->setText(Q(texts.altText));
+  conclusion_->setText(Q(texts.conclusion));
 }
 
 void AnalysisResultWindow::Show(const calc::AnalysisTexts& texts) {
   SetTexts(texts);
   outOfDate_->hide();
-  showAndRaise(this);
+  ShowAndRaise(this);
 }
 
 void AnalysisResultWindow::Clear() {
@@ -114,8 +114,8 @@ SampleSizeResultWindow::SampleSizeResultWindow(QWidget* parent) : MasterWindow(p
   SetProgramTitle({});
   setAttribute(Qt::WA_QuitOnClose, false);
 
-  sampleSize_ = namedLabel("LSampSize", this);
-  cutpoint_ = namedLabel("LCutpoint", this);
+  sampleSize_ = NamedLabel("LSampSize", this);
+  cutpoint_ = NamedLabel("LCutpoint", this);
   auto* sizes = new QGridLayout;
   sizes->addWidget(new QLabel("Required Sample Size = ", this), 0, 0);
   sizes->addWidget(sampleSize_, 0, 1);
@@ -125,7 +125,7 @@ SampleSizeResultWindow::SampleSizeResultWindow(QWidget* parent) : MasterWindow(p
 
   methodGroup_ = new QGroupBox(this);
   methodGroup_->setObjectName("CalcGroupBox");
-  QLabel* rowNames = namedLabel("RowLabel", methodGroup_,
+  QLabel* rowNames = NamedLabel("RowLabel", methodGroup_,
                                 "Type I Error:           Type II Error:       Herd-level Sensitivity: Herd-level "
                                 "Specificity:");
   // In a fixed-pitch font 24 characters wide, the label wraps into its four row names.
@@ -144,44 +144,44 @@ SampleSizeResultWindow::SampleSizeResultWindow(QWidget* parent) : MasterWindow(p
   table->addWidget(new QLabel("Target", methodGroup_), 0, 2);
   table->addWidget(rowNames, 1, 0, 4, 1);
   for (int row = 0; row < 4; ++row) {
-    *actual[row] = namedLabel(actualNames[row], methodGroup_);
-    *target[row] = namedLabel(targetNames[row], methodGroup_);
+    *actual[row] = NamedLabel(actualNames[row], methodGroup_);
+    *target[row] = NamedLabel(targetNames[row], methodGroup_);
     (*actual[row])->setFont(fixed);
     (*target[row])->setFont(fixed);
     table->addWidget(*actual[row], row + 1, 1);
     table->addWidget(*target[row], row + 1, 2);
   }
-  explanation_ = wrappedLabel("LExplanation", this);
-  tolerance_ = wrappedLabel("LTolerance", this);
-  outOfDate_ = outOfDateNote(this);
+  explanation_ = WrappedLabel("LExplanation", this);
+  tolerance_ = WrappedLabel("LTolerance", this);
+  outOfDate_ = OutOfDateNote(this);
 
-  clientLayout()->addWidget(outOfDate_);
-  clientLayout()->addLayout(sizes);
-  clientLayout()->addWidget(methodGroup_);
-  clientLayout()->addWidget(explanation_);
-  clientLayout()->addWidget(tolerance_);
+  ClientLayout()->addWidget(outOfDate_);
+  ClientLayout()->addLayout(sizes);
+  ClientLayout()->addWidget(methodGroup_);
+  ClientLayout()->addWidget(explanation_);
+  ClientLayout()->addWidget(tolerance_);
 }
 
 void SampleSizeResultWindow::SetTexts(const calc::SampleSizeTexts& texts) {
-  sampleSize_->setText(q(texts.sampleSize));
-  cutpoint_->setText(q(texts.cutpoint));
-  type1_->setText(q(texts.type1));
-  type2_->setText(q(texts.type2));
-  sensitivity_->setText(q(texts.sensitivity));
-  specificity_->setText(q(texts.specificity));
-  targetType1_->setText(q(texts.targetType1));
-  targetType2_->setText(q(texts.targetType2));
-  targetSensitivity_->setText(q(texts.targetSensitivity));
-  targetSpecificity_->setText(q(texts.targetSpecificity));
-  methodGroup_->setTitle(q(texts.methodCaption));
-  explanation_->setText(q(texts.explanation));
-  tolerance_->setText(q(texts.tolerance));
+  sampleSize_->setText(Q(texts.sampleSize));
+  cutpoint_->setText(Q(texts.cutpoint));
+  type1_->setText(Q(texts.type1));
+  type2_->setText(Q(texts.type2));
+  sensitivity_->setText(Q(texts.sensitivity));
+  specificity_->setText(Q(texts.specificity));
+  targetType1_->setText(Q(texts.targetType1));
+  targetType2_->setText(Q(texts.targetType2));
+  targetSensitivity_->setText(Q(texts.targetSensitivity));
+  targetSpecificity_->setText(Q(texts.targetSpecificity));
+  methodGroup_->setTitle(Q(texts.methodCaption));
+  explanation_->setText(Q(texts.explanation));
+  tolerance_->setText(Q(texts.tolerance));
 }
 
 void SampleSizeResultWindow::Show(const calc::SampleSizeTexts& texts) {
   SetTexts(texts);
   outOfDate_->hide();
-  showAndRaise(this);
+  ShowAndRaise(this);
 }
 
 void SampleSizeResultWindow::Clear() {

@@ -11,12 +11,12 @@ namespace {
 enum class Branch { Certain, SimpleBinomial, PerfectTest, Exact, Approx };
 
 Branch ChooseBranch(const ProbabilityModel& m) {
-  const double p = m.prevalence, Se = m.sensitivity, Sp = m.specificity;
-  if ((Sp == 1.0 && p == 0.0) || (p == 1.0 && Se == 1.0)) return Branch::Certain;
+  const double p = m.prevalence, se = m.sensitivity, sp = m.specificity;
+  if ((sp == 1.0 && p == 0.0) || (p == 1.0 && se == 1.0)) return Branch::Certain;
   if (m.populationSize >= m.infinitePopulationThreshold || m.formula == Formula::SimpleBinomial) {
     return Branch::SimpleBinomial;
   }
-  if (Se == 1.0 && Sp == 1.0) return Branch::PerfectTest;
+  if (se == 1.0 && sp == 1.0) return Branch::PerfectTest;
   return m.formula == Formula::HypergeometricExact ? Branch::Exact : Branch::Approx;
 }
 
@@ -31,9 +31,9 @@ double AsProbability(extended v) {
 // would round it the other way. The text has already been read as a number in
 // 0..100. No value when N is negative or the text has more than 27 significant
 // digits.
-std::optional<long long> RoundedShareOfDecimal(int N, std::string_view text) {
+std::optional<long long> RoundedShareOfDecimal(int n, std::string_view text) {
   using u128 = unsigned __int128;
-  if (N < 0) return std::nullopt;
+  if (n < 0) return std::nullopt;
   u128 digits = 0;
   int significant = 0, scale = -2;  // value = digits * 10^scale, already divided by 100
   bool afterPoint = false, seenNonZero = false;
@@ -66,7 +66,7 @@ std::optional<long long> RoundedShareOfDecimal(int N, std::string_view text) {
   if (digits == 0) return 0;
   // digits * 10^scale is at most 1 (a percent of at most 100), so the scale is
   // not positive and the numerator stays below 10^27 * 2^31 < 2^128 / 100.
-  u128 numerator = digits * static_cast<u128>(N);
+  u128 numerator = digits * static_cast<u128>(n);
   for (; scale > 0; --scale) numerator *= 10;
   // Below 10^-38 the fraction is below 10^-11, and its share of at most 2^31
   // units rounds to 0.
@@ -107,22 +107,22 @@ Targets ReadTargets(const Options& options) {
 }
 
 extended GetProb(const ProbabilityModel& m, int k, int n) {
-  const int N = m.populationSize, D = m.diseasedCount;
-  const double p = m.prevalence, Se = m.sensitivity, Sp = m.specificity;
+  const int N = m.populationSize, d = m.diseasedCount;
+  const double p = m.prevalence, se = m.sensitivity, sp = m.specificity;
   extended v = 0.0L;
   switch (ChooseBranch(m)) {
     case Branch::Certain:
-      if (Sp == 1.0 && p == 0.0) return k == 0 ? 1.0L : 0.0L;
+      if (sp == 1.0 && p == 0.0) return k == 0 ? 1.0L : 0.0L;
       return k == n ? 1.0L : 0.0L;
-    case Branch::SimpleBinomial: v = MisclassifiedBinomialTerm(k, n, p, Se, Sp); break;
+    case Branch::SimpleBinomial: v = MisclassifiedBinomialTerm(k, n, p, se, sp); break;
     case Branch::PerfectTest:
       // With the binomial-approximation option the k = 0 value is the chance of
       // drawing no diseased unit; for k > 0 the exact hypergeometric term.
-      v = (m.formula == Formula::BinomialApprox && k == 0) ? ProbNoDiseasedDrawn(N, D, k, n)
-                                                           : HypergeometricTerm(N, D, k, n);
+      v = (m.formula == Formula::BinomialApprox && k == 0) ? ProbNoDiseasedDrawn(N, d, k, n)
+                                                           : HypergeometricTerm(N, d, k, n);
       break;
-    case Branch::Exact: v = ModifiedHypergeometricExact(N, D, k, n, Se, Sp); break;
-    case Branch::Approx: v = ModifiedBinomialApprox(N, D, k, n, Se, Sp); break;
+    case Branch::Exact: v = ModifiedHypergeometricExact(N, d, k, n, se, sp); break;
+    case Branch::Approx: v = ModifiedBinomialApprox(N, d, k, n, se, sp); break;
   }
   return AsProbability(v);
 }
@@ -150,8 +150,8 @@ double DiseasedSumUpTo(const ProbabilityModel& m, int c, int n) {
   return sum;
 }
 
-double FreeSumBelow(int count, int n, double Se, double Sp) {
-  const MisclassifiedBinomial free(0.0, Se, Sp);
+double FreeSumBelow(int count, int n, double se, double sp) {
+  const MisclassifiedBinomial free(0.0, se, sp);
   double sum = 0.0;
   for (int k = 0; k < count; ++k) sum = AddToSum(sum, free.Term(k, n));
   if (sum < 0.0) sum = 0.0;

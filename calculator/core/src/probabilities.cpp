@@ -15,12 +15,12 @@ namespace {
 using Table = std::array<extended, kLogFactorialSize + 1>;
 
 const Table& LogFactorialTable() {
-  static const Table table = [] {
+  static const Table kTable = [] {
     Table t{};
     platform::FillLogFactorials(t);
     return t;
   }();
-  return table;
+  return kTable;
 }
 
 [[noreturn]] void ThrowArgument(const char* what) { throw InvalidInput(InvalidInput::Kind::BadField, what); }
@@ -68,13 +68,13 @@ extended LnChoose(int a, int b) {
   return top - bottom;
 }
 
-MisclassifiedBinomial::MisclassifiedBinomial(double p, double Se, double Sp) {
-  if (Sp == 1.0 && p == 0.0) {
+MisclassifiedBinomial::MisclassifiedBinomial(double p, double se, double sp) {
+  if (sp == 1.0 && p == 0.0) {
     certain_ = Certain::NoReactor;
-  } else if (p == 1.0 && Se == 1.0) {
+  } else if (p == 1.0 && se == 1.0) {
     certain_ = Certain::AllReact;
   } else {
-    ap_ = (1.0L - Sp) * (1.0L - p) + static_cast<extended>(p) * Se;
+    ap_ = (1.0L - sp) * (1.0L - p) + static_cast<extended>(p) * se;
     logsValid_ = ap_ > 0.0L && 1.0L - ap_ > 0.0L;
     if (logsValid_) {
       lnAp_ = std::log(ap_);
@@ -95,46 +95,47 @@ extended MisclassifiedBinomial::Term(int k, int n) const {
   return SafeExp(k * lnAp_ + (n - k) * lnNotAp_ + LnChoose(n, k));
 }
 
-extended MisclassifiedBinomialTerm(int k, int n, double p, double Se, double Sp) {
-  return MisclassifiedBinomial(p, Se, Sp).Term(k, n);
+extended MisclassifiedBinomialTerm(int k, int n, double p, double se, double sp) {
+  return MisclassifiedBinomial(p, se, sp).Term(k, n);
 }
 
-extended ProbNoDiseasedDrawn(int N, int D, int /*k*/, int n) {
-  if (n > N - D) return 0.0L;
+extended ProbNoDiseasedDrawn(int populationSize, int d, int /*k*/, int n) {
+  if (n > populationSize - d) return 0.0L;
   extended sum = 0.0L;
   for (int i = 1; i <= n; ++i) {
-    sum += CheckedLog(static_cast<extended>(N - D - i + 1) / static_cast<extended>(N - i + 1));
+    sum +=
+        CheckedLog(static_cast<extended>(populationSize - d - i + 1) / static_cast<extended>(populationSize - i + 1));
   }
   return SafeExp(sum);
 }
 
-extended HypergeometricTerm(int N, int D, int k, int n) {
+extended HypergeometricTerm(int populationSize, int d, int k, int n) {
   if (k < 0 || k > n) return 0.0L;
-  if (N - D < n - k || D < k) return 0.0L;
-  return SafeExp(LnChoose(D, k) + LnChoose(N - D, n - k) - LnChoose(N, n));
+  if (populationSize - d < n - k || d < k) return 0.0L;
+  return SafeExp(LnChoose(d, k) + LnChoose(populationSize - d, n - k) - LnChoose(populationSize, n));
 }
 
-extended ModifiedHypergeometricExact(int N, int D, int k, int n, double Se, double Sp) {
+extended ModifiedHypergeometricExact(int populationSize, int d, int k, int n, double se, double sp) {
   if (k < 0 || k > n) return 0.0L;
   extended lnSe = 0.0L, lnNotSe = 0.0L, lnSp = 0.0L, lnNotSp = 0.0L;
-  const bool perfectSe = Se == 1.0;
-  const bool perfectSp = !perfectSe && Sp == 1.0;
+  const bool perfectSe = se == 1.0;
+  const bool perfectSp = !perfectSe && sp == 1.0;
   if (perfectSe) {
-    lnNotSp = CheckedLog(1.0L - Sp);
-    lnSp = CheckedLog(static_cast<extended>(Sp));
+    lnNotSp = CheckedLog(1.0L - sp);
+    lnSp = CheckedLog(static_cast<extended>(sp));
   } else if (perfectSp) {
-    lnSe = CheckedLog(static_cast<extended>(Se));
-    lnNotSe = CheckedLog(1.0L - Se);
+    lnSe = CheckedLog(static_cast<extended>(se));
+    lnNotSe = CheckedLog(1.0L - se);
   } else {
-    lnSe = CheckedLog(static_cast<extended>(Se));
-    lnNotSe = CheckedLog(1.0L - Se);
-    lnNotSp = CheckedLog(1.0L - Sp);
-    lnSp = CheckedLog(static_cast<extended>(Sp));
+    lnSe = CheckedLog(static_cast<extended>(se));
+    lnNotSe = CheckedLog(1.0L - se);
+    lnNotSp = CheckedLog(1.0L - sp);
+    lnSp = CheckedLog(static_cast<extended>(sp));
   }
-  const extended lnChooseNn = LnChoose(N, n);
-  extended S = 0.0L;
+  const extended lnChooseNn = LnChoose(populationSize, n);
+  extended s = 0.0L;
   for (int i = 0; i <= n; ++i) {
-    if (i < n - N + D || i > D) continue;
+    if (i < n - populationSize + d || i > d) continue;
     int jFirst, jLast;
     if (perfectSe) {
       jFirst = jLast = i;
@@ -147,15 +148,15 @@ extended ModifiedHypergeometricExact(int N, int D, int k, int n, double Se, doub
     }
     for (int j = jFirst; j <= jLast; ++j) {
       if (j > k || j < i - n + k) continue;
-      extended T = LnChoose(D, i) + LnChoose(N - D, n - i) + LnChoose(k, j) + LnChoose(n - k, i - j);
-      if (!perfectSe) T += j * lnSe + (i - j) * lnNotSe;
-      if (!perfectSp) T += (k - j) * lnNotSp + (n - k - i + j) * lnSp;
-      T -= LnChoose(n, i);
-      T -= lnChooseNn;
-      S += SafeExp(T);
+      extended t = LnChoose(d, i) + LnChoose(populationSize - d, n - i) + LnChoose(k, j) + LnChoose(n - k, i - j);
+      if (!perfectSe) t += j * lnSe + (i - j) * lnNotSe;
+      if (!perfectSp) t += (k - j) * lnNotSp + (n - k - i + j) * lnSp;
+      t -= LnChoose(n, i);
+      t -= lnChooseNn;
+      s += SafeExp(t);
     }
   }
-  if (S > 0.0L) return SafeExp(LnChoose(n, k) + std::log(S));
+  if (s > 0.0L) return SafeExp(LnChoose(n, k) + std::log(s));
   return 0.0L;
 }
 
@@ -168,25 +169,26 @@ constexpr extended kSafeLogTerm = -11000.0L;
 
 }  // namespace
 
-void ModifiedHypergeometricExactRange(int N, int D, int n, int kMax, double Se, double Sp, extended* out) {
+void ModifiedHypergeometricExactRange(int populationSize, int d, int n, int kMax, double sensitivity,
+                                      double specificity, extended* out) {
   // More reactors than sampled units: probability 0.
   for (int k = std::max(n + 1, 0); k <= kMax; ++k) out[k] = 0.0L;
   if (kMax > n) kMax = n;
   if (kMax < 0) return;
   // The logarithms the single-count formula takes, with the same failures.
-  const bool perfectSe = Se == 1.0;
-  const bool perfectSp = !perfectSe && Sp == 1.0;
+  const bool perfectSe = sensitivity == 1.0;
+  const bool perfectSp = !perfectSe && specificity == 1.0;
   extended lnSe = 0.0L, lnNotSe = 0.0L, lnSp = 0.0L, lnNotSp = 0.0L;
   if (!perfectSe) {
-    lnSe = CheckedLog(static_cast<extended>(Se));
-    lnNotSe = CheckedLog(1.0L - Se);
+    lnSe = CheckedLog(static_cast<extended>(sensitivity));
+    lnNotSe = CheckedLog(1.0L - sensitivity);
   }
   if (!perfectSp) {
-    lnNotSp = CheckedLog(1.0L - Sp);
-    lnSp = CheckedLog(static_cast<extended>(Sp));
+    lnNotSp = CheckedLog(1.0L - specificity);
+    lnSp = CheckedLog(static_cast<extended>(specificity));
   }
-  const int iFirst = std::max(0, n - (N - D));
-  const int iLast = std::min(n, D);
+  const int iFirst = std::max(0, n - (populationSize - d));
+  const int iLast = std::min(n, d);
 
   // Each term of the formula equals, with the identity
   //   C(n,k) C(k,j) C(n-k,i-j) = C(n,i) C(i,j) C(n-i,k-j),
@@ -198,25 +200,26 @@ void ModifiedHypergeometricExactRange(int N, int D, int n, int kMax, double Se, 
   // single-count formula underflows (both binomials are log-concave, so their
   // smallest values lie at the ends of the index ranges); otherwise evaluate
   // one count at a time, which raises the underflow just as specified.
-  const extended lnChooseNn = LnChoose(N, n);
+  const extended lnChooseNn = LnChoose(populationSize, n);
   extended maxLnChooseNk = LnChoose(n, std::min(kMax, n / 2));
   auto lnB1 = [&](int i, int j) { return perfectSe ? 0.0L : LnChoose(i, j) + j * lnSe + (i - j) * lnNotSe; };
   auto lnB2 = [&](int rest, int m) { return perfectSp ? 0.0L : LnChoose(rest, m) + m * lnNotSp + (rest - m) * lnSp; };
   bool safe = true;
   for (int i = iFirst; i <= iLast && safe; ++i) {
-    const extended lnH = LnChoose(D, i) + LnChoose(N - D, n - i) - lnChooseNn;
+    const extended lnH = LnChoose(d, i) + LnChoose(populationSize - d, n - i) - lnChooseNn;
     const int jTop = std::min(i, kMax), mTop = std::min(kMax, n - i);
     const extended b1 = std::min(lnB1(i, 0), lnB1(i, jTop));
     const extended b2 = std::min(lnB2(n - i, 0), lnB2(n - i, mTop));
     if (lnH + b1 + b2 - maxLnChooseNk < kSafeLogTerm) safe = false;
   }
   if (!safe) {
-    for (int k = 0; k <= kMax; ++k) out[k] = ModifiedHypergeometricExact(N, D, k, n, Se, Sp);
+    for (int k = 0; k <= kMax; ++k)
+      out[k] = ModifiedHypergeometricExact(populationSize, d, k, n, sensitivity, specificity);
     return;
   }
 
-  // In generating functions, with u(z) = 1 - Se + Se z (a diseased unit reacts)
-  // and v(z) = Sp + (1 - Sp) z (a healthy one does), P(z) = sum_i H(i) u^i v^(n-i).
+  // In generating functions, with u(z) = 1 - sensitivity + sensitivity z (a diseased unit reacts)
+  // and v(z) = specificity + (1 - specificity) z (a healthy one does), P(z) = sum_i H(i) u^i v^(n-i).
   // Horner's rule over i,
   //   R(a) = H(a),  R(i) = R(i - 1) v + H(i) u^(i - a),  P = R(b) u^a v^(n - b)
   // (a = iFirst, b = iLast), needs per diseased count two products with a
@@ -230,28 +233,28 @@ void ModifiedHypergeometricExactRange(int N, int D, int n, int kMax, double Se, 
     return;
   }
   const size_t width = static_cast<size_t>(kMax) + 1;
-  const extended se = static_cast<extended>(Se), missed = 1.0L - se;
-  const extended sp = static_cast<extended>(Sp), falsePositive = 1.0L - sp;
-  std::vector<extended> R(width, 0.0L), U(width, 0.0L);
-  extended H = std::exp(LnChoose(D, iFirst) + LnChoose(N - D, n - iFirst) - lnChooseNn);
-  R[0] = H;
+  const extended se = static_cast<extended>(sensitivity), missed = 1.0L - se;
+  const extended sp = static_cast<extended>(specificity), falsePositive = 1.0L - sp;
+  std::vector<extended> r(width, 0.0L), U(width, 0.0L);
+  extended h = std::exp(LnChoose(d, iFirst) + LnChoose(populationSize - d, n - iFirst) - lnChooseNn);
+  r[0] = h;
   U[0] = 1.0L;
   for (int i = iFirst + 1; i <= iLast; ++i) {
-    H = H * (D - i + 1) * (n - i + 1) / (static_cast<extended>(i) * (N - D - n + i));
+    h = h * (d - i + 1) * (n - i + 1) / (static_cast<extended>(i) * (populationSize - d - n + i));
     for (size_t k = width - 1; k > 0; --k) {
-      R[k] = sp * R[k] + falsePositive * R[k - 1];
+      r[k] = sp * r[k] + falsePositive * r[k - 1];
       U[k] = missed * U[k] + se * U[k - 1];
     }
-    R[0] *= sp;
+    r[0] *= sp;
     U[0] *= missed;
-    for (size_t k = 0; k < width; ++k) R[k] += H * U[k];
+    for (size_t k = 0; k < width; ++k) r[k] += h * U[k];
   }
 
   // The coefficients of degree 0..kMax of u^m (first) or v^m, from the first
   // non-zero one by their ratios.
   auto powerOf = [&](bool ofU, int m, std::vector<extended>& c) {
     std::fill(c.begin(), c.end(), 0.0L);
-    const bool perfect = ofU ? perfectSe : Sp == 1.0;
+    const bool perfect = ofU ? perfectSe : specificity == 1.0;
     if (perfect) {  // u = z, or v = 1
       const int degree = ofU ? m : 0;
       if (degree <= kMax) c[static_cast<size_t>(degree)] = 1.0L;
@@ -273,38 +276,38 @@ void ModifiedHypergeometricExactRange(int N, int D, int n, int kMax, double Se, 
   std::vector<extended> power(width), product(width);
   if (iFirst > 0) {
     powerOf(true, iFirst, power);
-    multiply(R, power, product);
-    R.swap(product);
+    multiply(r, power, product);
+    r.swap(product);
   }
   if (n - iLast > 0) {
     powerOf(false, n - iLast, power);
-    multiply(R, power, product);
-    R.swap(product);
+    multiply(r, power, product);
+    r.swap(product);
   }
-  for (int k = 0; k <= kMax; ++k) out[k] = R[static_cast<size_t>(k)];
+  for (int k = 0; k <= kMax; ++k) out[k] = r[static_cast<size_t>(k)];
 }
 
-extended ModifiedBinomialApprox(int N, int D, int k, int n, double Se, double Sp) {
+extended ModifiedBinomialApprox(int populationSize, int D, int k, int n, double Se, double Sp) {
   if (k > n) return 0.0L;
   if (n <= 0) ThrowDivision();  // the block pattern divides by the block length, 0 here
   if (k < 0) return 0.0L;
-  if (n > N) ThrowDivision();  // no unit left to draw
-  const int healthy = N - D;
+  if (n > populationSize) ThrowDivision();  // no unit left to draw
+  const int healthy = populationSize - D;
   extended Ed = 0.0L, Eh = 0.0L, L = 0.0L;
   int i = 1;
   int P = k, Q = n - k;
   bool impossible = false;
 
   auto draw = [&](bool positive) {
-    const extended R = static_cast<extended>(N - i + 1);
+    const extended r = static_cast<extended>(populationSize - i + 1);
     extended a, b;
     if (positive) {
-      a = (D - Ed) * static_cast<extended>(Se) / R;
-      b = (healthy - Eh) * (1.0L - Sp) / R;
+      a = (D - Ed) * static_cast<extended>(Se) / r;
+      b = (healthy - Eh) * (1.0L - Sp) / r;
       --P;
     } else {
-      a = (D - Ed) * (1.0L - Se) / R;
-      b = (healthy - Eh) * static_cast<extended>(Sp) / R;
+      a = (D - Ed) * (1.0L - Se) / r;
+      b = (healthy - Eh) * static_cast<extended>(Sp) / r;
       --Q;
     }
     const extended ab = a + b;

@@ -14,9 +14,9 @@ AnalysisTexts MakeAnalysisTexts(const CalcState& s, const Options& options) {
   const extended alt = 1.0L - s.freeSum;
   const std::string x = IntText(s.reactorCount);
   const std::string n = IntText(s.sampleSize);
-  const std::string P = FixedText(100.0 * s.prevalence, 2, 4);
-  const std::string C1 = FixedText(100.0 * (1.0 - s.diseasedSum), 2, 3);
-  const std::string C2 = FixedText(100.0 * s.freeSum, 2, 3);
+  const std::string p = FixedText(100.0 * s.prevalence, 2, 4);
+  const std::string c1 = FixedText(100.0 * (1.0 - s.diseasedSum), 2, 3);
+  const std::string c2 = FixedText(100.0 * s.freeSum, 2, 3);
 
   AnalysisTexts t;
   t.nullValue = FixedText(s.diseasedSum, 2, 6);
@@ -25,7 +25,7 @@ AnalysisTexts MakeAnalysisTexts(const CalcState& s, const Options& options) {
                         MethodName(options.formula, options.infinitePopulationThreshold, s.populationSize) +
                         " formula.";
   t.nullText = "This is the probability of observing " + x + " reactors or fewer in a sample" + " of " + n +
-               " animals from a population with a disease prevalence" + " of " + P + "%.";
+               " animals from a population with a disease prevalence" + " of " + p + "%.";
   t.altText = "This is the probability of observing " + x + " reactors or more in a sample" + " of " + n +
               " animals from a disease free population.";
   if (s.diseasedSum >= alphaStar) {
@@ -33,25 +33,25 @@ AnalysisTexts MakeAnalysisTexts(const CalcState& s, const Options& options) {
       t.conclusion =
           "These results are not adequate to reject the null hypothesis and conclude that the population is "
           "free from disease.  The sample size was too small to distinguish a population with prevalence of " +
-          P + "% from a disease free population.";
+          p + "% from a disease free population.";
     } else {
       t.conclusion =
           "These results are not adequate to conclude that the population is free from disease (at the "
           "expected minimum prevalence of " +
-          P + "%).  " + "The confidence level is only " + C1 + "%.  We may conclude that " +
-          "the population is diseased at a confidence level of " + C2 + "%.";
+          p + "%).  " + "The confidence level is only " + c1 + "%.  We may conclude that " +
+          "the population is diseased at a confidence level of " + c2 + "%.";
     }
   } else if (alt > betaStar) {
     t.conclusion =
         "These results are adequate to reject the null hypothesis and conclude that the population is free "
         "from disease (at the expected minimum prevalence of " +
-        P + "%) at the " + C1 + "% " + "confidence level.";
+        p + "%) at the " + c1 + "% " + "confidence level.";
   } else {
     t.conclusion =
         "These results are adequate to reject the null hypothesis but not to accept the alternate "
         "hypothesis.  We may conclude that the population is not free from disease, but that the "
         "prevalence is less than " +
-        P + "%.";
+        p + "%.";
   }
   return t;
 }

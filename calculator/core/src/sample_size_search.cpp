@@ -13,13 +13,13 @@ std::string IterationLine(int iteration, int sampleSize, int cutpoint, double ty
 
 SearchInput ReadSampleSizeFields(const SampleSizeFields& f, const Options& options) {
   const Rates rates = ReadRateFields(f.sensitivityText, f.specificityText, f.prevalenceText);
-  const int N = f.populationSize, D = f.diseasedCount;
-  if (N < 1) throw InvalidInput(Field::Population);
-  if (D < 0 || D > N) throw InvalidInput(Field::Diseased);
+  const int n = f.populationSize, d = f.diseasedCount;
+  if (n < 1) throw InvalidInput(Field::Population);
+  if (d < 0 || d > n) throw InvalidInput(Field::Diseased);
   const Targets targets = ReadTargets(options);
   SearchInput in;
-  in.model.populationSize = N;
-  in.model.diseasedCount = D;
+  in.model.populationSize = n;
+  in.model.diseasedCount = d;
   in.model.prevalence = rates.prevalence;
   in.model.sensitivity = rates.sensitivity;
   in.model.specificity = rates.specificity;
@@ -69,9 +69,9 @@ class Search {
     resultSize_ = n_;
     resultCut_ = c_;
     resultAlpha_ = alpha;
-    resultF_ = F_;
+    resultF_ = f_;
     failAlpha_ = alpha;
-    failF_ = F_;
+    failF_ = f_;
   }
   void MainLoop();
   void FirstDescent();
@@ -86,7 +86,7 @@ class Search {
   const MisclassifiedBinomial free_;  // the disease-free distribution (prevalence 0)
 
   int n_ = 0, lo_ = 0, hi_ = 0, c_ = 0;
-  double F_ = 0.0;
+  double f_ = 0.0;
   double lastAlpha_ = 0.0;
   int iteration_ = 1;
   bool atLimit_ = false, atMaxLimit_ = false, descended_ = false;
@@ -105,11 +105,11 @@ void Search::FindCutpoint() {
     ++c;
   } while (sum < freeTarget_ && c <= n_);
   c_ = c - 1;
-  F_ = sum;
+  f_ = sum;
 }
 
 void Search::MainLoop() {
-  const int N = m_.populationSize;
+  const int n = m_.populationSize;
   bool done = false;
   while (!done) {
     FindCutpoint();
@@ -121,7 +121,7 @@ void Search::MainLoop() {
       done = true;
     } else if (alpha > in_.alphaStar) {
       lo_ = n_;
-      if (hi_ == n_ && n_ == N) {
+      if (hi_ == n_ && n_ == n) {
         RecordResult(alpha);
         failSize_ = n_;
         failCut_ = c_;
@@ -129,14 +129,14 @@ void Search::MainLoop() {
         done = true;
       } else if (hi_ == n_) {
         if (in_.maxSampleSize > n_) {
-          n_ = n_ > N / 2 ? N : 2 * n_;
+          n_ = n_ > n / 2 ? n : 2 * n_;
           hi_ = n_;
         } else {
           // The maximum sample size is reached: the failure is reported at
           // once, with N as the sample size.
           RecordResult(alpha);
-          n_ = N;
-          failSize_ = N;
+          n_ = n;
+          failSize_ = n;
           failCut_ = c_;
           atLimit_ = atMaxLimit_ = true;
           done = true;
@@ -168,13 +168,13 @@ void Search::FirstDescent() {
   while (!done && n_ > 1) {
     // Walk down to the first size whose disease-free cut-point falls below c.
     int t = n_ - 1, i = 0;
-    double Ft = 0.0;
+    double ft = 0.0;
     for (;; --t) {
       i = 0;
-      Ft = AddToSum(0.0, FreeTerm(0, t));
-      while (!(Ft >= freeTarget_ || i + 1 >= t)) {
+      ft = AddToSum(0.0, FreeTerm(0, t));
+      while (!(ft >= freeTarget_ || i + 1 >= t)) {
         ++i;
-        Ft = AddToSum(Ft, FreeTerm(i, t));
+        ft = AddToSum(ft, FreeTerm(i, t));
       }
       if (i < c_ || i == 0 || t <= 1) break;
     }
@@ -183,11 +183,11 @@ void Search::FirstDescent() {
       descended_ = true;
       n_ = t;
       c_ = i;
-      F_ = Ft;
+      f_ = ft;
       resultSize_ = t;
       resultCut_ = i;
       resultAlpha_ = alpha;
-      resultF_ = Ft;
+      resultF_ = ft;
       AddIterationLine();
     } else {
       done = true;
@@ -215,29 +215,29 @@ void Search::SecondDescent() {
   }
   if (n_ != start) {
     // Type II error and herd specificity of the final (n, c).
-    double F = 0.0;
-    for (int k = 0; k <= c_; ++k) F = AddToSum(F, FreeTerm(k, n_));
-    resultF_ = F;
+    double f = 0.0;
+    for (int k = 0; k <= c_; ++k) f = AddToSum(f, FreeTerm(k, n_));
+    resultF_ = f;
   }
 }
 
 SearchOutcome Search::Run() {
-  const int N = m_.populationSize;
+  const int n = m_.populationSize;
   const double p = m_.prevalence;
   // Start value and bounds.
-  n_ = static_cast<int>(std::nearbyint((1.0L - p) * N));
+  n_ = static_cast<int>(std::nearbyint((1.0L - p) * n));
   if (n_ == 0) n_ = 10;
   if (n_ > 50) n_ = 50;
-  hi_ = N > 50 ? 50 : n_;
-  if (N - n_ <= 2) {
-    n_ = N;
-    hi_ = N;
+  hi_ = n > 50 ? 50 : n_;
+  if (n - n_ <= 2) {
+    n_ = n;
+    hi_ = n;
   }
   lo_ = 0;
   hiEvaluated_ = hi_ == n_;
 
   MainLoop();
-  if (lastAlpha_ > upper_ && n_ < N) ++n_;
+  if (lastAlpha_ > upper_ && n_ < n) ++n_;
   const bool descend = m_.specificity < 1.0 && !atMaxLimit_;
   if (descend && !atLimit_) FindCutpoint();
   if (descend) FirstDescent();
@@ -247,7 +247,7 @@ SearchOutcome Search::Run() {
 }
 
 SearchOutcome Search::Report(bool success) {
-  const int N = m_.populationSize, D = m_.diseasedCount;
+  const int n = m_.populationSize, d = m_.diseasedCount;
   SearchOutcome out;
   out.stoppedAtMaximum = atMaxLimit_;
   out.success = success;
@@ -257,13 +257,13 @@ SearchOutcome Search::Report(bool success) {
     out.typeI = resultAlpha_;
     out.freeProb = resultF_;
     if (tableMode_) {
-      sink_.TableLine(IntText(N, 10) + IntText(D, 10) + IntText(n_, 13) + IntText(resultCut_, 10) +
+      sink_.TableLine(IntText(n, 10) + IntText(d, 10) + IntText(n_, 13) + IntText(resultCut_, 10) +
                       FixedText(resultAlpha_, 8, 4) + FixedText(static_cast<double>(1.0L - resultF_), 9, 4));
     } else {
       SampleSizeResult r;
       r.sampleSize = n_;
       r.cutpoint = resultCut_;
-      r.populationSize = N;
+      r.populationSize = n;
       r.typeI = resultAlpha_;
       r.freeProb = resultF_;
       r.prevalence = m_.prevalence;
@@ -275,14 +275,14 @@ SearchOutcome Search::Report(bool success) {
       failSize_ = n_;
       failCut_ = c_;
       failAlpha_ = lastAlpha_;
-      failF_ = F_;
+      failF_ = f_;
     }
     out.sampleSize = failSize_;
     out.cutpoint = failCut_;
     out.typeI = failAlpha_;
     out.freeProb = failF_;
     if (tableMode_) {
-      sink_.TableLine("*" + IntText(N, 9) + IntText(D, 10) + IntText(failSize_, 13) + IntText(failCut_, 10) +
+      sink_.TableLine("*" + IntText(n, 9) + IntText(d, 10) + IntText(failSize_, 13) + IntText(failCut_, 10) +
                       FixedText(failAlpha_, 8, 4) + FixedText(static_cast<double>(1.0L - failF_), 9, 4) +
                       "  Unable to achieve required accuracy");
     } else {

@@ -8,18 +8,18 @@
 namespace calc {
 void AnalyseResults(const AnalysisFields& f, const Options& options, CalcState& state) {
   const Rates rates = ReadRateFields(f.sensitivityText, f.specificityText, f.prevalenceText);
-  const int N = f.populationSize, n = f.sampleSize, x = f.reactorCount, D = f.diseasedCount;
+  const int N = f.populationSize, n = f.sampleSize, x = f.reactorCount, d = f.diseasedCount;
   if (N < 0) throw InvalidInput(Field::Population);
   if (n < 0 || n > N) throw InvalidInput(Field::SampleSize);
   if (x < 0 || x > n) throw InvalidInput(Field::Reactors);
-  if (D < 0 || D > N) throw InvalidInput(Field::Diseased);
+  if (d < 0 || d > N) throw InvalidInput(Field::Diseased);
   // The conclusion compares with the targets of the options: they must be numbers.
   if (!ParseNumber(options.typeIText)) throw InvalidInput(Field::TypeI);
   if (!ParseNumber(options.typeIIText)) throw InvalidInput(Field::TypeII);
 
   ProbabilityModel model;
   model.populationSize = N;
-  model.diseasedCount = D;
+  model.diseasedCount = d;
   model.prevalence = rates.prevalence;
   model.sensitivity = rates.sensitivity;
   model.specificity = rates.specificity;
@@ -34,7 +34,7 @@ void AnalyseResults(const AnalysisFields& f, const Options& options, CalcState& 
   state.populationSize = N;
   state.sampleSize = n;
   state.reactorCount = x;
-  state.diseasedCount = D;
+  state.diseasedCount = d;
   state.specificity = model.specificity;
   state.sensitivity = model.sensitivity;
   state.prevalence = model.prevalence;

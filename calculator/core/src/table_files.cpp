@@ -94,19 +94,19 @@ void WriteSampleSizeTable(const TableRequest& r, std::ostream& out) {
   in.betaStar = targets.betaStar;
   in.maxSampleSize = o.maxSampleSize;
   TableSink sink(out);
-  for (long long N = f.from; N <= f.to; N += f.by) {
-    in.model.populationSize = static_cast<int>(N);
+  for (long long n = f.from; n <= f.to; n += f.by) {
+    in.model.populationSize = static_cast<int>(n);
     if (byPrevalence) {
       in.model.prevalence = r.rates.prevalence;
-      in.model.diseasedCount = TableDiseasedCount(static_cast<int>(N), r.rates.prevalence);
+      in.model.diseasedCount = TableDiseasedCount(static_cast<int>(n), r.rates.prevalence);
     } else {
-      if (N < f.diseasedCount) {
+      if (n < f.diseasedCount) {
         Line(out, "Number of diseased animals is larger than the population");
         continue;
       }
       // A constant number of diseased units: the prevalence of this row is D / N.
       in.model.diseasedCount = f.diseasedCount;
-      in.model.prevalence = static_cast<double>(static_cast<extended>(f.diseasedCount) / N);
+      in.model.prevalence = static_cast<double>(static_cast<extended>(f.diseasedCount) / n);
     }
     SearchSampleSize(in, true, sink);
   }

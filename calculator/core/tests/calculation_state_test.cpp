@@ -6,13 +6,13 @@
 namespace calc {
 namespace {
 
-ProbabilityModel Model(int N, int D, double p, double Se, double Sp, Formula f = Formula::HypergeometricExact) {
+ProbabilityModel Model(int n, int d, double p, double se, double sp, Formula f = Formula::HypergeometricExact) {
   ProbabilityModel m;
-  m.populationSize = N;
-  m.diseasedCount = D;
+  m.populationSize = n;
+  m.diseasedCount = d;
   m.prevalence = p;
-  m.sensitivity = Se;
-  m.specificity = Sp;
+  m.sensitivity = se;
+  m.specificity = sp;
   m.formula = f;
   return m;
 }
@@ -81,7 +81,7 @@ TEST(PrevalenceFields, DiseasedCountAndPrevalenceText) {
   // value of the text lies beside it. Reference: Python's round (halves to even)
   // on exact fractions, round(Fraction(N) * Fraction(text) / 100).
   struct Share {
-    int N;
+    int n;
     const char* text;
     int expected;
   } shares[] = {{500, "0.3", 2},
@@ -96,7 +96,7 @@ TEST(PrevalenceFields, DiseasedCountAndPrevalenceText) {
                 {999999999, "100", 999999999},
                 {7, "0.0000000000000000000000000000001", 0},
                 {500, "0.30000000000000000000001", 2}};
-  for (const Share& s : shares) EXPECT_EQ(s.expected, DiseasedCountFromPrevalence(s.N, s.text)) << s.N << " " << s.text;
+  for (const Share& s : shares) EXPECT_EQ(s.expected, DiseasedCountFromPrevalence(s.n, s.text)) << s.n << " " << s.text;
   EXPECT_EQ(std::nullopt, DiseasedCountFromPrevalence(250, "abc"));
   EXPECT_EQ(std::nullopt, DiseasedCountFromPrevalence(250, "-1"));
   EXPECT_EQ(std::nullopt, DiseasedCountFromPrevalence(250, "100.5"));

@@ -13,7 +13,7 @@ Field FailedField(Call&& call) {
   try {
     call();
   } catch (const InvalidInput& e) {
-    return e.field();
+    return e.FieldInError();
   }
   ADD_FAILURE() << "the check passed";
   return Field::None;

@@ -23,13 +23,13 @@ class HelpExamples : public ::testing::Test {
  protected:
   void SetUp() override { BuildLogFactorialTable(); }
   std::string Value(const char* id) const {
-    return HelpValue(page, id).value_or("(no value \"" + std::string(id) + "\")");
+    return HelpValue(page_, id).value_or("(no value \"" + std::string(id) + "\")");
   }
-  const std::string page = platform::testing::ReadFile(QUINTARA_HELP_PAGE);
+  const std::string page_ = platform::testing::ReadFile(QUINTARA_HELP_PAGE);
 };
 
 TEST_F(HelpExamples, TheHelpButtonsTopicsAreAnchorsOfThePage) {
-  for (const char* topic : {"idh_input", "idh_Analysis"}) EXPECT_TRUE(platform::testing::HasHelpAnchor(page, topic));
+  for (const char* topic : {"idh_input", "idh_Analysis"}) EXPECT_TRUE(platform::testing::HasHelpAnchor(page_, topic));
 }
 
 // Sample Size tab: N 500, Se 90 %, Sp 98 %, prevalence 5 %, the default options.

@@ -28,7 +28,7 @@ InvalidInput::Kind ThrownKind(F&& f) {
   try {
     f();
   } catch (const InvalidInput& e) {
-    return e.kind();
+    return e.ErrorKind();
   }
   ADD_FAILURE() << "no InvalidInput thrown";
   return InvalidInput::Kind::BadField;
@@ -69,7 +69,7 @@ TEST(SafeExp, UnderflowCarriesTheMessage) {
     SafeExp(-12000.0L);
     FAIL() << "no underflow";
   } catch (const InvalidInput& e) {
-    EXPECT_EQ(InvalidInput::Kind::Underflow, e.kind());
+    EXPECT_EQ(InvalidInput::Kind::Underflow, e.ErrorKind());
     EXPECT_EQ(std::string("Gosh. You have managed to exceed the computational capabilities\r"
                           "of this computer.  Better use a different formula"),
               e.what());
@@ -81,7 +81,7 @@ TEST(SafeExp, UnderflowCarriesTheMessage) {
 TEST(MisclassifiedBinomialTerm, Values) {
   struct Case {
     int k, n;
-    double p, Se, Sp;
+    double p, se, sp;
     long double expected;
   } cases[] = {{0, 60, 0.05, 0.90, 0.99, 0.034649102588011979636L},
                {1, 60, 0.05, 0.90, 0.99, 0.11983349070629209245L},
@@ -92,7 +92,7 @@ TEST(MisclassifiedBinomialTerm, Values) {
                // p = 1 and Se = 1: every unit reacts.
                {30, 30, 1.0, 1.0, 0.0, 1.0L},
                {29, 30, 1.0, 1.0, 0.0, 0.0L}};
-  for (auto c : cases) ExpectRel(c.expected, MisclassifiedBinomialTerm(c.k, c.n, c.p, c.Se, c.Sp));
+  for (auto c : cases) ExpectRel(c.expected, MisclassifiedBinomialTerm(c.k, c.n, c.p, c.se, c.sp));
   // Apparent prevalence 1: ln(1 - AP) is taken even for k = n, and fails.
   EXPECT_EQ(InvalidInput::Kind::Logarithm, ThrownKind([] { MisclassifiedBinomialTerm(5, 5, 0.0, 0.9, 0.0); }));
   EXPECT_EQ(InvalidInput::Kind::Underflow, ThrownKind([] { MisclassifiedBinomialTerm(0, 20000, 0.5, 0.5, 0.5); }));
@@ -100,17 +100,17 @@ TEST(MisclassifiedBinomialTerm, Values) {
 
 TEST(ProbNoDiseasedDrawn, ReachesOneOverChooseAtTheLastHealthyUnit) {
   struct Case {
-    int N, D, k, n;
+    int N, d, k, n;
     long double expected;
   } cases[] = {{10, 1, 0, 8, 0.2L},  {10, 1, 4, 8, 0.2L},          {10, 1, 0, 9, 0.1L},  // n = N - D: 1 / C(10, 1)
                {10, 1, 0, 10, 0.0L}, {10, 3, 0, 7, 1.0L / 120.0L}, {100, 5, 0, 30, 0.16075724104074619539L},
                {100, 5, 0, 0, 1.0L}};
-  for (auto c : cases) ExpectRel(c.expected, ProbNoDiseasedDrawn(c.N, c.D, c.k, c.n));
+  for (auto c : cases) ExpectRel(c.expected, ProbNoDiseasedDrawn(c.N, c.d, c.k, c.n));
 }
 
 TEST(HypergeometricTerm, Values) {
   struct Case {
-    int N, D, k, n;
+    int N, d, k, n;
     long double expected;
   } cases[] = {{100, 5, 1, 30, 0.3653573660016958986L},
                {1000, 50, 3, 40, 0.18871158404269515857L},
@@ -118,12 +118,12 @@ TEST(HypergeometricTerm, Values) {
                {100, 5, 6, 30, 0.0L},  // k > D
                {10, 8, 0, 3, 0.0L},    // n - k > N - D
                {10, 8, 4, 3, 0.0L}};   // k > n
-  for (auto c : cases) ExpectRel(c.expected, HypergeometricTerm(c.N, c.D, c.k, c.n));
+  for (auto c : cases) ExpectRel(c.expected, HypergeometricTerm(c.N, c.d, c.k, c.n));
 }
 
 struct ExactCase {
-  int N, D, k, n;
-  double Se, Sp;
+  int N, d, k, n;
+  double se, sp;
   long double expected;
 };
 
@@ -144,22 +144,22 @@ TEST(ModifiedHypergeometricExact, MatchesExactRationals) {
                              {10, 2, 0, 0, 0.9, 0.9, 1.0L},
                              {10, 2, 4, 3, 0.9, 0.9, 0.0L}};  // k > n
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.N << "," << c.D << "," << c.k << "," << c.n);
-    ExpectRel(c.expected, ModifiedHypergeometricExact(c.N, c.D, c.k, c.n, c.Se, c.Sp));
+    SCOPED_TRACE(testing::Message() << c.N << "," << c.d << "," << c.k << "," << c.n);
+    ExpectRel(c.expected, ModifiedHypergeometricExact(c.N, c.d, c.k, c.n, c.se, c.sp));
   }
 }
 
 TEST(ModifiedHypergeometricExact, RangeEqualsSingleCountsAndSumsToOne) {
   struct Setup {
-    int N, D, n;
-    double Se, Sp;
+    int N, d, n;
+    double se, sp;
   } setups[] = {{100, 5, 30, 0.9, 0.95}, {50, 10, 20, 1.0, 0.9}, {50, 10, 20, 0.8, 1.0}, {40, 39, 40, 0.7, 0.6}};
   for (const auto& s : setups) {
     std::vector<long double> range(static_cast<size_t>(s.n) + 1);
-    ModifiedHypergeometricExactRange(s.N, s.D, s.n, s.n, s.Se, s.Sp, range.data());
+    ModifiedHypergeometricExactRange(s.N, s.d, s.n, s.n, s.se, s.sp, range.data());
     long double total = 0.0L;
     for (int k = 0; k <= s.n; ++k) {
-      ExpectRel(ModifiedHypergeometricExact(s.N, s.D, k, s.n, s.Se, s.Sp), range[static_cast<size_t>(k)]);
+      ExpectRel(ModifiedHypergeometricExact(s.N, s.d, k, s.n, s.se, s.sp), range[static_cast<size_t>(k)]);
       total += range[static_cast<size_t>(k)];
     }
     ExpectRel(1.0L, total);
@@ -172,18 +172,18 @@ TEST(ModifiedHypergeometricExact, RangeMatchesSingleCountsOverAGrid) {
   const double kSe[] = {0.6, 0.9, 0.99, 1.0};
   const double kSp[] = {0.4, 0.55, 0.8, 0.95, 0.999, 1.0};
   struct Size {
-    int N, D, n, kMax;
+    int N, d, n, kMax;
   } sizes[] = {{50, 5, 20, 20},     {200, 30, 120, 12},  {1000, 10, 600, 40},  {5000, 50, 900, 30},
                {3000, 300, 80, 80}, {2000, 500, 100, 8}, {9999, 2000, 300, 20}};
   for (const Size& z : sizes) {
-    for (double Se : kSe) {
-      for (double Sp : kSp) {
-        if (Se == 1.0 && Sp == 1.0) continue;  // the exact formula takes ln(1 - Sp) there
-        SCOPED_TRACE(testing::Message() << z.N << "," << z.D << "," << z.n << " Se " << Se << " Sp " << Sp);
+    for (double se : kSe) {
+      for (double sp : kSp) {
+        if (se == 1.0 && sp == 1.0) continue;  // the exact formula takes ln(1 - Sp) there
+        SCOPED_TRACE(testing::Message() << z.N << "," << z.d << "," << z.n << " Se " << se << " Sp " << sp);
         std::vector<long double> range(static_cast<size_t>(z.kMax) + 1);
-        ModifiedHypergeometricExactRange(z.N, z.D, z.n, z.kMax, Se, Sp, range.data());
+        ModifiedHypergeometricExactRange(z.N, z.d, z.n, z.kMax, se, sp, range.data());
         for (int k = 0; k <= z.kMax; ++k) {
-          const long double single = ModifiedHypergeometricExact(z.N, z.D, k, z.n, Se, Sp);
+          const long double single = ModifiedHypergeometricExact(z.N, z.d, k, z.n, se, sp);
           ExpectRel(single, range[static_cast<size_t>(k)]);
         }
       }
@@ -213,8 +213,8 @@ TEST(ModifiedHypergeometricExact, LogarithmOfAPerfectRateFails) {
 
 TEST(ModifiedBinomialApprox, MatchesSequentialDraws) {
   struct Case {
-    int N, D, k, n;
-    double Se, Sp;
+    int N, d, k, n;
+    double se, sp;
     long double expected;
   } cases[] = {{100, 5, 2, 30, 0.9, 0.95, 0.25394958093534531511L},
                {500, 25, 0, 60, 0.9, 0.98, 0.016090600252428627097L},
@@ -224,8 +224,8 @@ TEST(ModifiedBinomialApprox, MatchesSequentialDraws) {
                {5, 3, 0, 3, 1.0, 1.0, 0.0L},   // a third healthy unit cannot be drawn: impossible order
                {5, 3, 4, 3, 0.9, 0.9, 0.0L}};  // k > n
   for (auto c : cases) {
-    SCOPED_TRACE(testing::Message() << c.N << "," << c.D << "," << c.k << "," << c.n);
-    ExpectRel(c.expected, ModifiedBinomialApprox(c.N, c.D, c.k, c.n, c.Se, c.Sp));
+    SCOPED_TRACE(testing::Message() << c.N << "," << c.d << "," << c.k << "," << c.n);
+    ExpectRel(c.expected, ModifiedBinomialApprox(c.N, c.d, c.k, c.n, c.se, c.sp));
   }
   EXPECT_EQ(InvalidInput::Kind::DivisionByZero, ThrownKind([] { ModifiedBinomialApprox(10, 1, 0, 0, 0.9, 0.9); }));
 }

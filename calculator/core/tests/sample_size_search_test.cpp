@@ -25,14 +25,14 @@ struct Recorder : SearchSink {
   void Failure() override { ++failures; }
 };
 
-SearchInput Input(int N, int D, double p, double Se, double Sp, Formula f = Formula::HypergeometricExact,
+SearchInput Input(int n, int d, double p, double se, double sp, Formula f = Formula::HypergeometricExact,
                   int maxSampleSize = 3200) {
   SearchInput in;
-  in.model.populationSize = N;
-  in.model.diseasedCount = D;
+  in.model.populationSize = n;
+  in.model.diseasedCount = d;
   in.model.prevalence = p;
-  in.model.sensitivity = Se;
-  in.model.specificity = Sp;
+  in.model.sensitivity = se;
+  in.model.specificity = sp;
   in.model.formula = f;
   in.maxSampleSize = maxSampleSize;
   return in;
@@ -210,7 +210,7 @@ TEST(SearchSampleSize, FormulaFailuresPropagateAfterTheirLines) {
     SearchSampleSize(in, false, sink);
     FAIL() << "no underflow";
   } catch (const InvalidInput& e) {
-    EXPECT_EQ(InvalidInput::Kind::Underflow, e.kind());
+    EXPECT_EQ(InvalidInput::Kind::Underflow, e.ErrorKind());
   }
   EXPECT_FALSE(sink.lines.empty());
   EXPECT_TRUE(sink.results.empty());

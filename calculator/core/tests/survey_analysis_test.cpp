@@ -154,7 +154,7 @@ TEST(AnalyseResults, FailuresOfTheFormulasAreInvalidInput) {
     AnalyseResults(f, Options{}, state);
     FAIL();
   } catch (const InvalidInput& e) {
-    EXPECT_EQ(InvalidInput::Kind::Underflow, e.kind());
+    EXPECT_EQ(InvalidInput::Kind::Underflow, e.ErrorKind());
   }
   // The approximation divides by the sample size's block length: n = 0.
   Options approx;

@@ -63,7 +63,7 @@ TEST(TableWriter, GoldenFilesByteForByte) {
 
 TEST(TableWriter, DiseasedCountOfARow) {
   struct Case {
-    int N;
+    int n;
     double p;
     int expected;
   } cases[] = {{250, 0.05, 13},            // 12.5: an exact half rounds up
@@ -72,7 +72,7 @@ TEST(TableWriter, DiseasedCountOfARow) {
                {100000, 0.000125001, 13},  // 12.5001
                {100, 0.026, 3},            // 2.6
                {1000, 0.0, 0}};
-  for (auto c : cases) EXPECT_EQ(c.expected, TableDiseasedCount(c.N, c.p)) << c.N << " " << c.p;
+  for (auto c : cases) EXPECT_EQ(c.expected, TableDiseasedCount(c.n, c.p)) << c.n << " " << c.p;
 }
 
 TEST(TableWriter, ConstantDiseasedCountUsesTheRowPrevalence) {
@@ -145,7 +145,7 @@ TEST(TableWriter, FailuresAreInvalidInputAndKeepWhatWasWritten) {
     WriteTableFile(ReadTableFields(AnalysisFields(), Options{}), dir.Path() / "missing" / "t.txt");
     FAIL();
   } catch (const InvalidInput& e) {
-    EXPECT_EQ(InvalidInput::Kind::Io, e.kind());
+    EXPECT_EQ(InvalidInput::Kind::Io, e.ErrorKind());
   }
   // A row whose search underflows (specificity 10 %, doubling up to 6400).
   TableFields f = SampleSizeFields();

@@ -170,72 +170,72 @@ TEST(BetaPriorOutput, LargeShapesGiveAFiniteTable) {
 // The built programs, run as the front-ends run them: bare, in a directory of their own.
 class ProgramTest : public ::testing::Test {
  protected:
-  ScratchFolder dir;
+  ScratchFolder dir_;
 };
 
 TEST_F(ProgramTest, Qkv2WritesShapesAndDefaultTable) {
-  dir.Write("QKVinput.txt", " .95     0     .8     .9    0    0    0 \r\n");
-  const auto run = RunProgram(QKV2_PROGRAM, dir.Path());
-  EXPECT_EQ(run.exit_status, 0) << run.standard_error;
-  EXPECT_EQ(run.standard_error, "");
-  const std::string text = dir.Read("QKVoput.txt");
+  dir_.Write("QKVinput.txt", " .95     0     .8     .9    0    0    0 \r\n");
+  const auto run = RunProgram(QKV2_PROGRAM, dir_.Path());
+  EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+  EXPECT_EQ(run.standardError, "");
+  const std::string text = dir_.Read("QKVoput.txt");
   EXPECT_EQ(text.size(), 14519u);
   EXPECT_EQ(text.substr(0, 47), "     42.573197408332           5.619245380163\r\n");
 }
 
 TEST_F(ProgramTest, Zwg2WritesOneRecordUnlessTheTableIsAsked) {
-  dir.Write("ZWGinput.txt", " .95     0     .8     .9    0    0    0     0 \r\n");
-  auto run = RunProgram(ZWG2_PROGRAM, dir.Path());
-  EXPECT_EQ(run.exit_status, 0) << run.standard_error;
-  EXPECT_EQ(dir.Read("ZWGoput.txt"), "     42.573197408332           5.619245380163\r\n");
+  dir_.Write("ZWGinput.txt", " .95     0     .8     .9    0    0    0     0 \r\n");
+  auto run = RunProgram(ZWG2_PROGRAM, dir_.Path());
+  EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+  EXPECT_EQ(dir_.Read("ZWGoput.txt"), "     42.573197408332           5.619245380163\r\n");
 
-  dir.Write("ZWGinput.txt", " .95     0     .8     .9    0    0    0     1 \r\n");
-  run = RunProgram(ZWG2_PROGRAM, dir.Path());
-  EXPECT_EQ(run.exit_status, 0) << run.standard_error;
-  EXPECT_EQ(dir.Read("ZWGoput.txt").size(), 47u + 201u * 72u);
+  dir_.Write("ZWGinput.txt", " .95     0     .8     .9    0    0    0     1 \r\n");
+  run = RunProgram(ZWG2_PROGRAM, dir_.Path());
+  EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+  EXPECT_EQ(dir_.Read("ZWGoput.txt").size(), 47u + 201u * 72u);
 
-  dir.Write("ZWGinput.txt", " .95     0     1     0    0    0    0     0 \r\n");
-  run = RunProgram(ZWG2_PROGRAM, dir.Path());
-  EXPECT_EQ(run.exit_status, 0) << run.standard_error;
-  EXPECT_EQ(dir.Read("ZWGoput.txt"), kFailureRecord);
+  dir_.Write("ZWGinput.txt", " .95     0     1     0    0    0    0     0 \r\n");
+  run = RunProgram(ZWG2_PROGRAM, dir_.Path());
+  EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+  EXPECT_EQ(dir_.Read("ZWGoput.txt"), kFailureRecord);
 }
 
 TEST_F(ProgramTest, ParameterFileSetsTheNumberOfPoints) {
-  dir.Write("QKVinpar.txt", " 100001  1E-9  101  10 \r\n");
-  dir.Write("QKVinput.txt", " .95     0     .8     .9    0    0    0 \r\n");
-  const auto run = RunProgram(QKV2_PROGRAM, dir.Path());
-  EXPECT_EQ(run.exit_status, 0) << run.standard_error;
-  const std::vector<std::string> records = Records(dir.Read("QKVoput.txt"));
+  dir_.Write("QKVinpar.txt", " 100001  1E-9  101  10 \r\n");
+  dir_.Write("QKVinput.txt", " .95     0     .8     .9    0    0    0 \r\n");
+  const auto run = RunProgram(QKV2_PROGRAM, dir_.Path());
+  EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+  const std::vector<std::string> records = Records(dir_.Read("QKVoput.txt"));
   ASSERT_EQ(records.size(), 12u);
   EXPECT_EQ(Numbers(records[2])[0], 0.1);
   // The other engine's parameter file is not this engine's.
-  dir.Write("ZWGinput.txt", " .95     0     .8     .9    0    0    0     1 \r\n");
-  EXPECT_EQ(RunProgram(ZWG2_PROGRAM, dir.Path()).exit_status, 0);
-  EXPECT_EQ(Records(dir.Read("ZWGoput.txt")).size(), 202u);
+  dir_.Write("ZWGinput.txt", " .95     0     .8     .9    0    0    0     1 \r\n");
+  EXPECT_EQ(RunProgram(ZWG2_PROGRAM, dir_.Path()).exitStatus, 0);
+  EXPECT_EQ(Records(dir_.Read("ZWGoput.txt")).size(), 202u);
 }
 
 TEST_F(ProgramTest, BadInputLeavesTheOldOutputAlone) {
   const std::string old = "old output\r\n";
-  dir.Write("QKVoput.txt", old);
+  dir_.Write("QKVoput.txt", old);
   // Missing input file.
-  auto run = RunProgram(QKV2_PROGRAM, dir.Path());
-  EXPECT_NE(run.exit_status, 0);
-  EXPECT_NE(run.standard_error.find("QKVinput.txt"), std::string::npos) << run.standard_error;
-  EXPECT_EQ(dir.Read("QKVoput.txt"), old);
+  auto run = RunProgram(QKV2_PROGRAM, dir_.Path());
+  EXPECT_NE(run.exitStatus, 0);
+  EXPECT_NE(run.standardError.find("QKVinput.txt"), std::string::npos) << run.standardError;
+  EXPECT_EQ(dir_.Read("QKVoput.txt"), old);
   // Malformed value, short file, bad parameter file.
   for (const auto& [name, text] : std::vector<std::pair<std::string, std::string>>{
            {"QKVinput.txt", " .95     0     .8     .9    0    0    x \r\n"},
            {"QKVinput.txt", " .95     0     .8 \r\n"},
            {"QKVinpar.txt", " 100001  1E-9  101  0 \r\n"}}) {
     SCOPED_TRACE(text);
-    if (name == "QKVinpar.txt") dir.Write("QKVinput.txt", " .95     0     .8     .9    0    0    0 \r\n");
-    dir.Write(name, text);
-    run = RunProgram(QKV2_PROGRAM, dir.Path());
-    EXPECT_NE(run.exit_status, 0);
-    EXPECT_NE(run.standard_error.find(name), std::string::npos) << run.standard_error;
-    EXPECT_EQ(dir.Read("QKVoput.txt"), old);
+    if (name == "QKVinpar.txt") dir_.Write("QKVinput.txt", " .95     0     .8     .9    0    0    0 \r\n");
+    dir_.Write(name, text);
+    run = RunProgram(QKV2_PROGRAM, dir_.Path());
+    EXPECT_NE(run.exitStatus, 0);
+    EXPECT_NE(run.standardError.find(name), std::string::npos) << run.standardError;
+    EXPECT_EQ(dir_.Read("QKVoput.txt"), old);
   }
-  EXPECT_EQ(dir.Listing(), "QKVinpar.txt\nQKVinput.txt\nQKVoput.txt\n");
+  EXPECT_EQ(dir_.Listing(), "QKVinpar.txt\nQKVinput.txt\nQKVoput.txt\n");
 }
 
 }  // namespace

@@ -61,8 +61,8 @@ void AppendEscaped(std::string& shown, std::string_view bytes) {
 
 }  // namespace
 
-EngineError FileError(std::string_view file_name, std::string_view problem) {
-  std::string text(file_name);
+EngineError FileError(std::string_view fileName, std::string_view problem) {
+  std::string text(fileName);
   text += ": ";
   text += problem;
   return EngineError(text);

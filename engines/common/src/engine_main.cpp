@@ -85,7 +85,7 @@ void WriteOutputFile(const std::filesystem::path& path, std::string_view text) {
   }
   if (fd < 0) throw FileError(name, SystemProblem("cannot be written"));
   // Every failure from here on removes the temporary file.
-  const auto give_up = [&](const char* what) {
+  const auto giveUp = [&](const char* what) {
     const std::string problem = SystemProblem(what);
     if (fd >= 0) ::close(fd);
     ::unlink(temporary.c_str());
@@ -96,25 +96,25 @@ void WriteOutputFile(const std::filesystem::path& path, std::string_view text) {
     if (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) {
       [[maybe_unused]] const int ignored = ::fchown(fd, existing.st_uid, existing.st_gid);
     }
-    if (::fchmod(fd, existing.st_mode & 0777) != 0) give_up("cannot be written");
+    if (::fchmod(fd, existing.st_mode & 0777) != 0) giveUp("cannot be written");
   }
   std::size_t done = 0;
   while (done < text.size()) {
     const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
     if (wrote < 0) {
       if (errno == EINTR) continue;
-      give_up("cannot be written");
+      giveUp("cannot be written");
     }
     done += static_cast<std::size_t>(wrote);
   }
   // Written through to the disk before it replaces anything: a full disk or
   // a failing device shows here at the latest (a file system without the
   // call, EINVAL, has nothing to flush).
-  if (::fsync(fd) != 0 && errno != EINVAL) give_up("cannot be written");
+  if (::fsync(fd) != 0 && errno != EINVAL) giveUp("cannot be written");
   const int closed = ::close(fd);
   fd = -1;
-  if (closed != 0) give_up("cannot be written");
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) give_up("cannot be replaced");
+  if (closed != 0) giveUp("cannot be written");
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) giveUp("cannot be replaced");
 }
 
 }  // namespace engines

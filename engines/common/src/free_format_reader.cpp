@@ -37,19 +37,19 @@ bool NormaliseReal(std::string_view s, std::string& out) {
     if (s[i] == '-') out += '-';
     ++i;
   }
-  int mantissa_digits = 0;
+  int mantissaDigits = 0;
   while (i < s.size() && IsDigit(s[i])) {
     out += s[i++];
-    ++mantissa_digits;
+    ++mantissaDigits;
   }
   if (i < s.size() && s[i] == '.') {
     out += s[i++];
     while (i < s.size() && IsDigit(s[i])) {
       out += s[i++];
-      ++mantissa_digits;
+      ++mantissaDigits;
     }
   }
-  if (mantissa_digits == 0) return false;
+  if (mantissaDigits == 0) return false;
   if (i == s.size()) return true;
   if (s[i] != 'E' && s[i] != 'e' && s[i] != 'D' && s[i] != 'd') return false;
   out += 'E';
@@ -58,12 +58,12 @@ bool NormaliseReal(std::string_view s, std::string& out) {
     if (s[i] == '-') out += '-';
     ++i;
   }
-  int exponent_digits = 0;
+  int exponentDigits = 0;
   while (i < s.size() && IsDigit(s[i])) {
     out += s[i++];
-    ++exponent_digits;
+    ++exponentDigits;
   }
-  return exponent_digits > 0 && i == s.size();
+  return exponentDigits > 0 && i == s.size();
 }
 
 // Closes a descriptor at the end of its scope.
@@ -109,10 +109,10 @@ void AppendUtf8(std::string& out, char32_t c) {
 
 // UTF-16 text (after its byte-order mark) as UTF-8; an unpaired surrogate or
 // a last odd byte becomes U+FFFD, which no value accepts.
-std::string Utf16ToUtf8(std::string_view bytes, bool little_endian) {
+std::string Utf16ToUtf8(std::string_view bytes, bool littleEndian) {
   const auto unit = [&](std::size_t i) {
     const auto first = static_cast<unsigned char>(bytes[i]), second = static_cast<unsigned char>(bytes[i + 1]);
-    return static_cast<char32_t>(little_endian ? first | second << 8 : first << 8 | second);
+    return static_cast<char32_t>(littleEndian ? first | second << 8 : first << 8 | second);
   };
   std::string out;
   out.reserve(bytes.size());
@@ -143,17 +143,17 @@ std::string WithoutByteOrderMark(std::string text) {
 
 }  // namespace
 
-FreeFormatReader FreeFormatReader::Open(const std::filesystem::path& path, std::string display_name) {
-  if (display_name.empty()) display_name = path.filename().string();
+FreeFormatReader FreeFormatReader::Open(const std::filesystem::path& path, std::string displayName) {
+  if (displayName.empty()) displayName = path.filename().string();
   // Without blocking: a named pipe with no writer must not hold the engine.
   const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (file.Get() < 0) throw FileError(display_name, SystemProblem("cannot be opened"));
+  if (file.Get() < 0) throw FileError(displayName, SystemProblem("cannot be opened"));
   struct stat status {};
-  if (::fstat(file.Get(), &status) != 0) throw FileError(display_name, SystemProblem("cannot be read"));
-  if (!S_ISREG(status.st_mode)) throw FileError(display_name, NotRegular(status.st_mode));
-  const std::string too_large =
+  if (::fstat(file.Get(), &status) != 0) throw FileError(displayName, SystemProblem("cannot be read"));
+  if (!S_ISREG(status.st_mode)) throw FileError(displayName, NotRegular(status.st_mode));
+  const std::string tooLarge =
       "is larger than the " + std::to_string(kLargestInputFile) + " bytes an input file may hold";
-  if (status.st_size > static_cast<off_t>(kLargestInputFile)) throw FileError(display_name, too_large);
+  if (status.st_size > static_cast<off_t>(kLargestInputFile)) throw FileError(displayName, tooLarge);
   // Read one byte past the limit, so that a file that grows meanwhile is still caught.
   std::string text;
   char buffer[8192];
@@ -162,26 +162,26 @@ FreeFormatReader FreeFormatReader::Open(const std::filesystem::path& path, std::
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
-      throw FileError(display_name, SystemProblem("cannot be read"));
+      throw FileError(displayName, SystemProblem("cannot be read"));
     }
     text.append(buffer, static_cast<std::size_t>(got));
   }
-  if (text.size() > kLargestInputFile) throw FileError(display_name, too_large);
-  return FreeFormatReader(std::move(display_name), std::move(text));
+  if (text.size() > kLargestInputFile) throw FileError(displayName, tooLarge);
+  return FreeFormatReader(std::move(displayName), std::move(text));
 }
 
-FreeFormatReader::FreeFormatReader(std::string display_name, std::string text)
-    : name_(std::move(display_name)), text_(WithoutByteOrderMark(std::move(text))) {}
+FreeFormatReader::FreeFormatReader(std::string displayName, std::string text)
+    : name_(std::move(displayName)), text_(WithoutByteOrderMark(std::move(text))) {}
 
 void FreeFormatReader::StartStatement() {
   // A comma before the first value of a statement stands for an empty value.
-  pending_comma_ = true;
-  item_line_ = line_;
-  read_real_ = false;
+  pendingComma_ = true;
+  itemLine_ = line_;
+  readReal_ = false;
 }
 
 void FreeFormatReader::EndStatement() {
-  if (read_real_) RefuseDecimalCommas();
+  if (readReal_) RefuseDecimalCommas();
   // Skip what is left on the line of the statement's last value.
   while (pos_ < text_.size() && text_[pos_] != '\n') ++pos_;
   if (pos_ < text_.size()) {
@@ -197,11 +197,11 @@ void FreeFormatReader::EndStatement() {
 // reading fractions as further values.
 void FreeFormatReader::RefuseDecimalCommas() {
   std::size_t end = pos_;
-  bool values_left = false;
+  bool valuesLeft = false;
   for (; end < text_.size() && text_[end] != '\n'; ++end) {
-    if (!IsBlank(text_[end]) && text_[end] != ',') values_left = true;
+    if (!IsBlank(text_[end]) && text_[end] != ',') valuesLeft = true;
   }
-  if (!values_left) return;
+  if (!valuesLeft) return;
   std::size_t start = pos_;
   while (start > 0 && text_[start - 1] != '\n') --start;
   for (std::size_t comma = start + 1; comma + 1 < end; ++comma) {
@@ -226,10 +226,10 @@ std::string_view FreeFormatReader::NextItem() {
       ++pos_;
       ++line_;
     } else if (c == ',') {
-      if (pending_comma_) {
+      if (pendingComma_) {
         throw FileError(name_, "line " + std::to_string(line_) + ": empty value before a comma");
       }
-      pending_comma_ = true;
+      pendingComma_ = true;
       ++pos_;
     } else {
       break;
@@ -237,14 +237,14 @@ std::string_view FreeFormatReader::NextItem() {
   }
   const std::size_t start = pos_;
   while (pos_ < text_.size() && !EndsItem(text_[pos_])) ++pos_;
-  pending_comma_ = false;
-  item_line_ = line_;
+  pendingComma_ = false;
+  itemLine_ = line_;
   return std::string_view(text_).substr(start, pos_ - start);
 }
 
 void FreeFormatReader::Fail(std::string_view item, std::string_view what) const {
-  throw FileError(name_, "line " + std::to_string(item_line_) + ": \"" + PrintableText(item, kQuotedCharacters) +
-                             "\" " + std::string(what));
+  throw FileError(name_, "line " + std::to_string(itemLine_) + ": \"" + PrintableText(item, kQuotedCharacters) + "\" " +
+                             std::string(what));
 }
 
 void FreeFormatReader::Take(int& value) {
@@ -262,7 +262,7 @@ void FreeFormatReader::Take(int& value) {
 template <typename Real>
 Real FreeFormatReader::TakeReal(const char* range) {
   const std::string_view item = NextItem();
-  read_real_ = true;
+  readReal_ = true;
   std::string normalised;
   if (!NormaliseReal(item, normalised)) Fail(item, "is not a number");
   Real parsed = 0;

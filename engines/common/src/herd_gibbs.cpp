@@ -88,43 +88,43 @@ std::int64_t FavourableRoundsNeeded(int kept, double threshold) {
   return needed;
 }
 
-bool KeptShareReaches(const HerdPriors& priors, int tested, int reactors, int kept, int burn_in, double prev0,
-                      bool at_most, double threshold, RandomSource& random) {
+bool KeptShareReaches(const HerdPriors& priors, int tested, int reactors, int kept, int burnIn, double prev0,
+                      bool atMost, double threshold, RandomSource& random) {
   const std::int64_t needed = FavourableRoundsNeeded(kept, threshold);
   if (needed == 0) return true;
   if (needed > kept) return false;
 
   HerdGibbsChain chain(priors, tested, reactors);
-  for (int r = 0; r < burn_in; ++r) chain.Round(random);
+  for (int r = 0; r < burnIn; ++r) chain.Round(random);
   std::int64_t favourable = 0;
   for (int r = 0; r < kept; ++r) {
-    if ((chain.Round(random) <= prev0) == at_most && ++favourable == needed) return true;
+    if ((chain.Round(random) <= prev0) == atMost && ++favourable == needed) return true;
     if (favourable + (kept - 1 - r) < needed) return false;
   }
   return false;
 }
 
-KeptShareTally TallyKeptShare(const HerdPriors& priors, int tested, int reactors, int kept, int burn_in, double prev0,
-                              bool at_most, int batches, RandomSource& random) {
+KeptShareTally TallyKeptShare(const HerdPriors& priors, int tested, int reactors, int kept, int burnIn, double prev0,
+                              bool atMost, int batches, RandomSource& random) {
   if (kept < 1 || batches < 1) throw EngineError("a tally of kept rounds needs a kept round and a batch");
   KeptShareTally tally;
-  tally.batch_rounds = kept / batches;
-  tally.by_batch.assign(tally.batch_rounds > 0 ? static_cast<std::size_t>(batches) : 0, 0);
+  tally.batchRounds = kept / batches;
+  tally.byBatch.assign(tally.batchRounds > 0 ? static_cast<std::size_t>(batches) : 0, 0);
   HerdGibbsChain chain(priors, tested, reactors);
-  for (int r = 0; r < burn_in; ++r) chain.Round(random);
-  const int batched = tally.batch_rounds * static_cast<int>(tally.by_batch.size());
+  for (int r = 0; r < burnIn; ++r) chain.Round(random);
+  const int batched = tally.batchRounds * static_cast<int>(tally.byBatch.size());
   for (int r = 0; r < kept; ++r) {
-    if ((chain.Round(random) <= prev0) != at_most) continue;
+    if ((chain.Round(random) <= prev0) != atMost) continue;
     ++tally.favourable;
-    if (r < batched) ++tally.by_batch[r / tally.batch_rounds];
+    if (r < batched) ++tally.byBatch[r / tally.batchRounds];
   }
   return tally;
 }
 
-std::vector<double> KeptPrevalences(const HerdPriors& priors, int tested, int reactors, int kept, int burn_in,
+std::vector<double> KeptPrevalences(const HerdPriors& priors, int tested, int reactors, int kept, int burnIn,
                                     RandomSource& random) {
   HerdGibbsChain chain(priors, tested, reactors);
-  for (int r = 0; r < burn_in; ++r) chain.Round(random);
+  for (int r = 0; r < burnIn; ++r) chain.Round(random);
   std::vector<double> sample;
   sample.reserve(kept > 0 ? static_cast<std::size_t>(kept) : 0);
   for (int r = 0; r < kept; ++r) sample.push_back(chain.Round(random));

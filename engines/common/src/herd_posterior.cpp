@@ -73,19 +73,19 @@ void RequireMass(long double total, int n, int k) {
   }
 }
 
-void RequireHerd(int herd_size) {
-  if (herd_size < 1) throw EngineError("the herd size must be at least 1");
+void RequireHerd(int herdSize) {
+  if (herdSize < 1) throw EngineError("the herd size must be at least 1");
 }
 
 }  // namespace
 
-std::vector<double> DiseasedCountPrior(int herd_size, BetaShapes prevalence) {
-  RequireHerd(herd_size);
+std::vector<double> DiseasedCountPrior(int herdSize, BetaShapes prevalence) {
+  RequireHerd(herdSize);
   RequireShapes("prevalence", prevalence);
-  const int N = herd_size;
-  std::vector<double> prior(static_cast<std::size_t>(N) + 1);
+  const int n = herdSize;
+  std::vector<double> prior(static_cast<std::size_t>(n) + 1);
   if (std::fabs(prevalence.a - 1) < 1e-8 && std::fabs(prevalence.b - 1) < 1e-8) {
-    std::fill(prior.begin(), prior.end(), 1.0 / (N + 1));
+    std::fill(prior.begin(), prior.end(), 1.0 / (n + 1));
     return prior;
   }
   // Probability of the unit of prevalence around d/N. Below the mean the
@@ -93,15 +93,15 @@ std::vector<double> DiseasedCountPrior(int herd_size, BetaShapes prevalence) {
   // keep their digits.
   const double a = prevalence.a, b = prevalence.b;
   const double mean = a / (a + b);
-  auto lower = [&](double units) { return BetaCdf(units / N, a, b); };
-  auto upper = [&](double units) { return BetaCdf((N - units) / N, b, a); };
-  for (int d = 0; d <= N; ++d) {
+  auto lower = [&](double units) { return BetaCdf(units / n, a, b); };
+  auto upper = [&](double units) { return BetaCdf((n - units) / n, b, a); };
+  for (int d = 0; d <= n; ++d) {
     const double from = d - 0.5, to = d + 0.5;  // in units of 1/N
     if (d == 0) {
       prior[d] = lower(to);
-    } else if (d == N) {
+    } else if (d == n) {
       prior[d] = upper(from);
-    } else if (static_cast<double>(d) / N < mean) {
+    } else if (static_cast<double>(d) / n < mean) {
       prior[d] = lower(to) - lower(from);
     } else {
       prior[d] = upper(from) - upper(to);
@@ -115,25 +115,25 @@ std::vector<double> DiseasedCountPrior(int herd_size, BetaShapes prevalence) {
   return prior;
 }
 
-int DesignCountLimit(int herd_size, double design_prevalence) {
-  const double x = herd_size * design_prevalence;
+int DesignCountLimit(int herdSize, double designPrevalence) {
+  const double x = herdSize * designPrevalence;
   if (!(x >= 0)) return -1;
   const double limit = std::floor(x * (1 + 1e-9));
-  return limit >= herd_size ? herd_size : static_cast<int>(limit);
+  return limit >= herdSize ? herdSize : static_cast<int>(limit);
 }
 
 void HerdPosterior::BetaBinomialRow(Units units, int m, int last, long double* row) const {
-  const bool diseased = units == Units::kDiseased;
+  const bool diseased = units == Units::Diseased;
   // A false positive is a success of probability 1 - Sp ~ Beta(b_sp, a_sp).
   const long double alpha = diseased ? sensitivity_.a : specificity_.b;
   const long double beta = diseased ? sensitivity_.b : specificity_.a;
-  const std::vector<long double>& lg_a = diseased ? lg_se_a_ : lg_fp_a_;
-  const std::vector<long double>& lg_b = diseased ? lg_se_b_ : lg_fp_b_;
-  const std::vector<long double>& lg_ab = diseased ? lg_se_ab_ : lg_fp_ab_;
-  auto log_term = [&](int x) {
-    return LogChoose(m, x) + lg_a[x] + lg_b[m - x] - lg_ab[m] - (lg_a[0] + lg_b[0] - lg_ab[0]);
+  const std::vector<long double>& lg_a = diseased ? lgSeA_ : lgFpA_;
+  const std::vector<long double>& lg_b = diseased ? lgSeB_ : lgFpB_;
+  const std::vector<long double>& lgAb = diseased ? lgSeAb_ : lgFpAb_;
+  auto logTerm = [&](int x) {
+    return LogChoose(m, x) + lg_a[x] + lg_b[m - x] - lgAb[m] - (lg_a[0] + lg_b[0] - lgAb[0]);
   };
-  row[0] = std::exp(log_term(0));
+  row[0] = std::exp(logTerm(0));
   if (row[0] > 0) {
     for (int x = 0; x < last; ++x) {
       row[x + 1] = row[x] * (static_cast<long double>(m - x) * (x + alpha)) /
@@ -141,72 +141,70 @@ void HerdPosterior::BetaBinomialRow(Units units, int m, int last, long double* r
     }
   } else {
     // The first term lies beyond the extended range: form each from its logarithm.
-    for (int x = 1; x <= last; ++x) row[x] = std::exp(log_term(x));
+    for (int x = 1; x <= last; ++x) row[x] = std::exp(logTerm(x));
   }
 }
 
-HerdPosterior::HerdPosterior(int herd_size, BetaShapes prevalence, BetaShapes sensitivity, BetaShapes specificity)
-    : herd_size_(herd_size), sensitivity_(sensitivity), specificity_(specificity) {
-  RequireHerd(herd_size);
+HerdPosterior::HerdPosterior(int herdSize, BetaShapes prevalence, BetaShapes sensitivity, BetaShapes specificity)
+    : herdSize_(herdSize), sensitivity_(sensitivity), specificity_(specificity) {
+  RequireHerd(herdSize);
   RequireShapes("sensitivity", sensitivity);
   RequireShapes("specificity", specificity);
-  prior_ = DiseasedCountPrior(herd_size, prevalence);
-  log_factorial_ = LogGammaTable(herd_size, 1.0);
-  reciprocal_.resize(static_cast<std::size_t>(herd_size) + 1);
-  for (int x = 1; x <= herd_size; ++x) reciprocal_[x] = 1.0 / x;
-  lg_se_a_ = LogGammaTable(herd_size, sensitivity.a);
-  lg_se_b_ = LogGammaTable(herd_size, sensitivity.b);
-  lg_se_ab_ = LogGammaTable(herd_size, sensitivity.a + sensitivity.b);
+  prior_ = DiseasedCountPrior(herdSize, prevalence);
+  logFactorial_ = LogGammaTable(herdSize, 1.0);
+  reciprocal_.resize(static_cast<std::size_t>(herdSize) + 1);
+  for (int x = 1; x <= herdSize; ++x) reciprocal_[x] = 1.0 / x;
+  lgSeA_ = LogGammaTable(herdSize, sensitivity.a);
+  lgSeB_ = LogGammaTable(herdSize, sensitivity.b);
+  lgSeAb_ = LogGammaTable(herdSize, sensitivity.a + sensitivity.b);
   // A false positive is a success of probability 1 - Sp ~ Beta(b_sp, a_sp).
-  lg_fp_a_ = LogGammaTable(herd_size, specificity.b);
-  lg_fp_b_ = LogGammaTable(herd_size, specificity.a);
-  lg_fp_ab_ = LogGammaTable(herd_size, specificity.a + specificity.b);
+  lgFpA_ = LogGammaTable(herdSize, specificity.b);
+  lgFpB_ = LogGammaTable(herdSize, specificity.a);
+  lgFpAb_ = LogGammaTable(herdSize, specificity.a + specificity.b);
 }
 
 void HerdPosterior::CheckCounts(int n, int k) const {
-  if (n < 0 || n > herd_size_ || k < 0 || k > n) {
+  if (n < 0 || n > herdSize_ || k < 0 || k > n) {
     throw EngineError("the posterior needs 0 <= reactors <= sample size <= herd size (n = " + std::to_string(n) +
-                      ", k = " + std::to_string(k) + ", N = " + std::to_string(herd_size_) + ")");
+                      ", k = " + std::to_string(k) + ", N = " + std::to_string(herdSize_) + ")");
   }
 }
 
 template <typename F>
 double HerdPosterior::ForEachSampleCount(int n, int d, double floor, int last, F&& f) const {
-  const int N = herd_size_;
+  const int N = herdSize_;
   const int lo = std::max(0, n - N + d), hi = std::min({d, n, last});
   if (hi < lo) return 0;
   // Start at the mode (or the last i asked for, below it), where the
   // probability is at least 1/(n + 1), and walk outwards with the ratio
   // recurrences, each way until the terms fall below the floor: the terms fall
   // from the mode on, so each left is below the last.
-  const long long mode_estimate = (static_cast<long long>(n) + 1) * (d + 1) / (N + 2);
-  const int mode = static_cast<int>(std::clamp<long long>(mode_estimate, lo, std::min(d, n)));
+  const long long modeEstimate = (static_cast<long long>(n) + 1) * (d + 1) / (N + 2);
+  const int mode = static_cast<int>(std::clamp<long long>(modeEstimate, lo, std::min(d, n)));
   const int start = std::min(mode, hi);
-  const long double log_denominator = LogChoose(N, n);
-  const double at_mode =
-      static_cast<double>(std::exp(LogChoose(d, mode) + LogChoose(N - d, n - mode) - log_denominator));
-  const double at_start =
-      start == mode
-          ? at_mode
-          : static_cast<double>(std::exp(LogChoose(d, start) + LogChoose(N - d, n - start) - log_denominator));
-  const double least = std::max(floor * at_mode, std::numeric_limits<double>::min());
-  if (at_start < least) return at_start * (start - lo + 1);
+  const long double logDenominator = LogChoose(N, n);
+  const double atMode = static_cast<double>(std::exp(LogChoose(d, mode) + LogChoose(N - d, n - mode) - logDenominator));
+  const double atStart =
+      start == mode ? atMode
+                    : static_cast<double>(std::exp(LogChoose(d, start) + LogChoose(N - d, n - start) - logDenominator));
+  const double least = std::max(floor * atMode, std::numeric_limits<double>::min());
+  if (atStart < least) return atStart * (start - lo + 1);
   const double* r = reciprocal_.data();
-  f(start, at_start);
-  double left_out = 0;
-  double h = at_start;
+  f(start, atStart);
+  double leftOut = 0;
+  double h = atStart;
   int i = start;
   for (; i < hi && h >= least; ++i) {
     h *= static_cast<double>(d - i) * (n - i) * r[i + 1] * r[N - d - n + i + 1];
     f(i + 1, h);
   }
-  left_out += h * (hi - i);
-  h = at_start;
+  leftOut += h * (hi - i);
+  h = atStart;
   for (i = start; i > lo && h >= least; --i) {
     h *= static_cast<double>(i) * (N - d - n + i) * r[d - i + 1] * r[n - i + 1];
     f(i - 1, h);
   }
-  return left_out + h * (i - lo);
+  return leftOut + h * (i - lo);
 }
 
 std::vector<long double> HerdPosterior::ReactorLikelihood(int n, int k) const {
@@ -214,11 +212,11 @@ std::vector<long double> HerdPosterior::ReactorLikelihood(int n, int k) const {
   std::vector<long double> s(static_cast<std::size_t>(n) + 1);
   std::vector<long double> tp(static_cast<std::size_t>(k) + 1), fp(static_cast<std::size_t>(k) + 1);
   for (int i = 0; i <= n; ++i) {
-    const int j_lo = std::max(0, k - (n - i)), j_hi = std::min(k, i);
-    BetaBinomialRow(Units::kDiseased, i, j_hi, tp.data());
-    BetaBinomialRow(Units::kHealthy, n - i, k - j_lo, fp.data());
+    const int jLo = std::max(0, k - (n - i)), jHi = std::min(k, i);
+    BetaBinomialRow(Units::Diseased, i, jHi, tp.data());
+    BetaBinomialRow(Units::Healthy, n - i, k - jLo, fp.data());
     long double sum = 0;
-    for (int j = j_lo; j <= j_hi; ++j) sum += tp[j] * fp[k - j];
+    for (int j = jLo; j <= jHi; ++j) sum += tp[j] * fp[k - j];
     s[i] = sum;
   }
   return s;
@@ -227,7 +225,7 @@ std::vector<long double> HerdPosterior::ReactorLikelihood(int n, int k) const {
 std::vector<long double> HerdPosterior::FalsePositiveDistribution(int n) const {
   CheckCounts(n, 0);
   std::vector<long double> f(static_cast<std::size_t>(n) + 1);
-  BetaBinomialRow(Units::kHealthy, n, n, f.data());
+  BetaBinomialRow(Units::Healthy, n, n, f.data());
   return f;
 }
 
@@ -235,7 +233,7 @@ std::vector<double> HerdPosterior::Posterior(int n, int k) const {
   const std::vector<long double> s = ReactorLikelihood(n, k);
   std::vector<long double> weight(prior_.size(), 0.0L);
   long double total = 0;
-  for (int d = 0; d <= herd_size_; ++d) {
+  for (int d = 0; d <= herdSize_; ++d) {
     if (prior_[d] == 0) continue;
     long double likelihood = 0;
     ForEachSampleCount(n, d, 0.0, n, [&](int i, double h) { likelihood += h * s[i]; });
@@ -253,8 +251,8 @@ void DesignProbability::SumHerds(int limit, double floor, int last) {
   const int n = n_;
   const std::vector<double>& prior = posterior.Prior();
   const int units = posterior.HerdSize() + 1;
-  const int per_block = UnitsPerBlock(units);
-  const int blocks = (units + per_block - 1) / per_block;
+  const int perBlock = UnitsPerBlock(units);
+  const int blocks = (units + perBlock - 1) / perBlock;
   // Per block: the sums over its d <= limit, then over its d > limit, of the
   // i = 0..last the walks reach (the sums of the larger i stay 0).
   const std::size_t width = static_cast<std::size_t>(last) + 1;
@@ -263,8 +261,8 @@ void DesignProbability::SumHerds(int limit, double floor, int last) {
   ParallelFor(blocks, static_cast<double>(units) * width, [&](int block) {
     double* low = partial.data() + static_cast<std::size_t>(block) * 2 * width;
     double* high = low + width;
-    const int end = std::min(units, (block + 1) * per_block);
-    for (int d = block * per_block; d < end; ++d) {
+    const int end = std::min(units, (block + 1) * perBlock);
+    for (int d = block * perBlock; d < end; ++d) {
       const double w = prior[d];
       if (w == 0) continue;
       double* side = d <= limit ? low : high;
@@ -281,40 +279,40 @@ void DesignProbability::SumHerds(int limit, double floor, int last) {
       low_[i] += low[i];
       high_[i] += high[i];
     }
-    left_out_ += left_out[block];
+    leftOut_ += left_out[block];
   }
 }
 
 DesignProbability::DesignProbability(const HerdPosterior& posterior, int n, int limit, BetaBinomialRows* rows,
-                                     int largest_count)
+                                     int largestCount)
     : posterior_(posterior), n_(n), limit_(limit) {
   posterior.CheckCounts(n, 0);
   int last = n;
-  if (rows != nullptr && largest_count >= 0 && largest_count <= n && rows->Cover(n, largest_count)) {
+  if (rows != nullptr && largestCount >= 0 && largestCount <= n && rows->Cover(n, largestCount)) {
     // Sample counts i whose true-positive row holds nothing of at least
     // kLeftOutTerm up to the largest reactor count add less than kLeftOutTerm
     // (times probabilities of at most 1) to any count's mass: only the sums of
     // the others are formed.
-    auto largest_term = [&](int i) {
+    auto largestTerm = [&](int i) {
       const double* tp = rows->Diseased(i);
-      const int j_last = std::min(i, largest_count);
-      if (rows->DiseasedUnimodal()) return tp[std::min(rows->DiseasedPeak(i), j_last)];
-      return *std::max_element(tp, tp + j_last + 1);
+      const int jLast = std::min(i, largestCount);
+      if (rows->DiseasedUnimodal()) return tp[std::min(rows->DiseasedPeak(i), jLast)];
+      return *std::max_element(tp, tp + jLast + 1);
     };
-    for (double t; last > 0 && (t = largest_term(last)) < kLeftOutTerm; --last) left_out_ += t;
+    for (double t; last > 0 && (t = largestTerm(last)) < kLeftOutTerm; --last) leftOut_ += t;
   }
   SumHerds(limit, kLeftOutTerm, last);
 }
 
 DesignProbability DesignProbability::LargePopulation(const HerdPosterior& posterior, BetaShapes prevalence, int n,
-                                                     double design_prevalence) {
+                                                     double designPrevalence) {
   posterior.CheckCounts(n, 0);
   RequireShapes("prevalence", prevalence);
   DesignProbability design(posterior, n);
   const std::size_t width = static_cast<std::size_t>(n) + 1;
   design.low_.assign(width, 0.0);
   design.high_.assign(width, 0.0);
-  const double x = design_prevalence;
+  const double x = designPrevalence;
   const long double a = prevalence.a, b = prevalence.b;
   // w(i) = C(n, i) B(a + i, b + n - i) / B(a, b), the probability of i
   // diseased units among n, is split by I(i) = I_x(a + i, b + n - i), the
@@ -322,11 +320,11 @@ DesignProbability DesignProbability::LargePopulation(const HerdPosterior& poster
   // high(i) = w(i) (1 - I(i)).
   const long double log_choose_top = LogGamma(n + 1.0L);
   const long double log_beta_prior = LogGamma(a) + LogGamma(b) - LogGamma(a + b);
-  const long double log_gamma_total = LogGamma(a + b + n);
-  std::vector<long double> log_beta(width);  // ln B(a + i, b + n - i)
-  for (int i = 0; i <= n; ++i) log_beta[i] = LogGamma(a + i) + LogGamma(b + n - i) - log_gamma_total;
+  const long double logGammaTotal = LogGamma(a + b + n);
+  std::vector<long double> logBeta(width);  // ln B(a + i, b + n - i)
+  for (int i = 0; i <= n; ++i) logBeta[i] = LogGamma(a + i) + LogGamma(b + n - i) - logGammaTotal;
   auto weight = [&](int i) {
-    return std::exp(log_choose_top - LogGamma(i + 1.0L) - LogGamma(n - i + 1.0L) + log_beta[i] - log_beta_prior);
+    return std::exp(log_choose_top - LogGamma(i + 1.0L) - LogGamma(n - i + 1.0L) + logBeta[i] - log_beta_prior);
   };
   if (!(x > 0)) {
     for (int i = 0; i <= n; ++i) design.high_[i] = static_cast<double>(weight(i));
@@ -339,11 +337,11 @@ DesignProbability DesignProbability::LargePopulation(const HerdPosterior& poster
   // I(i) - I(i + 1) = T(i) = x^(a + i) (1 - x)^(b + n - i - 1) / ((a + i) B(a + i, b + n - i)),
   // so I(i) = I(n) + T(i) + ... + T(n - 1) and 1 - I(i) = 1 - I(0) + T(0) + ... + T(i - 1):
   // sums of positive terms, each tail without cancellation.
-  const long double log_x = std::log(static_cast<long double>(x));
-  const long double log_rest = std::log1p(-static_cast<long double>(x));
+  const long double logX = std::log(static_cast<long double>(x));
+  const long double logRest = std::log1p(-static_cast<long double>(x));
   std::vector<long double> term(width, 0.0L);
   for (int i = 0; i < n; ++i) {
-    term[i] = std::exp((a + i) * log_x + (b + n - i - 1) * log_rest - std::log(a + i) - log_beta[i]);
+    term[i] = std::exp((a + i) * logX + (b + n - i - 1) * logRest - std::log(a + i) - logBeta[i]);
   }
   std::vector<long double> lower(width);  // I(i)
   lower[n] = BetaCdf(x, static_cast<double>(a) + n, static_cast<double>(b));
@@ -362,37 +360,37 @@ bool BetaBinomialRows::Cover(int units, int last) {
   last = std::max(last, 0);
   if (units <= units_ && static_cast<std::size_t>(last) < stride_) return true;
   const std::size_t stride = std::max<std::size_t>(static_cast<std::size_t>(last) + 1, stride_);
-  const int new_units = std::max(units, units_);
-  if ((static_cast<std::size_t>(new_units) + 1) * stride > kMaxValues) return false;
+  const int newUnits = std::max(units, units_);
+  if ((static_cast<std::size_t>(newUnits) + 1) * stride > kMaxValues) return false;
   if (stride != stride_) {
     // Longer rows: every row again, half as long again as needed, so that a
     // slowly growing count forms them a few times only.
-    stride_ = std::min<std::size_t>(stride + stride / 2, kMaxValues / (static_cast<std::size_t>(new_units) + 1));
+    stride_ = std::min<std::size_t>(stride + stride / 2, kMaxValues / (static_cast<std::size_t>(newUnits) + 1));
     stride_ = std::max(stride_, stride);
     units_ = -1;
   }
-  diseased_.resize((static_cast<std::size_t>(new_units) + 1) * stride_);
+  diseased_.resize((static_cast<std::size_t>(newUnits) + 1) * stride_);
   healthy_.resize(diseased_.size());
-  healthy_largest_.resize(static_cast<std::size_t>(new_units) + 1);
-  diseased_peak_.resize(healthy_largest_.size());
-  Form(units_ + 1, new_units);
-  units_ = new_units;
+  healthyLargest_.resize(static_cast<std::size_t>(newUnits) + 1);
+  diseasedPeak_.resize(healthyLargest_.size());
+  Form(units_ + 1, newUnits);
+  units_ = newUnits;
   return true;
 }
 
-void BetaBinomialRows::Form(int from_m, int to_m) {
-  const int blocks = std::max(0, (to_m - from_m + kUnitsPerBlock) / kUnitsPerBlock);
-  ParallelFor(blocks, static_cast<double>(to_m - from_m + 1) * stride_ * 8, [&](int block) {
+void BetaBinomialRows::Form(int fromM, int to_m) {
+  const int blocks = std::max(0, (to_m - fromM + kUnitsPerBlock) / kUnitsPerBlock);
+  ParallelFor(blocks, static_cast<double>(to_m - fromM + 1) * stride_ * 8, [&](int block) {
     std::vector<long double> row(stride_);
-    const int last_m = std::min(to_m, from_m + (block + 1) * kUnitsPerBlock - 1);
-    for (int m = from_m + block * kUnitsPerBlock; m <= last_m; ++m) {
+    const int lastM = std::min(to_m, fromM + (block + 1) * kUnitsPerBlock - 1);
+    for (int m = fromM + block * kUnitsPerBlock; m <= lastM; ++m) {
       const int last = std::min<int>(m, static_cast<int>(stride_) - 1);
-      posterior_.BetaBinomialRow(HerdPosterior::Units::kDiseased, m, last, row.data());
+      posterior_.BetaBinomialRow(HerdPosterior::Units::Diseased, m, last, row.data());
       std::copy(row.begin(), row.begin() + last + 1, diseased_.begin() + static_cast<std::ptrdiff_t>(m * stride_));
-      diseased_peak_[m] = static_cast<int>(std::max_element(row.begin(), row.begin() + last + 1) - row.begin());
-      posterior_.BetaBinomialRow(HerdPosterior::Units::kHealthy, m, last, row.data());
+      diseasedPeak_[m] = static_cast<int>(std::max_element(row.begin(), row.begin() + last + 1) - row.begin());
+      posterior_.BetaBinomialRow(HerdPosterior::Units::Healthy, m, last, row.data());
       std::copy(row.begin(), row.begin() + last + 1, healthy_.begin() + static_cast<std::ptrdiff_t>(m * stride_));
-      healthy_largest_[m] = static_cast<double>(*std::max_element(row.begin(), row.begin() + last + 1));
+      healthyLargest_[m] = static_cast<double>(*std::max_element(row.begin(), row.begin() + last + 1));
     }
   });
 }
@@ -410,8 +408,8 @@ std::vector<double> DesignProbability::Probabilities(std::span<const int> counts
   // by side: S(i) of all of them is one correlation of the two rows.
   const std::size_t width = static_cast<std::size_t>(largest - first) + 1;
   // Per block of i: the masses below and above the limit of each count.
-  const int per_block = UnitsPerBlock(n + 1);
-  const int blocks = (n + 1 + per_block - 1) / per_block;
+  const int perBlock = UnitsPerBlock(n + 1);
+  const int blocks = (n + 1 + perBlock - 1) / perBlock;
   std::vector<double> partial(static_cast<std::size_t>(blocks) * 2 * width, 0.0);
   std::vector<double> left_out(static_cast<std::size_t>(blocks), 0.0);
   const bool kept_rows = rows != nullptr && rows->Cover(n, largest);
@@ -419,73 +417,73 @@ std::vector<double> DesignProbability::Probabilities(std::span<const int> counts
     double* low = partial.data() + static_cast<std::size_t>(block) * 2 * width;
     double* high = low + width;
     std::vector<long double> row(kept_rows ? 0 : static_cast<std::size_t>(largest) + 1);
-    std::vector<double> tp_row(row.size()), fp_row(row.size()), s(width);
-    const int last = std::min(n + 1, (block + 1) * per_block);
-    for (int i = block * per_block; i < last; ++i) {
+    std::vector<double> tpRow(row.size()), fpRow(row.size()), s(width);
+    const int last = std::min(n + 1, (block + 1) * perBlock);
+    for (int i = block * perBlock; i < last; ++i) {
       const double w = low_[i] + high_[i];
       if (w == 0) continue;
       const int healthy = n - i;
-      const int j_first = std::max(0, first - healthy), j_last = std::min(i, largest);
-      if (j_first > j_last) continue;
-      const int f_last = std::min(healthy, largest);
-      const double* tp = tp_row.data();
-      const double* fp = fp_row.data();
-      double fp_largest = 0;
+      const int jFirst = std::max(0, first - healthy), jLast = std::min(i, largest);
+      if (jFirst > jLast) continue;
+      const int fLast = std::min(healthy, largest);
+      const double* tp = tpRow.data();
+      const double* fp = fpRow.data();
+      double fpLargest = 0;
       if (kept_rows) {
         tp = rows->Diseased(i);
         fp = rows->Healthy(healthy);
-        fp_largest = rows->HealthyLargest(healthy);
+        fpLargest = rows->HealthyLargest(healthy);
       } else {
-        posterior_.BetaBinomialRow(HerdPosterior::Units::kDiseased, i, j_last, row.data());
-        std::copy(row.begin(), row.begin() + j_last + 1, tp_row.begin());
-        posterior_.BetaBinomialRow(HerdPosterior::Units::kHealthy, healthy, f_last, row.data());
-        std::copy(row.begin(), row.begin() + f_last + 1, fp_row.begin());
-        fp_largest = *std::max_element(fp_row.begin(), fp_row.begin() + f_last + 1);
+        posterior_.BetaBinomialRow(HerdPosterior::Units::Diseased, i, jLast, row.data());
+        std::copy(row.begin(), row.begin() + jLast + 1, tpRow.begin());
+        posterior_.BetaBinomialRow(HerdPosterior::Units::Healthy, healthy, fLast, row.data());
+        std::copy(row.begin(), row.begin() + fLast + 1, fpRow.begin());
+        fpLargest = *std::max_element(fpRow.begin(), fpRow.begin() + fLast + 1);
       }
       // A true-positive term t adds at most t * w * max(fp) to any count's
       // mass: below kLeftOutTerm it is left out, and its bound kept.
-      const double scale = w * fp_largest;
-      std::size_t touched_from = width, touched_to = 0;
-      double row_left_out = 0;
-      int j_from = j_first, j_to = j_last;
+      const double scale = w * fpLargest;
+      std::size_t touchedFrom = width, touchedTo = 0;
+      double rowLeftOut = 0;
+      int jFrom = jFirst, jTo = jLast;
       if (kept_rows && rows->DiseasedUnimodal()) {
         // The terms left out form the ends of the range: find them by bisection.
         const double least = kLeftOutTerm / scale;
-        const int peak = std::clamp(rows->DiseasedPeak(i), j_first, j_last);
-        j_from =
-            static_cast<int>(std::partition_point(tp + j_first, tp + peak, [&](double t) { return t < least; }) - tp);
-        j_to = static_cast<int>(std::partition_point(tp + peak, tp + j_last + 1, [&](double t) { return t >= least; }) -
-                                tp) -
-               1;
-        if (j_from > j_first) row_left_out += (j_from - j_first) * tp[j_from - 1] * scale;
-        if (j_to < j_last) row_left_out += (j_last - j_to) * tp[j_to + 1] * scale;
+        const int peak = std::clamp(rows->DiseasedPeak(i), jFirst, jLast);
+        jFrom =
+            static_cast<int>(std::partition_point(tp + jFirst, tp + peak, [&](double t) { return t < least; }) - tp);
+        jTo = static_cast<int>(std::partition_point(tp + peak, tp + jLast + 1, [&](double t) { return t >= least; }) -
+                               tp) -
+              1;
+        if (jFrom > jFirst) rowLeftOut += (jFrom - jFirst) * tp[jFrom - 1] * scale;
+        if (jTo < jLast) rowLeftOut += (jLast - jTo) * tp[jTo + 1] * scale;
       }
-      for (int j = j_from; j <= j_to; ++j) {
+      for (int j = jFrom; j <= jTo; ++j) {
         const double t = tp[j];
         if (t * scale < kLeftOutTerm) {
-          row_left_out += t * scale;
+          rowLeftOut += t * scale;
           continue;
         }
         // The counts k with 0 <= k - j <= healthy.
-        const int k_from = std::max(first, j), k_to = std::min(largest, j + healthy);
-        if (k_from > k_to) continue;
-        const std::size_t from = static_cast<std::size_t>(k_from - first), to = static_cast<std::size_t>(k_to - first);
-        if (touched_from > touched_to) std::fill(s.begin(), s.end(), 0.0);
-        touched_from = std::min(touched_from, from);
-        touched_to = std::max(touched_to, to);
-        Accumulate(s.data() + from, fp + (k_from - j), t, to - from + 1);
+        const int kFrom = std::max(first, j), kTo = std::min(largest, j + healthy);
+        if (kFrom > kTo) continue;
+        const std::size_t from = static_cast<std::size_t>(kFrom - first), to = static_cast<std::size_t>(kTo - first);
+        if (touchedFrom > touchedTo) std::fill(s.begin(), s.end(), 0.0);
+        touchedFrom = std::min(touchedFrom, from);
+        touchedTo = std::max(touchedTo, to);
+        Accumulate(s.data() + from, fp + (kFrom - j), t, to - from + 1);
       }
-      left_out[block] += row_left_out;
-      for (std::size_t q = touched_from; q <= touched_to && touched_from <= touched_to; ++q) {
+      left_out[block] += rowLeftOut;
+      for (std::size_t q = touchedFrom; q <= touchedTo && touchedFrom <= touchedTo; ++q) {
         low[q] += s[q] * low_[i];
         high[q] += s[q] * high_[i];
       }
     }
   });
-  long double all_left_out = left_out_;
-  for (double l : left_out) all_left_out += l;
+  long double allLeftOut = leftOut_;
+  for (double l : left_out) allLeftOut += l;
   std::vector<double> result(counts.size());
-  std::vector<double> whole_low, whole_high;  // the sums over d without a floor, when needed
+  std::vector<double> wholeLow, wholeHigh;  // the sums over d without a floor, when needed
   for (std::size_t c = 0; c < counts.size(); ++c) {
     const std::size_t q = static_cast<std::size_t>(counts[c] - first);
     long double low = 0, high = 0;
@@ -493,25 +491,25 @@ std::vector<double> DesignProbability::Probabilities(std::span<const int> counts
       low += partial[static_cast<std::size_t>(block) * 2 * width + q];
       high += partial[static_cast<std::size_t>(block) * 2 * width + width + q];
     }
-    if (!(low + high >= kSmallestDoubleMass) || all_left_out > kLeftOutShare * (low + high)) {
+    if (!(low + high >= kSmallestDoubleMass) || allLeftOut > kLeftOutShare * (low + high)) {
       // A count this improbable may have lost terms below the double range or
       // below the floors: form it again in extended precision, every term kept.
-      if (whole_low.empty()) {
+      if (wholeLow.empty()) {
         DesignProbability whole(posterior_, n);
-        if (left_out_ > 0) {
+        if (leftOut_ > 0) {
           whole.SumHerds(limit_, 0.0, n);
         } else {
           whole.low_ = low_;
           whole.high_ = high_;
         }
-        whole_low = std::move(whole.low_);
-        whole_high = std::move(whole.high_);
+        wholeLow = std::move(whole.low_);
+        wholeHigh = std::move(whole.high_);
       }
       const std::vector<long double> likelihood = posterior_.ReactorLikelihood(n, counts[c]);
       low = high = 0;
       for (int i = 0; i <= n; ++i) {
-        low += likelihood[i] * whole_low[i];
-        high += likelihood[i] * whole_high[i];
+        low += likelihood[i] * wholeLow[i];
+        high += likelihood[i] * wholeHigh[i];
       }
     }
     RequireMass(low + high, n, counts[c]);

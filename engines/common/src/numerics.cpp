@@ -53,11 +53,11 @@ double ViaBoost(const char* what, F f) {
 }  // namespace
 
 void QuietGsl() {
-  static const bool quiet = [] {
+  static const bool kQuiet = [] {
     gsl_set_error_handler_off();
     return true;
   }();
-  (void)quiet;
+  (void)kQuiet;
 }
 
 double BetaCdf(double x, double a, double b) {

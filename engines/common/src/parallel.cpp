@@ -24,17 +24,17 @@ namespace {
 // Below this many inner steps a job runs on the calling thread.
 constexpr double kThreadWorthyWork = 2e5;
 
-thread_local bool inside_pool_work = false;
+thread_local bool InsidePoolWork = false;
 
 // Threads StartThreads may still make (negative: no limit); set by tests only.
-std::atomic<int> threads_left_for_testing{-1};
+std::atomic<int> ThreadsLeftForTesting{-1};
 
 // The next thread, unless the test limit is used up.
 bool MayStartThread() {
-  int left = threads_left_for_testing.load();
+  int left = ThreadsLeftForTesting.load();
   while (left >= 0) {
     if (left == 0) return false;
-    if (threads_left_for_testing.compare_exchange_weak(left, left - 1)) return true;
+    if (ThreadsLeftForTesting.compare_exchange_weak(left, left - 1)) return true;
   }
   return true;
 }
@@ -56,7 +56,7 @@ class WorkerPool {
   bool HasWorkers() const { return !workers_.empty(); }
 
   void Run(int count, const std::function<void(int)>& body) {
-    std::lock_guard<std::mutex> one_job(job_mutex_);
+    std::lock_guard<std::mutex> oneJob(jobMutex_);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       body_ = &body;
@@ -91,7 +91,7 @@ class WorkerPool {
   }
 
   void Work() {
-    inside_pool_work = true;
+    InsidePoolWork = true;
     for (int index = next_++; index < count_; index = next_++) {
       try {
         (*body_)(index);
@@ -100,11 +100,11 @@ class WorkerPool {
         if (!error_) error_ = std::current_exception();
       }
     }
-    inside_pool_work = false;
+    InsidePoolWork = false;
   }
 
   // Declared before workers_: the workers use them from their start.
-  std::mutex job_mutex_;  // one job at a time
+  std::mutex jobMutex_;  // one job at a time
   std::mutex mutex_;
   std::condition_variable wake_, done_;
   const std::function<void(int)>* body_ = nullptr;
@@ -166,7 +166,7 @@ std::vector<std::thread> StartThreads(unsigned count, const std::function<void()
   return threads;
 }
 
-void LimitThreadsForTesting(int made) { threads_left_for_testing = made; }
+void LimitThreadsForTesting(int made) { ThreadsLeftForTesting = made; }
 
 unsigned WorkerThreads() {
   if (const char* text = std::getenv(kThreadsVariable)) {
@@ -183,7 +183,7 @@ unsigned WorkerThreads() {
 }
 
 void ParallelFor(int count, double work, const std::function<void(int)>& body) {
-  if (count <= 1 || work < kThreadWorthyWork || inside_pool_work) {
+  if (count <= 1 || work < kThreadWorthyWork || InsidePoolWork) {
     for (int index = 0; index < count; ++index) body(index);
     return;
   }

@@ -9,11 +9,11 @@ namespace engines {
 namespace {
 
 bool ProgressWanted() {
-  static const bool wanted = [] {
+  static const bool kWanted = [] {
     const char* value = std::getenv(kProgressVariable);
     return value != nullptr && std::strcmp(value, "1") == 0;
   }();
-  return wanted;
+  return kWanted;
 }
 
 }  // namespace

@@ -102,8 +102,8 @@ struct Ziggurat {
 };
 
 const Ziggurat& ZigguratTables() {
-  static const Ziggurat tables;
-  return tables;
+  static const Ziggurat kTables;
+  return kTables;
 }
 
 // Binomials of at most this many trials are counted trial by trial.
@@ -188,9 +188,9 @@ double RandomSource::Normal() {
     }
     // The wedge of layer i: accept when a uniform height under the layer lies under the curve.
     const double x = u * z.x[i];
-    const double f_low = std::exp(-0.5 * (z.x[i] * z.x[i] - x * x));           // f(x[i]) / f(x)
-    const double f_high = std::exp(-0.5 * (z.x[i + 1] * z.x[i + 1] - x * x));  // f(x[i + 1]) / f(x)
-    if (f_low + Uniform() * (f_high - f_low) < 1.0) return x;
+    const double fLow = std::exp(-0.5 * (z.x[i] * z.x[i] - x * x));           // f(x[i]) / f(x)
+    const double fHigh = std::exp(-0.5 * (z.x[i + 1] * z.x[i + 1] - x * x));  // f(x[i + 1]) / f(x)
+    if (fLow + Uniform() * (fHigh - fLow) < 1.0) return x;
   }
 }
 
@@ -259,18 +259,18 @@ int RandomSource::Binomial(int trials, double p) {
 }
 
 CountTables::CountTables(int largest)
-    : log_factorial_(static_cast<std::size_t>(std::max(largest, 0)) + 1), reciprocal_(log_factorial_.size()) {
-  platform::FillLogFactorials(log_factorial_);
+    : logFactorial_(static_cast<std::size_t>(std::max(largest, 0)) + 1), reciprocal_(logFactorial_.size()) {
+  platform::FillLogFactorials(logFactorial_);
   for (std::size_t x = 1; x < reciprocal_.size(); ++x) reciprocal_[x] = 1.0 / static_cast<double>(x);
 }
 
 PreparedBinomial::PreparedBinomial(double p) : p_(p) {
   if (!(p >= 0 && p <= 1)) throw EngineError("a binomial deviate needs a probability in [0, 1]");
   small_ = p > 0.5 ? 1 - p : p;
-  log_small_ = std::log(small_);
-  log_rest_ = std::log1p(-small_);
+  logSmall_ = std::log(small_);
+  logRest_ = std::log1p(-small_);
   odds_ = small_ / (1 - small_);
-  inverse_odds_ = small_ > 0 ? 1 / odds_ : 0;
+  inverseOdds_ = small_ > 0 ? 1 / odds_ : 0;
 }
 
 int RandomSource::Binomial(int trials, const PreparedBinomial& p, const CountTables& tables) {
@@ -282,10 +282,10 @@ int RandomSource::Binomial(int trials, const PreparedBinomial& p, const CountTab
     return Binomial(trials, p.p_);
   }
   const bool flipped = p.p_ > 0.5;
-  const double odds = p.odds_, inverse_odds = p.inverse_odds_;
+  const double odds = p.odds_, inverseOdds = p.inverseOdds_;
   if (trials * small < kModeSearchMean) {
     const int k = InvertFromZero(
-        trials, std::exp(trials * p.log_rest_), [&](int k) { return odds * (trials - k + 1) * tables.Reciprocal(k); },
+        trials, std::exp(trials * p.logRest_), [&](int k) { return odds * (trials - k + 1) * tables.Reciprocal(k); },
         [&] { return Uniform(); });
     return flipped ? trials - k : k;
   }
@@ -293,28 +293,28 @@ int RandomSource::Binomial(int trials, const PreparedBinomial& p, const CountTab
   // one more count above and one below in turn, until the uniform deviate is
   // used up; a deviate that outlasts the rounded probabilities is drawn again.
   const int mode = static_cast<int>((trials + 1.0) * small);
-  const double log_choose =
+  const double logChoose =
       static_cast<double>(tables.LogFactorial(trials) - tables.LogFactorial(mode) - tables.LogFactorial(trials - mode));
-  const double at_mode = std::exp(log_choose + mode * p.log_small_ + (trials - mode) * p.log_rest_);
+  const double atMode = std::exp(logChoose + mode * p.logSmall_ + (trials - mode) * p.logRest_);
   for (;;) {
-    double u = Uniform() - at_mode;
+    double u = Uniform() - atMode;
     if (u < 0) return flipped ? trials - mode : mode;
     int up = mode, down = mode;
-    double f_up = at_mode, f_down = at_mode;
+    double fUp = atMode, fDown = atMode;
     while (up < trials || down > 0) {
       if (up < trials) {
-        f_up *= odds * (trials - up) * tables.Reciprocal(up + 1);
+        fUp *= odds * (trials - up) * tables.Reciprocal(up + 1);
         ++up;
-        u -= f_up;
+        u -= fUp;
         if (u < 0) return flipped ? trials - up : up;
       }
       if (down > 0) {
-        f_down *= inverse_odds * down * tables.Reciprocal(trials - down + 1);
+        fDown *= inverseOdds * down * tables.Reciprocal(trials - down + 1);
         --down;
-        u -= f_down;
+        u -= fDown;
         if (u < 0) return flipped ? trials - down : down;
       }
-      if (f_up < kNegligibleProbability && f_down < kNegligibleProbability) break;
+      if (fUp < kNegligibleProbability && fDown < kNegligibleProbability) break;
     }
   }
 }

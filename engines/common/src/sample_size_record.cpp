@@ -4,9 +4,9 @@ namespace engines {
 
 void AppendSampleSizeRecord(FixedFormatWriter& writer, const SampleSizeRow& row) {
   writer.Blanks(6)
-      .Integer(row.sample_size, 5)
+      .Integer(row.sampleSize, 5)
       .Blanks(10)
-      .Integer(row.cut_point, 6)
+      .Integer(row.cutPoint, 6)
       .Blanks(10)
       .Fixed(row.probability, 8, 5)
       .EndRecord();

@@ -12,15 +12,16 @@
 #include "engines/numerics.h"
 
 namespace engines {
-double HypergeometricProbability(int x, int N, int n, int D) {
+double HypergeometricProbability(int x, int populationSize, int n, int d) {
   if (n == 0) return 1.0;
-  if (N < 0 || D < 0 || D > N || n < 0 || n > N || x < 0 || x > D || n - x < 0 || n - x > N - D) {
+  if (populationSize < 0 || d < 0 || d > populationSize || n < 0 || n > populationSize || x < 0 || x > d || n - x < 0 ||
+      n - x > populationSize - d) {
     return 0.0;
   }
-  const long double log_p = LogFactorial(D) - LogFactorial(x) - LogFactorial(D - x) + LogFactorial(N - D) -
-                            LogFactorial(n - x) - LogFactorial(N - D - n + x) -
-                            (LogFactorial(N) - LogFactorial(n) - LogFactorial(N - n));
-  return static_cast<double>(std::exp(log_p));
+  const long double logP = LogFactorial(d) - LogFactorial(x) - LogFactorial(d - x) + LogFactorial(populationSize - d) -
+                           LogFactorial(n - x) - LogFactorial(populationSize - d - n + x) -
+                           (LogFactorial(populationSize) - LogFactorial(n) - LogFactorial(populationSize - n));
+  return static_cast<double>(std::exp(logP));
 }
 
 double ArrayMean(std::span<const double> values) {
@@ -63,7 +64,7 @@ void DrawParameterSample(std::span<double> out, double p1, double p2, int kind, 
   }
 
   std::vector<double> best;
-  double best_distance = std::numeric_limits<double>::infinity();
+  double bestDistance = std::numeric_limits<double>::infinity();
   for (int draw = 0; draw < kMaxParameterSampleDraws; ++draw) {
     if (kind == kBetaParameter) {
       for (double& v : out) v = random.Beta(p1, p2);
@@ -72,16 +73,16 @@ void DrawParameterSample(std::span<double> out, double p1, double p2, int kind, 
     }
     const double distance = std::fabs(ArrayVariance(out) - target) / target;
     if (distance < tol) return;
-    if (distance < best_distance) {
-      best_distance = distance;
+    if (distance < bestDistance) {
+      bestDistance = distance;
       best.assign(out.begin(), out.end());
     }
   }
   std::copy(best.begin(), best.end(), out.begin());
 }
 
-double ExpectedCountDistance(double mean_count, double expected) {
-  const double distance = std::fabs(mean_count - expected);
+double ExpectedCountDistance(double meanCount, double expected) {
+  const double distance = std::fabs(meanCount - expected);
   return expected > 0 ? distance / expected : distance;
 }
 

@@ -11,7 +11,7 @@ void CheckWorkBudget(std::string_view file, double work, std::initializer_list<W
   if (!(work > kWorkBudget)) return;
   const WorkField* named = fields.begin();
   for (const WorkField& field : fields) {
-    if (field.work_at_usual_size < named->work_at_usual_size) named = &field;
+    if (field.workAtUsualSize < named->workAtUsualSize) named = &field;
   }
   char text[120];
   std::snprintf(text, sizeof text, "the run would take about %.2g steps, more than the %.0e an engine takes on", work,

@@ -143,11 +143,11 @@ TEST(FreeFormatReader, ReadsTheSameInACommaLocale) {
 // wrote it meant: UTF-8 without it, UTF-16 of either byte order as its
 // characters. Anywhere else it is no part of a number, and the message shows it.
 TEST(FreeFormatReader, ByteOrderMarkAtTheStartIsReadAsMeant) {
-  const auto utf16 = [](std::string_view ascii, bool little_endian) {
-    std::string out = little_endian ? "\xff\xfe" : "\xfe\xff";
+  const auto utf16 = [](std::string_view ascii, bool littleEndian) {
+    std::string out = littleEndian ? "\xff\xfe" : "\xfe\xff";
     for (const char c : ascii) {
-      out += little_endian ? c : '\0';
-      out += little_endian ? '\0' : c;
+      out += littleEndian ? c : '\0';
+      out += littleEndian ? '\0' : c;
     }
     return out;
   };

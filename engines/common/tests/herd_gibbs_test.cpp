@@ -16,12 +16,12 @@ const HerdPriors kPriors{{1, 1}, {90, 10}, {95, 5}};
 // The early-stopping decision is the decision of the whole chain.
 TEST(HerdGibbs, ShareDecisionStopsEarlyWithTheSameAnswer) {
   for (int x : {0, 2, 10}) {
-    RandomSource full_random(17);
-    const std::vector<double> kept = KeptPrevalences(kPriors, 40, x, 400, 50, full_random);
-    int at_most = 0;
-    for (double p : kept) at_most += p <= 0.1 ? 1 : 0;
+    RandomSource fullRandom(17);
+    const std::vector<double> kept = KeptPrevalences(kPriors, 40, x, 400, 50, fullRandom);
+    int atMost = 0;
+    for (double p : kept) atMost += p <= 0.1 ? 1 : 0;
     for (bool below : {true, false}) {
-      const int favourable = below ? at_most : 400 - at_most;
+      const int favourable = below ? atMost : 400 - atMost;
       const double share = favourable / 400.0;
       for (double threshold : {0.0, share - 0.0025, share, share + 0.0025, 0.5, 1.0}) {
         SCOPED_TRACE(::testing::Message() << "x " << x << " below " << below << " threshold " << threshold);
@@ -37,17 +37,17 @@ TEST(HerdGibbs, ShareDecisionStopsEarlyWithTheSameAnswer) {
 // posterior probability of the large-population model.
 TEST(HerdGibbs, TallyCountsTheRoundsOfTheChainAndTendsToTheExactShare) {
   for (bool below : {true, false}) {
-    RandomSource full_random(23), tally_random(23);
-    const std::vector<double> kept = KeptPrevalences(kPriors, 40, 2, 1010, 50, full_random);
-    const KeptShareTally tally = TallyKeptShare(kPriors, 40, 2, 1010, 50, 0.1, below, 20, tally_random);
-    ASSERT_EQ(tally.batch_rounds, 50);
-    ASSERT_EQ(tally.by_batch.size(), 20u);
+    RandomSource fullRandom(23), tallyRandom(23);
+    const std::vector<double> kept = KeptPrevalences(kPriors, 40, 2, 1010, 50, fullRandom);
+    const KeptShareTally tally = TallyKeptShare(kPriors, 40, 2, 1010, 50, 0.1, below, 20, tallyRandom);
+    ASSERT_EQ(tally.batchRounds, 50);
+    ASSERT_EQ(tally.byBatch.size(), 20u);
     std::int64_t favourable = 0;
     for (int r = 0; r < 1010; ++r) {
       const bool counted = (kept[r] <= 0.1) == below;
       favourable += counted;
       if (r == 999) {
-        EXPECT_EQ(std::accumulate(tally.by_batch.begin(), tally.by_batch.end(), 0), favourable);
+        EXPECT_EQ(std::accumulate(tally.byBatch.begin(), tally.byBatch.end(), 0), favourable);
       }
     }
     EXPECT_EQ(tally.favourable, favourable);

@@ -90,7 +90,7 @@ TEST(HerdPosterior, ManyCountsGiveTheWholePosteriorsProbabilities) {
     int N, n;
     BetaShapes prevalence, se, sp;
     double prev0;
-    int count_step;
+    int countStep;
     bool monotone;
   } cases[] = {
       {60, 30, {1, 1}, {1, 1}, {1, 1}, 0.2, 1, false},         {100, 40, {0.5, 0.8}, {0.7, 3}, {2, 0.6}, 0.1, 1, false},
@@ -103,7 +103,7 @@ TEST(HerdPosterior, ManyCountsGiveTheWholePosteriorsProbabilities) {
     const int limit = DesignCountLimit(c.N, c.prev0);
     const DesignProbability design(posterior, c.n, limit);
     std::vector<int> counts;
-    for (int k = 0; k <= c.n; k += c.count_step) counts.push_back(k);
+    for (int k = 0; k <= c.n; k += c.countStep) counts.push_back(k);
     BetaBinomialRows rows(posterior);
     const std::vector<double> kept = design.Probabilities(counts, false, &rows);
     const std::vector<double> formed = design.Probabilities(counts, false);
@@ -160,7 +160,7 @@ TEST(HerdPosterior, RefusesImpossibleCounts) {
 TEST(DiseasedCountPrior, UniformOrBetaMassPerUnitOfPrevalence) {
   // scipy: beta.cdf differences, normalised (see above)
   const struct {
-    int N;
+    int n;
     BetaShapes shapes;
     std::vector<double> expected;
   } cases[] = {
@@ -175,10 +175,10 @@ TEST(DiseasedCountPrior, UniformOrBetaMassPerUnitOfPrevalence) {
       {2, {1 + 1e-9, 1 - 1e-9}, {1.0 / 3, 1.0 / 3, 1.0 / 3}},
   };
   for (const auto& c : cases) {
-    const std::vector<double> prior = DiseasedCountPrior(c.N, c.shapes);
+    const std::vector<double> prior = DiseasedCountPrior(c.n, c.shapes);
     ASSERT_EQ(prior.size(), c.expected.size());
     for (std::size_t d = 0; d < prior.size(); ++d) {
-      EXPECT_NEAR(prior[d] / c.expected[d], 1.0, 1e-12) << "N " << c.N << " d " << d;
+      EXPECT_NEAR(prior[d] / c.expected[d], 1.0, 1e-12) << "N " << c.n << " d " << d;
     }
   }
   // A prior concentrated near zero keeps the mass of the far units finite.
@@ -188,12 +188,12 @@ TEST(DiseasedCountPrior, UniformOrBetaMassPerUnitOfPrevalence) {
 
 TEST(DesignCountLimit, ComparesWithARelativeTolerance) {
   const struct {
-    int N;
+    int n;
     double prev0;
     int expected;
   } cases[] = {{100, 0.29, 29}, {20, 0.1, 2},   {2000, 0.05, 100}, {20, 0.0, 0},    {20, 1.0, 20},
                {20, 0.04, 0},   {20, -0.1, -1}, {10, 0.33, 3},     {1000, 0.001, 1}};
-  for (const auto& c : cases) EXPECT_EQ(DesignCountLimit(c.N, c.prev0), c.expected) << c.N << " " << c.prev0;
+  for (const auto& c : cases) EXPECT_EQ(DesignCountLimit(c.n, c.prev0), c.expected) << c.n << " " << c.prev0;
 }
 
 }  // namespace

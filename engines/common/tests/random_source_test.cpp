@@ -114,15 +114,15 @@ TEST(RandomSource, ContinuousDeviatesFollowTheirLaws) {
 TEST(RandomSource, NormalTailsHaveTheirShare) {
   RandomSource r(99);
   const int draws = 4000000;
-  int beyond_3 = 0, beyond_3_5 = 0, beyond_4 = 0;
+  int beyond3 = 0, beyond35 = 0, beyond4 = 0;
   for (int i = 0; i < draws; ++i) {
     const double z = std::fabs(r.Normal());
-    beyond_3 += z > 3;
-    beyond_3_5 += z > 3.5;
-    beyond_4 += z > 4;
+    beyond3 += z > 3;
+    beyond35 += z > 3.5;
+    beyond4 += z > 4;
   }
   for (const auto& [count, share] :
-       {std::pair{beyond_3, 2.699796e-3}, std::pair{beyond_3_5, 4.652582e-4}, std::pair{beyond_4, 6.334248e-5}}) {
+       {std::pair{beyond3, 2.699796e-3}, std::pair{beyond35, 4.652582e-4}, std::pair{beyond4, 6.334248e-5}}) {
     const double expected = share * draws;
     EXPECT_NEAR(count, expected, 5 * std::sqrt(expected)) << share;
   }

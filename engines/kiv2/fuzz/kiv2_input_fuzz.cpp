@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Large herds and long chains are allowed but slow to fuzz.
     if (input.herd > 300) return 0;
     input.kept = std::min(input.kept, 200);
-    input.burn_in = std::min(input.burn_in, 20);
+    input.burnIn = std::min(input.burnIn, 20);
     input.tested = std::min(input.tested, 1000);
     input.reactors = std::min(input.reactors, input.tested);
     RandomSource random(1);

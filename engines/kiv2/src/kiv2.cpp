@@ -31,7 +31,7 @@ Input ReadInput(FreeFormatReader& reader) {
     double unused = 0;
     reader.Read(in.herd, in.tested, in.reactors, in.prev0, in.ci, unused);
   } else {
-    reader.Read(in.tested, in.reactors, in.kept, in.burn_in, in.prev0, in.ci);
+    reader.Read(in.tested, in.reactors, in.kept, in.burnIn, in.prev0, in.ci);
   }
   const std::string_view file = reader.FileName();
   CheckBetaShapes(file, 2, "prevalence", in.priors.prevalence);
@@ -44,7 +44,7 @@ Input ReadInput(FreeFormatReader& reader) {
     if (in.tested > in.herd) throw FileError(file, "line 5: the sample is larger than the herd");
   } else {
     CheckMonteCarloSize(file, 5, "number of kept Gibbs rounds", in.kept, 1);
-    CheckMonteCarloSize(file, 5, "number of burn-in rounds", in.burn_in, 0);
+    CheckMonteCarloSize(file, 5, "number of burn-in rounds", in.burnIn, 0);
   }
   if (in.tested < 0 || in.reactors < 0 || in.reactors > in.tested) {
     throw FileError(file, "line 5: the reactors must lie between 0 and the sample size");
@@ -56,12 +56,12 @@ Input ReadInput(FreeFormatReader& reader) {
 
 Result GibbsResult(const Input& input, RandomSource& random) {
   std::vector<double> sample =
-      KeptPrevalences(input.priors, input.tested, input.reactors, input.kept, input.burn_in, random);
-  std::size_t at_most = 0;
-  for (double p : sample) at_most += p <= input.prev0 ? 1 : 0;
+      KeptPrevalences(input.priors, input.tested, input.reactors, input.kept, input.burnIn, random);
+  std::size_t atMost = 0;
+  for (double p : sample) atMost += p <= input.prev0 ? 1 : 0;
   const std::array<double, 3> levels = Levels(input.ci);
   const std::vector<double> q = EmpiricalQuantiles(std::move(sample), levels);
-  return {static_cast<double>(at_most) / input.kept, q[0], q[1], q[2]};
+  return {static_cast<double>(atMost) / input.kept, q[0], q[1], q[2]};
 }
 
 Result SummarisePosterior(const std::vector<double>& posterior, double prev0, double ci) {

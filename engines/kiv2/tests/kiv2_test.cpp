@@ -108,7 +108,7 @@ const GibbsCase kGibbs[] = {
 TEST(Kiv2Gibbs, AgreesWithTheBetaMixtureOverSeveralSeeds) {
   constexpr int kSeeds = 5;
   for (const GibbsCase& c : kGibbs) {
-    double lower_sum = 0;
+    double lowerSum = 0;
     for (std::uint64_t seed = 1; seed <= kSeeds; ++seed) {
       SCOPED_TRACE(::testing::Message() << "n " << c.n << " x " << c.x << " seed " << seed);
       RandomSource random(seed);
@@ -121,9 +121,9 @@ TEST(Kiv2Gibbs, AgreesWithTheBetaMixtureOverSeveralSeeds) {
       EXPECT_NEAR(r.lower, c.lower, (c.x == 0 ? 0.2 : 0.08) * c.lower);
       EXPECT_NEAR(r.median, c.median, 0.08 * c.median);
       EXPECT_NEAR(r.upper, c.upper, 0.08 * c.upper);
-      lower_sum += r.lower;
+      lowerSum += r.lower;
     }
-    EXPECT_NEAR(lower_sum / kSeeds, c.lower, 0.08 * c.lower) << "n " << c.n << " x " << c.x;
+    EXPECT_NEAR(lowerSum / kSeeds, c.lower, 0.08 * c.lower) << "n " << c.n << " x " << c.x;
   }
   RandomSource random(4);
   EXPECT_NEAR(Compute(Parse(Gibbs(0, 1)), random).p, 1 - 0.759068, 0.02);
@@ -157,20 +157,20 @@ TEST(Kiv2Program, WritesTheRecordAndKeepsOldOutputOnFailure) {
   ScratchFolder dir;
   dir.Write(kInputFile, Exact(0));
   auto run = RunProgram(KIV2_PROGRAM, dir.Path());
-  EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+  EXPECT_EQ(run.exitStatus, 0) << run.standardError;
   EXPECT_EQ(dir.Read(kOutputFile), "  0.86233  0.00091  0.02157  0.10907\r\n");
 
   dir.Write(kInputFile, " 0     1 \r\n" + kPriors + " 30     0     2000     500     .05     .95 \r\n");
   run = RunProgram(KIV2_PROGRAM, dir.Path());
-  EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+  EXPECT_EQ(run.exitStatus, 0) << run.standardError;
   const std::string gibbs = dir.Read(kOutputFile);
   ASSERT_EQ(gibbs.size(), 38u);
   EXPECT_NEAR(Numbers(gibbs)[0], 0.759, 0.05);
 
   dir.Write(kInputFile, " 0     1 \r\n" + kPriors + " 30     0     0     500     .05     .95 \r\n");
   run = RunProgram(KIV2_PROGRAM, dir.Path());
-  EXPECT_NE(run.exit_status, 0);
-  EXPECT_NE(run.standard_error.find("kiv2: bhinput.txt: line 5"), std::string::npos) << run.standard_error;
+  EXPECT_NE(run.exitStatus, 0);
+  EXPECT_NE(run.standardError.find("kiv2: bhinput.txt: line 5"), std::string::npos) << run.standardError;
   EXPECT_EQ(dir.Read(kOutputFile), gibbs);
 }
 
@@ -180,9 +180,9 @@ TEST(Kiv2Program, LargeBinomialHerdRunsInLittleMemory) {
   ScratchFolder dir;
   dir.Write(kInputFile, " 0     1 \r\n" + kPriors + " 10000000     20     50     0     .05     .95 \r\n");
   const auto run = RunProgram(KIV2_PROGRAM, dir.Path());
-  ASSERT_EQ(run.exit_status, 0) << run.standard_error;
+  ASSERT_EQ(run.exitStatus, 0) << run.standardError;
   EXPECT_EQ(dir.Read(kOutputFile).size(), 38u);
-  EXPECT_LT(run.peak_memory_kb, 400'000);
+  EXPECT_LT(run.peakMemoryKb, 400'000);
 }
 
 }  // namespace

@@ -22,13 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Large sizes are allowed but slow to fuzz.
     input.mcx = std::min(input.mcx, 200);
     input.mc = std::min(input.mc, 50);
-    input.burn_in = std::min(input.burn_in, 10);
+    input.burnIn = std::min(input.burnIn, 10);
     input.lines.to = std::min(input.lines.to, input.lines.from + 5);
     RandomSource random(1);
     const auto rows = mastik1::SearchRows(input, random, 1);
     const SampleSizeRow row = mastik1::ApproximateRow(input, random);
     if (FormatSampleSizeRecords(rows).size() != 47 * rows.size()) __builtin_trap();
-    if (row.cut_point < -1 || row.cut_point > row.sample_size) __builtin_trap();
+    if (row.cutPoint < -1 || row.cutPoint > row.sampleSize) __builtin_trap();
   } catch (const EngineError&) {}
   return 0;
 }

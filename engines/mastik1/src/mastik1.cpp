@@ -29,7 +29,7 @@ HerdPriors Priors(const SampleSizeLines& l) { return {l.prevalence, l.sensitivit
 // deviates take it, and the mean of the true-prevalence sample.
 struct Draws {
   std::vector<float> ap;
-  double mean_p = 0;
+  double meanP = 0;
 };
 
 Draws DrawApparentPrevalences(const Input& input, RandomSource& random) {
@@ -39,7 +39,7 @@ Draws DrawApparentPrevalences(const Input& input, RandomSource& random) {
   for (int i = 0; i < input.mcx; ++i) {
     d.ap[i] = static_cast<float>(ApparentPrevalence(s.prevalence[i], s.sensitivity[i], s.specificity[i]));
   }
-  d.mean_p = ArrayMean(s.prevalence);
+  d.meanP = ArrayMean(s.prevalence);
   return d;
 }
 
@@ -83,8 +83,8 @@ void DecideSome(const Input& input, int n, const std::vector<int>& counts, const
                 std::span<const int> which, std::vector<char>& decisions, unsigned threads) {
   RunChains(which.size(), threads, [&](std::size_t w) {
     const int j = which[w];
-    RandomSource chain_random(seeds[j]);
-    decisions[j] = Decide(input, n, counts[j], chain_random) ? 1 : 0;
+    RandomSource chainRandom(seeds[j]);
+    decisions[j] = Decide(input, n, counts[j], chainRandom) ? 1 : 0;
   });
 }
 
@@ -151,19 +151,19 @@ struct ChainErrorModel {
 // means: batch_rounds * var(batch shares) / (s (1 - s)). Negative when the
 // tally has too few rounds of either kind to tell.
 double CorrelationTime(const KeptShareTally& tally) {
-  const int batches = static_cast<int>(tally.by_batch.size());
+  const int batches = static_cast<int>(tally.byBatch.size());
   if (batches < 2) return -1;
-  const double rounds = static_cast<double>(tally.batch_rounds) * batches;
+  const double rounds = static_cast<double>(tally.batchRounds) * batches;
   std::int64_t favourable = 0;
-  for (int f : tally.by_batch) favourable += f;
+  for (int f : tally.byBatch) favourable += f;
   if (favourable < kRoundsForTau || rounds - favourable < kRoundsForTau) return -1;
   const double s = favourable / rounds;
   double squares = 0;
-  for (int f : tally.by_batch) {
-    const double deviation = f / static_cast<double>(tally.batch_rounds) - s;
+  for (int f : tally.byBatch) {
+    const double deviation = f / static_cast<double>(tally.batchRounds) - s;
     squares += deviation * deviation;
   }
-  return tally.batch_rounds * (squares / (batches - 1)) / (s * (1 - s));
+  return tally.batchRounds * (squares / (batches - 1)) / (s * (1 - s));
 }
 
 bool ShapesAllowInference(const SampleSizeLines& l) {
@@ -196,19 +196,19 @@ Candidate FreeHerdCandidate(const Input& input, int n) {
   return {-1, 1.0};
 }
 
-Candidate HistogramCandidate(const Input& input, int n, const std::vector<float>& ap, double mean_p,
+Candidate HistogramCandidate(const Input& input, int n, const std::vector<float>& ap, double meanP,
                              RandomSource& random) {
   const SampleSizeLines& l = input.lines;
-  const double se_bar = l.sensitivity.Mean(), sp_bar = l.specificity.Mean();
-  const double expected = n * (1 - sp_bar) + n * mean_p * (se_bar + sp_bar - 1);
+  const double seBar = l.sensitivity.Mean(), spBar = l.specificity.Mean();
+  const double expected = n * (1 - spBar) + n * meanP * (seBar + spBar - 1);
   std::vector<std::int64_t> best;
-  double best_distance = std::numeric_limits<double>::infinity();
+  double bestDistance = std::numeric_limits<double>::infinity();
   for (int pass = 0; pass < kMaxHistogramPasses; ++pass) {
     std::int64_t total = 0;
     std::vector<std::int64_t> count = Histogram(ap, n, random, total);
     const double distance = ExpectedCountDistance(static_cast<double>(total) / input.mcx, expected);
-    if (distance < best_distance || best.empty()) {
-      best_distance = distance;
+    if (distance < bestDistance || best.empty()) {
+      bestDistance = distance;
       best = std::move(count);
     }
     if (!(distance >= kParameterSampleTolerance)) break;  // accepted (or no expected mean to test)
@@ -228,22 +228,22 @@ Candidate HistogramCandidate(const Input& input, int n, const std::vector<float>
 
 Input ReadInput(FreeFormatReader& reader) {
   Input in;
-  reader.Read(in.crit, in.mcx, in.mc, in.burn_in);
+  reader.Read(in.crit, in.mcx, in.mc, in.burnIn);
   in.lines = ReadSampleSizeLines(reader);
   const std::string_view file = reader.FileName();
   CheckCriterion(file, in.crit);
   CheckMonteCarloSize(file, 1, "Monte Carlo size of the parameter samples", in.mcx, 2);
   CheckMonteCarloSize(file, 1, "number of kept Gibbs rounds", in.mc, 1);
-  CheckMonteCarloSize(file, 1, "number of burn-in rounds", in.burn_in, 0);
+  CheckMonteCarloSize(file, 1, "number of burn-in rounds", in.burnIn, 0);
   CheckSampleSizeRange(file, in.lines.from, in.lines.to, in.lines.step);
   return in;
 }
 
 double EstimatedWork(const Input& input, bool search) {
   const SampleSizeLines& l = input.lines;
-  const bool free_herd = !search && l.tp1 == 0 && input.crit == 0 && l.tdens == 1;
+  const bool freeHerd = !search && l.tp1 == 0 && input.crit == 0 && l.tdens == 1;
   const double mcx = input.mcx;
-  const double chain = static_cast<double>(input.mc) + input.burn_in;
+  const double chain = static_cast<double>(input.mc) + input.burnIn;
   // The three parameter samples, each drawn again until its variance is
   // close enough (at most kMaxParameterSampleDraws times).
   double steps = 3.0 * kMaxParameterSampleDraws * mcx;
@@ -259,7 +259,7 @@ double EstimatedWork(const Input& input, bool search) {
       steps += mcx + (n + 1.0) * counts + 2 * counts * chain;
     } else {
       // the candidate (at most kMaxHistogramPasses histograms) and its chain
-      steps += (free_herd ? n + 1.0 : kMaxHistogramPasses * mcx) + chain;
+      steps += (freeHerd ? n + 1.0 : kMaxHistogramPasses * mcx) + chain;
     }
   }
   return steps;
@@ -271,8 +271,7 @@ void CheckWork(const Input& input, std::string_view file, bool search) {
       file, estimate(input),
       {CutField("the Monte Carlo size MCx (line 1)", input, estimate, [](Input& u) { u.mcx = std::min(u.mcx, 30000); }),
        CutField("the kept Gibbs rounds MC (line 1)", input, estimate, [](Input& u) { u.mc = std::min(u.mc, 20000); }),
-       CutField("the burn-in rounds (line 1)", input, estimate,
-                [](Input& u) { u.burn_in = std::min(u.burn_in, 5000); }),
+       CutField("the burn-in rounds (line 1)", input, estimate, [](Input& u) { u.burnIn = std::min(u.burnIn, 5000); }),
        CutField("the range of sample sizes (line 7)", input, estimate, [](Input& u) {
          SampleSizeLines& l = u.lines;
          l.to = static_cast<int>(std::min<long long>(l.to, l.from + 1999LL * l.step));
@@ -280,7 +279,7 @@ void CheckWork(const Input& input, std::string_view file, bool search) {
 }
 
 bool Decide(const Input& input, int n, int k, RandomSource& random) {
-  return KeptShareReaches(Priors(input.lines), n, k, input.mc, input.burn_in, input.lines.prev0, input.crit == 0,
+  return KeptShareReaches(Priors(input.lines), n, k, input.mc, input.burnIn, input.lines.prev0, input.crit == 0,
                           input.lines.p1, random);
 }
 
@@ -289,21 +288,21 @@ std::vector<SampleSizeRow> SearchRows(const Input& input, RandomSource& random, 
   if (threads == 0) threads = WorkerThreads();
   const std::vector<float> ap = DrawApparentPrevalences(input, random).ap;
   const SampleSizeLines& l = input.lines;
-  const bool at_most = input.crit == 0;
+  const bool atMost = input.crit == 0;
   const std::int64_t needed = FavourableRoundsNeeded(input.mc, l.p1);
   // Whether the decisions depend on the chains at all.
-  const bool chains_decide = needed > 0 && needed <= input.mc;
-  const bool inferring = which == CountDecisions::kUncertainCounts && chains_decide && ShapesAllowInference(l);
+  const bool chainsDecide = needed > 0 && needed <= input.mc;
+  const bool inferring = which == CountDecisions::UncertainCounts && chainsDecide && ShapesAllowInference(l);
   // The exact posterior's beta-binomial rows, kept for the run.
   std::optional<HerdPosterior> posterior;
-  std::optional<BetaBinomialRows> rows_kept;
+  std::optional<BetaBinomialRows> rowsKept;
   if (inferring) {
     posterior.emplace(std::max(l.to, 1), l.prevalence, l.sensitivity, l.specificity);
-    rows_kept.emplace(*posterior);
+    rowsKept.emplace(*posterior);
   }
   ChainErrorModel model;
   // The shares of kept rounds at and below which a chain decides 1 and 0.
-  const double yes_share = static_cast<double>(needed) / input.mc;
+  const double yesShare = static_cast<double>(needed) / input.mc;
   const double no_share = static_cast<double>(needed - 1) / input.mc;
   std::vector<SampleSizeRow> rows;
   std::vector<int> counts, rest, run;
@@ -328,31 +327,31 @@ std::vector<SampleSizeRow> SearchRows(const Input& input, RandomSource& random, 
     // The exact posterior of every count costs about (n + 1)(largest + 1)
     // times the span of counts; where that outweighs running every chain
     // (rounds of a few hundred such steps), the chains decide this size.
-    const double exact_steps = (n + 1.0) * (counts.back() + 1.0) * (counts.back() - counts.front() + 1.0);
-    const double chain_steps = kStepsPerRound * m * (static_cast<double>(input.mc) + input.burn_in);
-    bool exact = inferring && !model.refuted && exact_steps <= chain_steps;
+    const double exactSteps = (n + 1.0) * (counts.back() + 1.0) * (counts.back() - counts.front() + 1.0);
+    const double chainSteps = kStepsPerRound * m * (static_cast<double>(input.mc) + input.burnIn);
+    bool exact = inferring && !model.refuted && exactSteps <= chainSteps;
     if (exact) {
       try {
         share = DesignProbability::LargePopulation(*posterior, l.prevalence, n, l.prev0)
-                    .Probabilities(counts, !at_most, &*rows_kept);
+                    .Probabilities(counts, !atMost, &*rowsKept);
       } catch (const EngineError&) {
         exact = false;  // the chains decide this size
       }
     }
-    if (!chains_decide) {
+    if (!chainsDecide) {
       std::fill(decisions.begin(), decisions.end(), needed == 0 ? 1 : 0);
       std::fill(ran.begin(), ran.end(), 1);
     } else if (exact) {
       auto settled = [&](int j) {
         if (model.tau == 0) return false;
         const double band = model.Band(share[j], input.mc);
-        return share[j] - band >= yes_share || share[j] + band <= no_share;
+        return share[j] - band >= yesShare || share[j] + band <= no_share;
       };
       // The counts nearest the threshold on either side run at every size,
       // so that the model is checked where it matters most.
       int below = -1, above = -1;
       for (int j = 0; j < m; ++j) {
-        if (share[j] >= yes_share) {
+        if (share[j] >= yesShare) {
           if (above < 0 || share[j] < share[above]) above = j;
         } else if (below < 0 || share[j] > share[below]) {
           below = j;
@@ -361,27 +360,27 @@ std::vector<SampleSizeRow> SearchRows(const Input& input, RandomSource& random, 
       for (int pass = 0; !model.refuted; ++pass) {
         // Until a chain has shown its correlation time, the nearest counts
         // run first, in the hope that they show it.
-        const bool nearest_only = pass == 0 && model.tau == 0;
+        const bool nearestOnly = pass == 0 && model.tau == 0;
         run.clear();
         for (int j = 0; j < m; ++j) {
-          if (!ran[j] && (j == below || j == above || (!nearest_only && !settled(j)))) run.push_back(j);
+          if (!ran[j] && (j == below || j == above || (!nearestOnly && !settled(j)))) run.push_back(j);
         }
         if (run.empty()) break;
         tallies.assign(run.size(), {});
         RunChains(run.size(), threads, [&](std::size_t w) {
-          RandomSource chain_random(seeds[run[w]]);
-          tallies[w] = TallyKeptShare(Priors(l), n, counts[run[w]], input.mc, input.burn_in, l.prev0, at_most, kBatches,
-                                      chain_random);
+          RandomSource chainRandom(seeds[run[w]]);
+          tallies[w] = TallyKeptShare(Priors(l), n, counts[run[w]], input.mc, input.burnIn, l.prev0, atMost, kBatches,
+                                      chainRandom);
         });
         for (std::size_t w = 0; w < run.size(); ++w) {
           const int j = run[w];
           ran[j] = 1;
           decisions[j] = tallies[w].favourable >= needed ? 1 : 0;
           const double tau = CorrelationTime(tallies[w]);
-          if (tau > static_cast<double>(tallies[w].batch_rounds) / kBatchRoundsPerTau) model.refuted = true;
+          if (tau > static_cast<double>(tallies[w].batchRounds) / kBatchRoundsPerTau) model.refuted = true;
           model.tau = std::max(model.tau, tau);
         }
-        if (model.tau > 0 && input.burn_in < kBurnInPerTau * model.Tau()) model.refuted = true;
+        if (model.tau > 0 && input.burnIn < kBurnInPerTau * model.Tau()) model.refuted = true;
         for (std::size_t w = 0; w < run.size(); ++w) {
           const double s = share[run[w]];
           const double seen = static_cast<double>(tallies[w].favourable) / input.mc;
@@ -397,7 +396,7 @@ std::vector<SampleSizeRow> SearchRows(const Input& input, RandomSource& random, 
         std::fill(ran.begin(), ran.end(), 1);
       } else {
         for (int j = 0; j < m; ++j) {
-          if (!ran[j]) decisions[j] = share[j] >= yes_share ? 1 : 0;
+          if (!ran[j]) decisions[j] = share[j] >= yesShare ? 1 : 0;
         }
       }
     } else {
@@ -408,7 +407,7 @@ std::vector<SampleSizeRow> SearchRows(const Input& input, RandomSource& random, 
     }
     if (effort != nullptr) {
       effort->counts += m;
-      if (chains_decide) effort->chains += std::count(ran.begin(), ran.end(), 1);
+      if (chainsDecide) effort->chains += std::count(ran.begin(), ran.end(), 1);
     }
     SampleSizeRow row{n, -1, 0.0};
     std::int64_t decided = 0;
@@ -416,7 +415,7 @@ std::vector<SampleSizeRow> SearchRows(const Input& input, RandomSource& random, 
       if (!decisions[j]) continue;
       decided += count[counts[j]];
       // Counts ascend: the last decided is the largest, the first the smallest.
-      if (input.crit == 0 || row.cut_point < 0) row.cut_point = counts[j];
+      if (input.crit == 0 || row.cutPoint < 0) row.cutPoint = counts[j];
     }
     row.probability = static_cast<double>(decided) / input.mcx;
     rows.push_back(row);
@@ -427,14 +426,14 @@ std::vector<SampleSizeRow> SearchRows(const Input& input, RandomSource& random, 
 
 SampleSizeRow ApproximateRow(const Input& input, RandomSource& random) {
   const SampleSizeLines& l = input.lines;
-  const bool free_herd = l.tp1 == 0 && input.crit == 0 && l.tdens == 1;
+  const bool freeHerd = l.tp1 == 0 && input.crit == 0 && l.tdens == 1;
   // A disease-free herd needs no parameter samples: its candidate is exact.
-  const Draws draws = free_herd ? Draws{} : DrawApparentPrevalences(input, random);
+  const Draws draws = freeHerd ? Draws{} : DrawApparentPrevalences(input, random);
   Candidate candidate;
   int n = l.from;
   for (; n <= l.to; n += l.step) {
     const SizeProgress progress(l.from, l.to, l.step, n);
-    candidate = free_herd ? FreeHerdCandidate(input, n) : HistogramCandidate(input, n, draws.ap, draws.mean_p, random);
+    candidate = freeHerd ? FreeHerdCandidate(input, n) : HistogramCandidate(input, n, draws.ap, draws.meanP, random);
     if (candidate.cut >= 0 && Decide(input, n, candidate.cut, random)) {
       return {n, candidate.cut, candidate.probability};
     }
@@ -453,7 +452,7 @@ int RunMain(const Files& files, bool search) {
     RandomSource random(SeedFromEnvironmentOrClock());
     if (search) {
       const auto rows = SearchRows(input, random);
-      WriteOutputFile(SelectsFixedSampleFile(input.lines.p2) ? files.fixed_output : files.output,
+      WriteOutputFile(SelectsFixedSampleFile(input.lines.p2) ? files.fixedOutput : files.output,
                       FormatSampleSizeRecords(rows));
     } else {
       const SampleSizeRow row = ApproximateRow(input, random);

@@ -37,11 +37,11 @@ TEST(Mastik1Search, FreeHerdReachesTheTargetWithCutPointTwo) {
     ASSERT_GE(rows.size(), 43u);
     EXPECT_LE(rows.size(), 44u);
     for (int t = 0; t < 20; ++t) {
-      EXPECT_EQ(rows[t].sample_size, t + 1);
-      EXPECT_EQ(rows[t].cut_point, -1);
+      EXPECT_EQ(rows[t].sampleSize, t + 1);
+      EXPECT_EQ(rows[t].cutPoint, -1);
       EXPECT_EQ(rows[t].probability, 0.0);
     }
-    EXPECT_EQ(rows.back().cut_point, 2);
+    EXPECT_EQ(rows.back().cutPoint, 2);
     EXPECT_GE(rows.back().probability, 0.6);
     EXPECT_LT(rows[rows.size() - 2].probability, 0.6);
   }
@@ -60,8 +60,8 @@ TEST(Mastik1Search, SameSeedSameRowsOnAnyNumberOfThreads) {
     LimitThreadsForTesting(-1);
     ASSERT_EQ(serial.size(), parallel.size());
     for (std::size_t t = 0; t < serial.size(); ++t) {
-      EXPECT_EQ(serial[t].sample_size, parallel[t].sample_size);
-      EXPECT_EQ(serial[t].cut_point, parallel[t].cut_point);
+      EXPECT_EQ(serial[t].sampleSize, parallel[t].sampleSize);
+      EXPECT_EQ(serial[t].cutPoint, parallel[t].cutPoint);
       EXPECT_EQ(serial[t].probability, parallel[t].probability);
     }
   }
@@ -144,24 +144,24 @@ TEST(Mastik1Search, InferredDecisionsGiveTheRowsOfRunningEveryChain) {
     for (std::uint64_t seed : {1u, 2u, 3u}) {
       SCOPED_TRACE(seed);
       const unsigned threads = seed == 2 ? 1 : 3;
-      RandomSource every_random(seed), inferring_random(seed);
-      SearchEffort every_effort, inferring_effort;
-      const auto every = SearchRows(input, every_random, threads, CountDecisions::kEveryCount, &every_effort);
+      RandomSource everyRandom(seed), inferringRandom(seed);
+      SearchEffort everyEffort, inferringEffort;
+      const auto every = SearchRows(input, everyRandom, threads, CountDecisions::EveryCount, &everyEffort);
       const auto inferring =
-          SearchRows(input, inferring_random, threads, CountDecisions::kUncertainCounts, &inferring_effort);
-      EXPECT_EQ(every_random.NextSeed(), inferring_random.NextSeed());  // the run's stream kept
-      EXPECT_EQ(every_effort.chains, every_effort.counts);
-      EXPECT_EQ(inferring_effort.counts, every_effort.counts);
+          SearchRows(input, inferringRandom, threads, CountDecisions::UncertainCounts, &inferringEffort);
+      EXPECT_EQ(everyRandom.NextSeed(), inferringRandom.NextSeed());  // the run's stream kept
+      EXPECT_EQ(everyEffort.chains, everyEffort.counts);
+      EXPECT_EQ(inferringEffort.counts, everyEffort.counts);
       // The work estimate counts at least the rounds of a chain for every count.
-      EXPECT_LE(static_cast<double>(every_effort.chains) * (input.mc + input.burn_in), EstimatedWork(input, true));
+      EXPECT_LE(static_cast<double>(everyEffort.chains) * (input.mc + input.burnIn), EstimatedWork(input, true));
       if (c.infers) {
-        EXPECT_LT(inferring_effort.chains * 2, inferring_effort.counts);
+        EXPECT_LT(inferringEffort.chains * 2, inferringEffort.counts);
       }
       ASSERT_EQ(inferring.size(), every.size());
       for (std::size_t t = 0; t < every.size(); ++t) {
-        SCOPED_TRACE(every[t].sample_size);
-        EXPECT_EQ(inferring[t].sample_size, every[t].sample_size);
-        EXPECT_EQ(inferring[t].cut_point, every[t].cut_point);
+        SCOPED_TRACE(every[t].sampleSize);
+        EXPECT_EQ(inferring[t].sampleSize, every[t].sampleSize);
+        EXPECT_EQ(inferring[t].cutPoint, every[t].cutPoint);
         EXPECT_EQ(inferring[t].probability, every[t].probability);
       }
     }
@@ -176,7 +176,7 @@ TEST(Mastik1Search, ProbabilityOneIsReachedWhenEveryCountIsDecided) {
   const auto rows = SearchRows(input, random);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].probability, 1.0);
-  EXPECT_EQ(rows[0].cut_point, 1);  // one unit: counts 0 and 1, the largest decided
+  EXPECT_EQ(rows[0].cutPoint, 1);  // one unit: counts 0 and 1, the largest decided
 }
 
 TEST(Mastik1Search, RangeWithoutTheTargetWritesEverySize) {
@@ -185,7 +185,7 @@ TEST(Mastik1Search, RangeWithoutTheTargetWritesEverySize) {
   RandomSource random(5);
   const auto rows = SearchRows(input, random);
   ASSERT_EQ(rows.size(), 4u);
-  EXPECT_EQ(rows[3].sample_size, 20);
+  EXPECT_EQ(rows[3].sampleSize, 20);
 }
 
 // False positives among n ~ scipy.stats.betabinom(n, 5, 95): the first k with cdf(k) >= 0.6
@@ -204,11 +204,11 @@ TEST(Mastik1aApproximate, FreeHerdCandidateIsTheBetaBinomialQuantile) {
   for (std::uint64_t seed : {21u, 22u}) {
     RandomSource random(seed);
     const SampleSizeRow row = ApproximateRow(Parse(text, "binputa.txt"), random);
-    ASSERT_GE(row.sample_size, 1);
-    ASSERT_LT(row.sample_size, 80);
-    const FreeHerdCase& expected = kBetaBinomial[row.sample_size - 1];
-    ASSERT_EQ(expected.n, row.sample_size);
-    EXPECT_EQ(row.cut_point, expected.cut);
+    ASSERT_GE(row.sampleSize, 1);
+    ASSERT_LT(row.sampleSize, 80);
+    const FreeHerdCase& expected = kBetaBinomial[row.sampleSize - 1];
+    ASSERT_EQ(expected.n, row.sampleSize);
+    EXPECT_EQ(row.cutPoint, expected.cut);
     EXPECT_NEAR(row.probability, expected.probability, 1e-12);
   }
 }
@@ -220,8 +220,8 @@ TEST(Mastik1aApproximate, NoPassWritesTheSizeAfterTheRange) {
       Edit(Edit(kLines2To7, " .1     .9     .6 ", " .1     1     .6 "), " 1     2000     1 ", " 1     7     3 ");
   RandomSource random(6);
   const SampleSizeRow row = ApproximateRow(Parse(text, "binputa.txt"), random);
-  EXPECT_EQ(row.sample_size, 10);
-  EXPECT_EQ(row.cut_point, -1);
+  EXPECT_EQ(row.sampleSize, 10);
+  EXPECT_EQ(row.cutPoint, -1);
   EXPECT_GE(row.probability, 0.6);
 }
 
@@ -234,8 +234,8 @@ TEST(Mastik1aApproximate, NothingExpectedStillGivesACandidate) {
       " 4e65     97 \r\n .1     .9     .6 \r\n 1     3     1 \r\n";
   RandomSource random(8);
   const SampleSizeRow row = ApproximateRow(Parse(text, "binputa.txt"), random);
-  EXPECT_GE(row.cut_point, -1);
-  EXPECT_LE(row.cut_point, row.sample_size);
+  EXPECT_GE(row.cutPoint, -1);
+  EXPECT_LE(row.cutPoint, row.sampleSize);
   EXPECT_GE(row.probability, 0.0);
   EXPECT_LE(row.probability, 1.0);
 }
@@ -248,9 +248,9 @@ TEST(Mastik1aApproximate, OtherCriterionAccumulatesFromTheLargestCount) {
   RandomSource random(7);
   const SampleSizeRow row =
       ApproximateRow(Parse(Edit(text, " .1     .9     .6 ", " .1     .9     .9 "), "binputa.txt"), random);
-  ASSERT_GE(row.cut_point, 1);
+  ASSERT_GE(row.cutPoint, 1);
   // Reactors ~ Binomial(n, 0.5 * 0.9 + 0.5 * 0.05) with a 90 % upper tail.
-  EXPECT_LT(row.cut_point, 0.475 * row.sample_size);
+  EXPECT_LT(row.cutPoint, 0.475 * row.sampleSize);
   EXPECT_GE(row.probability, 0.9);
 }
 
@@ -286,7 +286,7 @@ TEST(Mastik1Programs, WriteTheirFilesAndKeepOldOutputOnFailure) {
                                     " 40     40     1 "),
                                "5000     5000     1000", "1000     500     100"));
   auto run = RunProgram(MASTIK1_PROGRAM, dir.Path());
-  EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+  EXPECT_EQ(run.exitStatus, 0) << run.standardError;
   EXPECT_EQ(dir.Listing(), "binput.txt\nboutputf.txt\n");
   const std::string record = dir.Read("boutputf.txt");
   ASSERT_EQ(record.size(), 47u);
@@ -294,13 +294,13 @@ TEST(Mastik1Programs, WriteTheirFilesAndKeepOldOutputOnFailure) {
 
   dir.Write("binputa.txt", " 0     500     500     100     1 \r\n" + kLines2To7);
   run = RunProgram(MASTIK1A_PROGRAM, dir.Path());
-  EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+  EXPECT_EQ(run.exitStatus, 0) << run.standardError;
   EXPECT_EQ(dir.Read("boutputa.txt").size(), 47u);
 
   dir.Write("binput.txt", " 0     5000 \r\n");
   run = RunProgram(MASTIK1_PROGRAM, dir.Path());
-  EXPECT_NE(run.exit_status, 0);
-  EXPECT_NE(run.standard_error.find("mastik1: binput.txt:"), std::string::npos) << run.standard_error;
+  EXPECT_NE(run.exitStatus, 0);
+  EXPECT_NE(run.standardError.find("mastik1: binput.txt:"), std::string::npos) << run.standardError;
   EXPECT_EQ(dir.Read("boutputf.txt"), record);
   EXPECT_FALSE(dir.Exists("boutput.txt"));
 }

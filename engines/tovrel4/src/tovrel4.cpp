@@ -16,8 +16,8 @@
 namespace engines::tovrel4 {
 namespace {
 
-void Require(bool ok, std::string_view file_name, const std::string& problem) {
-  if (!ok) throw FileError(file_name, problem);
+void Require(bool ok, std::string_view fileName, const std::string& problem) {
+  if (!ok) throw FileError(fileName, problem);
 }
 
 bool PositiveShapes(BetaShapes s) { return s.a > 0 && s.b > 0; }
@@ -34,7 +34,7 @@ void CheckInput(const Input& in, std::string_view file) {
   CheckCriterion(file, in.crit);
   Require(in.mcx >= 2 && in.mcx <= kMaxMonteCarloSize, file,
           "line 1: the Monte Carlo size must be between 2 and " + std::to_string(kMaxMonteCarloSize));
-  Require(in.herd_size >= 1 && in.herd_size <= kMaxHerdSize, file,
+  Require(in.herdSize >= 1 && in.herdSize <= kMaxHerdSize, file,
           "line 1: the population size must be between 1 and " + std::to_string(kMaxHerdSize));
   if (in.tdens == kBetaParameter) {
     Require(in.tp1 > 0 && in.tp2 > 0, file,
@@ -48,36 +48,36 @@ void CheckInput(const Input& in, std::string_view file) {
   Require(PositiveShapes(in.prevalence), file, "line 3: the prevalence prior needs positive shapes");
   Require(PositiveShapes(in.sensitivity), file, "line 4: the sensitivity prior needs positive shapes");
   Require(PositiveShapes(in.specificity), file, "line 5: the specificity prior needs positive shapes");
-  Require(in.to <= in.herd_size, file, "line 7: the last sample size must not exceed the population size");
+  Require(in.to <= in.herdSize, file, "line 7: the last sample size must not exceed the population size");
   CheckSampleSizeRange(file, in.from, in.to, in.step);
 }
 
-double EstimatedWork(const Input& in, bool one_count_per_size) {
-  const double herd = in.herd_size + 1.0;
-  const bool free_herd = one_count_per_size && in.tp1 == 0 && in.crit == 0 && in.tdens == 1;
+double EstimatedWork(const Input& in, bool oneCountPerSize) {
+  const double herd = in.herdSize + 1.0;
+  const bool freeHerd = oneCountPerSize && in.tp1 == 0 && in.crit == 0 && in.tdens == 1;
   // The parameter samples (each drawn again until its variance is close
   // enough, at most kMaxParameterSampleDraws times) and the prior.
   double steps = 3.0 * kMaxParameterSampleDraws * in.mcx + herd;
   for (long long n = in.from; n <= in.to && in.step > 0; n += in.step) {
     const double size = n + 1.0;
     // the simulated herds, at most kMaxHistogramPasses times (or the false-positive distribution)
-    steps += free_herd ? size : static_cast<double>(kMaxHistogramPasses) * in.mcx;
+    steps += freeHerd ? size : static_cast<double>(kMaxHistogramPasses) * in.mcx;
     steps += herd * size;  // the prior-weighted sums over d and the diseased units i in the sample
     // n + 1 terms for each count decided: every distinct count in the search
-    steps += size * (one_count_per_size ? 1.0 : std::min(size, 1.0 * in.mcx));
+    steps += size * (oneCountPerSize ? 1.0 : std::min(size, 1.0 * in.mcx));
   }
   return steps;
 }
 
-void CheckWork(const Input& in, std::string_view file, bool one_count_per_size) {
-  const auto estimate = [&](const Input& input) { return EstimatedWork(input, one_count_per_size); };
+void CheckWork(const Input& in, std::string_view file, bool oneCountPerSize) {
+  const auto estimate = [&](const Input& input) { return EstimatedWork(input, oneCountPerSize); };
   CheckWorkBudget(
       file, estimate(in),
       {CutField("the Monte Carlo size MCx (line 1)", in, estimate, [](Input& u) { u.mcx = std::min(u.mcx, 30000); }),
        CutField("the population size N (line 1)", in, estimate,
                 [](Input& u) {
-                  u.herd_size = std::min(u.herd_size, 2000);
-                  u.to = std::min(u.to, u.herd_size);
+                  u.herdSize = std::min(u.herdSize, 2000);
+                  u.to = std::min(u.to, u.herdSize);
                 }),
        CutField("the range of sample sizes (line 7)", in, estimate,
                 [](Input& u) { u.to = static_cast<int>(std::min<long long>(u.to, u.from + 1999LL * u.step)); })});
@@ -86,7 +86,7 @@ void CheckWork(const Input& in, std::string_view file, bool one_count_per_size) 
 Input ReadInput(FreeFormatReader& reader) {
   Input in;
   double unused = 0;
-  reader.Read(in.crit, in.mcx, in.herd_size);
+  reader.Read(in.crit, in.mcx, in.herdSize);
   reader.Read(in.tp1, in.tp2, in.tdens);
   reader.Read(in.prevalence.a, in.prevalence.b);
   reader.Read(in.sensitivity.a, in.sensitivity.b);
@@ -106,63 +106,63 @@ HerdSamples DrawHerdSamples(const Input& in, RandomSource& random) {
   herds.diseased.resize(size);
   std::vector<double> diseased(size);
   for (std::size_t i = 0; i < size; ++i) {
-    herds.diseased[i] = static_cast<int>(std::floor(prevalence[i] * in.herd_size + 0.5));
+    herds.diseased[i] = static_cast<int>(std::floor(prevalence[i] * in.herdSize + 0.5));
     diseased[i] = herds.diseased[i];
   }
-  herds.mean_diseased = ArrayMean(diseased);
+  herds.meanDiseased = ArrayMean(diseased);
   herds.se.resize(size);
   herds.sp.resize(size);
   DrawParameterSample(herds.se, in.sensitivity.a, in.sensitivity.b, kBetaParameter, kHistogramTolerance, random);
   DrawParameterSample(herds.sp, in.specificity.a, in.specificity.b, kBetaParameter, kHistogramTolerance, random);
-  herds.true_positive.resize(size);
-  herds.false_positive.resize(size);
+  herds.truePositive.resize(size);
+  herds.falsePositive.resize(size);
   for (std::size_t i = 0; i < size; ++i) {
-    herds.true_positive[i] = PreparedBinomial(static_cast<float>(herds.se[i]));
-    herds.false_positive[i] = PreparedBinomial(static_cast<float>(1 - herds.sp[i]));
+    herds.truePositive[i] = PreparedBinomial(static_cast<float>(herds.se[i]));
+    herds.falsePositive[i] = PreparedBinomial(static_cast<float>(1 - herds.sp[i]));
   }
-  herds.count_tables = CountTables(in.herd_size);
+  herds.countTables = CountTables(in.herdSize);
   return herds;
 }
 
 ReactorHistogram SimulateReactors(const Input& in, const HerdSamples& herds, int n, RandomSource& random) {
-  const int N = in.herd_size;
-  const double se_bar = in.sensitivity.a / (in.sensitivity.a + in.sensitivity.b);
-  const double sp_bar = in.specificity.a / (in.specificity.a + in.specificity.b);
-  const double expected = n * (1 - sp_bar) + (static_cast<double>(n) / N) * herds.mean_diseased * (se_bar + sp_bar - 1);
+  const int N = in.herdSize;
+  const double seBar = in.sensitivity.a / (in.sensitivity.a + in.sensitivity.b);
+  const double spBar = in.specificity.a / (in.specificity.a + in.specificity.b);
+  const double expected = n * (1 - spBar) + (static_cast<double>(n) / N) * herds.meanDiseased * (seBar + spBar - 1);
   const int herd_count = static_cast<int>(herds.diseased.size());
   const int blocks = (herd_count + kHerdsPerBlock - 1) / kHerdsPerBlock;
   const std::size_t width = static_cast<std::size_t>(n) + 1;
   ReactorHistogram result;
   std::vector<int> count(width);
-  std::vector<int> block_counts(static_cast<std::size_t>(blocks) * width);
+  std::vector<int> blockCounts(static_cast<std::size_t>(blocks) * width);
   std::vector<long long> block_totals(static_cast<std::size_t>(blocks));
   std::vector<std::uint64_t> seeds(static_cast<std::size_t>(blocks));
-  double best_distance = std::numeric_limits<double>::infinity();
+  double bestDistance = std::numeric_limits<double>::infinity();
   for (int pass = 1; pass <= kMaxHistogramPasses; ++pass) {
     for (std::uint64_t& seed : seeds) seed = random.NextSeed();
-    std::fill(block_counts.begin(), block_counts.end(), 0);
+    std::fill(blockCounts.begin(), blockCounts.end(), 0);
     ParallelFor(blocks, static_cast<double>(herd_count) * 8, [&](int block) {
-      RandomSource block_random(seeds[block]);
-      int* counts = block_counts.data() + static_cast<std::size_t>(block) * width;
+      RandomSource blockRandom(seeds[block]);
+      int* counts = blockCounts.data() + static_cast<std::size_t>(block) * width;
       long long total = 0;
       const int last = std::min(herd_count, (block + 1) * kHerdsPerBlock);
       for (int i = block * kHerdsPerBlock; i < last; ++i) {
-        const int D = herds.diseased[i];
+        const int d = herds.diseased[i];
         int y = 0;  // diseased units in the sample
-        if (D == 0) {
+        if (d == 0) {
           y = 0;
         } else if (n == N) {
-          y = D;
+          y = d;
         } else if (n < N / 2) {
-          y = block_random.Hypergeometric(n, D, N);
+          y = blockRandom.Hypergeometric(n, d, N);
         } else {
-          y = D - block_random.Hypergeometric(N - n, D, N);
+          y = d - blockRandom.Hypergeometric(N - n, d, N);
         }
         // The binomial probabilities are taken in single precision.
-        const int true_positives = y == 0 ? 0 : block_random.Binomial(y, herds.true_positive[i], herds.count_tables);
-        const int false_positives =
-            n - y == 0 ? 0 : block_random.Binomial(n - y, herds.false_positive[i], herds.count_tables);
-        const int k = true_positives + false_positives;
+        const int truePositives = y == 0 ? 0 : blockRandom.Binomial(y, herds.truePositive[i], herds.countTables);
+        const int falsePositives =
+            n - y == 0 ? 0 : blockRandom.Binomial(n - y, herds.falsePositive[i], herds.countTables);
+        const int k = truePositives + falsePositives;
         ++counts[k];
         total += k;
       }
@@ -171,13 +171,13 @@ ReactorHistogram SimulateReactors(const Input& in, const HerdSamples& herds, int
     std::fill(count.begin(), count.end(), 0);
     long long total = 0;
     for (int block = 0; block < blocks; ++block) {
-      const int* counts = block_counts.data() + static_cast<std::size_t>(block) * width;
+      const int* counts = blockCounts.data() + static_cast<std::size_t>(block) * width;
       for (std::size_t k = 0; k < width; ++k) count[k] += counts[k];
       total += block_totals[block];
     }
     const double distance = ExpectedCountDistance(static_cast<double>(total) / in.mcx, expected);
-    if (distance < best_distance || result.count.empty()) {
-      best_distance = distance;
+    if (distance < bestDistance || result.count.empty()) {
+      bestDistance = distance;
       result.count = count;
       result.passes = pass;
     }
@@ -189,9 +189,9 @@ ReactorHistogram SimulateReactors(const Input& in, const HerdSamples& herds, int
 std::vector<SampleSizeRow> SearchSampleSize(const Input& in, RandomSource& random) {
   CheckInput(in, kInputFile);
   const HerdSamples herds = DrawHerdSamples(in, random);
-  const HerdPosterior posterior(in.herd_size, in.prevalence, in.sensitivity, in.specificity);
-  BetaBinomialRows rows_kept(posterior);
-  const int limit = DesignCountLimit(in.herd_size, in.prev0);
+  const HerdPosterior posterior(in.herdSize, in.prevalence, in.sensitivity, in.specificity);
+  BetaBinomialRows rowsKept(posterior);
+  const int limit = DesignCountLimit(in.herdSize, in.prev0);
   const bool above = in.crit != 0;
   std::vector<SampleSizeRow> rows;
   std::vector<int> counts;
@@ -203,24 +203,24 @@ std::vector<SampleSizeRow> SearchSampleSize(const Input& in, RandomSource& rando
     for (int k = 0; k <= n; ++k) {
       if (histogram.count[k] > 0) counts.push_back(k);
     }
-    const DesignProbability design(posterior, n, limit, &rows_kept, counts.empty() ? -1 : counts.back());
+    const DesignProbability design(posterior, n, limit, &rowsKept, counts.empty() ? -1 : counts.back());
     // Every distinct count has its exact posterior: the posterior probability
     // need not be monotone in the count (tests whose Se + Sp < 1 has prior
     // mass, or vague priors, can make it rise again), so no count's decision
     // is taken from its neighbours'.
-    const std::vector<double> p0 = design.Probabilities(counts, above, &rows_kept);
+    const std::vector<double> p0 = design.Probabilities(counts, above, &rowsKept);
     SampleSizeRow row{n, -1, 0.0};
-    long long decided_herds = 0;
+    long long decidedHerds = 0;
     int smallest = -1, largest = -1;
     for (std::size_t j = 0; j < counts.size(); ++j) {
       if (!(p0[j] >= in.p1)) continue;  // no decision for this count
-      decided_herds += histogram.count[counts[j]];
+      decidedHerds += histogram.count[counts[j]];
       if (smallest < 0) smallest = counts[j];
       largest = counts[j];
     }
-    if (largest >= 0) row.cut_point = in.crit == 0 ? largest : smallest;
+    if (largest >= 0) row.cutPoint = in.crit == 0 ? largest : smallest;
     // One division of whole counts, so that a probability of 1 is exactly 1.
-    row.probability = static_cast<double>(decided_herds) / in.mcx;
+    row.probability = static_cast<double>(decidedHerds) / in.mcx;
     rows.push_back(row);
     if (row.probability >= in.p2) break;
   }

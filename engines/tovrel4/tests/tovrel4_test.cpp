@@ -32,13 +32,13 @@ TEST(Tovrel4, FreeHerdOf20StopsAtSeventeenWithCutPointOne) {
   const std::vector<SampleSizeRow> rows = SearchSampleSize(input, random);
   ASSERT_EQ(rows.size(), 17u);
   for (int t = 0; t < 11; ++t) {
-    EXPECT_EQ(rows[t].sample_size, t + 1);
-    EXPECT_EQ(rows[t].cut_point, -1);
+    EXPECT_EQ(rows[t].sampleSize, t + 1);
+    EXPECT_EQ(rows[t].cutPoint, -1);
     EXPECT_EQ(rows[t].probability, 0.0);
   }
   for (int t = 11; t < 16; ++t) EXPECT_LT(rows[t].probability, 0.75) << t;
-  EXPECT_EQ(rows[16].sample_size, 17);
-  EXPECT_EQ(rows[16].cut_point, 1);
+  EXPECT_EQ(rows[16].sampleSize, 17);
+  EXPECT_EQ(rows[16].cutPoint, 1);
   EXPECT_GE(rows[16].probability, 0.75);
   EXPECT_STREQ(OutputFileName(input), "houtput.txt");
 }
@@ -51,13 +51,13 @@ TEST(Tovrel4, UnreachedTargetWritesEveryRowAndInfectedRuleUsesSmallestCount) {
   RandomSource random(2);
   const std::vector<SampleSizeRow> rows = SearchSampleSize(input, random);
   ASSERT_EQ(rows.size(), 3u);  // n = 2, 21, 40
-  EXPECT_EQ(rows[2].sample_size, 40);
+  EXPECT_EQ(rows[2].sampleSize, 40);
   EXPECT_LT(rows[2].probability, 1.0);
   EXPECT_GT(rows[2].probability, 0.9);
   // The cut-point is the smallest count with the decision.
   const HerdPosterior posterior(40, {1, 1}, {90, 10}, {95, 5});
   const DesignProbability design(posterior, 40, DesignCountLimit(40, 0.05));
-  const int cut = rows[2].cut_point;
+  const int cut = rows[2].cutPoint;
   ASSERT_GT(cut, 0);
   EXPECT_GE(design.Above(cut), 0.95);
   EXPECT_LT(design.Above(cut - 1), 0.95);
@@ -69,8 +69,8 @@ TEST(Tovrel4, FixedSampleModeChoosesTheOtherFile) {
   RandomSource random(4);
   const std::vector<SampleSizeRow> rows = SearchSampleSize(input, random);
   ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0].sample_size, 17);
-  EXPECT_EQ(rows[0].cut_point, 1);
+  EXPECT_EQ(rows[0].sampleSize, 17);
+  EXPECT_EQ(rows[0].cutPoint, 1);
 }
 
 TEST(Tovrel4, SingletonPrevalenceGivesEveryHerdTheSameDiseasedCount) {
@@ -78,7 +78,7 @@ TEST(Tovrel4, SingletonPrevalenceGivesEveryHerdTheSameDiseasedCount) {
   RandomSource random(5);
   const HerdSamples herds = DrawHerdSamples(input, random);
   EXPECT_EQ(herds.diseased, std::vector<int>(50, 12));  // floor(0.3 * 40 + 0.5)
-  EXPECT_EQ(herds.mean_diseased, 12.0);
+  EXPECT_EQ(herds.meanDiseased, 12.0);
 }
 
 TEST(Tovrel4, WholeHerdSampleSeesEveryDiseasedUnit) {
@@ -99,7 +99,7 @@ TEST(Tovrel4, WholeHerdSampleSeesEveryDiseasedUnit) {
 TEST(Tovrel4, ReactorCountsFollowTheHerdsLaw) {
   const struct {
     const char* text;
-    int n, N, D;
+    int n, N, d;
   } cases[] = {
       {" 0 6000 40 \n 0.3 0 1 \n 1 1 \n 9 3 \n 8 2 \n .1 .9 .75 \n 10 10 1 \n 0 \n", 10, 40, 12},
       {" 0 6000 400 \n 0 0 1 \n 1 1 \n 9 3 \n 16 3 \n .1 .9 .75 \n 300 300 1 \n 0 \n", 300, 400, 0},
@@ -110,33 +110,33 @@ TEST(Tovrel4, ReactorCountsFollowTheHerdsLaw) {
   };
   for (const auto& c : cases) {
     const Input input = Parse(c.text);
-    const int n = c.n, N = c.N, D = c.D;
+    const int n = c.n, N = c.N, d = c.d;
     for (std::uint64_t seed : {11u, 12u, 13u}) {
       RandomSource random(seed);
       const HerdSamples herds = DrawHerdSamples(input, random);
       std::vector<double> expected(n + 1, 0.0);
       for (std::size_t i = 0; i < herds.diseased.size(); ++i) {
         const double se = static_cast<float>(herds.se[i]), fp = static_cast<float>(1 - herds.sp[i]);
-        for (int y = 0; y <= std::min(n, D); ++y) {
-          const double h = HypergeometricProbability(y, N, n, D);
+        for (int y = 0; y <= std::min(n, d); ++y) {
+          const double h = HypergeometricProbability(y, N, n, d);
           for (int tp = 0; tp <= y; ++tp) {
             for (int f = 0; f <= n - y; ++f) expected[tp + f] += h * binomial(y, se, tp) * binomial(n - y, fp, f);
           }
         }
       }
       const ReactorHistogram histogram = SimulateReactors(input, herds, n, random);
-      double chi2 = 0, rest_expected = 0, rest_seen = 0;
+      double chi2 = 0, restExpected = 0, restSeen = 0;
       int bins = 0;
       for (int k = 0; k <= n; ++k) {
         if (expected[k] >= 20) {
           chi2 += std::pow(histogram.count[k] - expected[k], 2) / expected[k];
           ++bins;
         } else {
-          rest_expected += expected[k];
-          rest_seen += histogram.count[k];
+          restExpected += expected[k];
+          restSeen += histogram.count[k];
         }
       }
-      if (rest_expected > 0) chi2 += std::pow(rest_seen - rest_expected, 2) / rest_expected;
+      if (restExpected > 0) chi2 += std::pow(restSeen - restExpected, 2) / restExpected;
       // 99.99 % point of chi-square with `bins` degrees of freedom (the
       // pooled rest one more, the total one less): Wilson-Hilferty.
       const double z = 3.719, nu = bins;
@@ -164,8 +164,8 @@ TEST(Tovrel4, NothingExpectedStillGivesAHistogram) {
   const std::vector<SampleSizeRow> rows = SearchSampleSize(input, random);
   ASSERT_EQ(rows.size(), 3u);
   for (const SampleSizeRow& row : rows) {
-    EXPECT_GE(row.cut_point, -1);
-    EXPECT_LE(row.cut_point, row.sample_size);
+    EXPECT_GE(row.cutPoint, -1);
+    EXPECT_LE(row.cutPoint, row.sampleSize);
     EXPECT_GE(row.probability, 0.0);
     EXPECT_LE(row.probability, 1.0);
   }
@@ -191,40 +191,39 @@ TEST(Tovrel4, SearchGivesTheRowsOfTheWholePosteriorOfEveryCount) {
   for (const char* text : cases) {
     SCOPED_TRACE(text);
     const Input input = Parse(text);
-    const HerdPosterior posterior(input.herd_size, input.prevalence, input.sensitivity, input.specificity);
-    const int limit = DesignCountLimit(input.herd_size, input.prev0);
+    const HerdPosterior posterior(input.herdSize, input.prevalence, input.sensitivity, input.specificity);
+    const int limit = DesignCountLimit(input.herdSize, input.prev0);
     for (std::uint64_t seed : {1u, 2u}) {
       SCOPED_TRACE(seed);
-      RandomSource search_random(seed), whole_random(seed);
-      const std::vector<SampleSizeRow> rows = SearchSampleSize(input, search_random);
-      const HerdSamples herds = DrawHerdSamples(input, whole_random);
+      RandomSource searchRandom(seed), wholeRandom(seed);
+      const std::vector<SampleSizeRow> rows = SearchSampleSize(input, searchRandom);
+      const HerdSamples herds = DrawHerdSamples(input, wholeRandom);
       std::size_t t = 0;
       bool decides = false;
       for (int n = input.from; n <= input.to; n += input.step, ++t) {
         SCOPED_TRACE(n);
-        const ReactorHistogram histogram = SimulateReactors(input, herds, n, whole_random);
+        const ReactorHistogram histogram = SimulateReactors(input, herds, n, wholeRandom);
         SampleSizeRow row{n, -1, 0.0};
         long long decided = 0;
         for (int k = 0; k <= n; ++k) {
           if (histogram.count[k] == 0) continue;
           const std::vector<double> post = posterior.Posterior(n, k);
-          const long double at_most = std::accumulate(post.begin(), post.begin() + limit + 1, 0.0L);
-          const long double p0 =
-              input.crit == 0 ? at_most : std::accumulate(post.begin() + limit + 1, post.end(), 0.0L);
+          const long double atMost = std::accumulate(post.begin(), post.begin() + limit + 1, 0.0L);
+          const long double p0 = input.crit == 0 ? atMost : std::accumulate(post.begin() + limit + 1, post.end(), 0.0L);
           if (!(p0 >= input.p1)) continue;
           decided += histogram.count[k];
-          if (input.crit == 0 || row.cut_point < 0) row.cut_point = k;
+          if (input.crit == 0 || row.cutPoint < 0) row.cutPoint = k;
         }
         row.probability = static_cast<double>(decided) / input.mcx;
         decides = decides || decided > 0;
         ASSERT_LT(t, rows.size());
-        EXPECT_EQ(rows[t].sample_size, row.sample_size);
-        EXPECT_EQ(rows[t].cut_point, row.cut_point);
+        EXPECT_EQ(rows[t].sampleSize, row.sampleSize);
+        EXPECT_EQ(rows[t].cutPoint, row.cutPoint);
         EXPECT_EQ(rows[t].probability, row.probability);
         if (row.probability >= input.p2) break;
       }
       EXPECT_EQ(rows.size(), std::min<std::size_t>(t + 1, (input.to - input.from) / input.step + 1));
-      EXPECT_EQ(search_random.NextSeed(), whole_random.NextSeed());  // the run's stream kept
+      EXPECT_EQ(searchRandom.NextSeed(), wholeRandom.NextSeed());  // the run's stream kept
       EXPECT_TRUE(decides);
     }
   }

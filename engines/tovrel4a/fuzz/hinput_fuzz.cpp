@@ -23,14 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckSizeAfterRange("hinput.txt", input.from, input.to, input.step);
     // Large sizes are accepted but slow to fuzz: keep the run small.
     input.mcx = std::min(input.mcx, 40);
-    input.herd_size = std::min(input.herd_size, 60);
-    input.to = std::min({input.to, input.from + 4, input.herd_size});
+    input.herdSize = std::min(input.herdSize, 60);
+    input.to = std::min({input.to, input.from + 4, input.herdSize});
     tovrel4::CheckInput(input, "hinput.txt");
     RandomSource random(1);
     const auto rows = tovrel4::SearchSampleSize(input, random);
     if (FormatSampleSizeRecords(rows).size() != 47 * rows.size()) __builtin_trap();
     const SampleSizeRow row = tovrel4a::FindSampleSize(input, random);
-    if (row.cut_point < -1) __builtin_trap();
+    if (row.cutPoint < -1) __builtin_trap();
   } catch (const EngineError&) {}
   return 0;
 }

@@ -13,7 +13,7 @@ namespace engines::tovrel4a {
 namespace {
 
 struct Candidate {
-  int cut_point = -1;
+  int cutPoint = -1;
   double probability = 0;
 };
 
@@ -34,14 +34,14 @@ Candidate FromFalsePositives(const HerdPosterior& posterior, int n, double p2) {
 // up (crit 0) or from the largest down, as whole counts divided once.
 Candidate FromHistogram(const tovrel4::Input& in, const tovrel4::HerdSamples& herds, int n, RandomSource& random) {
   const tovrel4::ReactorHistogram histogram = tovrel4::SimulateReactors(in, herds, n, random);
-  long long herds_counted = 0;
+  long long herdsCounted = 0;
   for (int step = 0; step <= n; ++step) {
     const int k = in.crit == 0 ? step : n - step;
-    herds_counted += histogram.count[k];
-    const double cumulative = static_cast<double>(herds_counted) / in.mcx;
+    herdsCounted += histogram.count[k];
+    const double cumulative = static_cast<double>(herdsCounted) / in.mcx;
     if (histogram.count[k] > 0 && cumulative >= in.p2) return {k, cumulative};
   }
-  return {-1, static_cast<double>(herds_counted) / in.mcx};
+  return {-1, static_cast<double>(herdsCounted) / in.mcx};
 }
 
 }  // namespace
@@ -49,20 +49,20 @@ Candidate FromHistogram(const tovrel4::Input& in, const tovrel4::HerdSamples& he
 SampleSizeRow FindSampleSize(const tovrel4::Input& in, RandomSource& random) {
   tovrel4::CheckInput(in, kInputFile);
   const tovrel4::HerdSamples herds = tovrel4::DrawHerdSamples(in, random);
-  const HerdPosterior posterior(in.herd_size, in.prevalence, in.sensitivity, in.specificity);
-  const int limit = DesignCountLimit(in.herd_size, in.prev0);
-  const bool free_herd = in.tp1 == 0 && in.crit == 0 && in.tdens == 1;
+  const HerdPosterior posterior(in.herdSize, in.prevalence, in.sensitivity, in.specificity);
+  const int limit = DesignCountLimit(in.herdSize, in.prev0);
+  const bool freeHerd = in.tp1 == 0 && in.crit == 0 && in.tdens == 1;
   Candidate candidate;
   long long size = in.from;
   for (; size >= 1 && size <= in.to; size += in.step) {
     const SizeProgress progress(in.from, in.to, in.step, size);
     const int n = static_cast<int>(size);
     // A size where no count reaches p2 has no candidate (none is carried over).
-    candidate = free_herd ? FromFalsePositives(posterior, n, in.p2) : FromHistogram(in, herds, n, random);
-    if (candidate.cut_point < 0) continue;
+    candidate = freeHerd ? FromFalsePositives(posterior, n, in.p2) : FromHistogram(in, herds, n, random);
+    if (candidate.cutPoint < 0) continue;
     const DesignProbability design(posterior, n, limit);
-    const double p0 = in.crit == 0 ? design.AtMost(candidate.cut_point) : design.Above(candidate.cut_point);
-    if (p0 >= in.p1) return {n, candidate.cut_point, candidate.probability};
+    const double p0 = in.crit == 0 ? design.AtMost(candidate.cutPoint) : design.Above(candidate.cutPoint);
+    if (p0 >= in.p1) return {n, candidate.cutPoint, candidate.probability};
   }
   // The first size beyond the range (a value this large is written as asterisks).
   const int beyond = size > INT_MAX ? INT_MAX : static_cast<int>(size);

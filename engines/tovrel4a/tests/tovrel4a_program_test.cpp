@@ -14,7 +14,7 @@ TEST(Tovrel4aProgram, WritesTheOneRecordForTheFreeHerdOf20) {
             " 0     2000     20     1 \r\n 0     0     1 \r\n 1     1 \r\n 90     10 \r\n 95     5 \r\n"
             " .1     .9     .75 \r\n 1     20     1 \r\n 0 \r\n");
   const auto result = RunProgram(TOVREL4A_PROGRAM, dir.Path(), std::nullopt);  // clock-seeded
-  EXPECT_EQ(result.exit_status, 0) << result.standard_error;
+  EXPECT_EQ(result.exitStatus, 0) << result.standardError;
   EXPECT_EQ(dir.Read("houtputa.txt"), "         17               1           0.78742\r\n");
   EXPECT_EQ(dir.Listing(), "hinputa.txt\nhoutputa.txt\n");
 }
@@ -24,8 +24,8 @@ TEST(Tovrel4aProgram, BadInputLeavesTheOldOutputAndFails) {
   dir.Write("houtputa.txt", "old\r\n");
   dir.Write("hinputa.txt", " 0 2000 20 1 \r\n 0 0 1 \r\n 1 1 \r\n 90 10 \r\n 95,5 \r\n .1 .9 .75 \r\n 1 20 \r\n");
   const auto result = RunProgram(TOVREL4A_PROGRAM, dir.Path());
-  EXPECT_NE(result.exit_status, 0);
-  EXPECT_EQ(result.standard_error, "tovrel4a: hinputa.txt: the file ends at line 8 before all values are read\n");
+  EXPECT_NE(result.exitStatus, 0);
+  EXPECT_EQ(result.standardError, "tovrel4a: hinputa.txt: the file ends at line 8 before all values are read\n");
   EXPECT_EQ(dir.Read("houtputa.txt"), "old\r\n");
 }
 

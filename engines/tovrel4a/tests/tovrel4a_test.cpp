@@ -29,8 +29,8 @@ TEST(Tovrel4a, FreeHerdCandidateIsTheExactFalsePositiveQuantile) {
   for (std::uint64_t seed : {1u, 2u}) {  // no Monte Carlo histogram: any seed gives the same record
     RandomSource random(seed);
     const SampleSizeRow row = FindSampleSize(input, random);
-    EXPECT_EQ(row.sample_size, 17);
-    EXPECT_EQ(row.cut_point, 1);
+    EXPECT_EQ(row.sampleSize, 17);
+    EXPECT_EQ(row.cutPoint, 1);
     EXPECT_NEAR(row.probability, 0.78741519, 1e-8);
   }
 }
@@ -40,8 +40,8 @@ TEST(Tovrel4a, NoPassWritesTheFirstSizeBeyondTheRange) {
   input.p1 = 0.999999;  // never reached
   RandomSource random(3);
   const SampleSizeRow row = FindSampleSize(input, random);
-  EXPECT_EQ(row.sample_size, 21);
-  EXPECT_EQ(row.cut_point, -1);
+  EXPECT_EQ(row.sampleSize, 21);
+  EXPECT_EQ(row.cutPoint, -1);
   EXPECT_GE(row.probability, 0.75);  // the last size's candidate probability
 }
 
@@ -50,8 +50,8 @@ TEST(Tovrel4a, UnreachableTargetLeavesNoStaleCandidate) {
   input.p2 = 1.5;  // no count reaches it at any size
   RandomSource random(4);
   const SampleSizeRow row = FindSampleSize(input, random);
-  EXPECT_EQ(row.sample_size, 21);
-  EXPECT_EQ(row.cut_point, -1);
+  EXPECT_EQ(row.sampleSize, 21);
+  EXPECT_EQ(row.cutPoint, -1);
   EXPECT_EQ(row.probability, 1.0);
 }
 
@@ -62,10 +62,10 @@ TEST(Tovrel4a, InfectedRuleAccumulatesFromTheLargestCountDown) {
   const tovrel4::Input input = Parse(" 1 3000 40 1 \n 0.5 0 1 \n 1 1 \n 90 10 \n 95 5 \n .05 .5 .9 \n 10 10 1 \n 0 \n");
   RandomSource random(5);
   const SampleSizeRow row = FindSampleSize(input, random);
-  EXPECT_EQ(row.sample_size, 10);
+  EXPECT_EQ(row.sampleSize, 10);
   EXPECT_GE(row.probability, 0.9);
-  EXPECT_LE(row.cut_point, 3);
-  EXPECT_GE(row.cut_point, 1);
+  EXPECT_LE(row.cutPoint, 3);
+  EXPECT_GE(row.cutPoint, 1);
 }
 
 TEST(Tovrel4a, ErrorsNameItsInputFile) {

@@ -71,25 +71,25 @@ std::vector<SampleSizeRow> Rows(const Input& input, RandomSource& random) {
   const SampleSizeLines& l = input.lines;
   ParameterSamples s = DrawParameterSamples(l, input.mc, random);
   std::vector<double> theta(input.mc);
-  const Moments true_prevalence = TransformedMoments(s.prevalence, s, theta);
+  const Moments truePrevalence = TransformedMoments(s.prevalence, s, theta);
   // The prior of the prevalence takes the place of the true prevalence.
   DrawParameterSample(s.prevalence, l.prevalence.a, l.prevalence.b, kBetaParameter, kParameterSampleTolerance, random);
   const Moments prior = TransformedMoments(s.prevalence, s, theta);
 
-  const double se_bar = ArrayMean(s.sensitivity);
-  const double sp_bar = ArrayMean(s.specificity);
-  const double theta0 = std::asin(std::sqrt(ApparentPrevalence(l.prev0, se_bar, sp_bar)));
+  const double seBar = ArrayMean(s.sensitivity);
+  const double spBar = ArrayMean(s.specificity);
+  const double theta0 = std::asin(std::sqrt(ApparentPrevalence(l.prev0, seBar, spBar)));
   const double z = NormalQuantile(input.crit == 0 ? l.p1 : 1 - l.p1);
 
   std::vector<SampleSizeRow> rows;
   for (int n = 1; n <= l.to; ++n) {
     const SizeProgress progress(1, l.to, 1, n);
-    const double four_n = 4.0 * n;
-    const double w = four_n / (four_n + prior.precision);
+    const double fourN = 4.0 * n;
+    const double w = fourN / (fourN + prior.precision);
     const double c = theta0 - (1 - w) * prior.mean;
-    const double spread = std::sqrt(1 / true_prevalence.precision + 1 / four_n);
-    const double y = (c - z / std::sqrt(four_n + prior.precision)) / w;
-    const double below = NormalCdf((y - true_prevalence.mean) / spread);
+    const double spread = std::sqrt(1 / truePrevalence.precision + 1 / fourN);
+    const double y = (c - z / std::sqrt(fourN + prior.precision)) / w;
+    const double below = NormalCdf((y - truePrevalence.mean) / spread);
     const double probability = input.crit == 0 ? below : 1 - below;
     rows.push_back({n, CutPoint(y, n, input.crit), probability});
     if (probability > l.p2) break;

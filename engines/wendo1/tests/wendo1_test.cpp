@@ -32,15 +32,15 @@ Input Parse(const std::string& text) {
 
 TEST(Wendo1CutPoint, LargestCountInsideTheRuleOrTheFirstAboveIt) {
   // x/n <= sin^2(y): with y = asin(sqrt(0.3)) exactly 3 of 10 lies on the boundary.
-  const double on_three = std::asin(std::sqrt(0.3));
+  const double onThree = std::asin(std::sqrt(0.3));
   struct Case {
     double y;
     int n, crit, expected;
   } cases[] = {
-      {on_three, 10, 0, 3},
-      {on_three, 10, 1, 4},
-      {on_three - 1e-9, 10, 0, 2},
-      {on_three - 1e-9, 10, 1, 3},
+      {onThree, 10, 0, 3},
+      {onThree, 10, 1, 4},
+      {onThree - 1e-9, 10, 0, 2},
+      {onThree - 1e-9, 10, 1, 3},
       {-0.1, 10, 0, -1},
       {-0.1, 10, 1, 0},  // nothing inside: every count is above
       {0.0, 10, 0, 0},
@@ -66,9 +66,9 @@ TEST(Wendo1Rows, FreeHerdAtTheFrontEndDefaults) {
     const auto rows = Rows(Parse(kFreeHerd), random);
     ASSERT_GE(rows.size(), 317u);
     EXPECT_LE(rows.size(), 328u);
-    EXPECT_EQ(rows[99].sample_size, 100);
+    EXPECT_EQ(rows[99].sampleSize, 100);
     EXPECT_NEAR(rows[99].probability, 0.635, 0.004);
-    EXPECT_EQ(rows[99].cut_point, 2);
+    EXPECT_EQ(rows[99].cutPoint, 2);
     EXPECT_GT(rows.back().probability, 0.9);
     EXPECT_LE(rows[rows.size() - 2].probability, 0.9);
   }
@@ -81,23 +81,23 @@ TEST(Wendo1Rows, OtherCriterionUsesTheUpperTail) {
   EXPECT_LE(rows.size(), 42u);
   EXPECT_NEAR(rows[4].probability, 0.547, 0.015);
   // Declaring infected from the cut-point up: about 0.17 of 5 units.
-  EXPECT_EQ(rows[4].cut_point, 1);
+  EXPECT_EQ(rows[4].cutPoint, 1);
 }
 
 TEST(Wendo1Rows, StopIsStrictAndRowsStartAtOneWhateverFrom) {
-  std::string no_stop = kFreeHerd;
-  no_stop.replace(no_stop.find(" .9 "), 4, " 2 ");
-  no_stop.replace(no_stop.find(" 1     2000"), 11, " 50     400");
+  std::string noStop = kFreeHerd;
+  noStop.replace(noStop.find(" .9 "), 4, " 2 ");
+  noStop.replace(noStop.find(" 1     2000"), 11, " 50     400");
   RandomSource first(9);
-  const auto all = Rows(Parse(no_stop), first);
+  const auto all = Rows(Parse(noStop), first);
   ASSERT_EQ(all.size(), 400u);
-  EXPECT_EQ(all.front().sample_size, 1);
+  EXPECT_EQ(all.front().sampleSize, 1);
 
   // A target equal to row 200's probability passes row 200 and stops later.
-  Input at_row = Parse(no_stop);
-  at_row.lines.p2 = all[199].probability;
+  Input atRow = Parse(noStop);
+  atRow.lines.p2 = all[199].probability;
   RandomSource second(9);
-  const auto rows = Rows(at_row, second);
+  const auto rows = Rows(atRow, second);
   ASSERT_GT(rows.size(), 200u);
   EXPECT_GT(rows.back().probability, all[199].probability);
   EXPECT_EQ(rows.back().probability, all[rows.size() - 1].probability);
@@ -134,8 +134,8 @@ TEST(Wendo1Program, WritesRecordsAndLeavesOldOutputOnFailure) {
   ScratchFolder dir;
   dir.Write(kInputFile, kFreeHerd);
   auto run = RunProgram(WENDO1_PROGRAM, dir.Path());
-  EXPECT_EQ(run.exit_status, 0) << run.standard_error;
-  EXPECT_EQ(run.standard_error, "");
+  EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+  EXPECT_EQ(run.standardError, "");
   const std::string text = dir.Read(kOutputFile);
   ASSERT_EQ(text.size() % 47, 0u);
   EXPECT_GE(text.size() / 47, 317u);
@@ -145,19 +145,19 @@ TEST(Wendo1Program, WritesRecordsAndLeavesOldOutputOnFailure) {
   // The same seed gives the same file.
   ScratchFolder again;
   again.Write(kInputFile, kFreeHerd);
-  EXPECT_EQ(RunProgram(WENDO1_PROGRAM, again.Path()).exit_status, 0);
+  EXPECT_EQ(RunProgram(WENDO1_PROGRAM, again.Path()).exitStatus, 0);
   EXPECT_EQ(again.Read(kOutputFile), text);
 
   dir.Write(kInputFile, " 0     20000 \r\n 0     0     1 \r\n");
   run = RunProgram(WENDO1_PROGRAM, dir.Path());
-  EXPECT_NE(run.exit_status, 0);
-  EXPECT_NE(run.standard_error.find("wendo1: ninput.txt:"), std::string::npos) << run.standard_error;
+  EXPECT_NE(run.exitStatus, 0);
+  EXPECT_NE(run.standardError.find("wendo1: ninput.txt:"), std::string::npos) << run.standardError;
   EXPECT_EQ(dir.Read(kOutputFile), text);
 
   ScratchFolder empty;
   run = RunProgram(WENDO1_PROGRAM, empty.Path());
-  EXPECT_NE(run.exit_status, 0);
-  EXPECT_NE(run.standard_error.find("ninput.txt"), std::string::npos);
+  EXPECT_NE(run.exitStatus, 0);
+  EXPECT_NE(run.standardError.find("ninput.txt"), std::string::npos);
   EXPECT_FALSE(empty.Exists(kOutputFile));
 }
 

@@ -64,7 +64,7 @@ bool ParseCount(std::string_view text, long long& value) {
 std::optional<fs::path> FindEngine(std::string_view name, const fs::path& programFolder) {
   if (!IsBareName(name)) return std::nullopt;
   if (!programFolder.empty()) {
-    for (const fs::path& folder : {programFolder, platform::ui::installed_engine_dir(programFolder)}) {
+    for (const fs::path& folder : {programFolder, platform::ui::InstalledEngineDir(programFolder)}) {
       fs::path p = folder / std::string(name);
       if (IsExecutableFile(p)) return p;
     }
@@ -281,7 +281,7 @@ EngineOutcome RunEngine(std::string_view name, const fs::path& programFolder) {
   return process->Outcome();
 }
 
-int RunEngineAndWait(std::string_view name) { return RunEngineAndWait(name, platform::ui::executable_dir()); }
+int RunEngineAndWait(std::string_view name) { return RunEngineAndWait(name, platform::ui::ExecutableDir()); }
 
 int RunEngineAndWait(std::string_view name, const fs::path& programFolder) {
   const EngineOutcome outcome = RunEngine(name, programFolder);

@@ -20,16 +20,16 @@ std::string RangeSentence(std::string_view caption, const FieldRange& range, boo
       return s + "a percentage between " + Num(range.lo) + " and " + Num(range.hi) + ".";
     case Unit::Proportion:
       s += "a proportion between " + Num(range.lo) + " and " + Num(range.hi > 1 ? 1 : range.hi);
-      if (range.lo_closed && (range.hi_closed || range.hi > 1)) return s + " (both included).";
-      if (range.hi_closed || range.hi > 1) return s + " (" + Num(range.hi > 1 ? 1 : range.hi) + " included).";
-      if (range.lo_closed) return s + " (" + Num(range.lo) + " included).";
+      if (range.loClosed && (range.hiClosed || range.hi > 1)) return s + " (both included).";
+      if (range.hiClosed || range.hi > 1) return s + " (" + Num(range.hi > 1 ? 1 : range.hi) + " included).";
+      if (range.loClosed) return s + " (" + Num(range.lo) + " included).";
       return s + ".";
     case Unit::Number:
       break;
   }
   s += whole ? "a whole number " : "a number ";
   const bool upper = std::isfinite(range.hi);
-  if (!upper) return s + (range.lo_closed ? "of at least " : "greater than ") + Num(range.lo) + ".";
+  if (!upper) return s + (range.loClosed ? "of at least " : "greater than ") + Num(range.lo) + ".";
   return s + "between " + Num(range.lo) + " and " + Num(range.hi) + ".";
 }
 
@@ -52,10 +52,10 @@ double UnitQuestions::Settle(const Services& services, const void* field, std::s
   } else {
     return v;
   }
-  if (!range.contains(other)) return v;
+  if (!range.Contains(other)) return v;
   const auto asked = declined_.find(field);
   if (asked != declined_.end() && asked->second == text) return v;
-  if (!services.ui.ask_yes_no(question, services.program.name)) {
+  if (!services.ui.AskYesNo(question, services.program.name)) {
     declined_[field] = text;
     return v;
   }

@@ -33,7 +33,7 @@ void ShowField(QLineEdit* edit, const TextField& field) {
   if (edit->text() != text) edit->setText(text);
   edit->setEnabled(field.enabled);
   edit->setVisible(field.visible);
-  edit->setReadOnly(field.read_only);
+  edit->setReadOnly(field.readOnly);
   QPalette palette = edit->palette();
   palette.setColor(QPalette::Base, QApplication::palette().color(RoleOf(field.shade)));
   edit->setPalette(palette);

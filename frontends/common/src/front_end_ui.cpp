@@ -3,14 +3,14 @@
 namespace frontends {
 
 void ShowMessage(platform::ui::UiServices& ui, const FrontEnd& program, std::string_view text) {
-  ui.message_box(text, program.name, program.icon, platform::ui::Buttons::Ok);
+  ui.MessageBox(text, program.name, program.icon, platform::ui::Buttons::Ok);
 }
 
 void Say(const Services& services, std::string_view text) { ShowMessage(services.ui, services.program, text); }
 
 void ShowHelp(platform::ui::UiServices& ui, const FrontEnd& program, std::string_view topic,
               const std::filesystem::path& folder) {
-  platform::ui::show_help(ui, program.name, topic, folder);
+  platform::ui::ShowHelp(ui, program.name, topic, folder);
 }
 
 bool RunJob(const Services& services, const EngineJob& job, const OutputRead& read) {

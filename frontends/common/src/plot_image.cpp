@@ -98,9 +98,9 @@ void SavePictureChosenByUser(const Services& services, const QImage& image, std:
   platform::ui::SaveFileRequest request;
   request.caption = "Save picture";
   request.filter = "Bitmap picture|*.bmp|PNG picture|*.png";
-  request.default_extension = "bmp";
-  request.initial_name = std::string(suggested);
-  const std::optional<std::string> name = services.ui.save_file_name(request);
+  request.defaultExtension = "bmp";
+  request.initialName = std::string(suggested);
+  const std::optional<std::string> name = services.ui.SaveFileName(request);
   if (!name) return;
   std::string extension = std::filesystem::path(*name).extension().string();
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

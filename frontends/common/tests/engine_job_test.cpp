@@ -17,13 +17,13 @@ using testing::WriteFile;
 // Stand-in engines live in `program`; the run works in `work`.
 class EngineJobTest : public ::testing::Test {
  protected:
-  EngineJobTest() : cd_(work.Path()) {}
+  EngineJobTest() : cd_(work_.Path()) {}
 
   std::optional<std::string> Run(const std::string& engine, const OutputRead& read) {
     const EngineJob job{engine, "hinput.txt", " 0     1 \r\n", "houtput.txt"};
     return RunEngineJob(job, read, [this](std::string_view name) {
-      ++starts;
-      return RunEngine(name, program.Path());
+      ++starts_;
+      return RunEngine(name, program_.Path());
     });
   }
 
@@ -33,9 +33,9 @@ class EngineJobTest : public ::testing::Test {
     };
   }
 
-  ScratchFolder program;
-  ScratchFolder work;
-  int starts = 0;
+  ScratchFolder program_;
+  ScratchFolder work_;
+  int starts_ = 0;
 
  private:
   WorkingDirectory cd_;
@@ -43,26 +43,26 @@ class EngineJobTest : public ::testing::Test {
 
 TEST_F(EngineJobTest, SuccessfulRunWritesInputAndReadsOutput) {
   // The engine copies its input file's first line after a record of its own.
-  WriteEngine(program.Path(), "tovrel4",
+  WriteEngine(program_.Path(), "tovrel4",
               "printf '    5    1  .9600000\\r\\n' > houtput.txt; cat hinput.txt >> houtput.txt");
   std::vector<double> values;
   EXPECT_EQ(Run("tovrel4", ReadThree(values)), std::nullopt);
   EXPECT_EQ(values, (std::vector<double>{5, 1, 0.96}));
   EXPECT_EQ(ReadFile("hinput.txt"), " 0     1 \r\n");
-  EXPECT_EQ(starts, 1);
+  EXPECT_EQ(starts_, 1);
 }
 
 TEST_F(EngineJobTest, FailuresNameTheEngineAndWhatWentWrong) {
-  WriteEngine(program.Path(), "failing", "echo '1 2 3' > houtput.txt; exit 7");
-  WriteEngine(program.Path(), "silent", "exit 0");
-  WriteEngine(program.Path(), "short", "printf '    5    1\\r\\n' > houtput.txt");
-  WriteEngine(program.Path(), "garbled", "printf '    5    x  .96\\r\\n' > houtput.txt");
-  WriteEngine(program.Path(), "killed", "kill -KILL $$");
-  WriteEngine(program.Path(), "crashed", "echo 'crashed: hinput.txt line 2 is not a number' >&2; kill -SEGV $$");
+  WriteEngine(program_.Path(), "failing", "echo '1 2 3' > houtput.txt; exit 7");
+  WriteEngine(program_.Path(), "silent", "exit 0");
+  WriteEngine(program_.Path(), "short", "printf '    5    1\\r\\n' > houtput.txt");
+  WriteEngine(program_.Path(), "garbled", "printf '    5    x  .96\\r\\n' > houtput.txt");
+  WriteEngine(program_.Path(), "killed", "kill -KILL $$");
+  WriteEngine(program_.Path(), "crashed", "echo 'crashed: hinput.txt line 2 is not a number' >&2; kill -SEGV $$");
   WriteEngine(
-      program.Path(), "said",
+      program_.Path(), "said",
       "echo 'progress 1 2' >&2; printf 'said: \\033[31mbad\\tinput\\a\\n' >&2; echo 'progress 2 2' >&2; exit 1");
-  WriteEngine(program.Path(), "quiet_fail", "echo 'quiet_fail: nothing written' >&2");
+  WriteEngine(program_.Path(), "quiet_fail", "echo 'quiet_fail: nothing written' >&2");
   struct Case {
     const char* engine;
     const char* message;
@@ -95,7 +95,7 @@ TEST_F(EngineJobTest, FailuresNameTheEngineAndWhatWentWrong) {
 
 TEST_F(EngineJobTest, LeftoverOutputIsNeverTakenForTheNewResult) {
   WriteFile("houtput.txt", "    9    9  .9900000\r\n");
-  WriteEngine(program.Path(), "silent", "exit 0");
+  WriteEngine(program_.Path(), "silent", "exit 0");
   bool readCalled = false;
   const auto message = Run("silent", [&](DataReader&) { readCalled = true; });
   EXPECT_TRUE(message.has_value());
@@ -121,15 +121,15 @@ TEST_F(EngineJobTest, CancelledRunLeavesNoOutputFile) {
 
 TEST_F(EngineJobTest, UnwritableInputMeansNoRun) {
   std::filesystem::create_directory("hinput.txt");  // a folder in the input file's place
-  WriteEngine(program.Path(), "tovrel4", "exit 0");
+  WriteEngine(program_.Path(), "tovrel4", "exit 0");
   const auto message = Run("tovrel4", {});
   ASSERT_TRUE(message.has_value());
   EXPECT_EQ(message->rfind("The engine tovrel4 was not run: could not create \"hinput.txt\"", 0), 0u) << *message;
-  EXPECT_EQ(starts, 0);
+  EXPECT_EQ(starts_, 0);
 }
 
 TEST_F(EngineJobTest, ReaderChecksOfTheCallerBecomeMessages) {
-  WriteEngine(program.Path(), "tovrel4", "printf '1 2 3\\r\\n' > houtput.txt");
+  WriteEngine(program_.Path(), "tovrel4", "printf '1 2 3\\r\\n' > houtput.txt");
   const auto message = Run("tovrel4", [](DataReader&) { throw DataFileError("holds too many records"); });
   EXPECT_EQ(message, "The engine tovrel4 wrote an unusable output file: holds too many records.");
 }

@@ -68,13 +68,13 @@ void CancelLater() {
 
 class ProgressDialogTest : public ::testing::Test {
  protected:
-  ScratchFolder program;
-  ScratchFolder work;
-  WorkingDirectory cd{work.Path()};
+  ScratchFolder program_;
+  ScratchFolder work_;
+  WorkingDirectory cd_{work_.Path()};
 };
 
 TEST_F(ProgressDialogTest, SlowEngineKeepsTheWindowPaintingAndCancelEndsIt) {
-  WriteEngine(program.Path(), "tovrel4",
+  WriteEngine(program_.Path(), "tovrel4",
               "echo $$ > pid.txt; i=0; while [ $i -lt 400 ]; do i=$((i+1)); echo \"progress $i 400\" >&2; "
               "sleep 0.1; done; echo finished > done.txt");
   PaintCounter window;
@@ -112,7 +112,7 @@ TEST_F(ProgressDialogTest, SlowEngineKeepsTheWindowPaintingAndCancelEndsIt) {
              });
       });
 
-  const EngineOutcome outcome = RunEngineWithProgress("tovrel4", "Korvex", &window, program.Path());
+  const EngineOutcome outcome = RunEngineWithProgress("tovrel4", "Korvex", &window, program_.Path());
 
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(title, "Korvex");
@@ -130,7 +130,7 @@ TEST_F(ProgressDialogTest, SlowEngineKeepsTheWindowPaintingAndCancelEndsIt) {
 
 TEST_F(ProgressDialogTest, EngineWithoutProgressLinesShowsABusyBar) {
   // The engine goes on once the test has seen its dialog.
-  WriteEngine(program.Path(), "kiv2",
+  WriteEngine(program_.Path(), "kiv2",
               "i=0; while [ ! -f go ] && [ $i -lt 1000 ]; do i=$((i+1)); sleep 0.02; done; "
               "echo 'kiv2: bhinput.txt: too few items' >&2; exit 1");
   int barMaximum = -1;
@@ -140,7 +140,7 @@ TEST_F(ProgressDialogTest, EngineWithoutProgressLinesShowsABusyBar) {
          barMaximum = ShownDialog()->findChild<QProgressBar*>("engineProgressBar")->maximum();
          testing::WriteFile("go", "");
        });
-  const EngineOutcome outcome = RunEngineWithProgress("kiv2", "Korvex", nullptr, program.Path());
+  const EngineOutcome outcome = RunEngineWithProgress("kiv2", "Korvex", nullptr, program_.Path());
   EXPECT_EQ(barMaximum, 0);  // busy
   EXPECT_EQ(outcome.end, EngineOutcome::End::Exited);
   EXPECT_EQ(outcome.code, 1);
@@ -148,11 +148,11 @@ TEST_F(ProgressDialogTest, EngineWithoutProgressLinesShowsABusyBar) {
 }
 
 TEST_F(ProgressDialogTest, ShortRunsShowNoDialogAndMissingEnginesNone) {
-  WriteEngine(program.Path(), "ZWG2", "exit 0");
+  WriteEngine(program_.Path(), "ZWG2", "exit 0");
   DialogWatch watch;
   qApp->installEventFilter(&watch);
-  const EngineOutcome quick = RunEngineWithProgress("ZWG2", "Korvex", nullptr, program.Path());
-  const EngineOutcome missing = RunEngineWithProgress("QKV2", "Glimmora", nullptr, program.Path());
+  const EngineOutcome quick = RunEngineWithProgress("ZWG2", "Korvex", nullptr, program_.Path());
+  const EngineOutcome missing = RunEngineWithProgress("QKV2", "Glimmora", nullptr, program_.Path());
   qApp->removeEventFilter(&watch);
   EXPECT_EQ(quick.end, EngineOutcome::End::Exited);
   EXPECT_EQ(quick.code, 0);
@@ -161,8 +161,8 @@ TEST_F(ProgressDialogTest, ShortRunsShowNoDialogAndMissingEnginesNone) {
 }
 
 TEST_F(ProgressDialogTest, RunnerRunsOverTheActiveWindow) {
-  WriteEngine(program.Path(), "wendo1", "exit 4");
-  const EngineRunner run = ProgressDialogRunner("Korvex", program.Path());
+  WriteEngine(program_.Path(), "wendo1", "exit 4");
+  const EngineRunner run = ProgressDialogRunner("Korvex", program_.Path());
   EXPECT_EQ(run("wendo1").code, 4);
 }
 

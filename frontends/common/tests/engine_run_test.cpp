@@ -22,34 +22,34 @@ using testing::WriteEngine;
 
 class RunEngineTest : public ::testing::Test {
  protected:
-  ScratchFolder program;  // stands for the front-end's own folder
-  ScratchFolder work;     // the current directory of the run
+  ScratchFolder program_;  // stands for the front-end's own folder
+  ScratchFolder work_;     // the current directory of the run
 };
 
 TEST_F(RunEngineTest, ProgramFolderWinsOverCurrentDirectory) {
-  WriteEngine(program.Path(), "eng", "exit 3");
-  WriteEngine(work.Path(), "eng", "exit 4");
-  WorkingDirectory cd(work.Path());
-  EXPECT_EQ(RunEngineAndWait("eng", program.Path()), 3);
+  WriteEngine(program_.Path(), "eng", "exit 3");
+  WriteEngine(work_.Path(), "eng", "exit 4");
+  WorkingDirectory cd(work_.Path());
+  EXPECT_EQ(RunEngineAndWait("eng", program_.Path()), 3);
 }
 
 TEST_F(RunEngineTest, CurrentDirectoryIsTheFallback) {
-  WriteEngine(work.Path(), "eng", "exit 5");
-  WorkingDirectory cd(work.Path());
-  EXPECT_EQ(RunEngineAndWait("eng", program.Path()), 5);
+  WriteEngine(work_.Path(), "eng", "exit 5");
+  WorkingDirectory cd(work_.Path());
+  EXPECT_EQ(RunEngineAndWait("eng", program_.Path()), 5);
 }
 
 // An installed suite: the front-end in <prefix>/bin, the engines in the
 // private folder <prefix>/lib/surveillance-suite; one beside the program
 // still wins, and the current directory comes after both.
 TEST_F(RunEngineTest, InstalledEngineFolderComesAfterTheProgramFolder) {
-  const std::filesystem::path bin = program.Path() / "bin";
-  const std::filesystem::path engines = program.Path() / "lib" / "surveillance-suite";
+  const std::filesystem::path bin = program_.Path() / "bin";
+  const std::filesystem::path engines = program_.Path() / "lib" / "surveillance-suite";
   std::filesystem::create_directories(bin);
   std::filesystem::create_directories(engines);
   WriteEngine(engines, "eng", "exit 11");
-  WriteEngine(work.Path(), "eng", "exit 12");
-  WorkingDirectory cd(work.Path());
+  WriteEngine(work_.Path(), "eng", "exit 12");
+  WorkingDirectory cd(work_.Path());
   EXPECT_EQ(FindEngine("eng", bin), engines / "eng");
   EXPECT_EQ(RunEngineAndWait("eng", bin), 11);
   WriteEngine(bin, "eng", "exit 10");
@@ -61,72 +61,72 @@ TEST_F(RunEngineTest, SearchPathIsTheLastResort) {
   WriteEngine(bin.Path(), "eng_on_path", "exit 6");
   const std::string path = bin.Path().string() + ":" + std::getenv("PATH");
   ::setenv("PATH", path.c_str(), 1);
-  WorkingDirectory cd(work.Path());
-  EXPECT_EQ(RunEngineAndWait("eng_on_path", program.Path()), 6);
+  WorkingDirectory cd(work_.Path());
+  EXPECT_EQ(RunEngineAndWait("eng_on_path", program_.Path()), 6);
 }
 
 TEST_F(RunEngineTest, MissingOrUnusableEngineGivesMinusOne) {
-  WriteEngine(program.Path(), "notexec", "exit 0", /*executable=*/false);
-  WriteEngine(work.Path(), "notexec", "exit 0", /*executable=*/false);
-  std::filesystem::create_directory(program.Path() / "folder");
-  WriteEngine(work.Path(), "inner", "exit 0");
-  WorkingDirectory cd(work.Path());
+  WriteEngine(program_.Path(), "notexec", "exit 0", /*executable=*/false);
+  WriteEngine(work_.Path(), "notexec", "exit 0", /*executable=*/false);
+  std::filesystem::create_directory(program_.Path() / "folder");
+  WriteEngine(work_.Path(), "inner", "exit 0");
+  WorkingDirectory cd(work_.Path());
   for (const char* name :
        {"no_such_engine_here", "notexec", "folder", "", ".", "..", "./inner", "../inner", "/bin/true"}) {
-    EXPECT_EQ(RunEngineAndWait(name, program.Path()), -1) << name;
+    EXPECT_EQ(RunEngineAndWait(name, program_.Path()), -1) << name;
   }
 }
 
 TEST_F(RunEngineTest, ExitCodeAndSignalAreReported) {
-  WriteEngine(program.Path(), "seven", "exit 7");
-  WriteEngine(program.Path(), "zero", "exit 0");
-  WriteEngine(program.Path(), "killed", "kill -TERM $$");
-  EXPECT_EQ(RunEngineAndWait("seven", program.Path()), 7);
-  EXPECT_EQ(RunEngineAndWait("zero", program.Path()), 0);
-  EXPECT_EQ(RunEngineAndWait("killed", program.Path()), 128 + SIGTERM);
+  WriteEngine(program_.Path(), "seven", "exit 7");
+  WriteEngine(program_.Path(), "zero", "exit 0");
+  WriteEngine(program_.Path(), "killed", "kill -TERM $$");
+  EXPECT_EQ(RunEngineAndWait("seven", program_.Path()), 7);
+  EXPECT_EQ(RunEngineAndWait("zero", program_.Path()), 0);
+  EXPECT_EQ(RunEngineAndWait("killed", program_.Path()), 128 + SIGTERM);
 }
 
 TEST_F(RunEngineTest, BlocksUntilTheEngineEnds) {
-  WriteEngine(program.Path(), "slow", "sleep 0.3; echo finished > done.txt");
-  WorkingDirectory cd(work.Path());
-  ASSERT_EQ(RunEngineAndWait("slow", program.Path()), 0);
-  EXPECT_EQ(ReadFile(work.Path() / "done.txt"), "finished\n");
+  WriteEngine(program_.Path(), "slow", "sleep 0.3; echo finished > done.txt");
+  WorkingDirectory cd(work_.Path());
+  ASSERT_EQ(RunEngineAndWait("slow", program_.Path()), 0);
+  EXPECT_EQ(ReadFile(work_.Path() / "done.txt"), "finished\n");
 }
 
 TEST_F(RunEngineTest, EngineInheritsDirectoryAndEnvironmentAndGetsNoArguments) {
-  WriteEngine(program.Path(), "probe", "pwd > probe.txt; echo \"$SUITE_PROBE|$#\" >> probe.txt");
+  WriteEngine(program_.Path(), "probe", "pwd > probe.txt; echo \"$SUITE_PROBE|$#\" >> probe.txt");
   ::setenv("SUITE_PROBE", "inherited", 1);
-  WorkingDirectory cd(work.Path());
-  ASSERT_EQ(RunEngineAndWait("probe", program.Path()), 0);
+  WorkingDirectory cd(work_.Path());
+  ASSERT_EQ(RunEngineAndWait("probe", program_.Path()), 0);
   const std::string expected = std::filesystem::current_path().string() + "\ninherited|0\n";
-  EXPECT_EQ(ReadFile(work.Path() / "probe.txt"), expected);
+  EXPECT_EQ(ReadFile(work_.Path() / "probe.txt"), expected);
 }
 
 TEST_F(RunEngineTest, DefaultProgramFolderIsTheRunningProgramsOwn) {
   // Not beside the test program: found in the current directory.
-  WriteEngine(work.Path(), "frontends_fallback_probe", "exit 9");
-  WorkingDirectory cd(work.Path());
+  WriteEngine(work_.Path(), "frontends_fallback_probe", "exit 9");
+  WorkingDirectory cd(work_.Path());
   EXPECT_EQ(RunEngineAndWait("frontends_fallback_probe"), 9);
 }
 
 TEST_F(RunEngineTest, EngineGetsTheProgressSwitchAndItsLastMessageIsKept) {
-  WriteEngine(program.Path(), "reporter",
+  WriteEngine(program_.Path(), "reporter",
               "echo \"$ENGINE_PROGRESS\" > switch.txt; echo 'progress 1 3' >&2; echo 'first: warm' >&2; "
               "echo 'progress 3 3' >&2; printf 'reporter: cold\\r\\n' >&2; exit 2");
   ::setenv("ENGINE_PROGRESS", "0", 1);  // the front-end's own setting does not reach the engine
-  WorkingDirectory cd(work.Path());
-  const EngineOutcome outcome = RunEngine("reporter", program.Path());
+  WorkingDirectory cd(work_.Path());
+  const EngineOutcome outcome = RunEngine("reporter", program_.Path());
   ::unsetenv("ENGINE_PROGRESS");
   EXPECT_EQ(outcome.end, EngineOutcome::End::Exited);
   EXPECT_EQ(outcome.code, 2);
   EXPECT_EQ(outcome.reason, "reporter: cold");
-  EXPECT_EQ(ReadFile(work.Path() / "switch.txt"), "1\n");
+  EXPECT_EQ(ReadFile(work_.Path() / "switch.txt"), "1\n");
 }
 
 TEST_F(RunEngineTest, PollingNeverBlocksAndFollowsTheProgress) {
-  WriteEngine(program.Path(), "stepper",
+  WriteEngine(program_.Path(), "stepper",
               "echo 'progress 1 4' >&2; sleep 0.2; echo 'progress 2 4' >&2; sleep 0.2; echo 'progress 4 4' >&2");
-  const std::unique_ptr<EngineProcess> process = EngineProcess::Start("stepper", program.Path());
+  const std::unique_ptr<EngineProcess> process = EngineProcess::Start("stepper", program_.Path());
   ASSERT_NE(process, nullptr);
   EXPECT_FALSE(process->Poll());  // at once, while it runs
   long long seen = 0;
@@ -144,8 +144,8 @@ TEST_F(RunEngineTest, PollingNeverBlocksAndFollowsTheProgress) {
 }
 
 TEST_F(RunEngineTest, CancelEndsTheEngineByItsProcessId) {
-  WriteEngine(program.Path(), "endless", "while true; do sleep 0.05; done");
-  std::unique_ptr<EngineProcess> process = EngineProcess::Start("endless", program.Path());
+  WriteEngine(program_.Path(), "endless", "while true; do sleep 0.05; done");
+  std::unique_ptr<EngineProcess> process = EngineProcess::Start("endless", program_.Path());
   ASSERT_NE(process, nullptr);
   const pid_t pid = process->Pid();
   EXPECT_FALSE(process->Poll());
@@ -155,7 +155,7 @@ TEST_F(RunEngineTest, CancelEndsTheEngineByItsProcessId) {
   EXPECT_EQ(::kill(pid, 0), -1);  // gone, and reaped
 
   // Dropping a running process ends it too.
-  process = EngineProcess::Start("endless", program.Path());
+  process = EngineProcess::Start("endless", program_.Path());
   ASSERT_NE(process, nullptr);
   const pid_t second = process->Pid();
   process.reset();
@@ -165,8 +165,8 @@ TEST_F(RunEngineTest, CancelEndsTheEngineByItsProcessId) {
 // An engine that writes on standard error without pause cannot hold the
 // caller in Poll: the window would stop painting and Cancel never be seen.
 TEST_F(RunEngineTest, PollReturnsWhileAnEngineFloodsItsStandardError) {
-  WriteEngine(program.Path(), "flood", "exec yes 'progress 1 2' >&2");
-  const std::unique_ptr<EngineProcess> process = EngineProcess::Start("flood", program.Path());
+  WriteEngine(program_.Path(), "flood", "exec yes 'progress 1 2' >&2");
+  const std::unique_ptr<EngineProcess> process = EngineProcess::Start("flood", program_.Path());
   ASSERT_NE(process, nullptr);
   const pid_t pid = process->Pid();
   std::atomic<bool> returned{false};
@@ -196,8 +196,8 @@ TEST_F(RunEngineTest, PollReturnsWhileAnEngineFloodsItsStandardError) {
 }
 
 TEST_F(RunEngineTest, SignalIsNamed) {
-  WriteEngine(program.Path(), "segv", "kill -SEGV $$");
-  const EngineOutcome outcome = RunEngine("segv", program.Path());
+  WriteEngine(program_.Path(), "segv", "kill -SEGV $$");
+  const EngineOutcome outcome = RunEngine("segv", program_.Path());
   EXPECT_EQ(outcome.end, EngineOutcome::End::Signalled);
   EXPECT_EQ(outcome.code, SIGSEGV);
   EXPECT_EQ(SignalName(SIGSEGV), "SIGSEGV (Segmentation fault)");

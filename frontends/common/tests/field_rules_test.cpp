@@ -35,29 +35,29 @@ TEST(FieldRules, RangeSentences) {
 
 class UnitQuestionTest : public ::testing::Test {
  protected:
-  platform::ui::testing::RecordingUi ui;
-  Services services{ui, kKorvex, {}};
-  UnitQuestions questions;
-  int field = 0;  // stands for a text box
+  platform::ui::testing::RecordingUi ui_;
+  Services services_{ui_, kKorvex, {}};
+  UnitQuestions questions_;
+  int field_ = 0;  // stands for a text box
 };
 
 TEST_F(UnitQuestionTest, YesConvertsNoKeepsAndIsNotAskedAgain) {
   std::string text = "0.95";
-  EXPECT_DOUBLE_EQ(questions.Settle(services, &field, text, "CI%", kPercent, 0.95), 95);
+  EXPECT_DOUBLE_EQ(questions_.Settle(services_, &field_, text, "CI%", kPercent, 0.95), 95);
   EXPECT_EQ(text, "95");
-  ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.messages[0].buttons, platform::ui::Buttons::YesNo);
-  EXPECT_EQ(ui.messages[0].caption, "Korvex");
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].buttons, platform::ui::Buttons::YesNo);
+  EXPECT_EQ(ui_.messages[0].caption, "Korvex");
 
   text = "5";
-  ui.answer_next_message(platform::ui::Answer::No);
-  EXPECT_DOUBLE_EQ(questions.Settle(services, &field, text, "prev0", kOpenUnit, 5), 5);
+  ui_.AnswerNextMessage(platform::ui::Answer::No);
+  EXPECT_DOUBLE_EQ(questions_.Settle(services_, &field_, text, "prev0", kOpenUnit, 5), 5);
   EXPECT_EQ(text, "5");
-  EXPECT_DOUBLE_EQ(questions.Settle(services, &field, text, "prev0", kOpenUnit, 5), 5);
-  EXPECT_EQ(ui.messages.size(), 2u);  // the declined value is not asked about again
+  EXPECT_DOUBLE_EQ(questions_.Settle(services_, &field_, text, "prev0", kOpenUnit, 5), 5);
+  EXPECT_EQ(ui_.messages.size(), 2u);  // the declined value is not asked about again
   text = "6";
-  questions.Settle(services, &field, text, "prev0", kOpenUnit, 6);
-  EXPECT_EQ(ui.messages.size(), 3u);  // another value is
+  questions_.Settle(services_, &field_, text, "prev0", kOpenUnit, 6);
+  EXPECT_EQ(ui_.messages.size(), 3u);  // another value is
 }
 
 TEST_F(UnitQuestionTest, OnlyValuesThatLookLikeTheOtherUnitAsk) {
@@ -73,10 +73,10 @@ TEST_F(UnitQuestionTest, OnlyValuesThatLookLikeTheOtherUnitAsk) {
   };
   for (const auto& c : quiet) {
     std::string text = "typed";
-    EXPECT_DOUBLE_EQ(questions.Settle(services, &field, text, "f", c.range, c.v), c.v) << c.v;
+    EXPECT_DOUBLE_EQ(questions_.Settle(services_, &field_, text, "f", c.range, c.v), c.v) << c.v;
     EXPECT_EQ(text, "typed");
   }
-  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_TRUE(ui_.messages.empty());
 }
 
 }  // namespace

@@ -23,8 +23,7 @@ TEST(FrontEndUi, MessagesCarryTheProgramsCaptionAndIcon) {
   EXPECT_EQ(ui.messages[0].icon, Icon::None);
   EXPECT_EQ(ui.messages[1].caption, "Glimmora");
   EXPECT_EQ(ui.messages[1].icon, Icon::Warning);
-  EXPECT_EQ(ui.message_texts(),
-            (std::vector<std::string>{"Please enter valid P1!", "Please enter valid parameter a."}));
+  EXPECT_EQ(ui.MessageTexts(), (std::vector<std::string>{"Please enter valid P1!", "Please enter valid parameter a."}));
 }
 
 TEST(FrontEndUi, HelpOpensTheFileBesideTheProgramOrSaysNoneIsInstalled) {
@@ -36,7 +35,7 @@ TEST(FrontEndUi, HelpOpensTheFileBesideTheProgramOrSaysNoneIsInstalled) {
   EXPECT_EQ(ui.messages[0].caption, "Glimmora");
 
   WriteFile(folder.Path() / "Korvex.chm", "help");
-  ui.clear();
+  ui.Clear();
   ShowHelp(ui, kKorvex, "start", folder.Path());
   ASSERT_EQ(ui.opened.size(), 1u);
   EXPECT_EQ(ui.opened[0].file, folder.Path() / "Korvex.chm");
@@ -49,10 +48,10 @@ TEST(FrontEndUi, FailedRunShowsOneMessageNamingTheEngine) {
   RecordingUi ui;
   const EngineJob job{"kiv2", "bhinput.txt", " 0     1 \r\n", "bhoutput.txt"};
   EXPECT_FALSE(RunJob(Services{ui, kKorvex, [](std::string_view) { return 3; }}, job, {}));
-  EXPECT_EQ(ui.message_texts(), std::vector<std::string>{"The engine kiv2 failed with exit code 3."});
+  EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"The engine kiv2 failed with exit code 3."});
   EXPECT_EQ(ui.messages[0].caption, "Korvex");
 
-  ui.clear();
+  ui.Clear();
   const auto writeOutput = [](std::string_view) {
     WriteFile("bhoutput.txt", " .5 .1 .2 .3\r\n");
     return 0;

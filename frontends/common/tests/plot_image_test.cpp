@@ -102,7 +102,7 @@ TEST(PlotImage, PictureThatCannotBeSavedGivesAMessage) {
   EXPECT_EQ(ui.messages[0].caption, "Korvex");
   EXPECT_NE(ui.messages[0].text.find("could not be saved"), std::string::npos);
 
-  ui.clear();
+  ui.Clear();
   EXPECT_TRUE(SavePictureOrTell(ui, kKorvex, image, dir.Path() / "Plumex.bmp"));
   EXPECT_TRUE(ui.messages.empty());
 }
@@ -112,22 +112,22 @@ TEST(PlotImage, SavePictureUnderANameTheUserChooses) {
   const QImage image = PlotSampleSizeCurve(Curve(8));
   platform::ui::testing::RecordingUi ui;
   const Services services{ui, kKorvex, {}};
-  ui.choose_next_save_file((dir.Path() / "curve.png").string());
+  ui.ChooseNextSaveFile((dir.Path() / "curve.png").string());
   SavePictureChosenByUser(services, image, "Plumex.bmp");
-  ASSERT_EQ(ui.save_requests.size(), 1u);
-  EXPECT_EQ(ui.save_requests[0].caption, "Save picture");
-  EXPECT_EQ(ui.save_requests[0].initial_name, "Plumex.bmp");
-  EXPECT_EQ(ui.save_requests[0].default_extension, "bmp");
+  ASSERT_EQ(ui.saveRequests.size(), 1u);
+  EXPECT_EQ(ui.saveRequests[0].caption, "Save picture");
+  EXPECT_EQ(ui.saveRequests[0].initialName, "Plumex.bmp");
+  EXPECT_EQ(ui.saveRequests[0].defaultExtension, "bmp");
   QImageReader png(QString::fromStdString((dir.Path() / "curve.png").string()));
   EXPECT_EQ(png.format(), "png");
   EXPECT_EQ(png.read().size(), image.size());
 
-  ui.choose_next_save_file((dir.Path() / "curve.bmp").string());
+  ui.ChooseNextSaveFile((dir.Path() / "curve.bmp").string());
   SavePictureChosenByUser(services, image, "Plumex.bmp");
   EXPECT_EQ(QImageReader(QString::fromStdString((dir.Path() / "curve.bmp").string())).format(), "bmp");
 
   SavePictureChosenByUser(services, image, "Plumex.bmp");  // cancelled: nothing written, nothing said
-  ui.choose_next_save_file((dir.Path() / "no" / "curve.bmp").string());
+  ui.ChooseNextSaveFile((dir.Path() / "no" / "curve.bmp").string());
   SavePictureChosenByUser(services, image, "Plumex.bmp");
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_NE(ui.messages[0].text.find("could not be saved"), std::string::npos);

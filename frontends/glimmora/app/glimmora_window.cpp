@@ -22,7 +22,7 @@
 namespace glimmora {
 
 void DoubleClickLabel::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (on_double_click) on_double_click();
+  if (onDoubleClick) onDoubleClick();
   event->accept();
 }
 
@@ -40,8 +40,8 @@ QScrollBar* Bar(const char* name, const ScrollRange& r, QWidget* parent) {
   auto* bar = new QScrollBar(Qt::Vertical, parent);
   bar->setObjectName(name);
   bar->setRange(r.min, r.max);
-  bar->setSingleStep(r.small_step);
-  bar->setPageStep(r.large_step);
+  bar->setSingleStep(r.smallStep);
+  bar->setPageStep(r.largeStep);
   bar->setFixedHeight(24);
   return bar;
 }
@@ -66,64 +66,64 @@ GlimmoraWindow::GlimmoraWindow(Services services, QWidget* parent)
   // Statement.
   statement_ = new QGroupBox("Input Information", this);
   statement_->setObjectName("frmp1_0");
-  percent_sure_ = Bind(Edit("txtper_0", statement_), form_.percent_sure);
-  percent_bar_ = Bar("vscper", kPercentBar, statement_);
+  percentSure_ = Bind(Edit("txtper_0", statement_), form_.percentSure);
+  percentBar_ = Bar("vscper", kPercentBar, statement_);
   auto* perLabel = new QLabel("% sure that x", statement_);
   perLabel->setObjectName("lblper1_0");
   relation_ = new QComboBox(statement_);
   relation_->setObjectName("cboper_0");
   for (std::string_view r : kRelations) relation_->addItem(Q(r));
   percentile_ = Bind(Edit("txtp1_0", statement_), form_.percentile);
-  percentile_bar_ = Bar("vscp1", kPercentileBar, statement_);
+  percentileBar_ = Bar("vscp1", kPercentileBar, statement_);
   auto* modeLabel = new QLabel("and Mode at :", statement_);
   modeLabel->setObjectName("lblper3_0");
   mode_ = Bind(Edit("txtmode_0", statement_), form_.mode);
-  mode_bar_ = Bar("vscmode", kModeBar, statement_);
+  modeBar_ = Bar("vscmode", kModeBar, statement_);
   auto* sg = new QGridLayout(statement_);
-  sg->addWidget(percent_sure_, 0, 0);
-  sg->addWidget(percent_bar_, 0, 1);
+  sg->addWidget(percentSure_, 0, 0);
+  sg->addWidget(percentBar_, 0, 1);
   sg->addWidget(perLabel, 0, 2);
   sg->addWidget(relation_, 0, 3);
   sg->addWidget(percentile_, 0, 4);
-  sg->addWidget(percentile_bar_, 0, 5);
+  sg->addWidget(percentileBar_, 0, 5);
   sg->addWidget(modeLabel, 1, 2, 1, 2, Qt::AlignRight);
   sg->addWidget(mode_, 1, 4);
-  sg->addWidget(mode_bar_, 1, 5);
+  sg->addWidget(modeBar_, 1, 5);
 
   // Prior.
   auto* prior = new QGroupBox(this);
   prior->setObjectName("frmprior_0");
-  density_label_ = new DoubleClickLabel("Density:", prior);
-  density_label_->setObjectName("lbldensity_0");
+  densityLabel_ = new DoubleClickLabel("Density:", prior);
+  densityLabel_->setObjectName("lbldensity_0");
   auto* density = new QComboBox(prior);
   density->setObjectName("cboDensity_0");
   density->addItem(Q(kBetaEntry));
-  shape_a_ = Bind(Edit("txtpara1_0", prior), form_.shape_a);
-  shape_b_ = Bind(Edit("txtpara2_0", prior), form_.shape_b);
+  shapeA_ = Bind(Edit("txtpara1_0", prior), form_.shapeA);
+  shapeB_ = Bind(Edit("txtpara2_0", prior), form_.shapeB);
   auto* pg = new QGridLayout(prior);
-  pg->addWidget(density_label_, 0, 0);
+  pg->addWidget(densityLabel_, 0, 0);
   pg->addWidget(density, 0, 1);
   pg->addWidget(new QLabel("a :", prior), 1, 0, Qt::AlignRight);
-  pg->addWidget(shape_a_, 1, 1);
+  pg->addWidget(shapeA_, 1, 1);
   pg->addWidget(new QLabel("b :", prior), 2, 0, Qt::AlignRight);
-  pg->addWidget(shape_b_, 2, 1);
+  pg->addWidget(shapeB_, 2, 1);
 
   // Statistics.
   auto* stats = new QGroupBox(this);
   stats->setObjectName("frmstat");
   auto* tg = new QGridLayout(stats);
   for (int i = 0; i < 5; ++i) {
-    statistic_labels_[i] = new DoubleClickLabel(Q(kStatisticLabels[i]), stats);
-    statistic_labels_[i]->setObjectName(QString("lblstat_%1").arg(i));
-    statistic_labels_[i]->on_double_click = [this, i] { Handle([&] { form_.StatisticLabelDoubleClicked(i); }); };
+    statisticLabels_[i] = new DoubleClickLabel(Q(kStatisticLabels[i]), stats);
+    statisticLabels_[i]->setObjectName(QString("lblstat_%1").arg(i));
+    statisticLabels_[i]->onDoubleClick = [this, i] { Handle([&] { form_.StatisticLabelDoubleClicked(i); }); };
     statistics_[i] = Edit(QString("txtstat_%1").arg(i).toUtf8().constData(), stats);
     statistics_[i]->setReadOnly(true);
     frontends::FitWidth(statistics_[i], "0.0000000000");  // up to nine decimals
-    tg->addWidget(statistic_labels_[i], i, 0, Qt::AlignRight);
+    tg->addWidget(statisticLabels_[i], i, 0, Qt::AlignRight);
     tg->addWidget(statistics_[i], i, 1);
   }
-  quantile_bar_ = Bar("vscstat", kQuantileBar, stats);
-  tg->addWidget(quantile_bar_, kLowerQuantile, 2);
+  quantileBar_ = Bar("vscstat", kQuantileBar, stats);
+  tg->addWidget(quantileBar_, kLowerQuantile, 2);
 
   // Buttons and the picture.
   auto* set = new QPushButton("Set Priors", this);
@@ -132,9 +132,9 @@ GlimmoraWindow::GlimmoraWindow(Services services, QWidget* parent)
   help->setObjectName("cmdhelp");
   auto* exit = new QPushButton("Exit", this);
   exit->setObjectName("cmdexit");
-  picture_label_ = new QLabel(this);
-  picture_label_->setObjectName("Pic1");
-  picture_label_->setFixedSize(frontends::TwipsToPixel(kDensityPlotWidth), frontends::TwipsToPixel(kDensityPlotHeight));
+  pictureLabel_ = new QLabel(this);
+  pictureLabel_->setObjectName("Pic1");
+  pictureLabel_->setFixedSize(frontends::TwipsToPixel(kDensityPlotWidth), frontends::TwipsToPixel(kDensityPlotHeight));
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(set);
@@ -149,7 +149,7 @@ GlimmoraWindow::GlimmoraWindow(Services services, QWidget* parent)
   left->addLayout(buttons);
   left->addStretch();
   auto* top = new QHBoxLayout(this);
-  frontends::AddSavePicture(this, picture_label_, [this] {
+  frontends::AddSavePicture(this, pictureLabel_, [this] {
     if (picture_.isNull()) {
       Say(services_, "There is no picture to save yet: \"Set Priors\" draws it.");
       return;
@@ -157,17 +157,16 @@ GlimmoraWindow::GlimmoraWindow(Services services, QWidget* parent)
     frontends::SavePictureChosenByUser(services_, picture_, kPicture);
   });
   top->addLayout(left);
-  top->addWidget(picture_label_, 0, Qt::AlignTop);
+  top->addWidget(pictureLabel_, 0, Qt::AlignTop);
 
   // Handlers.
-  connect(percent_bar_, &QScrollBar::valueChanged, this,
-          [this](int v) { Handle([&] { form_.PercentBarChanged(v); }); });
-  connect(percentile_bar_, &QScrollBar::valueChanged, this,
+  connect(percentBar_, &QScrollBar::valueChanged, this, [this](int v) { Handle([&] { form_.PercentBarChanged(v); }); });
+  connect(percentileBar_, &QScrollBar::valueChanged, this,
           [this](int v) { Handle([&] { form_.PercentileBarChanged(v); }); });
-  connect(mode_bar_, &QScrollBar::valueChanged, this, [this](int v) { Handle([&] { form_.ModeBarChanged(v); }); });
-  connect(quantile_bar_, &QScrollBar::valueChanged, this,
+  connect(modeBar_, &QScrollBar::valueChanged, this, [this](int v) { Handle([&] { form_.ModeBarChanged(v); }); });
+  connect(quantileBar_, &QScrollBar::valueChanged, this,
           [this](int v) { Handle([&] { form_.QuantileBarChanged(v); }); });
-  density_label_->on_double_click = [this] { Handle([&] { form_.DensityDoubleClicked(); }); };
+  densityLabel_->onDoubleClick = [this] { Handle([&] { form_.DensityDoubleClicked(); }); };
   connect(relation_, &QComboBox::activated, this, [this] { Handle([] {}); });
   connect(set, &QPushButton::clicked, this, [this] { SetPriors(); });
   connect(help, &QPushButton::clicked, this, [this] { Form::Help(services_); });
@@ -196,23 +195,23 @@ void GlimmoraWindow::PushOthers() {
     const QSignalBlocker block(relation_);
     relation_->setCurrentIndex(form_.relation);
   }
-  SetBar(percent_bar_, form_.percent_bar);
-  SetBar(percentile_bar_, form_.percentile_bar);
-  SetBar(mode_bar_, form_.mode_bar);
-  statement_->setEnabled(form_.statement_enabled);
+  SetBar(percentBar_, form_.percentBar);
+  SetBar(percentileBar_, form_.percentileBar);
+  SetBar(modeBar_, form_.modeBar);
+  statement_->setEnabled(form_.statementEnabled);
 
-  QFont font = density_label_->font();
-  font.setBold(form_.density_bold);
-  density_label_->setFont(font);
-  QPalette palette = density_label_->palette();
-  palette.setColor(QPalette::WindowText, form_.density_bold ? QColor(255, 0, 0) : QColor(0, 0, 0));
-  density_label_->setPalette(palette);
+  QFont font = densityLabel_->font();
+  font.setBold(form_.densityBold);
+  densityLabel_->setFont(font);
+  QPalette palette = densityLabel_->palette();
+  palette.setColor(QPalette::WindowText, form_.densityBold ? QColor(255, 0, 0) : QColor(0, 0, 0));
+  densityLabel_->setPalette(palette);
 
   for (int i = 0; i < 5; ++i) SetText(statistics_[i], form_.statistics[i]);
-  statistic_labels_[kLowerQuantile]->setText(QString::fromStdString(form_.quantile_label));
-  SetBar(quantile_bar_, form_.quantile_bar);
-  quantile_bar_->setVisible(form_.quantile_bar_visible);
-  FocusField(std::exchange(form_.field_in_error, nullptr));
+  statisticLabels_[kLowerQuantile]->setText(QString::fromStdString(form_.quantileLabel));
+  SetBar(quantileBar_, form_.quantileBar);
+  quantileBar_->setVisible(form_.quantileBarVisible);
+  FocusField(std::exchange(form_.fieldInError, nullptr));
 }
 
 void GlimmoraWindow::AfterHandler() {
@@ -222,16 +221,16 @@ void GlimmoraWindow::AfterHandler() {
 void GlimmoraWindow::SetPriors() {
   Form::Outcome outcome;
   Handle([&] { outcome = form_.SetPriors(services_); });
-  if (outcome == Form::Outcome::kCleared) ShowPicture(QImage());
-  if (outcome != Form::Outcome::kFitted) return;
-  QImage image = frontends::RenderPlot(BuildDensityPlot(form_.table, *form_.max_density));
+  if (outcome == Form::Outcome::Cleared) ShowPicture(QImage());
+  if (outcome != Form::Outcome::Fitted) return;
+  QImage image = frontends::RenderPlot(BuildDensityPlot(form_.table, *form_.maxDensity));
   ShowPicture(image);
   if (const auto failure = frontends::SavePicture(image, std::string(kPicture))) Say(services_, *failure);
 }
 
 void GlimmoraWindow::ShowPicture(QImage image) {
   picture_ = std::move(image);
-  picture_label_->setPixmap(picture_.isNull() ? QPixmap() : QPixmap::fromImage(picture_));
+  pictureLabel_->setPixmap(picture_.isNull() ? QPixmap() : QPixmap::fromImage(picture_));
 }
 
 }  // namespace glimmora

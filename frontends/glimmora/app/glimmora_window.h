@@ -24,7 +24,7 @@ namespace glimmora {
 class DoubleClickLabel : public QLabel {
  public:
   using QLabel::QLabel;
-  std::function<void()> on_double_click;
+  std::function<void()> onDoubleClick;
 
  protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -35,9 +35,9 @@ class GlimmoraWindow : public frontends::FormWindow {
  public:
   explicit GlimmoraWindow(Services services, QWidget* parent = nullptr);
 
-  const Form& form() const { return form_; }
+  const Form& CurrentForm() const { return form_; }
   // The picture `Pic1` shows (null when cleared).
-  const QImage& picture() const { return picture_; }
+  const QImage& Picture() const { return picture_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -55,20 +55,20 @@ class GlimmoraWindow : public frontends::FormWindow {
   QImage picture_;
 
   QGroupBox* statement_ = nullptr;
-  QLineEdit* percent_sure_ = nullptr;
+  QLineEdit* percentSure_ = nullptr;
   QComboBox* relation_ = nullptr;
   QLineEdit* percentile_ = nullptr;
   QLineEdit* mode_ = nullptr;
-  QScrollBar* percent_bar_ = nullptr;
-  QScrollBar* percentile_bar_ = nullptr;
-  QScrollBar* mode_bar_ = nullptr;
-  DoubleClickLabel* density_label_ = nullptr;
-  QLineEdit* shape_a_ = nullptr;
-  QLineEdit* shape_b_ = nullptr;
-  std::array<DoubleClickLabel*, 5> statistic_labels_{};
+  QScrollBar* percentBar_ = nullptr;
+  QScrollBar* percentileBar_ = nullptr;
+  QScrollBar* modeBar_ = nullptr;
+  DoubleClickLabel* densityLabel_ = nullptr;
+  QLineEdit* shapeA_ = nullptr;
+  QLineEdit* shapeB_ = nullptr;
+  std::array<DoubleClickLabel*, 5> statisticLabels_{};
   std::array<QLineEdit*, 5> statistics_{};
-  QScrollBar* quantile_bar_ = nullptr;
-  QLabel* picture_label_ = nullptr;
+  QScrollBar* quantileBar_ = nullptr;
+  QLabel* pictureLabel_ = nullptr;
 };
 
 }  // namespace glimmora

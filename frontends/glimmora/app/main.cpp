@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
   platform::ui::QtUiServices ui;
   glimmora::GlimmoraWindow window(
       glimmora::Services{ui, frontends::kGlimmora, frontends::ProgressDialogRunner(frontends::kGlimmora.name)});
-  ui.set_parent(&window);
+  ui.SetParent(&window);
   window.show();
   return app.exec();
 }

@@ -24,10 +24,10 @@ using testing::GlimmoraTest;
 class GlimmoraEndToEnd : public GlimmoraTest {
  protected:
   void SetUp() override {
-    if (!frontends::FindEngine(kQkv2, platform::ui::executable_dir()))
+    if (!frontends::FindEngine(kQkv2, platform::ui::ExecutableDir()))
       GTEST_SKIP() << "QKV2 is not built beside the tests";
   }
-  Services real{ui, frontends::kGlimmora, {}};  // RunEngine
+  Services real_{ui_, frontends::kGlimmora, {}};  // RunEngine
 
   static double Number(const std::string& text) { return std::stod(text); }
 };
@@ -35,9 +35,9 @@ class GlimmoraEndToEnd : public GlimmoraTest {
 TEST_F(GlimmoraEndToEnd, DefaultStatement) {
   Form f;
   f.Activate();
-  ASSERT_EQ(f.SetPriors(real), Form::Outcome::kFitted) << (Messages().empty() ? "" : Messages()[0]);
-  EXPECT_EQ(f.shape_a.text, "15.0342");
-  EXPECT_EQ(f.shape_b.text, "2.5594");
+  ASSERT_EQ(f.SetPriors(real_), Form::Outcome::Fitted) << (Messages().empty() ? "" : Messages()[0]);
+  EXPECT_EQ(f.shapeA.text, "15.0342");
+  EXPECT_EQ(f.shapeB.text, "2.5594");
   EXPECT_EQ(f.statistics[kMean], "0.8545");
   EXPECT_EQ(f.statistics[kMedian], "0.868");
   EXPECT_EQ(f.statistics[kLowerQuantile], "0.6617");
@@ -48,9 +48,9 @@ TEST_F(GlimmoraEndToEnd, TypedShapesTwoThree) {
   Form f;
   f.Activate();
   f.DensityDoubleClicked();
-  f.shape_a.text = "2";
-  f.shape_b.text = "3";
-  ASSERT_EQ(f.SetPriors(real), Form::Outcome::kFitted) << (Messages().empty() ? "" : Messages()[0]);
+  f.shapeA.text = "2";
+  f.shapeB.text = "3";
+  ASSERT_EQ(f.SetPriors(real_), Form::Outcome::Fitted) << (Messages().empty() ? "" : Messages()[0]);
   EXPECT_EQ(f.statistics[kMean], "0.4");
   EXPECT_EQ(f.statistics[kVariance], "0.04");
   // Median of Beta(2, 3): /usr/bin/python3 -c "from scipy.stats import beta;
@@ -60,14 +60,14 @@ TEST_F(GlimmoraEndToEnd, TypedShapesTwoThree) {
 }
 
 TEST_F(GlimmoraEndToEnd, WindowSavesThePicture) {
-  GlimmoraWindow window(real);
+  GlimmoraWindow window(real_);
   window.show();
   window.findChild<QPushButton*>("cmdset")->click();
   EXPECT_TRUE(Messages().empty());
   EXPECT_EQ(window.findChild<QLineEdit*>("txtstat_0")->text(), "0.8545");
   const QImage saved(QString::fromStdString(std::string(kPicture)));
   ASSERT_FALSE(saved.isNull());
-  EXPECT_EQ(saved.size(), window.picture().size());
+  EXPECT_EQ(saved.size(), window.Picture().size());
 }
 
 
@@ -78,7 +78,7 @@ TEST_F(GlimmoraEndToEnd, TheNoFitAdviceLeadsToAFit) {
     int relation;
     const char *percent, *percentile, *mode;
     const char* advice;         // in the message
-    const char* percent_after;  // following the advice
+    const char* percentAfter;   // following the advice
   };
   const Case cases[] = {
       // A flat prior is already 50 % sure that x > 0.5: 20 % is too little.
@@ -87,18 +87,18 @@ TEST_F(GlimmoraEndToEnd, TheNoFitAdviceLeadsToAFit) {
       {kLessThan, "30", "0.4", "0.3", "Raise the percent sure above 40", "45"},
   };
   for (const Case& c : cases) {
-    ui.clear();
+    ui_.Clear();
     Form f;
     f.Activate();
     f.relation = c.relation;
-    f.percent_sure.text = c.percent;
+    f.percentSure.text = c.percent;
     f.percentile.text = c.percentile;
     f.mode.text = c.mode;
-    ASSERT_EQ(f.SetPriors(real), Form::Outcome::kCleared) << c.percent;
+    ASSERT_EQ(f.SetPriors(real_), Form::Outcome::Cleared) << c.percent;
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_NE(Messages()[0].find(c.advice), std::string::npos) << Messages()[0];
-    f.percent_sure.text = c.percent_after;
-    EXPECT_EQ(f.SetPriors(real), Form::Outcome::kFitted) << c.percent_after;
+    f.percentSure.text = c.percentAfter;
+    EXPECT_EQ(f.SetPriors(real_), Form::Outcome::Fitted) << c.percentAfter;
   }
 }
 

@@ -26,29 +26,29 @@ Form Activated() {
 Form Typed(const std::string& a, const std::string& b) {
   Form f = Activated();
   f.DensityDoubleClicked();
-  f.shape_a.text = a;
-  f.shape_b.text = b;
+  f.shapeA.text = a;
+  f.shapeB.text = b;
   return f;
 }
 
 TEST(GlimmoraForm, Defaults) {
   const Form f = Activated();
-  EXPECT_EQ(f.percent_sure.text, "95");
+  EXPECT_EQ(f.percentSure.text, "95");
   EXPECT_EQ(f.relation, kGreaterThan);
   EXPECT_EQ(f.percentile.text, "0.7");
   EXPECT_EQ(f.mode.text, "0.9");
-  EXPECT_EQ(f.percent_bar, 5);
-  EXPECT_EQ(f.percentile_bar, 30);
-  EXPECT_EQ(f.mode_bar, 10);
-  EXPECT_EQ(f.quantile_bar, 195);
-  EXPECT_EQ(f.quantile_label, " 2.5% :");
-  EXPECT_FALSE(f.quantile_bar_visible);
-  EXPECT_TRUE(f.shape_a.read_only);
-  EXPECT_TRUE(f.shape_b.read_only);
-  EXPECT_EQ(f.shape_a.text, "");
+  EXPECT_EQ(f.percentBar, 5);
+  EXPECT_EQ(f.percentileBar, 30);
+  EXPECT_EQ(f.modeBar, 10);
+  EXPECT_EQ(f.quantileBar, 195);
+  EXPECT_EQ(f.quantileLabel, " 2.5% :");
+  EXPECT_FALSE(f.quantileBarVisible);
+  EXPECT_TRUE(f.shapeA.readOnly);
+  EXPECT_TRUE(f.shapeB.readOnly);
+  EXPECT_EQ(f.shapeA.text, "");
   EXPECT_FALSE(f.TypedShapes());
-  EXPECT_FALSE(f.density_bold);
-  EXPECT_TRUE(f.statement_enabled);
+  EXPECT_FALSE(f.densityBold);
+  EXPECT_TRUE(f.statementEnabled);
 }
 
 TEST(GlimmoraForm, ScrollBarsWriteTheirFields) {
@@ -59,8 +59,8 @@ TEST(GlimmoraForm, ScrollBarsWriteTheirFields) {
     int value;
     const char* text;
   } cases[] = {
-      {&Form::PercentBarChanged, &Form::percent_sure, 1, "99"},
-      {&Form::PercentBarChanged, &Form::percent_sure, 99, "1"},
+      {&Form::PercentBarChanged, &Form::percentSure, 1, "99"},
+      {&Form::PercentBarChanged, &Form::percentSure, 99, "1"},
       {&Form::PercentileBarChanged, &Form::percentile, 1, "0.99"},
       {&Form::PercentileBarChanged, &Form::percentile, 99, "0.01"},
       {&Form::PercentileBarChanged, &Form::percentile, 50, "0.5"},
@@ -83,48 +83,48 @@ TEST(GlimmoraForm, PercentileLabels) {
   for (const auto& c : cases) {
     Form f = Activated();
     f.QuantileBarChanged(c.value);
-    EXPECT_EQ(f.quantile_label, c.label) << c.value;
+    EXPECT_EQ(f.quantileLabel, c.label) << c.value;
     EXPECT_EQ(PercentileLabel(c.value), c.label);
   }
 }
 
 TEST(GlimmoraForm, DensityDoubleClickTogglesTheMode) {
   Form f = Activated();
-  f.shape_a.text = "stale";
+  f.shapeA.text = "stale";
   f.DensityDoubleClicked();
-  EXPECT_TRUE(f.density_bold);
-  EXPECT_FALSE(f.statement_enabled);
+  EXPECT_TRUE(f.densityBold);
+  EXPECT_FALSE(f.statementEnabled);
   EXPECT_TRUE(f.TypedShapes());
-  EXPECT_EQ(f.percent_sure.text, "");
+  EXPECT_EQ(f.percentSure.text, "");
   EXPECT_EQ(f.percentile.text, "");
   EXPECT_EQ(f.mode.text, "");
-  EXPECT_EQ(f.shape_a.text, "");
+  EXPECT_EQ(f.shapeA.text, "");
 
-  f.shape_a.text = "2";
-  f.shape_b.text = "3";
+  f.shapeA.text = "2";
+  f.shapeB.text = "3";
   f.DensityDoubleClicked();
-  EXPECT_FALSE(f.density_bold);
-  EXPECT_TRUE(f.statement_enabled);
+  EXPECT_FALSE(f.densityBold);
+  EXPECT_TRUE(f.statementEnabled);
   EXPECT_FALSE(f.TypedShapes());
-  EXPECT_TRUE(f.shape_a.read_only);
-  EXPECT_EQ(f.shape_a.text, "");
-  EXPECT_EQ(f.percent_sure.text, "");  // the statement is not restored
+  EXPECT_TRUE(f.shapeA.readOnly);
+  EXPECT_EQ(f.shapeA.text, "");
+  EXPECT_EQ(f.percentSure.text, "");  // the statement is not restored
 
   // Activation restores the statement but not the mode.
   f.DensityDoubleClicked();
   f.Activate();
   EXPECT_TRUE(f.TypedShapes());
-  EXPECT_EQ(f.percent_sure.text, "95");
+  EXPECT_EQ(f.percentSure.text, "95");
 }
 
 TEST(GlimmoraForm, OnlyTheLowerQuantileLabelShowsTheScrollBar) {
   Form f = Activated();
   for (int i : {0, 1, 2, 4}) f.StatisticLabelDoubleClicked(i);
-  EXPECT_FALSE(f.quantile_bar_visible);
+  EXPECT_FALSE(f.quantileBarVisible);
   f.StatisticLabelDoubleClicked(3);
-  EXPECT_TRUE(f.quantile_bar_visible);
+  EXPECT_TRUE(f.quantileBarVisible);
   f.StatisticLabelDoubleClicked(3);
-  EXPECT_FALSE(f.quantile_bar_visible);
+  EXPECT_FALSE(f.quantileBarVisible);
 }
 
 TEST(GlimmoraForm, QuantileBarBeforeAnyRunLeavesTheFieldEmpty) {
@@ -133,7 +133,7 @@ TEST(GlimmoraForm, QuantileBarBeforeAnyRunLeavesTheFieldEmpty) {
   f.statistics[kLowerQuantile] = "old";
   f.QuantileBarChanged(100);
   EXPECT_EQ(f.statistics[kLowerQuantile], "");
-  EXPECT_EQ(f.quantile_label, " 50% :");
+  EXPECT_EQ(f.quantileLabel, " 50% :");
 }
 
 class GlimmoraSetPriors : public GlimmoraTest {};
@@ -141,12 +141,12 @@ class GlimmoraSetPriors : public GlimmoraTest {};
 TEST_F(GlimmoraSetPriors, DefaultsWriteTheStatementRunQkv2AndShowFourDecimals) {
   Form f = Activated();
   Engine(QkvOutputText(15.034212345678, 2.559387654321));
-  ASSERT_EQ(f.SetPriors(services), Form::Outcome::kFitted);
+  ASSERT_EQ(f.SetPriors(services_), Form::Outcome::Fitted);
   EXPECT_TRUE(Messages().empty());
-  ASSERT_EQ(runs, std::vector<std::string>{"QKV2"});
-  EXPECT_EQ(inputs[0], " .95     0     .7     .9    0    0    0 \r\n");
-  EXPECT_EQ(f.shape_a.text, "15.0342");
-  EXPECT_EQ(f.shape_b.text, "2.5594");
+  ASSERT_EQ(runs_, std::vector<std::string>{"QKV2"});
+  EXPECT_EQ(inputs_[0], " .95     0     .7     .9    0    0    0 \r\n");
+  EXPECT_EQ(f.shapeA.text, "15.0342");
+  EXPECT_EQ(f.shapeB.text, "2.5594");
   // /usr/bin/python3 -c "a=15.034212345678; b=2.559387654321; s=a+b;
   //   print(a/s, a*b/(s*s*(s+1)))"  ->  0.8545273477673049 0.006685653111021381
   EXPECT_EQ(f.statistics[kMean], "0.8545");
@@ -154,14 +154,14 @@ TEST_F(GlimmoraSetPriors, DefaultsWriteTheStatementRunQkv2AndShowFourDecimals) {
   EXPECT_EQ(f.statistics[kMedian], "0.25");           // row 100: 0.5^2
   EXPECT_EQ(f.statistics[kLowerQuantile], "6E-04");   // row 5: 0.000625, half to even; standard text
   EXPECT_EQ(f.statistics[kUpperQuantile], "0.9506");  // row 195: 0.950625
-  ASSERT_TRUE(f.max_density);
-  EXPECT_DOUBLE_EQ(*f.max_density, 2);
-  EXPECT_TRUE(f.table_filled);
+  ASSERT_TRUE(f.maxDensity);
+  EXPECT_DOUBLE_EQ(*f.maxDensity, 2);
+  EXPECT_TRUE(f.tableFilled);
 
   // The quantile bar, shown, reads row 200 - value at the statement's scale.
   f.StatisticLabelDoubleClicked(3);
   f.QuantileBarChanged(1);
-  EXPECT_EQ(f.quantile_label, " 99.5% :");
+  EXPECT_EQ(f.quantileLabel, " 99.5% :");
   EXPECT_EQ(f.statistics[kLowerQuantile], "0.99");  // 0.995^2 = 0.990025
   f.QuantileBarChanged(199);
   EXPECT_EQ(f.statistics[kLowerQuantile], "0");  // 0.005^2 = 0.000025
@@ -173,14 +173,14 @@ TEST_F(GlimmoraSetPriors, DefaultsWriteTheStatementRunQkv2AndShowFourDecimals) {
 
 TEST_F(GlimmoraSetPriors, TypedShapesWriteGivenFlagAndShowNineDecimals) {
   Form f = Typed("2", "3");
-  f.quantile_bar_visible = true;
+  f.quantileBarVisible = true;
   f.QuantileBarChanged(150);
   Engine(QkvOutputText(2, 3));
-  ASSERT_EQ(f.SetPriors(services), Form::Outcome::kFitted);
-  EXPECT_EQ(inputs.at(0), " 0     0     0     0    1    2    3 \r\n");
-  EXPECT_FALSE(f.quantile_bar_visible);
-  EXPECT_EQ(f.quantile_label, "2.5% :");
-  EXPECT_EQ(f.shape_a.text, "2");
+  ASSERT_EQ(f.SetPriors(services_), Form::Outcome::Fitted);
+  EXPECT_EQ(inputs_.at(0), " 0     0     0     0    1    2    3 \r\n");
+  EXPECT_FALSE(f.quantileBarVisible);
+  EXPECT_EQ(f.quantileLabel, "2.5% :");
+  EXPECT_EQ(f.shapeA.text, "2");
   EXPECT_EQ(f.statistics[kMean], "0.4");
   EXPECT_EQ(f.statistics[kVariance], "0.04");
   EXPECT_EQ(f.statistics[kLowerQuantile], "6.25E-04");
@@ -197,67 +197,67 @@ TEST_F(GlimmoraSetPriors, EveryValidationMessageKeepsItsFieldAndRunsNothing) {
     const char* text;
     const char* message;
   } cases[] = {
-      {false, &Form::percent_sure, "0", "Please enter valid CI% (between 0 and 100)."},
-      {false, &Form::percent_sure, "100", "Please enter valid CI% (between 0 and 100)."},
-      {false, &Form::percent_sure, "abc", "Please enter valid CI% (between 0 and 100)."},
+      {false, &Form::percentSure, "0", "Please enter valid CI% (between 0 and 100)."},
+      {false, &Form::percentSure, "100", "Please enter valid CI% (between 0 and 100)."},
+      {false, &Form::percentSure, "abc", "Please enter valid CI% (between 0 and 100)."},
       {false, &Form::percentile, "0", "Please enter valid number (greater than 0 and less than 1)."},
       {false, &Form::percentile, "1", "Please enter valid number (greater than 0 and less than 1)."},
       {false, &Form::percentile, "", "Please enter valid number (greater than 0 and less than 1)."},
       {false, &Form::mode, "-0.01", "Please enter valid number!"},
       {false, &Form::mode, "101", "Please enter valid number!"},
-      {true, &Form::shape_a, "0", "Please enter valid parameter a."},
-      {true, &Form::shape_a, "100001", "Please enter valid parameter a."},
-      {true, &Form::shape_a, "1e400", "Please enter valid parameter a."},
-      {true, &Form::shape_b, "-3", "Please enter valid parameter b."},
-      {true, &Form::shape_b, "nan", "Please enter valid parameter b."},
+      {true, &Form::shapeA, "0", "Please enter valid parameter a."},
+      {true, &Form::shapeA, "100001", "Please enter valid parameter a."},
+      {true, &Form::shapeA, "1e400", "Please enter valid parameter a."},
+      {true, &Form::shapeB, "-3", "Please enter valid parameter b."},
+      {true, &Form::shapeB, "nan", "Please enter valid parameter b."},
   };
   for (const auto& c : cases) {
-    ui.clear();
+    ui_.Clear();
     Form f = c.typed ? Typed("2", "3") : Activated();
     (f.*c.field).text = c.text;
-    EXPECT_EQ(f.SetPriors(services), Form::Outcome::kNotRun);
+    EXPECT_EQ(f.SetPriors(services_), Form::Outcome::NotRun);
     ASSERT_EQ(Messages().size(), 1u) << c.text;
     EXPECT_EQ(Messages()[0].rfind(std::string(c.message) + "\n\n", 0), 0u) << Messages()[0];
     EXPECT_NE(Messages()[0].find(" must be "), std::string::npos) << Messages()[0];
-    EXPECT_EQ(ui.messages.at(0).caption, "Glimmora");
-    EXPECT_EQ(ui.messages.at(0).icon, platform::ui::Icon::Warning);
-    EXPECT_EQ(ui.messages.at(0).buttons, platform::ui::Buttons::Ok);
+    EXPECT_EQ(ui_.messages.at(0).caption, "Glimmora");
+    EXPECT_EQ(ui_.messages.at(0).icon, platform::ui::Icon::Warning);
+    EXPECT_EQ(ui_.messages.at(0).buttons, platform::ui::Buttons::Ok);
     EXPECT_EQ((f.*c.field).text, c.text);  // kept for the user to mend
-    EXPECT_EQ(f.field_in_error, &(f.*c.field));  // where the window puts the focus
+    EXPECT_EQ(f.fieldInError, &(f.*c.field));  // where the window puts the focus
   }
-  EXPECT_TRUE(runs.empty());
+  EXPECT_TRUE(runs_.empty());
   EXPECT_FALSE(std::filesystem::exists(kQkvInput));
 }
 
 TEST_F(GlimmoraSetPriors, APercentBelowOneOrAProportionAboveOneAsksForTheOtherUnit) {
   Form f = Activated();
-  f.percent_sure.text = "0.95";
+  f.percentSure.text = "0.95";
   f.percentile.text = "70";  // 70 %
   Engine(QkvOutputText(2, 3));
-  ui.answer_next_message(platform::ui::Answer::Yes);
-  ui.answer_next_message(platform::ui::Answer::Yes);
-  EXPECT_EQ(f.SetPriors(services), Form::Outcome::kFitted);
+  ui_.AnswerNextMessage(platform::ui::Answer::Yes);
+  ui_.AnswerNextMessage(platform::ui::Answer::Yes);
+  EXPECT_EQ(f.SetPriors(services_), Form::Outcome::Fitted);
   ASSERT_EQ(Messages().size(), 2u);
-  EXPECT_EQ(ui.messages[0].buttons, platform::ui::Buttons::YesNo);
-  EXPECT_EQ(f.percent_sure.text, "95");
+  EXPECT_EQ(ui_.messages[0].buttons, platform::ui::Buttons::YesNo);
+  EXPECT_EQ(f.percentSure.text, "95");
   EXPECT_EQ(f.percentile.text, "0.7");
-  EXPECT_EQ(inputs.at(0).substr(0, 12), " .95     0  ");
+  EXPECT_EQ(inputs_.at(0).substr(0, 12), " .95     0  ");
 
   // "No" keeps the percentile of 70 as typed, which the field then refuses.
-  ui.clear();
+  ui_.Clear();
   f.percentile.text = "70";
-  ui.answer_next_message(platform::ui::Answer::No);
-  EXPECT_EQ(f.SetPriors(services), Form::Outcome::kNotRun);
+  ui_.AnswerNextMessage(platform::ui::Answer::No);
+  EXPECT_EQ(f.SetPriors(services_), Form::Outcome::NotRun);
   ASSERT_EQ(Messages().size(), 2u);
   EXPECT_EQ(f.percentile.text, "70");
-  EXPECT_EQ(f.field_in_error, &f.percentile);
+  EXPECT_EQ(f.fieldInError, &f.percentile);
 }
 
 TEST_F(GlimmoraSetPriors, ShapeLimitsAndModeEdges) {
   Engine(QkvOutputText(2, 3));
   Form big = Typed("100000.5", "1");
-  EXPECT_EQ(big.SetPriors(services), Form::Outcome::kFitted);
-  EXPECT_EQ(inputs.back(), " 0     0     0     0    1    100000.5    1 \r\n");
+  EXPECT_EQ(big.SetPriors(services_), Form::Outcome::Fitted);
+  EXPECT_EQ(inputs_.back(), " 0     0     0     0    1    100000.5    1 \r\n");
 
   const struct {
     int relation;
@@ -272,19 +272,19 @@ TEST_F(GlimmoraSetPriors, ShapeLimitsAndModeEdges) {
       {kLessThan, "0.9", "1", false},     {kGreaterThan, "0.9", "0.5", true},  // modes inside (0, 1) are not checked
   };
   for (const auto& c : cases) {
-    ui.clear();
-    runs.clear();
+    ui_.Clear();
+    runs_.clear();
     Form f = Activated();
     f.relation = c.relation;
     f.percentile.text = c.p1;
     f.mode.text = c.mode;
-    f.SetPriors(services);
+    f.SetPriors(services_);
     if (c.passes) {
       EXPECT_TRUE(Messages().empty()) << c.p1 << " " << c.mode;
-      EXPECT_EQ(runs.size(), 1u);
+      EXPECT_EQ(runs_.size(), 1u);
     } else {
       EXPECT_EQ(Messages(), std::vector<std::string>{kModeEdgeMessage}) << c.p1 << " " << c.mode;
-      EXPECT_TRUE(runs.empty());
+      EXPECT_TRUE(runs_.empty());
       EXPECT_EQ(f.percentile.text, c.p1);  // nothing is emptied
     }
   }
@@ -296,21 +296,21 @@ TEST_F(GlimmoraSetPriors, ShapeLimitsAndModeEdges) {
 TEST_F(GlimmoraSetPriors, FailedFitSaysSoAndEmptiesTheResults) {
   Form f = Activated();
   Engine(QkvOutputText(2, 3));
-  ASSERT_EQ(f.SetPriors(services), Form::Outcome::kFitted);
+  ASSERT_EQ(f.SetPriors(services_), Form::Outcome::Fitted);
   Engine(testing::kFailedFit);
-  EXPECT_EQ(f.SetPriors(services), Form::Outcome::kCleared);
+  EXPECT_EQ(f.SetPriors(services_), Form::Outcome::Cleared);
   EXPECT_EQ(Messages(), std::vector<std::string>{frontends::NoBetaFitText(0.95, true, 0.7, 0.9)});
-  EXPECT_EQ(f.shape_a.text, "");
-  EXPECT_EQ(f.shape_b.text, "");
+  EXPECT_EQ(f.shapeA.text, "");
+  EXPECT_EQ(f.shapeB.text, "");
   for (const std::string& s : f.statistics) EXPECT_EQ(s, "");
-  EXPECT_FALSE(f.max_density);
-  EXPECT_FALSE(f.table_filled);
+  EXPECT_FALSE(f.maxDensity);
+  EXPECT_FALSE(f.tableFilled);
 }
 
 TEST_F(GlimmoraSetPriors, FailedRunsShowAMessageAndLeaveNoResult) {
   const struct {
     std::optional<std::string> output;
-    int exit_code;
+    int exitCode;
     const char* message;
   } cases[] = {
       {QkvOutputText(2, 3), 3, "The engine QKV2 failed with exit code 3."},
@@ -326,21 +326,21 @@ TEST_F(GlimmoraSetPriors, FailedRunsShowAMessageAndLeaveNoResult) {
        "of the density table."},
   };
   for (const auto& c : cases) {
-    ui.clear();
+    ui_.Clear();
     Form f = Typed("2", "3");
     // An earlier result in place: it must not be shown for the failed run.
     Engine(QkvOutputText(4, 5));
-    ASSERT_EQ(f.SetPriors(services), Form::Outcome::kFitted);
-    f.shape_a.text = "2";
-    f.shape_b.text = "3";
-    Engine(c.output, c.exit_code);
-    EXPECT_EQ(f.SetPriors(services), Form::Outcome::kCleared);
+    ASSERT_EQ(f.SetPriors(services_), Form::Outcome::Fitted);
+    f.shapeA.text = "2";
+    f.shapeB.text = "3";
+    Engine(c.output, c.exitCode);
+    EXPECT_EQ(f.SetPriors(services_), Form::Outcome::Cleared);
     EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
-    EXPECT_EQ(f.shape_a.text, "");
+    EXPECT_EQ(f.shapeA.text, "");
     for (const std::string& s : f.statistics) EXPECT_EQ(s, "");
-    EXPECT_FALSE(f.max_density);
+    EXPECT_FALSE(f.maxDensity);
     // The cleared table is never read by the quantile bar.
-    f.shape_a.text = "2";
+    f.shapeA.text = "2";
     f.StatisticLabelDoubleClicked(3);
     f.QuantileBarChanged(100);
     EXPECT_EQ(f.statistics[kLowerQuantile], "");

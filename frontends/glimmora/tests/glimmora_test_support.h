@@ -54,29 +54,29 @@ class GlimmoraTest : public ::testing::Test {
  protected:
   // The stand-in engine writes `output` (nothing when empty) and returns
   // `exit_code`.
-  void Engine(std::optional<std::string> output, int exit_code = 0) {
+  void Engine(std::optional<std::string> output, int exitCode = 0) {
     output_ = std::move(output);
-    exit_code_ = exit_code;
+    exitCode_ = exitCode;
   }
 
-  std::vector<std::string> Messages() const { return ui.message_texts(); }
+  std::vector<std::string> Messages() const { return ui_.MessageTexts(); }
   std::string Input() const { return frontends::testing::ReadFile(kQkvInput); }
 
   frontends::testing::ScratchFolder dir_;
   frontends::testing::WorkingDirectory cwd_{dir_.Path()};
-  platform::ui::testing::RecordingUi ui;
-  std::vector<std::string> runs;    // engine names, in order
-  std::vector<std::string> inputs;  // "QKVinput.txt" as each run found it
-  Services services{ui, frontends::kGlimmora, [this](std::string_view engine) {
-                      runs.emplace_back(engine);
-                      inputs.push_back(frontends::testing::ReadFile(kQkvInput));
-                      if (output_) frontends::testing::WriteFile(kQkvOutput, *output_);
-                      return exit_code_;
-                    }};
+  platform::ui::testing::RecordingUi ui_;
+  std::vector<std::string> runs_;    // engine names, in order
+  std::vector<std::string> inputs_;  // "QKVinput.txt" as each run found it
+  Services services_{ui_, frontends::kGlimmora, [this](std::string_view engine) {
+                       runs_.emplace_back(engine);
+                       inputs_.push_back(frontends::testing::ReadFile(kQkvInput));
+                       if (output_) frontends::testing::WriteFile(kQkvOutput, *output_);
+                       return exitCode_;
+                     }};
 
  private:
   std::optional<std::string> output_;
-  int exit_code_ = 0;
+  int exitCode_ = 0;
 };
 
 }  // namespace glimmora::testing

@@ -19,15 +19,15 @@ TEST(GlimmoraHelp, TheHelpButtonsTopicIsAnAnchorOfThePage) {
 class GlimmoraHelpExample : public testing::GlimmoraTest {};
 
 TEST_F(GlimmoraHelpExample, TheStartingStatement) {
-  if (!frontends::FindEngine(kQkv2, platform::ui::executable_dir())) GTEST_SKIP() << "QKV2 is not built";
+  if (!frontends::FindEngine(kQkv2, platform::ui::ExecutableDir())) GTEST_SKIP() << "QKV2 is not built";
   const std::string page = platform::testing::ReadFile(GLIMMORA_HELP_PAGE);
   const auto value = [&](const char* id) { return platform::testing::HelpValue(page, id).value_or("(none)"); };
-  Services real{ui, frontends::kGlimmora, {}};
+  Services real{ui_, frontends::kGlimmora, {}};
   Form f;
   f.Activate();  // 95 % sure that x is greater than 0.7, mode 0.9
-  ASSERT_EQ(f.SetPriors(real), Form::Outcome::kFitted);
-  EXPECT_EQ(f.shape_a.text, value("a"));
-  EXPECT_EQ(f.shape_b.text, value("b"));
+  ASSERT_EQ(f.SetPriors(real), Form::Outcome::Fitted);
+  EXPECT_EQ(f.shapeA.text, value("a"));
+  EXPECT_EQ(f.shapeB.text, value("b"));
   EXPECT_EQ(f.statistics[kMean], value("mean"));
   EXPECT_EQ(f.statistics[kVariance], value("variance"));
   EXPECT_EQ(f.statistics[kMedian], value("median"));

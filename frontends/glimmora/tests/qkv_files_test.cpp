@@ -40,7 +40,7 @@ TEST(QkvOutput, ReadsShapesAndTheWholeTable) {
   EXPECT_DOUBLE_EQ(out.table[200].x, 1);
   EXPECT_DOUBLE_EQ(out.table[5].quantile, 0.000625);
   EXPECT_DOUBLE_EQ(out.table[195].density, 1.975);
-  EXPECT_DOUBLE_EQ(out.max_density, 2);
+  EXPECT_DOUBLE_EQ(out.maxDensity, 2);
 }
 
 TEST(QkvOutput, FailedFitReadsNothingMore) {
@@ -66,7 +66,7 @@ TEST(QkvOutput, DensityThatIsNotANumberCountsAsZero) {
   EXPECT_DOUBLE_EQ(out.table[0].density, 0);
   EXPECT_DOUBLE_EQ(out.table[200].density, 0);
   EXPECT_DOUBLE_EQ(out.table[199].density, 1.495);
-  EXPECT_DOUBLE_EQ(out.max_density, 1.495);
+  EXPECT_DOUBLE_EQ(out.maxDensity, 1.495);
 }
 
 TEST(QkvOutput, TableOfAnotherLengthOrWithBadNumbersIsRefused) {

@@ -55,175 +55,175 @@ void DoubleClick(QWidget* w, const char* name) {
 
 class GlimmoraWindowTest : public GlimmoraTest {
  protected:
-  GlimmoraWindow window{services};
-  void SetUp() override { window.show(); }
+  GlimmoraWindow window_{services_};
+  void SetUp() override { window_.show(); }
 };
 
 TEST_F(GlimmoraWindowTest, ShowsTheDefaults) {
-  EXPECT_EQ(window.windowTitle(), "Glimmora");
-  EXPECT_EQ(Text(&window, "txtper_0"), "95");
-  EXPECT_EQ(Find<QComboBox>(&window, "cboper_0")->currentText(), "greater than");
-  EXPECT_EQ(Text(&window, "txtp1_0"), "0.7");
-  EXPECT_EQ(Text(&window, "txtmode_0"), "0.9");
-  EXPECT_EQ(Find<QScrollBar>(&window, "vscper")->value(), 5);
-  EXPECT_EQ(Find<QScrollBar>(&window, "vscp1")->value(), 30);
-  EXPECT_EQ(Find<QScrollBar>(&window, "vscmode")->value(), 10);
-  auto* stat = Find<QScrollBar>(&window, "vscstat");
+  EXPECT_EQ(window_.windowTitle(), "Glimmora");
+  EXPECT_EQ(Text(&window_, "txtper_0"), "95");
+  EXPECT_EQ(Find<QComboBox>(&window_, "cboper_0")->currentText(), "greater than");
+  EXPECT_EQ(Text(&window_, "txtp1_0"), "0.7");
+  EXPECT_EQ(Text(&window_, "txtmode_0"), "0.9");
+  EXPECT_EQ(Find<QScrollBar>(&window_, "vscper")->value(), 5);
+  EXPECT_EQ(Find<QScrollBar>(&window_, "vscp1")->value(), 30);
+  EXPECT_EQ(Find<QScrollBar>(&window_, "vscmode")->value(), 10);
+  auto* stat = Find<QScrollBar>(&window_, "vscstat");
   EXPECT_EQ(stat->value(), 195);
   EXPECT_EQ(stat->minimum(), 1);
   EXPECT_EQ(stat->maximum(), 199);
   EXPECT_EQ(stat->pageStep(), 10);
   EXPECT_FALSE(stat->isVisible());
-  EXPECT_EQ(Find<QComboBox>(&window, "cboDensity_0")->currentText(), "    Beta");
-  EXPECT_TRUE(Find(&window, "txtpara1_0")->isReadOnly());
-  EXPECT_TRUE(Find(&window, "txtpara2_0")->isReadOnly());
-  EXPECT_EQ(Find<QLabel>(&window, "lblstat_1")->text(), "Variance :");
+  EXPECT_EQ(Find<QComboBox>(&window_, "cboDensity_0")->currentText(), "    Beta");
+  EXPECT_TRUE(Find(&window_, "txtpara1_0")->isReadOnly());
+  EXPECT_TRUE(Find(&window_, "txtpara2_0")->isReadOnly());
+  EXPECT_EQ(Find<QLabel>(&window_, "lblstat_1")->text(), "Variance :");
 }
 
 TEST_F(GlimmoraWindowTest, ScrollBarsAndTheQuantileLabel) {
-  Find<QScrollBar>(&window, "vscper")->setValue(20);
-  EXPECT_EQ(Text(&window, "txtper_0"), "80");
-  Find<QScrollBar>(&window, "vscp1")->setValue(75);
-  EXPECT_EQ(Text(&window, "txtp1_0"), "0.25");
-  Find<QScrollBar>(&window, "vscmode")->setValue(100);
-  EXPECT_EQ(Text(&window, "txtmode_0"), "0");
+  Find<QScrollBar>(&window_, "vscper")->setValue(20);
+  EXPECT_EQ(Text(&window_, "txtper_0"), "80");
+  Find<QScrollBar>(&window_, "vscp1")->setValue(75);
+  EXPECT_EQ(Text(&window_, "txtp1_0"), "0.25");
+  Find<QScrollBar>(&window_, "vscmode")->setValue(100);
+  EXPECT_EQ(Text(&window_, "txtmode_0"), "0");
 
-  DoubleClick(&window, "lblstat_3");
-  auto* stat = Find<QScrollBar>(&window, "vscstat");
+  DoubleClick(&window_, "lblstat_3");
+  auto* stat = Find<QScrollBar>(&window_, "vscstat");
   EXPECT_TRUE(stat->isVisible());
   for (const auto& [value, label] : {std::pair{1, " 99.5% :"}, {100, " 50% :"}, {195, " 2.5% :"}, {199, " .5% :"}}) {
     stat->setValue(value);
-    EXPECT_EQ(Find<QLabel>(&window, "lblstat_3")->text(), label);
-    EXPECT_EQ(Text(&window, "txtstat_3"), "");  // no run yet
+    EXPECT_EQ(Find<QLabel>(&window_, "lblstat_3")->text(), label);
+    EXPECT_EQ(Text(&window_, "txtstat_3"), "");  // no run yet
   }
-  DoubleClick(&window, "lblstat_3");
+  DoubleClick(&window_, "lblstat_3");
   EXPECT_FALSE(stat->isVisible());
 }
 
 TEST_F(GlimmoraWindowTest, DensityDoubleClickSwitchesToTypedShapes) {
-  auto* label = Find<QLabel>(&window, "lbldensity_0");
-  DoubleClick(&window, "lbldensity_0");
+  auto* label = Find<QLabel>(&window_, "lbldensity_0");
+  DoubleClick(&window_, "lbldensity_0");
   EXPECT_TRUE(label->font().bold());
   EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-  EXPECT_FALSE(Find<QGroupBox>(&window, "frmp1_0")->isEnabled());
-  EXPECT_EQ(Text(&window, "txtper_0"), "");
-  EXPECT_FALSE(Find(&window, "txtpara1_0")->isReadOnly());
-  DoubleClick(&window, "lbldensity_0");
+  EXPECT_FALSE(Find<QGroupBox>(&window_, "frmp1_0")->isEnabled());
+  EXPECT_EQ(Text(&window_, "txtper_0"), "");
+  EXPECT_FALSE(Find(&window_, "txtpara1_0")->isReadOnly());
+  DoubleClick(&window_, "lbldensity_0");
   EXPECT_FALSE(label->font().bold());
-  EXPECT_TRUE(Find<QGroupBox>(&window, "frmp1_0")->isEnabled());
-  EXPECT_TRUE(Find(&window, "txtpara2_0")->isReadOnly());
+  EXPECT_TRUE(Find<QGroupBox>(&window_, "frmp1_0")->isEnabled());
+  EXPECT_TRUE(Find(&window_, "txtpara2_0")->isReadOnly());
 }
 
 TEST_F(GlimmoraWindowTest, SetPriorsShowsTheResultsAndSavesThePicture) {
   Engine(QkvOutputText(15.034212345678, 2.559387654321));
-  Click(&window, "cmdset");
+  Click(&window_, "cmdset");
   EXPECT_TRUE(Messages().empty());
-  EXPECT_EQ(inputs.at(0), " .95     0     .7     .9    0    0    0 \r\n");
-  EXPECT_EQ(Text(&window, "txtpara1_0"), "15.0342");
-  EXPECT_EQ(Text(&window, "txtpara2_0"), "2.5594");
-  EXPECT_EQ(Text(&window, "txtstat_0"), "0.8545");
-  EXPECT_EQ(Text(&window, "txtstat_2"), "0.25");
-  EXPECT_EQ(ui.wait_cursor_shown, 0);  // the program's runner shows a progress dialog instead
+  EXPECT_EQ(inputs_.at(0), " .95     0     .7     .9    0    0    0 \r\n");
+  EXPECT_EQ(Text(&window_, "txtpara1_0"), "15.0342");
+  EXPECT_EQ(Text(&window_, "txtpara2_0"), "2.5594");
+  EXPECT_EQ(Text(&window_, "txtstat_0"), "0.8545");
+  EXPECT_EQ(Text(&window_, "txtstat_2"), "0.25");
+  EXPECT_EQ(ui_.waitCursorShown, 0);  // the program's runner shows a progress dialog instead
 
   const QImage saved(QString::fromStdString(std::string(kPicture)));
   ASSERT_FALSE(saved.isNull());
-  EXPECT_EQ(saved.size(), window.picture().size());
+  EXPECT_EQ(saved.size(), window_.Picture().size());
   EXPECT_EQ(saved.pixelColor(2, 2), QColor(192, 255, 255));      // background outside the plot area
   EXPECT_EQ(saved.pixelColor(200, 200), QColor(255, 255, 255));  // plot area
-  EXPECT_FALSE(Find<QLabel>(&window, "Pic1")->pixmap().isNull());
+  EXPECT_FALSE(Find<QLabel>(&window_, "Pic1")->pixmap().isNull());
 
   // The quantile bar reads the new table.
-  DoubleClick(&window, "lblstat_3");
-  Find<QScrollBar>(&window, "vscstat")->setValue(100);
-  EXPECT_EQ(Text(&window, "txtstat_3"), "0.25");
+  DoubleClick(&window_, "lblstat_3");
+  Find<QScrollBar>(&window_, "vscstat")->setValue(100);
+  EXPECT_EQ(Text(&window_, "txtstat_3"), "0.25");
 
   // A failed fit says so and empties the results and the picture.
   Engine(testing::kFailedFit);
-  Click(&window, "cmdset");
+  Click(&window_, "cmdset");
   EXPECT_EQ(Messages(), std::vector<std::string>{frontends::NoBetaFitText(0.95, true, 0.7, 0.9)});
-  EXPECT_EQ(Text(&window, "txtpara1_0"), "");
-  EXPECT_EQ(Text(&window, "txtstat_0"), "");
-  EXPECT_TRUE(window.picture().isNull());
-  EXPECT_TRUE(Find<QLabel>(&window, "Pic1")->pixmap().isNull());
+  EXPECT_EQ(Text(&window_, "txtpara1_0"), "");
+  EXPECT_EQ(Text(&window_, "txtstat_0"), "");
+  EXPECT_TRUE(window_.Picture().isNull());
+  EXPECT_TRUE(Find<QLabel>(&window_, "Pic1")->pixmap().isNull());
 }
 
 TEST_F(GlimmoraWindowTest, StatisticsShowWholeAndThePictureCanBeSaved) {
-  window.show();
+  window_.show();
   QApplication::processEvents();
   for (int i = 0; i < 5; ++i) {
-    QLineEdit* statistic = Find(&window, QString("txtstat_%1").arg(i).toUtf8().constData());
+    QLineEdit* statistic = Find(&window_, QString("txtstat_%1").arg(i).toUtf8().constData());
     EXPECT_GT(statistic->width(), statistic->fontMetrics().horizontalAdvance("0.123456789")) << i;
   }
-  auto* save = window.findChild<QAction*>("savePicture");
+  auto* save = window_.findChild<QAction*>("savePicture");
   ASSERT_NE(save, nullptr);
   save->trigger();  // nothing drawn yet
   EXPECT_EQ(Messages().size(), 1u);
-  EXPECT_TRUE(ui.save_requests.empty());
+  EXPECT_TRUE(ui_.saveRequests.empty());
 
-  ui.clear();
+  ui_.Clear();
   Engine(QkvOutputText(2, 3));
-  Click(&window, "cmdset");
-  ui.choose_next_save_file((std::filesystem::current_path() / "prior.png").string());
+  Click(&window_, "cmdset");
+  ui_.ChooseNextSaveFile((std::filesystem::current_path() / "prior.png").string());
   save->trigger();
   EXPECT_TRUE(Messages().empty());
-  EXPECT_EQ(QImage("prior.png").size(), window.picture().size());
+  EXPECT_EQ(QImage("prior.png").size(), window_.Picture().size());
 }
 
 TEST_F(GlimmoraWindowTest, TypedShapesAndAFailedRun) {
-  DoubleClick(&window, "lbldensity_0");
-  Type(&window, "txtpara1_0", "2");
-  Type(&window, "txtpara2_0", "3");
+  DoubleClick(&window_, "lbldensity_0");
+  Type(&window_, "txtpara1_0", "2");
+  Type(&window_, "txtpara2_0", "3");
   Engine(QkvOutputText(2, 3));
-  Click(&window, "cmdset");
-  EXPECT_EQ(inputs.at(0), " 0     0     0     0    1    2    3 \r\n");
-  EXPECT_EQ(Text(&window, "txtstat_1"), "0.04");
-  EXPECT_FALSE(window.picture().isNull());
+  Click(&window_, "cmdset");
+  EXPECT_EQ(inputs_.at(0), " 0     0     0     0    1    2    3 \r\n");
+  EXPECT_EQ(Text(&window_, "txtstat_1"), "0.04");
+  EXPECT_FALSE(window_.Picture().isNull());
 
-  Type(&window, "txtpara1_0", "2");
-  Type(&window, "txtpara2_0", "3");
+  Type(&window_, "txtpara1_0", "2");
+  Type(&window_, "txtpara2_0", "3");
   Engine(QkvOutputText(2, 3, 150));
-  Click(&window, "cmdset");
+  Click(&window_, "cmdset");
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_EQ(Messages()[0],
             "The engine QKV2 wrote an unusable output file: QKVoput.txt holds fewer than the 201 "
             "rows of the density table.");
-  EXPECT_EQ(ui.messages[0].caption, "Glimmora");
-  EXPECT_TRUE(window.picture().isNull());
+  EXPECT_EQ(ui_.messages[0].caption, "Glimmora");
+  EXPECT_TRUE(window_.Picture().isNull());
 }
 
 TEST_F(GlimmoraWindowTest, RefusedValueIsKeptSelectedWithTheFocus) {
-  Type(&window, "txtmode_0", "101");
-  Click(&window, "cmdset");
+  Type(&window_, "txtmode_0", "101");
+  Click(&window_, "cmdset");
   EXPECT_EQ(Messages(), std::vector<std::string>{"Please enter valid number!\n\nThe mode must be a proportion between 0 "
                                                  "and 1 (both included)."});
-  EXPECT_EQ(Text(&window, "txtmode_0"), "101");
-  EXPECT_EQ(window.focusWidget(), Find(&window, "txtmode_0"));
-  EXPECT_EQ(Find(&window, "txtmode_0")->selectedText(), "101");
+  EXPECT_EQ(Text(&window_, "txtmode_0"), "101");
+  EXPECT_EQ(window_.focusWidget(), Find(&window_, "txtmode_0"));
+  EXPECT_EQ(Find(&window_, "txtmode_0")->selectedText(), "101");
 
   // The statement that cannot hold: the percentile, kept and selected.
-  ui.clear();
-  Type(&window, "txtmode_0", "0");
-  Type(&window, "txtp1_0", "0.06");
-  Click(&window, "cmdset");
+  ui_.Clear();
+  Type(&window_, "txtmode_0", "0");
+  Type(&window_, "txtp1_0", "0.06");
+  Click(&window_, "cmdset");
   EXPECT_EQ(Messages(), std::vector<std::string>{kModeEdgeMessage});
-  EXPECT_EQ(window.focusWidget(), Find(&window, "txtp1_0"));
-  EXPECT_EQ(Find(&window, "txtp1_0")->selectedText(), "0.06");
+  EXPECT_EQ(window_.focusWidget(), Find(&window_, "txtp1_0"));
+  EXPECT_EQ(Find(&window_, "txtp1_0")->selectedText(), "0.06");
 
   // Typed shapes.
-  ui.clear();
-  DoubleClick(&window, "lbldensity_0");
-  Type(&window, "txtpara1_0", "2");
-  Type(&window, "txtpara2_0", "100001");
-  Click(&window, "cmdset");
+  ui_.Clear();
+  DoubleClick(&window_, "lbldensity_0");
+  Type(&window_, "txtpara1_0", "2");
+  Type(&window_, "txtpara2_0", "100001");
+  Click(&window_, "cmdset");
   EXPECT_EQ(Messages(), std::vector<std::string>{"Please enter valid parameter b.\n\nb must be a number between 0 and "
                                                  "100001."});
-  EXPECT_EQ(window.focusWidget(), Find(&window, "txtpara2_0"));
-  EXPECT_TRUE(runs.empty());
+  EXPECT_EQ(window_.focusWidget(), Find(&window_, "txtpara2_0"));
+  EXPECT_TRUE(runs_.empty());
 }
 
 TEST_F(GlimmoraWindowTest, HelpSaysWhenNoHelpFileIsInstalled) {
-  Click(&window, "cmdhelp");
-  ASSERT_EQ(ui.messages.size() + ui.opened.size(), 1u);
+  Click(&window_, "cmdhelp");
+  ASSERT_EQ(ui_.messages.size() + ui_.opened.size(), 1u);
 }
 
 // The program's own help window (the page installed beside the tests),
@@ -233,7 +233,7 @@ TEST(GlimmoraHelpWindow, OpensThePageAtItsTopic) {
   GlimmoraWindow window(Services{qt, frontends::kGlimmora, {}});
   window.show();
   Click(&window, "cmdhelp");
-  auto* help = qobject_cast<QTextBrowser*>(qt.help_window());
+  auto* help = qobject_cast<QTextBrowser*>(qt.HelpWindow());
   ASSERT_NE(help, nullptr) << "no Glimmora.html beside the tests";
   EXPECT_EQ(help->windowTitle(), "Glimmora Help");
   EXPECT_EQ(help->source().fragment().toStdString(), kHelpTopic);
@@ -247,91 +247,92 @@ TEST(GlimmoraHelpWindow, OpensThePageAtItsTopic) {
 class GlimmoraRunTest : public GlimmoraTest {
  protected:
   void SetUp() override {
-    window.show();
-    fit.Write("QKVoput.txt", QkvOutputText(15.034212345678, 2.559387654321));
+    window_.show();
+    fit_.Write("QKVoput.txt", QkvOutputText(15.034212345678, 2.559387654321));
   }
-  void WriteQkv2(const std::string& body) { frontends::testing::WriteEngine(engines.Path(), "QKV2", body); }
+  void WriteQkv2(const std::string& body) { frontends::testing::WriteEngine(engines_.Path(), "QKV2", body); }
   // A QKV2 that fits the starting statement: the real one when it is built
   // beside the tests, else its fit copied.
   std::string Fits() const {
-    if (const auto real = frontends::FindEngine("QKV2", platform::ui::executable_dir()))
+    if (const auto real = frontends::FindEngine("QKV2", platform::ui::ExecutableDir()))
       return "exec '" + real->string() + "'";
-    return "cp '" + (fit / "QKVoput.txt").string() + "' .";
+    return "cp '" + (fit_ / "QKVoput.txt").string() + "' .";
   }
 
-  frontends::testing::ScratchFolder engines{"glimmora-engines"};
-  frontends::testing::ScratchFolder fit{"glimmora-fit"};
-  GlimmoraWindow window{
-      Services{ui, frontends::kGlimmora, frontends::ProgressDialogRunner("Glimmora", engines.Path())}};
+  frontends::testing::ScratchFolder engines_{"glimmora-engines"};
+  frontends::testing::ScratchFolder fit_{"glimmora-fit"};
+  GlimmoraWindow window_{
+      Services{ui_, frontends::kGlimmora, frontends::ProgressDialogRunner("Glimmora", engines_.Path())}};
 };
 
 TEST_F(GlimmoraRunTest, SlowEngineKeepsTheWindowPaintingAndCancelClearsTheFit) {
   WriteQkv2(Fits());
-  Click(&window, "cmdset");
+  Click(&window_, "cmdset");
   ASSERT_TRUE(Messages().empty()) << Messages()[0];
-  ASSERT_EQ(Text(&window, "txtpara1_0"), "15.0342");
-  ASSERT_FALSE(window.picture().isNull());
+  ASSERT_EQ(Text(&window_, "txtpara1_0"), "15.0342");
+  ASSERT_FALSE(window_.Picture().isNull());
 
   WriteQkv2("echo $$ > QKV2.pid; i=0; while [ $i -lt 2000 ]; do i=$((i+1)); sleep 0.05; done; " + Fits());
-  const frontends::testing::CancelOncePainted cancel(&window, [&](QDialog& dialog) {
+  const frontends::testing::CancelOncePainted cancel(&window_, [&](QDialog& dialog) {
     EXPECT_TRUE(platform::ui::testing::SaveSideBySide(QString(GLIMMORA_ARTIFACT_DIR) + "/glimmora-progress.png",
-                                                      &window, &dialog));
+                                                      &window_, &dialog));
   });
-  Click(&window, "cmdset");
+  Click(&window_, "cmdset");
   EXPECT_TRUE(cancel.PaintedDuringTheRun());
   EXPECT_EQ(Messages(), std::vector<std::string>{"The run of the engine QKV2 was cancelled."});
   for (const char* field :
        {"txtpara1_0", "txtpara2_0", "txtstat_0", "txtstat_1", "txtstat_2", "txtstat_3", "txtstat_4"})
-    EXPECT_EQ(Text(&window, field), "") << field;
-  EXPECT_TRUE(window.picture().isNull());
-  EXPECT_TRUE(Find<QLabel>(&window, "Pic1")->pixmap().isNull());
+    EXPECT_EQ(Text(&window_, field), "") << field;
+  EXPECT_TRUE(window_.Picture().isNull());
+  EXPECT_TRUE(Find<QLabel>(&window_, "Pic1")->pixmap().isNull());
   EXPECT_EQ(::kill(std::stoi(frontends::testing::ReadFile("QKV2.pid")), 0), -1);
   EXPECT_FALSE(std::filesystem::exists("QKVoput.txt"));
 }
 
 TEST_F(GlimmoraRunTest, TheEnginesOwnMessageAndItsSignalReachTheUser) {
   WriteQkv2("echo 'QKV2: QKVinput.txt: line 1: 7 items expected' >&2; kill -SEGV $$");
-  Click(&window, "cmdset");
+  Click(&window_, "cmdset");
   EXPECT_EQ(Messages(), std::vector<std::string>{"The engine QKV2 was stopped by the signal SIGSEGV (Segmentation "
                                                  "fault).\nQKV2: QKVinput.txt: line 1: 7 items expected"});
-  EXPECT_EQ(ui.messages.at(0).caption, "Glimmora");
+  EXPECT_EQ(ui_.messages.at(0).caption, "Glimmora");
 }
 
 
 // The shapes, statistics and picture belong to the statement on screen: they
 // go as soon as it changes, by typing, a scroll bar or the relation.
 TEST_F(GlimmoraWindowTest, ResultsAndPictureGoWhenTheStatementChanges) {
-  window.show();
+  window_.show();
   const auto fit = [&] {
     Engine(QkvOutputText(2, 3));
-    Click(&window, "cmdset");
-    ASSERT_EQ(Text(&window, "txtstat_0"), "0.4");
-    ASSERT_FALSE(window.picture().isNull());
+    Click(&window_, "cmdset");
+    ASSERT_EQ(Text(&window_, "txtstat_0"), "0.4");
+    ASSERT_FALSE(window_.Picture().isNull());
   };
-  const auto expect_cleared = [&](const char* when) {
-    EXPECT_EQ(Text(&window, "txtpara1_0"), "") << when;
-    EXPECT_EQ(Text(&window, "txtpara2_0"), "") << when;
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(Text(&window, QString("txtstat_%1").arg(i).toUtf8().constData()), "") << when;
-    EXPECT_TRUE(window.picture().isNull()) << when;
-    EXPECT_TRUE(Find<QLabel>(&window, "Pic1")->pixmap().isNull()) << when;
+  const auto expectCleared = [&](const char* when) {
+    EXPECT_EQ(Text(&window_, "txtpara1_0"), "") << when;
+    EXPECT_EQ(Text(&window_, "txtpara2_0"), "") << when;
+    for (int i = 0; i < 5; ++i)
+      EXPECT_EQ(Text(&window_, QString("txtstat_%1").arg(i).toUtf8().constData()), "") << when;
+    EXPECT_TRUE(window_.Picture().isNull()) << when;
+    EXPECT_TRUE(Find<QLabel>(&window_, "Pic1")->pixmap().isNull()) << when;
   };
   fit();
-  QLineEdit* percent = Find(&window, "txtper_0");
+  QLineEdit* percent = Find(&window_, "txtper_0");
   percent->setText("90");
   emit percent->textEdited(percent->text());
-  expect_cleared("percent sure typed");
+  expectCleared("percent sure typed");
   QApplication::processEvents();
-  EXPECT_TRUE(window.grab().save(QString(GLIMMORA_ARTIFACT_DIR) + "/glimmora-results-cleared.png"));
+  EXPECT_TRUE(window_.grab().save(QString(GLIMMORA_ARTIFACT_DIR) + "/glimmora-results-cleared.png"));
 
   fit();
-  Find<QScrollBar>(&window, "vscmode")->setValue(20);
-  expect_cleared("mode scroll bar");
+  Find<QScrollBar>(&window_, "vscmode")->setValue(20);
+  expectCleared("mode scroll bar");
 
   fit();
-  auto* relation = Find<QComboBox>(&window, "cboper_0");
+  auto* relation = Find<QComboBox>(&window_, "cboper_0");
   relation->setCurrentIndex(1);
   emit relation->activated(1);
-  expect_cleared("relation");
+  expectCleared("relation");
 }
 
 }  // namespace

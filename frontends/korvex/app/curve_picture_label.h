@@ -17,7 +17,7 @@ class CurvePictureLabel : public CurvePicture {
   void Draw(const frontends::SampleSizePlotData& data) override;
   void Clear() override;
   std::optional<std::string> Save(const std::string& path) override;
-  const QImage& image() const { return image_; }
+  const QImage& Image() const { return image_; }
 
  private:
   QLabel* label_;

@@ -14,7 +14,7 @@
 
 namespace korvex {
 
-bool ConfirmLeaving(const Services& services) { return services.ui.ask_yes_no(kLeaveQuestion, services.program.name); }
+bool ConfirmLeaving(const Services& services) { return services.ui.AskYesNo(kLeaveQuestion, services.program.name); }
 
 QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
@@ -57,18 +57,18 @@ void Check(QButtonGroup* group, int id) {
 
 QGroupBox* StatementFrame(QWidget* parent, int i, const RowTexts& t, bool singleton, PriorRow& row, PriorRowControls& c,
                           const Binder& bind) {
-  auto* box = new QGroupBox(t.statement_frame, parent);
+  auto* box = new QGroupBox(t.statementFrame, parent);
   box->setObjectName(Indexed("frmp1", i));
   auto* g = new QHBoxLayout(box);
-  QLineEdit* percent_sure = bind(Edit(box, Indexed("txtper", i)), row.percent_sure);
+  QLineEdit* percentSure = bind(Edit(box, Indexed("txtper", i)), row.percentSure);
   c.relation = new QComboBox(box);
   c.relation->setObjectName(Indexed("cboper", i));
   c.relation->addItems({"greater than", "less than"});
   if (singleton) c.relation->addItem("singleton");
   QLineEdit* percentile = bind(Edit(box, Indexed("txtp1", i)), row.percentile);
   QLineEdit* mode = bind(Edit(box, Indexed("txtmode", i)), row.mode);
-  g->addWidget(percent_sure);
-  g->addWidget(Label(box, t.percent_sure_label, Indexed("lblper1", i)));
+  g->addWidget(percentSure);
+  g->addWidget(Label(box, t.percentSureLabel, Indexed("lblper1", i)));
   g->addWidget(c.relation);
   g->addWidget(percentile);
   g->addWidget(Label(box, "and Mode at :", Indexed("lblper3", i)));
@@ -78,29 +78,29 @@ QGroupBox* StatementFrame(QWidget* parent, int i, const RowTexts& t, bool single
 
 QGroupBox* PriorFrame(QWidget* parent, int i, const RowTexts& t, bool singleton, PriorRow& row, PriorRowControls& c,
                       const Binder& bind) {
-  auto* box = new QGroupBox(t.prior_frame, parent);
+  auto* box = new QGroupBox(t.priorFrame, parent);
   box->setObjectName(Indexed("frmprior", i));
   auto* g = new QGridLayout(box);
   c.density = new QComboBox(box);
   c.density->setObjectName(Indexed("cboDensity", i));
   c.density->addItem("Beta");
   if (singleton) c.density->addItem("Singleton");
-  QLineEdit* shape_a = bind(Edit(box, Indexed("txtpara1", i)), row.shape_a);
-  QLineEdit* shape_b = bind(Edit(box, Indexed("txtpara2", i)), row.shape_b);
-  c.shape_b_label = Label(box, t.shape_b_label, Indexed("lblpara2", i));
+  QLineEdit* shapeA = bind(Edit(box, Indexed("txtpara1", i)), row.shapeA);
+  QLineEdit* shapeB = bind(Edit(box, Indexed("txtpara2", i)), row.shapeB);
+  c.shapeBLabel = Label(box, t.shapeBLabel, Indexed("lblpara2", i));
   g->addWidget(Label(box, "Density:", Indexed("lbldensity", i)), 0, 0);
   g->addWidget(c.density, 0, 1);
-  g->addWidget(Label(box, t.shape_a_label, Indexed("lblpara1", i)), 1, 0);
-  g->addWidget(shape_a, 1, 1);
-  g->addWidget(c.shape_b_label, 2, 0);
-  g->addWidget(shape_b, 2, 1);
+  g->addWidget(Label(box, t.shapeALabel, Indexed("lblpara1", i)), 1, 0);
+  g->addWidget(shapeA, 1, 1);
+  g->addWidget(c.shapeBLabel, 2, 0);
+  g->addWidget(shapeB, 2, 1);
   return box;
 }
 
 void ShowRow(PriorRowControls& c, const PriorRow& r) {
   c.relation->setCurrentIndex(r.relation);
   c.density->setCurrentIndex(r.density);
-  c.shape_b_label->setVisible(r.shape_b_label_visible);
+  c.shapeBLabel->setVisible(r.shapeBLabelVisible);
 }
 
 void TakeRow(const PriorRowControls& c, PriorRow& r) {

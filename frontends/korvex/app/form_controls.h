@@ -27,16 +27,16 @@ namespace korvex {
 struct PriorRowControls {
   QComboBox* relation = nullptr;
   QComboBox* density = nullptr;
-  QLabel* shape_b_label = nullptr;
+  QLabel* shapeBLabel = nullptr;
 };
 
 // The captions of one prior row.
 struct RowTexts {
-  const char* statement_frame;
-  const char* prior_frame;
-  const char* percent_sure_label;
-  const char* shape_a_label;
-  const char* shape_b_label;
+  const char* statementFrame;
+  const char* priorFrame;
+  const char* percentSureLabel;
+  const char* shapeALabel;
+  const char* shapeBLabel;
 };
 
 // Binds a text box to its field of the form state (FormWindow::Bind).

@@ -23,7 +23,7 @@ class HerdPosteriorWindow : public frontends::FormWindow {
   // Starts from `priors` when set, and leaves its priors there (may be null).
   HerdPosteriorWindow(Services& services, Navigation navigation, SharedPriors* priors = nullptr,
                       QWidget* parent = nullptr);
-  const HerdPosteriorForm& form() const { return form_; }
+  const HerdPosteriorForm& Form() const { return form_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -37,13 +37,13 @@ class HerdPosteriorWindow : public frontends::FormWindow {
   Navigation navigation_;
   HerdPosteriorForm form_;
   SharedPriors* priors_;
-  std::string start_key_;  // the inputs as the form opened
+  std::string startKey_;  // the inputs as the form opened
   bool leaving_ = false;
 
   QTabWidget* tabs_ = nullptr;
   std::array<PriorRowControls, 3> rows_;
   QButtonGroup* method_ = nullptr;
-  QPushButton *set_priors_, *calculate_, *help_, *exit_;
+  QPushButton *setPriors_, *calculate_, *help_, *exit_;
 };
 
 }  // namespace korvex

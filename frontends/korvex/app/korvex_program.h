@@ -18,7 +18,7 @@ class KorvexProgram {
   void ShowSampleSize();
   void Exit();
 
-  QWidget* current() const { return current_; }
+  QWidget* Current() const { return current_; }
 
  private:
   void Replace(QWidget* next);

@@ -12,8 +12,8 @@ inline constexpr std::string_view kHerdPosteriorHelpTopic = "herd_posterior";
 inline constexpr std::string_view kSampleSizeHelpTopic = "sample_size";
 
 struct Navigation {
-  std::function<void()> herd_posterior;
-  std::function<void()> sample_size;
+  std::function<void()> herdPosterior;
+  std::function<void()> sampleSize;
   std::function<void()> start;
   std::function<void()> exit;
 };

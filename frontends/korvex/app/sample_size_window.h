@@ -32,8 +32,8 @@ class SampleSizeWindow : public frontends::FormWindow {
   SampleSizeWindow(Services& services, Navigation navigation, SharedPriors* priors = nullptr,
                    QWidget* parent = nullptr);
   ~SampleSizeWindow() override;
-  const SampleSizeForm& form() const { return form_; }
-  const QImage& picture() const;
+  const SampleSizeForm& Form() const { return form_; }
+  const QImage& Picture() const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -47,18 +47,18 @@ class SampleSizeWindow : public frontends::FormWindow {
   Navigation navigation_;
   SampleSizeForm form_;
   SharedPriors* priors_;
-  std::string start_key_;  // the inputs as the form opened
+  std::string startKey_;  // the inputs as the form opened
   std::unique_ptr<CurvePictureLabel> picture_;
   bool leaving_ = false;
 
   QTabWidget* tabs_ = nullptr;
   std::array<PriorRowControls, 4> rows_;
-  QButtonGroup *method_, *type_, *priors_as_before_, *fixed_method_, *fixed_type_;
+  QButtonGroup *method_, *type_, *priorsAsBefore_, *fixedMethod_, *fixedType_;
   QPlainTextEdit* listing_ = nullptr;
-  std::string shown_listing_;  // the listing the text box holds
+  std::string shownListing_;  // the listing the text box holds
   QCheckBox* approximate_ = nullptr;
-  QLabel* picture_label_ = nullptr;
-  QPushButton *set_priors_, *help_, *exit_, *calculate_, *calculate_fixed_;
+  QLabel* pictureLabel_ = nullptr;
+  QPushButton *setPriors_, *help_, *exit_, *calculate_, *calculateFixed_;
 };
 
 }  // namespace korvex

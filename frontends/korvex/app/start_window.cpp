@@ -28,8 +28,8 @@ StartWindow::StartWindow(Services& services, Navigation navigation, QWidget* par
     g->addWidget(b, i, 0);
     g->addWidget(l, i, 1);
     connect(b, &QPushButton::clicked, this, [this, i] {
-      if (i == 0) navigation_.herd_posterior();
-      if (i == 1) navigation_.sample_size();
+      if (i == 0) navigation_.herdPosterior();
+      if (i == 1) navigation_.sampleSize();
       if (i == 2) navigation_.exit();
     });
   }

@@ -23,7 +23,7 @@ using testing::KorvexTest;
 
 class EndToEnd : public KorvexTest {
  protected:
-  Services real{ui, frontends::kKorvex, {}};  // RunEngine
+  Services real_{ui_, frontends::kKorvex, {}};  // RunEngine
 };
 
 TEST_F(EndToEnd, SetPriorsWithZwg2) {
@@ -34,29 +34,29 @@ TEST_F(EndToEnd, SetPriorsWithZwg2) {
   f.rows[0].mode.text = "0.9";
   f.rows[1].percentile.text = "0.9";
   f.rows[1].mode.text = "0.95";
-  f.SetPriors(real);
+  f.SetPriors(real_);
   EXPECT_TRUE(Messages().empty()) << Messages()[0];
-  EXPECT_EQ(f.rows[0].shape_a.text, "42.5732");
-  EXPECT_EQ(f.rows[0].shape_b.text, "5.6192");
-  EXPECT_FALSE(f.rows[1].shape_a.text.empty());
-  EXPECT_EQ(f.rows[2].shape_a.text, "1");  // 50 % sure below 0.5, mode 0.5: Beta(1, 1)
-  EXPECT_EQ(f.rows[2].shape_b.text, "1");
+  EXPECT_EQ(f.rows[0].shapeA.text, "42.5732");
+  EXPECT_EQ(f.rows[0].shapeB.text, "5.6192");
+  EXPECT_FALSE(f.rows[1].shapeA.text.empty());
+  EXPECT_EQ(f.rows[2].shapeA.text, "1");  // 50 % sure below 0.5, mode 0.5: Beta(1, 1)
+  EXPECT_EQ(f.rows[2].shapeB.text, "1");
 }
 
 TEST_F(EndToEnd, HerdPosteriorWithKiv2) {
   NEED("kiv2");
   HerdPosteriorForm f;
   f.Activate();
-  f.rows[0].shape_a.text = "20";
-  f.rows[0].shape_b.text = "2";
-  f.rows[1].shape_a.text = "50";
-  f.rows[1].shape_b.text = "1";
-  f.design_prevalence.text = "0.1";
+  f.rows[0].shapeA.text = "20";
+  f.rows[0].shapeB.text = "2";
+  f.rows[1].shapeA.text = "50";
+  f.rows[1].shapeB.text = "1";
+  f.designPrevalence.text = "0.1";
   f.reactors.text = "1";
-  f.sample_size.text = "10";
+  f.sampleSize.text = "10";
   f.SelectMethod(HerdPosteriorForm::kHypergeometric);
-  f.population_size.text = "20";
-  f.Calculate(real);
+  f.populationSize.text = "20";
+  f.Calculate(real_);
   EXPECT_TRUE(Messages().empty()) << Messages()[0];
   // The exact posterior, computed independently with mpmath (50 digits) and
   // rounded to the record's 5 decimals:
@@ -69,7 +69,7 @@ TEST_F(EndToEnd, HerdPosteriorWithKiv2) {
 
 TEST_F(EndToEnd, Tovrel4aSearchSavesThePicture) {
   NEED("tovrel4a");
-  SampleSizeWindow w(real, Navigation{});
+  SampleSizeWindow w(real_, Navigation{});
   auto set = [&](const char* name, const char* text) { w.findChild<QLineEdit*>(name)->setText(text); };
   set("txtpara1_0", "20");
   set("txtpara2_0", "2");
@@ -85,7 +85,7 @@ TEST_F(EndToEnd, Tovrel4aSearchSavesThePicture) {
   ASSERT_TRUE(w.findChild<QCheckBox*>("chkapp")->isChecked());
   w.findChild<QPushButton*>("cmdcal")->click();
   EXPECT_TRUE(Messages().empty()) << Messages()[0];
-  EXPECT_FALSE(w.form().found_sample_size.text.empty());
+  EXPECT_FALSE(w.Form().foundSampleSize.text.empty());
   EXPECT_FALSE(QImage("Plumex.bmp").isNull());
 }
 
@@ -93,12 +93,12 @@ TEST_F(EndToEnd, Wendo1SearchDrawsItsRecords) {
   NEED("wendo1");
   SampleSizeForm f;
   f.Activate();
-  f.rows[0].shape_a.text = "20";
-  f.rows[0].shape_b.text = "2";
-  f.rows[1].shape_a.text = "50";
-  f.rows[1].shape_b.text = "1";
-  f.rows[2].shape_a.text = "0.05";
-  f.design_prevalence.text = "0.1";
+  f.rows[0].shapeA.text = "20";
+  f.rows[0].shapeB.text = "2";
+  f.rows[1].shapeA.text = "50";
+  f.rows[1].shapeB.text = "1";
+  f.rows[2].shapeA.text = "0.05";
+  f.designPrevalence.text = "0.1";
   f.p1.text = "0.9";
   f.p2.text = "0.9";
   struct Picture : CurvePicture {
@@ -107,54 +107,54 @@ TEST_F(EndToEnd, Wendo1SearchDrawsItsRecords) {
     std::optional<std::string> Save(const std::string&) override { return std::nullopt; }
     std::size_t points = 0;
   } picture;
-  f.Calculate(real, picture);
+  f.Calculate(real_, picture);
   EXPECT_TRUE(Messages().empty()) << Messages()[0];
-  EXPECT_GE(f.record_count, 1u);
-  EXPECT_EQ(picture.points, f.record_count);
-  EXPECT_EQ(f.records.size(), f.record_count);
+  EXPECT_GE(f.recordCount, 1u);
+  EXPECT_EQ(picture.points, f.recordCount);
+  EXPECT_EQ(f.records.size(), f.recordCount);
 }
 
 TEST_F(EndToEnd, FixedSampleWithMastik1) {
   NEED("mastik1");
   SampleSizeForm f;
   f.Activate();
-  f.rows[0].shape_a.text = "20";
-  f.rows[0].shape_b.text = "2";
-  f.rows[1].shape_a.text = "50";
-  f.rows[1].shape_b.text = "1";
-  f.rows[2].shape_a.text = "0.05";
-  f.data_monte_carlo_size.text = "200";
-  f.monte_carlo_size.text = "200";
-  f.burn_in.text = "100";
-  f.fixed_design_prevalence.text = "0.1";
-  f.fixed_p1.text = "0.9";
-  f.fixed_sample_size.text = "10";
+  f.rows[0].shapeA.text = "20";
+  f.rows[0].shapeB.text = "2";
+  f.rows[1].shapeA.text = "50";
+  f.rows[1].shapeB.text = "1";
+  f.rows[2].shapeA.text = "0.05";
+  f.dataMonteCarloSize.text = "200";
+  f.monteCarloSize.text = "200";
+  f.burnIn.text = "100";
+  f.fixedDesignPrevalence.text = "0.1";
+  f.fixedP1.text = "0.9";
+  f.fixedSampleSize.text = "10";
   f.SelectFixedMethod(SampleSizeForm::kBinomial);
-  f.CalculateFixed(real);
+  f.CalculateFixed(real_);
   EXPECT_TRUE(Messages().empty()) << Messages()[0];
-  ASSERT_FALSE(f.fixed_probability.text.empty());
-  const double prob = std::stod(f.fixed_probability.text);
+  ASSERT_FALSE(f.fixedProbability.text.empty());
+  const double prob = std::stod(f.fixedProbability.text);
   EXPECT_GE(prob, 0.0);
   EXPECT_LE(prob, 1.0);
-  EXPECT_FALSE(f.fixed_reactors.text.empty());
+  EXPECT_FALSE(f.fixedReactors.text.empty());
 }
 
 TEST_F(EndToEnd, MissingEngineGivesAMessageAndNoOldResult) {
   // An engine that is neither beside the program nor in the current folder.
   const std::filesystem::path nowhere = std::filesystem::current_path() / "no-engines";
   std::filesystem::create_directory(nowhere);
-  Services missing{ui, frontends::kKorvex,
+  Services missing{ui_, frontends::kKorvex,
                    [&](std::string_view engine) { return frontends::RunEngine(engine, nowhere); }};
   testing::WriteFile("bhoutput.txt", "  0.11111  0.22222  0.33333  0.44444\r\n");  // an earlier run's
   HerdPosteriorForm f;
   f.Activate();
-  f.rows[0].shape_a.text = "20";
-  f.rows[0].shape_b.text = "2";
-  f.rows[1].shape_a.text = "50";
-  f.rows[1].shape_b.text = "1";
-  f.design_prevalence.text = "0.1";
+  f.rows[0].shapeA.text = "20";
+  f.rows[0].shapeB.text = "2";
+  f.rows[1].shapeA.text = "50";
+  f.rows[1].shapeB.text = "1";
+  f.designPrevalence.text = "0.1";
   f.reactors.text = "1";
-  f.sample_size.text = "10";
+  f.sampleSize.text = "10";
   for (TextField& out : f.results) out.text = "0.5";
   f.Calculate(missing);
   ASSERT_EQ(Messages().size(), 1u);

@@ -19,13 +19,13 @@ HerdPosteriorInput HerdCase(bool hyper) {
   in.prev = {1, 1};
   in.se = {20, 2};
   in.sp = {50, 1};
-  in.N = 20;
+  in.herdSize = 20;
   in.n = 10;
   in.x = 1;
-  in.monte_carlo_size = 20000;
-  in.burn_in = 5000;
+  in.monteCarloSize = 20000;
+  in.burnIn = 5000;
   in.prev0 = 0.1;
-  in.credible_level = 0.95;
+  in.credibleLevel = 0.95;
   return in;
 }
 
@@ -82,8 +82,8 @@ TEST(SearchRecords, NeverMoreThan2000) {
 TEST(SearchRecords, EmptyOrBrokenFileIsAnError) {
   DataReader empty("houtput.txt", "  \r\n");
   EXPECT_THROW(ReadSearchRecords(empty), DataFileError);
-  DataReader short_record("houtput.txt", Records(2) + "      3          0\r\n");
-  EXPECT_THROW(ReadSearchRecords(short_record), DataFileError);
+  DataReader shortRecord("houtput.txt", Records(2) + "      3          0\r\n");
+  EXPECT_THROW(ReadSearchRecords(shortRecord), DataFileError);
   DataReader stars("houtput.txt", "      1      ******           0.50000\r\n");
   EXPECT_THROW(ReadSearchRecords(stars), DataFileError);
 }

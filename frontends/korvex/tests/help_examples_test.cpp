@@ -26,33 +26,33 @@ class HelpExamples : public KorvexTest {
   void TearDown() override { ::unsetenv("ENGINE_SEED"); }
 
   std::string Value(const char* id) const {
-    return platform::testing::HelpValue(page, id).value_or("(no value \"" + std::string(id) + "\")");
+    return platform::testing::HelpValue(page_, id).value_or("(no value \"" + std::string(id) + "\")");
   }
   double Number(const char* id) const { return std::stod(Value(id)); }
 
   // The statements of the page's priors: se, sp and the prevalence.
   template <class Form>
-  void StatePriors(Form& form, int prevalence_row) {
+  void StatePriors(Form& form, int prevalenceRow) {
     form.rows[0].percentile.text = "0.8";  // 95 % sure greater than 0.8, mode 0.9
     form.rows[0].mode.text = "0.9";
     form.rows[1].percentile.text = "0.97";  // 95 % sure greater than 0.97, mode 0.99
     form.rows[1].mode.text = "0.99";
-    PriorRow& prevalence = form.rows[prevalence_row];  // 95 % sure less than 0.2, mode 0.01
-    prevalence.percent_sure.text = "95";
+    PriorRow& prevalence = form.rows[prevalenceRow];  // 95 % sure less than 0.2, mode 0.01
+    prevalence.percentSure.text = "95";
     prevalence.relation = kLessThan;
     prevalence.percentile.text = "0.2";
     prevalence.mode.text = "0.01";
-    form.SetPriors(real);
+    form.SetPriors(real_);
     ASSERT_TRUE(Messages().empty()) << Messages()[0];
   }
 
-  const std::string page = platform::testing::ReadFile(KORVEX_HELP_PAGE);
-  Services real{ui, frontends::kKorvex, {}};  // RunEngine
+  const std::string page_ = platform::testing::ReadFile(KORVEX_HELP_PAGE);
+  Services real_{ui_, frontends::kKorvex, {}};  // RunEngine
 };
 
 TEST_F(HelpExamples, TheHelpButtonsTopicsAreAnchorsOfThePage) {
   for (const char* topic : {"start", "herd_posterior", "sample_size"})
-    EXPECT_TRUE(platform::testing::HasHelpAnchor(page, topic)) << topic;
+    EXPECT_TRUE(platform::testing::HasHelpAnchor(page_, topic)) << topic;
 }
 
 TEST_F(HelpExamples, PriorsAndHerdPosterior) {
@@ -61,19 +61,19 @@ TEST_F(HelpExamples, PriorsAndHerdPosterior) {
   HerdPosteriorForm f;
   f.Activate();
   StatePriors(f, 2);
-  EXPECT_EQ(f.rows[0].shape_a.text, Value("prior-a-se"));
-  EXPECT_EQ(f.rows[0].shape_b.text, Value("prior-b-se"));
-  EXPECT_EQ(f.rows[1].shape_a.text, Value("prior-a-sp"));
-  EXPECT_EQ(f.rows[1].shape_b.text, Value("prior-b-sp"));
-  EXPECT_EQ(f.rows[2].shape_a.text, Value("prior-a-prev"));
-  EXPECT_EQ(f.rows[2].shape_b.text, Value("prior-b-prev"));
+  EXPECT_EQ(f.rows[0].shapeA.text, Value("prior-a-se"));
+  EXPECT_EQ(f.rows[0].shapeB.text, Value("prior-b-se"));
+  EXPECT_EQ(f.rows[1].shapeA.text, Value("prior-a-sp"));
+  EXPECT_EQ(f.rows[1].shapeB.text, Value("prior-b-sp"));
+  EXPECT_EQ(f.rows[2].shapeA.text, Value("prior-a-prev"));
+  EXPECT_EQ(f.rows[2].shapeB.text, Value("prior-b-prev"));
 
   f.SelectMethod(HerdPosteriorForm::kHypergeometric);
-  f.population_size.text = "200";
-  f.sample_size.text = "60";
+  f.populationSize.text = "200";
+  f.sampleSize.text = "60";
   f.reactors.text = "1";
-  f.design_prevalence.text = "0.05";
-  f.Calculate(real);
+  f.designPrevalence.text = "0.05";
+  f.Calculate(real_);
   ASSERT_TRUE(Messages().empty()) << Messages()[0];
   EXPECT_EQ(f.results[0].text, Value("herd-p"));
   EXPECT_EQ(f.results[1].text, Value("herd-estimate"));
@@ -81,7 +81,7 @@ TEST_F(HelpExamples, PriorsAndHerdPosterior) {
   EXPECT_EQ(f.results[3].text, Value("herd-upper"));
 
   f.SelectMethod(HerdPosteriorForm::kBinomial);
-  f.Calculate(real);
+  f.Calculate(real_);
   ASSERT_TRUE(Messages().empty()) << Messages()[0];
   EXPECT_NEAR(std::stod(f.results[0].text), Number("herd-binomial-p"), 0.02);
 }
@@ -101,36 +101,36 @@ TEST_F(HelpExamples, SampleSizeSearchAndFixedSample) {
   f.Activate();
   StatePriors(f, 3);  // the TRUE prevalence row stays the singleton 0
   f.SelectMethod(SampleSizeForm::kHypergeometric);
-  f.population_size.text = "200";
-  f.design_prevalence.text = "0.05";
+  f.populationSize.text = "200";
+  f.designPrevalence.text = "0.05";
   f.p1.text = "0.95";
   f.p2.text = "0.95";
   f.approximate = false;
-  f.Calculate(real, picture);
+  f.Calculate(real_, picture);
   ASSERT_TRUE(Messages().empty()) << Messages()[0];
-  EXPECT_EQ(f.found_sample_size.text, Value("ss-n"));
-  EXPECT_EQ(f.found_cut_point.text, Value("ss-cutpoint"));
+  EXPECT_EQ(f.foundSampleSize.text, Value("ss-n"));
+  EXPECT_EQ(f.foundCutPoint.text, Value("ss-cutpoint"));
   EXPECT_EQ(std::to_string(picture.points), Value("ss-records"));
 
   f.approximate = true;
-  f.Calculate(real, picture);
-  EXPECT_EQ(f.found_sample_size.text, Value("ss-n"));
-  EXPECT_EQ(f.found_cut_point.text, Value("ss-cutpoint"));
+  f.Calculate(real_, picture);
+  EXPECT_EQ(f.foundSampleSize.text, Value("ss-n"));
+  EXPECT_EQ(f.foundCutPoint.text, Value("ss-cutpoint"));
 
   f.SelectMethod(SampleSizeForm::kNormal);
-  f.Calculate(real, picture);
+  f.Calculate(real_, picture);
   ASSERT_TRUE(Messages().empty()) << Messages()[0];
-  EXPECT_NEAR(std::stod(f.found_sample_size.text), Number("ss-normal-n"), 0.05 * Number("ss-normal-n"));
+  EXPECT_NEAR(std::stod(f.foundSampleSize.text), Number("ss-normal-n"), 0.05 * Number("ss-normal-n"));
 
   f.SelectFixedMethod(SampleSizeForm::kHypergeometric);
-  f.fixed_population_size.text = "200";
-  f.fixed_design_prevalence.text = "0.05";
-  f.fixed_sample_size.text = "60";
-  f.fixed_p1.text = "0.95";
-  f.CalculateFixed(real);
+  f.fixedPopulationSize.text = "200";
+  f.fixedDesignPrevalence.text = "0.05";
+  f.fixedSampleSize.text = "60";
+  f.fixedP1.text = "0.95";
+  f.CalculateFixed(real_);
   ASSERT_TRUE(Messages().empty()) << Messages()[0];
-  EXPECT_EQ(f.fixed_reactors.text, Value("fixed-reactors"));
-  EXPECT_NEAR(std::stod(f.fixed_probability.text), Number("fixed-p2"), 0.02);
+  EXPECT_EQ(f.fixedReactors.text, Value("fixed-reactors"));
+  EXPECT_NEAR(std::stod(f.fixedProbability.text), Number("fixed-p2"), 0.02);
 }
 
 }  // namespace

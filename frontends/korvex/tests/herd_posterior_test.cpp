@@ -17,15 +17,15 @@ using testing::WriteFile;
 
 TEST(HerdPosteriorDefaults, ActivateRestoresTheFields) {
   HerdPosteriorForm f;
-  f.rows[0].shape_a.text = "3";
-  f.population_size.text = "7";
+  f.rows[0].shapeA.text = "3";
+  f.populationSize.text = "7";
   f.Activate();
   EXPECT_EQ(f.tab, HerdPosteriorForm::kPriorsTab);
-  EXPECT_TRUE(f.set_priors_enabled);
-  EXPECT_FALSE(f.calculate_enabled);
-  EXPECT_EQ(f.rows[0].percent_sure.text, "95");
-  EXPECT_EQ(f.rows[1].percent_sure.text, "95");
-  EXPECT_EQ(f.rows[2].percent_sure.text, "50");
+  EXPECT_TRUE(f.setPriorsEnabled);
+  EXPECT_FALSE(f.calculateEnabled);
+  EXPECT_EQ(f.rows[0].percentSure.text, "95");
+  EXPECT_EQ(f.rows[1].percentSure.text, "95");
+  EXPECT_EQ(f.rows[2].percentSure.text, "50");
   EXPECT_EQ(f.rows[0].relation, kGreaterThan);
   EXPECT_EQ(f.rows[1].relation, kGreaterThan);
   EXPECT_EQ(f.rows[2].relation, kLessThan);
@@ -33,37 +33,37 @@ TEST(HerdPosteriorDefaults, ActivateRestoresTheFields) {
   EXPECT_EQ(f.rows[2].mode.text, "0.5");
   EXPECT_EQ(f.rows[0].percentile.text, "");
   EXPECT_EQ(f.rows[1].mode.text, "");
-  EXPECT_EQ(f.interval_percent.text, "95");
-  EXPECT_EQ(f.rows[2].shape_a.text, "1");
-  EXPECT_EQ(f.rows[2].shape_b.text, "1");
-  EXPECT_EQ(f.rows[0].shape_a.text, "");
-  EXPECT_EQ(f.rows[1].shape_b.text, "");
-  EXPECT_EQ(f.method_option, HerdPosteriorForm::kBinomial);
-  EXPECT_EQ(f.population_size.text, "");
-  EXPECT_FALSE(f.population_size.enabled);
-  EXPECT_EQ(f.population_size.shade, Shade::Menu);
-  EXPECT_EQ(f.max_population_size.text, "2000");
-  EXPECT_FALSE(f.max_population_size.enabled);
-  EXPECT_EQ(f.max_sample_size.text, "2000");
-  EXPECT_FALSE(f.max_sample_size.enabled);
-  EXPECT_EQ(f.monte_carlo_size.text, "20000");
-  EXPECT_EQ(f.burn_in.text, "5000");
+  EXPECT_EQ(f.intervalPercent.text, "95");
+  EXPECT_EQ(f.rows[2].shapeA.text, "1");
+  EXPECT_EQ(f.rows[2].shapeB.text, "1");
+  EXPECT_EQ(f.rows[0].shapeA.text, "");
+  EXPECT_EQ(f.rows[1].shapeB.text, "");
+  EXPECT_EQ(f.methodOption, HerdPosteriorForm::kBinomial);
+  EXPECT_EQ(f.populationSize.text, "");
+  EXPECT_FALSE(f.populationSize.enabled);
+  EXPECT_EQ(f.populationSize.shade, Shade::Menu);
+  EXPECT_EQ(f.maxPopulationSize.text, "2000");
+  EXPECT_FALSE(f.maxPopulationSize.enabled);
+  EXPECT_EQ(f.maxSampleSize.text, "2000");
+  EXPECT_FALSE(f.maxSampleSize.enabled);
+  EXPECT_EQ(f.monteCarloSize.text, "20000");
+  EXPECT_EQ(f.burnIn.text, "5000");
 }
 
 TEST(HerdPosteriorDefaults, MethodAndTabRules) {
   HerdPosteriorForm f;
   f.Activate();
   f.SelectMethod(HerdPosteriorForm::kHypergeometric);
-  EXPECT_TRUE(f.population_size.enabled);
-  EXPECT_EQ(f.population_size.shade, Shade::Window);
+  EXPECT_TRUE(f.populationSize.enabled);
+  EXPECT_EQ(f.populationSize.shade, Shade::Window);
   f.SelectMethod(HerdPosteriorForm::kBinomial);
-  EXPECT_FALSE(f.population_size.enabled);
+  EXPECT_FALSE(f.populationSize.enabled);
   f.SelectTab(HerdPosteriorForm::kOptionsTab);
-  EXPECT_TRUE(f.calculate_enabled);
-  EXPECT_FALSE(f.set_priors_enabled);
+  EXPECT_TRUE(f.calculateEnabled);
+  EXPECT_FALSE(f.setPriorsEnabled);
   f.SelectTab(HerdPosteriorForm::kExtraTab);
-  EXPECT_FALSE(f.calculate_enabled);
-  EXPECT_FALSE(f.set_priors_enabled);
+  EXPECT_FALSE(f.calculateEnabled);
+  EXPECT_FALSE(f.setPriorsEnabled);
 }
 
 // A form that passes every step: N=20, n=10, x=1, prev Beta(1,1), se Beta(20,2),
@@ -71,15 +71,15 @@ TEST(HerdPosteriorDefaults, MethodAndTabRules) {
 HerdPosteriorForm ValidForm() {
   HerdPosteriorForm f;
   f.Activate();
-  f.rows[0].shape_a.text = "20";
-  f.rows[0].shape_b.text = "2";
-  f.rows[1].shape_a.text = "50";
-  f.rows[1].shape_b.text = "1";
-  f.design_prevalence.text = "0.1";
+  f.rows[0].shapeA.text = "20";
+  f.rows[0].shapeB.text = "2";
+  f.rows[1].shapeA.text = "50";
+  f.rows[1].shapeB.text = "1";
+  f.designPrevalence.text = "0.1";
   f.reactors.text = "1";
-  f.sample_size.text = "10";
+  f.sampleSize.text = "10";
   f.SelectMethod(HerdPosteriorForm::kHypergeometric);
-  f.population_size.text = "20";
+  f.populationSize.text = "20";
   f.SelectTab(HerdPosteriorForm::kOptionsTab);
   return f;
 }
@@ -92,12 +92,12 @@ class HerdPosteriorRun : public KorvexTest {};
 TEST_F(HerdPosteriorRun, WritesBhInputRunsKiv2AndShowsTheFourValues) {
   HerdPosteriorForm f = ValidForm();
   Engine({{"bhoutput.txt", "  0.97010  0.00123  0.04560  0.21000\r\n"}});
-  f.Calculate(services);
+  f.Calculate(services_);
   EXPECT_TRUE(Messages().empty());
-  ASSERT_EQ(runs.size(), 1u);
-  EXPECT_EQ(runs[0].engine, "kiv2");
-  EXPECT_EQ(runs[0].files.at("bhinput.txt"), kBhHyper);
-  EXPECT_FALSE(runs[0].files.count("bhoutput.txt"));  // no stale output when kiv2 starts
+  ASSERT_EQ(runs_.size(), 1u);
+  EXPECT_EQ(runs_[0].engine, "kiv2");
+  EXPECT_EQ(runs_[0].files.at("bhinput.txt"), kBhHyper);
+  EXPECT_FALSE(runs_[0].files.count("bhoutput.txt"));  // no stale output when kiv2 starts
   EXPECT_EQ(f.results[0].text, "0.9701");             // P(H_0|data)
   EXPECT_EQ(f.results[1].text, "0.0456");             // estimate (median)
   EXPECT_EQ(f.results[2].text, "0.00123");            // lower limit
@@ -111,25 +111,25 @@ TEST_F(HerdPosteriorRun, RefusalsNameTheFieldAndItsRange) {
     std::function<void(HerdPosteriorForm&)> change;
     const char* said;
   } cases[] = {
-      {[](HerdPosteriorForm& f) { f.interval_percent.text = "100"; },
+      {[](HerdPosteriorForm& f) { f.intervalPercent.text = "100"; },
        "Please enter valid CI%(between 0 and 100)\n\nThe percent of the credible interval (% C.I.) must be a "
        "percentage between 0 and 100."},
-      {[](HerdPosteriorForm& f) { f.rows[0].shape_a.text = "0"; },
+      {[](HerdPosteriorForm& f) { f.rows[0].shapeA.text = "0"; },
        "Please enter valid para1 for se\n\na_se must be a number greater than 0."},
       {[](HerdPosteriorForm& f) { f.reactors.text = "-1"; },
        "Please enter valid no. reactors!\n\nno. reactors must be a whole number of at least 0."},
-      {[](HerdPosteriorForm& f) { f.monte_carlo_size.text = "99"; },
+      {[](HerdPosteriorForm& f) { f.monteCarloSize.text = "99"; },
        "Please enter valid Monte Carlo size(>99)!\n\nMonto Carlo Size for binomial Case must be a whole number "
        "greater than 99."},
-      {[](HerdPosteriorForm& f) { f.sample_size.text = "3e9"; },
+      {[](HerdPosteriorForm& f) { f.sampleSize.text = "3e9"; },
        "Please enter valid sample size!\n\nSample Size must be a whole number greater than 0. The largest is "
        "2147483647."},
   };
   for (const auto& c : cases) {
-    ui.clear();
+    ui_.Clear();
     HerdPosteriorForm f = ValidForm();
     c.change(f);
-    f.Calculate(services);
+    f.Calculate(services_);
     EXPECT_EQ(Messages(), std::vector<std::string>{c.said});
   }
 }
@@ -137,14 +137,14 @@ TEST_F(HerdPosteriorRun, RefusalsNameTheFieldAndItsRange) {
 TEST_F(HerdPosteriorRun, BinomialIgnoresNAndWritesRoundedMonteCarloSizes) {
   HerdPosteriorForm f = ValidForm();
   f.SelectMethod(HerdPosteriorForm::kBinomial);
-  f.population_size.text = "not a number";
-  f.monte_carlo_size.text = "20000.5";  // integer fields are rounded half to even
-  f.burn_in.text = "4999.5";
-  f.sample_size.text = "9.5";
+  f.populationSize.text = "not a number";
+  f.monteCarloSize.text = "20000.5";  // integer fields are rounded half to even
+  f.burnIn.text = "4999.5";
+  f.sampleSize.text = "9.5";
   Engine({{"bhoutput.txt", "  0.97010  0.00123  0.04560  0.21000\r\n"}});
-  f.Calculate(services);
-  ASSERT_EQ(runs.size(), 1u);
-  EXPECT_EQ(runs[0].files.at("bhinput.txt"),
+  f.Calculate(services_);
+  ASSERT_EQ(runs_.size(), 1u);
+  EXPECT_EQ(runs_[0].files.at("bhinput.txt"),
             " 0     1 \r\n 1     1 \r\n 20     2 \r\n 50     1 \r\n"
             " 10     1     20000     5000     .1     .95 \r\n");
 }
@@ -152,14 +152,14 @@ TEST_F(HerdPosteriorRun, BinomialIgnoresNAndWritesRoundedMonteCarloSizes) {
 TEST_F(HerdPosteriorRun, ResultsAreShownUnrounded) {
   HerdPosteriorForm f = ValidForm();
   Engine({{"bhoutput.txt", "0.0123456789012345 0 0 1\r\n"}});
-  f.Calculate(services);
+  f.Calculate(services_);
   EXPECT_EQ(f.results[0].text, "0.0123456789012345");
 }
 
 TEST_F(HerdPosteriorRun, FailedRunsShowAMessageAndNoOldResult) {
   struct Case {
     std::map<std::string, std::string> output;
-    int exit_code;
+    int exitCode;
   };
   const Case cases[] = {
       {{}, -1},                                             // engine missing
@@ -171,12 +171,12 @@ TEST_F(HerdPosteriorRun, FailedRunsShowAMessageAndNoOldResult) {
     HerdPosteriorForm f = ValidForm();
     for (TextField& out : f.results) out.text = "old";
     WriteFile("bhoutput.txt", "  0.11111  0.22222  0.33333  0.44444\r\n");  // an earlier run's
-    ui.clear();
-    Engine(c.output, c.exit_code);
-    f.Calculate(services);
+    ui_.Clear();
+    Engine(c.output, c.exitCode);
+    f.Calculate(services_);
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_NE(Messages()[0].find("kiv2"), std::string::npos) << Messages()[0];
-    EXPECT_EQ(ui.messages[0].caption, "Korvex");
+    EXPECT_EQ(ui_.messages[0].caption, "Korvex");
     for (const TextField& out : f.results) EXPECT_EQ(out.text, "");
   }
 }
@@ -197,22 +197,22 @@ TEST_P(HerdPosteriorValidation, ShowsTheMessageKeepsTheFieldWritesNothing) {
   s.change(f);
   const HerdPosteriorForm before = f;
   const std::string typed = s.field ? s.field(f).text : std::string();
-  f.Calculate(services);
+  f.Calculate(services_);
   ExpectRefusal(Messages(), s.message);
-  ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.messages[0].caption, "Korvex");
-  EXPECT_EQ(ui.messages[0].icon, platform::ui::Icon::None);
-  EXPECT_EQ(ui.messages[0].buttons, platform::ui::Buttons::Ok);
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].caption, "Korvex");
+  EXPECT_EQ(ui_.messages[0].icon, platform::ui::Icon::None);
+  EXPECT_EQ(ui_.messages[0].buttons, platform::ui::Buttons::Ok);
   if (s.field) {
     EXPECT_EQ(s.field(f).text, typed);  // kept for the user to mend
-    EXPECT_EQ(f.field_in_error, &s.field(f));  // where the window puts the focus
+    EXPECT_EQ(f.fieldInError, &s.field(f));  // where the window puts the focus
   } else {
-    EXPECT_NE(f.field_in_error, nullptr);  // a comparison: the field it is about
+    EXPECT_NE(f.fieldInError, nullptr);  // a comparison: the field it is about
   }
   if (!s.field) {
-    EXPECT_EQ(f.sample_size.text, before.sample_size.text);
+    EXPECT_EQ(f.sampleSize.text, before.sampleSize.text);
   }
-  EXPECT_TRUE(runs.empty());
+  EXPECT_TRUE(runs_.empty());
   EXPECT_FALSE(std::filesystem::exists("bhinput.txt"));
 }
 
@@ -222,34 +222,34 @@ TEST_P(HerdPosteriorValidation, ShowsTheMessageKeepsTheFieldWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Steps, HerdPosteriorValidation,
     ::testing::Values(
-        Step{"a_se", SET(rows[0].shape_a, "0"), "Please enter valid para1 for se", FIELD(rows[0].shape_a)},
-        Step{"b_se", SET(rows[0].shape_b, "-1"), "Please enter valid para2 for se", FIELD(rows[0].shape_b)},
-        Step{"a_sp", SET(rows[1].shape_a, "abc"), "Please enter valid para1 for sp", FIELD(rows[1].shape_a)},
-        Step{"b_sp", SET(rows[1].shape_b, ""), "Please enter valid para2 for sp", FIELD(rows[1].shape_b)},
-        Step{"a_prev", SET(rows[2].shape_a, "0"), "Please enter valid para1 for prev", FIELD(rows[2].shape_a)},
-        Step{"b_prev", SET(rows[2].shape_b, "inf"), "Please enter valid para2 for prev", FIELD(rows[2].shape_b)},
-        Step{"ci", SET(interval_percent, "100"), "Please enter valid CI%(between 0 and 100)", FIELD(interval_percent)},
-        Step{"prev0", SET(design_prevalence, "1"), "Please enter valid prev0(greater than 0 and less than 1)", FIELD(design_prevalence)},
+        Step{"a_se", SET(rows[0].shapeA, "0"), "Please enter valid para1 for se", FIELD(rows[0].shapeA)},
+        Step{"b_se", SET(rows[0].shapeB, "-1"), "Please enter valid para2 for se", FIELD(rows[0].shapeB)},
+        Step{"a_sp", SET(rows[1].shapeA, "abc"), "Please enter valid para1 for sp", FIELD(rows[1].shapeA)},
+        Step{"b_sp", SET(rows[1].shapeB, ""), "Please enter valid para2 for sp", FIELD(rows[1].shapeB)},
+        Step{"a_prev", SET(rows[2].shapeA, "0"), "Please enter valid para1 for prev", FIELD(rows[2].shapeA)},
+        Step{"b_prev", SET(rows[2].shapeB, "inf"), "Please enter valid para2 for prev", FIELD(rows[2].shapeB)},
+        Step{"ci", SET(intervalPercent, "100"), "Please enter valid CI%(between 0 and 100)", FIELD(intervalPercent)},
+        Step{"prev0", SET(designPrevalence, "1"), "Please enter valid prev0(greater than 0 and less than 1)", FIELD(designPrevalence)},
         Step{"x", SET(reactors, "-1"), "Please enter valid no. reactors!", FIELD(reactors)},
-        Step{"n", SET(sample_size, "0"), "Please enter valid sample size!", FIELD(sample_size)},
-        Step{"n_half_rounds_to_0", SET(sample_size, "0.5"), "Please enter valid sample size!", FIELD(sample_size)},
-        Step{"n_beyond_32_bits", SET(sample_size, "3000000000"), "Please enter valid sample size!", FIELD(sample_size)},
+        Step{"n", SET(sampleSize, "0"), "Please enter valid sample size!", FIELD(sampleSize)},
+        Step{"n_half_rounds_to_0", SET(sampleSize, "0.5"), "Please enter valid sample size!", FIELD(sampleSize)},
+        Step{"n_beyond_32_bits", SET(sampleSize, "3000000000"), "Please enter valid sample size!", FIELD(sampleSize)},
         Step{"n_below_x", [](HerdPosteriorForm& f) { f.reactors.text = "11"; },
              "The sample size should be larger than reactors size!", nullptr},
-        Step{"max_pn", SET(max_population_size, "0"), "Please enter valid MAX population size!", FIELD(max_population_size)},
-        Step{"max_sn", SET(max_sample_size, "-5"), "Please enter valid MAX sample size!", FIELD(max_sample_size)},
-        Step{"mc", SET(monte_carlo_size, "99"), "Please enter valid Monte Carlo size(>99)!", FIELD(monte_carlo_size)},
-        Step{"burn_in", SET(burn_in, "-1"), "Please enter valid burn-in size!", FIELD(burn_in)},
-        Step{"N", SET(population_size, "0"), "Please enter valid Population size!", FIELD(population_size)},
-        Step{"N_below_n", SET(population_size, "9"), "The population size should be larger than sample size!", nullptr},
-        Step{"N_above_max", SET(population_size, "2001"),
+        Step{"max_pn", SET(maxPopulationSize, "0"), "Please enter valid MAX population size!", FIELD(maxPopulationSize)},
+        Step{"max_sn", SET(maxSampleSize, "-5"), "Please enter valid MAX sample size!", FIELD(maxSampleSize)},
+        Step{"mc", SET(monteCarloSize, "99"), "Please enter valid Monte Carlo size(>99)!", FIELD(monteCarloSize)},
+        Step{"burn_in", SET(burnIn, "-1"), "Please enter valid burn-in size!", FIELD(burnIn)},
+        Step{"N", SET(populationSize, "0"), "Please enter valid Population size!", FIELD(populationSize)},
+        Step{"N_below_n", SET(populationSize, "9"), "The population size should be larger than sample size!", nullptr},
+        Step{"N_above_max", SET(populationSize, "2001"),
              "The population size should be less than Max population size!", nullptr},
-        Step{"max_sn_above_max_pn", SET(max_sample_size, "2001"),
+        Step{"max_sn_above_max_pn", SET(maxSampleSize, "2001"),
              "The Max sample size should be less than Max population size!", nullptr},
         Step{"n_above_max_sn",
              [](HerdPosteriorForm& f) {
-                 f.sample_size.text = "15";
-                 f.max_sample_size.text = "12";
+                 f.sampleSize.text = "15";
+                 f.maxSampleSize.text = "12";
              },
              "The sample size should be less than Max sample size!", nullptr}),
     [](const ::testing::TestParamInfo<Step>& info) { return std::string(info.param.name); });
@@ -259,17 +259,17 @@ TEST_F(HerdPosteriorRun, BoundaryValuesPass) {
   Engine({{"bhoutput.txt", "  0.5  0.1  0.2  0.3\r\n"}});
   for (auto change : std::vector<std::function<void(HerdPosteriorForm&)>>{
            [](HerdPosteriorForm& f) { f.reactors.text = "0"; }, [](HerdPosteriorForm& f) { f.reactors.text = "10"; },
-           [](HerdPosteriorForm& f) { f.population_size.text = "10"; },
+           [](HerdPosteriorForm& f) { f.populationSize.text = "10"; },
            [](HerdPosteriorForm& f) {
-             f.population_size.text = "2000";
-             f.max_sample_size.text = "2000";
+             f.populationSize.text = "2000";
+             f.maxSampleSize.text = "2000";
            }}) {
     HerdPosteriorForm f = ValidForm();
     change(f);
-    f.Calculate(services);
+    f.Calculate(services_);
   }
   EXPECT_TRUE(Messages().empty()) << Messages()[0];
-  EXPECT_EQ(runs.size(), 4u);
+  EXPECT_EQ(runs_.size(), 4u);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ namespace korvex::testing {
 // True when `engine` is built beside the test program (the build's bin
 // folder), where the real runs find it.
 inline bool Built(const char* engine) {
-  return frontends::FindEngine(engine, platform::ui::executable_dir()).has_value();
+  return frontends::FindEngine(engine, platform::ui::ExecutableDir()).has_value();
 }
 
 // Skips a test whose engine is not built yet.
@@ -59,47 +59,47 @@ class KorvexTest : public ::testing::Test {
  protected:
   // The stand-in engine: records the run, then writes `output` (file name to
   // text) and returns `exit_code`.
-  void Engine(std::map<std::string, std::string> output, int exit_code = 0) {
+  void Engine(std::map<std::string, std::string> output, int exitCode = 0) {
     outputs_.assign(1, std::move(output));
-    exit_code_ = exit_code;
+    exitCode_ = exitCode;
   }
   // Successive runs write successive outputs (the last one repeats).
   void Engines(std::vector<std::map<std::string, std::string>> outputs) {
     outputs_.assign(outputs.begin(), outputs.end());
-    exit_code_ = 0;
+    exitCode_ = 0;
   }
 
-  std::vector<std::string> Messages() const { return ui.message_texts(); }
+  std::vector<std::string> Messages() const { return ui_.MessageTexts(); }
 
-  platform::ui::testing::RecordingUi ui;
-  std::vector<EngineRun> runs;
-  std::function<void()> during_run;  // called while the engine "runs"
-  Services services{ui, frontends::kKorvex, [this](std::string_view engine) -> frontends::EngineOutcome {
-                      EngineRun run{std::string(engine), {}};
-                      for (const auto& e : std::filesystem::directory_iterator("."))
-                        run.files[e.path().filename().string()] = ReadFile(e.path());
-                      runs.push_back(std::move(run));
-                      if (during_run) during_run();
-                      if (std::exchange(cancel_next_, false)) {
-                        frontends::EngineOutcome cancelled;
-                        cancelled.end = frontends::EngineOutcome::End::Cancelled;
-                        return cancelled;
-                      }
-                      if (!outputs_.empty()) {
-                        for (const auto& [name, text] : outputs_.front()) WriteFile(name, text);
-                        if (outputs_.size() > 1) outputs_.pop_front();
-                      }
-                      return exit_code_;
-                    }};
+  platform::ui::testing::RecordingUi ui_;
+  std::vector<EngineRun> runs_;
+  std::function<void()> duringRun_;  // called while the engine "runs"
+  Services services_{ui_, frontends::kKorvex, [this](std::string_view engine) -> frontends::EngineOutcome {
+                       EngineRun run{std::string(engine), {}};
+                       for (const auto& e : std::filesystem::directory_iterator("."))
+                         run.files[e.path().filename().string()] = ReadFile(e.path());
+                       runs_.push_back(std::move(run));
+                       if (duringRun_) duringRun_();
+                       if (std::exchange(cancelNext_, false)) {
+                         frontends::EngineOutcome cancelled;
+                         cancelled.end = frontends::EngineOutcome::End::Cancelled;
+                         return cancelled;
+                       }
+                       if (!outputs_.empty()) {
+                         for (const auto& [name, text] : outputs_.front()) WriteFile(name, text);
+                         if (outputs_.size() > 1) outputs_.pop_front();
+                       }
+                       return exitCode_;
+                     }};
   // The next run ends as if the user pressed Cancel.
-  void CancelNextRun() { cancel_next_ = true; }
+  void CancelNextRun() { cancelNext_ = true; }
 
  private:
   platform::testing::ScratchFolder dir_{"korvex"};
   platform::testing::WorkingDirectory cwd_{dir_.Path()};
   std::deque<std::map<std::string, std::string>> outputs_;
-  int exit_code_ = 0;
-  bool cancel_next_ = false;
+  int exitCode_ = 0;
+  bool cancelNext_ = false;
 };
 
 }  // namespace korvex::testing

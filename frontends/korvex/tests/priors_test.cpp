@@ -43,74 +43,74 @@ TEST_F(SetPriorsTest, HerdFormFitsEveryRowChainingThePreviousShapes) {
   Engines({Shapes("        42.573212345678         5.619187654321"),
            Shapes("        12.345670000000         2.000000000000"),
            Shapes("         1.000000000000         1.000000000000")});
-  f.SetPriors(services);
+  f.SetPriors(services_);
   EXPECT_TRUE(Messages().empty());
-  ASSERT_EQ(runs.size(), 3u);
-  for (const auto& run : runs) EXPECT_EQ(run.engine, "ZWG2");
-  EXPECT_EQ(runs[0].files.at("ZWGinput.txt"), " .95     0     .8     .9    0    0    0     0 \r\n");
-  EXPECT_EQ(runs[1].files.at("ZWGinput.txt"),
+  ASSERT_EQ(runs_.size(), 3u);
+  for (const auto& run : runs_) EXPECT_EQ(run.engine, "ZWG2");
+  EXPECT_EQ(runs_[0].files.at("ZWGinput.txt"), " .95     0     .8     .9    0    0    0     0 \r\n");
+  EXPECT_EQ(runs_[1].files.at("ZWGinput.txt"),
             " .95     0     .9     .99    0    42.573212345678    5.619187654321     0 \r\n");
-  EXPECT_EQ(runs[2].files.at("ZWGinput.txt"), " .5     1     .5     .5    0    12.34567    2     0 \r\n");
-  EXPECT_EQ(f.rows[0].shape_a.text, "42.5732");
-  EXPECT_EQ(f.rows[0].shape_b.text, "5.6192");
-  EXPECT_EQ(f.rows[1].shape_a.text, "12.3457");
-  EXPECT_EQ(f.rows[1].shape_b.text, "2");
-  EXPECT_EQ(f.rows[2].shape_a.text, "1");
+  EXPECT_EQ(runs_[2].files.at("ZWGinput.txt"), " .5     1     .5     .5    0    12.34567    2     0 \r\n");
+  EXPECT_EQ(f.rows[0].shapeA.text, "42.5732");
+  EXPECT_EQ(f.rows[0].shapeB.text, "5.6192");
+  EXPECT_EQ(f.rows[1].shapeA.text, "12.3457");
+  EXPECT_EQ(f.rows[1].shapeB.text, "2");
+  EXPECT_EQ(f.rows[2].shapeA.text, "1");
 }
 
 TEST_F(SetPriorsTest, FailedFitSaysSoAndKeepsTheRowsParameters) {
   HerdPosteriorForm f = Herd();
-  f.rows[0].shape_a.text = f.rows[0].shape_b.text = "old";
+  f.rows[0].shapeA.text = f.rows[0].shapeB.text = "old";
   Engines({Shapes("       -1            -1"), Shapes("  3.5  2.5")});
-  f.SetPriors(services);
+  f.SetPriors(services_);
   ASSERT_EQ(Messages().size(), 1u);
   const std::string said = Messages()[0];
   EXPECT_EQ(said.rfind("No Beta prior fits this statement.", 0), 0u) << said;
   EXPECT_NE(said.find("a_se and b_se keep their previous values on the Options and Output tab."), std::string::npos)
       << said;
-  EXPECT_EQ(runs.size(), 1u);  // the rows after it are not fitted
-  EXPECT_EQ(f.rows[0].shape_a.text, "old");
-  EXPECT_EQ(f.rows[0].shape_b.text, "old");
-  EXPECT_EQ(f.field_in_error, &f.rows[0].percent_sure);
+  EXPECT_EQ(runs_.size(), 1u);  // the rows after it are not fitted
+  EXPECT_EQ(f.rows[0].shapeA.text, "old");
+  EXPECT_EQ(f.rows[0].shapeB.text, "old");
+  EXPECT_EQ(f.fieldInError, &f.rows[0].percentSure);
 }
 
 TEST_F(SetPriorsTest, FailedEngineRunStopsWithAMessageAndKeepsTheRow) {
   HerdPosteriorForm f = Herd();
-  f.rows[0].shape_a.text = f.rows[0].shape_b.text = "old";
+  f.rows[0].shapeA.text = f.rows[0].shapeB.text = "old";
   Engine({}, 1);
-  f.SetPriors(services);
+  f.SetPriors(services_);
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_NE(Messages()[0].find("ZWG2"), std::string::npos);
-  EXPECT_EQ(runs.size(), 1u);
-  EXPECT_EQ(f.rows[0].shape_a.text, "old");
-  EXPECT_EQ(f.rows[0].shape_b.text, "old");
+  EXPECT_EQ(runs_.size(), 1u);
+  EXPECT_EQ(f.rows[0].shapeA.text, "old");
+  EXPECT_EQ(f.rows[0].shapeB.text, "old");
 }
 
 TEST_F(SetPriorsTest, RowWithoutRelationIsValidatedButSkipped) {
   HerdPosteriorForm f = Herd();
   f.rows[1].relation = kNoRelation;
   Engine(Shapes("  3  4"));
-  f.SetPriors(services);
-  EXPECT_EQ(runs.size(), 2u);
-  EXPECT_EQ(f.rows[1].shape_a.text, "");
+  f.SetPriors(services_);
+  EXPECT_EQ(runs_.size(), 2u);
+  EXPECT_EQ(f.rows[1].shapeA.text, "");
 }
 
 TEST_F(SetPriorsTest, ModeEqualToPercentilePasses) {
   HerdPosteriorForm f = Herd();
   f.rows[0].percentile.text = "0.9";
   Engine(Shapes("  3  4"));
-  f.SetPriors(services);
+  f.SetPriors(services_);
   EXPECT_TRUE(Messages().empty());
-  EXPECT_EQ(runs.size(), 3u);
+  EXPECT_EQ(runs_.size(), 3u);
 }
 
 struct PriorStep {
   const char* name;
   std::function<void(std::span<PriorRow>)> change;
-  const char* herd_message;
-  const char* sample_message;
-  int refused_row;    // the row of the refused field; -1: a comparison
-  int refused_field;  // 0 per, 1 p1, 2 mode
+  const char* herdMessage;
+  const char* sampleMessage;
+  int refusedRow;    // the row of the refused field; -1: a comparison
+  int refusedField;  // 0 per, 1 p1, 2 mode
 };
 void PrintTo(const PriorStep& s, std::ostream* os) { *os << s.name; }
 
@@ -119,36 +119,36 @@ class SetPriorsValidation : public SetPriorsTest, public ::testing::WithParamInt
 TEST_P(SetPriorsValidation, BothForms) {
   const PriorStep& s = GetParam();
   auto field = [&](std::span<PriorRow> rows) -> std::string& {
-    PriorRow& r = rows[s.refused_row];
-    return s.refused_field == 0 ? r.percent_sure.text : s.refused_field == 1 ? r.percentile.text : r.mode.text;
+    PriorRow& r = rows[s.refusedRow];
+    return s.refusedField == 0 ? r.percentSure.text : s.refusedField == 1 ? r.percentile.text : r.mode.text;
   };
   HerdPosteriorForm herd = Herd();
-  herd.rows[0].shape_a.text = "keep";
+  herd.rows[0].shapeA.text = "keep";
   s.change(herd.rows);
-  const std::string typed = s.refused_row >= 0 ? field(herd.rows) : std::string();
-  herd.SetPriors(services);
-  ExpectRefusal(Messages(), s.herd_message);
-  if (s.refused_row >= 0) {
+  const std::string typed = s.refusedRow >= 0 ? field(herd.rows) : std::string();
+  herd.SetPriors(services_);
+  ExpectRefusal(Messages(), s.herdMessage);
+  if (s.refusedRow >= 0) {
     EXPECT_EQ(field(herd.rows), typed);  // kept for the user to mend
   }
-  EXPECT_EQ(herd.rows[0].shape_a.text, "keep");
+  EXPECT_EQ(herd.rows[0].shapeA.text, "keep");
 
-  ui.clear();
+  ui_.Clear();
   SampleSizeForm sample = Sample();
   s.change(sample.rows);
-  sample.SetPriors(services);
-  ExpectRefusal(Messages(), s.sample_message);
-  if (s.refused_row >= 0) {
+  sample.SetPriors(services_);
+  ExpectRefusal(Messages(), s.sampleMessage);
+  if (s.refusedRow >= 0) {
     EXPECT_EQ(field(sample.rows), typed);
   }
-  EXPECT_TRUE(runs.empty());
+  EXPECT_TRUE(runs_.empty());
   EXPECT_FALSE(std::filesystem::exists("ZWGinput.txt"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, SetPriorsValidation,
     ::testing::Values(
-        PriorStep{"percent_100", [](std::span<PriorRow> r) { r[1].percent_sure.text = "100"; },
+        PriorStep{"percent_100", [](std::span<PriorRow> r) { r[1].percentSure.text = "100"; },
                   "Please enter valid CI%(between 0 and 100)", "Please enter valid CI%(between 0 and 100)", 1, 0},
         PriorStep{"p1_1", [](std::span<PriorRow> r) { r[0].percentile.text = "1"; },
                   "Please enter valid number(greater than 0 and less than 1)",
@@ -169,28 +169,28 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SetPriorsTest, SampleFormDefaultsStopAtRowZero) {
   SampleSizeForm f;
   f.Activate();
-  f.SetPriors(services);
+  f.SetPriors(services_);
   ExpectRefusal(Messages(), "Please enter valid number(greater than 0 and less than 1)");
-  EXPECT_TRUE(runs.empty());
+  EXPECT_TRUE(runs_.empty());
 }
 
 TEST_F(SetPriorsTest, SingletonRowIsNotFittedAndHidesItsSecondParameter) {
   SampleSizeForm f = Sample();
-  f.rows[2].percent_sure.text = "7";
+  f.rows[2].percentSure.text = "7";
   f.rows[2].percentile.text = "0.25";
-  f.rows[2].shape_b.visible = true;
+  f.rows[2].shapeB.visible = true;
   Engine(Shapes("  3  4"));
-  f.SetPriors(services);
+  f.SetPriors(services_);
   EXPECT_TRUE(Messages().empty());
-  EXPECT_EQ(runs.size(), 3u);  // rows 0, 1 and 3
-  EXPECT_EQ(f.rows[2].percent_sure.text, "100");
+  EXPECT_EQ(runs_.size(), 3u);  // rows 0, 1 and 3
+  EXPECT_EQ(f.rows[2].percentSure.text, "100");
   EXPECT_EQ(f.rows[2].mode.text, "0.25");
-  EXPECT_EQ(f.rows[2].shape_a.text, "0.25");
-  EXPECT_EQ(f.rows[2].shape_b.text, "0.25");
-  EXPECT_FALSE(f.rows[2].shape_b.visible);
-  EXPECT_FALSE(f.rows[2].shape_b_label_visible);
+  EXPECT_EQ(f.rows[2].shapeA.text, "0.25");
+  EXPECT_EQ(f.rows[2].shapeB.text, "0.25");
+  EXPECT_FALSE(f.rows[2].shapeB.visible);
+  EXPECT_FALSE(f.rows[2].shapeBLabelVisible);
   EXPECT_EQ(f.rows[2].density, kSingletonDensity);
-  EXPECT_EQ(f.rows[3].shape_a.text, "3");
+  EXPECT_EQ(f.rows[3].shapeA.text, "3");
 }
 
 TEST_F(SetPriorsTest, SingletonAcceptsZeroAndOneButNotBeyond) {
@@ -198,32 +198,32 @@ TEST_F(SetPriorsTest, SingletonAcceptsZeroAndOneButNotBeyond) {
     SampleSizeForm f = Sample();
     f.rows[2].percentile.text = ok;
     Engine(Shapes("  3  4"));
-    f.SetPriors(services);
+    f.SetPriors(services_);
     EXPECT_TRUE(Messages().empty()) << ok;
-    EXPECT_EQ(f.rows[2].shape_a.text, ok);
+    EXPECT_EQ(f.rows[2].shapeA.text, ok);
   }
   SampleSizeForm f = Sample();
   f.rows[2].percentile.text = "101";
-  f.SetPriors(services);
+  f.SetPriors(services_);
   ExpectRefusal(Messages(), "Please enter valid number(greater than 0 and less than 1)");
 }
 
 TEST_F(SetPriorsTest, TruePrevalenceFittedAsBetaShowsItsSecondParameter) {
   SampleSizeForm f = Sample();
   f.rows[2].relation = kGreaterThan;
-  f.rows[2].percent_sure.text = "90";
+  f.rows[2].percentSure.text = "90";
   f.rows[2].percentile.text = "0.1";
   f.rows[2].mode.text = "0.2";
-  ASSERT_FALSE(f.rows[2].shape_b.visible);
+  ASSERT_FALSE(f.rows[2].shapeB.visible);
   Engine(Shapes("  3.25  4.5"));
-  f.SetPriors(services);
+  f.SetPriors(services_);
   EXPECT_TRUE(Messages().empty());
-  EXPECT_EQ(runs.size(), 4u);
-  EXPECT_EQ(runs[2].files.at("ZWGinput.txt"), " .9     0     .1     .2    0    3.25    4.5     0 \r\n");
+  EXPECT_EQ(runs_.size(), 4u);
+  EXPECT_EQ(runs_[2].files.at("ZWGinput.txt"), " .9     0     .1     .2    0    3.25    4.5     0 \r\n");
   EXPECT_EQ(f.rows[2].density, kBeta);
-  EXPECT_TRUE(f.rows[2].shape_b.visible);
-  EXPECT_TRUE(f.rows[2].shape_b_label_visible);
-  EXPECT_EQ(f.rows[2].shape_b.text, "4.5");
+  EXPECT_TRUE(f.rows[2].shapeB.visible);
+  EXPECT_TRUE(f.rows[2].shapeBLabelVisible);
+  EXPECT_EQ(f.rows[2].shapeB.text, "4.5");
 }
 
 }  // namespace

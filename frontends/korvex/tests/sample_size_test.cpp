@@ -23,20 +23,20 @@ class RecordingPicture : public CurvePicture {
   void Clear() override { ++clears; }
   std::optional<std::string> Save(const std::string& path) override {
     saved.push_back(path);
-    if (save_ok) return std::nullopt;
+    if (saveOk) return std::nullopt;
     return "The picture could not be saved.";
   }
   std::vector<frontends::SampleSizePlotData> drawn;
   int clears = 0;
   std::vector<std::string> saved;
-  bool save_ok = true;
+  bool saveOk = true;
 };
 
 TEST(SampleSizeDefaults, ActivateRestoresTheFields) {
   SampleSizeForm f;
   f.Activate();
   EXPECT_EQ(f.tab, SampleSizeForm::kPriorsTab);
-  EXPECT_TRUE(f.set_priors_enabled);
+  EXPECT_TRUE(f.setPriorsEnabled);
   const char* per[] = {"95", "95", "100", "50"};
   const int relation[] = {kGreaterThan, kGreaterThan, kSingleton, kLessThan};
   const char* p1[] = {"", "", "0", "0.5"};
@@ -44,50 +44,50 @@ TEST(SampleSizeDefaults, ActivateRestoresTheFields) {
   const char* para[] = {"", "", "0", "1"};
   for (int r = 0; r < 4; ++r) {
     SCOPED_TRACE(r);
-    EXPECT_EQ(f.rows[r].percent_sure.text, per[r]);
+    EXPECT_EQ(f.rows[r].percentSure.text, per[r]);
     EXPECT_EQ(f.rows[r].relation, relation[r]);
     EXPECT_EQ(f.rows[r].percentile.text, p1[r]);
     EXPECT_EQ(f.rows[r].mode.text, p1[r]);
     EXPECT_EQ(f.rows[r].density, density[r]);
-    EXPECT_EQ(f.rows[r].shape_a.text, para[r]);
-    EXPECT_EQ(f.rows[r].shape_b.text, para[r]);
-    EXPECT_EQ(f.rows[r].has_singleton, r == 2);
-    EXPECT_EQ(f.rows[r].shape_b.visible, r != 2);
+    EXPECT_EQ(f.rows[r].shapeA.text, para[r]);
+    EXPECT_EQ(f.rows[r].shapeB.text, para[r]);
+    EXPECT_EQ(f.rows[r].hasSingleton, r == 2);
+    EXPECT_EQ(f.rows[r].shapeB.visible, r != 2);
   }
   EXPECT_TRUE(f.approximate);
-  EXPECT_EQ(f.method_option, SampleSizeForm::kNormal);
-  EXPECT_FALSE(f.population_size.enabled);
-  EXPECT_EQ(f.population_size.shade, Shade::Menu);
-  EXPECT_EQ(f.type_option, 0);
-  EXPECT_EQ(f.max_population_size.text, "2000");
-  EXPECT_FALSE(f.max_population_size.enabled);
-  EXPECT_EQ(f.max_sample_size.text, "2000");
-  EXPECT_FALSE(f.max_sample_size.enabled);
-  EXPECT_EQ(f.monte_carlo_size.text, "20000");
-  EXPECT_EQ(f.data_monte_carlo_size.text, "30000");
-  EXPECT_EQ(f.burn_in.text, "5000");
-  EXPECT_EQ(f.priors_as_before_option, 0);
-  EXPECT_EQ(f.fixed_method_option, -1);
-  EXPECT_EQ(f.fixed_type_option, 0);
+  EXPECT_EQ(f.methodOption, SampleSizeForm::kNormal);
+  EXPECT_FALSE(f.populationSize.enabled);
+  EXPECT_EQ(f.populationSize.shade, Shade::Menu);
+  EXPECT_EQ(f.typeOption, 0);
+  EXPECT_EQ(f.maxPopulationSize.text, "2000");
+  EXPECT_FALSE(f.maxPopulationSize.enabled);
+  EXPECT_EQ(f.maxSampleSize.text, "2000");
+  EXPECT_FALSE(f.maxSampleSize.enabled);
+  EXPECT_EQ(f.monteCarloSize.text, "20000");
+  EXPECT_EQ(f.dataMonteCarloSize.text, "30000");
+  EXPECT_EQ(f.burnIn.text, "5000");
+  EXPECT_EQ(f.priorsAsBeforeOption, 0);
+  EXPECT_EQ(f.fixedMethodOption, -1);
+  EXPECT_EQ(f.fixedTypeOption, 0);
 }
 
 TEST(SampleSizeDefaults, EnablingRules) {
   SampleSizeForm f;
   f.Activate();
   f.SelectMethod(SampleSizeForm::kHypergeometric);
-  EXPECT_TRUE(f.population_size.enabled);
-  EXPECT_EQ(f.population_size.shade, Shade::HighlightText);
+  EXPECT_TRUE(f.populationSize.enabled);
+  EXPECT_EQ(f.populationSize.shade, Shade::HighlightText);
   f.SelectMethod(SampleSizeForm::kBinomial);
-  EXPECT_FALSE(f.population_size.enabled);
+  EXPECT_FALSE(f.populationSize.enabled);
   f.SelectFixedMethod(SampleSizeForm::kHypergeometric);
-  EXPECT_TRUE(f.fixed_population_size.enabled);
-  EXPECT_EQ(f.fixed_population_size.shade, Shade::HighlightText);
+  EXPECT_TRUE(f.fixedPopulationSize.enabled);
+  EXPECT_EQ(f.fixedPopulationSize.shade, Shade::HighlightText);
   f.SelectFixedMethod(SampleSizeForm::kBinomial);
-  EXPECT_FALSE(f.fixed_population_size.enabled);
-  EXPECT_EQ(f.fixed_population_size.shade, Shade::Menu);
+  EXPECT_FALSE(f.fixedPopulationSize.enabled);
+  EXPECT_EQ(f.fixedPopulationSize.shade, Shade::Menu);
   for (int tab = 1; tab < 6; ++tab) {
     f.SelectTab(tab);
-    EXPECT_FALSE(f.set_priors_enabled);
+    EXPECT_FALSE(f.setPriorsEnabled);
   }
   f.SelectTab(SampleSizeForm::kFixedTab);
   f.SelectPriorsAsBefore(0);
@@ -95,11 +95,11 @@ TEST(SampleSizeDefaults, EnablingRules) {
   f.SelectPriorsAsBefore(1);
   EXPECT_EQ(f.tab, SampleSizeForm::kInputTab);
   f.SelectTrueDensity(kBeta);
-  EXPECT_TRUE(f.rows[2].shape_b.visible);
-  EXPECT_TRUE(f.rows[2].shape_b_label_visible);
+  EXPECT_TRUE(f.rows[2].shapeB.visible);
+  EXPECT_TRUE(f.rows[2].shapeBLabelVisible);
   f.SelectTrueDensity(kSingletonDensity);
-  EXPECT_FALSE(f.rows[2].shape_b.visible);
-  EXPECT_FALSE(f.rows[2].shape_b_label_visible);
+  EXPECT_FALSE(f.rows[2].shapeB.visible);
+  EXPECT_FALSE(f.rows[2].shapeBLabelVisible);
 }
 
 // Passes every search and fixed-sample step: hypergeometric, N = 100,
@@ -107,21 +107,21 @@ TEST(SampleSizeDefaults, EnablingRules) {
 SampleSizeForm ValidForm() {
   SampleSizeForm f;
   f.Activate();
-  f.rows[0].shape_a.text = "20";
-  f.rows[0].shape_b.text = "2";
-  f.rows[1].shape_a.text = "50";
-  f.rows[1].shape_b.text = "1";
-  f.rows[2].shape_a.text = "0.1";
-  f.design_prevalence.text = "0.1";
+  f.rows[0].shapeA.text = "20";
+  f.rows[0].shapeB.text = "2";
+  f.rows[1].shapeA.text = "50";
+  f.rows[1].shapeB.text = "1";
+  f.rows[2].shapeA.text = "0.1";
+  f.designPrevalence.text = "0.1";
   f.p1.text = "0.95";
   f.p2.text = "0.95";
   f.SelectMethod(SampleSizeForm::kHypergeometric);
-  f.population_size.text = "100";
+  f.populationSize.text = "100";
   f.SelectTab(SampleSizeForm::kResultTab);
-  f.fixed_design_prevalence.text = "0.1";
-  f.fixed_p1.text = "0.95";
-  f.fixed_sample_size.text = "25";
-  f.fixed_population_size.text = "100";
+  f.fixedDesignPrevalence.text = "0.1";
+  f.fixedP1.text = "0.95";
+  f.fixedSampleSize.text = "25";
+  f.fixedPopulationSize.text = "100";
   return f;
 }
 
@@ -150,11 +150,11 @@ TEST_P(SampleSizeLayouts, ChoosesTheEngineAndWritesItsFile) {
           {"boutput.txt", Record(1, 0, 0.99)},
           {"boutputa.txt", Record(1, 0, 0.99)},
           {"noutput.txt", Record(1, 0, 0.99)}});
-  f.Calculate(services, picture);
+  f.Calculate(services_, picture);
   EXPECT_TRUE(Messages().empty()) << Messages()[0];
-  ASSERT_EQ(runs.size(), 1u);
-  EXPECT_EQ(runs[0].engine, l.engine);
-  EXPECT_EQ(runs[0].files.at(l.input), l.bytes);
+  ASSERT_EQ(runs_.size(), 1u);
+  EXPECT_EQ(runs_[0].engine, l.engine);
+  EXPECT_EQ(runs_[0].files.at(l.input), l.bytes);
 }
 
 const std::string kTail8 = " .1     .95     .95 \r\n 1     100     1 \r\n 0 \r\n";
@@ -179,25 +179,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 class SampleSizeSearch : public KorvexTest {
  protected:
-  static std::string Records(int count, double last_prob, double prob = 0.5) {
+  static std::string Records(int count, double lastProb, double prob = 0.5) {
     std::string text;
-    for (int i = 1; i <= count; ++i) text += Record(i, i / 10, i == count ? last_prob : prob);
+    for (int i = 1; i <= count; ++i) text += Record(i, i / 10, i == count ? lastProb : prob);
     return text;
   }
-  RecordingPicture picture;
+  RecordingPicture picture_;
 };
 
 TEST_F(SampleSizeSearch, TypeTwoBetaTruePrevalence) {
   SampleSizeForm f = ValidForm();
   f.SelectType(1);
   f.SelectTrueDensity(kBeta);
-  f.rows[2].shape_a.text = "2";
-  f.rows[2].shape_b.text = "18";
+  f.rows[2].shapeA.text = "2";
+  f.rows[2].shapeB.text = "18";
   f.approximate = false;
   Engine({{"houtput.txt", Record(1, 0, 0.99)}});
-  f.Calculate(services, picture);
-  ASSERT_EQ(runs.size(), 1u);
-  EXPECT_EQ(runs[0].files.at("hinput.txt"),
+  f.Calculate(services_, picture_);
+  ASSERT_EQ(runs_.size(), 1u);
+  EXPECT_EQ(runs_[0].files.at("hinput.txt"),
             " 1     30000     100 \r\n 2     18     0 \r\n" + std::string(kPriorLines) + kTail8);
 }
 
@@ -206,14 +206,14 @@ TEST_F(SampleSizeSearch, ShowsTheLastRecordListsPlotsAndSaves) {
   f.approximate = false;
   const std::string text = Records(40, 0.95123);
   Engine({{"houtput.txt", text}});
-  f.Calculate(services, picture);
+  f.Calculate(services_, picture_);
   EXPECT_TRUE(Messages().empty());
-  EXPECT_EQ(f.found_sample_size.text, "40");
-  EXPECT_EQ(f.found_cut_point.text, "4");
+  EXPECT_EQ(f.foundSampleSize.text, "40");
+  EXPECT_EQ(f.foundCutPoint.text, "4");
   EXPECT_EQ(f.listing.text, text);
-  EXPECT_EQ(f.record_count, 40u);
-  ASSERT_EQ(picture.drawn.size(), 1u);
-  const frontends::SampleSizePlotData& plot = picture.drawn[0];
+  EXPECT_EQ(f.recordCount, 40u);
+  ASSERT_EQ(picture_.drawn.size(), 1u);
+  const frontends::SampleSizePlotData& plot = picture_.drawn[0];
   EXPECT_EQ(plot.probabilities.size(), 40u);
   EXPECT_EQ(plot.probabilities[0], 0.5);
   EXPECT_EQ(plot.probabilities[39], 0.95123);
@@ -228,21 +228,21 @@ TEST_F(SampleSizeSearch, ShowsTheLastRecordListsPlotsAndSaves) {
   EXPECT_EQ(plot.trueA, 0.1);
   EXPECT_EQ(plot.sampleSize, 40);
   EXPECT_EQ(plot.cutPointText, "4");
-  EXPECT_EQ(picture.saved, std::vector<std::string>{"Plumex.bmp"});
+  EXPECT_EQ(picture_.saved, std::vector<std::string>{"Plumex.bmp"});
 }
 
 TEST_F(SampleSizeSearch, NotSatisfiedKeepsTheRecordsActuallyRead) {
   SampleSizeForm f = ValidForm();
   f.approximate = false;
   Engine({{"houtput.txt", Records(40, 0.94999)}});
-  f.Calculate(services, picture);
-  EXPECT_EQ(f.found_sample_size.text, "Not Satisfied!");
-  EXPECT_EQ(f.found_cut_point.text, "");
-  EXPECT_EQ(f.record_count, 40u);  // not N = 100
-  ASSERT_EQ(picture.drawn.size(), 1u);
-  EXPECT_EQ(picture.drawn[0].probabilities.size(), 40u);
-  EXPECT_FALSE(picture.drawn[0].sampleSize);
-  EXPECT_EQ(picture.saved.size(), 1u);
+  f.Calculate(services_, picture_);
+  EXPECT_EQ(f.foundSampleSize.text, "Not Satisfied!");
+  EXPECT_EQ(f.foundCutPoint.text, "");
+  EXPECT_EQ(f.recordCount, 40u);  // not N = 100
+  ASSERT_EQ(picture_.drawn.size(), 1u);
+  EXPECT_EQ(picture_.drawn[0].probabilities.size(), 40u);
+  EXPECT_FALSE(picture_.drawn[0].sampleSize);
+  EXPECT_EQ(picture_.saved.size(), 1u);
 }
 
 TEST_F(SampleSizeSearch, TargetIsComparedAtTheRecordsFiveDecimals) {
@@ -251,14 +251,14 @@ TEST_F(SampleSizeSearch, TargetIsComparedAtTheRecordsFiveDecimals) {
   f.approximate = false;
   f.p2.text = "0.949996";
   Engine({{"houtput.txt", Records(3, 0.95)}});
-  f.Calculate(services, picture);
-  EXPECT_EQ(f.found_sample_size.text, "3");
+  f.Calculate(services_, picture_);
+  EXPECT_EQ(f.foundSampleSize.text, "3");
   // p2 = 1 is accepted and met only by a probability of 1.
   f.p2.text = "1";
   Engine({{"houtput.txt", Records(3, 0.99999)}});
-  f.Calculate(services, picture);
+  f.Calculate(services_, picture_);
   EXPECT_TRUE(Messages().empty());
-  EXPECT_EQ(f.found_sample_size.text, "Not Satisfied!");
+  EXPECT_EQ(f.foundSampleSize.text, "Not Satisfied!");
 }
 
 TEST_F(SampleSizeSearch, ListingIsCutToTheLast1300Records) {
@@ -267,49 +267,49 @@ TEST_F(SampleSizeSearch, ListingIsCutToTheLast1300Records) {
   f.approximate = false;
   const std::string t1300 = Records(1300, 0.96);
   Engine({{"boutput.txt", t1300}});
-  f.Calculate(services, picture);
+  f.Calculate(services_, picture_);
   EXPECT_EQ(f.listing.text, t1300);
   const std::string t1301 = Records(1301, 0.96);
   Engine({{"boutput.txt", t1301}});
-  f.Calculate(services, picture);
+  f.Calculate(services_, picture_);
   EXPECT_EQ(f.listing.text, t1301.substr(47));
   EXPECT_EQ(f.listing.text.substr(0, 47), Record(2, 0, 0.5));
-  EXPECT_EQ(picture.drawn.back().probabilities.size(), 1301u);
+  EXPECT_EQ(picture_.drawn.back().probabilities.size(), 1301u);
 }
 
 TEST_F(SampleSizeSearch, ReadsAtMost2000Records) {
   SampleSizeForm f = ValidForm();
   f.SelectMethod(SampleSizeForm::kNormal);
   Engine({{"noutput.txt", Records(2001, 0.99)}});
-  f.Calculate(services, picture);
+  f.Calculate(services_, picture_);
   EXPECT_TRUE(Messages().empty());
-  EXPECT_EQ(f.record_count, 2000u);
-  EXPECT_EQ(f.found_sample_size.text, "Not Satisfied!");  // record 2000 holds 0.5
-  EXPECT_EQ(picture.drawn.back().probabilities.size(), 2000u);
+  EXPECT_EQ(f.recordCount, 2000u);
+  EXPECT_EQ(f.foundSampleSize.text, "Not Satisfied!");  // record 2000 holds 0.5
+  EXPECT_EQ(picture_.drawn.back().probabilities.size(), 2000u);
 }
 
 TEST_F(SampleSizeSearch, ApproximateEngineShowsItsOneRecord) {
   SampleSizeForm f = ValidForm();
   Engine({{"houtputa.txt", Record(17, 2, 0.96)}});
-  f.Calculate(services, picture);
-  EXPECT_EQ(f.found_sample_size.text, "17");
-  EXPECT_EQ(f.found_cut_point.text, "2");
+  f.Calculate(services_, picture_);
+  EXPECT_EQ(f.foundSampleSize.text, "17");
+  EXPECT_EQ(f.foundCutPoint.text, "2");
   EXPECT_EQ(f.listing.text, Record(17, 2, 0.96));
-  EXPECT_TRUE(picture.drawn.empty());  // no curve: the picture is cleared before it is saved
-  EXPECT_EQ(picture.clears, 1);
-  EXPECT_EQ(picture.saved, std::vector<std::string>{"Plumex.bmp"});
+  EXPECT_TRUE(picture_.drawn.empty());  // no curve: the picture is cleared before it is saved
+  EXPECT_EQ(picture_.clears, 1);
+  EXPECT_EQ(picture_.saved, std::vector<std::string>{"Plumex.bmp"});
 
   Engine({{"houtputa.txt", Record(101, -1, 0.9)}});
-  f.Calculate(services, picture);
-  EXPECT_EQ(f.found_sample_size.text, "Not Satisfied!");
-  EXPECT_EQ(f.found_cut_point.text, "");
+  f.Calculate(services_, picture_);
+  EXPECT_EQ(f.foundSampleSize.text, "Not Satisfied!");
+  EXPECT_EQ(f.foundCutPoint.text, "");
   EXPECT_EQ(f.listing.text, "");
 }
 
 TEST_F(SampleSizeSearch, FailedRunsClearTheResultAndSaveNoPicture) {
   struct Case {
     std::map<std::string, std::string> output;
-    int exit_code;
+    int exitCode;
   };
   const Case cases[] = {
       {{}, -1},
@@ -321,32 +321,32 @@ TEST_F(SampleSizeSearch, FailedRunsClearTheResultAndSaveNoPicture) {
   for (const Case& c : cases) {
     SampleSizeForm f = ValidForm();
     f.approximate = false;
-    f.found_sample_size.text = f.found_cut_point.text = f.listing.text = "old";
+    f.foundSampleSize.text = f.foundCutPoint.text = f.listing.text = "old";
     WriteFile("houtput.txt", Records(5, 0.99));  // an earlier run's
-    ui.clear();
-    picture = RecordingPicture{};
-    Engine(c.output, c.exit_code);
-    f.Calculate(services, picture);
+    ui_.Clear();
+    picture_ = RecordingPicture{};
+    Engine(c.output, c.exitCode);
+    f.Calculate(services_, picture_);
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_NE(Messages()[0].find("tovrel4"), std::string::npos) << Messages()[0];
-    EXPECT_EQ(f.found_sample_size.text, "");
-    EXPECT_EQ(f.found_cut_point.text, "");
+    EXPECT_EQ(f.foundSampleSize.text, "");
+    EXPECT_EQ(f.foundCutPoint.text, "");
     EXPECT_EQ(f.listing.text, "");
-    EXPECT_EQ(f.record_count, 0u);
-    EXPECT_TRUE(picture.drawn.empty());
-    EXPECT_TRUE(picture.saved.empty());
-    EXPECT_EQ(picture.clears, 1);
+    EXPECT_EQ(f.recordCount, 0u);
+    EXPECT_TRUE(picture_.drawn.empty());
+    EXPECT_TRUE(picture_.saved.empty());
+    EXPECT_EQ(picture_.clears, 1);
   }
 }
 
 TEST_F(SampleSizeSearch, PictureThatCannotBeSavedGivesAMessage) {
   SampleSizeForm f = ValidForm();
   f.approximate = false;
-  picture.save_ok = false;
+  picture_.saveOk = false;
   Engine({{"houtput.txt", Records(3, 0.99)}});
-  f.Calculate(services, picture);
+  f.Calculate(services_, picture_);
   EXPECT_EQ(Messages(), std::vector<std::string>{"The picture could not be saved."});
-  EXPECT_EQ(f.found_sample_size.text, "3");
+  EXPECT_EQ(f.foundSampleSize.text, "3");
 }
 
 struct Step {
@@ -369,84 +369,80 @@ TEST_P(SearchValidation, ShowsTheMessageKeepsTheFieldWritesNothing) {
   s.change(f);
   SampleSizeForm before = f;
   const std::string typed = s.field ? s.field(f).text : std::string();
-  f.Calculate(services, picture);
+  f.Calculate(services_, picture_);
   ExpectRefusal(Messages(), s.message);
-  EXPECT_EQ(ui.messages.at(0).caption, "Korvex");
+  EXPECT_EQ(ui_.messages.at(0).caption, "Korvex");
   if (s.field) {
     EXPECT_EQ(s.field(f).text, typed);  // kept for the user to mend
-    EXPECT_EQ(f.field_in_error, &s.field(f));  // where the window puts the focus
+    EXPECT_EQ(f.fieldInError, &s.field(f));  // where the window puts the focus
   } else {
-    EXPECT_NE(f.field_in_error, nullptr);  // a comparison: the field it is about
+    EXPECT_NE(f.fieldInError, nullptr);  // a comparison: the field it is about
   }
   if (s.field2) {
     EXPECT_EQ(s.field2(f).text, s.field2(before).text);
   }
   if (!s.field) {
-    EXPECT_EQ(f.population_size.text, before.population_size.text);
+    EXPECT_EQ(f.populationSize.text, before.populationSize.text);
   }
-  EXPECT_TRUE(runs.empty());
+  EXPECT_TRUE(runs_.empty());
   EXPECT_TRUE(std::filesystem::is_empty("."));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, SearchValidation,
     ::testing::Values(
-        Step{"a_se", SET(rows[0].shape_a, ""), "Please enter valid para1 for se", FIELD(rows[0].shape_a), {}},
-        Step{"b_se", SET(rows[0].shape_b, "0"), "Please enter valid para2 for se", FIELD(rows[0].shape_b), {}},
-        Step{"a_sp", SET(rows[1].shape_a, "x"), "Please enter valid para1 for sp", FIELD(rows[1].shape_a), {}},
-        Step{"b_sp", SET(rows[1].shape_b, "-2"), "Please enter valid para2 for sp", FIELD(rows[1].shape_b), {}},
-        Step{"singleton", SET(rows[2].shape_a, "101"), "Please enter valid para1 for True prev", FIELD(rows[2].shape_a),
-             FIELD(rows[2].shape_b)},
+        Step{"a_se", SET(rows[0].shapeA, ""), "Please enter valid para1 for se", FIELD(rows[0].shapeA), {}},
+        Step{"b_se", SET(rows[0].shapeB, "0"), "Please enter valid para2 for se", FIELD(rows[0].shapeB), {}},
+        Step{"a_sp", SET(rows[1].shapeA, "x"), "Please enter valid para1 for sp", FIELD(rows[1].shapeA), {}},
+        Step{"b_sp", SET(rows[1].shapeB, "-2"), "Please enter valid para2 for sp", FIELD(rows[1].shapeB), {}},
+        Step{"singleton", SET(rows[2].shapeA, "101"), "Please enter valid para1 for True prev", FIELD(rows[2].shapeA),
+             FIELD(rows[2].shapeB)},
         Step{"a_true",
              [](SampleSizeForm& f) {
                f.SelectTrueDensity(kBeta);
-               f.rows[2].shape_a.text = "0";
+               f.rows[2].shapeA.text = "0";
              },
              "Please enter valid para1 for True prev",
-             FIELD(rows[2].shape_a),
+             FIELD(rows[2].shapeA),
              {}},
         Step{"b_true",
              [](SampleSizeForm& f) {
                f.SelectTrueDensity(kBeta);
-               f.rows[2].shape_a.text = "2";
+               f.rows[2].shapeA.text = "2";
              },
              "Please enter valid para2 for True prev",
-             FIELD(rows[2].shape_b),
+             FIELD(rows[2].shapeB),
              {}},
-        Step{"a_prev", SET(rows[3].shape_a, "0"), "Please enter valid para1 for prev", FIELD(rows[3].shape_a), {}},
-        Step{"b_prev", SET(rows[3].shape_b, "0"), "Please enter valid para2 for prev", FIELD(rows[3].shape_b), {}},
+        Step{"a_prev", SET(rows[3].shapeA, "0"), "Please enter valid para1 for prev", FIELD(rows[3].shapeA), {}},
+        Step{"b_prev", SET(rows[3].shapeB, "0"), "Please enter valid para2 for prev", FIELD(rows[3].shapeB), {}},
         Step{"prev0",
-             SET(design_prevalence, "0"),
+             SET(designPrevalence, "0"),
              "Please enter valid prev0(greater than 0 and less than 1)",
-             FIELD(design_prevalence),
+             FIELD(designPrevalence),
              {}},
         Step{"p1", SET(p1, "1"), "Please enter valid P1!", FIELD(p1), {}},
         Step{"p2", SET(p2, "101"), "Please enter valid P2!", FIELD(p2), {}},
         Step{"max_pn",
-             SET(max_population_size, "0"),
+             SET(maxPopulationSize, "0"),
              "Please enter valid MAX population size!",
-             FIELD(max_population_size),
+             FIELD(maxPopulationSize),
              {}},
-        Step{"max_sn", SET(max_sample_size, ""), "Please enter valid MAX sample size!", FIELD(max_sample_size), {}},
+        Step{"max_sn", SET(maxSampleSize, ""), "Please enter valid MAX sample size!", FIELD(maxSampleSize), {}},
         Step{"mcx",
-             SET(data_monte_carlo_size, "99"),
+             SET(dataMonteCarloSize, "99"),
              "Please enter valid Monte Carlo size(>99)!",
-             FIELD(data_monte_carlo_size),
+             FIELD(dataMonteCarloSize),
              {}},
-        Step{"mc",
-             SET(monte_carlo_size, "50"),
-             "Please enter valid Monte Carlo size(>99)!",
-             FIELD(monte_carlo_size),
-             {}},
-        Step{"burn_in", SET(burn_in, "-3"), "Please enter valid burn-in size!", FIELD(burn_in), {}},
-        Step{"N", SET(population_size, "-1"), "Please enter valid Population size!", FIELD(population_size), {}},
+        Step{"mc", SET(monteCarloSize, "50"), "Please enter valid Monte Carlo size(>99)!", FIELD(monteCarloSize), {}},
+        Step{"burn_in", SET(burnIn, "-3"), "Please enter valid burn-in size!", FIELD(burnIn), {}},
+        Step{"N", SET(populationSize, "-1"), "Please enter valid Population size!", FIELD(populationSize), {}},
         Step{"N_above_max",
-             SET(population_size, "2001"),
+             SET(populationSize, "2001"),
              "The population size should be less than Max population size!",
              nullptr,
              {}},
         Step{"max_sn_above_max_pn",
-             SET(max_sample_size, "2001"),
+             SET(maxSampleSize, "2001"),
              "The Max sample size should be less than Max population size!",
              nullptr,
              {}}),
@@ -457,17 +453,17 @@ TEST_F(SampleSizeSearch, BoundariesThatPass) {
   // with an invalid N all pass validation.
   Engine({{"houtputa.txt", Record(1, 0, 1)}, {"noutput.txt", Record(1, 0, 1)}});
   for (auto change : std::vector<std::function<void(SampleSizeForm&)>>{
-           [](SampleSizeForm& f) { f.p2.text = "1"; }, [](SampleSizeForm& f) { f.population_size.text = "2000"; },
+           [](SampleSizeForm& f) { f.p2.text = "1"; }, [](SampleSizeForm& f) { f.populationSize.text = "2000"; },
            [](SampleSizeForm& f) {
              f.SelectMethod(SampleSizeForm::kNormal);
-             f.population_size.text = "x";
+             f.populationSize.text = "x";
            }}) {
     SampleSizeForm f = ValidForm();
     change(f);
-    f.Calculate(services, picture);
+    f.Calculate(services_, picture_);
   }
   EXPECT_TRUE(Messages().empty()) << Messages()[0];
-  EXPECT_EQ(runs.size(), 3u);
+  EXPECT_EQ(runs_.size(), 3u);
 }
 
 class FixedSample : public SampleSizeSearch {};
@@ -478,73 +474,71 @@ TEST_F(FixedSample, HypergeometricRunWritesTheFixedLayoutAndReadsItsRecord) {
   f.SelectFixedMethod(SampleSizeForm::kHypergeometric);
   f.SelectFixedType(1);
   Engine({{"houtputf.txt", Record(25, 3, 0.91234)}});
-  std::vector<bool> enabled_during_run;
-  during_run = [&] {
-    enabled_during_run = {f.calculate_fixed_enabled, f.set_priors_enabled, f.exit_enabled, f.help_enabled};
-  };
-  f.CalculateFixed(services);
+  std::vector<bool> enabledDuringRun;
+  duringRun_ = [&] { enabledDuringRun = {f.calculateFixedEnabled, f.setPriorsEnabled, f.exitEnabled, f.helpEnabled}; };
+  f.CalculateFixed(services_);
   EXPECT_TRUE(Messages().empty());
-  ASSERT_EQ(runs.size(), 1u);
-  EXPECT_EQ(runs[0].engine, "tovrel4");
-  EXPECT_EQ(runs[0].files.at("hinput.txt"), " 1     30000     100 \r\n" + kTruePrev + kPriorLines +
-                                                " .1     .95     2 \r\n 25     25     1 \r\n 5E-04 \r\n");
-  EXPECT_EQ(enabled_during_run, std::vector<bool>(4, false));
-  EXPECT_TRUE(f.calculate_fixed_enabled);
-  EXPECT_TRUE(f.exit_enabled);
-  EXPECT_TRUE(f.help_enabled);
-  EXPECT_FALSE(f.set_priors_enabled);  // as its tab has it
-  EXPECT_EQ(f.fixed_reactors.text, "3");
-  EXPECT_EQ(f.fixed_probability.text, "0.91234");
+  ASSERT_EQ(runs_.size(), 1u);
+  EXPECT_EQ(runs_[0].engine, "tovrel4");
+  EXPECT_EQ(runs_[0].files.at("hinput.txt"), " 1     30000     100 \r\n" + kTruePrev + kPriorLines +
+                                                 " .1     .95     2 \r\n 25     25     1 \r\n 5E-04 \r\n");
+  EXPECT_EQ(enabledDuringRun, std::vector<bool>(4, false));
+  EXPECT_TRUE(f.calculateFixedEnabled);
+  EXPECT_TRUE(f.exitEnabled);
+  EXPECT_TRUE(f.helpEnabled);
+  EXPECT_FALSE(f.setPriorsEnabled);  // as its tab has it
+  EXPECT_EQ(f.fixedReactors.text, "3");
+  EXPECT_EQ(f.fixedProbability.text, "0.91234");
 }
 
 TEST_F(FixedSample, BinomialRunIgnoresN) {
   SampleSizeForm f = ValidForm();
   f.SelectFixedMethod(SampleSizeForm::kBinomial);
-  f.fixed_population_size.text = "";
+  f.fixedPopulationSize.text = "";
   Engine({{"boutputf.txt", Record(25, 1, 0.5)}});
-  f.CalculateFixed(services);
+  f.CalculateFixed(services_);
   EXPECT_TRUE(Messages().empty());
-  ASSERT_EQ(runs.size(), 1u);
-  EXPECT_EQ(runs[0].engine, "mastik1");
-  EXPECT_EQ(runs[0].files.at("binput.txt"), " 0     30000     20000     5000 \r\n" + kTruePrev + kPriorLines +
-                                                " .1     .95     2 \r\n 25     25     1 \r\n");
-  EXPECT_EQ(f.fixed_reactors.text, "1");
-  EXPECT_EQ(f.fixed_probability.text, "0.5");
+  ASSERT_EQ(runs_.size(), 1u);
+  EXPECT_EQ(runs_[0].engine, "mastik1");
+  EXPECT_EQ(runs_[0].files.at("binput.txt"), " 0     30000     20000     5000 \r\n" + kTruePrev + kPriorLines +
+                                                 " .1     .95     2 \r\n 25     25     1 \r\n");
+  EXPECT_EQ(f.fixedReactors.text, "1");
+  EXPECT_EQ(f.fixedProbability.text, "0.5");
 }
 
 TEST_F(FixedSample, NoMethodChosenValidatesNAndSaysSo) {
   SampleSizeForm f = ValidForm();
-  f.fixed_population_size.text = "10";  // below n: checked as for the hypergeometric method
-  f.CalculateFixed(services);
+  f.fixedPopulationSize.text = "10";  // below n: checked as for the hypergeometric method
+  f.CalculateFixed(services_);
   EXPECT_EQ(Messages(), std::vector<std::string>{"The population size should be larger than sample size!"});
-  EXPECT_EQ(f.field_in_error, &f.fixed_population_size);
-  ui.clear();
-  f.fixed_population_size.text = "100";
-  f.CalculateFixed(services);
+  EXPECT_EQ(f.fieldInError, &f.fixedPopulationSize);
+  ui_.Clear();
+  f.fixedPopulationSize.text = "100";
+  f.CalculateFixed(services_);
   EXPECT_EQ(Messages(), std::vector<std::string>{std::string(kNoFixedMethod)});
-  EXPECT_TRUE(runs.empty());
+  EXPECT_TRUE(runs_.empty());
 }
 
 TEST_F(FixedSample, PriorsNotAsBeforeAsksForYesAfterAllFieldsPassed) {
   SampleSizeForm f = ValidForm();
   f.SelectFixedMethod(SampleSizeForm::kHypergeometric);
   f.SelectPriorsAsBefore(1);
-  f.CalculateFixed(services);
+  f.CalculateFixed(services_);
   EXPECT_EQ(Messages(), std::vector<std::string>{"Click Yes to proceed calculation!"});
-  EXPECT_TRUE(runs.empty());
+  EXPECT_TRUE(runs_.empty());
 }
 
 TEST_F(FixedSample, FailedRunClearsTheOutput) {
   SampleSizeForm f = ValidForm();
   f.SelectFixedMethod(SampleSizeForm::kHypergeometric);
-  f.fixed_reactors.text = f.fixed_probability.text = "old";
+  f.fixedReactors.text = f.fixedProbability.text = "old";
   Engine({{"houtputf.txt", "      25          3\r\n"}});
-  f.CalculateFixed(services);
+  f.CalculateFixed(services_);
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_NE(Messages()[0].find("tovrel4"), std::string::npos);
-  EXPECT_EQ(f.fixed_reactors.text, "");
-  EXPECT_EQ(f.fixed_probability.text, "");
-  EXPECT_TRUE(f.calculate_fixed_enabled);
+  EXPECT_EQ(f.fixedReactors.text, "");
+  EXPECT_EQ(f.fixedProbability.text, "");
+  EXPECT_TRUE(f.calculateFixedEnabled);
 }
 
 class FixedValidation : public SampleSizeSearch, public ::testing::WithParamInterface<Step> {};
@@ -555,76 +549,67 @@ TEST_P(FixedValidation, ShowsTheMessageKeepsTheFieldWritesNothing) {
   f.SelectFixedMethod(SampleSizeForm::kHypergeometric);
   s.change(f);
   const std::string typed = s.field ? s.field(f).text : std::string();
-  f.CalculateFixed(services);
+  f.CalculateFixed(services_);
   ExpectRefusal(Messages(), s.message);
   if (s.field) {
     EXPECT_EQ(s.field(f).text, typed);  // kept for the user to mend
-    EXPECT_EQ(f.field_in_error, &s.field(f));  // where the window puts the focus
+    EXPECT_EQ(f.fieldInError, &s.field(f));  // where the window puts the focus
   } else {
-    EXPECT_NE(f.field_in_error, nullptr);  // a comparison: the field it is about
+    EXPECT_NE(f.fieldInError, nullptr);  // a comparison: the field it is about
   }
-  EXPECT_TRUE(runs.empty());
+  EXPECT_TRUE(runs_.empty());
   EXPECT_TRUE(std::filesystem::is_empty("."));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, FixedValidation,
     ::testing::Values(
-        Step{"a_se", SET(rows[0].shape_a, "0"), "Please enter valid para1 for se", FIELD(rows[0].shape_a), {}},
+        Step{"a_se", SET(rows[0].shapeA, "0"), "Please enter valid para1 for se", FIELD(rows[0].shapeA), {}},
         Step{"prev0",
-             SET(fixed_design_prevalence, "1"),
+             SET(fixedDesignPrevalence, "1"),
              "Please enter valid prev0(greater than 0 and less than 1)",
-             FIELD(fixed_design_prevalence),
+             FIELD(fixedDesignPrevalence),
              {}},
-        Step{"p1", SET(fixed_p1, "0"), "Please enter valid P1!", FIELD(fixed_p1), {}},
+        Step{"p1", SET(fixedP1, "0"), "Please enter valid P1!", FIELD(fixedP1), {}},
         Step{"max_pn",
-             SET(max_population_size, "0"),
+             SET(maxPopulationSize, "0"),
              "Please enter valid MAX population size!",
-             FIELD(max_population_size),
+             FIELD(maxPopulationSize),
              {}},
-        Step{"max_sn", SET(max_sample_size, "0"), "Please enter valid MAX sample size!", FIELD(max_sample_size), {}},
+        Step{"max_sn", SET(maxSampleSize, "0"), "Please enter valid MAX sample size!", FIELD(maxSampleSize), {}},
         Step{"mcx",
-             SET(data_monte_carlo_size, "99"),
+             SET(dataMonteCarloSize, "99"),
              "Please enter valid Monte Carlo size(>99)!",
-             FIELD(data_monte_carlo_size),
+             FIELD(dataMonteCarloSize),
              {}},
-        Step{"mc",
-             SET(monte_carlo_size, "99"),
-             "Please enter valid Monte Carlo size(>99)!",
-             FIELD(monte_carlo_size),
-             {}},
-        Step{"burn_in", SET(burn_in, "-1"), "Please enter valid burn-in size!", FIELD(burn_in), {}},
-        Step{"n", SET(fixed_sample_size, "0"), "Please enter valid Sample size!", FIELD(fixed_sample_size), {}},
+        Step{"mc", SET(monteCarloSize, "99"), "Please enter valid Monte Carlo size(>99)!", FIELD(monteCarloSize), {}},
+        Step{"burn_in", SET(burnIn, "-1"), "Please enter valid burn-in size!", FIELD(burnIn), {}},
+        Step{"n", SET(fixedSampleSize, "0"), "Please enter valid Sample size!", FIELD(fixedSampleSize), {}},
         Step{"n_above_max",
-             SET(fixed_sample_size, "2001"),
+             SET(fixedSampleSize, "2001"),
              "The sample size should be less than Max sample size!",
              nullptr,
              {}},
-        Step{"N",
-             SET(fixed_population_size, "0"),
-             "Please enter valid Population size!",
-             FIELD(fixed_population_size),
-             {}},
+        Step{"N", SET(fixedPopulationSize, "0"), "Please enter valid Population size!", FIELD(fixedPopulationSize), {}},
         Step{"N_below_n",
-             SET(fixed_population_size, "24"),
+             SET(fixedPopulationSize, "24"),
              "The population size should be larger than sample size!",
              nullptr,
              {}},
         Step{"N_above_max",
-             SET(fixed_population_size, "2001"),
+             SET(fixedPopulationSize, "2001"),
              "The population size should be less than Max population size!",
              nullptr,
              {}},
         Step{"max_sn_above_max_pn",
              [](SampleSizeForm& f) {
-               f.max_sample_size.text = "2000";
-               f.max_population_size.text = "1000";
+               f.maxSampleSize.text = "2000";
+               f.maxPopulationSize.text = "1000";
              },
              "The Max sample size should be less than Max population size!",
              nullptr,
              {}}),
     [](const ::testing::TestParamInfo<Step>& info) { return std::string(info.param.name); });
-
 
 // The engines refuse runaway work naming a line of their input file; the
 // window says the same of its own fields. The messages as mastik1 and
@@ -634,8 +619,8 @@ TEST(RunawayWork, RefusalsSpeakOfTheWindowsFields) {
       "The engine mastik1 failed with exit code 1.\nmastik1: binput.txt: the run would take about 4e+12 steps, more "
       "than the 1e+12 an engine takes on; reduce ";
   const struct {
-    const char* engine_field;
-    const char* window_field;
+    const char* engineField;
+    const char* windowField;
   } cases[] = {
       {"the Monte Carlo size MCx (line 1)",
        "\"Monto Carlo Size for hypergeometric and binomial Cases (generate data)\" on the Extra Options tab"},
@@ -645,10 +630,10 @@ TEST(RunawayWork, RefusalsSpeakOfTheWindowsFields) {
       {"the range of sample sizes (line 7)", "the range of sample sizes"},
   };
   for (const auto& c : cases) {
-    const std::string said = InWindowWords(head + c.engine_field);
-    EXPECT_NE(said.find(std::string("Reduce ") + c.window_field), std::string::npos) << said;
-    for (const char* engine_words : {"line", "steps", "1e+12", "binput"})
-      EXPECT_EQ(said.find(engine_words), std::string::npos) << said;
+    const std::string said = InWindowWords(head + c.engineField);
+    EXPECT_NE(said.find(std::string("Reduce ") + c.windowField), std::string::npos) << said;
+    for (const char* engineWords : {"line", "steps", "1e+12", "binput"})
+      EXPECT_EQ(said.find(engineWords), std::string::npos) << said;
   }
   const std::string other = "The engine wendo1 failed with exit code 1.\nwendo1: ninput.txt: line 6: p2 is not a number";
   EXPECT_EQ(InWindowWords(other), other);

@@ -73,9 +73,9 @@ struct FailedCheck {
   const char* name;
   std::function<void(QWidget*)> change;  // from fields that pass
   const char* button;
-  int button_tab;
+  int buttonTab;
   const char* field;
-  int field_tab;
+  int fieldTab;
   const char* selected;  // the refused text, kept and selected
 };
 
@@ -84,11 +84,11 @@ struct FailedCheck {
 void ExpectTheFocusOnTheFailedField(QWidget* form, const FailedCheck& c, platform::ui::testing::RecordingUi& ui) {
   c.change(form);
   auto* tabs = Find<QTabWidget>(form, "SSTab1");
-  tabs->setCurrentIndex(c.button_tab);
-  ui.clear();
+  tabs->setCurrentIndex(c.buttonTab);
+  ui.Clear();
   Click(form, c.button);
-  EXPECT_EQ(ui.message_texts().size(), 1u) << c.name;
-  EXPECT_EQ(tabs->currentIndex(), c.field_tab) << c.name;
+  EXPECT_EQ(ui.MessageTexts().size(), 1u) << c.name;
+  EXPECT_EQ(tabs->currentIndex(), c.fieldTab) << c.name;
   EXPECT_EQ(form->focusWidget(), Find(form, c.field)) << c.name;
   EXPECT_EQ(Find(form, c.field)->selectedText(), c.selected) << c.name;
 }
@@ -96,9 +96,9 @@ void ExpectTheFocusOnTheFailedField(QWidget* form, const FailedCheck& c, platfor
 class ProgramTest : public KorvexTest {};
 
 TEST_F(ProgramTest, StartFormLeadsToOneWorkingFormAtATime) {
-  KorvexProgram program(services);
+  KorvexProgram program(services_);
   program.ShowStart();
-  QWidget* start = program.current();
+  QWidget* start = program.Current();
   ASSERT_NE(qobject_cast<StartWindow*>(start), nullptr);
   EXPECT_EQ(start->windowTitle(), "Vuvudedazidur");
   EXPECT_EQ(Find<QPushButton>(start, "cmdQX0_0")->text(), "Vuvudedazidur1");
@@ -111,95 +111,95 @@ TEST_F(ProgramTest, StartFormLeadsToOneWorkingFormAtATime) {
 
   Click(start, "cmdQX0_0");
   Flush();
-  auto* herd = qobject_cast<HerdPosteriorWindow*>(program.current());
+  auto* herd = qobject_cast<HerdPosteriorWindow*>(program.Current());
   ASSERT_NE(herd, nullptr);
   EXPECT_TRUE(herd->isVisible());
   EXPECT_EQ(herd->windowTitle(), "Vuvudedazidur1");
   Click(herd, "cmdexit");
   Flush();
-  ASSERT_NE(qobject_cast<StartWindow*>(program.current()), nullptr);
+  ASSERT_NE(qobject_cast<StartWindow*>(program.Current()), nullptr);
 
-  Click(program.current(), "cmdQX0_1");
+  Click(program.Current(), "cmdQX0_1");
   Flush();
-  auto* sample = qobject_cast<SampleSizeWindow*>(program.current());
+  auto* sample = qobject_cast<SampleSizeWindow*>(program.Current());
   ASSERT_NE(sample, nullptr);
   EXPECT_EQ(sample->windowTitle(), "Vuvudedazidur2");
   sample->close();  // closing a working form shows the start form
   Flush();
-  EXPECT_NE(qobject_cast<StartWindow*>(program.current()), nullptr);
+  EXPECT_NE(qobject_cast<StartWindow*>(program.Current()), nullptr);
 }
 
 class HerdWindowTest : public KorvexTest {
  protected:
-  HerdPosteriorWindow w{services, Navigation{}};
+  HerdPosteriorWindow w_{services_, Navigation{}};
 };
 
 TEST_F(HerdWindowTest, ShowsTheDefaultsAndEnablingRules) {
-  EXPECT_EQ(Text(&w, "txtper_0"), "95");
-  EXPECT_EQ(Text(&w, "txtper_2"), "50");
-  EXPECT_EQ(Find<QComboBox>(&w, "cboper_2")->currentText(), "less than");
-  EXPECT_EQ(Text(&w, "txtp1_2"), "0.5");
-  EXPECT_EQ(Text(&w, "txtCI"), "95");
-  EXPECT_EQ(Text(&w, "txtMC"), "20000");
-  EXPECT_TRUE(Find<QRadioButton>(&w, "optmethod_1")->isChecked());
-  EXPECT_FALSE(Find(&w, "txtPN")->isEnabled());
-  EXPECT_FALSE(Find(&w, "txtMaxPN")->isEnabled());
-  auto* tabs = Find<QTabWidget>(&w, "SSTab1");
+  EXPECT_EQ(Text(&w_, "txtper_0"), "95");
+  EXPECT_EQ(Text(&w_, "txtper_2"), "50");
+  EXPECT_EQ(Find<QComboBox>(&w_, "cboper_2")->currentText(), "less than");
+  EXPECT_EQ(Text(&w_, "txtp1_2"), "0.5");
+  EXPECT_EQ(Text(&w_, "txtCI"), "95");
+  EXPECT_EQ(Text(&w_, "txtMC"), "20000");
+  EXPECT_TRUE(Find<QRadioButton>(&w_, "optmethod_1")->isChecked());
+  EXPECT_FALSE(Find(&w_, "txtPN")->isEnabled());
+  EXPECT_FALSE(Find(&w_, "txtMaxPN")->isEnabled());
+  auto* tabs = Find<QTabWidget>(&w_, "SSTab1");
   EXPECT_EQ(tabs->currentIndex(), 0);
   EXPECT_EQ(tabs->tabText(1), "Options and Output");
-  EXPECT_TRUE(Find<QPushButton>(&w, "cmdset")->isEnabled());
-  EXPECT_FALSE(Find<QPushButton>(&w, "cmdcal")->isEnabled());
+  EXPECT_TRUE(Find<QPushButton>(&w_, "cmdset")->isEnabled());
+  EXPECT_FALSE(Find<QPushButton>(&w_, "cmdcal")->isEnabled());
   tabs->setCurrentIndex(1);
-  EXPECT_FALSE(Find<QPushButton>(&w, "cmdset")->isEnabled());
-  EXPECT_TRUE(Find<QPushButton>(&w, "cmdcal")->isEnabled());
-  Click(&w, "optmethod_0");
-  EXPECT_TRUE(Find(&w, "txtPN")->isEnabled());
+  EXPECT_FALSE(Find<QPushButton>(&w_, "cmdset")->isEnabled());
+  EXPECT_TRUE(Find<QPushButton>(&w_, "cmdcal")->isEnabled());
+  Click(&w_, "optmethod_0");
+  EXPECT_TRUE(Find(&w_, "txtPN")->isEnabled());
 }
 
 TEST_F(HerdWindowTest, CalculateThroughTheControls) {
-  Find<QTabWidget>(&w, "SSTab1")->setCurrentIndex(1);
-  Click(&w, "cmdcal");  // the defaults stop at the sensitivity prior
+  Find<QTabWidget>(&w_, "SSTab1")->setCurrentIndex(1);
+  Click(&w_, "cmdcal");  // the defaults stop at the sensitivity prior
   testing::ExpectRefusal(Messages(), "Please enter valid para1 for se");
-  ui.clear();
-  Type(&w, "txtpara1_0", "20");
-  Type(&w, "txtpara2_0", "2");
-  Type(&w, "txtpara1_1", "50");
-  Type(&w, "txtpara2_1", "1");
-  Type(&w, "txtpi0", "0.1");
-  Type(&w, "txtx", "1");
-  Type(&w, "txtsn", "10");
-  Click(&w, "optmethod_0");
-  Type(&w, "txtPN", "20");
+  ui_.Clear();
+  Type(&w_, "txtpara1_0", "20");
+  Type(&w_, "txtpara2_0", "2");
+  Type(&w_, "txtpara1_1", "50");
+  Type(&w_, "txtpara2_1", "1");
+  Type(&w_, "txtpi0", "0.1");
+  Type(&w_, "txtx", "1");
+  Type(&w_, "txtsn", "10");
+  Click(&w_, "optmethod_0");
+  Type(&w_, "txtPN", "20");
   Engine({{"bhoutput.txt", "  0.51698  0.01850  0.14629  0.39795\r\n"}});
-  Click(&w, "cmdcal");
+  Click(&w_, "cmdcal");
   EXPECT_TRUE(Messages().empty());
-  ASSERT_EQ(runs.size(), 1u);
-  EXPECT_EQ(runs[0].files.at("bhinput.txt"),
+  ASSERT_EQ(runs_.size(), 1u);
+  EXPECT_EQ(runs_[0].files.at("bhinput.txt"),
             " 0     0 \r\n 1     1 \r\n 20     2 \r\n 50     1 \r\n 20     10     1     .1     .95     0 \r\n");
-  EXPECT_EQ(Text(&w, "txtout_0"), "0.51698");
-  EXPECT_EQ(Text(&w, "txtout_1"), "0.14629");
-  EXPECT_EQ(Text(&w, "txtout_2"), "0.0185");
-  EXPECT_EQ(Text(&w, "txtout_3"), "0.39795");
+  EXPECT_EQ(Text(&w_, "txtout_0"), "0.51698");
+  EXPECT_EQ(Text(&w_, "txtout_1"), "0.14629");
+  EXPECT_EQ(Text(&w_, "txtout_2"), "0.0185");
+  EXPECT_EQ(Text(&w_, "txtout_3"), "0.39795");
 
-  Type(&w, "txtsn", "abc");
-  Click(&w, "cmdcal");
+  Type(&w_, "txtsn", "abc");
+  Click(&w_, "cmdcal");
   testing::ExpectRefusal(Messages(), "Please enter valid sample size!");
-  EXPECT_EQ(Text(&w, "txtsn"), "abc");  // kept for the user to mend
-  EXPECT_EQ(runs.size(), 1u);
+  EXPECT_EQ(Text(&w_, "txtsn"), "abc");  // kept for the user to mend
+  EXPECT_EQ(runs_.size(), 1u);
 }
 
 TEST_F(HerdWindowTest, SetPriorsFillsTheParameterFields) {
-  Type(&w, "txtp1_0", "0.8");
-  Type(&w, "txtmode_0", "0.9");
-  Type(&w, "txtp1_1", "0.9");
-  Type(&w, "txtmode_1", "0.95");
+  Type(&w_, "txtp1_0", "0.8");
+  Type(&w_, "txtmode_0", "0.9");
+  Type(&w_, "txtp1_1", "0.9");
+  Type(&w_, "txtmode_1", "0.95");
   Engine({{"ZWGoput.txt", "     42.573212345678          5.619187000000\r\n"}});
-  Click(&w, "cmdset");
+  Click(&w_, "cmdset");
   EXPECT_TRUE(Messages().empty());
-  EXPECT_EQ(runs.size(), 3u);
-  EXPECT_EQ(runs[0].files.at("ZWGinput.txt"), " .95     0     .8     .9    0    0    0     0 \r\n");
-  EXPECT_EQ(Text(&w, "txtpara1_0"), "42.5732");
-  EXPECT_EQ(Text(&w, "txtpara2_0"), "5.6192");
+  EXPECT_EQ(runs_.size(), 3u);
+  EXPECT_EQ(runs_[0].files.at("ZWGinput.txt"), " .95     0     .8     .9    0    0    0     0 \r\n");
+  EXPECT_EQ(Text(&w_, "txtpara1_0"), "42.5732");
+  EXPECT_EQ(Text(&w_, "txtpara2_0"), "5.6192");
 }
 
 TEST_F(HerdWindowTest, TheFocusLandsOnTheFieldThatFailed) {
@@ -212,7 +212,7 @@ TEST_F(HerdWindowTest, TheFocusLandsOnTheFieldThatFailed) {
        "cmdset", 0, "txtp1_0", 0, "0.95"},
   };
   for (const FailedCheck& c : cases) {
-    HerdPosteriorWindow form(services, Navigation{});
+    HerdPosteriorWindow form(services_, Navigation{});
     form.show();
     for (const auto& [field, text] : {std::pair{"txtpara1_0", "20"},
                                       {"txtpara2_0", "2"},
@@ -226,9 +226,9 @@ TEST_F(HerdWindowTest, TheFocusLandsOnTheFieldThatFailed) {
                                       {"txtp1_1", "0.9"},
                                       {"txtmode_1", "0.95"}})
       Type(&form, field, text);
-    ExpectTheFocusOnTheFailedField(&form, c, ui);
+    ExpectTheFocusOnTheFailedField(&form, c, ui_);
   }
-  EXPECT_TRUE(runs.empty());
+  EXPECT_TRUE(runs_.empty());
 }
 
 class SampleWindowTest : public KorvexTest {
@@ -246,101 +246,101 @@ class SampleWindowTest : public KorvexTest {
   }
 
  protected:
-  void FillValid() { Fill(&w); }
-  SampleSizeWindow w{services, Navigation{}};
+  void FillValid() { Fill(&w_); }
+  SampleSizeWindow w_{services_, Navigation{}};
 };
 
 TEST_F(SampleWindowTest, DefaultsAndSeparateRadioGroups) {
-  auto* tabs = Find<QTabWidget>(&w, "SSTab1");
+  auto* tabs = Find<QTabWidget>(&w_, "SSTab1");
   ASSERT_EQ(tabs->count(), 6);
   const char* names[] = {"Priors", "Input", "Result", "Fixed n", "Extra Options", "Graph"};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(tabs->tabText(i), names[i]);
-  EXPECT_EQ(Find<QComboBox>(&w, "cboper_2")->currentText(), "singleton");
-  EXPECT_EQ(Find<QComboBox>(&w, "cboDensity_2")->currentText(), "Singleton");
-  EXPECT_FALSE(Find(&w, "txtpara2_2")->isVisibleTo(&w));
-  EXPECT_TRUE(Find<QCheckBox>(&w, "chkapp")->isChecked());
-  EXPECT_TRUE(Find<QRadioButton>(&w, "optmethod_2")->isChecked());
-  EXPECT_TRUE(Find<QRadioButton>(&w, "opttype_0")->isChecked());
-  EXPECT_TRUE(Find<QRadioButton>(&w, "optpriorf_0")->isChecked());
-  EXPECT_TRUE(Find<QRadioButton>(&w, "opttype_2")->isChecked());
-  EXPECT_FALSE(Find<QRadioButton>(&w, "optmethodf_0")->isChecked());
-  EXPECT_FALSE(Find<QRadioButton>(&w, "optmethodf_1")->isChecked());
-  EXPECT_EQ(Text(&w, "txtMCx"), "30000");
+  EXPECT_EQ(Find<QComboBox>(&w_, "cboper_2")->currentText(), "singleton");
+  EXPECT_EQ(Find<QComboBox>(&w_, "cboDensity_2")->currentText(), "Singleton");
+  EXPECT_FALSE(Find(&w_, "txtpara2_2")->isVisibleTo(&w_));
+  EXPECT_TRUE(Find<QCheckBox>(&w_, "chkapp")->isChecked());
+  EXPECT_TRUE(Find<QRadioButton>(&w_, "optmethod_2")->isChecked());
+  EXPECT_TRUE(Find<QRadioButton>(&w_, "opttype_0")->isChecked());
+  EXPECT_TRUE(Find<QRadioButton>(&w_, "optpriorf_0")->isChecked());
+  EXPECT_TRUE(Find<QRadioButton>(&w_, "opttype_2")->isChecked());
+  EXPECT_FALSE(Find<QRadioButton>(&w_, "optmethodf_0")->isChecked());
+  EXPECT_FALSE(Find<QRadioButton>(&w_, "optmethodf_1")->isChecked());
+  EXPECT_EQ(Text(&w_, "txtMCx"), "30000");
   // The engine's fixed-width records line up on any desktop's monospace font.
-  EXPECT_TRUE(platform::ui::HasOneAdvanceWidth(Find<QPlainTextEdit>(&w, "txtoutput")->font()));
+  EXPECT_TRUE(platform::ui::HasOneAdvanceWidth(Find<QPlainTextEdit>(&w_, "txtoutput")->font()));
 
   // Method, type, fixed method, fixed type and "priors as before" are five groups.
-  Click(&w, "optmethod_0");
-  Click(&w, "opttype_1");
-  Click(&w, "optmethodf_1");
-  Click(&w, "opttype_2");
-  Click(&w, "optpriorf_0");
+  Click(&w_, "optmethod_0");
+  Click(&w_, "opttype_1");
+  Click(&w_, "optmethodf_1");
+  Click(&w_, "opttype_2");
+  Click(&w_, "optpriorf_0");
   for (const char* on : {"optmethod_0", "opttype_1", "optmethodf_1", "opttype_2", "optpriorf_0"})
-    EXPECT_TRUE(Find<QRadioButton>(&w, on)->isChecked()) << on;
-  EXPECT_TRUE(Find(&w, "txtPN")->isEnabled());
-  EXPECT_FALSE(Find(&w, "txtPNf")->isEnabled());
+    EXPECT_TRUE(Find<QRadioButton>(&w_, on)->isChecked()) << on;
+  EXPECT_TRUE(Find(&w_, "txtPN")->isEnabled());
+  EXPECT_FALSE(Find(&w_, "txtPNf")->isEnabled());
 
   tabs->setCurrentIndex(3);
-  EXPECT_FALSE(Find<QPushButton>(&w, "cmdset")->isEnabled());
-  Click(&w, "optpriorf_1");  // "No" goes to the "Input" tab
+  EXPECT_FALSE(Find<QPushButton>(&w_, "cmdset")->isEnabled());
+  Click(&w_, "optpriorf_1");  // "No" goes to the "Input" tab
   EXPECT_EQ(tabs->currentIndex(), 1);
 
-  auto* density = Find<QComboBox>(&w, "cboDensity_2");
+  auto* density = Find<QComboBox>(&w_, "cboDensity_2");
   density->setCurrentIndex(0);
   emit density->activated(0);
-  EXPECT_TRUE(Find(&w, "txtpara2_2")->isVisibleTo(&w));
-  EXPECT_TRUE(Find<QLabel>(&w, "lblpara2_2")->isVisibleTo(&w));
+  EXPECT_TRUE(Find(&w_, "txtpara2_2")->isVisibleTo(&w_));
+  EXPECT_TRUE(Find<QLabel>(&w_, "lblpara2_2")->isVisibleTo(&w_));
 }
 
 TEST_F(SampleWindowTest, SearchShowsTheResultDrawsAndSavesTheCurve) {
   FillValid();
-  Click(&w, "optmethod_1");
-  Find<QCheckBox>(&w, "chkapp")->setChecked(false);
+  Click(&w_, "optmethod_1");
+  Find<QCheckBox>(&w_, "chkapp")->setChecked(false);
   std::string text;
   for (int i = 1; i <= 30; ++i) text += Record(i, i / 10, i == 30 ? 0.96 : i / 40.0);
   Engine({{"boutput.txt", text}});
-  Click(&w, "cmdcal");
+  Click(&w_, "cmdcal");
   EXPECT_TRUE(Messages().empty()) << Messages()[0];
-  ASSERT_EQ(runs.size(), 1u);
-  EXPECT_EQ(runs[0].engine, "mastik1");
-  EXPECT_EQ(Text(&w, "txtsn"), "30");
-  EXPECT_EQ(Text(&w, "txtrecx"), "3");
-  EXPECT_EQ(w.form().listing.text, text);
-  EXPECT_EQ(Find<QPlainTextEdit>(&w, "txtoutput")->toPlainText(), QString::fromStdString(text).remove('\r'));
+  ASSERT_EQ(runs_.size(), 1u);
+  EXPECT_EQ(runs_[0].engine, "mastik1");
+  EXPECT_EQ(Text(&w_, "txtsn"), "30");
+  EXPECT_EQ(Text(&w_, "txtrecx"), "3");
+  EXPECT_EQ(w_.Form().listing.text, text);
+  EXPECT_EQ(Find<QPlainTextEdit>(&w_, "txtoutput")->toPlainText(), QString::fromStdString(text).remove('\r'));
   QImage saved("Plumex.bmp");
   ASSERT_FALSE(saved.isNull());
-  EXPECT_EQ(saved.size(), w.picture().size());
+  EXPECT_EQ(saved.size(), w_.Picture().size());
   // The saved picture shows the blue curve.
   bool blue = false;
   for (int y = 0; y < saved.height() && !blue; ++y)
     for (int x = 0; x < saved.width() && !blue; ++x) blue = saved.pixelColor(x, y) == QColor(0, 0, 255);
   EXPECT_TRUE(blue);
-  EXPECT_FALSE(Find<QLabel>(&w, "Pic1")->pixmap().isNull());
+  EXPECT_FALSE(Find<QLabel>(&w_, "Pic1")->pixmap().isNull());
 
   // A failed run clears the result and the picture.
   Engine({}, 1);
-  Click(&w, "cmdcal");
+  Click(&w_, "cmdcal");
   EXPECT_EQ(Messages().size(), 1u);
-  EXPECT_EQ(Text(&w, "txtsn"), "");
-  EXPECT_EQ(Find<QPlainTextEdit>(&w, "txtoutput")->toPlainText(), "");
+  EXPECT_EQ(Text(&w_, "txtsn"), "");
+  EXPECT_EQ(Find<QPlainTextEdit>(&w_, "txtoutput")->toPlainText(), "");
 }
 
 TEST_F(SampleWindowTest, FixedSampleRun) {
   FillValid();
-  Type(&w, "txtpi0f", "0.1");
-  Type(&w, "txtpr_2", "0.9");
-  Type(&w, "txtsnf", "25");
-  Click(&w, "optmethodf_0");
-  Type(&w, "txtPNf", "100");
+  Type(&w_, "txtpi0f", "0.1");
+  Type(&w_, "txtpr_2", "0.9");
+  Type(&w_, "txtsnf", "25");
+  Click(&w_, "optmethodf_0");
+  Type(&w_, "txtPNf", "100");
   Engine({{"houtputf.txt", Record(25, 2, 0.87654)}});
-  Click(&w, "cmdcalf");
+  Click(&w_, "cmdcalf");
   EXPECT_TRUE(Messages().empty());
-  ASSERT_EQ(runs.size(), 1u);
-  EXPECT_EQ(runs[0].engine, "tovrel4");
-  EXPECT_EQ(Text(&w, "txtrecxf"), "2");
-  EXPECT_EQ(Text(&w, "txtpr_3"), "0.87654");
-  EXPECT_TRUE(Find<QPushButton>(&w, "cmdcalf")->isEnabled());
-  EXPECT_TRUE(Find<QPushButton>(&w, "cmdexit")->isEnabled());
+  ASSERT_EQ(runs_.size(), 1u);
+  EXPECT_EQ(runs_[0].engine, "tovrel4");
+  EXPECT_EQ(Text(&w_, "txtrecxf"), "2");
+  EXPECT_EQ(Text(&w_, "txtpr_3"), "0.87654");
+  EXPECT_TRUE(Find<QPushButton>(&w_, "cmdcalf")->isEnabled());
+  EXPECT_TRUE(Find<QPushButton>(&w_, "cmdexit")->isEnabled());
 }
 
 bool HasBlue(const QImage& image) {
@@ -352,42 +352,42 @@ bool HasBlue(const QImage& image) {
 
 TEST_F(SampleWindowTest, GraphIsEmptyAfterAnApproximateRunThatFollowedAnExactOne) {
   FillValid();
-  Click(&w, "optmethod_1");
-  Find<QCheckBox>(&w, "chkapp")->setChecked(false);
+  Click(&w_, "optmethod_1");
+  Find<QCheckBox>(&w_, "chkapp")->setChecked(false);
   Engine({{"boutput.txt", Record(1, 0, 0.5) + Record(2, 0, 0.96)}});
-  Click(&w, "cmdcal");
-  ASSERT_TRUE(HasBlue(w.picture()));
+  Click(&w_, "cmdcal");
+  ASSERT_TRUE(HasBlue(w_.Picture()));
 
-  Find<QCheckBox>(&w, "chkapp")->setChecked(true);
+  Find<QCheckBox>(&w_, "chkapp")->setChecked(true);
   Engine({{"boutputa.txt", Record(17, 2, 0.96)}});
-  Click(&w, "cmdcal");
+  Click(&w_, "cmdcal");
   EXPECT_TRUE(Messages().empty()) << Messages()[0];
-  EXPECT_EQ(runs.back().engine, "mastik1a");
-  EXPECT_EQ(Text(&w, "txtsn"), "17");
-  EXPECT_FALSE(HasBlue(w.picture()));
+  EXPECT_EQ(runs_.back().engine, "mastik1a");
+  EXPECT_EQ(Text(&w_, "txtsn"), "17");
+  EXPECT_FALSE(HasBlue(w_.Picture()));
   EXPECT_FALSE(HasBlue(QImage("Plumex.bmp")));
 }
 
 TEST_F(SampleWindowTest, ResultsAreReadableAndThePictureCanBeSavedUnderAnyName) {
-  w.show();
+  w_.show();
   FillValid();
   Engine({{"noutput.txt", Record(1, 0, 0.5) + Record(2, 0, 0.96)}});
-  Click(&w, "cmdcal");
-  QPlainTextEdit* listing = Find<QPlainTextEdit>(&w, "txtoutput");
+  Click(&w_, "cmdcal");
+  QPlainTextEdit* listing = Find<QPlainTextEdit>(&w_, "txtoutput");
   EXPECT_TRUE(listing->textInteractionFlags() & Qt::TextSelectableByKeyboard);
   listing->selectAll();
   listing->copy();
   EXPECT_EQ(QGuiApplication::clipboard()->text(), listing->toPlainText());
 
-  auto* save = w.findChild<QAction*>("savePicture");
+  auto* save = w_.findChild<QAction*>("savePicture");
   ASSERT_NE(save, nullptr);
-  EXPECT_TRUE(Find<QLabel>(&w, "Pic1")->actions().contains(save));  // also the picture's context menu
-  ui.choose_next_save_file((std::filesystem::current_path() / "my curve.png").string());
+  EXPECT_TRUE(Find<QLabel>(&w_, "Pic1")->actions().contains(save));  // also the picture's context menu
+  ui_.ChooseNextSaveFile((std::filesystem::current_path() / "my curve.png").string());
   save->trigger();
-  ASSERT_EQ(ui.save_requests.size(), 1u);
-  EXPECT_EQ(ui.save_requests[0].initial_name, "Plumex.bmp");
+  ASSERT_EQ(ui_.saveRequests.size(), 1u);
+  EXPECT_EQ(ui_.saveRequests[0].initialName, "Plumex.bmp");
   const QImage saved("my curve.png");
-  EXPECT_EQ(saved.size(), w.picture().size());
+  EXPECT_EQ(saved.size(), w_.Picture().size());
   EXPECT_TRUE(HasBlue(saved));
 }
 
@@ -429,12 +429,12 @@ TEST_F(SampleWindowTest, TheFocusLandsOnTheFieldThatFailed) {
        "cmdset", 0, "txtp1_0", 0, "0.95"},
   };
   for (const FailedCheck& c : cases) {
-    SampleSizeWindow form(services, Navigation{});
+    SampleSizeWindow form(services_, Navigation{});
     form.show();
     Fill(&form);
-    ExpectTheFocusOnTheFailedField(&form, c, ui);
+    ExpectTheFocusOnTheFailedField(&form, c, ui_);
   }
-  EXPECT_TRUE(runs.empty());
+  EXPECT_TRUE(runs_.empty());
 }
 
 // The program's own help window (the page installed beside the tests) at
@@ -451,7 +451,7 @@ TEST(KorvexHelpWindow, EachWindowOpensThePageAtItsTopic) {
   for (const auto& [window, topic] : windows) {
     window->show();
     Click(window, "cmdhelp");
-    auto* help = qobject_cast<QTextBrowser*>(qt.help_window());
+    auto* help = qobject_cast<QTextBrowser*>(qt.HelpWindow());
     ASSERT_NE(help, nullptr) << "no Korvex.html beside the tests";
     EXPECT_EQ(help->windowTitle(), "Korvex Help");
     EXPECT_EQ(help->source().fragment().toStdString(), topic);
@@ -468,34 +468,34 @@ TEST(KorvexHelpWindow, EachWindowOpensThePageAtItsTopic) {
 // folder of their own.
 class ResponsiveRunTest : public KorvexTest {
  protected:
-  ResponsiveRunTest() { w.show(); }
+  ResponsiveRunTest() { w_.show(); }
   void WriteEngine(const std::string& name, const std::string& body) {
-    frontends::testing::WriteEngine(engines.Path(), name, body);
+    frontends::testing::WriteEngine(engines_.Path(), name, body);
   }
-  platform::testing::ScratchFolder engines{"korvex-engines"};
-  Services dialog_services{ui, frontends::kKorvex, frontends::ProgressDialogRunner("Korvex", engines.Path())};
-  SampleSizeWindow w{dialog_services, Navigation{}};
+  platform::testing::ScratchFolder engines_{"korvex-engines"};
+  Services dialogServices_{ui_, frontends::kKorvex, frontends::ProgressDialogRunner("Korvex", engines_.Path())};
+  SampleSizeWindow w_{dialogServices_, Navigation{}};
 };
 
 TEST_F(ResponsiveRunTest, SlowEngineKeepsTheWindowPaintingAndCancelIsAFailedRun) {
   WriteEngine("wendo1",
               "echo $$ > wendo1.pid; i=0; while [ $i -lt 2000 ]; do i=$((i+1)); echo \"progress $i 2000\" >&2; "
               "sleep 0.05; done");
-  SampleWindowTest::Fill(&w);
-  Type(&w, "txtsn", "40");                             // a result shown before
-  Find<QTabWidget>(&w, "SSTab1")->setCurrentIndex(2);  // "Result", where Calculate is
+  SampleWindowTest::Fill(&w_);
+  Type(&w_, "txtsn", "40");                             // a result shown before
+  Find<QTabWidget>(&w_, "SSTab1")->setCurrentIndex(2);  // "Result", where Calculate is
   QString engine;
-  const frontends::testing::CancelOncePainted cancel(&w, [&](QDialog& dialog) {
+  const frontends::testing::CancelOncePainted cancel(&w_, [&](QDialog& dialog) {
     engine = dialog.findChild<QLabel*>("engineName")->text();
     EXPECT_TRUE(
-        platform::ui::testing::SaveSideBySide(QString(KORVEX_ARTIFACT_DIR) + "/korvex-progress.png", &w, &dialog));
+        platform::ui::testing::SaveSideBySide(QString(KORVEX_ARTIFACT_DIR) + "/korvex-progress.png", &w_, &dialog));
   });
-  Click(&w, "cmdcal");
+  Click(&w_, "cmdcal");
   EXPECT_TRUE(cancel.PaintedDuringTheRun());
   EXPECT_EQ(engine, "Running the engine wendo1 ...");
   EXPECT_EQ(Messages(), std::vector<std::string>{"The run of the engine wendo1 was cancelled."});
-  EXPECT_EQ(Text(&w, "txtsn"), "");
-  EXPECT_EQ(w.form().listing.text, "");
+  EXPECT_EQ(Text(&w_, "txtsn"), "");
+  EXPECT_EQ(w_.Form().listing.text, "");
   EXPECT_EQ(::kill(std::stoi(testing::ReadFile("wendo1.pid")), 0), -1);
   EXPECT_FALSE(std::filesystem::exists("noutput.txt"));
 }
@@ -514,11 +514,11 @@ TEST_F(ResponsiveRunTest, TheEnginesOwnMessageAndItsSignalReachTheUser) {
        "wendo1: out of memory"},
       {"kill -TERM $$", "The engine wendo1 was stopped by the signal SIGTERM (Terminated)."},
   };
-  SampleWindowTest::Fill(&w);
+  SampleWindowTest::Fill(&w_);
   for (const Case& c : cases) {
     WriteEngine("wendo1", c.engine);
-    ui.clear();
-    Click(&w, "cmdcal");
+    ui_.Clear();
+    Click(&w_, "cmdcal");
     EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
   }
 }
@@ -529,8 +529,8 @@ TEST_F(ResponsiveRunTest, TheEnginesOwnMessageAndItsSignalReachTheUser) {
 class HerdAnswerTest : public HerdWindowTest {
  protected:
   void SetUp() override {
-    w.show();
-    Find<QTabWidget>(&w, "SSTab1")->setCurrentIndex(1);
+    w_.show();
+    Find<QTabWidget>(&w_, "SSTab1")->setCurrentIndex(1);
     for (const auto& [field, text] : {std::pair{"txtpara1_0", "20"},
                                       {"txtpara2_0", "2"},
                                       {"txtpara1_1", "50"},
@@ -538,98 +538,98 @@ class HerdAnswerTest : public HerdWindowTest {
                                       {"txtpi0", "0.1"},
                                       {"txtx", "1"},
                                       {"txtsn", "10"}})
-      Type(&w, field, text);
+      Type(&w_, field, text);
   }
   void CalculateWell() {
     Engine({{"bhoutput.txt", "  0.51698  0.01850  0.14629  0.39795\r\n"}});
-    ui.clear();
-    Click(&w, "cmdcal");
+    ui_.Clear();
+    Click(&w_, "cmdcal");
     ASSERT_TRUE(Messages().empty()) << Messages()[0];
-    ASSERT_EQ(Text(&w, "txtout_0"), "0.51698");
+    ASSERT_EQ(Text(&w_, "txtout_0"), "0.51698");
   }
   void ExpectNoResults(const char* when) {
-    for (const char* out : {"txtout_0", "txtout_1", "txtout_2", "txtout_3"}) EXPECT_EQ(Text(&w, out), "") << when;
+    for (const char* out : {"txtout_0", "txtout_1", "txtout_2", "txtout_3"}) EXPECT_EQ(Text(&w_, out), "") << when;
   }
 };
 
 TEST_F(HerdAnswerTest, ResultsGoWhenAnInputChangesAndOnFailedOrCancelledRuns) {
   CalculateWell();
-  Edit(&w, "txtCI", "90");  // the interval no longer belongs to the label's percent
+  Edit(&w_, "txtCI", "90");  // the interval no longer belongs to the label's percent
   ExpectNoResults("CI% edited");
-  Picture(&w, "korvex-herd-results-cleared");
+  Picture(&w_, "korvex-herd-results-cleared");
 
-  Type(&w, "txtCI", "95");
+  Type(&w_, "txtCI", "95");
   CalculateWell();
-  Click(&w, "optmethod_0");  // an option is an input as well
+  Click(&w_, "optmethod_0");  // an option is an input as well
   ExpectNoResults("method changed");
 
-  Click(&w, "optmethod_1");
+  Click(&w_, "optmethod_1");
   CalculateWell();
   Engine({}, 1);
-  Click(&w, "cmdcal");
+  Click(&w_, "cmdcal");
   EXPECT_EQ(Messages().size(), 1u);
   ExpectNoResults("failed run");
 
   CalculateWell();
   CancelNextRun();
-  Click(&w, "cmdcal");
+  Click(&w_, "cmdcal");
   ExpectNoResults("cancelled run");
 
   CalculateWell();
-  Type(&w, "txtsn", "abc");
-  Click(&w, "cmdcal");  // refused before any run
+  Type(&w_, "txtsn", "abc");
+  Click(&w_, "cmdcal");  // refused before any run
   ExpectNoResults("refused field");
 }
 
 TEST_F(HerdAnswerTest, APercentBelowOneAsksOnceForTheOtherUnit) {
-  Type(&w, "txtCI", "0.95");
+  Type(&w_, "txtCI", "0.95");
   Engine({{"bhoutput.txt", "  0.51698  0.01850  0.14629  0.39795\r\n"}});
-  ui.answer_next_message(platform::ui::Answer::Yes);
-  Click(&w, "cmdcal");
+  ui_.AnswerNextMessage(platform::ui::Answer::Yes);
+  Click(&w_, "cmdcal");
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_NE(Messages()[0].find("Did you mean 95 %"), std::string::npos) << Messages()[0];
-  EXPECT_EQ(ui.messages[0].buttons, platform::ui::Buttons::YesNo);
-  EXPECT_EQ(Text(&w, "txtCI"), "95");
-  EXPECT_NE(runs.back().files.at("bhinput.txt").find(" .95 "), std::string::npos);
+  EXPECT_EQ(ui_.messages[0].buttons, platform::ui::Buttons::YesNo);
+  EXPECT_EQ(Text(&w_, "txtCI"), "95");
+  EXPECT_NE(runs_.back().files.at("bhinput.txt").find(" .95 "), std::string::npos);
 
   // "No" takes 0.95 as typed, and the same value is not asked about again.
-  Type(&w, "txtCI", "0.5");
-  ui.clear();
-  ui.answer_next_message(platform::ui::Answer::No);
-  Click(&w, "cmdcal");
-  Click(&w, "cmdcal");
+  Type(&w_, "txtCI", "0.5");
+  ui_.Clear();
+  ui_.AnswerNextMessage(platform::ui::Answer::No);
+  Click(&w_, "cmdcal");
+  Click(&w_, "cmdcal");
   EXPECT_EQ(Messages().size(), 1u);
-  EXPECT_EQ(Text(&w, "txtCI"), "0.5");
-  EXPECT_NE(runs.back().files.at("bhinput.txt").find(" .005 "), std::string::npos);
+  EXPECT_EQ(Text(&w_, "txtCI"), "0.5");
+  EXPECT_NE(runs_.back().files.at("bhinput.txt").find(" .005 "), std::string::npos);
 }
 
 TEST_F(HerdAnswerTest, MainMenuAsksBeforeTypedValuesGoAndThePriorsPassOn) {
-  KorvexProgram program(services);
+  KorvexProgram program(services_);
   program.ShowStart();
-  Click(program.current(), "cmdQX0_0");
+  Click(program.Current(), "cmdQX0_0");
   Flush();
-  QWidget* herd = program.current();
+  QWidget* herd = program.Current();
   Type(herd, "txtpara1_0", "20");
   Type(herd, "txtpara2_0", "2");
-  ui.clear();
-  ui.answer_next_message(platform::ui::Answer::No);
+  ui_.Clear();
+  ui_.AnswerNextMessage(platform::ui::Answer::No);
   Click(herd, "cmdexit");
   Flush();
-  EXPECT_EQ(program.current(), herd);  // stays
+  EXPECT_EQ(program.Current(), herd);  // stays
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_EQ(Messages()[0], kLeaveQuestion);
 
   Click(herd, "cmdexit");  // "Yes"
   Flush();
-  ASSERT_NE(qobject_cast<StartWindow*>(program.current()), nullptr);
-  Click(program.current(), "cmdQX0_1");
+  ASSERT_NE(qobject_cast<StartWindow*>(program.Current()), nullptr);
+  Click(program.Current(), "cmdQX0_1");
   Flush();
-  EXPECT_EQ(Text(program.current(), "txtpara1_0"), "20");
-  EXPECT_EQ(Text(program.current(), "txtpara2_0"), "2");
-  EXPECT_EQ(Text(program.current(), "txtpara1_3"), "1");  // the prevalence prior of the herd form
+  EXPECT_EQ(Text(program.Current(), "txtpara1_0"), "20");
+  EXPECT_EQ(Text(program.Current(), "txtpara2_0"), "2");
+  EXPECT_EQ(Text(program.Current(), "txtpara1_3"), "1");  // the prevalence prior of the herd form
 
-  ui.clear();
-  Click(program.current(), "cmdexit");  // nothing typed: no question
+  ui_.Clear();
+  Click(program.Current(), "cmdexit");  // nothing typed: no question
   Flush();
   EXPECT_TRUE(Messages().empty());
 }
@@ -637,103 +637,103 @@ TEST_F(HerdAnswerTest, MainMenuAsksBeforeTypedValuesGoAndThePriorsPassOn) {
 class SampleAnswerTest : public SampleWindowTest {
  protected:
   void SetUp() override {
-    w.show();
+    w_.show();
     FillValid();
-    Click(&w, "optmethod_1");
-    Find<QCheckBox>(&w, "chkapp")->setChecked(false);
+    Click(&w_, "optmethod_1");
+    Find<QCheckBox>(&w_, "chkapp")->setChecked(false);
   }
   void SearchWell() {
     std::string text;
     for (int i = 1; i <= 30; ++i) text += Record(i, i / 10, i == 30 ? 0.96 : i / 40.0);
     Engine({{"boutput.txt", text}});
-    ui.clear();
-    Click(&w, "cmdcal");
+    ui_.Clear();
+    Click(&w_, "cmdcal");
     ASSERT_TRUE(Messages().empty()) << Messages()[0];
-    ASSERT_EQ(Text(&w, "txtsn"), "30");
+    ASSERT_EQ(Text(&w_, "txtsn"), "30");
   }
   void ExpectNoResult(const char* when) {
-    EXPECT_EQ(Text(&w, "txtsn"), "") << when;
-    EXPECT_EQ(Text(&w, "txtrecx"), "") << when;
-    EXPECT_EQ(Find<QPlainTextEdit>(&w, "txtoutput")->toPlainText(), "") << when;
-    EXPECT_FALSE(HasBlue(w.picture())) << when;
+    EXPECT_EQ(Text(&w_, "txtsn"), "") << when;
+    EXPECT_EQ(Text(&w_, "txtrecx"), "") << when;
+    EXPECT_EQ(Find<QPlainTextEdit>(&w_, "txtoutput")->toPlainText(), "") << when;
+    EXPECT_FALSE(HasBlue(w_.Picture())) << when;
   }
 };
 
 TEST_F(SampleAnswerTest, ResultListingAndCurveGoWhenAnInputChangesAndOnCancel) {
   SearchWell();
-  Edit(&w, "txtpr_1", "0.99");
+  Edit(&w_, "txtpr_1", "0.99");
   ExpectNoResult("p2 edited");
-  Find<QTabWidget>(&w, "SSTab1")->setCurrentIndex(SampleSizeForm::kResultTab);
-  Picture(&w, "korvex-sample-results-cleared");
+  Find<QTabWidget>(&w_, "SSTab1")->setCurrentIndex(SampleSizeForm::kResultTab);
+  Picture(&w_, "korvex-sample-results-cleared");
 
-  Type(&w, "txtpr_1", "0.95");
+  Type(&w_, "txtpr_1", "0.95");
   SearchWell();
-  Click(&w, "chkapp");
+  Click(&w_, "chkapp");
   ExpectNoResult("approximate method ticked");
 
-  Click(&w, "chkapp");
+  Click(&w_, "chkapp");
   SearchWell();
   CancelNextRun();
-  Click(&w, "cmdcal");
+  Click(&w_, "cmdcal");
   ExpectNoResult("cancelled run");
 
   // The fixed-sample result goes with its own inputs.
-  Click(&w, "optmethodf_1");
-  Type(&w, "txtpi0f", "0.1");
-  Type(&w, "txtpr_2", "0.9");
-  Type(&w, "txtsnf", "30");
+  Click(&w_, "optmethodf_1");
+  Type(&w_, "txtpi0f", "0.1");
+  Type(&w_, "txtpr_2", "0.9");
+  Type(&w_, "txtsnf", "30");
   Engine({{"boutputf.txt", "        30         3          0.91234\r\n"}});
-  Click(&w, "cmdcalf");
-  ASSERT_NE(Text(&w, "txtpr_3"), "") << (Messages().empty() ? "" : Messages()[0]);
-  Edit(&w, "txtsnf", "31");
-  EXPECT_EQ(Text(&w, "txtpr_3"), "");
-  EXPECT_EQ(Text(&w, "txtrecxf"), "");
+  Click(&w_, "cmdcalf");
+  ASSERT_NE(Text(&w_, "txtpr_3"), "") << (Messages().empty() ? "" : Messages()[0]);
+  Edit(&w_, "txtsnf", "31");
+  EXPECT_EQ(Text(&w_, "txtpr_3"), "");
+  EXPECT_EQ(Text(&w_, "txtrecxf"), "");
 }
 
 TEST_F(SampleAnswerTest, UnmetTargetSaysSoOnTheGraph) {
   std::string text;
   for (int i = 1; i <= 2000; ++i) text += Record(i, 0, 0.5);
   Engine({{"boutput.txt", text}});
-  Click(&w, "cmdcal");
-  EXPECT_EQ(Text(&w, "txtsn"), "Not Satisfied!");
-  Find<QTabWidget>(&w, "SSTab1")->setCurrentIndex(SampleSizeForm::kGraphTab);
-  Picture(&w, "korvex-sample-not-satisfied");
+  Click(&w_, "cmdcal");
+  EXPECT_EQ(Text(&w_, "txtsn"), "Not Satisfied!");
+  Find<QTabWidget>(&w_, "SSTab1")->setCurrentIndex(SampleSizeForm::kGraphTab);
+  Picture(&w_, "korvex-sample-not-satisfied");
 }
 
 TEST_F(SampleAnswerTest, AProportionAboveOneAsksForTheOtherUnit) {
-  Type(&w, "txtpi0", "5");
+  Type(&w_, "txtpi0", "5");
   Engine({{"boutput.txt", Record(1, 0, 0.96)}});
-  Click(&w, "cmdcal");  // the recorder answers "Yes"
+  Click(&w_, "cmdcal");  // the recorder answers "Yes"
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_NE(Messages()[0].find("prev0 is a proportion between 0 and 1, not a percentage."), std::string::npos);
-  EXPECT_EQ(Text(&w, "txtpi0"), "0.05");
-  EXPECT_EQ(Text(&w, "txtsn"), "1");
+  EXPECT_EQ(Text(&w_, "txtpi0"), "0.05");
+  EXPECT_EQ(Text(&w_, "txtsn"), "1");
 
-  Type(&w, "txtpr_1", "1.00001");  // just above the largest target: "No" refuses it
-  ui.clear();
-  ui.answer_next_message(platform::ui::Answer::No);
-  Click(&w, "cmdcal");
+  Type(&w_, "txtpr_1", "1.00001");  // just above the largest target: "No" refuses it
+  ui_.Clear();
+  ui_.AnswerNextMessage(platform::ui::Answer::No);
+  Click(&w_, "cmdcal");
   ASSERT_EQ(Messages().size(), 2u);
   EXPECT_EQ(Messages()[1], "Please enter valid P2!\n\np2 must be a proportion between 0 and 1 (1 included).");
-  EXPECT_EQ(Text(&w, "txtpr_1"), "1.00001");
-  EXPECT_EQ(w.focusWidget(), Find(&w, "txtpr_1"));
-  EXPECT_EQ(Find(&w, "txtpr_1")->selectedText(), "1.00001");
-  Picture(&w, "korvex-sample-refused-value");
+  EXPECT_EQ(Text(&w_, "txtpr_1"), "1.00001");
+  EXPECT_EQ(w_.focusWidget(), Find(&w_, "txtpr_1"));
+  EXPECT_EQ(Find(&w_, "txtpr_1")->selectedText(), "1.00001");
+  Picture(&w_, "korvex-sample-refused-value");
 }
 
 TEST_F(SampleAnswerTest, SetPriorsWithoutAFitSaysSoAndKeepsTheParameters) {
-  Find<QTabWidget>(&w, "SSTab1")->setCurrentIndex(SampleSizeForm::kPriorsTab);
-  Type(&w, "txtp1_0", "0.8");
-  Type(&w, "txtmode_0", "0.9");
-  Type(&w, "txtp1_1", "0.9");
-  Type(&w, "txtmode_1", "0.95");
+  Find<QTabWidget>(&w_, "SSTab1")->setCurrentIndex(SampleSizeForm::kPriorsTab);
+  Type(&w_, "txtp1_0", "0.8");
+  Type(&w_, "txtmode_0", "0.9");
+  Type(&w_, "txtp1_1", "0.9");
+  Type(&w_, "txtmode_1", "0.95");
   Engine({{"ZWGoput.txt", "       -1            -1\r\n"}});
-  Click(&w, "cmdset");
+  Click(&w_, "cmdset");
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_NE(Messages()[0].find("a_se and b_se keep their previous values on the Input tab."), std::string::npos);
-  EXPECT_EQ(Text(&w, "txtpara1_0"), "20");
-  EXPECT_EQ(Text(&w, "txtpara2_0"), "2");
-  EXPECT_EQ(w.focusWidget(), Find(&w, "txtper_0"));
+  EXPECT_EQ(Text(&w_, "txtpara1_0"), "20");
+  EXPECT_EQ(Text(&w_, "txtpara2_0"), "2");
+  EXPECT_EQ(w_.focusWidget(), Find(&w_, "txtper_0"));
 }
 
 }  // namespace

@@ -18,18 +18,18 @@ extended CumulativeBinomial(std::int32_t n, std::int32_t k, extended p, MathStat
 
 // e^-Mu Mu^k / k!; Mu <= 0 or k < 0: domain error, 0. Accurate for
 // large means and counts as well (saddle-point form in logarithms).
-extended PoissonProbability(std::int32_t k, extended Mu, MathStatus* status = nullptr);
+extended PoissonProbability(std::int32_t k, extended mu, MathStatus* status = nullptr);
 
 // P(X <= k) for X ~ Poisson(Mu); Mu <= 0 or k < 0: domain error, 0.
-extended CumulativePoisson(std::int32_t k, extended Mu, MathStatus* status = nullptr);
+extended CumulativePoisson(std::int32_t k, extended mu, MathStatus* status = nullptr);
 
 // Two-tailed probability of Student's t with Nu degrees of freedom;
 // Nu < 1: domain error, 0.
-extended StudentTwoTail(std::int32_t Nu, extended t, MathStatus* status = nullptr);
+extended StudentTwoTail(std::int32_t nu, extended t, MathStatus* status = nullptr);
 
 // Upper tail of the F law with N1 and N2 degrees of freedom;
 // N1 < 1, N2 < 1 or F < 0: domain error, 0.
-extended FDistUpperTail(std::int32_t N1, std::int32_t N2, extended F, MathStatus* status = nullptr);
+extended FDistUpperTail(std::int32_t n1, std::int32_t n2, extended f, MathStatus* status = nullptr);
 
 // Beta density; a <= 0, b <= 0, x outside [0, 1]: domain error, 0.
 // At an end of [0, 1] the shape of that end decides: below 1 singularity

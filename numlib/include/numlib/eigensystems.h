@@ -18,8 +18,8 @@
 
 namespace numlib {
 
-inline constexpr std::int32_t EigenOk = 0;
-inline constexpr std::int32_t EigenNoConvergence = -2;  // Jacobi: more than MaxIter rotations
+inline constexpr std::int32_t kEigenOk = 0;
+inline constexpr std::int32_t kEigenNoConvergence = -2;  // Jacobi: more than MaxIter rotations
 // The QR iteration returns minus the index of the eigenvalue being sought
 // when its budget of 30 n iterations (shared by all eigenvalues) runs out.
 
@@ -34,38 +34,38 @@ inline constexpr std::int32_t EigenNoConvergence = -2;  // Jacobi: more than Max
 // eigenvalues come out to about eps relative whatever tol; they do not count
 // against maxIter. A matrix whose upper triangle is zero (diagonal, or 1 x 1)
 // gives its sorted diagonal and the identity.
-[[nodiscard]] std::int32_t SymmetricJacobiEigen(TMatrix& a, int lb, int ub, std::int32_t maxIter, extended tol,
-                                                TMatrix& v, TVector& lambda);
+[[nodiscard]] std::int32_t SymmetricJacobiEigen(Matrix& a, int lb, int ub, std::int32_t maxIter, extended tol,
+                                                Matrix& v, Vector& lambda);
 
 // Eigenvalues of a general matrix (a is overwritten) in the order the QR
 // iteration finds them: real parts wr, imaginary parts wi; a complex pair
 // occupies two positions, the one with positive imaginary part first.
-[[nodiscard]] std::int32_t GeneralEigenvalues(TMatrix& a, int lb, int ub, TVector& wr, TVector& wi);
+[[nodiscard]] std::int32_t GeneralEigenvalues(Matrix& a, int lb, int ub, Vector& wr, Vector& wi);
 // The same with eigenvectors in the columns of v (not normalised): for a real
 // eigenvalue at j, column j; for a complex pair at j (wi[j] > 0) and j + 1,
 // columns j and j + 1 hold the real and imaginary parts of the eigenvector of
 // the eigenvalue at j. On failure v is not meaningful.
-[[nodiscard]] std::int32_t GeneralEigenvectors(TMatrix& a, int lb, int ub, TVector& wr, TVector& wi, TMatrix& v);
+[[nodiscard]] std::int32_t GeneralEigenvectors(Matrix& a, int lb, int ub, Vector& wr, Vector& wi, Matrix& v);
 
 // Building blocks. Balancing (Parlett-Reinsch, powers of 2): rows and columns
 // outside low..high isolate eigenvalues on the diagonal; scale[j] holds the
 // scaling factor for j in low..high, elsewhere the index exchanged with j.
-void BalanceMatrix(TMatrix& a, int lb, int ub, std::int32_t& low, std::int32_t& high, TVector& scale);
+void BalanceMatrix(Matrix& a, int lb, int ub, std::int32_t& low, std::int32_t& high, Vector& scale);
 // Reduction to upper Hessenberg form; the multipliers stay below the
 // subdiagonal and perm[m] records the row exchanged at step m.
-void ReduceToHessenberg(TMatrix& a, int lb, int ub, std::int32_t low, std::int32_t high, TIntVector& perm);
+void ReduceToHessenberg(Matrix& a, int lb, int ub, std::int32_t low, std::int32_t high, IntVector& perm);
 // v := the transformations of ReduceToHessenberg.
-void AccumulateHessenberg(const TMatrix& a, int lb, int ub, std::int32_t low, std::int32_t high, const TIntVector& perm,
-                          TMatrix& v);
+void AccumulateHessenberg(const Matrix& a, int lb, int ub, std::int32_t low, std::int32_t high, const IntVector& perm,
+                          Matrix& v);
 // QR iteration on an upper Hessenberg h (overwritten).
-[[nodiscard]] std::int32_t HessenbergQrEigenvalues(TMatrix& h, int lb, int ub, std::int32_t low, std::int32_t high,
-                                                   TVector& wr, TVector& wi);
+[[nodiscard]] std::int32_t HessenbergQrEigenvalues(Matrix& h, int lb, int ub, std::int32_t low, std::int32_t high,
+                                                   Vector& wr, Vector& wi);
 // The same, applying the transformations to the columns of v as well and
 // back-substituting for the eigenvectors.
-[[nodiscard]] std::int32_t HessenbergQrEigenvectors(TMatrix& h, int lb, int ub, std::int32_t low, std::int32_t high,
-                                                    TVector& wr, TVector& wi, TMatrix& v);
+[[nodiscard]] std::int32_t HessenbergQrEigenvectors(Matrix& h, int lb, int ub, std::int32_t low, std::int32_t high,
+                                                    Vector& wr, Vector& wi, Matrix& v);
 // Undoes the balancing on the columns lb..m of v (nothing when m < lb).
-void BalanceBackTransform(TMatrix& v, int lb, int ub, std::int32_t low, std::int32_t high, const TVector& scale, int m);
+void BalanceBackTransform(Matrix& v, int lb, int ub, std::int32_t low, std::int32_t high, const Vector& scale, int m);
 // (cr + i ci) := (ar + i ai) / (br + i bi), scaled against overflow.
 void ComplexDivide(extended ar, extended ai, extended br, extended bi, extended& cr, extended& ci);
 
@@ -76,6 +76,6 @@ void ComplexDivide(extended ar, extended ai, extended br, extended bi, extended&
 // are then left at positions 0..deg - 1). deg < 1 gives 0 and no roots; a
 // zero coef[deg] or a coefficient that is not finite throws
 // std::invalid_argument.
-[[nodiscard]] std::int32_t PolynomialRoots(const TVector& coef, int deg, TVector& re, TVector& im);
+[[nodiscard]] std::int32_t PolynomialRoots(const Vector& coef, int deg, Vector& re, Vector& im);
 
 }  // namespace numlib

@@ -67,22 +67,22 @@ constexpr extended FromBits(int biasedExponent, std::uint64_t significand) {
 
 // 2^-63 plus 51 units in its last place: 1.08420217248550444E-19. Pivot
 // threshold of the matrix routines and base of difference steps.
-inline constexpr extended MachineEpsilon = detail::FromBits(16383 - 63, (std::uint64_t{1} << 63) + 51);
+inline constexpr extended kMachineEpsilon = detail::FromBits(16383 - 63, (std::uint64_t{1} << 63) + 51);
 // Biased exponent 32766, significand 2^64 - 11398: 1.18973149535723103E+4932,
 // just below the largest finite value. Returned on overflow and singularity.
-inline constexpr extended LargestReal = detail::FromBits(32766, ~std::uint64_t{0} - 11397);
+inline constexpr extended kLargestReal = detail::FromBits(32766, ~std::uint64_t{0} - 11397);
 // Denormal, significand 2^61 + 1425: 8.405257857780239E-4933. Underflow guard
 // of IntegerPower.
-inline constexpr extended SmallestReal = detail::FromBits(0, (std::uint64_t{1} << 61) + 1425);
+inline constexpr extended kSmallestReal = detail::FromBits(0, (std::uint64_t{1} << 61) + 1425);
 // ln 2^-16382: below it an exponential underflows.
-inline constexpr extended MinLogArgument = -11355.137111933024L;
+inline constexpr extended kMinLogArgument = -11355.137111933024L;
 // ln of the largest extended value: above it an exponential overflows.
-inline constexpr extended MaxLogArgument = 11356.523406294143L;
+inline constexpr extended kMaxLogArgument = 11356.523406294143L;
 
 // The sign that SignOf gives for 0.
-inline constexpr std::int8_t ZeroSignValue = 1;
+inline constexpr std::int8_t kZeroSignValue = 1;
 // Round(-CheckedLog2(MachineEpsilon)).
-inline constexpr std::int32_t MantissaBits = 63;
+inline constexpr std::int32_t kMantissaBits = 63;
 
 // ---------------------------------------------------------------------------
 // Small routines
@@ -91,7 +91,7 @@ inline constexpr std::int32_t MantissaBits = 63;
 [[nodiscard]] constexpr std::int32_t IntegerMin(std::int32_t a, std::int32_t b) { return a < b ? a : b; }
 [[nodiscard]] constexpr extended RealMax(extended a, extended b) { return a > b ? a : b; }
 // 1 when x > 0, -1 when x < 0, ZeroSignValue when x = 0.
-[[nodiscard]] constexpr std::int32_t SignOf(extended x) { return x > 0 ? 1 : (x < 0 ? -1 : ZeroSignValue); }
+[[nodiscard]] constexpr std::int32_t SignOf(extended x) { return x > 0 ? 1 : (x < 0 ? -1 : kZeroSignValue); }
 // |a| when b >= 0, else -|a|.
 [[nodiscard]] constexpr extended TransferSign(extended a, extended b) {
   const extended m = a < 0 ? -a : a;

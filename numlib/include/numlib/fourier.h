@@ -34,16 +34,14 @@ class FourierLengthError : public std::invalid_argument {
 [[nodiscard]] std::uint32_t ReverseBits(std::uint32_t index, std::int32_t numBits);
 
 // The radix-2 transform with twiddle angle angle (2 pi forward, -2 pi inverse).
-void FourierCore(std::int32_t n, const TVector& inRe, const TVector& inIm, extended angle, TVector& outRe,
-                 TVector& outIm);
+void FourierCore(std::int32_t n, const Vector& inRe, const Vector& inIm, extended angle, Vector& outRe, Vector& outIm);
 // out := the forward transform of inRe + i inIm.
-void ForwardFFT(std::int32_t n, const TVector& inRe, const TVector& inIm, TVector& outRe, TVector& outIm);
+void ForwardFFT(std::int32_t n, const Vector& inRe, const Vector& inIm, Vector& outRe, Vector& outIm);
 // out := the inverse transform, each element divided by n.
-void InverseFFT(std::int32_t n, const TVector& inRe, const TVector& inIm, TVector& outRe, TVector& outIm);
+void InverseFFT(std::int32_t n, const Vector& inRe, const Vector& inIm, Vector& outRe, Vector& outIm);
 // The single term k of the forward direct transform, by a cosine/sine
 // recurrence (four trigonometric evaluations in all). Checks nothing but the
 // input lengths; n <= 0 gives 0.
-void DFTTerm(std::int32_t n, std::int32_t k, const TVector& inRe, const TVector& inIm, extended& outRe,
-             extended& outIm);
+void DFTTerm(std::int32_t n, std::int32_t k, const Vector& inRe, const Vector& inIm, extended& outRe, extended& outIm);
 
 }  // namespace numlib

@@ -13,13 +13,13 @@
 namespace numlib {
 
 // Gamma(x) overflows above this; ln Gamma(x) above MaxLogGammaArgument.
-inline constexpr extended MaxGammaArgument = 1755.455L;
-inline constexpr extended MaxLogGammaArgument = 1.0484814683901952099E+4928L;
+inline constexpr extended kMaxGammaArgument = 1755.455L;
+inline constexpr extended kMaxLogGammaArgument = 1.0484814683901952099E+4928L;
 // The largest n whose factorial is finite.
-inline constexpr std::int32_t MaxFactorialArgument = 1754;
+inline constexpr std::int32_t kMaxFactorialArgument = 1754;
 
 // n! for n = 0..33.
-extern const extended FactorialTable[34];
+extern const extended kFactorialTable[34];
 
 // 1 when x > 0 or when Trunc(|x|) is odd, else -1: the sign of Gamma(x).
 [[nodiscard]] extended GammaSign(extended x);

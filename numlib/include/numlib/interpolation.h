@@ -12,19 +12,18 @@
 namespace numlib {
 
 // An end slope above this asks for a natural end (second derivative 0).
-inline constexpr extended NaturalSplineEnd = 1.18973149535723103E+4832L;
+inline constexpr extended kNaturalSplineEnd = 1.18973149535723103E+4832L;
 
 // Second derivatives y2[1..n] of the cubic spline through the knots (n >= 2),
 // with end slopes yp1 and ypn.
-void CubicSplineSecondDerivs(const TVector& x, const TVector& y, std::int32_t n, extended yp1, extended ypn,
-                             TVector& y2);
+void CubicSplineSecondDerivs(const Vector& x, const Vector& y, std::int32_t n, extended yp1, extended ypn, Vector& y2);
 // The cubic spline through the knots whose end slopes are the first and last
 // secants (0 for a vertical secant), at t[1..m]; coincidentKnots where the
 // bracketing knots coincide. Needs n >= 2.
-TVector SplineValues(const TVector& t, std::int32_t m, const TVector& x, const TVector& y, std::int32_t n,
-                     extended coincidentKnots);
+Vector SplineValues(const Vector& t, std::int32_t m, const Vector& x, const Vector& y, std::int32_t n,
+                    extended coincidentKnots);
 // Linear interpolation between the knots at t[1..m] (expected ascending: the
 // search goes on from the segment where the last one stopped). Needs n >= 1.
-TVector LinearInterpolation(const TVector& t, std::int32_t m, const TVector& x, const TVector& y, std::int32_t n);
+Vector LinearInterpolation(const Vector& t, std::int32_t m, const Vector& x, const Vector& y, std::int32_t n);
 
 }  // namespace numlib

@@ -4,7 +4,7 @@
 // Arrays are value types with the library's index convention: allocating with
 // upper index n gives indices 0..n, all zero; a negative n releases. Most
 // routines work on a slice Lb..Ub (bounds inclusive) and leave index 0 unused.
-// A TMatrix is stored contiguously row by row, so M[i] is a pointer to row i
+// A Matrix is stored contiguously row by row, so M[i] is a pointer to row i
 // and M[i][j] is row i, column j.
 //
 // Error convention: numerical failures are returned as status codes (see
@@ -23,11 +23,11 @@ namespace numlib {
 // ---------------------------------------------------------------------------
 
 template <class T>
-class TArray {
+class Array {
  public:
-  TArray() = default;
+  Array() = default;
   // Indices 0..ub, all zero; ub < 0 gives an empty (released) array.
-  explicit TArray(int ub) { Alloc(ub); }
+  explicit Array(int ub) { Alloc(ub); }
 
   // Resizes to 0..ub and zeroes every element; ub < 0 releases.
   void Alloc(int ub) {
@@ -51,21 +51,21 @@ class TArray {
   auto begin() const { return data_.begin(); }
   auto end() const { return data_.end(); }
 
-  friend bool operator==(const TArray&, const TArray&) = default;
+  friend bool operator==(const Array&, const Array&) = default;
 
  private:
   std::vector<T> data_;
 };
 
-// Extended reals; TIntVector: 32-bit integers (pivots, permutations, counts).
-using TVector = TArray<extended>;
-using TIntVector = TArray<std::int32_t>;
+// Extended reals; IntVector: 32-bit integers (pivots, permutations, counts).
+using Vector = Array<extended>;
+using IntVector = Array<std::int32_t>;
 
-class TMatrix {
+class Matrix {
  public:
-  TMatrix() = default;
+  Matrix() = default;
   // Rows 0..ub1, columns 0..ub2, all zero; either negative gives an empty matrix.
-  TMatrix(int ub1, int ub2) { Alloc(ub1, ub2); }
+  Matrix(int ub1, int ub2) { Alloc(ub1, ub2); }
 
   // Resizes and zeroes every element; either bound negative releases.
   void Alloc(int ub1, int ub2);
@@ -76,7 +76,7 @@ class TMatrix {
   extended* operator[](int i) { return data_.data() + static_cast<std::size_t>(i) * stride_; }
   const extended* operator[](int i) const { return data_.data() + static_cast<std::size_t>(i) * stride_; }
 
-  friend bool operator==(const TMatrix&, const TMatrix&) = default;
+  friend bool operator==(const Matrix&, const Matrix&) = default;
 
  private:
   std::vector<extended> data_;
@@ -88,35 +88,35 @@ class TMatrix {
 // Throw std::out_of_range (naming the routine) when a non-empty slice lb..ub,
 // or block of rows lb1..ub1 and columns lb2..ub2, lies outside its array.
 template <class T>
-void RequireSlice(const char* routine, const TArray<T>& v, int lb, int ub);
-void RequireBlock(const char* routine, const TMatrix& m, int lb1, int ub1, int lb2, int ub2);
+void RequireSlice(const char* routine, const Array<T>& v, int lb, int ub);
+void RequireBlock(const char* routine, const Matrix& m, int lb1, int ub1, int lb2, int ub2);
 
 // The allocation routines of the library's interface.
-inline void AllocVector(TVector& v, int n) { v.Alloc(n); }
-inline void AllocIntVector(TIntVector& v, int n) { v.Alloc(n); }
-inline void AllocMatrix(TMatrix& m, int n1, int n2) { m.Alloc(n1, n2); }
+inline void AllocVector(Vector& v, int n) { v.Alloc(n); }
+inline void AllocIntVector(IntVector& v, int n) { v.Alloc(n); }
+inline void AllocMatrix(Matrix& m, int n1, int n2) { m.Alloc(n1, n2); }
 
 // ---------------------------------------------------------------------------
 // Copying and slicing (bounds inclusive; an empty range does nothing)
 // ---------------------------------------------------------------------------
 
 // Exchanges m[i][k] and m[j][k] for k = lb..ub.
-void SwapRows(int i, int j, TMatrix& m, int lb, int ub);
+void SwapRows(int i, int j, Matrix& m, int lb, int ub);
 // Exchanges m[k][i] and m[k][j] for k = lb..ub.
-void SwapColumns(int i, int j, TMatrix& m, int lb, int ub);
+void SwapColumns(int i, int j, Matrix& m, int lb, int ub);
 // dest[i] := source[i], i = lb..ub.
-void CopyVectorSlice(TVector& dest, const TVector& source, int lb, int ub);
+void CopyVectorSlice(Vector& dest, const Vector& source, int lb, int ub);
 // dest[i][j] := source[i][j] for rows lb1..ub1, columns lb2..ub2.
-void CopyMatrixBlock(TMatrix& dest, const TMatrix& source, int lb1, int lb2, int ub1, int ub2);
+void CopyMatrixBlock(Matrix& dest, const Matrix& source, int lb1, int lb2, int ub1, int ub2);
 // m[i][col] := v[i], i = lb..ub.
-void SetMatrixColumn(TMatrix& m, const TVector& v, int lb, int ub, int col);
+void SetMatrixColumn(Matrix& m, const Vector& v, int lb, int ub, int col);
 // v[i] := m[i][col], i = lb..ub.
-void GetMatrixColumn(TVector& v, const TMatrix& m, int lb, int ub, int col);
+void GetMatrixColumn(Vector& v, const Matrix& m, int lb, int ub, int col);
 // Smallest (largest) of v[lb..ub], the first of equals; ub < lb gives v[lb].
-[[nodiscard]] extended VectorMinimum(const TVector& v, int lb, int ub);
-[[nodiscard]] extended VectorMaximum(const TVector& v, int lb, int ub);
+[[nodiscard]] extended VectorMinimum(const Vector& v, int lb, int ub);
+[[nodiscard]] extended VectorMaximum(const Vector& v, int lb, int ub);
 // b[j][i] := a[i][j] for rows i = lb1..ub1 and columns j = lb2..ub2 of a (b may be a).
-void TransposeMatrix(const TMatrix& a, int lb1, int lb2, int ub1, int ub2, TMatrix& b);
+void TransposeMatrix(const Matrix& a, int lb1, int lb2, int ub1, int ub2, Matrix& b);
 
 // ---------------------------------------------------------------------------
 // Linear algebra (square matrices over lb..ub unless rows lb..ub1 and
@@ -124,56 +124,56 @@ void TransposeMatrix(const TMatrix& a, int lb1, int lb2, int ub1, int ub2, TMatr
 // ---------------------------------------------------------------------------
 
 // Status codes of the matrix routines.
-inline constexpr std::int32_t MatOk = 0;
-inline constexpr std::int32_t MatSingular = -1;             // a pivot, row or column below MachineEpsilon
-inline constexpr std::int32_t MatNotPositiveDefinite = -3;  // a non-positive Cholesky pivot
+inline constexpr std::int32_t kMatOk = 0;
+inline constexpr std::int32_t kMatSingular = -1;             // a pivot, row or column below MachineEpsilon
+inline constexpr std::int32_t kMatNotPositiveDefinite = -3;  // a non-positive Cholesky pivot
 // SingularValueDecompose returns -k when value k did not converge in 30 sweeps.
 
 // Solves a x = b and inverts a by Gauss-Jordan elimination with full
 // pivoting; a and b are only read (ainv and x may be the same objects as a and
 // b). On MatSingular ainv, x and det hold their partly eliminated state.
-[[nodiscard]] std::int32_t SolveGaussJordan(const TMatrix& a, const TVector& b, int lb, int ub, TMatrix& ainv,
-                                            TVector& x, extended& det);
+[[nodiscard]] std::int32_t SolveGaussJordan(const Matrix& a, const Vector& b, int lb, int ub, Matrix& ainv, Vector& x,
+                                            extended& det);
 // The inverse alone, by the same elimination.
-[[nodiscard]] std::int32_t InvertMatrix(const TMatrix& a, int lb, int ub, TMatrix& ainv);
+[[nodiscard]] std::int32_t InvertMatrix(const Matrix& a, int lb, int ub, Matrix& ainv);
 // The determinant, 0 when singular. a is overwritten by what the elimination
 // leaves: the inverse taken in the pivoting's row and column order.
-[[nodiscard]] extended MatrixDeterminant(TMatrix& a, int lb, int ub);
+[[nodiscard]] extended MatrixDeterminant(Matrix& a, int lb, int ub);
 // Cholesky factor: reads the diagonal and lower part of a, writes the
 // diagonal and lower part of l (which may be a). MatNotPositiveDefinite when a
 // pivot is not positive, with the columns before it already written.
-[[nodiscard]] std::int32_t CholeskyFactor(const TMatrix& a, int lb, int ub, TMatrix& l);
+[[nodiscard]] std::int32_t CholeskyFactor(const Matrix& a, int lb, int ub, Matrix& l);
 // Crout LU factorisation with implicit partial pivoting, in place: l (unit
 // diagonal implied) below the diagonal, u on and above it, of the row-permuted
 // matrix; perm[j] is the row exchanged with row j at step j (perm is
 // reallocated 0..ub). A zero pivot is replaced by MachineEpsilon.
-[[nodiscard]] std::int32_t LUFactor(TMatrix& a, int lb, int ub, TIntVector& perm);
+[[nodiscard]] std::int32_t LUFactor(Matrix& a, int lb, int ub, IntVector& perm);
 // The same, recording the interchanges in LUPermutation.
-[[nodiscard]] std::int32_t LUFactor(TMatrix& a, int lb, int ub);
-extern TIntVector LUPermutation;
+[[nodiscard]] std::int32_t LUFactor(Matrix& a, int lb, int ub);
+extern IntVector LUPermutation;
 
 // Golub-Reinsch singular value decomposition a = u diag(s) v^T of the
 // ub1 x ub2 block of a: a is overwritten by u, s[lb..ub2] receives the
 // (unsorted, non-negative) singular values, v[lb..ub2][lb..ub2] receives v.
-[[nodiscard]] std::int32_t SingularValueDecompose(TMatrix& a, int lb, int ub1, int ub2, TVector& s, TMatrix& v);
+[[nodiscard]] std::int32_t SingularValueDecompose(Matrix& a, int lb, int ub1, int ub2, Vector& s, Matrix& v);
 // s[i] := 0 wherever s[i] < tol * VectorMaximum(s, lb, ub).
-void ZeroSmallSingularValues(TVector& s, int lb, int ub, extended tol);
+void ZeroSmallSingularValues(Vector& s, int lb, int ub, extended tol);
 // x[lb..ub2] := v diag(1/s) u^T b, skipping every s[j] that is not > 0.
-void SolveBySingularValues(const TMatrix& u, const TVector& s, const TMatrix& v, const TVector& b, int lb, int ub1,
-                           int ub2, TVector& x);
+void SolveBySingularValues(const Matrix& u, const Vector& s, const Matrix& v, const Vector& b, int lb, int ub1, int ub2,
+                           Vector& x);
 // Modified Gram-Schmidt QR of the ub1 x ub2 block of a: a is overwritten by q
 // (orthonormal columns), r[lb..ub2][lb..ub2] receives the upper triangle.
 // MatSingular when a column becomes zero.
-[[nodiscard]] std::int32_t QRFactor(TMatrix& a, int lb, int ub1, int ub2, TMatrix& r);
+[[nodiscard]] std::int32_t QRFactor(Matrix& a, int lb, int ub1, int ub2, Matrix& r);
 // Least squares from the QR factors: x := r^-1 q^T b (no check of r's diagonal).
-void SolveByQR(const TMatrix& q, const TMatrix& r, const TVector& b, int lb, int ub1, int ub2, TVector& x);
+void SolveByQR(const Matrix& q, const Matrix& r, const Vector& b, int lb, int ub1, int ub2, Vector& x);
 
 namespace detail {
 [[noreturn]] void ThrowOutOfRange(const char* routine);
 }  // namespace detail
 
 template <class T>
-void RequireSlice(const char* routine, const TArray<T>& v, int lb, int ub) {
+void RequireSlice(const char* routine, const Array<T>& v, int lb, int ub) {
   if (lb <= ub && (lb < 0 || ub > v.Ub())) detail::ThrowOutOfRange(routine);
 }
 

@@ -9,33 +9,33 @@
 
 namespace numlib {
 
-inline constexpr int MtStateSize = 624;
+inline constexpr int kMtStateSize = 624;
 
-struct TMtState {
-  std::uint32_t State[MtStateSize];
+struct MtState {
+  std::uint32_t state[kMtStateSize];
   // Next word of State to return; MtStateSize means "regenerate first".
-  std::int32_t Index;
+  std::int32_t index;
   // Auxiliary block; always empty, kept for the record's layout.
-  void* Aux;
+  void* aux;
   // Set to -1 at creation and never read.
-  std::int32_t Flag;
+  std::int32_t flag;
 };
 
 // Allocates a record, seeds it with Seed and stores its address in State.
-void MtCreate(TMtState*& State, std::uint32_t Seed);
+void MtCreate(MtState*& state, std::uint32_t seed);
 
 // Releases the auxiliary block (if any), overwrites every byte of the record
 // with zero, then frees it. The caller's pointer is left as it was.
-void MtFree(TMtState* State);
+void MtFree(MtState* state);
 
 // Regenerates all 624 words in place (MT19937 recurrence) and resets Index.
-void MtRegenerate(TMtState& State) noexcept;
+void MtRegenerate(MtState& state) noexcept;
 
 // The next tempered 32-bit word. Inline: it is the inner loop of every
 // uniform draw of the library.
-inline std::uint32_t MtNext32(TMtState* State) noexcept {
-  if (State->Index >= MtStateSize) MtRegenerate(*State);
-  std::uint32_t y = State->State[State->Index++];
+inline std::uint32_t MtNext32(MtState* state) noexcept {
+  if (state->index >= kMtStateSize) MtRegenerate(*state);
+  std::uint32_t y = state->state[state->index++];
   y ^= y >> 11;
   y ^= (y << 7) & 0x9D2C5680u;
   y ^= (y << 15) & 0xEFC60000u;
@@ -44,6 +44,6 @@ inline std::uint32_t MtNext32(TMtState* State) noexcept {
 }
 
 // The next word as a uniform deviate in [0, 1): word / 2^32.
-inline long double MtUniform(TMtState* State) noexcept { return static_cast<long double>(MtNext32(State)) * 0x1p-32L; }
+inline long double MtUniform(MtState* state) noexcept { return static_cast<long double>(MtNext32(state)) * 0x1p-32L; }
 
 }  // namespace numlib

@@ -24,30 +24,30 @@
 
 namespace numlib {
 
-inline constexpr int ModelCount = 13;
-inline constexpr int VarianceModelCount = 6;
+inline constexpr int kModelCount = 13;
+inline constexpr int kVarianceModelCount = 6;
 
-extern const char* const ModelNameTable[ModelCount];
-extern const char* const VarianceModelNameTable[VarianceModelCount];
+extern const char* const kModelNameTable[kModelCount];
+extern const char* const kVarianceModelNameTable[kVarianceModelCount];
 
 // The settings of the models that take any; each model's stay as its last
 // selection left them.
 struct ModelSettings {
-  models::multiple_linear::Settings MultipleLinear;
-  models::polynomial::Settings Polynomial;
-  models::rational_fraction::Settings RationalFraction;
-  models::sum_of_exponentials::Settings SumOfExponentials;
-  models::increasing_exponential::Settings IncreasingExponential;
-  models::integrated_michaelis::Settings IntegratedMichaelis;
-  models::logistic::Settings Logistic;
+  models::multiple_linear::Settings multipleLinear;
+  models::polynomial::Settings polynomial;
+  models::rational_fraction::Settings rationalFraction;
+  models::sum_of_exponentials::Settings sumOfExponentials;
+  models::increasing_exponential::Settings increasingExponential;
+  models::integrated_michaelis::Settings integratedMichaelis;
+  models::logistic::Settings logistic;
 };
 
 // The model, the variance model and the models' settings: model 0 (linear),
 // constant variance and every model's first settings when the library loads.
 struct ModelSelection {
-  std::int32_t Model = 0;
-  std::int32_t VarianceModel = 0;
-  ModelSettings Settings;
+  std::int32_t model = 0;
+  std::int32_t varianceModel = 0;
+  ModelSettings settings;
 };
 
 // The selection the catalogue's operations below use.
@@ -55,31 +55,31 @@ struct ModelSelection {
 
 // Stores both indices and hands Settings (indices 0..4) to the settings
 // reader of models 1, 2, 3, 4, 5, 9 and 11; other models do not read it.
-void SelectModel(int Model, int VarianceModel, const TVector& Settings);
+void SelectModel(int model, int varianceModel, const Vector& settings);
 
 // First and last index of B fitted for the selected model.
 [[nodiscard]] int ModelParamLow();
 [[nodiscard]] int ModelParamHigh();
 
 // The selected model at X (every model but the multiple linear one, which
-// throws std::logic_error). The TModelFunc of the nonlinear fits.
-[[nodiscard]] extended ModelValue(extended X, const TVector& B);
+// throws std::logic_error). The ModelFunc of the nonlinear fits.
+[[nodiscard]] extended ModelValue(extended x, const Vector& b);
 // The multiple linear model at the point X[1..NVar]; other models throw
 // std::logic_error.
-[[nodiscard]] extended MultipleLinearValue(const TVector& X, const TVector& B);
+[[nodiscard]] extended MultipleLinearValue(const Vector& x, const Vector& b);
 // The partial derivatives at X into D[Low..High], Y being the model value
 // there: the model's own for models 3 to 12, forward differences of Func
-// otherwise. The TModelDerivProc of the nonlinear fits.
-void ModelDerivatives(TModelFunc Func, extended X, extended Y, TVector& B, TVector& D);
+// otherwise. The ModelDerivProc of the nonlinear fits.
+void ModelDerivatives(ModelFunc func, extended x, extended y, Vector& b, Vector& d);
 
 // The start estimate of the selected model: Mode 0 unweighted, Mode 1 with
 // W[1..N]. Models 0 to 2 leave the covariance matrix of their fit in V. The
 // logistic and titration models sort X and Y (and W in Mode 1) by X.
-[[nodiscard]] std::int32_t FitModelStart(int Mode, TVector& X, const TMatrix& U, TVector& Y, TVector& W, int N,
-                                         TVector& B, TMatrix& V);
+[[nodiscard]] std::int32_t FitModelStart(int mode, Vector& x, const Matrix& u, Vector& y, Vector& w, int n, Vector& b,
+                                         Matrix& V);
 
 // v(Y) of the selected variance model.
-[[nodiscard]] extended VarianceOfModel(const TVector& Theta, extended Y);
+[[nodiscard]] extended VarianceOfModel(const Vector& theta, extended y);
 [[nodiscard]] int VarianceParamCount();
 
 // The complete fit (see above). X, Y: observations 1..N (U: the variables of
@@ -88,9 +88,8 @@ void ModelDerivatives(TModelFunc Func, extended X, extended Y, TVector& B, TVect
 // residual standard deviations; Theta[0] receives the residual variance.
 // Returns 0 or the first nonzero code, in which case YCalc, S, Theta and Test
 // are not written.
-[[nodiscard]] std::int32_t RunModelFit(TVector& X, const TMatrix& U, TVector& Y, int N, bool ComputeStart, int MaxIter,
-                                       extended Tol, TVector& Theta, TVector& B, const TVector& BMin,
-                                       const TVector& BMax, TMatrix& V, TVector& YCalc, TVector& S,
-                                       TRegressionTests& Test);
+[[nodiscard]] std::int32_t RunModelFit(Vector& x, const Matrix& u, Vector& y, int n, bool computeStart, int maxIter,
+                                       extended tol, Vector& theta, Vector& b, const Vector& bMin, const Vector& bMax,
+                                       Matrix& v, Vector& yCalc, Vector& s, RegressionTestResults& test);
 
 }  // namespace numlib

@@ -13,33 +13,33 @@ namespace numlib {
 
 // ---- multiply-with-carry ---------------------------------------------------
 
-struct TMwcState {
-  std::uint32_t X1, X2;  // lag values, below 2^16 after the first draw
-  std::uint32_t C1, C2;  // their carries
+struct MwcGeneratorState {
+  std::uint32_t x1, x2;  // lag values, below 2^16 after the first draw
+  std::uint32_t c1, c2;  // their carries
 };
 
-struct TGaussSpare {
-  long double Value;  // the saved second Box-Muller deviate
-  bool Valid;         // the next MwcGauss returns Value
+struct GaussSpareState {
+  long double value;  // the saved second Box-Muller deviate
+  bool valid;         // the next MwcGauss returns Value
 };
 
 // Module start: no saved deviate, SeedMwc(1802, 9373).
-inline TMwcState MwcState{1802u, 9373u, 0u, 0u};
-inline TGaussSpare GaussSpare{0.0L, false};
+inline MwcGeneratorState MwcState{1802u, 9373u, 0u, 0u};
+inline GaussSpareState GaussSpare{0.0L, false};
 
 // X1 := S1, X2 := S2, both carries 0. The saved Box-Muller value is kept.
-void SeedMwc(std::int32_t S1, std::int32_t S2) noexcept;
+void SeedMwc(std::int32_t s1, std::int32_t s2) noexcept;
 
 // Advances both halves once; (X1 shl 16) + (X2 and $FFFF) as a signed word.
 inline std::int32_t NextMwc32() noexcept {
-  TMwcState& s = MwcState;
-  std::uint32_t t = 18000u * s.X1 + s.C1;
-  s.X1 = t & 0xFFFFu;
-  s.C1 = t >> 16;
-  t = 30903u * s.X2 + s.C2;
-  s.X2 = t & 0xFFFFu;
-  s.C2 = t >> 16;
-  return static_cast<std::int32_t>((s.X1 << 16) + (s.X2 & 0xFFFFu));
+  MwcGeneratorState& s = MwcState;
+  std::uint32_t t = 18000u * s.x1 + s.c1;
+  s.x1 = t & 0xFFFFu;
+  s.c1 = t >> 16;
+  t = 30903u * s.x2 + s.c2;
+  s.x2 = t & 0xFFFFu;
+  s.c2 = t >> 16;
+  return static_cast<std::int32_t>((s.x1 << 16) + (s.x2 & 0xFFFFu));
 }
 
 // (NextMwc32 + 2^31) / 2^32, in [0, 1).
@@ -49,17 +49,17 @@ inline long double MwcUniform() noexcept { return (static_cast<long double>(Next
 long double MwcGauss() noexcept;
 
 // Mean + SD x MwcGauss.
-long double MwcNormal(long double Mean, long double SD) noexcept;
+long double MwcNormal(long double mean, long double sd) noexcept;
 
 // X[i] := M[i] + sum over j = Lb..i of L[i][j] Z[j], i = Lb..Ub, where
 // Z[Lb..Ub] are MwcGauss draws taken in index order before any X is formed
 // and L is a lower-triangular factor of the covariance (CholeskyFactor).
 // A slice outside one of the arrays throws std::out_of_range before any draw.
-void CorrelatedNormalVector(const TVector& M, const TMatrix& L, int Lb, int Ub, TVector& X);
+void CorrelatedNormalVector(const Vector& m, const Matrix& l, int lb, int ub, Vector& x);
 
 // X[i] := MwcNormal(M[i], S[i]) for i = Lb..Ub in order. A slice outside one
 // of the arrays throws std::out_of_range before any draw.
-void IndependentNormalVector(const TVector& M, const TVector& S, int Lb, int Ub, TVector& X);
+void IndependentNormalVector(const Vector& m, const Vector& s, int lb, int ub, Vector& x);
 
 // ---- run-time generator ----------------------------------------------------
 

@@ -17,24 +17,24 @@
 
 namespace numlib {
 
-inline constexpr std::int32_t PolyEveryX = -1;      // all coefficients zero: every x is a solution
-inline constexpr std::int32_t PolyNoSolution = -2;  // a non-zero constant: no solution
+inline constexpr std::int32_t kPolyEveryX = -1;      // all coefficients zero: every x is a solution
+inline constexpr std::int32_t kPolyNoSolution = -2;  // a non-zero constant: no solution
 
 // coef[0] + coef[1] x + ... + coef[deg] x^deg by Horner's rule (0 for deg < 0).
-[[nodiscard]] extended PolynomialValue(extended x, const TVector& coef, int deg);
+[[nodiscard]] extended PolynomialValue(extended x, const Vector& coef, int deg);
 // (coef[0] + ... + coef[deg1] x^deg1) / (1 + coef[deg1 + 1] x + ... + coef[deg1 + deg2] x^deg2);
 // a zero denominator is not tested.
-[[nodiscard]] extended RationalFractionValue(extended x, const TVector& coef, int deg1, int deg2);
+[[nodiscard]] extended RationalFractionValue(extended x, const Vector& coef, int deg1, int deg2);
 
 // a + b x = 0: x := -a / b and 1; PolyEveryX or PolyNoSolution (x := 0) when b = 0.
 [[nodiscard]] std::int32_t LinearRoot(extended a, extended b, extended& x);
 // coef[0..2], coef[0..3], coef[0..4]: the number of real roots among the
 // positions filled (a zero leading coefficient falls to the lower degree;
 // a zero constant term gives the root 0 in the last position).
-[[nodiscard]] std::int32_t QuadraticRoots(const TVector& coef, TVector& re, TVector& im);
-[[nodiscard]] std::int32_t CubicRoots(const TVector& coef, TVector& re, TVector& im);
-[[nodiscard]] std::int32_t QuarticRoots(const TVector& coef, TVector& re, TVector& im);
+[[nodiscard]] std::int32_t QuadraticRoots(const Vector& coef, Vector& re, Vector& im);
+[[nodiscard]] std::int32_t CubicRoots(const Vector& coef, Vector& re, Vector& im);
+[[nodiscard]] std::int32_t QuarticRoots(const Vector& coef, Vector& re, Vector& im);
 // The largest re[i], i = 1..n, with im[i] = 0; -LargestReal when there is none.
-[[nodiscard]] extended HighestRealRoot(int n, const TVector& re, const TVector& im);
+[[nodiscard]] extended HighestRealRoot(int n, const Vector& re, const Vector& im);
 
 }  // namespace numlib

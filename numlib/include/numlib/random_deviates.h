@@ -3,7 +3,7 @@
 // binomial, von Mises, Cauchy and Poisson laws.
 //
 // Every generator takes its uniform source as a callable returning a uniform
-// deviate in [0, 1) (a TUniformFunc or any object with operator()), so the
+// deviate in [0, 1) (a UniformFunc or any object with operator()), so the
 // library's generators inline into the rejection loops. The generators keep
 // no state between calls. Invalid arguments raise DeviateError with one of the
 // texts of RandomDeviateTexts; nothing is returned in that case. Non-finite
@@ -20,7 +20,7 @@
 namespace numlib {
 
 // A function without arguments that returns a uniform deviate in [0, 1).
-using TUniformFunc = long double (*)();
+using UniformFunc = long double (*)();
 
 template <class F>
 concept UniformSource = std::invocable<F&> && std::convertible_to < std::invoke_result_t<F&>,
@@ -32,22 +32,22 @@ class DeviateError : public std::runtime_error {
   explicit DeviateError(const char* text) : std::runtime_error(text) {}
 };
 
-namespace RandomDeviateTexts {
-inline constexpr const char* DivideByZero = "Divide By Zero";
-inline constexpr const char* InvalidShape = "Invalid Shape";
-inline constexpr const char* InvalidValue = "Invalid Value";
-}  // namespace RandomDeviateTexts
+namespace random_deviate_texts {
+inline constexpr const char* kDivideByZero = "Divide By Zero";
+inline constexpr const char* kInvalidShape = "Invalid Shape";
+inline constexpr const char* kInvalidValue = "Invalid Value";
+}  // namespace random_deviate_texts
 
 // 5E-324 held as an extended value: the lower guard on uniforms and probabilities.
-inline constexpr long double DoubleTiny = 5E-324L;
+inline constexpr long double kDoubleTiny = 5E-324L;
 
 [[noreturn]] void RaiseDeviateError(const char* text);
 
 namespace deviates_detail {
 // Counts are returned as 64-bit integers; a law whose counts cannot fit is refused.
-inline constexpr long double MaxCount = 0x1p62L;
+inline constexpr long double kMaxCount = 0x1p62L;
 inline void RequireFinite(long double v) {
-  if (!std::isfinite(v)) RaiseDeviateError(RandomDeviateTexts::InvalidValue);
+  if (!std::isfinite(v)) RaiseDeviateError(random_deviate_texts::kInvalidValue);
 }
 }  // namespace deviates_detail
 
@@ -67,28 +67,28 @@ long double DeviateLogGamma(long double x);
 long double LanczosLogGamma(long double x);
 
 // The integral of exp(Kappa cos t) over [Lo, Hi] by 6-point Gauss-Legendre.
-long double VonMisesSegmentMass(long double Lo, long double Hi, long double Kappa);
+long double VonMisesSegmentMass(long double lo, long double hi, long double kappa);
 
 // The strips of [0, pi] for the von Mises deviate: Theta[0..N] and the
 // normalised masses Mass[1..N] (one strip of mass 1 for Kappa <= 0.5).
 struct VonMisesStrips {
-  long double Kappa;
-  int N;
-  long double Theta[21];
-  long double Mass[21];
+  long double kappa;
+  int n;
+  long double theta[21];
+  long double mass[21];
 };
 
 // The strips for Kappa (0 <= Kappa < 10). The last table is kept, so a run
 // of draws with one Kappa builds it once; the values are those of a fresh build.
-const VonMisesStrips& VonMisesStripsFor(long double Kappa);
+const VonMisesStrips& VonMisesStripsFor(long double kappa);
 
 // Leva's ratio-of-uniforms method with its quadratic bounds.
 template <UniformSource F>
-long double RatioNormalDeviate(F&& Uniform) {
+long double RatioNormalDeviate(F&& uniform) {
   long double u, v;
   for (;;) {
-    u = Uniform();
-    v = 1.7156L * (static_cast<long double>(Uniform()) - 0.5L);
+    u = uniform();
+    v = 1.7156L * (static_cast<long double>(uniform()) - 0.5L);
     const long double x = u - 0.449871L;
     const long double y = std::fabs(v) + 0.386595L;
     const long double q = x * x + y * (0.19600L * y - 0.25472L * x);
@@ -96,35 +96,35 @@ long double RatioNormalDeviate(F&& Uniform) {
     if (q > 0.27846L) continue;
     if (v * v < -4.0L * u * u * std::log(u)) break;
   }
-  if (u < DoubleTiny) RaiseDeviateError(RandomDeviateTexts::DivideByZero);
+  if (u < kDoubleTiny) RaiseDeviateError(random_deviate_texts::kDivideByZero);
   return v / u;
 }
 
 // Exponential deviate with mean 1: -ln U with U > DoubleTiny.
 template <UniformSource F>
-long double ExponentialDeviate(F&& Uniform) {
+long double ExponentialDeviate(F&& uniform) {
   long double u;
   do {
-    u = Uniform();
-  } while (!(u > DoubleTiny));
+    u = uniform();
+  } while (!(u > kDoubleTiny));
   return -std::log(u);
 }
 
 // Marsaglia and Tsang's method for shapes above 1.
 template <UniformSource F>
-long double GammaShapeAboveOne(F&& Uniform, long double a) {
+long double GammaShapeAboveOne(F&& uniform, long double a) {
   deviates_detail::RequireFinite(a);
-  if (a <= 1.0L) RaiseDeviateError(RandomDeviateTexts::InvalidShape);
+  if (a <= 1.0L) RaiseDeviateError(random_deviate_texts::kInvalidShape);
   const long double d = a - 1.0L / 3.0L;
   const long double c = 1.0L / std::sqrt(9.0L * d);
   for (;;) {
     long double x, v;
     do {
-      x = RatioNormalDeviate(Uniform);
+      x = RatioNormalDeviate(uniform);
       v = 1.0L + c * x;
       v = v * v * v;
     } while (v <= 0.0L);
-    const long double u = Uniform();
+    const long double u = uniform();
     const long double x2 = x * x;
     if (u < 1.0L - 0.0331L * x2 * x2) return d * v;
     if (std::log(u) < x2 / 2.0L + d * (1.0L - v + std::log(v))) return d * v;
@@ -135,27 +135,27 @@ long double GammaShapeAboveOne(F&& Uniform, long double a) {
 // [T, infinity), T = 1 - a. The deviate is returned as computed in extended
 // precision, however small (it may lie far below double's range, or be 0).
 template <UniformSource F>
-long double GammaShapeBelowOne(F&& Uniform, long double a) {
+long double GammaShapeBelowOne(F&& uniform, long double a) {
   deviates_detail::RequireFinite(a);
-  if (a <= 0.0L || a >= 1.0L) RaiseDeviateError(RandomDeviateTexts::InvalidShape);
+  if (a <= 0.0L || a >= 1.0L) RaiseDeviateError(random_deviate_texts::kInvalidShape);
   const long double t = 1.0L - a;
   const long double p = t / (t + a * std::exp(-t));
-  const long double inv_a = 1.0L / a;
-  const long double ln_t = std::log(t);
+  const long double invA = 1.0L / a;
+  const long double lnT = std::log(t);
   for (;;) {
     long double u;
     do {
-      u = Uniform();
-    } while (!(u + DoubleTiny < 1.0L));
+      u = uniform();
+    } while (!(u + kDoubleTiny < 1.0L));
     long double x, w;
     if (u > p) {
       x = t - std::log((1.0L - u) / (1.0L - p));
-      w = t * std::log(x) - t * ln_t;
+      w = t * std::log(x) - t * lnT;
     } else {
-      x = t * std::pow(u / p, inv_a);
+      x = t * std::pow(u / p, invA);
       w = x;
     }
-    const long double v = Uniform();
+    const long double v = uniform();
     if (1.0L - v > w || v <= 0.0L) return x;
     if ((w + 1.0L) * v >= 1.0L) continue;
     if (w < -std::log(v)) return x;
@@ -164,26 +164,26 @@ long double GammaShapeBelowOne(F&& Uniform, long double a) {
 
 // Gamma deviate with shape a and scale 1.
 template <UniformSource F>
-long double GammaDeviate(F&& Uniform, long double a) {
+long double GammaDeviate(F&& uniform, long double a) {
   deviates_detail::RequireFinite(a);
-  if (a <= 0.0L) RaiseDeviateError(RandomDeviateTexts::InvalidShape);
-  if (a > 1.0L) return GammaShapeAboveOne(Uniform, a);
-  if (a < 1.0L) return GammaShapeBelowOne(Uniform, a);
-  return ExponentialDeviate(Uniform);
+  if (a <= 0.0L) RaiseDeviateError(random_deviate_texts::kInvalidShape);
+  if (a > 1.0L) return GammaShapeAboveOne(uniform, a);
+  if (a < 1.0L) return GammaShapeBelowOne(uniform, a);
+  return ExponentialDeviate(uniform);
 }
 
 // 2 x GammaDeviate(Df/2).
 template <UniformSource F>
-long double ChiSquareDeviate(std::int32_t Df, F&& Uniform) {
-  return 2.0L * GammaDeviate(Uniform, static_cast<long double>(Df) * 0.5L);
+long double ChiSquareDeviate(std::int32_t df, F&& uniform) {
+  return 2.0L * GammaDeviate(uniform, static_cast<long double>(df) * 0.5L);
 }
 
 // Cheng's algorithm BA with two squeezes and a guard against overflow of W.
 template <UniformSource F>
-long double BetaDeviate(F&& Uniform, long double a, long double b) {
+long double BetaDeviate(F&& uniform, long double a, long double b) {
   deviates_detail::RequireFinite(a);
   deviates_detail::RequireFinite(b);
-  if (a <= 0.0L || b <= 0.0L) RaiseDeviateError(RandomDeviateTexts::InvalidValue);
+  if (a <= 0.0L || b <= 0.0L) RaiseDeviateError(random_deviate_texts::kInvalidValue);
   const bool swapped = a < b;
   const long double big = swapped ? b : a;
   const long double small = swapped ? a : b;
@@ -202,10 +202,10 @@ long double BetaDeviate(F&& Uniform, long double a, long double b) {
   const long double corner = std::pow(1.0L + 1.0L / r, alpha);
   long double value;
   for (;;) {
-    const long double u1 = Uniform();
-    const long double u2 = Uniform();
+    const long double u1 = uniform();
+    const long double u2 = uniform();
     const long double z = u1 * u1 * u2;
-    if (u1 < DoubleTiny || z <= 0.0L) continue;
+    if (u1 < kDoubleTiny || z <= 0.0L) continue;
     if (u1 < d) {
       const long double v = std::log(u1 / (1.0L - u1)) / beta;
       const long double w = r * std::exp(v);
@@ -224,11 +224,11 @@ long double BetaDeviate(F&& Uniform, long double a, long double b) {
 
 // Counts with P(X = x) = C(x + k - 1, x) (1 - p)^k p^x.
 template <UniformSource F>
-std::int64_t NegBinomialDeviate(F&& Uniform, long double k, long double p) {
+std::int64_t NegBinomialDeviate(F&& uniform, long double k, long double p) {
   deviates_detail::RequireFinite(k);
   deviates_detail::RequireFinite(p);
-  if (k <= 0.0L || p <= 0.0L || p >= 1.0L || k >= deviates_detail::MaxCount)
-    RaiseDeviateError(RandomDeviateTexts::InvalidValue);
+  if (k <= 0.0L || p <= 0.0L || p >= 1.0L || k >= deviates_detail::kMaxCount)
+    RaiseDeviateError(random_deviate_texts::kInvalidValue);
   const long double q = 1.0L - p;
   long double sum = 0.0L;
   long double shape = k;
@@ -239,17 +239,17 @@ std::int64_t NegBinomialDeviate(F&& Uniform, long double k, long double p) {
     for (long double i = 0.0L; i < n; i += 1.0L) {
       long double u;
       do {
-        u = Uniform();
+        u = uniform();
       } while (!(u > 0.0L));
       sum += std::trunc(l * std::log(u));
     }
     shape -= n;
   }
   long double count = 0.0L;
-  if (shape > std::log(DoubleTiny) / std::log(q)) RaiseDeviateError(RandomDeviateTexts::InvalidValue);
+  if (shape > std::log(kDoubleTiny) / std::log(q)) RaiseDeviateError(random_deviate_texts::kInvalidValue);
   long double prob = std::pow(q, shape);
   long double j = shape;
-  long double u = Uniform();
+  long double u = uniform();
   while (u >= prob) {
     u -= prob;
     count += 1.0L;
@@ -258,21 +258,21 @@ std::int64_t NegBinomialDeviate(F&& Uniform, long double k, long double p) {
     if (prob <= 0.0L) break;  // the remaining mass rounded away: stop at the tail
   }
   const long double total = std::trunc(sum + count + 0.5L);
-  if (!(total < 0x1p63L)) RaiseDeviateError(RandomDeviateTexts::InvalidValue);
+  if (!(total < 0x1p63L)) RaiseDeviateError(random_deviate_texts::kInvalidValue);
   return static_cast<std::int64_t>(total);
 }
 
 // Von Mises angle in [-pi, pi] by comparisons of uniforms over strips of
 // [0, pi] on each of which Kappa cos t falls by at most 1.
 template <UniformSource F>
-long double VonMisesDeviate(F&& Uniform, long double Kappa) {
-  deviates_detail::RequireFinite(Kappa);
-  if (Kappa < 0.0L || Kappa >= 10.0L) RaiseDeviateError(RandomDeviateTexts::InvalidValue);
-  const VonMisesStrips& strips = VonMisesStripsFor(Kappa);
-  const int n = strips.N;
-  const long double* theta = strips.Theta;
-  const long double* mass = strips.Mass;
-  long double u = Uniform();
+long double VonMisesDeviate(F&& uniform, long double kappa) {
+  deviates_detail::RequireFinite(kappa);
+  if (kappa < 0.0L || kappa >= 10.0L) RaiseDeviateError(random_deviate_texts::kInvalidValue);
+  const VonMisesStrips& strips = VonMisesStripsFor(kappa);
+  const int n = strips.n;
+  const long double* theta = strips.theta;
+  const long double* mass = strips.mass;
+  long double u = uniform();
   int strip = n;
   for (int j = 1; j <= n; ++j) {
     u -= mass[j];
@@ -284,12 +284,12 @@ long double VonMisesDeviate(F&& Uniform, long double Kappa) {
   u = -u / mass[strip];
   for (;;) {
     const long double x = theta[strip - 1] + u * (theta[strip] - theta[strip - 1]);
-    const long double h = Kappa - strip + 1 - Kappa * std::cos(x);
+    const long double h = kappa - strip + 1 - kappa * std::cos(x);
     int count = 1;
     long double last = h;
     long double w;
     for (;;) {
-      w = Uniform();
+      w = uniform();
       if (w <= last) {
         ++count;
         last = w;
@@ -298,7 +298,7 @@ long double VonMisesDeviate(F&& Uniform, long double Kappa) {
       }
     }
     if (count % 2 == 0) {
-      u = Uniform();
+      u = uniform();
       continue;
     }
     return ((w - last) / (1.0L - last) - 0.5L < 0.0L) ? -x : x;
@@ -307,30 +307,30 @@ long double VonMisesDeviate(F&& Uniform, long double Kappa) {
 
 // Standard Cauchy deviate: the ratio of the coordinates of a point uniform in the unit disc.
 template <UniformSource F>
-long double CauchyDeviate(F&& Uniform) {
+long double CauchyDeviate(F&& uniform) {
   for (;;) {
-    const long double x = 2.0L * (static_cast<long double>(Uniform()) - 0.5L);
-    const long double y = 2.0L * (static_cast<long double>(Uniform()) - 0.5L);
-    if (std::fabs(y) > DoubleTiny && x * x + y * y < 1.0L) return x / y;
+    const long double x = 2.0L * (static_cast<long double>(uniform()) - 0.5L);
+    const long double y = 2.0L * (static_cast<long double>(uniform()) - 0.5L);
+    if (std::fabs(y) > kDoubleTiny && x * x + y * y < 1.0L) return x / y;
   }
 }
 
 // Ahrens and Dieter's algorithm PD (1982): table inversion for means up to
 // 10, the normal-based method with its Laplace hat above.
 template <UniformSource F>
-std::int64_t PoissonDeviate(long double Mean, F&& Uniform) {
-  deviates_detail::RequireFinite(Mean);
-  if (Mean >= deviates_detail::MaxCount) RaiseDeviateError(RandomDeviateTexts::InvalidValue);
-  if (Mean <= 0.0L) return 0;
-  if (Mean <= 10.0L) {
+std::int64_t PoissonDeviate(long double mean, F&& uniform) {
+  deviates_detail::RequireFinite(mean);
+  if (mean >= deviates_detail::kMaxCount) RaiseDeviateError(random_deviate_texts::kInvalidValue);
+  if (mean <= 0.0L) return 0;
+  if (mean <= 10.0L) {
     // Case B: inversion over a cumulative table built afresh on every call.
-    const std::int64_t m = std::max<std::int64_t>(1, static_cast<std::int64_t>(Mean));
-    const long double p0 = std::exp(-Mean);
+    const std::int64_t m = std::max<std::int64_t>(1, static_cast<std::int64_t>(mean));
+    const long double p0 = std::exp(-mean);
     long double p = p0, q = p0;
     long double pp[36];
     int built = 0;
     for (;;) {
-      const long double u = Uniform();
+      const long double u = uniform();
       if (u <= p0) return 0;
       if (built > 0) {
         const int start = (u > 0.458L) ? static_cast<int>(std::min<std::int64_t>(built, m)) : 1;
@@ -339,7 +339,7 @@ std::int64_t PoissonDeviate(long double Mean, F&& Uniform) {
         if (built == 35) continue;
       }
       for (int k = built + 1; k <= 35; ++k) {
-        p = p * Mean / k;
+        p = p * mean / k;
         q += p;
         pp[k] = q;
         built = k;
@@ -349,46 +349,46 @@ std::int64_t PoissonDeviate(long double Mean, F&& Uniform) {
   }
 
   // Case A.
-  static constexpr long double fact[10] = {1, 1, 2, 6, 24, 120, 720, 5040, 40320, 362880};
-  static constexpr long double a0 = -0.5L, a1 = 0.3333333L, a2 = -0.2500068L, a3 = 0.2000118L, a4 = -0.1661269L,
-                               a5 = 0.1421878L, a6 = -0.1384794L, a7 = 0.1250060L;
-  const long double s = std::sqrt(Mean);
-  const long double d = 6.0L * Mean * Mean;
-  const long double big_l = std::trunc(Mean - 1.1484L);
+  static constexpr long double kFact[10] = {1, 1, 2, 6, 24, 120, 720, 5040, 40320, 362880};
+  static constexpr long double kA0 = -0.5L, kA1 = 0.3333333L, kA2 = -0.2500068L, kA3 = 0.2000118L, kA4 = -0.1661269L,
+                               kA5 = 0.1421878L, kA6 = -0.1384794L, kA7 = 0.1250060L;
+  const long double s = std::sqrt(mean);
+  const long double d = 6.0L * mean * mean;
+  const long double bigL = std::trunc(mean - 1.1484L);
 
   // Step N: a normal deviate; immediate acceptance for large counts.
-  const long double g = Mean + s * RatioNormalDeviate(Uniform);
-  long double k = 0.0L, fk = 0.0L, difmuk = Mean, u = 0.0L;
+  const long double g = mean + s * RatioNormalDeviate(uniform);
+  long double k = 0.0L, fk = 0.0L, difmuk = mean, u = 0.0L;
   if (g >= 0.0L) {  // g exactly 0 takes K = 0
     k = std::trunc(g);
-    if (k >= big_l) return static_cast<std::int64_t>(k);
+    if (k >= bigL) return static_cast<std::int64_t>(k);
     fk = k;
-    difmuk = Mean - fk;
-    u = Uniform();
+    difmuk = mean - fk;
+    u = uniform();
     if (d * u >= difmuk * difmuk * difmuk) return static_cast<std::int64_t>(k);
   }
 
   // Step P: constants of the hat.
   const long double omega = 0.3989423L / s;
-  const long double b1 = 0.04166667L / Mean;
+  const long double b1 = 0.04166667L / mean;
   const long double b2 = 0.3L * b1 * b1;
   const long double c3 = 0.1428571L * b1 * b2;
   const long double c2 = b2 - 15.0L * c3;
   const long double c1 = b1 - 6.0L * b2 + 45.0L * c3;
   const long double c0 = 1.0L - b1 + 3.0L * b2 - 15.0L * c3;
-  const long double c = 0.1069L / Mean;
+  const long double c = 0.1069L / mean;
 
   long double px, py, fx, fy;
-  auto procedure_f = [&] {
+  auto procedureF = [&] {
     if (k < 10.0L) {
-      px = -Mean;
-      py = std::pow(Mean, k) / fact[static_cast<int>(k)];
+      px = -mean;
+      py = std::pow(mean, k) / kFact[static_cast<int>(k)];
     } else {
       long double del = 0.08333333L / fk;
       del = del - 4.8L * del * del * del;
       const long double v = difmuk / fk;
       if (std::fabs(v) <= 0.25L) {
-        px = fk * v * v * (((((((a7 * v + a6) * v + a5) * v + a4) * v + a3) * v + a2) * v + a1) * v + a0) - del;
+        px = fk * v * v * (((((((kA7 * v + kA6) * v + kA5) * v + kA4) * v + kA3) * v + kA2) * v + kA1) * v + kA0) - del;
       } else {
         px = fk * std::log(1.0L + v) - difmuk - del;
       }
@@ -401,21 +401,21 @@ std::int64_t PoissonDeviate(long double Mean, F&& Uniform) {
   };
 
   if (g >= 0.0L) {
-    procedure_f();  // step Q
+    procedureF();  // step Q
     if (fy - u * fy <= py * std::exp(px - fx)) return static_cast<std::int64_t>(k);
   }
   for (;;) {
     // Step E: a sample t from the Laplace hat.
     long double e, t;
     do {
-      e = ExponentialDeviate(Uniform);
-      u = 2.0L * static_cast<long double>(Uniform()) - 1.0L;
+      e = ExponentialDeviate(uniform);
+      u = 2.0L * static_cast<long double>(uniform()) - 1.0L;
       t = 1.8L + (u < 0.0L ? -e : e);
     } while (t <= -0.6744L);
-    k = std::trunc(Mean + s * t);
+    k = std::trunc(mean + s * t);
     fk = k;
-    difmuk = Mean - fk;
-    procedure_f();  // step H
+    difmuk = mean - fk;
+    procedureF();  // step H
     if (c * std::fabs(u) <= py * std::exp(px + e) - fy * std::exp(fx + e)) return static_cast<std::int64_t>(k);
   }
 }

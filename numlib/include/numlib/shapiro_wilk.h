@@ -11,21 +11,21 @@
 
 namespace numlib {
 
-inline constexpr std::int32_t ShapiroWilkOk = 0;
-inline constexpr std::int32_t ShapiroWilkTooFew = 1;     // fewer than 3 values
-inline constexpr std::int32_t ShapiroWilkTooMany = 2;    // more than 5000 values: a warning, the result is full
-inline constexpr std::int32_t ShapiroWilkZeroRange = 6;  // all values equal
+inline constexpr std::int32_t kShapiroWilkOk = 0;
+inline constexpr std::int32_t kShapiroWilkTooFew = 1;     // fewer than 3 values
+inline constexpr std::int32_t kShapiroWilkTooMany = 2;    // more than 5000 values: a warning, the result is full
+inline constexpr std::int32_t kShapiroWilkZeroRange = 6;  // all values equal
 
 // The smallest range that counts as non-zero, and the p-value returned when
 // the statistic lies beyond the small-sample bound.
-inline constexpr double SwTiny = 1.175495E-38;
+inline constexpr double kSwTiny = 1.175495E-38;
 
 // The sample is x[1..n] with n = x.Ub() (index 0 unused); it is sorted
 // ascending in place. A negative incoming w asks only for the p-value of the
 // statistic -w (the data then serve only for n); w comes back as -w.
 // Otherwise w and pw receive the statistic and its p-value. Codes 1 and 6
 // leave w and pw at 1. For n = 3 the p-value is kept within [0, 1].
-[[nodiscard]] std::int32_t ShapiroWilk(TVector& x, double& w, double& pw);
+[[nodiscard]] std::int32_t ShapiroWilk(Vector& x, double& w, double& pw);
 
 // The text of a code: "No error", ..., "Undefined error" for an unknown code.
 void ShapiroWilkMessage(std::int32_t code, std::string& text);

@@ -14,10 +14,10 @@
 
 namespace numlib {
 
-inline constexpr int TempSteps = 5;              // step-length adjustments per temperature
-inline constexpr int StepSweeps = 15;            // sweeps over all coordinates between adjustments
-inline constexpr extended TempReduction = 0.9L;  // temperature factor after each stage
-inline constexpr int AnnealingCycles = 1;        // annealing cycles per call
+inline constexpr int kTempSteps = 5;              // step-length adjustments per temperature
+inline constexpr int kStepSweeps = 15;            // sweeps over all coordinates between adjustments
+inline constexpr extended kTempReduction = 0.9L;  // temperature factor after each stage
+inline constexpr int kAnnealingCycles = 1;        // annealing cycles per call
 
 // Minimises Func over the box. X: start point in, best point out; FMin its
 // value. MaxIter bounds the number of temperature stages; Tol is the
@@ -25,15 +25,15 @@ inline constexpr int AnnealingCycles = 1;        // annealing cycles per call
 // the clock and the multiply-with-carry generator from it, whose uniforms the
 // run then draws, so two runs on the same data differ. Returns 0 or
 // OptimIterLimit.
-std::int32_t SimulatedAnnealing(const TObjectiveFunc& Func, TVector& X, const TVector& XMin, const TVector& XMax,
-                                int Lb, int Ub, int MaxIter, extended Tol, extended& FMin);
+std::int32_t SimulatedAnnealing(const ObjectiveFunc& func, Vector& x, const Vector& xMin, const Vector& xMax, int lb,
+                                int ub, int maxIter, extended tol, extended& fMin);
 
 // The same run drawing every uniform from Uniform, with nothing reseeded.
-std::int32_t SimulatedAnnealing(const TObjectiveFunc& Func, TVector& X, const TVector& XMin, const TVector& XMax,
-                                int Lb, int Ub, int MaxIter, extended Tol, extended& FMin, TUniformFunc Uniform);
+std::int32_t SimulatedAnnealing(const ObjectiveFunc& func, Vector& x, const Vector& xMin, const Vector& xMax, int lb,
+                                int ub, int maxIter, extended tol, extended& fMin, UniformFunc Uniform);
 
 // Metropolis rule: a decrease is accepted; otherwise the move is accepted when
 // CheckedExp(-Delta / T) exceeds a fresh uniform (so Delta = 0 always is).
-[[nodiscard]] bool AnnealingAccept(extended Delta, extended T, TUniformFunc Uniform);
+[[nodiscard]] bool AnnealingAccept(extended delta, extended t, UniformFunc uniform);
 
 }  // namespace numlib

@@ -9,28 +9,27 @@
 namespace numlib {
 
 // Quicksort in place (middle element as pivot, equal elements stop both scans).
-void QuickSortAscending(TVector& v, int lb, int ub);
-void QuickSortDescending(TVector& v, int lb, int ub);
+void QuickSortAscending(Vector& v, int lb, int ub);
+void QuickSortDescending(Vector& v, int lb, int ub);
 // The median; sorts the slice ascending first (the caller's vector stays
 // sorted). An empty slice throws std::out_of_range.
-[[nodiscard]] extended VectorMedian(TVector& v, int lb, int ub);
+[[nodiscard]] extended VectorMedian(Vector& v, int lb, int ub);
 
-[[nodiscard]] extended VectorSum(const TVector& v, int lb, int ub);
-[[nodiscard]] extended VectorSumSquares(const TVector& v, int lb, int ub);
+[[nodiscard]] extended VectorSum(const Vector& v, int lb, int ub);
+[[nodiscard]] extended VectorSumSquares(const Vector& v, int lb, int ub);
 // Sum of (v[i] - mean)^2.
-[[nodiscard]] extended SumSquaredDeviations(const TVector& v, int lb, int ub, extended mean);
+[[nodiscard]] extended SumSquaredDeviations(const Vector& v, int lb, int ub, extended mean);
 // Sum of (x[i] - y[i])^2.
-[[nodiscard]] extended SumSquaredDifferences(const TVector& x, const TVector& y, int lb, int ub);
+[[nodiscard]] extended SumSquaredDifferences(const Vector& x, const Vector& y, int lb, int ub);
 // Sum of w[i] (v[i] - mean)^2.
-[[nodiscard]] extended WeightedSumSquaredDeviations(const TVector& v, const TVector& w, int lb, int ub, extended mean);
+[[nodiscard]] extended WeightedSumSquaredDeviations(const Vector& v, const Vector& w, int lb, int ub, extended mean);
 // Sum of w[i] (x[i] - y[i])^2.
-[[nodiscard]] extended WeightedSumSquaredDifferences(const TVector& x, const TVector& y, const TVector& w, int lb,
-                                                     int ub);
+[[nodiscard]] extended WeightedSumSquaredDifferences(const Vector& x, const Vector& y, const Vector& w, int lb, int ub);
 // VectorSum / (ub - lb + 1).
-[[nodiscard]] extended VectorMean(const TVector& v, int lb, int ub);
+[[nodiscard]] extended VectorMean(const Vector& v, int lb, int ub);
 // SumSquaredDeviations / (ub - lb + 1).
-[[nodiscard]] extended PopulationVariance(const TVector& v, int lb, int ub, extended mean);
+[[nodiscard]] extended PopulationVariance(const Vector& v, int lb, int ub, extended mean);
 // SumSquaredDeviations / (ub - lb).
-[[nodiscard]] extended SampleVariance(const TVector& v, int lb, int ub, extended mean);
+[[nodiscard]] extended SampleVariance(const Vector& v, int lb, int ub, extended mean);
 
 }  // namespace numlib

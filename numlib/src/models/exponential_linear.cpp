@@ -7,26 +7,26 @@ namespace numlib::models::exponential_linear {
 int FirstParam() { return 0; }
 int LastParam() { return 2; }
 
-extended Value(extended X, const TVector& B) { return B[0] * (1 - CheckedExp(-B[1] * X)) + B[2] * X; }
+extended Value(extended x, const Vector& b) { return b[0] * (1 - CheckedExp(-b[1] * x)) + b[2] * x; }
 
-void Derivatives(extended X, extended /*Y*/, const TVector& B, TVector& D) {
-  const extended e = CheckedExp(-B[1] * X);
-  D[0] = 1 - e;
-  D[1] = B[0] * X * e;
-  D[2] = X;
+void Derivatives(extended x, extended /*Y*/, const Vector& b, Vector& d) {
+  const extended e = CheckedExp(-b[1] * x);
+  d[0] = 1 - e;
+  d[1] = b[0] * x * e;
+  d[2] = x;
 }
 
-std::int32_t Start(const TVector& X, const TVector& Y, int N, TVector& B) {
-  if (N < 2) detail::ThrowOutOfRange("exponential_linear::Start");
-  RequireSlice("exponential_linear::Start", X, 1, N);
-  RequireSlice("exponential_linear::Start", Y, 1, N);
-  int i1 = static_cast<int>(Round(0.9L * N));
-  if (i1 == N) i1 = N - 1;
-  B[2] = (Y[N] - Y[i1]) / (X[N] - X[i1]);
-  B[0] = Y[N] - B[2] * X[N];
+std::int32_t Start(const Vector& x, const Vector& y, int n, Vector& b) {
+  if (n < 2) detail::ThrowOutOfRange("exponential_linear::Start");
+  RequireSlice("exponential_linear::Start", x, 1, n);
+  RequireSlice("exponential_linear::Start", y, 1, n);
+  int i1 = static_cast<int>(Round(0.9L * n));
+  if (i1 == n) i1 = n - 1;
+  b[2] = (y[n] - y[i1]) / (x[n] - x[i1]);
+  b[0] = y[n] - b[2] * x[n];
   // The early slope is taken over at least the first two observations.
-  const int i2 = std::max(2, static_cast<int>(Round(0.1L * N)));
-  B[1] = ((Y[i2] - Y[1]) / (X[i2] - X[1]) - B[2]) / B[0];
+  const int i2 = std::max(2, static_cast<int>(Round(0.1L * n)));
+  b[1] = ((y[i2] - y[1]) / (x[i2] - x[1]) - b[2]) / b[0];
   return 0;
 }
 

@@ -7,43 +7,43 @@ namespace numlib::models::hill_equation {
 int FirstParam() { return 0; }
 int LastParam() { return 2; }
 
-extended Value(extended X, const TVector& B) {
-  if (X == 0) return B[2] > 0 ? 0.0L : B[0];
-  return B[0] / (1 + RealPower(B[1] / X, B[2]));
+extended Value(extended x, const Vector& b) {
+  if (x == 0) return b[2] > 0 ? 0.0L : b[0];
+  return b[0] / (1 + RealPower(b[1] / x, b[2]));
 }
 
-void Derivatives(extended X, extended /*Y*/, const TVector& B, TVector& D) {
-  if (X == 0) {
-    D[0] = B[2] > 0 ? 0.0L : 1.0L;
-    D[1] = D[2] = 0;
+void Derivatives(extended x, extended /*Y*/, const Vector& b, Vector& partials) {
+  if (x == 0) {
+    partials[0] = b[2] > 0 ? 0.0L : 1.0L;
+    partials[1] = partials[2] = 0;
     return;
   }
-  const extended q = RealPower(B[1] / X, B[2]);
+  const extended q = RealPower(b[1] / x, b[2]);
   const extended den = 1 + q;
-  const extended c = -B[0] * q / (den * den);  // d y / d ln q
-  D[0] = 1 / den;
-  D[1] = c * B[2] / B[1];
-  D[2] = c * CheckedLn(B[1] / X);
+  const extended c = -b[0] * q / (den * den);  // d y / d ln q
+  partials[0] = 1 / den;
+  partials[1] = c * b[2] / b[1];
+  partials[2] = c * CheckedLn(b[1] / x);
 }
 
-std::int32_t Start(int Mode, const TVector& X, const TVector& Y, const TVector& W, int N, TVector& B) {
-  RequireSlice("hill_equation::Start", X, 1, N);
-  RequireSlice("hill_equation::Start", Y, 1, N);
-  B[0] = VectorMaximum(Y, 1, N);
+std::int32_t Start(int mode, const Vector& x, const Vector& y, const Vector& weights, int n, Vector& estimates) {
+  RequireSlice("hill_equation::Start", x, 1, n);
+  RequireSlice("hill_equation::Start", y, 1, n);
+  estimates[0] = VectorMaximum(y, 1, n);
   extended a = 0, b = 0;
   const std::int32_t code = model_helpers::TransformedLineFit(
-      N, Mode, W,
+      n, mode, weights,
       [&](int i, extended& u, extended& v, extended& w) {
-        if (!(X[i] > 0 && Y[i] > 0 && Y[i] < B[0])) return false;
-        u = CheckedLn(X[i]);
-        v = CheckedLn(B[0] / Y[i] - 1);
-        const extended s = (1 - Y[i] / B[0]) * Y[i];
+        if (!(x[i] > 0 && y[i] > 0 && y[i] < estimates[0])) return false;
+        u = CheckedLn(x[i]);
+        v = CheckedLn(estimates[0] / y[i] - 1);
+        const extended s = (1 - y[i] / estimates[0]) * y[i];
         w = s * s;
         return true;
       },
       a, b);
-  B[1] = CheckedExp(-a / b);
-  B[2] = -b;
+  estimates[1] = CheckedExp(-a / b);
+  estimates[2] = -b;
   return code;
 }
 

@@ -4,40 +4,40 @@
 
 namespace numlib::models::increasing_exponential {
 
-void ReadSettings(const TVector& S, Settings& settings) { settings.ConstTerm = S[0] == 1; }
+void ReadSettings(const Vector& s, Settings& settings) { settings.constTerm = s[0] == 1; }
 
-int FirstParam(const Settings& settings) { return settings.ConstTerm ? 0 : 1; }
+int FirstParam(const Settings& settings) { return settings.constTerm ? 0 : 1; }
 int LastParam() { return 2; }
 
-extended Value(const Settings& settings, extended X, const TVector& B) {
-  return (settings.ConstTerm ? B[0] : 0.0L) + B[1] * (1 - CheckedExp(-B[2] * X));
+extended Value(const Settings& settings, extended x, const Vector& b) {
+  return (settings.constTerm ? b[0] : 0.0L) + b[1] * (1 - CheckedExp(-b[2] * x));
 }
 
-void Derivatives(extended X, extended /*Y*/, const TVector& B, TVector& D) {
-  const extended e = CheckedExp(-B[2] * X);
-  D[0] = 1;
-  D[1] = 1 - e;
-  D[2] = B[1] * X * e;
+void Derivatives(extended x, extended /*Y*/, const Vector& b, Vector& d) {
+  const extended e = CheckedExp(-b[2] * x);
+  d[0] = 1;
+  d[1] = 1 - e;
+  d[2] = b[1] * x * e;
 }
 
-std::int32_t Start(const Settings& settings, int Mode, const TVector& X, const TVector& Y, const TVector& W, int N,
-                   TVector& B) {
-  RequireSlice("increasing_exponential::Start", X, 1, N);
-  RequireSlice("increasing_exponential::Start", Y, 1, N);
-  if (settings.ConstTerm) B[0] = 0.9L * VectorMinimum(Y, 1, N);
-  B[1] = 1.1L * VectorMaximum(Y, 1, N);
+std::int32_t Start(const Settings& settings, int mode, const Vector& x, const Vector& y, const Vector& weights, int n,
+                   Vector& estimates) {
+  RequireSlice("increasing_exponential::Start", x, 1, n);
+  RequireSlice("increasing_exponential::Start", y, 1, n);
+  if (settings.constTerm) estimates[0] = 0.9L * VectorMinimum(y, 1, n);
+  estimates[1] = 1.1L * VectorMaximum(y, 1, n);
   extended a = 0, b = 0;
   const std::int32_t code = model_helpers::TransformedLineFit(
-      N, Mode, W,
+      n, mode, weights,
       [&](int i, extended& u, extended& v, extended& w) {
-        const extended z = settings.ConstTerm ? Y[i] - B[0] : Y[i];
-        u = X[i];
-        v = CheckedLn(1 - z / B[1]);
-        w = (z - B[1]) * (z - B[1]);
+        const extended z = settings.constTerm ? y[i] - estimates[0] : y[i];
+        u = x[i];
+        v = CheckedLn(1 - z / estimates[1]);
+        w = (z - estimates[1]) * (z - estimates[1]);
         return true;
       },
       a, b);
-  B[2] = -b;
+  estimates[2] = -b;
   return code;
 }
 

@@ -7,69 +7,69 @@ namespace numlib::models::integrated_michaelis {
 namespace {
 
 // ln of the smallest positive extended value: below it exp(Z) is 0.
-const extended LnSmallest = std::log(SmallestReal);
+const extended kLnSmallest = std::log(kSmallestReal);
 
 struct Terms {
   extended r, s, p;
 };
 
-Terms TermsAt(const Settings& settings, extended X) {
-  const auto& [c1, c2, c3, c4] = settings.Constants;
-  switch (settings.XIs) {
-    case Abscissa::Substrate: return {c3, X, c2};
-    case Abscissa::Enzyme: return {c3, c1, X};
-    default: return {X, c1, c2};
+Terms TermsAt(const Settings& settings, extended x) {
+  const auto& [c1, c2, c3, c4] = settings.constants;
+  switch (settings.xIs) {
+    case Abscissa::Substrate: return {c3, x, c2};
+    case Abscissa::Enzyme: return {c3, c1, x};
+    default: return {x, c1, c2};
   }
 }
 
 // W((s / B1) exp(Z)), 0 when exp(Z) underflows.
-extended LambertTerm(const Terms& t, const TVector& B) {
-  const extended z = t.s / B[1] - B[2] * t.p * t.r;
-  if (z < LnSmallest) return 0;
-  return LambertW(t.s / B[1] * CheckedExp(z), true, false);
+extended LambertTerm(const Terms& t, const Vector& b) {
+  const extended z = t.s / b[1] - b[2] * t.p * t.r;
+  if (z < kLnSmallest) return 0;
+  return LambertW(t.s / b[1] * CheckedExp(z), true, false);
 }
 
 // The factor B[0]: the constant C4 whenever B[0] is not fitted, whatever the
 // caller's vector holds there.
-extended Factor(const Settings& settings, const TVector& B) {
-  return settings.FreeFactor ? B[0] : settings.Constants[3];
+extended Factor(const Settings& settings, const Vector& b) {
+  return settings.freeFactor ? b[0] : settings.constants[3];
 }
 
 }  // namespace
 
-void ReadSettings(const TVector& S, Settings& settings) {
-  for (int k = 0; k < 4; ++k) settings.Constants[k] = S[k];
-  settings.FreeFactor = S[4] == 1;
-  settings.XIs = settings.Constants[0] == 0 ? Abscissa::Substrate
-                                            : (settings.Constants[1] == 0 ? Abscissa::Enzyme : Abscissa::Time);
+void ReadSettings(const Vector& s, Settings& settings) {
+  for (int k = 0; k < 4; ++k) settings.constants[k] = s[k];
+  settings.freeFactor = s[4] == 1;
+  settings.xIs = settings.constants[0] == 0 ? Abscissa::Substrate
+                                            : (settings.constants[1] == 0 ? Abscissa::Enzyme : Abscissa::Time);
 }
 
-int FirstParam(const Settings& settings) { return settings.FreeFactor ? 0 : 1; }
+int FirstParam(const Settings& settings) { return settings.freeFactor ? 0 : 1; }
 int LastParam() { return 2; }
 
-extended Value(const Settings& settings, extended X, const TVector& B) {
-  const Terms t = TermsAt(settings, X);
-  return Factor(settings, B) * (t.s - B[1] * LambertTerm(t, B));
+extended Value(const Settings& settings, extended x, const Vector& b) {
+  const Terms t = TermsAt(settings, x);
+  return Factor(settings, b) * (t.s - b[1] * LambertTerm(t, b));
 }
 
-void Derivatives(const Settings& settings, extended X, extended /*Y*/, const TVector& B, TVector& D) {
-  const Terms t = TermsAt(settings, X);
-  const extended w = LambertTerm(t, B);
-  const extended b0 = Factor(settings, B);
-  D[0] = t.s - B[1] * w;
-  D[1] = b0 * w * (t.s - B[1] * w) / (B[1] * (1 + w));
-  D[2] = b0 * B[1] * w * t.p * t.r / (1 + w);
+void Derivatives(const Settings& settings, extended x, extended /*Y*/, const Vector& b, Vector& d) {
+  const Terms t = TermsAt(settings, x);
+  const extended w = LambertTerm(t, b);
+  const extended b0 = Factor(settings, b);
+  d[0] = t.s - b[1] * w;
+  d[1] = b0 * w * (t.s - b[1] * w) / (b[1] * (1 + w));
+  d[2] = b0 * b[1] * w * t.p * t.r / (1 + w);
 }
 
-std::int32_t Start(const Settings& settings, const TVector& X, const TVector& Y, int N, TVector& B) {
-  RequireSlice("integrated_michaelis::Start", X, 1, N);
-  RequireSlice("integrated_michaelis::Start", Y, 1, N);
-  const auto& [c1, c2, c3, c4] = settings.Constants;
-  TVector u(N), v(N), ab(1);
-  TMatrix cov(1, 1);
-  for (int i = 1; i <= N; ++i) {
-    const extended z = Y[i] / c4, x = X[i];
-    switch (settings.XIs) {
+std::int32_t Start(const Settings& settings, const Vector& abscissae, const Vector& y, int n, Vector& b) {
+  RequireSlice("integrated_michaelis::Start", abscissae, 1, n);
+  RequireSlice("integrated_michaelis::Start", y, 1, n);
+  const auto& [c1, c2, c3, c4] = settings.constants;
+  Vector u(n), v(n), ab(1);
+  Matrix cov(1, 1);
+  for (int i = 1; i <= n; ++i) {
+    const extended z = y[i] / c4, x = abscissae[i];
+    switch (settings.xIs) {
       case Abscissa::Substrate:
         v[i] = z;
         u[i] = CheckedLn(1 - z / x);
@@ -81,14 +81,14 @@ std::int32_t Start(const Settings& settings, const TVector& X, const TVector& Y,
       default: v[i] = z / x; u[i] = CheckedLn(1 - z / c1) / x;
     }
   }
-  const std::int32_t code = StraightLineFit(u, v, N, ab, cov);
+  const std::int32_t code = StraightLineFit(u, v, n, ab, cov);
   const extended a = ab[0];
-  B[0] = c4;
-  B[1] = ab[1];
-  switch (settings.XIs) {
-    case Abscissa::Substrate: B[2] = a / (B[1] * c2 * c3); break;
-    case Abscissa::Enzyme: B[2] = a / (B[1] * c3); break;
-    default: B[2] = a / (B[1] * c2);
+  b[0] = c4;
+  b[1] = ab[1];
+  switch (settings.xIs) {
+    case Abscissa::Substrate: b[2] = a / (b[1] * c2 * c3); break;
+    case Abscissa::Enzyme: b[2] = a / (b[1] * c3); break;
+    default: b[2] = a / (b[1] * c2);
   }
   return code;
 }

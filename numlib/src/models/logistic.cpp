@@ -4,54 +4,54 @@
 
 namespace numlib::models::logistic {
 
-void ReadSettings(const TVector& S, Settings& settings) {
-  settings.ConstTerm = S[0] == 1;
-  settings.General = S[1] == 1;
+void ReadSettings(const Vector& s, Settings& settings) {
+  settings.constTerm = s[0] == 1;
+  settings.general = s[1] == 1;
 }
 
-int FirstParam(const Settings& settings) { return settings.ConstTerm ? 0 : 1; }
-int LastParam(const Settings& settings) { return settings.General ? 4 : 3; }
+int FirstParam(const Settings& settings) { return settings.constTerm ? 0 : 1; }
+int LastParam(const Settings& settings) { return settings.general ? 4 : 3; }
 
-extended Value(const Settings& settings, extended X, const TVector& B) {
-  extended d = 1 + CheckedExp(-B[2] * X + B[3]);
-  if (settings.General) d = RealPower(d, B[4]);
-  return settings.ConstTerm ? B[0] + (B[1] - B[0]) / d : B[1] / d;
+extended Value(const Settings& settings, extended x, const Vector& b) {
+  extended d = 1 + CheckedExp(-b[2] * x + b[3]);
+  if (settings.general) d = RealPower(d, b[4]);
+  return settings.constTerm ? b[0] + (b[1] - b[0]) / d : b[1] / d;
 }
 
-void Derivatives(const Settings& settings, extended X, extended /*Y*/, const TVector& B, TVector& D) {
-  const extended a = B[0] - B[1];
-  const extended e = CheckedExp(-B[2] * X + B[3]);
+void Derivatives(const Settings& settings, extended x, extended /*Y*/, const Vector& b, Vector& d) {
+  const extended a = b[0] - b[1];
+  const extended e = CheckedExp(-b[2] * x + b[3]);
   const extended q = 1 / (1 + e);
-  const extended r = settings.General ? RealPower(q, B[4]) : q;
-  D[0] = 1 - r;
-  D[1] = r;
-  D[3] = a * e * q * r;
-  if (settings.General) D[3] *= B[4];
-  D[2] = -X * D[3];
-  if (settings.General) D[4] = -a * r * CheckedLn(q);
+  const extended r = settings.general ? RealPower(q, b[4]) : q;
+  d[0] = 1 - r;
+  d[1] = r;
+  d[3] = a * e * q * r;
+  if (settings.general) d[3] *= b[4];
+  d[2] = -x * d[3];
+  if (settings.general) d[4] = -a * r * CheckedLn(q);
 }
 
-std::int32_t Start(const Settings& settings, int Mode, TVector& X, TVector& Y, TVector& W, int N, TVector& B) {
-  model_helpers::SortByAbscissa(X, Y, W, N, Mode == 1);
-  B[0] = settings.ConstTerm ? Y[1] : 0.0L;
-  B[1] = Y[N];
-  const extended a = B[1] - B[0];
+std::int32_t Start(const Settings& settings, int mode, Vector& x, Vector& y, Vector& weights, int n, Vector& b) {
+  model_helpers::SortByAbscissa(x, y, weights, n, mode == 1);
+  b[0] = settings.constTerm ? y[1] : 0.0L;
+  b[1] = y[n];
+  const extended a = b[1] - b[0];
   extended ia = 0, ib = 0;
   const std::int32_t code = model_helpers::TransformedLineFit(
-      N, Mode, W,
+      n, mode, weights,
       [&](int i, extended& u, extended& v, extended& w) {
-        if (!(X[1] < X[i] && X[i] < X[N])) return false;
-        const extended z = Y[i] - B[0];
-        u = X[i];
+        if (!(x[1] < x[i] && x[i] < x[n])) return false;
+        const extended z = y[i] - b[0];
+        u = x[i];
         v = CheckedLn(a / z - 1);
-        const extended s = z * (Y[i] - B[1]) / a;
+        const extended s = z * (y[i] - b[1]) / a;
         w = s * s;
         return true;
       },
       ia, ib);
-  B[2] = -ib;
-  B[3] = ia;
-  if (settings.General) B[4] = 1;
+  b[2] = -ib;
+  b[3] = ia;
+  if (settings.general) b[4] = 1;
   return code;
 }
 

@@ -7,30 +7,30 @@ namespace numlib::models::michaelis_menten {
 int FirstParam() { return 0; }
 int LastParam() { return 1; }
 
-extended Value(extended X, const TVector& B) { return B[0] * X / (B[1] + X); }
+extended Value(extended x, const Vector& b) { return b[0] * x / (b[1] + x); }
 
-void Derivatives(extended X, extended Y, const TVector& B, TVector& D) {
-  D[0] = Y / B[0];
-  D[1] = -Y / (B[1] + X);
+void Derivatives(extended x, extended y, const Vector& b, Vector& d) {
+  d[0] = y / b[0];
+  d[1] = -y / (b[1] + x);
 }
 
-std::int32_t Start(int Mode, const TVector& X, const TVector& Y, const TVector& W, int N, TVector& B) {
-  RequireSlice("michaelis_menten::Start", X, 1, N);
-  RequireSlice("michaelis_menten::Start", Y, 1, N);
+std::int32_t Start(int mode, const Vector& x, const Vector& y, const Vector& weights, int n, Vector& estimates) {
+  RequireSlice("michaelis_menten::Start", x, 1, n);
+  RequireSlice("michaelis_menten::Start", y, 1, n);
   extended a = 0, b = 0;
   const std::int32_t code = model_helpers::TransformedLineFit(
-      N, Mode, W,
+      n, mode, weights,
       [&](int i, extended& u, extended& v, extended& w) {
-        if (!(X[i] > 0 && Y[i] > 0)) return false;
-        u = 1 / X[i];
-        v = 1 / Y[i];
-        const extended y2 = Y[i] * Y[i];
+        if (!(x[i] > 0 && y[i] > 0)) return false;
+        u = 1 / x[i];
+        v = 1 / y[i];
+        const extended y2 = y[i] * y[i];
         w = y2 * y2;
         return true;
       },
       a, b);
-  B[0] = 1 / a;
-  B[1] = b / a;
+  estimates[0] = 1 / a;
+  estimates[1] = b / a;
   return code;
 }
 

@@ -2,18 +2,18 @@
 
 namespace numlib::models::model_helpers {
 
-void SortByAbscissa(TVector& X, TVector& Y, TVector& W, int N, bool Weighted) {
-  RequireSlice("SortByAbscissa", X, 1, N);
-  RequireSlice("SortByAbscissa", Y, 1, N);
-  if (Weighted) RequireSlice("SortByAbscissa", W, 1, N);
-  for (int i = 1; i < N; ++i) {
+void SortByAbscissa(Vector& x, Vector& y, Vector& w, int n, bool weighted) {
+  RequireSlice("SortByAbscissa", x, 1, n);
+  RequireSlice("SortByAbscissa", y, 1, n);
+  if (weighted) RequireSlice("SortByAbscissa", w, 1, n);
+  for (int i = 1; i < n; ++i) {
     int k = i;
-    for (int j = i + 1; j <= N; ++j)
-      if (X[j] < X[k]) k = j;
+    for (int j = i + 1; j <= n; ++j)
+      if (x[j] < x[k]) k = j;
     if (k == i) continue;
-    std::swap(X[i], X[k]);
-    std::swap(Y[i], Y[k]);
-    if (Weighted) std::swap(W[i], W[k]);
+    std::swap(x[i], x[k]);
+    std::swap(y[i], y[k]);
+    if (weighted) std::swap(w[i], w[k]);
   }
 }
 

@@ -20,29 +20,29 @@ inline int SettingInt(extended s) {
 // first position of the smallest X in i..N changes places with position i),
 // moving Y with X, and W too when Weighted, so that every observation keeps
 // its own weight.
-void SortByAbscissa(TVector& X, TVector& Y, TVector& W, int N, bool Weighted);
+void SortByAbscissa(Vector& x, Vector& y, Vector& w, int n, bool weighted);
 
 // WeightedStraightLineFit of v on u over the observations i = 1..N for which
 // Keep(i, u, v, w) returns true; w is multiplied by W[i] in Mode 1. A is the
 // intercept, B the slope; both stay 0 when the fit fails. No kept observation
 // is a singular fit.
 template <class Keep>
-std::int32_t TransformedLineFit(int N, int Mode, const TVector& W, Keep keep, extended& A, extended& B) {
-  RequireSlice("TransformedLineFit", W, Mode == 1 ? 1 : 0, Mode == 1 ? N : -1);
-  TVector u(N), v(N), w(N), ab(1);
-  TMatrix cov(1, 1);
+std::int32_t TransformedLineFit(int n, int mode, const Vector& weights, Keep keep, extended& a, extended& b) {
+  RequireSlice("TransformedLineFit", weights, mode == 1 ? 1 : 0, mode == 1 ? n : -1);
+  Vector u(n), v(n), w(n), ab(1);
+  Matrix cov(1, 1);
   int m = 0;
-  for (int i = 1; i <= N; ++i) {
+  for (int i = 1; i <= n; ++i) {
     extended ui = 0, vi = 0, wi = 0;
     if (!keep(i, ui, vi, wi)) continue;
     ++m;
     u[m] = ui;
     v[m] = vi;
-    w[m] = Mode == 1 ? wi * W[i] : wi;
+    w[m] = mode == 1 ? wi * weights[i] : wi;
   }
-  const std::int32_t code = m < 1 ? RegSingular : WeightedStraightLineFit(u, v, w, m, ab, cov);
-  A = ab[0];
-  B = ab[1];
+  const std::int32_t code = m < 1 ? kRegSingular : WeightedStraightLineFit(u, v, w, m, ab, cov);
+  a = ab[0];
+  b = ab[1];
   return code;
 }
 

@@ -4,24 +4,24 @@
 
 namespace numlib::models::multiple_linear {
 
-void ReadSettings(const TVector& S, Settings& settings) {
-  settings.NVar = model_helpers::SettingInt(S[0]);
-  settings.ConstTerm = S[1] == 1;
+void ReadSettings(const Vector& s, Settings& settings) {
+  settings.nVar = model_helpers::SettingInt(s[0]);
+  settings.constTerm = s[1] == 1;
 }
 
-int FirstParam(const Settings& settings) { return settings.ConstTerm ? 0 : 1; }
-int LastParam(const Settings& settings) { return settings.NVar; }
+int FirstParam(const Settings& settings) { return settings.constTerm ? 0 : 1; }
+int LastParam(const Settings& settings) { return settings.nVar; }
 
-extended Value(const Settings& settings, const TVector& X, const TVector& B) {
-  extended y = settings.ConstTerm ? B[0] : 0.0L;
-  for (int j = 1; j <= settings.NVar; ++j) y += B[j] * X[j];
+extended Value(const Settings& settings, const Vector& x, const Vector& b) {
+  extended y = settings.constTerm ? b[0] : 0.0L;
+  for (int j = 1; j <= settings.nVar; ++j) y += b[j] * x[j];
   return y;
 }
 
-std::int32_t Start(const Settings& settings, int Mode, const TMatrix& U, const TVector& Y, const TVector& W, int N,
-                   TVector& B, TMatrix& V) {
-  return Mode == 1 ? WeightedMultipleLinearFit(U, Y, W, N, settings.NVar, settings.ConstTerm, B, V)
-                   : MultipleLinearFit(U, Y, N, settings.NVar, settings.ConstTerm, B, V);
+std::int32_t Start(const Settings& settings, int mode, const Matrix& u, const Vector& y, const Vector& w, int n,
+                   Vector& b, Matrix& v) {
+  return mode == 1 ? WeightedMultipleLinearFit(u, y, w, n, settings.nVar, settings.constTerm, b, v)
+                   : MultipleLinearFit(u, y, n, settings.nVar, settings.constTerm, b, v);
 }
 
 }  // namespace numlib::models::multiple_linear

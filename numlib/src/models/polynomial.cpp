@@ -5,21 +5,19 @@
 
 namespace numlib::models::polynomial {
 
-void ReadSettings(const TVector& S, Settings& settings) {
-  const int d = model_helpers::SettingInt(S[0]);
-  if (d > 1) settings.Degree = d;
+void ReadSettings(const Vector& s, Settings& settings) {
+  const int d = model_helpers::SettingInt(s[0]);
+  if (d > 1) settings.degree = d;
 }
 
 int FirstParam() { return 0; }
-int LastParam(const Settings& settings) { return settings.Degree; }
-extended Value(const Settings& settings, extended X, const TVector& B) {
-  return PolynomialValue(X, B, settings.Degree);
-}
+int LastParam(const Settings& settings) { return settings.degree; }
+extended Value(const Settings& settings, extended x, const Vector& b) { return PolynomialValue(x, b, settings.degree); }
 
-std::int32_t Start(const Settings& settings, int Mode, const TVector& X, const TVector& Y, const TVector& W, int N,
-                   TVector& B, TMatrix& V) {
-  return Mode == 1 ? WeightedPolynomialFit(X, Y, W, N, settings.Degree, B, V)
-                   : PolynomialFit(X, Y, N, settings.Degree, B, V);
+std::int32_t Start(const Settings& settings, int mode, const Vector& x, const Vector& y, const Vector& w, int n,
+                   Vector& b, Matrix& v) {
+  return mode == 1 ? WeightedPolynomialFit(x, y, w, n, settings.degree, b, v)
+                   : PolynomialFit(x, y, n, settings.degree, b, v);
 }
 
 }  // namespace numlib::models::polynomial

@@ -7,29 +7,29 @@ namespace numlib::models::power_law {
 int FirstParam() { return 0; }
 int LastParam() { return 1; }
 
-extended Value(extended X, const TVector& B) { return B[0] * RealPower(X, B[1]); }
+extended Value(extended x, const Vector& b) { return b[0] * RealPower(x, b[1]); }
 
-void Derivatives(extended X, extended Y, const TVector& B, TVector& D) {
-  D[0] = Y / B[0];
-  D[1] = Y * CheckedLn(X);
+void Derivatives(extended x, extended y, const Vector& b, Vector& d) {
+  d[0] = y / b[0];
+  d[1] = y * CheckedLn(x);
 }
 
-std::int32_t Start(int Mode, const TVector& X, const TVector& Y, const TVector& W, int N, TVector& B) {
-  RequireSlice("power_law::Start", X, 1, N);
-  RequireSlice("power_law::Start", Y, 1, N);
+std::int32_t Start(int mode, const Vector& x, const Vector& y, const Vector& weights, int n, Vector& estimates) {
+  RequireSlice("power_law::Start", x, 1, n);
+  RequireSlice("power_law::Start", y, 1, n);
   extended a = 0, b = 0;
   const std::int32_t code = model_helpers::TransformedLineFit(
-      N, Mode, W,
+      n, mode, weights,
       [&](int i, extended& u, extended& v, extended& w) {
-        if (!(X[i] > 0 && Y[i] > 0)) return false;
-        u = CheckedLn(X[i]);
-        v = CheckedLn(Y[i]);
-        w = Y[i] * Y[i];
+        if (!(x[i] > 0 && y[i] > 0)) return false;
+        u = CheckedLn(x[i]);
+        v = CheckedLn(y[i]);
+        w = y[i] * y[i];
         return true;
       },
       a, b);
-  B[0] = CheckedExp(a);
-  B[1] = b;
+  estimates[0] = CheckedExp(a);
+  estimates[1] = b;
   return code;
 }
 

@@ -4,10 +4,10 @@ namespace numlib::models::straight_line {
 
 int FirstParam() { return 0; }
 int LastParam() { return 1; }
-extended Value(extended X, const TVector& B) { return B[0] + B[1] * X; }
+extended Value(extended x, const Vector& b) { return b[0] + b[1] * x; }
 
-std::int32_t Start(int Mode, const TVector& X, const TVector& Y, const TVector& W, int N, TVector& B, TMatrix& V) {
-  return Mode == 1 ? WeightedStraightLineFit(X, Y, W, N, B, V) : StraightLineFit(X, Y, N, B, V);
+std::int32_t Start(int mode, const Vector& x, const Vector& y, const Vector& w, int n, Vector& b, Matrix& v) {
+  return mode == 1 ? WeightedStraightLineFit(x, y, w, n, b, v) : StraightLineFit(x, y, n, b, v);
 }
 
 }  // namespace numlib::models::straight_line

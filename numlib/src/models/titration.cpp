@@ -9,26 +9,26 @@ namespace numlib::models::titration {
 int FirstParam() { return 0; }
 int LastParam() { return 2; }
 
-extended Value(extended X, const TVector& B) { return B[0] + (B[1] - B[0]) / (1 + CheckedExp10(B[2] - X)); }
+extended Value(extended x, const Vector& b) { return b[0] + (b[1] - b[0]) / (1 + CheckedExp10(b[2] - x)); }
 
-void Derivatives(extended X, extended /*Y*/, const TVector& B, TVector& D) {
-  const extended e = CheckedExp10(B[2] - X);
+void Derivatives(extended x, extended /*Y*/, const Vector& b, Vector& d) {
+  const extended e = CheckedExp10(b[2] - x);
   const extended q = 1 / (1 + e);
-  D[0] = 1 - q;
-  D[1] = q;
-  D[2] = q * q * (B[0] - B[1]) * e * std::numbers::ln10_v<extended>;
+  d[0] = 1 - q;
+  d[1] = q;
+  d[2] = q * q * (b[0] - b[1]) * e * std::numbers::ln10_v<extended>;
 }
 
-std::int32_t Start(TVector& X, TVector& Y, TVector& W, int N, bool Weighted, TVector& B) {
-  model_helpers::SortByAbscissa(X, Y, W, N, Weighted);
-  B[0] = Y[1];
-  B[1] = Y[N];
-  const extended m = (B[0] + B[1]) * 0.5L;
-  for (int i = 2; i <= N - 1; ++i) {
-    if (Y[i] == m)
-      B[2] = X[i];
-    else if ((Y[i] < m && m < Y[i + 1]) || (Y[i + 1] < m && m < Y[i]))
-      B[2] = (X[i] + X[i + 1]) * 0.5L;
+std::int32_t Start(Vector& x, Vector& y, Vector& w, int n, bool weighted, Vector& b) {
+  model_helpers::SortByAbscissa(x, y, w, n, weighted);
+  b[0] = y[1];
+  b[1] = y[n];
+  const extended m = (b[0] + b[1]) * 0.5L;
+  for (int i = 2; i <= n - 1; ++i) {
+    if (y[i] == m)
+      b[2] = x[i];
+    else if ((y[i] < m && m < y[i + 1]) || (y[i + 1] < m && m < y[i]))
+      b[2] = (x[i] + x[i + 1]) * 0.5L;
   }
   return 0;
 }

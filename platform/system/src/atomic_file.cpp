@@ -27,7 +27,7 @@ bool MayWrite(const std::filesystem::path& path, const struct stat& status) {
 }
 
 // Temporary names differ between threads of one process too.
-std::atomic<unsigned> nextTemporary{0};
+std::atomic<unsigned> NextTemporary{0};
 
 }  // namespace
 
@@ -43,7 +43,7 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view tex
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     temporary = directory / ("." + name + "." + std::to_string(::getpid()) + "." +
-                             std::to_string(nextTemporary.fetch_add(1)) + ".tmp");
+                             std::to_string(NextTemporary.fetch_add(1)) + ".tmp");
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }

@@ -6,20 +6,20 @@
 
 namespace platform::ui {
 
-bool QtClipboard::available() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+bool QtClipboard::Available() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
 
 namespace {
-QClipboard& open_clipboard() {
-  QClipboard* board = QtClipboard::available() ? QGuiApplication::clipboard() : nullptr;
+QClipboard& OpenClipboard() {
+  QClipboard* board = QtClipboard::Available() ? QGuiApplication::clipboard() : nullptr;
   if (!board) throw ClipboardError("Cannot open clipboard");
   return *board;
 }
 }  // namespace
 
-void QtClipboard::set_text(std::string_view text) {
-  open_clipboard().setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+void QtClipboard::SetText(std::string_view text) {
+  OpenClipboard().setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
-std::string QtClipboard::text() { return open_clipboard().text().toStdString(); }
+std::string QtClipboard::Text() { return OpenClipboard().text().toStdString(); }
 
 }  // namespace platform::ui

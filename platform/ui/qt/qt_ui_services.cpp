@@ -18,9 +18,9 @@ namespace platform::ui {
 
 namespace {
 
-QString to_q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString ToQ(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-QMessageBox::Icon to_q(Icon icon) {
+QMessageBox::Icon ToQ(Icon icon) {
   switch (icon) {
     case Icon::Information: return QMessageBox::Information;
     case Icon::Warning: return QMessageBox::Warning;
@@ -31,7 +31,7 @@ QMessageBox::Icon to_q(Icon icon) {
   return QMessageBox::NoIcon;
 }
 
-QMessageBox::StandardButtons to_q(Buttons buttons) {
+QMessageBox::StandardButtons ToQ(Buttons buttons) {
   switch (buttons) {
     case Buttons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
     case Buttons::YesNo: return QMessageBox::Yes | QMessageBox::No;
@@ -41,19 +41,19 @@ QMessageBox::StandardButtons to_q(Buttons buttons) {
   return QMessageBox::Ok;
 }
 
-std::optional<std::string> chosen(const QFileDialog& dialog, int result) {
+std::optional<std::string> Chosen(const QFileDialog& dialog, int result) {
   if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().constFirst().toStdString();
 }
 
 }  // namespace
 
-QString qt_name_filters(std::string_view filter) {
+QString QtNameFilters(std::string_view filter) {
   QStringList entries;
-  for (const FileFilter& entry : parse_filter(filter)) {
+  for (const FileFilter& entry : ParseFilter(filter)) {
     QStringList patterns;
-    for (const std::string& pattern : entry.patterns) patterns << to_q(pattern);
-    entries << to_q(entry.description) + QStringLiteral(" (") + patterns.join(' ') + QStringLiteral(")");
+    for (const std::string& pattern : entry.patterns) patterns << ToQ(pattern);
+    entries << ToQ(entry.description) + QStringLiteral(" (") + patterns.join(' ') + QStringLiteral(")");
   }
   return entries.join(QStringLiteral(";;"));
 }
@@ -62,47 +62,47 @@ QtUiServices::QtUiServices(QWidget* parent) : parent_(parent) {}
 
 QtUiServices::~QtUiServices() = default;
 
-QWidget* QtUiServices::help_window() const { return help_; }
+QWidget* QtUiServices::HelpWindow() const { return help_; }
 
-bool QtUiServices::show_help_page(const std::filesystem::path& file, std::string_view topic) {
+bool QtUiServices::ShowHelpPage(const std::filesystem::path& file, std::string_view topic) {
   const QFileInfo page(QString::fromStdString(file.string()));
   if (!page.isReadable()) return false;
   if (!help_) {
-    help_frame_ = std::make_unique<QWidget>();
-    help_frame_->setObjectName("helpFrame");
-    help_frame_->setAttribute(Qt::WA_QuitOnClose, false);
-    help_ = new QTextBrowser(help_frame_.get());
+    helpFrame_ = std::make_unique<QWidget>();
+    helpFrame_->setObjectName("helpFrame");
+    helpFrame_->setAttribute(Qt::WA_QuitOnClose, false);
+    help_ = new QTextBrowser(helpFrame_.get());
     help_->setObjectName("helpWindow");
     help_->setOpenExternalLinks(true);
-    auto* close = new QPushButton("Close", help_frame_.get());
+    auto* close = new QPushButton("Close", helpFrame_.get());
     close->setObjectName("helpCloseButton");
-    QObject::connect(close, &QPushButton::clicked, help_frame_.get(), &QWidget::close);
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), help_frame_.get());
+    QObject::connect(close, &QPushButton::clicked, helpFrame_.get(), &QWidget::close);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), helpFrame_.get());
     escape->setContext(Qt::WindowShortcut);
-    QObject::connect(escape, &QShortcut::activated, help_frame_.get(), &QWidget::close);
+    QObject::connect(escape, &QShortcut::activated, helpFrame_.get(), &QWidget::close);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(close);
-    auto* layout = new QVBoxLayout(help_frame_.get());
+    auto* layout = new QVBoxLayout(helpFrame_.get());
     layout->addWidget(help_, 1);
     layout->addLayout(buttons);
-    help_frame_->resize(760, 720);
+    helpFrame_->resize(760, 720);
   }
   QUrl url = QUrl::fromLocalFile(page.absoluteFilePath());
-  if (!topic.empty()) url.setFragment(to_q(topic));
+  if (!topic.empty()) url.setFragment(ToQ(topic));
   help_->setSource(url);
-  if (!topic.empty()) help_->scrollToAnchor(to_q(topic));
+  if (!topic.empty()) help_->scrollToAnchor(ToQ(topic));
   const QString title = help_->documentTitle();
   help_->setWindowTitle(title.isEmpty() ? page.completeBaseName() : title);
-  help_frame_->setWindowTitle(help_->windowTitle());
-  help_frame_->show();
-  help_frame_->raise();
-  help_frame_->activateWindow();
+  helpFrame_->setWindowTitle(help_->windowTitle());
+  helpFrame_->show();
+  helpFrame_->raise();
+  helpFrame_->activateWindow();
   return true;
 }
 
-Answer QtUiServices::message_box(std::string_view text, std::string_view caption, Icon icon, Buttons buttons) {
-  QMessageBox box(to_q(icon), to_q(caption), to_q(text), to_q(buttons), parent_);
+Answer QtUiServices::MessageBox(std::string_view text, std::string_view caption, Icon icon, Buttons buttons) {
+  QMessageBox box(ToQ(icon), ToQ(caption), ToQ(text), ToQ(buttons), parent_);
   switch (box.exec()) {
     case QMessageBox::Ok: return Answer::Ok;
     case QMessageBox::Yes: return Answer::Yes;
@@ -113,37 +113,37 @@ Answer QtUiServices::message_box(std::string_view text, std::string_view caption
   return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
 }
 
-std::optional<std::string> QtUiServices::save_file_name(const SaveFileRequest& request) {
-  QFileDialog dialog(parent_, to_q(request.caption), QString(), qt_name_filters(request.filter));
+std::optional<std::string> QtUiServices::SaveFileName(const SaveFileRequest& request) {
+  QFileDialog dialog(parent_, ToQ(request.caption), QString(), QtNameFilters(request.filter));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setDefaultSuffix(to_q(request.default_extension));
-  dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.prompt_overwrite);
-  if (!request.initial_name.empty()) dialog.selectFile(to_q(request.initial_name));
+  dialog.setDefaultSuffix(ToQ(request.defaultExtension));
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.promptOverwrite);
+  if (!request.initialName.empty()) dialog.selectFile(ToQ(request.initialName));
   const int result = dialog.exec();
-  return chosen(dialog, result);
+  return Chosen(dialog, result);
 }
 
-std::optional<std::string> QtUiServices::open_file_name(const OpenFileRequest& request) {
-  QFileDialog dialog(parent_, to_q(request.caption), QString(), qt_name_filters(request.filter));
+std::optional<std::string> QtUiServices::OpenFileName(const OpenFileRequest& request) {
+  QFileDialog dialog(parent_, ToQ(request.caption), QString(), QtNameFilters(request.filter));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
-  if (!request.initial_name.empty()) dialog.selectFile(to_q(request.initial_name));
+  if (!request.initialName.empty()) dialog.selectFile(ToQ(request.initialName));
   const int result = dialog.exec();
-  return chosen(dialog, result);
+  return Chosen(dialog, result);
 }
 
-bool QtUiServices::open_document(const std::filesystem::path& file, std::string_view fragment) {
+bool QtUiServices::OpenDocument(const std::filesystem::path& file, std::string_view fragment) {
   std::error_code error;
   std::filesystem::path absolute = std::filesystem::absolute(file, error);
   if (error) absolute = file;
   QUrl url = QUrl::fromLocalFile(QString::fromStdString(absolute.string()));
-  if (!fragment.empty()) url.setFragment(to_q(fragment));
+  if (!fragment.empty()) url.setFragment(ToQ(fragment));
   return QDesktopServices::openUrl(url);
 }
 
-void QtUiServices::begin_wait_cursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+void QtUiServices::BeginWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 
-void QtUiServices::end_wait_cursor() { QApplication::restoreOverrideCursor(); }
+void QtUiServices::EndWaitCursor() { QApplication::restoreOverrideCursor(); }
 
 }  // namespace platform::ui

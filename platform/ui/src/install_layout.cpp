@@ -13,19 +13,19 @@ namespace platform::ui {
 
 namespace {
 
-std::filesystem::path below(const std::filesystem::path& programFolder, const char* relative) {
+std::filesystem::path Below(const std::filesystem::path& programFolder, const char* relative) {
   if (programFolder.empty()) return {};
   return (programFolder / relative).lexically_normal();
 }
 
 }  // namespace
 
-std::filesystem::path installed_engine_dir(const std::filesystem::path& programFolder) {
-  return below(programFolder, SUITE_ENGINE_DIR_FROM_BIN);
+std::filesystem::path InstalledEngineDir(const std::filesystem::path& programFolder) {
+  return Below(programFolder, SUITE_ENGINE_DIR_FROM_BIN);
 }
 
-std::filesystem::path installed_help_dir(const std::filesystem::path& programFolder) {
-  return below(programFolder, SUITE_HELP_DIR_FROM_BIN);
+std::filesystem::path InstalledHelpDir(const std::filesystem::path& programFolder) {
+  return Below(programFolder, SUITE_HELP_DIR_FROM_BIN);
 }
 
 }  // namespace platform::ui

@@ -7,13 +7,13 @@
 
 namespace platform::ui {
 
-bool UiServices::ask_yes_no(std::string_view text, std::string_view caption) {
-  return message_box(text, caption, Icon::Question, Buttons::YesNo) == Answer::Yes;
+bool UiServices::AskYesNo(std::string_view text, std::string_view caption) {
+  return MessageBox(text, caption, Icon::Question, Buttons::YesNo) == Answer::Yes;
 }
 
 namespace {
 
-std::vector<std::string> split(std::string_view text, char separator) {
+std::vector<std::string> Split(std::string_view text, char separator) {
   std::vector<std::string> parts;
   std::size_t start = 0;
   while (true) {
@@ -26,13 +26,13 @@ std::vector<std::string> split(std::string_view text, char separator) {
 
 }  // namespace
 
-std::vector<FileFilter> parse_filter(std::string_view filter) {
+std::vector<FileFilter> ParseFilter(std::string_view filter) {
   std::vector<FileFilter> entries;
   if (filter.empty()) return entries;
-  const std::vector<std::string> fields = split(filter, '|');
+  const std::vector<std::string> fields = Split(filter, '|');
   for (std::size_t i = 0; i + 1 < fields.size(); i += 2) {
     FileFilter entry{fields[i], {}};
-    for (std::string& pattern : split(fields[i + 1], ';')) {
+    for (std::string& pattern : Split(fields[i + 1], ';')) {
       if (pattern.empty()) continue;
       entry.patterns.push_back(pattern == "*.*" ? "*" : std::move(pattern));
     }
@@ -41,16 +41,16 @@ std::vector<FileFilter> parse_filter(std::string_view filter) {
   return entries;
 }
 
-std::filesystem::path executable_dir() {
+std::filesystem::path ExecutableDir() {
   std::error_code error;
   const std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", error);
   return error ? std::filesystem::path{} : exe.parent_path();
 }
 
-std::optional<std::filesystem::path> find_help_file(const std::filesystem::path& folder, std::string_view program) {
+std::optional<std::filesystem::path> FindHelpFile(const std::filesystem::path& folder, std::string_view program) {
   if (folder.empty() || program.empty()) return std::nullopt;
-  static constexpr std::array<std::string_view, 5> extensions{".html", ".htm", ".pdf", ".chm", ".hlp"};
-  for (std::string_view extension : extensions) {
+  static constexpr std::array<std::string_view, 5> kExtensions{".html", ".htm", ".pdf", ".chm", ".hlp"};
+  for (std::string_view extension : kExtensions) {
     std::filesystem::path candidate = folder / (std::string(program) + std::string(extension));
     std::error_code error;
     if (std::filesystem::is_regular_file(candidate, error)) return candidate;
@@ -58,22 +58,22 @@ std::optional<std::filesystem::path> find_help_file(const std::filesystem::path&
   return std::nullopt;
 }
 
-std::string no_help_text(std::string_view program) {
+std::string NoHelpText(std::string_view program) {
   return "No help file is installed for " + std::string(program) + ".";
 }
 
-void show_help(UiServices& ui, std::string_view program, std::string_view topic, const std::filesystem::path& folder) {
+void ShowHelp(UiServices& ui, std::string_view program, std::string_view topic, const std::filesystem::path& folder) {
   // Beside the program (the build's bin folder), else where an install puts the help pages.
-  std::optional<std::filesystem::path> file = find_help_file(folder, program);
-  if (!file) file = find_help_file(installed_help_dir(folder), program);
+  std::optional<std::filesystem::path> file = FindHelpFile(folder, program);
+  if (!file) file = FindHelpFile(InstalledHelpDir(folder), program);
   if (!file) {
-    ui.message_box(no_help_text(program), program, Icon::Information, Buttons::Ok);
+    ui.MessageBox(NoHelpText(program), program, Icon::Information, Buttons::Ok);
     return;
   }
   const std::string extension = file->extension().string();
   const bool html = extension == ".html" || extension == ".htm";
-  if (!(html ? ui.show_help_page(*file, topic) : ui.open_document(*file)))
-    ui.message_box("The help file " + file->string() + " could not be opened.", program, Icon::Warning, Buttons::Ok);
+  if (!(html ? ui.ShowHelpPage(*file, topic) : ui.OpenDocument(*file)))
+    ui.MessageBox("The help file " + file->string() + " could not be opened.", program, Icon::Warning, Buttons::Ok);
 }
 
 }  // namespace platform::ui

@@ -9,7 +9,7 @@ using namespace platform::ui;
 
 TEST(QtClipboard, TextReachesTheApplicationsClipboard) {
   QtClipboard board;
-  board.set_text("1\t2\t\r\nx\t\t\r\n");
+  board.SetText("1\t2\t\r\nx\t\t\r\n");
   EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "1\t2\t\r\nx\t\t\r\n");
-  EXPECT_EQ(board.text(), "1\t2\t\r\nx\t\t\r\n");
+  EXPECT_EQ(board.Text(), "1\t2\t\r\nx\t\t\r\n");
 }

@@ -18,9 +18,9 @@
 using namespace platform::ui;
 
 TEST(QtUiServices, FiltersInQtForm) {
-  EXPECT_EQ(qt_name_filters("Text File|*.txt|All Files|*.*").toStdString(), "Text File (*.txt);;All Files (*)");
-  EXPECT_EQ(qt_name_filters("Data|*.txt;*.dat").toStdString(), "Data (*.txt *.dat)");
-  EXPECT_TRUE(qt_name_filters("").isEmpty());
+  EXPECT_EQ(QtNameFilters("Text File|*.txt|All Files|*.*").toStdString(), "Text File (*.txt);;All Files (*)");
+  EXPECT_EQ(QtNameFilters("Data|*.txt;*.dat").toStdString(), "Data (*.txt *.dat)");
+  EXPECT_TRUE(QtNameFilters("").isEmpty());
 }
 
 TEST(QtUiServices, WaitCursorSetsAndRestoresTheOverrideCursor) {
@@ -36,17 +36,17 @@ TEST(QtUiServices, WaitCursorSetsAndRestoresTheOverrideCursor) {
 TEST(QtUiServices, MessageBoxReportsTheButtonPressed) {
   QtUiServices ui;
   QString shown_text;
-  QString shown_caption;
+  QString shownCaption;
   QTimer::singleShot(0, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     ASSERT_NE(box, nullptr);
     shown_text = box->text();
-    shown_caption = box->windowTitle();
+    shownCaption = box->windowTitle();
     box->button(QMessageBox::No)->click();
   });
-  EXPECT_EQ(ui.message_box("Continue?", "Quintara", Icon::Question, Buttons::YesNo), Answer::No);
+  EXPECT_EQ(ui.MessageBox("Continue?", "Quintara", Icon::Question, Buttons::YesNo), Answer::No);
   EXPECT_EQ(shown_text.toStdString(), "Continue?");
-  EXPECT_EQ(shown_caption.toStdString(), "Quintara");
+  EXPECT_EQ(shownCaption.toStdString(), "Quintara");
 }
 
 TEST(QtUiServices, HelpPagesShowInOneHelpWindowAtTheirAnchor) {
@@ -55,18 +55,18 @@ TEST(QtUiServices, HelpPagesShowInOneHelpWindowAtTheirAnchor) {
                                    std::string(4000, '\n') + "<p>" + std::string(200, 'x') +
                                    "</p><h2><a name=\"late\"></a>Late topic</h2><p>text</p></body></html>");
   QtUiServices ui;
-  EXPECT_EQ(ui.help_window(), nullptr);
-  EXPECT_FALSE(ui.show_help_page(folder / "Missing.html", "late"));
-  EXPECT_EQ(ui.help_window(), nullptr);
+  EXPECT_EQ(ui.HelpWindow(), nullptr);
+  EXPECT_FALSE(ui.ShowHelpPage(folder / "Missing.html", "late"));
+  EXPECT_EQ(ui.HelpWindow(), nullptr);
 
-  ASSERT_TRUE(ui.show_help_page(folder / "Program.html", {}));
-  auto* help = qobject_cast<QTextBrowser*>(ui.help_window());
+  ASSERT_TRUE(ui.ShowHelpPage(folder / "Program.html", {}));
+  auto* help = qobject_cast<QTextBrowser*>(ui.HelpWindow());
   ASSERT_NE(help, nullptr);
   EXPECT_TRUE(help->isVisible());
   EXPECT_EQ(help->windowTitle().toStdString(), "Program Help");
   EXPECT_TRUE(help->source().fragment().isEmpty());
-  ASSERT_TRUE(ui.show_help_page(folder / "Program.html", "late"));
-  EXPECT_EQ(ui.help_window(), help);  // the same window
+  ASSERT_TRUE(ui.ShowHelpPage(folder / "Program.html", "late"));
+  EXPECT_EQ(ui.HelpWindow(), help);  // the same window
   EXPECT_EQ(help->source().fragment().toStdString(), "late");
 }
 
@@ -74,9 +74,9 @@ TEST(QtUiServices, HelpWindowClosesWithItsCloseButtonAndEscape) {
   platform::testing::ScratchFolder folder;
   folder.Write("Program.html", "<html><head><title>Program Help</title></head><body><p>text</p></body></html>");
   QtUiServices ui;
-  ASSERT_TRUE(ui.show_help_page(folder / "Program.html", {}));
-  QWidget* window = ui.help_window()->window();
-  ASSERT_NE(window, ui.help_window());
+  ASSERT_TRUE(ui.ShowHelpPage(folder / "Program.html", {}));
+  QWidget* window = ui.HelpWindow()->window();
+  ASSERT_NE(window, ui.HelpWindow());
   EXPECT_EQ(window->windowTitle().toStdString(), "Program Help");
   auto* close = window->findChild<QPushButton*>("helpCloseButton");
   ASSERT_NE(close, nullptr);
@@ -84,11 +84,11 @@ TEST(QtUiServices, HelpWindowClosesWithItsCloseButtonAndEscape) {
   close->click();
   EXPECT_FALSE(window->isVisible());
 
-  ASSERT_TRUE(ui.show_help_page(folder / "Program.html", {}));
+  ASSERT_TRUE(ui.ShowHelpPage(folder / "Program.html", {}));
   EXPECT_TRUE(window->isVisible());
   QApplication::setActiveWindow(window);
   ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-  QTest::keyClick(ui.help_window(), Qt::Key_Escape);
+  QTest::keyClick(ui.HelpWindow(), Qt::Key_Escape);
   EXPECT_FALSE(window->isVisible());
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 class HelpFolder : public ::testing::Test {
  protected:
-  void touch(const std::string& name) { scratch_.Write(name, "help"); }
+  void Touch(const std::string& name) { scratch_.Write(name, "help"); }
   platform::testing::ScratchFolder scratch_{"ui-services-test"};
   const fs::path& folder_ = scratch_.Path();
 };
@@ -34,7 +34,7 @@ TEST(ParseFilter, SplitsPairsAndMapsEveryFileToStar) {
       {"Text|*.txt|Dangling", {{"Text", {"*.txt"}}}},
   };
   for (const Case& c : cases) {
-    const std::vector<FileFilter> got = parse_filter(c.filter);
+    const std::vector<FileFilter> got = ParseFilter(c.filter);
     ASSERT_EQ(got.size(), c.expected.size()) << c.filter;
     for (std::size_t i = 0; i < got.size(); ++i) {
       EXPECT_EQ(got[i].description, c.expected[i].description) << c.filter;
@@ -44,9 +44,9 @@ TEST(ParseFilter, SplitsPairsAndMapsEveryFileToStar) {
 }
 
 TEST_F(HelpFolder, NoHelpFileShowsAMessageAndOpensNothing) {
-  touch("Other.html");
+  Touch("Other.html");
   RecordingUi ui;
-  show_help(ui, "Quintara", "idh_input", folder_);
+  ShowHelp(ui, "Quintara", "idh_input", folder_);
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_EQ(ui.messages[0].text, "No help file is installed for Quintara.");
   EXPECT_EQ(ui.messages[0].caption, "Quintara");
@@ -54,10 +54,10 @@ TEST_F(HelpFolder, NoHelpFileShowsAMessageAndOpensNothing) {
 }
 
 TEST_F(HelpFolder, HtmlHelpOpensAtTheTopic) {
-  touch("Quintara.hlp");
-  touch("Quintara.html");  // preferred over the other formats
+  Touch("Quintara.hlp");
+  Touch("Quintara.html");  // preferred over the other formats
   RecordingUi ui;
-  show_help(ui, "Quintara", "idh_Analysis", folder_);
+  ShowHelp(ui, "Quintara", "idh_Analysis", folder_);
   EXPECT_TRUE(ui.messages.empty());
   ASSERT_EQ(ui.opened.size(), 1u);
   EXPECT_EQ(ui.opened[0].file, folder_ / "Quintara.html");
@@ -65,10 +65,10 @@ TEST_F(HelpFolder, HtmlHelpOpensAtTheTopic) {
 }
 
 TEST_F(HelpFolder, OtherFormatsOpenAtTheStartAndAFailedOpenIsReported) {
-  touch("Korvex.pdf");
+  Touch("Korvex.pdf");
   RecordingUi ui;
-  ui.set_open_document_result(false);
-  show_help(ui, "Korvex", "anything", folder_);
+  ui.SetOpenDocumentResult(false);
+  ShowHelp(ui, "Korvex", "anything", folder_);
   ASSERT_EQ(ui.opened.size(), 1u);
   EXPECT_EQ(ui.opened[0].file, folder_ / "Korvex.pdf");
   EXPECT_EQ(ui.opened[0].fragment, "");
@@ -84,28 +84,28 @@ TEST_F(HelpFolder, InstalledHelpFolderIsTheFallbackBesideWins) {
   fs::create_directories(bin);
   fs::create_directories(help);
   scratch_.Write("share/surveillance-suite/help/Korvex.html", "help");
-  EXPECT_EQ(installed_help_dir(bin), help);
-  EXPECT_EQ(installed_engine_dir(bin), folder_ / "lib" / "surveillance-suite");
-  EXPECT_EQ(installed_help_dir(fs::path{}), fs::path{});
+  EXPECT_EQ(InstalledHelpDir(bin), help);
+  EXPECT_EQ(InstalledEngineDir(bin), folder_ / "lib" / "surveillance-suite");
+  EXPECT_EQ(InstalledHelpDir(fs::path{}), fs::path{});
 
   RecordingUi ui;
-  show_help(ui, "Korvex", "idh_priors", bin);
+  ShowHelp(ui, "Korvex", "idh_priors", bin);
   ASSERT_EQ(ui.opened.size(), 1u);
   EXPECT_EQ(ui.opened[0].file, help / "Korvex.html");
   EXPECT_EQ(ui.opened[0].fragment, "idh_priors");
 
   scratch_.Write("bin/Korvex.html", "help");
-  show_help(ui, "Korvex", "idh_priors", bin);
+  ShowHelp(ui, "Korvex", "idh_priors", bin);
   ASSERT_EQ(ui.opened.size(), 2u);
   EXPECT_EQ(ui.opened[1].file, bin / "Korvex.html");
   EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST(ExecutableDir, IsTheFolderOfThisTestProgram) {
-  const fs::path dir = executable_dir();
+  const fs::path dir = ExecutableDir();
   ASSERT_FALSE(dir.empty());
   EXPECT_TRUE(fs::is_directory(dir));
-  EXPECT_EQ(find_help_file(fs::path{}, "Quintara"), std::nullopt);
+  EXPECT_EQ(FindHelpFile(fs::path{}, "Quintara"), std::nullopt);
 }
 
 TEST(WaitCursor, IsRestoredWhenTheGuardedWorkThrows) {
@@ -113,28 +113,28 @@ TEST(WaitCursor, IsRestoredWhenTheGuardedWorkThrows) {
   try {
     WaitCursor outer(ui);
     WaitCursor inner(ui);
-    EXPECT_EQ(ui.wait_cursor_depth, 2);
+    EXPECT_EQ(ui.waitCursorDepth, 2);
     throw std::runtime_error("failed");
   } catch (const std::runtime_error&) {}
-  EXPECT_EQ(ui.wait_cursor_depth, 0);
-  EXPECT_EQ(ui.wait_cursor_shown, 2);
+  EXPECT_EQ(ui.waitCursorDepth, 0);
+  EXPECT_EQ(ui.waitCursorShown, 2);
 }
 
 TEST(RecordingUi, AnswersFromTheScriptThenWithDefaults) {
   RecordingUi ui;
-  ui.answer_next_message(Answer::No);
-  ui.choose_next_save_file("/tmp/table.txt");
-  EXPECT_FALSE(ui.ask_yes_no("Continue?", "Quintara"));
-  EXPECT_TRUE(ui.ask_yes_no("Continue?", "Quintara"));  // unscripted: first button
-  EXPECT_EQ(ui.message_box("Invalid input", "Error", Icon::Error, Buttons::Ok), Answer::Ok);
+  ui.AnswerNextMessage(Answer::No);
+  ui.ChooseNextSaveFile("/tmp/table.txt");
+  EXPECT_FALSE(ui.AskYesNo("Continue?", "Quintara"));
+  EXPECT_TRUE(ui.AskYesNo("Continue?", "Quintara"));  // unscripted: first button
+  EXPECT_EQ(ui.MessageBox("Invalid input", "Error", Icon::Error, Buttons::Ok), Answer::Ok);
   EXPECT_EQ(ui.messages[0].icon, Icon::Question);
   EXPECT_EQ(ui.messages[0].buttons, Buttons::YesNo);
 
   SaveFileRequest request{"Save Table As", "Text File|*.txt|All Files|*.*", "txt", true, ""};
-  EXPECT_EQ(ui.save_file_name(request), "/tmp/table.txt");
-  EXPECT_EQ(ui.save_file_name(request), std::nullopt);  // unscripted: cancelled
-  EXPECT_EQ(ui.open_file_name({"Open", "", ""}), std::nullopt);
-  ASSERT_EQ(ui.save_requests.size(), 2u);
-  EXPECT_EQ(ui.save_requests[0].caption, "Save Table As");
-  EXPECT_EQ(ui.message_texts(), (std::vector<std::string>{"Continue?", "Continue?", "Invalid input"}));
+  EXPECT_EQ(ui.SaveFileName(request), "/tmp/table.txt");
+  EXPECT_EQ(ui.SaveFileName(request), std::nullopt);  // unscripted: cancelled
+  EXPECT_EQ(ui.OpenFileName({"Open", "", ""}), std::nullopt);
+  ASSERT_EQ(ui.saveRequests.size(), 2u);
+  EXPECT_EQ(ui.saveRequests[0].caption, "Save Table As");
+  EXPECT_EQ(ui.MessageTexts(), (std::vector<std::string>{"Continue?", "Continue?", "Invalid input"}));
 }

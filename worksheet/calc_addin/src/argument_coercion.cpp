@@ -4,26 +4,26 @@
 #include <cmath>
 #include <limits>
 
-namespace quorbit::calc {
+namespace quorbit::calc_addin {
 
 namespace {
 
 // A scalar argument as a number; texts, errors and objects are none.
 std::optional<double> ScalarNumber(const HostValue& v) {
   switch (v.Type()) {
-    case varEmpty: return 0.0;
-    case varBoolean: return v.AsBoolean() ? 1.0 : 0.0;
-    case varSmallint:
-    case varInteger:
-    case varSingle:
-    case varDouble:
-    case varCurrency:
-    case varDate: {
+    case kVarEmpty: return 0.0;
+    case kVarBoolean: return v.AsBoolean() ? 1.0 : 0.0;
+    case kVarSmallint:
+    case kVarInteger:
+    case kVarSingle:
+    case kVarDouble:
+    case kVarCurrency:
+    case kVarDate: {
       const double x = NumericValue(v);
       if (!std::isfinite(x)) return std::nullopt;
       return x;
     }
-    case varVariant: return ScalarNumber(v.AsNested());
+    case kVarVariant: return ScalarNumber(v.AsNested());
     default: return std::nullopt;
   }
 }
@@ -45,8 +45,8 @@ std::optional<double> NumberArgument(const HostValue& v) {
   if (v.IsArray()) {
     const HostArray& a = v.AsArray();
     if (a.CellCount() != 1) return std::nullopt;
-    return a.Dimensions() == 1 ? ScalarNumber(a.Get(a.Bound(1).Lower))
-                               : ScalarNumber(a.Get(a.Bound(1).Lower, a.Bound(2).Lower));
+    return a.Dimensions() == 1 ? ScalarNumber(a.Get(a.Bound(1).lower))
+                               : ScalarNumber(a.Get(a.Bound(1).lower, a.Bound(2).lower));
   }
   return ScalarNumber(v);
 }
@@ -59,13 +59,13 @@ std::optional<std::string> TextArgument(const HostValue& v) {
   if (v.IsArray()) {
     const HostArray& a = v.AsArray();
     if (a.CellCount() != 1) return std::nullopt;
-    return TextArgument(a.Dimensions() == 1 ? a.Get(a.Bound(1).Lower) : a.Get(a.Bound(1).Lower, a.Bound(2).Lower));
+    return TextArgument(a.Dimensions() == 1 ? a.Get(a.Bound(1).lower) : a.Get(a.Bound(1).lower, a.Bound(2).lower));
   }
   switch (v.Type()) {
-    case varEmpty: return std::string();
-    case varText:
-    case varLibText: return v.AsText();
-    case varVariant: return TextArgument(v.AsNested());
+    case kVarEmpty: return std::string();
+    case kVarText:
+    case kVarLibText: return v.AsText();
+    case kVarVariant: return TextArgument(v.AsNested());
     default: {
       const std::optional<double> x = ScalarNumber(v);
       if (!x) return std::nullopt;
@@ -77,4 +77,4 @@ std::optional<std::string> TextArgument(const HostValue& v) {
   }
 }
 
-}  // namespace quorbit::calc
+}  // namespace quorbit::calc_addin

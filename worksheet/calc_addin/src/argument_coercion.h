@@ -15,7 +15,7 @@
 
 #include "quorbit/host_value.h"
 
-namespace quorbit::calc {
+namespace quorbit::calc_addin {
 
 std::optional<double> NumberArgument(const HostValue& v);
 std::optional<std::int32_t> Int32Argument(const HostValue& v);
@@ -24,4 +24,4 @@ std::optional<std::uint8_t> ByteArgument(const HostValue& v);
 // A number becomes its shortest text that reads back as the same double.
 std::optional<std::string> TextArgument(const HostValue& v);
 
-}  // namespace quorbit::calc
+}  // namespace quorbit::calc_addin

@@ -19,7 +19,7 @@
 #include <com/sun/star/sheet/XSheetCellRange.hpp>
 #include <com/sun/star/table/CellContentType.hpp>
 
-namespace quorbit::calc {
+namespace quorbit::calc_addin {
 
 namespace uno = css::uno;
 using css::frame::XModel;
@@ -87,4 +87,4 @@ void SetHostFormula(const uno::Reference<XModel>& document, const uno::Reference
   tokens->setTokens(HostParser(document)->parseFormula(formula.copy(1), AddressOf(cell)));
 }
 
-}  // namespace quorbit::calc
+}  // namespace quorbit::calc_addin

@@ -11,7 +11,7 @@
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <rtl/ustring.hxx>
 
-namespace quorbit::calc {
+namespace quorbit::calc_addin {
 
 using rtl::OUString;
 
@@ -28,4 +28,4 @@ OUString HostFormula(const css::uno::Reference<css::frame::XModel>& document,
 void SetHostFormula(const css::uno::Reference<css::frame::XModel>& document,
                     const css::uno::Reference<css::table::XCell>& cell, const OUString& formula);
 
-}  // namespace quorbit::calc
+}  // namespace quorbit::calc_addin

@@ -23,7 +23,7 @@
 #include "cell_range_values.h"
 #include "uno_values.h"
 
-namespace quorbit::calc {
+namespace quorbit::calc_addin {
 
 namespace uno = css::uno;
 using css::table::XCell;
@@ -64,15 +64,16 @@ HostValue CellValue(const uno::Reference<XCell>& cell) {
 
 bool IsNumber(const HostValue& v) {
   const auto t = v.Type();
-  return t == varSmallint || t == varInteger || t == varSingle || t == varDouble || t == varCurrency || t == varDate;
+  return t == kVarSmallint || t == kVarInteger || t == kVarSingle || t == kVarDouble || t == kVarCurrency ||
+         t == kVarDate;
 }
 
 uno::Any CellAny(const HostValue& v) {
   switch (v.Type()) {
-    case varText:
-    case varLibText: return uno::Any(ToOUString(v.AsText()));
-    case varBoolean: return uno::Any(v.AsBoolean() ? 1.0 : 0.0);
-    case varVariant: return CellAny(v.AsNested());
+    case kVarText:
+    case kVarLibText: return uno::Any(ToOUString(v.AsText()));
+    case kVarBoolean: return uno::Any(v.AsBoolean() ? 1.0 : 0.0);
+    case kVarVariant: return CellAny(v.AsNested());
     default:
       if (IsNumber(v)) return uno::Any(NumericValue(v));
       return uno::Any();  // empty, null, error values, objects: an empty cell
@@ -83,7 +84,7 @@ class Application final : public HostObject {
  public:
   explicit Application(Context context) : context_(std::move(context)) {}
   HostValue Get(std::string_view name, std::span<const HostValue>) override {
-    if (name == member::Calculate) {
+    if (name == member::kCalculate) {
       CalculateOpenDocuments(context_);
       return HostValue::Empty();
     }
@@ -102,7 +103,7 @@ class ParentOnly final : public HostObject {
  public:
   explicit ParentOnly(HostObjectRef parent) : parent_(std::move(parent)) {}
   HostValue Get(std::string_view name, std::span<const HostValue>) override {
-    if (name == member::Parent) return HostValue::Object(parent_);
+    if (name == member::kParent) return HostValue::Object(parent_);
     throw HostError("object has no member " + std::string(name));
   }
   void Put(std::string_view name, const HostValue&) override {
@@ -125,16 +126,16 @@ class Range final : public HostObject {
 
   HostValue Get(std::string_view name, std::span<const HostValue> args) override {
     try {
-      if (name == member::Value) return Value();
-      if (name == member::Rows) return CountCollection(rows_);
-      if (name == member::Columns) return CountCollection(columns_);
-      if (name == member::Count) return HostValue::Integer(rows_ * columns_);
-      if (name == member::Cells && args.empty()) return HostValue::Object(Self());
-      if (name == member::Item || name == member::Cells) return Item(args);
-      if (name == member::HasFormula) return HasFormula();
-      if (name == member::Formula) return HostValue::Text(ToUtf8(HostFormula(Document(), Cell(0, 0))));
-      if (name == member::Area) return Area();
-      if (name == member::Parent)
+      if (name == member::kValue) return Value();
+      if (name == member::kRows) return CountCollection(rows_);
+      if (name == member::kColumns) return CountCollection(columns_);
+      if (name == member::kCount) return HostValue::Integer(rows_ * columns_);
+      if (name == member::kCells && args.empty()) return HostValue::Object(Self());
+      if (name == member::kItem || name == member::kCells) return Item(args);
+      if (name == member::kHasFormula) return HasFormula();
+      if (name == member::kFormula) return HostValue::Text(ToUtf8(HostFormula(Document(), Cell(0, 0))));
+      if (name == member::kArea) return Area();
+      if (name == member::kParent)
         return HostValue::Object(
             std::make_shared<ParentOnly>(std::make_shared<ParentOnly>(std::make_shared<Application>(context_))));
     } catch (const uno::Exception& e) {
@@ -145,9 +146,9 @@ class Range final : public HostObject {
 
   void Put(std::string_view name, const HostValue& value) override {
     try {
-      if (name == member::Value) return SetValue(value);
-      if (name == member::Formula) {
-        if (value.Type() != varText && value.Type() != varLibText) throw HostError("a formula must be a text");
+      if (name == member::kValue) return SetValue(value);
+      if (name == member::kFormula) {
+        if (value.Type() != kVarText && value.Type() != kVarLibText) throw HostError("a formula must be a text");
         return SetHostFormula(Document(), Cell(0, 0), ToOUString(value.AsText()));
       }
     } catch (const uno::Exception& e) {
@@ -172,7 +173,7 @@ class Range final : public HostObject {
         uno::Reference<css::sheet::XCellRangeAddressable>(range_, uno::UNO_QUERY_THROW)->getRangeAddress();
     const uno::Reference<uno::XInterface> sheet(
         uno::Reference<css::sheet::XSheetCellRange>(range_, uno::UNO_QUERY_THROW)->getSpreadsheet(), uno::UNO_QUERY);
-    HostArray area = HostArray::Variants(1, 5);
+    HostArray area = HostArray::HostValues(1, 5);
     area.Set(1, 1, HostValue::Text(std::to_string(reinterpret_cast<std::uintptr_t>(sheet.get()))));
     area.Set(1, 2, HostValue::Integer(a.StartRow + 1));
     area.Set(1, 3, HostValue::Integer(a.StartColumn + 1));
@@ -189,7 +190,7 @@ class Range final : public HostObject {
     // cell (the block shows an empty cell as an empty text, an error as nothing).
     const uno::Sequence<uno::Sequence<uno::Any>> data =
         uno::Reference<css::sheet::XCellRangeData>(range_, uno::UNO_QUERY_THROW)->getDataArray();
-    HostArray array = HostArray::Variants(rows_, columns_);
+    HostArray array = HostArray::HostValues(rows_, columns_);
     for (sal_Int32 i = 0; i < rows_ && i < data.getLength(); ++i) {
       for (sal_Int32 j = 0; j < columns_ && j < data[i].getLength(); ++j) {
         const uno::Any& cell = data[i][j];
@@ -224,11 +225,11 @@ class Range final : public HostObject {
   static HostValue ArrayCell(const HostArray& a, sal_Int32 i, sal_Int32 j) {
     if (a.Dimensions() == 1) {
       const ArrayBound b = a.Bound(1);
-      return i == 0 && b.Lower + j <= b.Upper ? a.Get(b.Lower + j) : HostValue::Empty();
+      return i == 0 && b.lower + j <= b.upper ? a.Get(b.lower + j) : HostValue::Empty();
     }
     const ArrayBound r = a.Bound(1), c = a.Bound(2);
-    if (r.Lower + i > r.Upper || c.Lower + j > c.Upper) return HostValue::Empty();
-    return a.Get(r.Lower + i, c.Lower + j);
+    if (r.lower + i > r.upper || c.lower + j > c.upper) return HostValue::Empty();
+    return a.Get(r.lower + i, c.lower + j);
   }
 
   HostValue HasFormula() const {
@@ -278,4 +279,4 @@ void CalculateOpenDocuments(const Context& context) {
   }
 }
 
-}  // namespace quorbit::calc
+}  // namespace quorbit::calc_addin

@@ -11,7 +11,7 @@
 
 #include "quorbit/host_object.h"
 
-namespace quorbit::calc {
+namespace quorbit::calc_addin {
 
 HostObjectRef MakeRangeObject(const css::uno::Reference<css::table::XCellRange>& range,
                               const css::uno::Reference<css::uno::XComponentContext>& context);
@@ -19,4 +19,4 @@ HostObjectRef MakeRangeObject(const css::uno::Reference<css::table::XCellRange>&
 // Recalculates the dirty cells of every open spreadsheet document.
 void CalculateOpenDocuments(const css::uno::Reference<css::uno::XComponentContext>& context);
 
-}  // namespace quorbit::calc
+}  // namespace quorbit::calc_addin

@@ -2,7 +2,7 @@
 
 #include "argument_coercion.h"
 
-namespace quorbit::calc {
+namespace quorbit::calc_addin {
 
 namespace {
 
@@ -10,7 +10,7 @@ class Count final : public HostObject {
  public:
   explicit Count(std::int32_t n) : n_(n) {}
   HostValue Get(std::string_view name, std::span<const HostValue> args) override {
-    if (name == member::Count && args.empty()) return HostValue::Integer(n_);
+    if (name == member::kCount && args.empty()) return HostValue::Integer(n_);
     throw HostError("a collection has no member " + std::string(name));
   }
   void Put(std::string_view name, const HostValue&) override {
@@ -30,24 +30,24 @@ class ValuesRange final : public HostObject {
   }
 
   HostValue Get(std::string_view name, std::span<const HostValue> args) override {
-    if (name == member::Value) return rows_ == 1 && columns_ == 1 ? Cell(1, 1) : values_;
-    if (name == member::Rows) return CountCollection(rows_);
-    if (name == member::Columns) return CountCollection(columns_);
-    if (name == member::Count) return HostValue::Integer(rows_ * columns_);
-    if (name == member::HasFormula) return HostValue::Boolean(false);
-    if (name == member::Formula) {
-      const auto text = TextArgument(Get(member::Value, {}));
+    if (name == member::kValue) return rows_ == 1 && columns_ == 1 ? Cell(1, 1) : values_;
+    if (name == member::kRows) return CountCollection(rows_);
+    if (name == member::kColumns) return CountCollection(columns_);
+    if (name == member::kCount) return HostValue::Integer(rows_ * columns_);
+    if (name == member::kHasFormula) return HostValue::Boolean(false);
+    if (name == member::kFormula) {
+      const auto text = TextArgument(Get(member::kValue, {}));
       if (!text) throw HostError("the cells have no formula text");
       return HostValue::Text(*text);
     }
-    if ((name == member::Cells || name == member::Item) && args.size() == 2) {
+    if ((name == member::kCells || name == member::kItem) && args.size() == 2) {
       const auto i = Int32Argument(args[0]), j = Int32Argument(args[1]);
       if (!i || !j || *i < 1 || *j < 1 || *i > rows_ || *j > columns_) throw HostError("no such cell in the range");
-      HostArray one = HostArray::Variants(1, 1);
+      HostArray one = HostArray::HostValues(1, 1);
       one.Set(1, 1, Cell(*i, *j));
       return HostValue::Object(std::make_shared<ValuesRange>(HostValue::Array(std::move(one))));
     }
-    if (name == member::Cells && args.empty()) return HostValue::Object(std::make_shared<ValuesRange>(values_));
+    if (name == member::kCells && args.empty()) return HostValue::Object(std::make_shared<ValuesRange>(values_));
     throw HostError("a formula's range argument has no member " + std::string(name));
   }
 
@@ -58,8 +58,8 @@ class ValuesRange final : public HostObject {
  private:
   HostValue Cell(std::int32_t i, std::int32_t j) const {
     const HostArray& a = values_.AsArray();
-    return a.Dimensions() > 1 ? a.Get(a.Bound(1).Lower + i - 1, a.Bound(2).Lower + j - 1)
-                              : a.Get(a.Bound(1).Lower + i - 1);
+    return a.Dimensions() > 1 ? a.Get(a.Bound(1).lower + i - 1, a.Bound(2).lower + j - 1)
+                              : a.Get(a.Bound(1).lower + i - 1);
   }
 
   HostValue values_;
@@ -75,4 +75,4 @@ HostValue RangeOverValues(HostValue values) {
   return HostValue::Object(std::make_shared<ValuesRange>(std::move(values)));
 }
 
-}  // namespace quorbit::calc
+}  // namespace quorbit::calc_addin

@@ -9,7 +9,7 @@
 
 #include "quorbit/host_object.h"
 
-namespace quorbit::calc {
+namespace quorbit::calc_addin {
 
 // `values` is a two-dimensional array [1..rows, 1..columns].
 HostValue RangeOverValues(HostValue values);
@@ -17,4 +17,4 @@ HostValue RangeOverValues(HostValue values);
 // A range's row or column collection as the host gives it: only its Count.
 HostValue CountCollection(std::int32_t count);
 
-}  // namespace quorbit::calc
+}  // namespace quorbit::calc_addin

@@ -12,7 +12,7 @@
 #include "uno_names.hxx"
 #include "uno_values.h"
 
-namespace quorbit::calc {
+namespace quorbit::calc_addin {
 
 namespace uno = css::uno;
 
@@ -154,12 +154,12 @@ uno::Reference<uno::XInterface> CreateMacros(const uno::Reference<uno::XComponen
 
 }  // namespace
 
-}  // namespace quorbit::calc
+}  // namespace quorbit::calc_addin
 
 // The component's one entry: the factories of its two implementations.
 extern "C" SAL_DLLPUBLIC_EXPORT void* component_getFactory(const char* implementationName, void* serviceManager,
                                                            void*) {
-  using namespace quorbit::calc;
+  using namespace quorbit::calc_addin;
   namespace uno = css::uno;
   if (!serviceManager) return nullptr;
   uno::Reference<css::lang::XSingleComponentFactory> factory;

@@ -14,7 +14,7 @@
 #include <org/quorbit/XQuorbitFunctions.hpp>
 #include <org/quorbit/XQuorbitMacros.hpp>
 
-namespace quorbit::calc {
+namespace quorbit::calc_addin {
 
 using rtl::OUString;
 
@@ -79,4 +79,4 @@ class QuorbitMacros final : public cppu::WeakImplHelper2<org::quorbit::XQuorbitM
 css::uno::Any CallWithAnys(std::size_t function, std::initializer_list<const css::uno::Any*> args,
                            const css::uno::Reference<css::uno::XComponentContext>& context, bool fromCell) noexcept;
 
-}  // namespace quorbit::calc
+}  // namespace quorbit::calc_addin

@@ -7,7 +7,7 @@
 #include "quorbit/export.h"
 #include "quorbit/export_list.h"
 
-namespace quorbit::calc {
+namespace quorbit::calc_addin {
 
 namespace {
 
@@ -56,7 +56,7 @@ HostValue Number(const ExportInfo& e, double x) {
 }
 
 HostValue OneCell(HostValue v) {
-  HostArray a = HostArray::Variants(1, 1);
+  HostArray a = HostArray::HostValues(1, 1);
   a.Set(1, 1, v);
   return HostValue::Array(std::move(a));
 }
@@ -88,7 +88,7 @@ HostValue FailureValue(std::size_t index, std::span<const HostValue> args) noexc
 
 HostValue UnconvertedArgument(std::size_t index) noexcept {
   try {
-    return Number(exports::kExportList.at(index), DLL_MEM_ERROR);
+    return Number(exports::kExportList.at(index), kDllMemError);
   } catch (...) {
     return HostValue::Empty();
   }
@@ -116,4 +116,4 @@ HostValue CallExport(std::size_t index, std::span<HostValue> args) noexcept {
   }
 }
 
-}  // namespace quorbit::calc
+}  // namespace quorbit::calc_addin

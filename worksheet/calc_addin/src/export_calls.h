@@ -14,7 +14,7 @@
 
 #include "quorbit/host_value.h"
 
-namespace quorbit::calc {
+namespace quorbit::calc_addin {
 
 HostValue CallExport(std::size_t index, std::span<HostValue> args) noexcept;
 
@@ -25,4 +25,4 @@ HostValue UnconvertedArgument(std::size_t index) noexcept;
 // value, that argument as given).
 HostValue FailureValue(std::size_t index, std::span<const HostValue> args) noexcept;
 
-}  // namespace quorbit::calc
+}  // namespace quorbit::calc_addin

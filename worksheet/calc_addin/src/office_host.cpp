@@ -35,7 +35,7 @@
 #include "quorbit/host_interface.h"
 #include "uno_values.h"
 
-namespace quorbit::calc {
+namespace quorbit::calc_addin {
 
 namespace uno = css::uno;
 using Context = uno::Reference<uno::XComponentContext>;
@@ -81,7 +81,7 @@ class OfficeUi final : public platform::ui::UiServices {
  public:
   explicit OfficeUi(Context context) : context_(std::move(context)) {}
 
-  Answer message_box(std::string_view text, std::string_view caption, Icon icon, Buttons buttons) override {
+  Answer MessageBox(std::string_view text, std::string_view caption, Icon icon, Buttons buttons) override {
     try {
       const uno::Reference<css::awt::XMessageBoxFactory> factory(css::awt::Toolkit::create(context_),
                                                                  uno::UNO_QUERY_THROW);
@@ -98,20 +98,20 @@ class OfficeUi final : public platform::ui::UiServices {
     }
   }
 
-  std::optional<std::string> save_file_name(const platform::ui::SaveFileRequest& request) override {
+  std::optional<std::string> SaveFileName(const platform::ui::SaveFileRequest& request) override {
     std::optional<std::string> name = PickFile(css::ui::dialogs::TemplateDescription::FILESAVE_SIMPLE, request.caption,
-                                               request.filter, request.initial_name);
-    if (name && !request.default_extension.empty() && std::filesystem::path(*name).extension().empty())
-      *name += "." + request.default_extension;
+                                               request.filter, request.initialName);
+    if (name && !request.defaultExtension.empty() && std::filesystem::path(*name).extension().empty())
+      *name += "." + request.defaultExtension;
     return name;
   }
 
-  std::optional<std::string> open_file_name(const platform::ui::OpenFileRequest& request) override {
+  std::optional<std::string> OpenFileName(const platform::ui::OpenFileRequest& request) override {
     return PickFile(css::ui::dialogs::TemplateDescription::FILEOPEN_SIMPLE, request.caption, request.filter,
-                    request.initial_name);
+                    request.initialName);
   }
 
-  bool open_document(const std::filesystem::path& file, std::string_view fragment) override {
+  bool OpenDocument(const std::filesystem::path& file, std::string_view fragment) override {
     try {
       OUString url = FileUrl(file.string());
       if (url.isEmpty()) return false;
@@ -124,8 +124,8 @@ class OfficeUi final : public platform::ui::UiServices {
     }
   }
 
-  void begin_wait_cursor() override {}
-  void end_wait_cursor() override {}
+  void BeginWaitCursor() override {}
+  void EndWaitCursor() override {}
 
  private:
   static sal_Int32 BoxButtons(Buttons buttons) {
@@ -156,7 +156,7 @@ class OfficeUi final : public platform::ui::UiServices {
           css::ui::dialogs::FilePicker::createWithMode(context_, mode);
       if (!caption.empty()) picker->setTitle(ToOUString(caption));
       bool first = true;
-      for (const platform::ui::FileFilter& f : platform::ui::parse_filter(filter)) {
+      for (const platform::ui::FileFilter& f : platform::ui::ParseFilter(filter)) {
         std::string patterns;
         for (const std::string& p : f.patterns) patterns += (patterns.empty() ? "" : ";") + (p == "*.*" ? "*" : p);
         picker->appendFilter(ToOUString(f.description), ToOUString(patterns));
@@ -209,7 +209,7 @@ class OfficeClipboard final : public platform::ui::Clipboard {
  public:
   explicit OfficeClipboard(Context context) : context_(std::move(context)) {}
 
-  void set_text(std::string_view text) override {
+  void SetText(std::string_view text) override {
     try {
       css::datatransfer::clipboard::SystemClipboard::create(context_)->setContents(
           new TextTransferable(ToOUString(text)), nullptr);
@@ -218,7 +218,7 @@ class OfficeClipboard final : public platform::ui::Clipboard {
     }
   }
 
-  std::string text() override {
+  std::string Text() override {
     try {
       const uno::Reference<css::datatransfer::XTransferable> content =
           css::datatransfer::clipboard::SystemClipboard::create(context_)->getContents();
@@ -292,11 +292,11 @@ void InstallOfficeHost(const Context& context) noexcept {
     std::call_once(installed, [&] {
       // Kept to the end of the process (never destroyed: the office's objects
       // they hold must not be let go after the office has gone).
-      static auto* const ui = new OfficeUi(context);
-      static auto* const clipboard = new OfficeClipboard(context);
+      static auto* const kUi = new OfficeUi(context);
+      static auto* const kClipboard = new OfficeClipboard(context);
       HostInterface host;
-      host.services.ui = ui;
-      host.services.clipboard = clipboard;
+      host.services.ui = kUi;
+      host.services.clipboard = kClipboard;
       host.services.makeProgress = [context]() -> std::unique_ptr<ProgressWindow> {
         try {
           const uno::Reference<css::task::XStatusIndicatorFactory> factory(FrameInFront(context), uno::UNO_QUERY);
@@ -317,4 +317,4 @@ void InstallOfficeHost(const Context& context) noexcept {
   }
 }
 
-}  // namespace quorbit::calc
+}  // namespace quorbit::calc_addin

@@ -9,9 +9,9 @@
 
 #include <com/sun/star/uno/XComponentContext.hpp>
 
-namespace quorbit::calc {
+namespace quorbit::calc_addin {
 
 // Installs the office into libquorbit.so once per process; never throws.
 void InstallOfficeHost(const css::uno::Reference<css::uno::XComponentContext>& context) noexcept;
 
-}  // namespace quorbit::calc
+}  // namespace quorbit::calc_addin

@@ -47,7 +47,7 @@
 #include "quorbit/matrix_plot.h"
 #include "uno_values.h"
 
-namespace quorbit::calc {
+namespace quorbit::calc_addin {
 
 namespace uno = css::uno;
 using Context = uno::Reference<uno::XComponentContext>;
@@ -180,24 +180,24 @@ class MantelEvents final : public cppu::WeakImplHelper2<css::awt::XActionListene
   void SAL_CALL disposing(const css::lang::EventObject&) override {}
 
   void Refresh() {
-    dialog_.SetField("Matrix1", ToOUString(form_.Matrix1File));
-    dialog_.SetField("Matrix2", ToOUString(form_.Matrix2File));
-    dialog_.SetField("Iterations", ToOUString(form_.IterationsText));
-    dialog_.SetText("StatisticText", form_.StatisticVisible ? ToOUString(form_.StatisticText) : OUString());
-    dialog_.SetText("PValueText", ToOUString(form_.PValueText));
-    dialog_.SetText("Statistic", Caption(form_.StatisticButtonCaption));
-    dialog_.Model("SumProducts")->setPropertyValue("State", uno::Any(sal_Int16(form_.SumProductsChecked ? 1 : 0)));
-    dialog_.SetField("Grid1", GridText(form_.Matrix1Grid));
-    dialog_.SetField("Grid2", GridText(form_.Matrix2Grid));
-    dialog_.SetField("Statistics", GridText(form_.StatisticsGrid));
+    dialog_.SetField("Matrix1", ToOUString(form_.matrix1File));
+    dialog_.SetField("Matrix2", ToOUString(form_.matrix2File));
+    dialog_.SetField("Iterations", ToOUString(form_.iterationsText));
+    dialog_.SetText("StatisticText", form_.statisticVisible ? ToOUString(form_.statisticText) : OUString());
+    dialog_.SetText("PValueText", ToOUString(form_.pValueText));
+    dialog_.SetText("Statistic", Caption(form_.statisticButtonCaption));
+    dialog_.Model("SumProducts")->setPropertyValue("State", uno::Any(sal_Int16(form_.sumProductsChecked ? 1 : 0)));
+    dialog_.SetField("Grid1", GridText(form_.matrix1Grid));
+    dialog_.SetField("Grid2", GridText(form_.matrix2Grid));
+    dialog_.SetField("Statistics", GridText(form_.statisticsGrid));
   }
 
  private:
   void Run(MantelCommand command) {
-    if (command == MantelCommand::Test) form_.IterationsText = ToUtf8(dialog_.Field("Iterations"));
+    if (command == MantelCommand::Test) form_.iterationsText = ToUtf8(dialog_.Field("Iterations"));
     act_(command);
     Refresh();
-    if (form_.Closed) uno::Reference<css::awt::XDialog>(dialog_.Self(), uno::UNO_QUERY_THROW)->endExecute();
+    if (form_.closed) uno::Reference<css::awt::XDialog>(dialog_.Self(), uno::UNO_QUERY_THROW)->endExecute();
   }
 
   Dialog& dialog_;
@@ -267,8 +267,8 @@ void ShowMantelDialog(const Context& context, MantelTestForm& form, const Mantel
 
 // The picture as a BMP file: 24 bits, rows bottom up, each padded to 4 bytes.
 uno::Sequence<sal_Int8> BmpFile(const MatrixPlot& plot) {
-  const std::size_t rowBytes = (3 * static_cast<std::size_t>(plot.Width) + 3) / 4 * 4;
-  const std::size_t size = 54 + rowBytes * static_cast<std::size_t>(plot.Height);
+  const std::size_t rowBytes = (3 * static_cast<std::size_t>(plot.width) + 3) / 4 * 4;
+  const std::size_t size = 54 + rowBytes * static_cast<std::size_t>(plot.height);
   uno::Sequence<sal_Int8> file(static_cast<sal_Int32>(size));
   auto* b = reinterpret_cast<unsigned char*>(file.getArray());
   std::fill(b, b + size, 0);
@@ -280,15 +280,15 @@ uno::Sequence<sal_Int8> BmpFile(const MatrixPlot& plot) {
   put(2, static_cast<std::uint32_t>(size), 4);
   put(10, 54, 4);
   put(14, 40, 4);
-  put(18, static_cast<std::uint32_t>(plot.Width), 4);
-  put(22, static_cast<std::uint32_t>(plot.Height), 4);
+  put(18, static_cast<std::uint32_t>(plot.width), 4);
+  put(22, static_cast<std::uint32_t>(plot.height), 4);
   put(26, 1, 2);
   put(28, 24, 2);
-  put(34, static_cast<std::uint32_t>(rowBytes * plot.Height), 4);
-  for (std::int32_t y = 0; y < plot.Height; ++y) {
-    unsigned char* row = b + 54 + rowBytes * static_cast<std::size_t>(plot.Height - 1 - y);
-    for (std::int32_t x = 0; x < plot.Width; ++x) {
-      const std::uint32_t pixel = plot.Pixels[static_cast<std::size_t>(y) * plot.Width + x];  // B + 256 G + 65536 R
+  put(34, static_cast<std::uint32_t>(rowBytes * plot.height), 4);
+  for (std::int32_t y = 0; y < plot.height; ++y) {
+    unsigned char* row = b + 54 + rowBytes * static_cast<std::size_t>(plot.height - 1 - y);
+    for (std::int32_t x = 0; x < plot.width; ++x) {
+      const std::uint32_t pixel = plot.pixels[static_cast<std::size_t>(y) * plot.width + x];  // B + 256 G + 65536 R
       row[3 * x] = static_cast<unsigned char>(pixel);
       row[3 * x + 1] = static_cast<unsigned char>(pixel >> 8);
       row[3 * x + 2] = static_cast<unsigned char>(pixel >> 16);
@@ -342,7 +342,7 @@ class PlotWindows final : public cppu::WeakImplHelper2<css::frame::XTerminateLis
   void Open(const MatrixPlot& plot) {
     auto window = std::make_unique<PlotWindow>();
     window->bmp = BmpFile(plot);
-    for (const LegendEntry& entry : plot.Legend) window->legend += ToOUString(entry.Text) + "\n";
+    for (const LegendEntry& entry : plot.legend) window->legend += ToOUString(entry.text) + "\n";
     Dialog d(context_, "Ravellon: \"Rainbow\" plot of numeric values", 300, 262, true);
     d.Add("Picture", "ImageControl", 0, 0, 243, 250,
           {{"ScaleImage", uno::Any(true)}, {"Border", uno::Any(sal_Int16(0))}});
@@ -351,19 +351,19 @@ class PlotWindows final : public cppu::WeakImplHelper2<css::frame::XTerminateLis
     d.Add("Exit", "Button", 246, 34, 52, 14, {{"Label", uno::Any(Caption("E&xit"))}});
     d.Add("LegendTitle", "FixedText", 248, 54, 50, 9, {{"Label", uno::Any(OUString("Legend"))}});
     sal_Int32 y = 64;
-    for (std::size_t k = 0; k < plot.Legend.size(); ++k) {
-      const std::uint32_t c = plot.Legend[k].Colour;  // R + 256 G + 65536 B
+    for (std::size_t k = 0; k < plot.legend.size(); ++k) {
+      const std::uint32_t c = plot.legend[k].colour;  // R + 256 G + 65536 B
       const sal_Int32 rgb = static_cast<sal_Int32>(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));
       const std::string box = "Box" + std::to_string(k), text = "Value" + std::to_string(k);
       d.Add(box.c_str(), "FixedText", 248, y, 8, 8,
             {{"BackgroundColor", uno::Any(rgb)}, {"Border", uno::Any(sal_Int16(2))}});
-      d.Add(text.c_str(), "FixedText", 258, y, 42, 9, {{"Label", uno::Any(ToOUString(plot.Legend[k].Text))}});
+      d.Add(text.c_str(), "FixedText", 258, y, 42, 9, {{"Label", uno::Any(ToOUString(plot.legend[k].text))}});
       y += 10;
     }
     d.Add("Status", "FixedText", 0, 251, 300, 10,
           {{"Label", uno::Any(OUString("Resize form to change the size/shape of the image --->"))}});
     window->control = d.Create();
-    if (plot.Width > 0 && plot.Height > 0) {
+    if (plot.width > 0 && plot.height > 0) {
       css::beans::PropertyValue stream;
       stream.Name = "InputStream";
       stream.Value <<= css::io::SequenceInputStream::createStreamFromSequence(context_, window->bmp);
@@ -448,18 +448,18 @@ std::function<void(const MatrixPlot&)> MatrixPlotInOffice(const Context& context
   return [context](const MatrixPlot& plot) {
     // Kept to the end of the process (never released: the office's objects
     // it holds must not be let go after the office has gone).
-    static PlotWindows* const windows = [&] {
+    static PlotWindows* const kWindows = [&] {
       auto* w = new PlotWindows(context);
       w->acquire();
       css::frame::Desktop::create(context)->addTerminateListener(w);
       return w;
     }();
     try {
-      windows->Open(plot);
+      kWindows->Open(plot);
     } catch (const uno::Exception& e) {
       throw std::runtime_error("The plot window cannot be shown: " + ToUtf8(e.Message));
     }
   };
 }
 
-}  // namespace quorbit::calc
+}  // namespace quorbit::calc_addin

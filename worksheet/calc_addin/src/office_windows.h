@@ -8,11 +8,11 @@
 
 #include "quorbit/host_interface.h"
 
-namespace quorbit::calc {
+namespace quorbit::calc_addin {
 
 std::function<void(MantelTestForm&, const MantelCommands&)> MantelWindowInOffice(
     const css::uno::Reference<css::uno::XComponentContext>& context);
 std::function<void(const MatrixPlot&)> MatrixPlotInOffice(
     const css::uno::Reference<css::uno::XComponentContext>& context);
 
-}  // namespace quorbit::calc
+}  // namespace quorbit::calc_addin

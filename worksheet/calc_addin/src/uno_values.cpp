@@ -8,7 +8,7 @@
 #include "calc_range.h"
 #include "cell_range_values.h"
 
-namespace quorbit::calc {
+namespace quorbit::calc_addin {
 
 namespace uno = css::uno;
 
@@ -92,7 +92,7 @@ HostValue Rows(const uno::Sequence<uno::Sequence<Cell>>& rows, Convert convert) 
   sal_Int32 count = 0, columns = 0;
   UsedPart(rows, count, columns);
   if (std::int64_t{count} * columns > kMaxArgumentCells) throw HostError("an argument of too many cells");
-  HostArray array = HostArray::Variants(count, columns);
+  HostArray array = HostArray::HostValues(count, columns);
   for (sal_Int32 i = 0; i < count; ++i)
     for (sal_Int32 j = 0; j < std::min(rows[i].getLength(), columns); ++j) array.Set(i + 1, j + 1, convert(rows[i][j]));
   return HostValue::Array(std::move(array));
@@ -102,17 +102,17 @@ HostValue ArrayFromAny(const uno::Any& value);
 
 uno::Any ScalarToAny(const HostValue& value) {
   switch (value.Type()) {
-    case varSmallint:
-    case varInteger:
-    case varSingle:
-    case varDouble:
-    case varCurrency:
-    case varDate: return uno::Any(NumericValue(value));
-    case varBoolean: return uno::Any(value.AsBoolean() ? 1.0 : 0.0);
-    case varText:
-    case varLibText: return uno::Any(ToOUString(value.AsText()));
-    case varError: return uno::Any();
-    case varVariant: return value.AsNested().IsArray() ? uno::Any(OUString()) : ScalarToAny(value.AsNested());
+    case kVarSmallint:
+    case kVarInteger:
+    case kVarSingle:
+    case kVarDouble:
+    case kVarCurrency:
+    case kVarDate: return uno::Any(NumericValue(value));
+    case kVarBoolean: return uno::Any(value.AsBoolean() ? 1.0 : 0.0);
+    case kVarText:
+    case kVarLibText: return uno::Any(ToOUString(value.AsText()));
+    case kVarError: return uno::Any();
+    case kVarVariant: return value.AsNested().IsArray() ? uno::Any(OUString()) : ScalarToAny(value.AsNested());
     default: return uno::Any(OUString());
   }
 }
@@ -155,19 +155,19 @@ uno::Any ToAny(const HostValue& value) {
     const ArrayBound b = array.Bound(1);
     uno::Sequence<uno::Any> row(static_cast<sal_Int32>(b.Count()));
     uno::Any* cells = row.getArray();
-    for (std::int32_t j = b.Lower; j <= b.Upper; ++j) cells[j - b.Lower] = ScalarToAny(array.Get(j));
+    for (std::int32_t j = b.lower; j <= b.upper; ++j) cells[j - b.lower] = ScalarToAny(array.Get(j));
     return uno::Any(uno::Sequence<uno::Sequence<uno::Any>>(&row, 1));
   }
   const ArrayBound r = array.Bound(1), c = array.Bound(2);
   uno::Sequence<uno::Sequence<uno::Any>> rows(static_cast<sal_Int32>(r.Count()));
   uno::Sequence<uno::Any>* out = rows.getArray();
-  for (std::int32_t i = r.Lower; i <= r.Upper; ++i) {
+  for (std::int32_t i = r.lower; i <= r.upper; ++i) {
     uno::Sequence<uno::Any> row(static_cast<sal_Int32>(c.Count()));
     uno::Any* cells = row.getArray();
-    for (std::int32_t j = c.Lower; j <= c.Upper; ++j) cells[j - c.Lower] = ScalarToAny(array.Get(i, j));
-    out[i - r.Lower] = std::move(row);
+    for (std::int32_t j = c.lower; j <= c.upper; ++j) cells[j - c.lower] = ScalarToAny(array.Get(i, j));
+    out[i - r.lower] = std::move(row);
   }
   return uno::Any(rows);
 }
 
-}  // namespace quorbit::calc
+}  // namespace quorbit::calc_addin

@@ -11,7 +11,7 @@
 
 #include "quorbit/host_value.h"
 
-namespace quorbit::calc {
+namespace quorbit::calc_addin {
 
 using rtl::OString;
 using rtl::OUString;
@@ -37,4 +37,4 @@ HostValue FromAny(const css::uno::Any& value, const css::uno::Reference<css::uno
 // the empty text.
 css::uno::Any ToAny(const HostValue& value);
 
-}  // namespace quorbit::calc
+}  // namespace quorbit::calc_addin

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <limits>
 
-namespace quorbit::calc {
+namespace quorbit::calc_addin {
 namespace {
 
 HostValue Cells(std::initializer_list<HostValue> row) {
-  HostArray a = HostArray::Variants(1, static_cast<std::int32_t>(row.size()));
+  HostArray a = HostArray::HostValues(1, static_cast<std::int32_t>(row.size()));
   std::int32_t j = 1;
   for (const HostValue& v : row) a.Set(1, j++, v);
   return HostValue::Array(std::move(a));
@@ -33,7 +33,7 @@ TEST(ArgumentCoercion, NumbersFromCells) {
       {HostValue::Double(std::numeric_limits<double>::infinity()), std::nullopt},
       {Cells({HostValue::Double(4)}), 4.0},  // a one-cell range
       {Cells({HostValue::Double(4), HostValue::Double(5)}), std::nullopt},
-      {HostValue::Array(HostArray::Variants(0, 0)), std::nullopt},
+      {HostValue::Array(HostArray::HostValues(0, 0)), std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(NumberArgument(c.in), c.number) << c.in;
 }
@@ -64,4 +64,4 @@ TEST(ArgumentCoercion, TextsFromCells) {
 }
 
 }  // namespace
-}  // namespace quorbit::calc
+}  // namespace quorbit::calc_addin

@@ -12,7 +12,7 @@
 #include "quorbit/export_list.h"
 #include "quorbit/workbook.h"
 
-namespace quorbit::calc {
+namespace quorbit::calc_addin {
 namespace {
 
 std::size_t Index(std::string_view name) {
@@ -24,17 +24,17 @@ std::size_t Index(std::string_view name) {
 
 HostValue Call(std::string_view name, std::vector<HostValue> args) { return CallExport(Index(name), args); }
 
-const auto D = HostValue::Double;
-const auto T = HostValue::Text;
+const auto kD = HostValue::Double;
+const auto kT = HostValue::Text;
 
 TEST(ExportCalls, ConvertCallAndGiveTheResult) {
-  const HostValue p = Call("dNormDist", {D(1.3), D(0.5), D(2), D(1)});
-  ASSERT_EQ(p.Type(), varDouble);
+  const HostValue p = Call("dNormDist", {kD(1.3), kD(0.5), kD(2), kD(1)});
+  ASSERT_EQ(p.Type(), kVarDouble);
   EXPECT_NEAR(p.AsDouble(), 0.6554217416103242, 1e-15);  // deviates_test.cpp, normal cdf
-  EXPECT_EQ(Call("RavError", {D(999996)}), T("DLL_MEM_ERROR: Memory allocation error"));
-  EXPECT_EQ(Call("dSumSeq", {D(3), D(2)}), HostValue::Integer(14));  // 1 + 4 + 9
+  EXPECT_EQ(Call("RavError", {kD(999996)}), kT("DLL_MEM_ERROR: Memory allocation error"));
+  EXPECT_EQ(Call("dSumSeq", {kD(3), kD(2)}), HostValue::Integer(14));  // 1 + 4 + 9
   // An omitted argument is empty: the density instead of the distribution.
-  EXPECT_NEAR(Call("dNormDist", {D(0), D(0), D(1), HostValue()}).AsDouble(), 0.3989422804014327, 1e-15);
+  EXPECT_NEAR(Call("dNormDist", {kD(0), kD(0), kD(1), HostValue()}).AsDouble(), 0.3989422804014327, 1e-15);
 }
 
 TEST(ExportCalls, ArgumentsOfTheWrongKindGiveTheConversionCode) {
@@ -42,45 +42,45 @@ TEST(ExportCalls, ArgumentsOfTheWrongKindGiveTheConversionCode) {
     const char* name;
     std::vector<HostValue> args;
   } cases[] = {
-      {"dNormDist", {T("x"), D(0), D(1), D(1)}},       // a text for a number
-      {"Eye", {D(3e9)}},                               // beyond a 32-bit integer
-      {"dRandInt", {D(1), D(NAN)}},                    // not a number at all
-      {"dReprodValue", {D(1), D(40000)}},              // beyond a 16-bit integer
-      {"dQuickSort", {D(1), D(300), D(1)}},            // beyond a Boolean byte
+      {"dNormDist", {kT("x"), kD(0), kD(1), kD(1)}},   // a text for a number
+      {"Eye", {kD(3e9)}},                              // beyond a 32-bit integer
+      {"dRandInt", {kD(1), kD(NAN)}},                  // not a number at all
+      {"dReprodValue", {kD(1), kD(40000)}},            // beyond a 16-bit integer
+      {"dQuickSort", {kD(1), kD(300), kD(1)}},         // beyond a Boolean byte
       {"dStripSheetNames", {HostValue::Error(2015)}},  // an error value for a text
   };
   for (const auto& c : cases) {
     const HostValue r = Call(c.name, c.args);
-    EXPECT_TRUE(r == HostValue::Integer(DLL_MEM_ERROR) || r == D(DLL_MEM_ERROR)) << c.name << ": " << r;
+    EXPECT_TRUE(r == HostValue::Integer(kDllMemError) || r == kD(kDllMemError)) << c.name << ": " << r;
   }
-  EXPECT_EQ(Call("dNormDist", {D(0), D(0), D(1)}), D(DLL_MEM_ERROR));  // too few arguments
+  EXPECT_EQ(Call("dNormDist", {kD(0), kD(0), kD(1)}), kD(kDllMemError));  // too few arguments
 }
 
 TEST(ExportCalls, OutputsComeBackInTheArguments) {
   // Copying a constant into the input block five times: mean 3, no variance.
   auto sheet = Worksheet::Create();
-  sheet->SetValue(1, 2, D(3));
+  sheet->SetValue(1, 2, kD(3));
   std::vector<HostValue> args = {sheet->Range(1, 1, 1, 1),
                                  sheet->Range(1, 2, 1, 2),
                                  sheet->Range(1, 2, 1, 2),
-                                 D(5),
+                                 kD(5),
                                  HostValue(),
                                  HostValue(),
                                  HostValue(),
                                  HostValue()};
   EXPECT_EQ(CallExport(Index("pTimeIteration"), args), HostValue());
   ASSERT_TRUE(args[4].IsArray()) << args[4];
-  EXPECT_EQ(args[4].AsArray().Get(1, 1), D(3));
-  EXPECT_EQ(args[5].AsArray().Get(1, 1), D(0));
-  EXPECT_EQ(sheet->Value(1, 1), D(3));
+  EXPECT_EQ(args[4].AsArray().Get(1, 1), kD(3));
+  EXPECT_EQ(args[5].AsArray().Get(1, 1), kD(0));
+  EXPECT_EQ(sheet->Value(1, 1), kD(3));
 }
 
 TEST(ExportCalls, FailureValuesOfTheTable) {
   // An argument that names the failure value gives that argument.
-  EXPECT_EQ(FailureValue(Index("dPoissonLike"), std::vector<HostValue>{T("x"), D(1), D(-7)}), D(-7));
+  EXPECT_EQ(FailureValue(Index("dPoissonLike"), std::vector<HostValue>{kT("x"), kD(1), kD(-7)}), kD(-7));
   EXPECT_TRUE(std::isnan(FailureValue(Index("Determ"), {}).AsDouble()));
-  EXPECT_EQ(FailureValue(Index("dMean"), {}), D(999997));
+  EXPECT_EQ(FailureValue(Index("dMean"), {}), kD(999997));
 }
 
 }  // namespace
-}  // namespace quorbit::calc
+}  // namespace quorbit::calc_addin

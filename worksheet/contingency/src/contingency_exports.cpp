@@ -19,7 +19,7 @@ constexpr const char* kDimensionsIncorrect = "Error: Dimensions incorrect";
 // the upper-tail probability and the report.
 HostValue TestTable(const char* name, extended statistic, std::int32_t df, const char* report) {
   const double x = static_cast<double>(statistic);
-  HostArray a = HostArray::Variants(4, 2);
+  HostArray a = HostArray::HostValues(4, 2);
   a.Set(1, 1, HostValue::Text(name));
   a.Set(1, 2, HostValue::Double(x));
   a.Set(2, 1, HostValue::Text("df"));
@@ -50,38 +50,38 @@ std::int32_t ChiSquareDf(std::int32_t r, std::int32_t c) {
 // Equal expected counts, the total spread evenly over the cells: the null
 // hypothesis of a single row or column (its own margins would only give the
 // observed counts back).
-void EqualExpected(const TMatrix& O, std::int32_t rows, std::int32_t cols, TMatrix& E) {
-  numlib::AllocMatrix(E, rows, cols);
-  extended N = 0;
+void EqualExpected(const Matrix& o, std::int32_t rows, std::int32_t cols, Matrix& e) {
+  numlib::AllocMatrix(e, rows, cols);
+  extended n = 0;
   for (std::int32_t i = 1; i <= rows; ++i)
-    for (std::int32_t j = 1; j <= cols; ++j) N += O[i][j];
-  if (N <= 0) return;
-  const extended each = N / (static_cast<extended>(rows) * cols);
+    for (std::int32_t j = 1; j <= cols; ++j) n += o[i][j];
+  if (n <= 0) return;
+  const extended each = n / (static_cast<extended>(rows) * cols);
   for (std::int32_t i = 1; i <= rows; ++i)
-    for (std::int32_t j = 1; j <= cols; ++j) E[i][j] = each;
+    for (std::int32_t j = 1; j <= cols; ++j) e[i][j] = each;
 }
 
 struct ChiSquareSum {
-  extended X = 0;
-  bool Zero = false;       // some cell has E <= 0 (and was skipped)
-  bool BelowFive = false;  // some counted cell has E < 5
+  extended x = 0;
+  bool zero = false;       // some cell has E <= 0 (and was skipped)
+  bool belowFive = false;  // some counted cell has E < 5
 };
 
 // Sum of (O - E)^2 / E, or with Yates' correction (|O - E| - 0.5)^2 / E,
 // over the cells with E > 0, in row order.
-ChiSquareSum PearsonSum(const TMatrix& O, const TMatrix& E, std::int32_t r, std::int32_t c, bool yates) {
+ChiSquareSum PearsonSum(const Matrix& o, const Matrix& E, std::int32_t r, std::int32_t c, bool yates) {
   ChiSquareSum sum;
   for (std::int32_t i = 1; i <= r; ++i) {
     for (std::int32_t j = 1; j <= c; ++j) {
       const extended e = E[i][j];
       if (e <= 0) {
-        sum.Zero = true;
+        sum.zero = true;
         continue;
       }
-      const extended d = O[i][j] - e;
+      const extended d = o[i][j] - e;
       const extended dev = yates ? std::fabs(d) - 0.5L : d;
-      sum.X += dev * dev / e;
-      if (e < 5) sum.BelowFive = true;
+      sum.x += dev * dev / e;
+      if (e < 5) sum.belowFive = true;
     }
   }
   return sum;
@@ -89,22 +89,22 @@ ChiSquareSum PearsonSum(const TMatrix& O, const TMatrix& E, std::int32_t r, std:
 
 }  // namespace
 
-void ExpectedFrequencies(const TMatrix& O, std::int32_t rows, std::int32_t cols, TMatrix& E) {
-  numlib::AllocMatrix(E, rows, cols);
-  TVector R(rows);
-  TVector C(cols);
-  TVector row(cols);
+void ExpectedFrequencies(const Matrix& o, std::int32_t rows, std::int32_t cols, Matrix& e) {
+  numlib::AllocMatrix(e, rows, cols);
+  Vector r(rows);
+  Vector c(cols);
+  Vector row(cols);
   for (std::int32_t i = 1; i <= rows; ++i) {
     for (std::int32_t j = 1; j <= cols; ++j) {
-      row[j] = O[i][j];
-      C[j] += O[i][j];
+      row[j] = o[i][j];
+      c[j] += o[i][j];
     }
-    R[i] = numlib::VectorSum(row, 1, cols);
+    r[i] = numlib::VectorSum(row, 1, cols);
   }
-  const extended N = numlib::VectorSum(R, 1, rows);
-  if (N <= 0) return;
+  const extended n = numlib::VectorSum(r, 1, rows);
+  if (n <= 0) return;
   for (std::int32_t i = 1; i <= rows; ++i)
-    for (std::int32_t j = 1; j <= cols; ++j) E[i][j] = R[i] * C[j] / N;
+    for (std::int32_t j = 1; j <= cols; ++j) e[i][j] = r[i] * c[j] / n;
 }
 
 double ChiSquareUpperTail(std::int32_t df, double x) {
@@ -113,74 +113,73 @@ double ChiSquareUpperTail(std::int32_t df, double x) {
   return static_cast<double>(numlib::UpperIncompleteGamma(static_cast<extended>(df) / 2, static_cast<extended>(x) / 2));
 }
 
-bool GoodnessOfFitG(const TMatrix& O, const TMatrix& E, std::int32_t rows, extended& Q, extended& G,
-                    std::int32_t cols) {
+bool GoodnessOfFitG(const Matrix& O, const Matrix& E, std::int32_t rows, extended& q, extended& g, std::int32_t cols) {
   bool ok = true;
-  extended N = 0;
+  extended n = 0;
   std::int64_t k = 0;
   for (std::int32_t i = 1; i <= rows; ++i) {
     for (std::int32_t j = 1; j <= cols; ++j) {
       const extended o = O[i][j];
       const extended e = E[i][j];
-      N += o;
+      n += o;
       ++k;
       if (e > 0 && o > 0) {
-        G += o * std::log(o / e);
+        g += o * std::log(o / e);
       } else {
         ok = false;
       }
     }
   }
-  G = 2 * G;
-  Q = static_cast<extended>(k + 1) / (6 * N) + 1;
+  g = 2 * g;
+  q = static_cast<extended>(k + 1) / (6 * n) + 1;
   return ok;
 }
 
 QUORBIT_EXPORT void dChiTest(HostValue& result, const HostValue& table) {
   Unhandled([&] {
-    TMatrix O;
+    Matrix o;
     std::int32_t r = 0, c = 0;
-    if (!RangeToMatrix(table, O, r, c)) return;
-    TMatrix E;
+    if (!RangeToMatrix(table, o, r, c)) return;
+    Matrix e;
     if (OneWay(r, c)) {
-      EqualExpected(O, r, c, E);
+      EqualExpected(o, r, c, e);
     } else {
-      ExpectedFrequencies(O, r, c, E);
+      ExpectedFrequencies(o, r, c, e);
     }
     const std::int32_t df = ChiSquareDf(r, c);
     const bool yates = r == 2 && c == 2;  // df 1 of a 2 x 2 table, not of two classes
-    const ChiSquareSum sum = PearsonSum(O, E, r, c, yates);
-    HostValue out = TestTable(yates ? "Chi2 (with Yates continuity correction)" : "Chi2 (Pearson's)", sum.X, df,
-                              sum.Zero ? kZeroCells : kNoErrors);
+    const ChiSquareSum sum = PearsonSum(o, e, r, c, yates);
+    HostValue out = TestTable(yates ? "Chi2 (with Yates continuity correction)" : "Chi2 (Pearson's)", sum.x, df,
+                              sum.zero ? kZeroCells : kNoErrors);
     CheckFloatingPoint();  // a fault leaves the result as it was
     result = std::move(out);
   });
 }
 
 QUORBIT_EXPORT void dChiTestP(HostValue& result, const HostValue& observed, const HostValue& expected) {
-  ExportHandler(result, HandlerValue(DLL_MEM_ERROR), [&] {
-    TMatrix O, E;
+  ExportHandler(result, HandlerValue(kDllMemError), [&] {
+    Matrix o, e;
     std::int32_t r = 0, c = 0, re = 0, ce = 0;
-    if (!RangeToMatrix(observed, O, r, c) || !RangeToMatrix(expected, E, re, ce)) return;
+    if (!RangeToMatrix(observed, o, r, c) || !RangeToMatrix(expected, e, re, ce)) return;
     // Tables of two shapes cannot be compared: say so rather than report a
     // statistic of 0 with "No errors encountered".
     if (!SameShape(r, c, re, ce)) {
       result = HostValue::Text(kDimensionsIncorrect);
       return;
     }
-    const ChiSquareSum sum = PearsonSum(O, E, r, c, false);
-    const char* report = sum.Zero ? kZeroCells : sum.BelowFive ? "Some expected < 5" : kNoErrors;
-    result = TestTable("Chi2", sum.X, ChiSquareDf(r, c), report);
+    const ChiSquareSum sum = PearsonSum(o, e, r, c, false);
+    const char* report = sum.zero ? kZeroCells : sum.belowFive ? "Some expected < 5" : kNoErrors;
+    result = TestTable("Chi2", sum.x, ChiSquareDf(r, c), report);
   });
 }
 
 QUORBIT_EXPORT void dGTest(HostValue& result, const HostValue& table) {
   Unhandled([&] {
-    TMatrix O;
+    Matrix O;
     std::int32_t r = 0, c = 0;
     if (!RangeToMatrix(table, O, r, c)) return;
-    TVector R(r), C(c);
-    extended S = 0, N = 0;
+    Vector R(r), C(c);
+    extended s = 0, n = 0;
     bool zero = false;
     for (std::int32_t i = 1; i <= r; ++i) {
       for (std::int32_t j = 1; j <= c; ++j) {
@@ -189,62 +188,62 @@ QUORBIT_EXPORT void dGTest(HostValue& result, const HostValue& table) {
           zero = true;
           continue;
         }
-        S += o * std::log(o);
+        s += o * std::log(o);
         R[i] += o;
         C[j] += o;
-        N += o;
+        n += o;
       }
     }
     // An empty row or column (or table) is a logarithm of 0 or a division by
     // 0 below: a fault that passes to the caller.
-    const extended T = N * std::log(N);
-    extended SR = 0, IR = 0, SC = 0, IC = 0;
+    const extended t = n * std::log(n);
+    extended sr = 0, ir = 0, sc = 0, ic = 0;
     for (std::int32_t i = 1; i <= r; ++i) {
-      SR += R[i] * std::log(R[i]);
-      IR += 1 / R[i];
+      sr += R[i] * std::log(R[i]);
+      ir += 1 / R[i];
     }
     for (std::int32_t j = 1; j <= c; ++j) {
-      SC += C[j] * std::log(C[j]);
-      IC += 1 / C[j];
+      sc += C[j] * std::log(C[j]);
+      ic += 1 / C[j];
     }
     const std::int32_t df = IndependenceDf(r, c);
-    const extended q = 1 + (N * IR - 1) * (N * IC - 1) / (6 * static_cast<extended>(df) * N);
-    const extended G = 2 * (S - SR - SC + T) / q;
+    const extended q = 1 + (n * ir - 1) * (n * ic - 1) / (6 * static_cast<extended>(df) * n);
+    const extended g = 2 * (s - sr - sc + t) / q;
     HostValue out =
-        TestTable("G (adj)", G, df, zero ? "!!Some cells have zero value - results not meaningful" : kNoErrors);
+        TestTable("G (adj)", g, df, zero ? "!!Some cells have zero value - results not meaningful" : kNoErrors);
     CheckFloatingPoint();  // a fault leaves the result as it was
     result = std::move(out);
   });
 }
 
 QUORBIT_EXPORT void dGTestP(HostValue& result, const HostValue& observed, const HostValue& expected) {
-  ExportHandler(result, HandlerValue(DLL_MEM_ERROR), [&] {
-    TMatrix O, E;
+  ExportHandler(result, HandlerValue(kDllMemError), [&] {
+    Matrix o, e;
     std::int32_t r = 0, c = 0, re = 0, ce = 0;
-    if (!RangeToMatrix(observed, O, r, c) || !RangeToMatrix(expected, E, re, ce)) return;
+    if (!RangeToMatrix(observed, o, r, c) || !RangeToMatrix(expected, e, re, ce)) return;
     // Adequacy of the expected counts; the number of classes is the number of
     // Expected's columns, and the last cell that matches decides.
     const char* report = kNoErrors;
     for (std::int32_t i = 1; i <= re; ++i) {
       for (std::int32_t j = 1; j <= ce; ++j) {
-        if (ce < 5 && E[i][j] < 5) report = "Classes < 5 and some expected < 5";
-        if (ce >= 5 && E[i][j] < 3) report = "Classes >= 5 but some expected < 3";
+        if (ce < 5 && e[i][j] < 5) report = "Classes < 5 and some expected < 5";
+        if (ce >= 5 && e[i][j] < 3) report = "Classes >= 5 but some expected < 3";
       }
     }
     if (!SameShape(r, c, re, ce)) {
       result = HostValue::Text(kDimensionsIncorrect);
       return;
     }
-    extended Q = 0, G = 0;
-    if (!GoodnessOfFitG(O, E, r, Q, G, c)) {
+    extended q = 0, g = 0;
+    if (!GoodnessOfFitG(o, e, r, q, g, c)) {
       result = HostValue::Text("Error: Can't take log of non-positive number");
       return;
     }
-    if (Q == 0) {
+    if (q == 0) {
       result = HostValue::Text("Error: Check expected frequencies");
       return;
     }
-    result = TestTable("G (adj)", G / Q, static_cast<std::int32_t>(std::int64_t{r} * c - 1), report);
+    result = TestTable("G (adj)", g / q, static_cast<std::int32_t>(std::int64_t{r} * c - 1), report);
   });
 }
 

@@ -38,10 +38,10 @@ void ExpectTestTable(const HostValue& result, const std::string& name, double st
   EXPECT_EQ(a.Get(2, 1), HostValue::Text("df"));
   EXPECT_EQ(a.Get(3, 1), HostValue::Text("P value"));
   EXPECT_EQ(a.Get(4, 1), HostValue::Text("Error report"));
-  ASSERT_EQ(a.Get(1, 2).Type(), varDouble);
+  ASSERT_EQ(a.Get(1, 2).Type(), kVarDouble);
   EXPECT_NEAR(a.Get(1, 2).AsDouble(), statistic, 1e-14 * std::fabs(statistic));
   EXPECT_EQ(a.Get(2, 2), HostValue::Integer(df));
-  ASSERT_EQ(a.Get(3, 2).Type(), varDouble);
+  ASSERT_EQ(a.Get(3, 2).Type(), kVarDouble);
   EXPECT_NEAR(a.Get(3, 2).AsDouble(), p, 1e-13 * p);
   EXPECT_EQ(a.Get(4, 2), HostValue::Text(report));
 }
@@ -348,19 +348,19 @@ TEST(ContingencyTests, FaultsGive999997WithoutHandlerAnd999996WithOne) {
 }
 
 TEST(ContingencyTests, ExpectedFrequenciesAndUpperTail) {
-  TMatrix O(2, 3), E;
+  Matrix o(2, 3), E;
   const double cells[2][3] = {{12, 5, 9}, {7, 14, 3}};
   for (int i = 0; i < 2; ++i)
-    for (int j = 0; j < 3; ++j) O[i + 1][j + 1] = cells[i][j];
-  ExpectedFrequencies(O, 2, 3, E);
+    for (int j = 0; j < 3; ++j) o[i + 1][j + 1] = cells[i][j];
+  ExpectedFrequencies(o, 2, 3, E);
   // Row totals 26, 24; column totals 19, 19, 12; N 50.
   EXPECT_NEAR(static_cast<double>(E[1][1]), 26.0 * 19 / 50, 1e-15);
   EXPECT_NEAR(static_cast<double>(E[2][3]), 24.0 * 12 / 50, 1e-15);
 
-  TMatrix Z(1, 2), EZ;
-  ExpectedFrequencies(Z, 1, 2, EZ);
-  EXPECT_EQ(EZ[1][1], 0.0L);
-  EXPECT_EQ(EZ[1][2], 0.0L);
+  Matrix z(1, 2), ez;
+  ExpectedFrequencies(z, 1, 2, ez);
+  EXPECT_EQ(ez[1][1], 0.0L);
+  EXPECT_EQ(ez[1][2], 0.0L);
 
   // df below 1 or a statistic of 0 or below: 1.
   EXPECT_EQ(ChiSquareUpperTail(0, 3.0), 1.0);

@@ -22,13 +22,13 @@ namespace {
 // "-1.23456789012345E-308" and a locale's longer symbols.
 constexpr std::size_t kLongestNumberText = 32;
 
-// A cell's text as VariantToGrid writes it: a double in the general format
+// A cell's text as HostValueToGrid writes it: a double in the general format
 // with the user's decimal separator, any other cell as its text.
 void AppendCellText(std::string& text, const HostValue& cell, const platform::StandardNumberWriter& numbers) {
-  if (cell.Type() == varDouble) {
+  if (cell.Type() == kVarDouble) {
     numbers.Append(text, cell.AsDouble());
   } else {
-    text += VariantToText(cell);
+    text += HostValueToText(cell);
   }
 }
 
@@ -116,7 +116,7 @@ void AppendDoubleArray(std::string& text, const HostArray& a, std::int32_t rows,
 }  // namespace
 
 // The text is written in one pass, in the layout of the grid that
-// VariantToGrid fills (whole-matrix mode) and TextGrid::TabText copies: a
+// HostValueToGrid fills (whole-matrix mode) and TextGrid::TabText copies: a
 // first-row cell without a text ends that row's texts (the rest of the row
 // stays empty, as the grid's label row does); in later rows it fails the copy.
 void CopyMatrixToClipboard(const HostValue& array) {
@@ -133,10 +133,10 @@ void CopyMatrixToClipboard(const HostValue& array) {
   static std::string storage;
   std::string& text = storage;
   text.clear();
-  if (a.ElementType() == varDouble) {
+  if (a.ElementType() == kVarDouble) {
     text.reserve(RoomForDoubleRows(rows, cols));
     AppendDoubleArray(text, a, rows, cols, numbers);
-    LibraryClipboard().exchange_text(text);
+    LibraryClipboard().ExchangeText(text);
     return;
   }
   for (std::int32_t i = 1; i <= rows; ++i) {
@@ -157,7 +157,7 @@ void CopyMatrixToClipboard(const HostValue& array) {
     }
     text += "\r\n";
   }
-  LibraryClipboard().exchange_text(text);
+  LibraryClipboard().ExchangeText(text);
 }
 
 }  // namespace quorbit

@@ -12,18 +12,18 @@ QUORBIT_EXPORT void RavError(HostValue& result, std::int32_t code) { result = Ho
 
 QUORBIT_EXPORT void dHideErrors(HostValue& result, const HostValue& data) {
   ExportHandler(result, HandlerValue(), [&] {
-    result = ErrorResult(DLL_MEM_ERROR);
+    result = ErrorResult(kDllMemError);
     HostValue cells;
     std::int32_t rows = 0;
     std::int32_t cols = 0;
-    if (!RangeToVariantArray(data, cells, rows, cols)) return;
-    HostArray out = HostArray::Variants(rows, cols);
+    if (!RangeToHostValueArray(data, cells, rows, cols)) return;
+    HostArray out = HostArray::HostValues(rows, cols);
     const HostValue blank = HostValue::Text("");
     for (std::int32_t i = 1; i <= rows; ++i) {
       for (std::int32_t j = 1; j <= cols; ++j) {
         HostValue cell = cells.AsArray().Get(i, j);
         const std::uint16_t t = cell.Type();
-        out.Set(i, j, t >= varSmallint && t <= varObject ? cell : blank);
+        out.Set(i, j, t >= kVarSmallint && t <= kVarObject ? cell : blank);
       }
     }
     result = HostValue::Array(std::move(out));
@@ -96,7 +96,7 @@ std::string WithoutSheetQualifiers(std::string_view text) {
 
 QUORBIT_EXPORT void dStripSheetNames(HostValue& result, const char* text) {
   ExportHandler(result, HandlerValue(), [&] {
-    HostArray a(varVariant, {{0, 0}, {0, 0}});
+    HostArray a(kVarVariant, {{0, 0}, {0, 0}});
     a.Set(0, 0, HostValue::Text(WithoutSheetQualifiers(ArgText(text))));
     result = HostValue::Array(std::move(a));
   });

@@ -30,10 +30,10 @@ void CheckFloatingPoint() {
 
 const char* ErrorCodeMessage(std::int32_t code) {
   switch (code) {
-    case DLL_DIM_ERROR: return "DLL_DIM_ERROR: Array dimensions incorrect";
-    case DLL_MEM_ERROR: return "DLL_MEM_ERROR: Memory allocation error";
-    case DLL_NUM_ERROR: return "DLL_NUM_ERROR: Unspecified numeric error";
-    case DLL_WORK_ERROR: return "DLL_WORK_ERROR: Too much work for one call";
+    case kDllDimError: return "DLL_DIM_ERROR: Array dimensions incorrect";
+    case kDllMemError: return "DLL_MEM_ERROR: Memory allocation error";
+    case kDllNumError: return "DLL_NUM_ERROR: Unspecified numeric error";
+    case kDllWorkError: return "DLL_WORK_ERROR: Too much work for one call";
     default: return "Unspecified error";
   }
 }
@@ -50,11 +50,11 @@ std::string ExceptionText(const std::exception_ptr& e) {
   } catch (const platform::ui::ClipboardError& x) {
     return x.what();
   } catch (const std::bad_alloc&) {
-    return ErrorCodeMessage(DLL_MEM_ERROR);
+    return ErrorCodeMessage(kDllMemError);
   } catch (const std::length_error&) {
-    return ErrorCodeMessage(DLL_MEM_ERROR);
+    return ErrorCodeMessage(kDllMemError);
   } catch (...) {
-    return ErrorCodeMessage(DLL_NUM_ERROR);
+    return ErrorCodeMessage(kDllNumError);
   }
 }
 

@@ -11,24 +11,24 @@
 
 namespace quorbit {
 
-std::int32_t VariantToGrid(const HostValue& value, std::int32_t rows, std::int32_t cols, bool lowerTriangleOnly,
-                           platform::TextGrid& grid) noexcept {
+std::int32_t HostValueToGrid(const HostValue& value, std::int32_t rows, std::int32_t cols, bool lowerTriangleOnly,
+                             platform::TextGrid& grid) noexcept {
   try {
     grid.Resize(cols, rows);
     try {  // labels from the first row; a value that is not an array has none
-      for (std::int32_t j = 0; j < cols; ++j) grid.SetCell(j, 0, VariantToText(Cell2(value, 1, j + 1)));
+      for (std::int32_t j = 0; j < cols; ++j) grid.SetCell(j, 0, HostValueToText(Cell2(value, 1, j + 1)));
     } catch (...) {}
     const std::uint16_t t = value.Type();
     if (IsNumericValue(value)) {
       grid.SetCell(0, 0, platform::StandardText(NumericValue(value)));
-    } else if (t == varText || t == varLibText) {
+    } else if (t == kVarText || t == kVarLibText) {
       grid.SetCell(0, 0, value.AsText());
     }
     if (value.IsArray() && value.AsArray().Dimensions() == 2) {
       const HostArray& a = value.AsArray();
       auto text = [&a](std::int32_t i, std::int32_t j) {
         const HostValue cell = a.Get(i, j);
-        return cell.Type() == varDouble ? platform::StandardText(cell.AsDouble()) : VariantToText(cell);
+        return cell.Type() == kVarDouble ? platform::StandardText(cell.AsDouble()) : HostValueToText(cell);
       };
       if (lowerTriangleOnly) {
         for (std::int32_t i = 0; i < rows; ++i)
@@ -40,7 +40,7 @@ std::int32_t VariantToGrid(const HostValue& value, std::int32_t rows, std::int32
     }
     return 0;
   } catch (...) {
-    return DLL_NUM_ERROR;
+    return kDllNumError;
   }
 }
 
@@ -55,17 +55,17 @@ std::string_view Trimmed(std::string_view s) {
 }
 }  // namespace
 
-std::int32_t GridToVariant(const platform::TextGrid& grid, HostValue& value) noexcept {
+std::int32_t GridToHostValue(const platform::TextGrid& grid, HostValue& value) noexcept {
   try {
     const std::int32_t rows = grid.RowCount() - 1;
     const std::int32_t cols = grid.ColCount() - 1;
-    HostArray a = HostArray::Variants(rows, cols);
+    HostArray a = HostArray::HostValues(rows, cols);
     for (std::int32_t i = 1; i <= rows; ++i)
-      for (std::int32_t j = 1; j <= cols; ++j) a.Set(i, j, TextToVariantNumber(Trimmed(grid.Cell(j, i))));
+      for (std::int32_t j = 1; j <= cols; ++j) a.Set(i, j, TextToHostValueNumber(Trimmed(grid.Cell(j, i))));
     value = HostValue::Array(std::move(a));
     return 0;
   } catch (...) {
-    return DLL_NUM_ERROR;
+    return kDllNumError;
   }
 }
 

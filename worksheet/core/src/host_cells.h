@@ -12,7 +12,7 @@ namespace quorbit {
 
 inline bool IsNumericScalar(const HostValue& v) {
   const std::uint16_t t = v.Type();
-  return t >= varSmallint && t <= varDouble;
+  return t >= kVarSmallint && t <= kVarDouble;
 }
 
 // Reads one cell for the testing converters: a finite number of codes 2-5,

@@ -30,19 +30,19 @@ std::string DateText(double serial) {
 
 }  // namespace
 
-extended VariantToExtended(const HostValue& v) {
+extended HostValueToExtended(const HostValue& v) {
   switch (v.Type()) {
-    case varEmpty: return 0;
-    case varSmallint:
-    case varInteger:
-    case varSingle:
-    case varDouble:
-    case varCurrency:
-    case varDate:
-    case varVariant: return FiniteNumber(NumericValue(v));
-    case varBoolean: return v.AsBoolean() ? -1 : 0;
-    case varText:
-    case varLibText: {
+    case kVarEmpty: return 0;
+    case kVarSmallint:
+    case kVarInteger:
+    case kVarSingle:
+    case kVarDouble:
+    case kVarCurrency:
+    case kVarDate:
+    case kVarVariant: return FiniteNumber(NumericValue(v));
+    case kVarBoolean: return v.AsBoolean() ? -1 : 0;
+    case kVarText:
+    case kVarLibText: {
       const auto x = platform::ParseField(v.AsText());
       if (!x) throw HostError("Could not convert the text '" + v.AsText() + "' to a number");
       return *x;
@@ -51,27 +51,27 @@ extended VariantToExtended(const HostValue& v) {
   }
 }
 
-std::string VariantToText(const HostValue& v) {
+std::string HostValueToText(const HostValue& v) {
   switch (v.Type()) {
-    case varEmpty:
-    case varNull: return {};
-    case varSmallint: return std::to_string(v.AsSmallint());
-    case varInteger: return std::to_string(v.AsInteger());
-    case varSingle:
-    case varDouble:
-    case varCurrency: return platform::StandardText(NumericValue(v));
-    case varDate: return DateText(v.AsDate());
-    case varText:
-    case varLibText: return v.AsText();
-    case varBoolean: return v.AsBoolean() ? "True" : "False";
-    case varVariant: return VariantToText(v.AsNested());
+    case kVarEmpty:
+    case kVarNull: return {};
+    case kVarSmallint: return std::to_string(v.AsSmallint());
+    case kVarInteger: return std::to_string(v.AsInteger());
+    case kVarSingle:
+    case kVarDouble:
+    case kVarCurrency: return platform::StandardText(NumericValue(v));
+    case kVarDate: return DateText(v.AsDate());
+    case kVarText:
+    case kVarLibText: return v.AsText();
+    case kVarBoolean: return v.AsBoolean() ? "True" : "False";
+    case kVarVariant: return HostValueToText(v.AsNested());
     default: throw HostError("Could not convert the host value to a text");
   }
 }
 
 bool IsNumericValue(const HostValue& v) {
   const std::uint16_t t = v.Type();
-  return t >= varSmallint && t <= varDate && std::isfinite(NumericValue(v));
+  return t >= kVarSmallint && t <= kVarDate && std::isfinite(NumericValue(v));
 }
 
 }  // namespace quorbit

@@ -14,34 +14,34 @@ struct ProgIdSetting {
   bool overridden = false;
   std::optional<std::string> value;
 };
-ProgIdSetting progIdSetting;
-std::optional<HostIdentity> hostIdentity;
+ProgIdSetting CurrentProgId;
+std::optional<HostIdentity> CurrentHostIdentity;
 
 constexpr std::string_view kHostPrefix = "Excel.Application.";
 
 }  // namespace
 
 void SetHostProgId(std::optional<std::string> progId) {
-  progIdSetting.overridden = true;
-  progIdSetting.value = std::move(progId);
+  CurrentProgId.overridden = true;
+  CurrentProgId.value = std::move(progId);
 }
 
 std::optional<std::string> HostProgId() {
-  if (progIdSetting.overridden) return progIdSetting.value;
+  if (CurrentProgId.overridden) return CurrentProgId.value;
   if (const char* env = std::getenv("QUORBIT_HOST_PROGID")) return std::string(env);
   return std::nullopt;
 }
 
 void SetHostIdentity(std::optional<HostIdentity> identity) {
-  hostIdentity = std::move(identity);
-  Library.HostMajorVersion = ExcelMajorVersion();
+  CurrentHostIdentity = std::move(identity);
+  Library.hostMajorVersion = ExcelMajorVersion();
 }
 
-const std::optional<HostIdentity>& InstalledHostIdentity() { return hostIdentity; }
+const std::optional<HostIdentity>& InstalledHostIdentity() { return CurrentHostIdentity; }
 
 std::string ReadExcelProgId() {
   try {
-    if (hostIdentity && !hostIdentity->VersionText.empty()) return hostIdentity->VersionText;
+    if (CurrentHostIdentity && !CurrentHostIdentity->versionText.empty()) return CurrentHostIdentity->versionText;
     const std::optional<std::string> progId = HostProgId();
     if (!progId) return "0";
     return TextAfter(kHostPrefix, *progId) + ".0";
@@ -61,20 +61,20 @@ void QuorbitLoad() noexcept {
   // The numerical units' start values.
   numlib::RuntimeRandomSeed = 0;
   numlib::SeedMwc(1802, 9373);
-  numlib::GaussSpare = numlib::TGaussSpare{0.0L, false};
+  numlib::GaussSpare = numlib::GaussSpareState{0.0L, false};
 
   // The library's own state.
-  if (Library.LibraryMtState) numlib::MtFree(Library.LibraryMtState);
+  if (Library.libraryMtState) numlib::MtFree(Library.libraryMtState);
   Library = LibraryState{};
-  Library.FixedMode = false;
-  Library.GeneratorIndex = 0;
-  Library.ShowProgress = true;
+  Library.fixedMode = false;
+  Library.generatorIndex = 0;
+  Library.showProgress = true;
   const std::int32_t d1 = numlib::RuntimeRandomBelow(2147483647);
   const std::int32_t d2 = numlib::RuntimeRandomBelow(2147483647);
   numlib::SeedMwc(d2, d1);
   const std::int32_t d3 = numlib::RuntimeRandomBelow(2147483647);
-  numlib::MtCreate(Library.LibraryMtState, static_cast<std::uint32_t>(d3));
-  Library.HostMajorVersion = ExcelMajorVersion();
+  numlib::MtCreate(Library.libraryMtState, static_cast<std::uint32_t>(d3));
+  Library.hostMajorVersion = ExcelMajorVersion();
 
   // The library body, after every unit has started.
   numlib::RuntimeRandomize();
@@ -88,7 +88,7 @@ std::recursive_mutex& GeneratorMutex() {
 void QuorbitUnload() noexcept {
   RemoveMatrixTempFiles();
   const std::lock_guard lock(GeneratorMutex());
-  if (Library.LibraryMtState) numlib::MtFree(Library.LibraryMtState);
+  if (Library.libraryMtState) numlib::MtFree(Library.libraryMtState);
   Library = LibraryState{};
 }
 

@@ -20,8 +20,8 @@ namespace quorbit {
 namespace {
 
 // The files of unique names written by this process, oldest first.
-std::mutex tempFilesMutex;
-std::deque<std::string> tempFiles;
+std::mutex TempFilesMutex;
+std::deque<std::string> TempFiles;
 
 // The text as the file's whole content, or a failure that leaves the old
 // file as it was.
@@ -42,9 +42,9 @@ void WriteMatrixTempFile(const HostValue& array, std::string_view name, std::str
   const ArrayBound r = a.Bound(1);
   const ArrayBound c = a.Bound(2);
   std::string text;
-  for (std::int32_t i = r.Lower; i <= r.Upper; ++i) {
-    for (std::int32_t j = c.Lower; j <= c.Upper; ++j) {
-      text += VariantToText(a.Get(i, j));
+  for (std::int32_t i = r.lower; i <= r.upper; ++i) {
+    for (std::int32_t j = c.lower; j <= c.upper; ++j) {
+      text += HostValueToText(a.Get(i, j));
       text += '\t';
     }
     text += "\r\n";
@@ -70,18 +70,18 @@ void WriteMatrixTempFile(const HostValue& array, std::string_view name, std::str
     ::unlink(path.c_str());
     throw;
   }
-  std::lock_guard lock(tempFilesMutex);
-  tempFiles.push_back(path);
-  while (tempFiles.size() > kMaxMatrixTempFiles) {
-    ::unlink(tempFiles.front().c_str());
-    tempFiles.pop_front();
+  std::lock_guard lock(TempFilesMutex);
+  TempFiles.push_back(path);
+  while (TempFiles.size() > kMaxMatrixTempFiles) {
+    ::unlink(TempFiles.front().c_str());
+    TempFiles.pop_front();
   }
 }
 
 void RemoveMatrixTempFiles() noexcept {
-  std::lock_guard lock(tempFilesMutex);
-  for (const std::string& path : tempFiles) ::unlink(path.c_str());
-  tempFiles.clear();
+  std::lock_guard lock(TempFilesMutex);
+  for (const std::string& path : TempFiles) ::unlink(path.c_str());
+  TempFiles.clear();
 }
 
 }  // namespace quorbit

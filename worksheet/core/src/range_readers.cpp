@@ -27,26 +27,26 @@ void RequireCounts(std::int32_t rows, std::int32_t cols) {
 
 // Shared body of RangeToMatrix and RangeToMatrix0; `base` is the index of
 // the first row and column (1 or 0).
-bool ReadMatrix(const HostValue& value, TMatrix& m, std::int32_t& rows, std::int32_t& cols, int base) {
+bool ReadMatrix(const HostValue& value, Matrix& m, std::int32_t& rows, std::int32_t& cols, int base) {
   bool ok = true;
   try {
     HostValue data;
     const HostArray* a = nullptr;
     bool oneDim = false;
     if (value.IsObject()) {
-      rows = CollectionCount(value, member::Rows);
-      cols = CollectionCount(value, member::Columns);
+      rows = CollectionCount(value, member::kRows);
+      cols = CollectionCount(value, member::kColumns);
       RequireCounts(rows, cols);
       numlib::AllocMatrix(m, rows - 1 + base, cols - 1 + base);
-      data = GetMember(value, member::Value);
+      data = GetMember(value, member::kValue);
       a = &ArrayOf(data);  // a single cell's scalar cannot be indexed
       if (a->Dimensions() != 2) throw HostError("Range value is not a block");
     } else {
       a = &ArrayOf(value);
-      rows = a->Bound(1).Upper;
+      rows = a->Bound(1).upper;
       oneDim = a->Dimensions() == 1;
       if (oneDim && base == 0) throw HostError("A one-dimensional array is not a matrix");
-      cols = oneDim ? 1 : a->Bound(2).Upper;
+      cols = oneDim ? 1 : a->Bound(2).upper;
       RequireCounts(rows, cols);
       numlib::AllocMatrix(m, rows - 1 + base, cols - 1 + base);
     }
@@ -69,7 +69,7 @@ bool ReadMatrix(const HostValue& value, TMatrix& m, std::int32_t& rows, std::int
 
 }  // namespace
 
-bool RangeToMatrix(const HostValue& value, TMatrix& m, std::int32_t& rows, std::int32_t& cols) noexcept {
+bool RangeToMatrix(const HostValue& value, Matrix& m, std::int32_t& rows, std::int32_t& cols) noexcept {
   rows = 0;
   cols = 0;
   try {
@@ -86,7 +86,7 @@ bool RangeToMatrix(const HostValue& value, TMatrix& m, std::int32_t& rows, std::
   return ReadMatrix(value, m, rows, cols, 1);
 }
 
-bool RangeToMatrix0(const HostValue& value, TMatrix& m, std::int32_t& rows, std::int32_t& cols) noexcept {
+bool RangeToMatrix0(const HostValue& value, Matrix& m, std::int32_t& rows, std::int32_t& cols) noexcept {
   try {
     if (IsNumericScalar(value)) {
       numlib::AllocMatrix(m, 0, 0);
@@ -99,17 +99,17 @@ bool RangeToMatrix0(const HostValue& value, TMatrix& m, std::int32_t& rows, std:
   return ReadMatrix(value, m, rows, cols, 0);
 }
 
-bool RangeToVariantArray(const HostValue& value, HostValue& out, std::int32_t& rows, std::int32_t& cols) noexcept {
+bool RangeToHostValueArray(const HostValue& value, HostValue& out, std::int32_t& rows, std::int32_t& cols) noexcept {
   try {
     if (IsNumericScalar(value)) {
       out = value;
       return true;
     }
     if (value.IsObject()) {
-      rows = CollectionCount(value, member::Rows);
-      cols = CollectionCount(value, member::Columns);
+      rows = CollectionCount(value, member::kRows);
+      cols = CollectionCount(value, member::kColumns);
       RequireCounts(rows, cols);
-      HostValue data = GetMember(value, member::Value);
+      HostValue data = GetMember(value, member::kValue);
       if (rows == 1 && cols == 1) {
         out = SingleCell(std::move(data));
       } else {
@@ -118,9 +118,9 @@ bool RangeToVariantArray(const HostValue& value, HostValue& out, std::int32_t& r
       return true;
     }
     const HostArray& a = ArrayOf(value);
-    rows = a.Bound(1).Upper;
-    cols = a.Bound(2).Upper;
-    HostArray copy = HostArray::Variants(rows, cols);
+    rows = a.Bound(1).upper;
+    cols = a.Bound(2).upper;
+    HostArray copy = HostArray::HostValues(rows, cols);
     for (std::int32_t i = 1; i <= rows; ++i)
       for (std::int32_t j = 1; j <= cols; ++j) copy.Set(i, j, a.Get(i, j));
     out = HostValue::Array(std::move(copy));
@@ -139,17 +139,17 @@ template <class List, class Convert>
 bool ReadList(const HostValue& value, List& out, std::int32_t& rows, std::int32_t& cols, int base, Convert convert) {
   try {
     const std::uint16_t t = value.Type();
-    const bool scalar = base == 1 ? (t >= varSmallint && t <= varText) : IsNumericScalar(value);
+    const bool scalar = base == 1 ? (t >= kVarSmallint && t <= kVarText) : IsNumericScalar(value);
     HostValue data;
     if (scalar) {
       rows = 1;
       cols = 1;
       data = value;
     } else if (value.IsObject()) {
-      rows = CollectionCount(value, member::Rows);
-      cols = CollectionCount(value, member::Columns);
+      rows = CollectionCount(value, member::kRows);
+      cols = CollectionCount(value, member::kColumns);
       RequireCounts(rows, cols);
-      data = GetMember(value, member::Value);
+      data = GetMember(value, member::kValue);
     } else {
       rows = UpperBoundOf(value, 1);
       try {
@@ -162,7 +162,7 @@ bool ReadList(const HostValue& value, List& out, std::int32_t& rows, std::int32_
     RequireCounts(rows, cols);
     const int shift = 1 - base;
     auto allocate = [&](std::int32_t upper) {
-      if constexpr (std::is_same_v<List, TVector>) {
+      if constexpr (std::is_same_v<List, Vector>) {
         numlib::AllocVector(out, upper);
       } else {
         out.assign(static_cast<std::size_t>(upper) + 1, std::string());
@@ -194,37 +194,37 @@ bool ReadList(const HostValue& value, List& out, std::int32_t& rows, std::int32_
 
 }  // namespace
 
-bool RangeToVector(const HostValue& value, TVector& v, std::int32_t& rows, std::int32_t& cols) noexcept {
-  return ReadList(value, v, rows, cols, 1, VariantToExtended);
+bool RangeToVector(const HostValue& value, Vector& v, std::int32_t& rows, std::int32_t& cols) noexcept {
+  return ReadList(value, v, rows, cols, 1, HostValueToExtended);
 }
 
-bool RangeToVector0(const HostValue& value, TVector& v, std::int32_t& rows, std::int32_t& cols) noexcept {
-  return ReadList(value, v, rows, cols, 0, VariantToExtended);
+bool RangeToVector0(const HostValue& value, Vector& v, std::int32_t& rows, std::int32_t& cols) noexcept {
+  return ReadList(value, v, rows, cols, 0, HostValueToExtended);
 }
 
-bool RangeToTexts(const HostValue& value, TStringVector& s, std::int32_t& rows, std::int32_t& cols) noexcept {
-  return ReadList(value, s, rows, cols, 1, VariantToText);
+bool RangeToTexts(const HostValue& value, StringVector& s, std::int32_t& rows, std::int32_t& cols) noexcept {
+  return ReadList(value, s, rows, cols, 1, HostValueToText);
 }
 
-bool RangeToStrings(const HostValue& value, TStringVector& s, std::int32_t& rows, std::int32_t& cols) noexcept {
+bool RangeToStrings(const HostValue& value, StringVector& s, std::int32_t& rows, std::int32_t& cols) noexcept {
   try {
     if (!value.IsObject()) {
       rows = 1;
       cols = 1;
       s.assign(2, std::string());
-      s[1] = VariantToText(value);
+      s[1] = HostValueToText(value);
       return true;
     }
-    rows = CollectionCount(value, member::Rows);
-    cols = CollectionCount(value, member::Columns);
+    rows = CollectionCount(value, member::kRows);
+    cols = CollectionCount(value, member::kColumns);
     RequireCounts(rows, cols);
-    const HostValue data = GetMember(value, member::Value);
+    const HostValue data = GetMember(value, member::kValue);
     s.assign(static_cast<std::size_t>(rows) + 1, std::string());
     if (rows == 1 && cols == 1) {
-      s[1] = VariantToText(data);
+      s[1] = HostValueToText(data);
     } else {
       const HostArray& a = ArrayOf(data);
-      for (std::int32_t i = 1; i <= rows; ++i) s[static_cast<std::size_t>(i)] = VariantToText(a.Get(i, 1));
+      for (std::int32_t i = 1; i <= rows; ++i) s[static_cast<std::size_t>(i)] = HostValueToText(a.Get(i, 1));
     }
     return true;
   } catch (...) {
@@ -233,8 +233,8 @@ bool RangeToStrings(const HostValue& value, TStringVector& s, std::int32_t& rows
 }
 
 HostValue BlockValue(const HostValue& range) {
-  RequireCounts(CollectionCount(range, member::Rows), CollectionCount(range, member::Columns));
-  return GetMember(range, member::Value);
+  RequireCounts(CollectionCount(range, member::kRows), CollectionCount(range, member::kColumns));
+  return GetMember(range, member::kValue);
 }
 
 }  // namespace quorbit

@@ -11,7 +11,7 @@
 
 namespace quorbit {
 
-HostValue MatrixToVariant(const TMatrix& m, std::int32_t r, std::int32_t c) noexcept {
+HostValue MatrixToHostValue(const Matrix& m, std::int32_t r, std::int32_t c) noexcept {
   try {
     numlib::RequireBlock("MatrixToVariant", m, 1, r, 1, c);
     HostArray a = HostArray::Doubles(r, c);
@@ -23,7 +23,7 @@ HostValue MatrixToVariant(const TMatrix& m, std::int32_t r, std::int32_t c) noex
   }
 }
 
-HostValue VectorToVariantColumn(const TVector& v, std::int32_t n) noexcept {
+HostValue VectorToHostValueColumn(const Vector& v, std::int32_t n) noexcept {
   try {
     numlib::RequireSlice("VectorToVariantColumn", v, 1, n);
     HostArray a = HostArray::Doubles(n, 1);
@@ -34,22 +34,22 @@ HostValue VectorToVariantColumn(const TVector& v, std::int32_t n) noexcept {
   }
 }
 
-void VectorToVariantGrid(const TVector& v, HostValue& array, std::int32_t r, std::int32_t c) {
+void VectorToHostValueGrid(const Vector& v, HostValue& array, std::int32_t r, std::int32_t c) {
   numlib::RequireSlice("VectorToVariantGrid", v, 1, r * c);
   HostArray& a = array.AsArray();
   for (std::int32_t i = 1; i <= r; ++i)
     for (std::int32_t j = 1; j <= c; ++j) a.Set(i, j, HostValue::Double(static_cast<double>(v[(i - 1) * c + j])));
 }
 
-void VariantGridToVector(const HostValue& array, TVector& v, std::int32_t r, std::int32_t c) {
+void HostValueGridToVector(const HostValue& array, Vector& v, std::int32_t r, std::int32_t c) {
   numlib::RequireSlice("VariantGridToVector", v, 1, r * c);
   const HostArray& a = ArrayOf(array);
   for (std::int32_t i = 1; i <= r; ++i)
-    for (std::int32_t j = 1; j <= c; ++j) v[(i - 1) * c + j] = VariantToExtended(a.Get(i, j));
+    for (std::int32_t j = 1; j <= c; ++j) v[(i - 1) * c + j] = HostValueToExtended(a.Get(i, j));
 }
 
 HostValue SingleCell(HostValue value) {
-  HostArray a = HostArray::Variants(1, 1);
+  HostArray a = HostArray::HostValues(1, 1);
   a.Set(1, 1, std::move(value));
   return HostValue::Array(std::move(a));
 }
@@ -60,17 +60,17 @@ HostValue SingleDoubleCell(double value) {
   return HostValue::Array(std::move(a));
 }
 
-void FillVariantArray(HostValue& array, std::int32_t code) {
+void FillHostValueArray(HostValue& array, std::int32_t code) {
   HostArray& a = array.AsArray();
   const HostValue v = HostValue::Integer(code);
   const ArrayBound r = a.Bound(1);
   if (a.Dimensions() == 1) {
-    for (std::int32_t i = r.Lower; i <= r.Upper; ++i) a.Set(i, v);
+    for (std::int32_t i = r.lower; i <= r.upper; ++i) a.Set(i, v);
     return;
   }
   const ArrayBound c = a.Bound(2);
-  for (std::int32_t i = r.Lower; i <= r.Upper; ++i)
-    for (std::int32_t j = c.Lower; j <= c.Upper; ++j) a.Set(i, j, v);
+  for (std::int32_t i = r.lower; i <= r.upper; ++i)
+    for (std::int32_t j = c.lower; j <= c.upper; ++j) a.Set(i, j, v);
 }
 
 void BlankFill(HostValue& array, std::int32_t r, std::int32_t c, std::int32_t firstRow, std::int32_t firstCol) {
@@ -80,8 +80,8 @@ void BlankFill(HostValue& array, std::int32_t r, std::int32_t c, std::int32_t fi
     for (std::int32_t j = 0; j < c; ++j) a.Set(firstRow + i, firstCol + j, blank);
 }
 
-HostValue BlankVariantArray(std::int32_t n) {
-  HostValue result = HostValue::Array(HostArray::Variants(3 * n + 4, n));
+HostValue BlankHostValueArray(std::int32_t n) {
+  HostValue result = HostValue::Array(HostArray::HostValues(3 * n + 4, n));
   BlankFill(result, 3 * n + 4, n, 1, 1);
   return result;
 }
@@ -92,8 +92,8 @@ std::int64_t CellCount(const HostValue& array) {
 }
 
 std::int32_t MaxResultCells() {
-  if (const auto& host = InstalledHostIdentity(); host && host->ResultCellLimit > 0) return host->ResultCellLimit;
-  return Library.HostMajorVersion <= 9 ? 5461 : std::numeric_limits<std::int32_t>::max();
+  if (const auto& host = InstalledHostIdentity(); host && host->resultCellLimit > 0) return host->resultCellLimit;
+  return Library.hostMajorVersion <= 9 ? 5461 : std::numeric_limits<std::int32_t>::max();
 }
 
 }  // namespace quorbit

@@ -10,15 +10,15 @@ namespace {
 
 class HeadlessUi : public platform::ui::UiServices {
  public:
-  platform::ui::Answer message_box(std::string_view, std::string_view, platform::ui::Icon,
-                                   platform::ui::Buttons buttons) override {
+  platform::ui::Answer MessageBox(std::string_view, std::string_view, platform::ui::Icon,
+                                  platform::ui::Buttons buttons) override {
     return buttons == platform::ui::Buttons::Ok ? platform::ui::Answer::Ok : platform::ui::Answer::Cancel;
   }
-  std::optional<std::string> save_file_name(const platform::ui::SaveFileRequest&) override { return std::nullopt; }
-  std::optional<std::string> open_file_name(const platform::ui::OpenFileRequest&) override { return std::nullopt; }
-  bool open_document(const std::filesystem::path&, std::string_view) override { return false; }
-  void begin_wait_cursor() override {}
-  void end_wait_cursor() override {}
+  std::optional<std::string> SaveFileName(const platform::ui::SaveFileRequest&) override { return std::nullopt; }
+  std::optional<std::string> OpenFileName(const platform::ui::OpenFileRequest&) override { return std::nullopt; }
+  bool OpenDocument(const std::filesystem::path&, std::string_view) override { return false; }
+  void BeginWaitCursor() override {}
+  void EndWaitCursor() override {}
 };
 
 class SilentProgress : public ProgressWindow {
@@ -68,7 +68,7 @@ ProgressReport::~ProgressReport() {
 }
 
 void ProgressReport::Step(int position) {
-  if (closed_ || !Library.ShowProgress) return;
+  if (closed_ || !Library.showProgress) return;
   const auto now = std::chrono::steady_clock::now();
   if (!window_) {
     if (now - begun_ < std::chrono::seconds(1)) return;

@@ -8,7 +8,7 @@
 
 namespace quorbit {
 
-HostValue TextToVariantNumber(std::string_view text) {
+HostValue TextToHostValueNumber(std::string_view text) {
   if (const auto x = platform::ParseField(text)) return HostValue::Double(*x);
   return HostValue::Text(std::string(text));
 }

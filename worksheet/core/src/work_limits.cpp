@@ -8,8 +8,8 @@
 namespace quorbit {
 
 namespace {
-std::atomic<std::int64_t> cellLimit{HostArray::kMaxCells};
-std::atomic<std::int64_t> stepBudget{kWorkBudget};
+std::atomic<std::int64_t> CellLimit{HostArray::kMaxCells};
+std::atomic<std::int64_t> StepBudget{kWorkBudget};
 
 // True when a x b, counts below 1 taken as 1, stays within limit.
 bool ProductWithin(std::int64_t a, std::int64_t b, std::int64_t limit) {
@@ -21,14 +21,14 @@ bool ProductWithin(std::int64_t a, std::int64_t b, std::int64_t limit) {
 
 void LowerWorkLimit(std::int64_t cells) noexcept {
   const std::int64_t bound = std::clamp<std::int64_t>(cells, 1, HostArray::kMaxCells);
-  cellLimit = bound;
-  stepBudget = bound;
+  CellLimit = bound;
+  StepBudget = bound;
 }
 
-bool WithinWorkLimit(std::int64_t rows, std::int64_t cols) { return ProductWithin(rows, cols, cellLimit); }
+bool WithinWorkLimit(std::int64_t rows, std::int64_t cols) { return ProductWithin(rows, cols, CellLimit); }
 
 bool WithinWorkBudget(std::int64_t repeats, std::int64_t stepsEach) {
-  return ProductWithin(repeats, stepsEach, stepBudget);
+  return ProductWithin(repeats, stepsEach, StepBudget);
 }
 
 }  // namespace quorbit

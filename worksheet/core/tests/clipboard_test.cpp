@@ -16,21 +16,21 @@ namespace {
 
 class FailingClipboard : public platform::ui::Clipboard {
  public:
-  void set_text(std::string_view) override { throw platform::ui::ClipboardError("Cannot open clipboard"); }
-  std::string text() override { return {}; }
+  void SetText(std::string_view) override { throw platform::ui::ClipboardError("Cannot open clipboard"); }
+  std::string Text() override { return {}; }
 };
 
 class CopyToClipboard : public ::testing::Test {
  protected:
   void SetUp() override {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    Services().clipboard = &board;
+    Services().clipboard = &board_;
   }
   void TearDown() override {
     QLocale::setDefault(QLocale::c());
     Services().clipboard = nullptr;
   }
-  platform::ui::MemoryClipboard board;
+  platform::ui::MemoryClipboard board_;
 };
 
 HostValue Doubles(std::int32_t r, std::int32_t c) { return HostValue::Array(HostArray::Doubles(r, c)); }
@@ -39,21 +39,21 @@ TEST_F(CopyToClipboard, RowsOfTabEndedCellsEndedByCrLf) {
   HostValue one = Doubles(1, 1);
   one.AsArray().Set(1, 1, HostValue::Double(0.25));
   CopyMatrixToClipboard(one);
-  EXPECT_EQ(board.text(), "0.25\t\r\n");
+  EXPECT_EQ(board_.Text(), "0.25\t\r\n");
   // Rows without columns: each row's end alone.
   CopyMatrixToClipboard(Doubles(2, 0));
-  EXPECT_EQ(board.text(), "\r\n\r\n");
+  EXPECT_EQ(board_.Text(), "\r\n\r\n");
 
   // Texts as they are, empty cells as nothing, numbers in the general format;
   // the second copy replaces the first.
-  HostValue mixed = HostValue::Array(HostArray::Variants(2, 3));
+  HostValue mixed = HostValue::Array(HostArray::HostValues(2, 3));
   mixed.AsArray().Set(1, 1, HostValue::Text("Site"));
   mixed.AsArray().Set(1, 3, HostValue::Double(1E-5));
   mixed.AsArray().Set(2, 1, HostValue::Double(5));
   mixed.AsArray().Set(2, 2, HostValue::Integer(-3));
   mixed.AsArray().Set(2, 3, HostValue::Double(1.0 / 3));
   CopyMatrixToClipboard(mixed);
-  EXPECT_EQ(board.text(), "Site\t\t1E-05\t\r\n5\t-3\t0.333333333333333\t\r\n");
+  EXPECT_EQ(board_.Text(), "Site\t\t1E-05\t\r\n5\t-3\t0.333333333333333\t\r\n");
 }
 
 TEST_F(CopyToClipboard, NumbersTakeTheUsersDecimalSeparator) {
@@ -62,7 +62,7 @@ TEST_F(CopyToClipboard, NumbersTakeTheUsersDecimalSeparator) {
   a.AsArray().Set(1, 1, HostValue::Double(1.5));
   a.AsArray().Set(2, 1, HostValue::Double(-1234.125));
   CopyMatrixToClipboard(a);
-  EXPECT_EQ(board.text(), "1,5\t\r\n-1234,125\t\r\n");
+  EXPECT_EQ(board_.Text(), "1,5\t\r\n-1234,125\t\r\n");
 }
 
 // A large array's text is written in blocks of rows on several threads: the
@@ -84,32 +84,32 @@ TEST_F(CopyToClipboard, LargeArraysKeepTheirRowsInOrder) {
     return text;
   };
   CopyMatrixToClipboard(a);
-  EXPECT_EQ(board.text(), textOf(a));
+  EXPECT_EQ(board_.Text(), textOf(a));
   // Again, into the storage the first copy left.
   a.AsArray().SetDouble(kRows, kCols, 0.5);
   CopyMatrixToClipboard(a);
-  EXPECT_EQ(board.text(), textOf(a));
+  EXPECT_EQ(board_.Text(), textOf(a));
 }
 
 // The first row is read as the grid reads its labels: a cell there without a
 // text leaves it and the rest of that row empty.
 TEST_F(CopyToClipboard, FirstRowCellWithoutATextEndsThatRow) {
-  HostValue a = HostValue::Array(HostArray::Variants(2, 3));
+  HostValue a = HostValue::Array(HostArray::HostValues(2, 3));
   a.AsArray().Set(1, 1, HostValue::Text("Site"));
   a.AsArray().Set(1, 2, HostValue::Error(2007));
   a.AsArray().Set(1, 3, HostValue::Double(2));
   a.AsArray().Set(2, 1, HostValue::Double(0.5));
   CopyMatrixToClipboard(a);
-  EXPECT_EQ(board.text(), "Site\t\t\t\r\n0.5\t\t\t\r\n");
+  EXPECT_EQ(board_.Text(), "Site\t\t\t\r\n0.5\t\t\t\r\n");
 }
 
 TEST_F(CopyToClipboard, FailuresPassToTheCaller) {
-  board.set_text("kept");
+  board_.SetText("kept");
   EXPECT_THROW(CopyMatrixToClipboard(HostValue::Double(1)), HostError);
-  HostValue withError = HostValue::Array(HostArray::Variants(2, 2));
+  HostValue withError = HostValue::Array(HostArray::HostValues(2, 2));
   withError.AsArray().Set(2, 2, HostValue::Error(2007));
   EXPECT_THROW(CopyMatrixToClipboard(withError), HostError);
-  EXPECT_EQ(board.text(), "kept");
+  EXPECT_EQ(board_.Text(), "kept");
 
   FailingClipboard failing;
   Services().clipboard = &failing;

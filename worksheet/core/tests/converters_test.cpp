@@ -16,7 +16,7 @@ HostValue T(const char* s) { return HostValue::Text(s); }
 
 // A 2-D array [1..r, 1..c] of host values, row by row.
 HostValue Grid(std::int32_t r, std::int32_t c, std::initializer_list<HostValue> cells) {
-  HostArray a = HostArray::Variants(r, c);
+  HostArray a = HostArray::HostValues(r, c);
   auto it = cells.begin();
   for (std::int32_t i = 1; i <= r; ++i)
     for (std::int32_t j = 1; j <= c; ++j) a.Set(i, j, *it++);
@@ -34,15 +34,15 @@ class Converters : public ::testing::Test {
  protected:
   void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
   void TearDown() override { QLocale::setDefault(QLocale::c()); }
-  std::shared_ptr<Worksheet> sheet = Worksheet::Create();
+  std::shared_ptr<Worksheet> sheet_ = Worksheet::Create();
 };
 
 TEST_F(Converters, RangeToMatrixReadsEveryKindOfInput) {
-  sheet->Fill(1, 1, {{D(1), D(2), D(3)}, {D(4), D(5), D(6)}});
-  TMatrix m;
+  sheet_->Fill(1, 1, {{D(1), D(2), D(3)}, {D(4), D(5), D(6)}});
+  Matrix m;
   std::int32_t r = -1, c = -1;
 
-  ASSERT_TRUE(RangeToMatrix(sheet->Range(1, 1, 2, 3), m, r, c));
+  ASSERT_TRUE(RangeToMatrix(sheet_->Range(1, 1, 2, 3), m, r, c));
   EXPECT_EQ(r, 2);
   EXPECT_EQ(c, 3);
   EXPECT_EQ(m[2][3], 6.0L);
@@ -53,7 +53,7 @@ TEST_F(Converters, RangeToMatrixReadsEveryKindOfInput) {
   EXPECT_EQ(m[1][1], -4.0L);
 
   // An array of one dimension is a column.
-  HostArray col(varDouble, {{1, 3}});
+  HostArray col(kVarDouble, {{1, 3}});
   col.Set(3, D(9));
   ASSERT_TRUE(RangeToMatrix(HostValue::Array(col), m, r, c));
   EXPECT_EQ(r, 3);
@@ -61,7 +61,7 @@ TEST_F(Converters, RangeToMatrixReadsEveryKindOfInput) {
   EXPECT_EQ(m[3][1], 9.0L);
 
   // RangeToMatrix0 places cell (i, j) at [i-1][j-1].
-  ASSERT_TRUE(RangeToMatrix0(sheet->Range(1, 1, 2, 3), m, r, c));
+  ASSERT_TRUE(RangeToMatrix0(sheet_->Range(1, 1, 2, 3), m, r, c));
   EXPECT_EQ(m.RowUb(), 1);
   EXPECT_EQ(m.ColUb(), 2);
   EXPECT_EQ(m[1][2], 6.0L);
@@ -77,16 +77,16 @@ TEST_F(Converters, RangeToMatrixReadsEveryKindOfInput) {
 }
 
 TEST_F(Converters, RangeToMatrixFailures) {
-  TMatrix m;
+  Matrix m;
   std::int32_t r, c;
   // One cell: its Value is a scalar and cannot be indexed.
-  sheet->SetValue(1, 1, D(3));
-  EXPECT_FALSE(RangeToMatrix(sheet->Range(1, 1, 1, 1), m, r, c));
+  sheet_->SetValue(1, 1, D(3));
+  EXPECT_FALSE(RangeToMatrix(sheet_->Range(1, 1, 1, 1), m, r, c));
   EXPECT_EQ(r, 1);
 
   // A text cell stays 0, the others are read.
-  sheet->Fill(2, 1, {{D(1), T("x")}, {D(3), D(4)}});
-  EXPECT_FALSE(RangeToMatrix(sheet->Range(2, 1, 3, 2), m, r, c));
+  sheet_->Fill(2, 1, {{D(1), T("x")}, {D(3), D(4)}});
+  EXPECT_FALSE(RangeToMatrix(sheet_->Range(2, 1, 3, 2), m, r, c));
   EXPECT_EQ(m[1][2], 0.0L);
   EXPECT_EQ(m[2][1], 3.0L);
   EXPECT_EQ(m[2][2], 4.0L);
@@ -101,13 +101,13 @@ TEST_F(Converters, RangeToMatrixFailures) {
     EXPECT_FALSE(RangeToMatrix(v, m, r, c)) << v.Type();
   }
   // Upper bounds below the lower ones describe no block.
-  EXPECT_FALSE(RangeToMatrix(HostValue::Array(HostArray(varDouble, {{-3, -4}, {1, 2}})), m, r, c));
+  EXPECT_FALSE(RangeToMatrix(HostValue::Array(HostArray(kVarDouble, {{-3, -4}, {1, 2}})), m, r, c));
 }
 
 // A NaN or an infinity is not a number, in a cell or as the value itself.
 TEST_F(Converters, NaNAndInfinitiesAreNotNumbers) {
-  TMatrix m;
-  TVector v;
+  Matrix m;
+  Vector v;
   std::int32_t r, c;
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
@@ -120,17 +120,17 @@ TEST_F(Converters, NaNAndInfinitiesAreNotNumbers) {
     EXPECT_FALSE(RangeToVector0(D(x), v, r, c)) << x;
     EXPECT_FALSE(RangeToVector(HostValue::Nested(D(x)), v, r, c)) << x;
     EXPECT_FALSE(IsNumericValue(D(x))) << x;
-    EXPECT_THROW(VariantToExtended(HostValue::Single(static_cast<float>(x))), HostError) << x;
+    EXPECT_THROW(HostValueToExtended(HostValue::Single(static_cast<float>(x))), HostError) << x;
   }
-  sheet->Fill(1, 1, {{D(1), D(inf)}});
-  EXPECT_FALSE(RangeToMatrix(sheet->Range(1, 1, 1, 2), m, r, c));
+  sheet_->Fill(1, 1, {{D(1), D(inf)}});
+  EXPECT_FALSE(RangeToMatrix(sheet_->Range(1, 1, 1, 2), m, r, c));
   EXPECT_TRUE(IsNumericValue(D(1e308)));
 }
 
 TEST_F(Converters, RangeToVectorTakesTheFirstRowOrColumn) {
-  TVector v;
+  Vector v;
   std::int32_t r, c;
-  sheet->Fill(1, 1, {{D(1), D(2), D(3)}, {D(4), D(5), D(6)}, {D(7), D(8), D(9)}});
+  sheet_->Fill(1, 1, {{D(1), D(2), D(3)}, {D(4), D(5), D(6)}, {D(7), D(8), D(9)}});
 
   struct Case {
     std::int32_t r1, c1, r2, c2;
@@ -143,14 +143,14 @@ TEST_F(Converters, RangeToVectorTakesTheFirstRowOrColumn) {
       {2, 2, 2, 2, {5}},        // one cell: one element
   };
   for (const Case& k : cases) {
-    ASSERT_TRUE(RangeToVector(sheet->Range(k.r1, k.c1, k.r2, k.c2), v, r, c));
+    ASSERT_TRUE(RangeToVector(sheet_->Range(k.r1, k.c1, k.r2, k.c2), v, r, c));
     ASSERT_EQ(v.Ub(), static_cast<int>(k.expected.size()));
     EXPECT_EQ(v[0], 0.0L);
     for (std::size_t i = 0; i < k.expected.size(); ++i) EXPECT_EQ(v[static_cast<int>(i) + 1], k.expected[i]);
   }
 
   // RangeToVector0 from index 0, length n.
-  ASSERT_TRUE(RangeToVector0(sheet->Range(1, 1, 3, 2), v, r, c));
+  ASSERT_TRUE(RangeToVector0(sheet_->Range(1, 1, 3, 2), v, r, c));
   ASSERT_EQ(v.Ub(), 2);
   EXPECT_EQ(v[0], 1.0L);
   EXPECT_EQ(v[2], 7.0L);
@@ -160,22 +160,22 @@ TEST_F(Converters, RangeToVectorTakesTheFirstRowOrColumn) {
 }
 
 TEST_F(Converters, RangeToVectorConvertsCellsWithoutATest) {
-  TVector v;
+  Vector v;
   std::int32_t r, c;
   // Empty 0, Boolean -1, a numeric text its number, currency in units.
-  sheet->Fill(1, 1,
-              {{D(1.5)}, {HostValue()}, {HostValue::Boolean(true)}, {T(" 2.25 ")}, {HostValue::Currency(-15000)}});
-  ASSERT_TRUE(RangeToVector(sheet->Range(1, 1, 5, 1), v, r, c));
+  sheet_->Fill(1, 1,
+               {{D(1.5)}, {HostValue()}, {HostValue::Boolean(true)}, {T(" 2.25 ")}, {HostValue::Currency(-15000)}});
+  ASSERT_TRUE(RangeToVector(sheet_->Range(1, 1, 5, 1), v, r, c));
   EXPECT_EQ(v[1], 1.5L);
   EXPECT_EQ(v[2], 0.0L);
   EXPECT_EQ(v[3], -1.0L);
   EXPECT_EQ(v[4], 2.25L);
   EXPECT_EQ(v[5], -1.5L);
 
-  sheet->SetValue(2, 1, T("abc"));
-  EXPECT_FALSE(RangeToVector(sheet->Range(1, 1, 5, 1), v, r, c));
-  sheet->SetValue(2, 1, HostValue::Error(kHostErrorNA));
-  EXPECT_FALSE(RangeToVector(sheet->Range(1, 1, 5, 1), v, r, c));
+  sheet_->SetValue(2, 1, T("abc"));
+  EXPECT_FALSE(RangeToVector(sheet_->Range(1, 1, 5, 1), v, r, c));
+  sheet_->SetValue(2, 1, HostValue::Error(kHostErrorNA));
+  EXPECT_FALSE(RangeToVector(sheet_->Range(1, 1, 5, 1), v, r, c));
 
   // A numeric text scalar, and the user's decimal separator.
   ASSERT_TRUE(RangeToVector(T("3.5"), v, r, c));
@@ -189,9 +189,9 @@ TEST_F(Converters, RangeToVectorConvertsCellsWithoutATest) {
 }
 
 TEST_F(Converters, RangeToVectorOfArrays) {
-  TVector v;
+  Vector v;
   std::int32_t r, c;
-  HostArray row(varVariant, {{1, 3}});
+  HostArray row(kVarVariant, {{1, 3}});
   row.Set(1, D(4));
   row.Set(2, T("5"));
   row.Set(3, HostValue::Integer(6));
@@ -209,45 +209,45 @@ TEST_F(Converters, RangeToVectorOfArrays) {
   EXPECT_FALSE(RangeToVector(HostValue::Object(std::make_shared<FailingRange>()), v, r, c));
 }
 
-TEST_F(Converters, RangeToVariantArray) {
+TEST_F(Converters, RangeToHostValueArray) {
   HostValue out;
   std::int32_t r = 0, c = 0;
-  ASSERT_TRUE(RangeToVariantArray(D(4), out, r, c));
+  ASSERT_TRUE(RangeToHostValueArray(D(4), out, r, c));
   EXPECT_EQ(out, D(4));
   EXPECT_EQ(r, 0);  // counts untouched
 
-  sheet->SetValue(1, 1, T("one"));
-  ASSERT_TRUE(RangeToVariantArray(sheet->Range(1, 1, 1, 1), out, r, c));
+  sheet_->SetValue(1, 1, T("one"));
+  ASSERT_TRUE(RangeToHostValueArray(sheet_->Range(1, 1, 1, 1), out, r, c));
   EXPECT_EQ(out, Grid(1, 1, {T("one")}));
 
   HostArray doubles = HostArray::Doubles(2, 1);
   doubles.SetDouble(2, 1, 3);
-  ASSERT_TRUE(RangeToVariantArray(HostValue::Array(doubles), out, r, c));
+  ASSERT_TRUE(RangeToHostValueArray(HostValue::Array(doubles), out, r, c));
   EXPECT_EQ(out, Grid(2, 1, {D(0), D(3)}));
-  EXPECT_EQ(out.Type(), varArray + varVariant);
+  EXPECT_EQ(out.Type(), kVarArray + kVarVariant);
 
-  EXPECT_FALSE(RangeToVariantArray(HostValue::Array(HostArray(varDouble, {{1, 2}})), out, r, c));
-  EXPECT_FALSE(RangeToVariantArray(T("x"), out, r, c));
+  EXPECT_FALSE(RangeToHostValueArray(HostValue::Array(HostArray(kVarDouble, {{1, 2}})), out, r, c));
+  EXPECT_FALSE(RangeToHostValueArray(T("x"), out, r, c));
 }
 
 TEST_F(Converters, RangeToStringsReadsTheFirstColumn) {
-  TStringVector s;
+  StringVector s;
   std::int32_t r, c;
-  sheet->Fill(1, 1,
-              {{T("a"), T("x"), T("x")},
-               {D(2.5), T("x"), T("x")},
-               {HostValue(), T("x"), T("x")},
-               {HostValue::Boolean(true), T("x"), T("x")}});
-  ASSERT_TRUE(RangeToStrings(sheet->Range(1, 1, 4, 3), s, r, c));
-  EXPECT_EQ(s, (TStringVector{"", "a", "2.5", "", "True"}));
+  sheet_->Fill(1, 1,
+               {{T("a"), T("x"), T("x")},
+                {D(2.5), T("x"), T("x")},
+                {HostValue(), T("x"), T("x")},
+                {HostValue::Boolean(true), T("x"), T("x")}});
+  ASSERT_TRUE(RangeToStrings(sheet_->Range(1, 1, 4, 3), s, r, c));
+  EXPECT_EQ(s, (StringVector{"", "a", "2.5", "", "True"}));
 
-  ASSERT_TRUE(RangeToStrings(sheet->Range(2, 1, 2, 1), s, r, c));
-  EXPECT_EQ(s, (TStringVector{"", "2.5"}));
+  ASSERT_TRUE(RangeToStrings(sheet_->Range(2, 1, 2, 1), s, r, c));
+  EXPECT_EQ(s, (StringVector{"", "2.5"}));
   ASSERT_TRUE(RangeToStrings(HostValue::Integer(12), s, r, c));
-  EXPECT_EQ(s, (TStringVector{"", "12"}));
+  EXPECT_EQ(s, (StringVector{"", "12"}));
 
-  sheet->SetValue(3, 1, HostValue::Error(kHostErrorNA));
-  EXPECT_FALSE(RangeToStrings(sheet->Range(1, 1, 4, 3), s, r, c));
+  sheet_->SetValue(3, 1, HostValue::Error(kHostErrorNA));
+  EXPECT_FALSE(RangeToStrings(sheet_->Range(1, 1, 4, 3), s, r, c));
   EXPECT_FALSE(RangeToStrings(Grid(1, 1, {T("a")}), s, r, c));
 }
 

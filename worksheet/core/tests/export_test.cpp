@@ -14,9 +14,9 @@
 namespace quorbit {
 namespace {
 
-volatile double zero = 0.0;
-volatile double big = std::numeric_limits<double>::max();
-volatile double sink = 0.0;  // keeps the faulting operations
+volatile double Zero = 0.0;
+volatile double Big = std::numeric_limits<double>::max();
+volatile double Sink = 0.0;  // keeps the faulting operations
 
 TEST(ExportHandler, ExceptionsAndFloatingPointFaultsGiveTheHandlerValue) {
   HostValue result = HostValue::Text("partial");
@@ -25,14 +25,14 @@ TEST(ExportHandler, ExceptionsAndFloatingPointFaultsGiveTheHandlerValue) {
 
   // Each fault that the library treats as an exception.
   const std::function<void()> faults[] = {
-      [] { sink = 1.0 / zero; },
-      [] { sink = std::sqrt(-1.0 - zero); },
-      [] { sink = big * 2.0; },
-      [] { sink = std::log(zero); },
+      [] { Sink = 1.0 / Zero; },
+      [] { Sink = std::sqrt(-1.0 - Zero); },
+      [] { Sink = Big * 2.0; },
+      [] { Sink = std::log(Zero); },
   };
   for (const auto& fault : faults) {
     result = HostValue::Double(1);
-    ExportHandler(result, HandlerValue(DLL_MEM_ERROR), [&] {
+    ExportHandler(result, HandlerValue(kDllMemError), [&] {
       result = HostValue::Double(2);
       fault();
     });
@@ -41,11 +41,11 @@ TEST(ExportHandler, ExceptionsAndFloatingPointFaultsGiveTheHandlerValue) {
 
   // Underflow and inexact results are no faults.
   result = HostValue();
-  ExportHandler(result, HandlerValue(), [&] { result = HostValue::Double(1e-300 * (1e-300 + zero) + 1.0 / 3.0); });
-  EXPECT_EQ(result.Type(), varDouble);
+  ExportHandler(result, HandlerValue(), [&] { result = HostValue::Double(1e-300 * (1e-300 + Zero) + 1.0 / 3.0); });
+  EXPECT_EQ(result.Type(), kVarDouble);
 
   EXPECT_EQ(ScalarHandler(999997.0, [] { return 1.5; }), 1.5);
-  EXPECT_EQ(ScalarHandler(999997.0, [] { return 1.0 / zero; }), 999997.0);
+  EXPECT_EQ(ScalarHandler(999997.0, [] { return 1.0 / Zero; }), 999997.0);
   EXPECT_EQ(ScalarHandler<std::int32_t>(0, []() -> std::int32_t { throw HostError("x"); }), 0);
 
   std::string message;
@@ -57,9 +57,9 @@ TEST(ExportHandler, NestedExportsKeepTheOuterFaults) {
   // A fault before an inner export is still the outer export's fault.
   HostValue outer;
   ExportHandler(outer, HandlerValue(), [&] {
-    sink = 1.0 / zero;
+    Sink = 1.0 / Zero;
     HostValue inner;
-    ExportHandler(inner, HandlerValue(DLL_MEM_ERROR), [&] { inner = HostValue::Double(1); });
+    ExportHandler(inner, HandlerValue(kDllMemError), [&] { inner = HostValue::Double(1); });
     EXPECT_EQ(inner, HostValue::Double(1));
     outer = HostValue::Double(2);
   });
@@ -68,7 +68,7 @@ TEST(ExportHandler, NestedExportsKeepTheOuterFaults) {
   // A fault handled inside an inner export is not the outer one's.
   ExportHandler(outer, HandlerValue(), [&] {
     HostValue inner;
-    ExportHandler(inner, HandlerValue(DLL_MEM_ERROR), [&] { sink = 1.0 / zero; });
+    ExportHandler(inner, HandlerValue(kDllMemError), [&] { Sink = 1.0 / Zero; });
     EXPECT_EQ(inner, HostValue::Integer(999996));
     outer = HostValue::Double(2);
   });
@@ -77,10 +77,10 @@ TEST(ExportHandler, NestedExportsKeepTheOuterFaults) {
 
 TEST(ExportHandler, UnhandledPassesFailuresOn) {
   EXPECT_EQ(Unhandled([] { return 2; }), 2);
-  EXPECT_THROW(Unhandled([] { sink = 1.0 / zero; }), MathError);
+  EXPECT_THROW(Unhandled([] { Sink = 1.0 / Zero; }), MathError);
   EXPECT_THROW(Unhandled([] { throw HostError("x"); }), HostError);
   // A fault left over from before does not count against the next export.
-  sink = 1.0 / zero;
+  Sink = 1.0 / Zero;
   EXPECT_NO_THROW(Unhandled([] {}));
 }
 

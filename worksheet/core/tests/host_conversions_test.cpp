@@ -33,67 +33,67 @@ class HostConversions : public ::testing::Test {
 };
 
 TEST_F(HostConversions, BuildersMakeArraysFromOne) {
-  TMatrix m(2, 3);
+  Matrix m(2, 3);
   m[1][1] = 1.25L;
   m[2][3] = -4;
-  const HostValue a = MatrixToVariant(m, 2, 3);
-  ASSERT_EQ(a.Type(), varArray + varDouble);
+  const HostValue a = MatrixToHostValue(m, 2, 3);
+  ASSERT_EQ(a.Type(), kVarArray + kVarDouble);
   EXPECT_EQ(a.AsArray().Bound(1), (ArrayBound{1, 2}));
   EXPECT_EQ(a.AsArray().Get(2, 3), D(-4));
-  EXPECT_EQ(MatrixToVariant(m, 3, 3), HostValue::Integer(0));  // beyond the matrix
-  EXPECT_EQ(MatrixToVariant(m, -2, 3), HostValue::Integer(0));
+  EXPECT_EQ(MatrixToHostValue(m, 3, 3), HostValue::Integer(0));  // beyond the matrix
+  EXPECT_EQ(MatrixToHostValue(m, -2, 3), HostValue::Integer(0));
 
-  TVector v(3);
+  Vector v(3);
   v[3] = 7;
-  const HostValue col = VectorToVariantColumn(v, 3);
+  const HostValue col = VectorToHostValueColumn(v, 3);
   EXPECT_EQ(col.AsArray().Bound(2), (ArrayBound{1, 1}));
   EXPECT_EQ(col.AsArray().Get(3, 1), D(7));
-  EXPECT_EQ(VectorToVariantColumn(v, 4), HostValue::Integer(0));
+  EXPECT_EQ(VectorToHostValueColumn(v, 4), HostValue::Integer(0));
 
-  const HostValue e = ErrorResult(DLL_MEM_ERROR);
-  EXPECT_EQ(e.Type(), varArray + varVariant);
+  const HostValue e = ErrorResult(kDllMemError);
+  EXPECT_EQ(e.Type(), kVarArray + kVarVariant);
   EXPECT_EQ(e.AsArray().Get(1, 1), D(999996));
 
-  HostValue blank = BlankVariantArray(2);
+  HostValue blank = BlankHostValueArray(2);
   EXPECT_EQ(blank.AsArray().Bound(1), (ArrayBound{1, 10}));
   EXPECT_EQ(blank.AsArray().Bound(2), (ArrayBound{1, 2}));
   EXPECT_EQ(blank.AsArray().Get(10, 2), T(""));
 
-  HostValue any = HostValue::Array(HostArray(varVariant, {{0, 1}, {-1, 0}}));
-  FillVariantArray(any, DLL_DIM_ERROR);
+  HostValue any = HostValue::Array(HostArray(kVarVariant, {{0, 1}, {-1, 0}}));
+  FillHostValueArray(any, kDllDimError);
   EXPECT_EQ(any.AsArray().Get(0, -1), HostValue::Integer(999995));
   EXPECT_EQ(any.AsArray().Get(1, 0), HostValue::Integer(999995));
 }
 
 TEST_F(HostConversions, GridVectorRoundTripIsRowByRow) {
-  TVector v(6);
+  Vector v(6);
   for (int k = 1; k <= 6; ++k) v[k] = k;
-  HostValue a = HostValue::Array(HostArray::Variants(2, 3));
-  VectorToVariantGrid(v, a, 2, 3);
+  HostValue a = HostValue::Array(HostArray::HostValues(2, 3));
+  VectorToHostValueGrid(v, a, 2, 3);
   EXPECT_EQ(a.AsArray().Get(1, 3), D(3));
   EXPECT_EQ(a.AsArray().Get(2, 1), D(4));
-  TVector back(6);
-  VariantGridToVector(a, back, 2, 3);
+  Vector back(6);
+  HostValueGridToVector(a, back, 2, 3);
   EXPECT_EQ(back, v);
-  EXPECT_THROW(VectorToVariantGrid(v, a, 3, 3), std::out_of_range);
+  EXPECT_THROW(VectorToHostValueGrid(v, a, 3, 3), std::out_of_range);
 }
 
 TEST_F(HostConversions, CellCountAndMaxResultCells) {
-  EXPECT_EQ(CellCount(HostValue::Array(HostArray::Variants(3, 4))), 12);
-  EXPECT_EQ(CellCount(HostValue::Array(HostArray(varDouble, {{0, 0}, {0, 0}}))), 1);
-  EXPECT_THROW((void)CellCount(HostValue::Array(HostArray(varDouble, {{1, 3}}))), HostError);
+  EXPECT_EQ(CellCount(HostValue::Array(HostArray::HostValues(3, 4))), 12);
+  EXPECT_EQ(CellCount(HostValue::Array(HostArray(kVarDouble, {{0, 0}, {0, 0}}))), 1);
+  EXPECT_THROW((void)CellCount(HostValue::Array(HostArray(kVarDouble, {{1, 3}}))), HostError);
   EXPECT_THROW((void)CellCount(D(1)), HostError);
 
-  const std::int32_t saved = Library.HostMajorVersion;
+  const std::int32_t saved = Library.hostMajorVersion;
   for (std::int32_t version : {0, 7, 9}) {
-    Library.HostMajorVersion = version;
+    Library.hostMajorVersion = version;
     EXPECT_EQ(MaxResultCells(), 5461);
   }
   for (std::int32_t version : {10, 16}) {
-    Library.HostMajorVersion = version;
+    Library.hostMajorVersion = version;
     EXPECT_EQ(MaxResultCells(), 2147483647);
   }
-  Library.HostMajorVersion = saved;
+  Library.hostMajorVersion = saved;
 }
 
 TEST_F(HostConversions, SmallRoutines) {
@@ -104,14 +104,14 @@ TEST_F(HostConversions, SmallRoutines) {
   EXPECT_TRUE(SameShape(2, 3, 2, 3));
   EXPECT_FALSE(SameShape(2, 3, 3, 2));
 
-  TMatrix m(3, 2);
+  Matrix m(3, 2);
   m[1][2] = 0.1L;
   m[2][2] = 0.2L;
   m[3][2] = 0.3L;
   EXPECT_DOUBLE_EQ(ColumnSum(m, 2, 1, 3), 0.6);
   EXPECT_EQ(ColumnSum(m, 2, 2, 1), 0.0);
 
-  TVector v(3);
+  Vector v(3);
   v[0] = 5;
   v[1] = -1;
   v[2] = 3;
@@ -120,20 +120,20 @@ TEST_F(HostConversions, SmallRoutines) {
   EXPECT_EQ(v[0], -1.0L);
   EXPECT_EQ(v[3], 5.0L);
 
-  HostArray a = HostArray::Variants(2, 2);
+  HostArray a = HostArray::HostValues(2, 2);
   a.Set(1, 1, T("100"));
   a.Set(1, 2, HostValue::Currency(-25000));
   a.Set(2, 1, D(3.5));
   a.Set(2, 2, HostValue::Boolean(true));
   double lo = 0, hi = 0;
-  VariantMinMax(HostValue::Array(a), lo, hi);
+  HostValueMinMax(HostValue::Array(a), lo, hi);
   EXPECT_EQ(lo, -2.5);
   EXPECT_EQ(hi, 3.5);
-  VariantMinMax(HostValue::Array(HostArray::Variants(1, 1)), lo, hi);  // nothing numeric
+  HostValueMinMax(HostValue::Array(HostArray::HostValues(1, 1)), lo, hi);  // nothing numeric
   EXPECT_EQ(lo, 1e100);
   EXPECT_EQ(hi, -1e100);
   lo = hi = 7;
-  VariantMinMax(D(1), lo, hi);
+  HostValueMinMax(D(1), lo, hi);
   EXPECT_EQ(lo, 7);
 }
 
@@ -164,17 +164,17 @@ TEST_F(HostConversions, TextToNumberFollowsTheUserLocale) {
   EXPECT_EQ(x, 1500.0);
   EXPECT_FALSE(TextToDouble("1,5", x));
   EXPECT_EQ(TextToExtended("abc", -2), -2.0L);
-  EXPECT_EQ(TextToVariantNumber("12.5"), D(12.5));
-  EXPECT_EQ(TextToVariantNumber("12,5"), T("12,5"));
+  EXPECT_EQ(TextToHostValueNumber("12.5"), D(12.5));
+  EXPECT_EQ(TextToHostValueNumber("12,5"), T("12,5"));
 
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   EXPECT_TRUE(TextToDouble("1,5", x));
   EXPECT_EQ(x, 1.5);
-  EXPECT_EQ(TextToVariantNumber("12.5"), T("12.5"));
-  EXPECT_EQ(VariantToText(D(-0.25)), "-0,25");
+  EXPECT_EQ(TextToHostValueNumber("12.5"), T("12.5"));
+  EXPECT_EQ(HostValueToText(D(-0.25)), "-0,25");
 }
 
-TEST_F(HostConversions, VariantToTextOfEachKind) {
+TEST_F(HostConversions, HostValueToTextOfEachKind) {
   const std::pair<HostValue, const char*> cases[] = {
       {HostValue(), ""},
       {HostValue::Null(), ""},
@@ -187,20 +187,20 @@ TEST_F(HostConversions, VariantToTextOfEachKind) {
       {HostValue::LibText("eight-bit"), "eight-bit"},
       {HostValue::Nested(T("inner")), "inner"},
   };
-  for (const auto& [v, text] : cases) EXPECT_EQ(VariantToText(v), text) << v.Type();
-  EXPECT_THROW((void)VariantToText(HostValue::Error(kHostErrorNA)), HostError);
-  EXPECT_THROW((void)VariantToText(HostValue::Array(HostArray::Variants(1, 1))), HostError);
+  for (const auto& [v, text] : cases) EXPECT_EQ(HostValueToText(v), text) << v.Type();
+  EXPECT_THROW((void)HostValueToText(HostValue::Error(kHostErrorNA)), HostError);
+  EXPECT_THROW((void)HostValueToText(HostValue::Array(HostArray::HostValues(1, 1))), HostError);
 }
 
-TEST_F(HostConversions, VariantToGridWholeAndLowerTriangle) {
-  HostArray a = HostArray::Variants(3, 3);
+TEST_F(HostConversions, HostValueToGridWholeAndLowerTriangle) {
+  HostArray a = HostArray::HostValues(3, 3);
   for (int i = 1; i <= 3; ++i)
     for (int j = 1; j <= 3; ++j) a.Set(i, j, D(10 * i + j + 0.5));
   a.Set(1, 1, T("label"));
   const HostValue v = HostValue::Array(a);
 
   platform::TextGrid whole;
-  ASSERT_EQ(VariantToGrid(v, 3, 3, false, whole), 0);
+  ASSERT_EQ(HostValueToGrid(v, 3, 3, false, whole), 0);
   EXPECT_EQ(whole.Cell(0, 0), "label");  // the first row as labels
   EXPECT_EQ(whole.Cell(2, 0), "13.5");
   EXPECT_EQ(whole.Cell(0, 2), "31.5");  // cell (3, 1) at column 0, row 2
@@ -208,47 +208,47 @@ TEST_F(HostConversions, VariantToGridWholeAndLowerTriangle) {
 
   platform::TextGrid lower(3, 3);
   lower.SetCell(2, 1, "kept");
-  ASSERT_EQ(VariantToGrid(v, 3, 3, true, lower), 0);
+  ASSERT_EQ(HostValueToGrid(v, 3, 3, true, lower), 0);
   EXPECT_EQ(lower.Cell(0, 1), "21.5");
   EXPECT_EQ(lower.Cell(1, 2), "32.5");
   EXPECT_EQ(lower.Cell(1, 1), "");  // the diagonal keeps what the grid held
   EXPECT_EQ(lower.Cell(2, 1), "kept");
 
   platform::TextGrid one;
-  ASSERT_EQ(VariantToGrid(HostValue::Integer(4), 1, 1, false, one), 0);
+  ASSERT_EQ(HostValueToGrid(HostValue::Integer(4), 1, 1, false, one), 0);
   EXPECT_EQ(one.Cell(0, 0), "4");
 
   a.Set(2, 2, HostValue::Error(kHostErrorNA));
-  EXPECT_EQ(VariantToGrid(HostValue::Array(a), 3, 3, false, whole), DLL_NUM_ERROR);
-  EXPECT_EQ(VariantToGrid(v, -1, 3, false, whole), DLL_NUM_ERROR);
+  EXPECT_EQ(HostValueToGrid(HostValue::Array(a), 3, 3, false, whole), kDllNumError);
+  EXPECT_EQ(HostValueToGrid(v, -1, 3, false, whole), kDllNumError);
 }
 
-TEST_F(HostConversions, GridToVariantSkipsTheLabels) {
+TEST_F(HostConversions, GridToHostValueSkipsTheLabels) {
   platform::TextGrid g(3, 2);
   g.SetCell(1, 1, " 2.5 ");
   g.SetCell(2, 1, "\tname ");
   HostValue v;
-  ASSERT_EQ(GridToVariant(g, v), 0);
+  ASSERT_EQ(GridToHostValue(g, v), 0);
   EXPECT_EQ(v.AsArray().Bound(1), (ArrayBound{1, 1}));
   EXPECT_EQ(v.AsArray().Bound(2), (ArrayBound{1, 2}));
   EXPECT_EQ(v.AsArray().Get(1, 1), D(2.5));
   EXPECT_EQ(v.AsArray().Get(1, 2), T("name"));
-  EXPECT_EQ(GridToVariant(platform::TextGrid(), v), DLL_NUM_ERROR);
+  EXPECT_EQ(GridToHostValue(platform::TextGrid(), v), kDllNumError);
 }
 
 class TempFile : public HostConversions {
  protected:
   void SetUp() override {
     HostConversions::SetUp();
-    setenv("TMPDIR", dir.c_str(), 1);
+    setenv("TMPDIR", dir_.c_str(), 1);
   }
   void TearDown() override {
     unsetenv("TMPDIR");
     HostConversions::TearDown();
   }
   static std::string Read(const std::string& path) { return platform::testing::ReadFile(path); }
-  platform::testing::ScratchFolder scratch{"quorbit-test"};
-  const std::filesystem::path& dir = scratch.Path();
+  platform::testing::ScratchFolder scratch_{"quorbit-test"};
+  const std::filesystem::path& dir_ = scratch_.Path();
 };
 
 TEST_F(TempFile, WritesTabsAfterEveryCellAndCrLfAfterEveryRow) {
@@ -260,7 +260,7 @@ TEST_F(TempFile, WritesTabsAfterEveryCellAndCrLfAfterEveryRow) {
   std::string path;
   WriteMatrixTempFile(HostValue::Array(a), "", path);
   const std::filesystem::path p(path);
-  EXPECT_EQ(p.parent_path(), dir);
+  EXPECT_EQ(p.parent_path(), dir_);
   EXPECT_EQ(p.filename().string().substr(0, 3), "Rav");
   EXPECT_EQ(p.extension(), ".tmp");
   EXPECT_EQ(Read(path), "1\t2\t\r\n3\t4\t\r\n");
@@ -270,11 +270,11 @@ TEST_F(TempFile, WritesTabsAfterEveryCellAndCrLfAfterEveryRow) {
   EXPECT_NE(second, path);  // each call a new file
 
   // A given name; bounds other than 1 are walked too.
-  HostArray b(varVariant, {{0, 0}, {0, 1}});
+  HostArray b(kVarVariant, {{0, 0}, {0, 1}});
   b.Set(0, 0, T("x"));
   b.Set(0, 1, D(0.5));
   WriteMatrixTempFile(HostValue::Array(b), "named.txt", path);
-  EXPECT_EQ(path, (dir / "named.txt").string());
+  EXPECT_EQ(path, (dir_ / "named.txt").string());
   EXPECT_EQ(Read(path), "x\t0.5\t\r\n");
 }
 
@@ -283,12 +283,12 @@ TEST_F(TempFile, RefusesNamesThatLeaveTheFolderAndCellsWithoutText) {
   std::string path;
   for (const char* name : {"../escape.txt", "sub/file.txt", "..", "a\\b.txt", "/etc/passwd"})
     EXPECT_THROW(WriteMatrixTempFile(a, name, path), HostError) << name;
-  EXPECT_FALSE(std::filesystem::exists(dir.parent_path() / "escape.txt"));
+  EXPECT_FALSE(std::filesystem::exists(dir_.parent_path() / "escape.txt"));
 
-  HostArray e = HostArray::Variants(1, 1);
+  HostArray e = HostArray::HostValues(1, 1);
   e.Set(1, 1, HostValue::Error(kHostErrorNA));
   EXPECT_THROW(WriteMatrixTempFile(HostValue::Array(e), "err.txt", path), HostError);
-  EXPECT_FALSE(std::filesystem::exists(dir / "err.txt"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "err.txt"));
   EXPECT_THROW(WriteMatrixTempFile(D(1), "", path), HostError);
 }
 
@@ -312,12 +312,12 @@ TEST_F(TempFile, KeepsOnlyTheNewestFilesAndRemovesThemAtUnload) {
     });
   for (std::thread& t : threads) t.join();
   std::size_t left = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) left += entry.path().extension() == ".tmp";
+  for (const auto& entry : std::filesystem::directory_iterator(dir_)) left += entry.path().extension() == ".tmp";
   EXPECT_EQ(left, kMaxMatrixTempFiles);
   EXPECT_TRUE(std::filesystem::exists(paths.back()));
   QuorbitUnload();
   left = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) left += entry.path().extension() == ".tmp";
+  for (const auto& entry : std::filesystem::directory_iterator(dir_)) left += entry.path().extension() == ".tmp";
   EXPECT_EQ(left, 0u);
   EXPECT_TRUE(std::filesystem::exists(named));
   QuorbitLoad();
@@ -354,12 +354,12 @@ class DeclaredRange : public HostObject {
  public:
   DeclaredRange(std::int32_t rows, std::int32_t cols) : rows_(rows), cols_(cols) {}
   HostValue Get(std::string_view name, std::span<const HostValue>) override {
-    if (name == member::Rows || name == member::Columns) {
+    if (name == member::kRows || name == member::kColumns) {
       const auto sheet = Worksheet::Create();
-      const std::int32_t n = name == member::Rows ? rows_ : cols_;
-      return GetMember(sheet->Range(1, 1, name == member::Rows ? n : 1, name == member::Rows ? 1 : n), name);
+      const std::int32_t n = name == member::kRows ? rows_ : cols_;
+      return GetMember(sheet->Range(1, 1, name == member::kRows ? n : 1, name == member::kRows ? 1 : n), name);
     }
-    if (name == member::Value) ++valueReads;
+    if (name == member::kValue) ++valueReads;
     throw HostError("no such member here");
   }
   void Put(std::string_view, const HostValue&) override { throw HostError("read-only"); }
@@ -375,9 +375,9 @@ TEST_F(HostConversions, RangesDeclaringTooManyCellsAreRefusedBeforeTheirValue) {
     const auto range = std::make_shared<DeclaredRange>(rows, cols);
     const HostValue v = HostValue::Object(range);
     std::int32_t r = 0, c = 0;
-    TMatrix m;
-    TVector x;
-    TStringVector t;
+    Matrix m;
+    Vector x;
+    StringVector t;
     HostValue out;
     EXPECT_FALSE(RangeToMatrix(v, m, r, c));
     EXPECT_FALSE(RangeToMatrix0(v, m, r, c));
@@ -385,7 +385,7 @@ TEST_F(HostConversions, RangesDeclaringTooManyCellsAreRefusedBeforeTheirValue) {
     EXPECT_FALSE(RangeToVector0(v, x, r, c));
     EXPECT_FALSE(RangeToTexts(v, t, r, c));
     EXPECT_FALSE(RangeToStrings(v, t, r, c));
-    EXPECT_FALSE(RangeToVariantArray(v, out, r, c));
+    EXPECT_FALSE(RangeToHostValueArray(v, out, r, c));
     EXPECT_THROW(BlockValue(v), HostError);
     EXPECT_EQ(range->valueReads, 0);
   }
@@ -401,7 +401,7 @@ TEST_F(HostConversions, RavErrorMessages) {
       {0, "Unspecified error"},
   };
   for (const auto& [code, text] : cases) {
-    HostValue r = HostValue::Array(HostArray::Variants(2, 2));  // replaced
+    HostValue r = HostValue::Array(HostArray::HostValues(2, 2));  // replaced
     RavError(r, code);
     EXPECT_EQ(r, T(text));
   }
@@ -412,7 +412,7 @@ TEST_F(HostConversions, HideErrorsBlanksEverythingButNumbersAndTexts) {
   sheet->Fill(1, 1, {{D(1.5), T("t"), HostValue(), HostValue::Error(kHostErrorNA), HostValue::Boolean(true)}});
   HostValue r;
   dHideErrors(r, sheet->Range(1, 1, 1, 5));
-  HostArray expected = HostArray::Variants(1, 5);
+  HostArray expected = HostArray::HostValues(1, 5);
   expected.Set(1, 1, D(1.5));
   expected.Set(1, 2, T("t"));
   for (int j = 3; j <= 5; ++j) expected.Set(1, j, T(""));
@@ -420,10 +420,10 @@ TEST_F(HostConversions, HideErrorsBlanksEverythingButNumbersAndTexts) {
 
   // A plain number: an array without cells.
   dHideErrors(r, D(3));
-  EXPECT_EQ(r, HostValue::Array(HostArray::Variants(0, 0)));
+  EXPECT_EQ(r, HostValue::Array(HostArray::HostValues(0, 0)));
   // Data that cannot be converted: the preset.
   dHideErrors(r, T("no range"));
-  EXPECT_EQ(r, ErrorResult(DLL_MEM_ERROR));
+  EXPECT_EQ(r, ErrorResult(kDllMemError));
 }
 
 TEST_F(HostConversions, StripSheetNames) {

@@ -31,22 +31,22 @@ TEST_F(LibraryState, LoadSeedsBothGeneratorsFromTheRunTimeDrawsAlike) {
   // MWC from X1 = 67387906, X2 = 0: first raw output 748683264.
   for (int load = 0; load < 2; ++load) {
     numlib::RuntimeRandomSeed = 12345;  // whatever ran before
-    Library.FixedMode = true;
-    Library.GeneratorIndex = 1;
+    Library.fixedMode = true;
+    Library.generatorIndex = 1;
     QuorbitLoad();
-    EXPECT_FALSE(Library.FixedMode);
-    EXPECT_EQ(Library.GeneratorIndex, 0);
-    EXPECT_TRUE(Library.ShowProgress);
-    EXPECT_EQ(Library.LastSeed, 0);
-    ASSERT_NE(Library.LibraryMtState, nullptr);
-    EXPECT_EQ(numlib::MwcState.X1, 67387906u);
-    EXPECT_EQ(numlib::MwcState.X2, 0u);
-    EXPECT_EQ(numlib::MtNext32(Library.LibraryMtState), 788560198u);
-    EXPECT_EQ(numlib::MtNext32(Library.LibraryMtState), 1270063066u);
-    EXPECT_EQ(numlib::MtNext32(Library.LibraryMtState), 1913984778u);
+    EXPECT_FALSE(Library.fixedMode);
+    EXPECT_EQ(Library.generatorIndex, 0);
+    EXPECT_TRUE(Library.showProgress);
+    EXPECT_EQ(Library.lastSeed, 0);
+    ASSERT_NE(Library.libraryMtState, nullptr);
+    EXPECT_EQ(numlib::MwcState.x1, 67387906u);
+    EXPECT_EQ(numlib::MwcState.x2, 0u);
+    EXPECT_EQ(numlib::MtNext32(Library.libraryMtState), 788560198u);
+    EXPECT_EQ(numlib::MtNext32(Library.libraryMtState), 1270063066u);
+    EXPECT_EQ(numlib::MtNext32(Library.libraryMtState), 1913984778u);
     EXPECT_EQ(numlib::NextMwc32(), 748683264);
     QuorbitUnload();
-    EXPECT_EQ(Library.LibraryMtState, nullptr);
+    EXPECT_EQ(Library.libraryMtState, nullptr);
   }
 }
 
@@ -80,19 +80,19 @@ TEST_F(LibraryState, VersionTextsFromTheHostRegistration) {
 TEST_F(LibraryState, LoadReadsTheMajorVersionInTheUserLocale) {
   SetHostProgId("Excel.Application.11");
   QuorbitLoad();
-  EXPECT_EQ(Library.HostMajorVersion, 11);
+  EXPECT_EQ(Library.hostMajorVersion, 11);
   EXPECT_EQ(MaxResultCells(), 2147483647);
 
   // With a decimal comma "11.0" is not a number.
   QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
   QuorbitLoad();
-  EXPECT_EQ(Library.HostMajorVersion, 0);
+  EXPECT_EQ(Library.hostMajorVersion, 0);
   EXPECT_EQ(MaxResultCells(), 5461);
 
   SetHostProgId(std::nullopt);
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   QuorbitLoad();
-  EXPECT_EQ(Library.HostMajorVersion, 0);
+  EXPECT_EQ(Library.hostMajorVersion, 0);
   HostValue r;
   dExcelVersion(r);
   EXPECT_EQ(r.AsArray().Get(1, 1), HostValue::Text("0"));

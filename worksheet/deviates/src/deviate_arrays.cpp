@@ -20,7 +20,7 @@ using namespace deviate_draws;
 
 QUORBIT_EXPORT void dGammaDevArrayMeans(HostValue& result, const HostValue& shapes) {
   ExportHandler(result, HandlerValue(), [&] {
-    TMatrix m;
+    Matrix m;
     std::int32_t rows = 0, cols = 0;
     if (!RangeToMatrix(shapes, m, rows, cols)) return;
     HostArray out = HostArray::Doubles(rows, cols);
@@ -32,29 +32,29 @@ QUORBIT_EXPORT void dGammaDevArrayMeans(HostValue& result, const HostValue& shap
 
 QUORBIT_EXPORT void dCorrelatedNormalArray(HostValue& result, const HostValue& covariance, std::int32_t count) {
   Unhandled([&] {
-    TMatrix c;
+    Matrix c;
     std::int32_t k = 0, cols = 0;
     if (!RangeToMatrix(covariance, c, k, cols) || k < 1 || k != cols) return;
     if (!WithinWorkLimit(count, k)) {
       result = TooLargeResult();
       return;
     }
-    TMatrix l(k, k);
+    Matrix l(k, k);
     if (numlib::CholeskyFactor(c, 1, k, l) != 0) return;
     const std::int32_t rows = std::max(1, count);
-    TMatrix z(rows, k), lt(k, k), product(rows, k);
+    Matrix z(rows, k), lt(k, k), product(rows, k);
     for (std::int32_t i = 1; i <= rows; ++i)
       for (std::int32_t j = 1; j <= k; ++j) z[i][j] = RandNormal(0, 1);
     for (std::int32_t i = 1; i <= k; ++i)
       for (std::int32_t j = i; j <= k; ++j) lt[i][j] = l[j][i];
     if (MatrixProduct(z, lt, product, rows, k, k, k) != 0) throw MathError("Matrix product failed");
-    result = MatrixToVariant(product, rows, k);
+    result = MatrixToHostValue(product, rows, k);
   });
 }
 
 QUORBIT_EXPORT void dMultinomialDev(HostValue& result, std::int32_t n, const HostValue& probabilities) {
   ExportHandler(result, HandlerValue(), [&] {
-    TMatrix m;
+    Matrix m;
     std::int32_t rows = 0, cols = 0;
     if (!RangeToMatrix(probabilities, m, rows, cols)) return;
     std::vector<extended> p;
@@ -98,7 +98,7 @@ QUORBIT_EXPORT void dMultinomialDev(HostValue& result, std::int32_t n, const Hos
 QUORBIT_EXPORT void dDiscreteDev(HostValue& result, const HostValue& values, const HostValue& probabilities) {
   RunHandled(
       [&] {
-        TVector v;
+        Vector v;
         std::int32_t rows = 0, cols = 0;
         if (!RangeToVector(values, v, rows, cols)) return;
         HostValue drawn;
@@ -106,8 +106,8 @@ QUORBIT_EXPORT void dDiscreteDev(HostValue& result, const HostValue& values, con
         std::int64_t position = 0;  // none drawn: position 0 holds 0
         if (drawn.IsArray() && drawn.AsArray().Dimensions() == 2) {
           const HostArray& d = drawn.AsArray();
-          for (std::int32_t i = 1; i <= d.Bound(1).Upper && position == 0; ++i)
-            for (std::int32_t j = 1; j <= d.Bound(2).Upper; ++j)
+          for (std::int32_t i = 1; i <= d.Bound(1).upper && position == 0; ++i)
+            for (std::int32_t j = 1; j <= d.Bound(2).upper; ++j)
               if (static_cast<std::int64_t>(i) * j * RoundToInt32OrThrow(NumericValue(d.Get(i, j))) > 0) {
                 position = static_cast<std::int64_t>(i) * j;
                 break;

@@ -145,7 +145,7 @@ QUORBIT_EXPORT void dLogNormalDevArray(HostValue& result, double mean, double sd
     } else {
       const LogNormalParameters l = LogNormalOf(mean, sd);
       for (std::int32_t i = 1; i <= count; ++i)
-        column.SetDouble(i, 1, static_cast<double>(std::exp(RandNormal(l.Mu, l.Sigma))));
+        column.SetDouble(i, 1, static_cast<double>(std::exp(RandNormal(l.mu, l.sigma))));
     }
     result = HostValue::Array(std::move(column));
   });

@@ -15,7 +15,7 @@ namespace deviate_draws {
 // The library's uniform generator as the deviate routines' source.
 long double Uniform() { return RandUniform(); }
 
-bool Fixed() { return Library.FixedMode; }
+bool Fixed() { return Library.fixedMode; }
 
 LogNormalParameters LogNormalOf(double mean, double sd) {
   const extended ratio = static_cast<extended>(sd) / mean;
@@ -111,7 +111,7 @@ double PoissonDraw(double mean) {
 // True when every Poisson draw of the mean fails (an infinite or undefined
 // mean, or one whose counts pass 2^62, outside fixed mode).
 bool PoissonDrawsFail(double mean) {
-  return !Fixed() && !(std::isfinite(mean) && static_cast<extended>(mean) < numlib::deviates_detail::MaxCount);
+  return !Fixed() && !(std::isfinite(mean) && static_cast<extended>(mean) < numlib::deviates_detail::kMaxCount);
 }
 
 // The steps one negative binomial draw of shape k and p = mean / (k + mean)
@@ -138,7 +138,7 @@ double NegBinomialDraw(double mean, double k) {
   if (Fixed()) return mean;
   const extended p = 1 / (static_cast<extended>(k) / mean + 1);
   if (!(k > 0 && p > 0 && p < 1)) return kHandler;
-  if (!NegBinomialWithinLimit(mean, k, 1)) return DLL_MEM_ERROR;
+  if (!NegBinomialWithinLimit(mean, k, 1)) return kDllMemError;
   return static_cast<double>(numlib::NegBinomialDeviate(Uniform, k, p));
 }
 
@@ -146,7 +146,7 @@ double NegBinomialDraw(double mean, double k) {
 // gives 999996.
 double HyperDraw(std::int32_t n, std::int32_t k, std::int32_t total) {
   if (k > total || n > total || n < 1 || k < 0) return kHandler;
-  if (!WithinWorkLimit(n)) return DLL_MEM_ERROR;
+  if (!WithinWorkLimit(n)) return kDllMemError;
   if (Fixed()) return static_cast<double>(n) * k / total;
   std::int32_t count = 0;
   std::int32_t marked = k;

@@ -13,7 +13,7 @@
 
 namespace quorbit::deviate_draws {
 
-constexpr double kHandler = DLL_NUM_ERROR;  // 999997.0
+constexpr double kHandler = kDllNumError;  // 999997.0
 
 // The library's uniform generator as the deviate routines' source.
 long double Uniform();
@@ -22,8 +22,8 @@ bool Fixed();
 
 // The lognormal law's mu and sigma of a mean and standard deviation.
 struct LogNormalParameters {
-  extended Mu;
-  extended Sigma;
+  extended mu;
+  extended sigma;
 };
 LogNormalParameters LogNormalOf(double mean, double sd);
 

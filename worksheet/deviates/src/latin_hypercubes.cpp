@@ -14,8 +14,8 @@ using namespace deviate_draws;
 namespace {
 
 // c[j] := P(X <= j) for X binomial(n, p), j = 0..n.
-TVector CumulativeBinomialTable(std::int32_t n, extended p) {
-  TVector c(n);
+Vector CumulativeBinomialTable(std::int32_t n, extended p) {
+  Vector c(n);
   for (std::int32_t j = 0; j <= n; ++j) c[j] = numlib::CumulativeBinomial(n, j, p);
   return c;
 }
@@ -32,7 +32,7 @@ QUORBIT_EXPORT void dLHS(HostValue& result, double lo, double hi, std::int32_t n
     if (Fixed()) return SetOnly(result, HostValue::Double((lo + hi) / 2));
     if (n < 1) throw MathError("Length of series must be greater than 0");
     if (!WithinWorkLimit(n)) return TooLarge(result);
-    HostArray column = HostArray::Variants(n, 1);
+    HostArray column = HostArray::HostValues(n, 1);
     const extended width = static_cast<extended>(hi) - lo;
     for (std::int32_t k = 1; k <= n; ++k) {
       const double e0 = static_cast<double>(lo + width * (k - 1) / n);
@@ -49,7 +49,7 @@ QUORBIT_EXPORT void dNormalLHS(HostValue& result, double mean, double sd, std::i
     if (Fixed()) return SetOnly(result, HostValue::Double(mean));
     if (n < 1) return;
     if (!WithinWorkLimit(n)) return TooLarge(result);
-    HostArray column = HostArray::Variants(n, 1);
+    HostArray column = HostArray::HostValues(n, 1);
     for (std::int32_t k = 1; k <= n; ++k) {
       const double u = UniformBetween(static_cast<double>(k - 1) / n, static_cast<double>(k) / n);
       column.Set(k, 1, HostValue::Double(static_cast<double>(numlib::InverseNormal(u) * sd + mean)));
@@ -64,7 +64,7 @@ QUORBIT_EXPORT void dBetaLHS(HostValue& result, std::int32_t a, std::int32_t b, 
     if (a < 1 || b < 1) throw MathError("Fbeta not defined for a<=0 or b<=0");
     if (n < 1) return;
     if (!WithinWorkLimit(n, kStepsOfBetaInverse)) return TooLarge(result);
-    HostArray column = HostArray::Variants(n, 1);
+    HostArray column = HostArray::HostValues(n, 1);
     for (std::int32_t k = 1; k <= n; ++k) {
       const double u = UniformBetween(static_cast<double>(k - 1) / n, static_cast<double>(k) / n);
       column.Set(k, 1, HostValue::Double(dBetaInv(a, b, u)));
@@ -80,8 +80,8 @@ QUORBIT_EXPORT void dBinomialLHS(HostValue& result, std::int32_t n, double p, st
     if (total < n) throw MathError("Length of series must be greater than n");
     if (n < 1) throw MathError("First parameter (n) must be greater than 0");
     if (!WithinWorkLimit(total)) return TooLarge(result);  // n <= total
-    const TVector c = CumulativeBinomialTable(n, p);
-    HostArray column = HostArray::Variants(total, 1);
+    const Vector c = CumulativeBinomialTable(n, p);
+    HostArray column = HostArray::HostValues(total, 1);
     // The strata ascend, so each smallest j with c[j] > u(k) lies at or above
     // the one before (n when none is).
     std::int32_t j = 0;

@@ -18,7 +18,7 @@ constexpr extended kLnSqrtTwoPi = 0.9189385332046728L;
 template <class Add>
 double Likelihood(const HostValue& obs, const HostValue& pred, double errVal, Add&& add) {
   return ScalarHandler<double>(errVal, [&]() -> double {
-    TVector o, p;
+    Vector o, p;
     std::int32_t ro = 0, co = 0, rp = 0, cp = 0;
     if (!RangeToVector(obs, o, ro, co) || !RangeToVector(pred, p, rp, cp)) return errVal;
     const bool single = !SameShape(ro, co, rp, cp);
@@ -32,7 +32,7 @@ double Likelihood(const HostValue& obs, const HostValue& pred, double errVal, Ad
 
 }  // namespace
 
-extended MultinomialProbability(const TVector& x, const TVector& p, std::int32_t k) {
+extended MultinomialProbability(const Vector& x, const Vector& p, std::int32_t k) {
   const std::int32_t n = RoundToInt32OrThrow(numlib::VectorSum(x, 1, k));
   extended value = numlib::Factorial(n);
   for (std::int32_t i = 1; i <= k; ++i) value *= std::pow(p[i], x[i]) / numlib::Factorial(RoundToInt32OrThrow(x[i]));
@@ -55,7 +55,7 @@ QUORBIT_EXPORT double dNegBinomialLike(const HostValue& obs, const HostValue& pr
 // A term whose observation or scale is not positive sets the running total
 // to ErrVal; the terms after it are added to that.
 QUORBIT_EXPORT double dGammaLike(const HostValue& obs, const HostValue& means, double shape, double errVal) {
-  if (shape <= 0) return DLL_NUM_ERROR;
+  if (shape <= 0) return kDllNumError;
   return Likelihood(obs, means, errVal, [&](extended& total, extended o, extended m) {
     const extended scale = m / shape;
     if (o > 0 && scale > 0) {
@@ -95,10 +95,10 @@ QUORBIT_EXPORT double dLogNormDist(double x) {
 
 QUORBIT_EXPORT double dMultinomialProb(const HostValue& counts, const HostValue& probs) {
   return Unhandled([&]() -> double {
-    TVector x, p;
+    Vector x, p;
     std::int32_t rx = 0, cx = 0, rp = 0, cp = 0;
     if (!RangeToVector(counts, x, rx, cx) || !RangeToVector(probs, p, rp, cp) || !SameShape(rx, cx, rp, cp))
-      return DLL_MEM_ERROR;
+      return kDllMemError;
     const std::int32_t k = rx != 1 ? rx : cx;
     numlib::RequireSlice("dMultinomialProb", x, 1, k);
     numlib::RequireSlice("dMultinomialProb", p, 1, k);
@@ -108,12 +108,12 @@ QUORBIT_EXPORT double dMultinomialProb(const HostValue& counts, const HostValue&
 
 QUORBIT_EXPORT double dMultinomialLike(const HostValue& counts, const HostValue& probs, double errVal) {
   return ScalarHandler<double>(errVal, [&]() -> double {
-    TMatrix x, p;
+    Matrix x, p;
     std::int32_t rx = 0, cx = 0, rp = 0, cp = 0;
     if (!RangeToMatrix(counts, x, rx, cx) || !RangeToMatrix(probs, p, rp, cp) || cx != cp) return errVal;
     if (rp < 1) return errVal;  // no row of probabilities
     const bool single = !SameShape(rx, cx, rp, cp);
-    TVector row(cx), prob(cx);
+    Vector row(cx), prob(cx);
     extended total = 0;
     for (std::int32_t i = 1; i <= rx; ++i) {
       const std::int32_t pi = single ? 1 : i;

@@ -20,8 +20,8 @@ QUORBIT_EXPORT double dNormalDev(double mean, double sd) {
 }
 
 QUORBIT_EXPORT std::int32_t dNormalInt(double mean, double sd) {
-  return ScalarHandler<std::int32_t>(DLL_NUM_ERROR, [&] {
-    if (!NormalExists(mean, sd)) return static_cast<std::int32_t>(DLL_NUM_ERROR);
+  return ScalarHandler<std::int32_t>(kDllNumError, [&] {
+    if (!NormalExists(mean, sd)) return static_cast<std::int32_t>(kDllNumError);
     if (Fixed()) return RoundToInt32OrThrow(mean);
     return RoundToInt32OrThrow(RandNormal(mean, sd));
   });
@@ -87,7 +87,7 @@ QUORBIT_EXPORT double dLogNormalDev(double mean, double sd) {
     if (!LogNormalExists(mean, sd)) return kHandler;
     if (Fixed()) return mean;
     const LogNormalParameters l = LogNormalOf(mean, sd);
-    return static_cast<double>(std::exp(RandNormal(l.Mu, l.Sigma)));
+    return static_cast<double>(std::exp(RandNormal(l.mu, l.sigma)));
   });
 }
 

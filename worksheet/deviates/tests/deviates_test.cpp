@@ -29,12 +29,12 @@ class Deviates : public ::testing::Test {
 
 HostValue Cell(const HostValue& r, std::int32_t i, std::int32_t j) { return r.AsArray().Get(i, j); }
 double Num(const HostValue& r, std::int32_t i, std::int32_t j) { return NumericValue(Cell(r, i, j)); }
-std::int32_t Rows(const HostValue& r) { return r.AsArray().Bound(1).Upper; }
+std::int32_t Rows(const HostValue& r) { return r.AsArray().Bound(1).upper; }
 std::string Text(const HostValue& r) { return Cell(r, 1, 1).AsText(); }
 
 // Mean and variance of n draws.
 struct Moments {
-  double Mean, Variance;
+  double mean, variance;
 };
 Moments Sample(int n, const std::function<double()>& draw) {
   double s = 0, ss = 0;
@@ -123,8 +123,8 @@ TEST_F(Deviates, FixedModeGivesCentralValues) {
 // range, an infinite step of the correlated series) and the draws after them.
 TEST_F(Deviates, ColumnsHoldTheScalarDraws) {
   constexpr std::int32_t kRows = 200;
-  constexpr double inf = std::numeric_limits<double>::infinity();
-  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
   double previous = 0;  // the correlated series' cell above
   struct Case {
     const char* name;
@@ -137,28 +137,28 @@ TEST_F(Deviates, ColumnsHoldTheScalarDraws) {
        [] { return dWeibullDev(0.0015); }},
       {"dGammaDevArray below 1", [](HostValue& r) { dGammaDevArray(r, 0.4, kRows); }, [] { return dGammaDev(0.4); }},
       {"dGammaDevArray above 1", [](HostValue& r) { dGammaDevArray(r, 3.5, kRows); }, [] { return dGammaDev(3.5); }},
-      {"dGammaDevArray NaN", [](HostValue& r) { dGammaDevArray(r, nan, kRows); }, [] { return dGammaDev(nan); }},
+      {"dGammaDevArray NaN", [](HostValue& r) { dGammaDevArray(r, kNan, kRows); }, [] { return dGammaDev(kNan); }},
       {"dPoissonDevArray", [](HostValue& r) { dPoissonDevArray(r, 42, kRows); }, [] { return dPoissonDev(42); }},
       {"dPoissonDevArray 2^63", [](HostValue& r) { dPoissonDevArray(r, 0x1p63, kRows); },
        [] { return dPoissonDev(0x1p63); }},
       {"dBinomialDevArray", [](HostValue& r) { dBinomialDevArray(r, 60, 0.3, kRows); },
        [] { return dBinomialDev(60, 0.3); }},
-      {"dBinomialDevArray infinite n", [](HostValue& r) { dBinomialDevArray(r, inf, 0.3, kRows); },
-       [] { return dBinomialDev(inf, 0.3); }},
+      {"dBinomialDevArray infinite n", [](HostValue& r) { dBinomialDevArray(r, kInf, 0.3, kRows); },
+       [] { return dBinomialDev(kInf, 0.3); }},
       {"dNegBinomialDevArray", [](HostValue& r) { dNegBinomialDevArray(r, 4, 2, kRows); },
        [] { return dNegBinomialDev(4, 2); }},
       {"dHyperDevArray", [](HostValue& r) { dHyperDevArray(r, 5, 3, 10, kRows); }, [] { return dHyperDev(5, 3, 10); }},
       {"dTRandArray", [](HostValue& r) { dTRandArray(r, 0, 1, 4, kRows); }, [] { return dTRand(0, 1, 4); }},
       {"dCorrelatedDevArray", [&](HostValue& r) { dCorrelatedDevArray(r, 0, 0.5, 1, 2, kRows); },
        [&] { return previous = dCorrelatedDev(previous, 0.5, 1, 2); }},
-      {"dCorrelatedDevArray infinite SD", [&](HostValue& r) { dCorrelatedDevArray(r, 0, 0.5, 0, inf, kRows); },
-       [&] { return previous = dCorrelatedDev(previous, 0.5, 0, inf); }},
+      {"dCorrelatedDevArray infinite SD", [&](HostValue& r) { dCorrelatedDevArray(r, 0, 0.5, 0, kInf, kRows); },
+       [&] { return previous = dCorrelatedDev(previous, 0.5, 0, kInf); }},
   };
   for (const Case& c : cases) {
     dSetSeed(123);
     HostValue r;
     c.column(r);
-    ASSERT_EQ(r.Type(), varArray + varDouble) << c.name;
+    ASSERT_EQ(r.Type(), kVarArray + kVarDouble) << c.name;
     ASSERT_EQ(Rows(r), kRows) << c.name;
     dSetSeed(123);
     previous = 0;
@@ -180,7 +180,7 @@ TEST_F(Deviates, ColumnFormsHaveAtLeastOneRow) {
   HostValue r;
   for (std::int32_t count : {0, -3}) {
     dNormalDevArray(r, 0, 1, count);
-    EXPECT_EQ(r.Type(), varArray + varDouble);
+    EXPECT_EQ(r.Type(), kVarArray + kVarDouble);
     EXPECT_EQ(Rows(r), 1) << count;
     EXPECT_NE(Num(r, 1, 1), 0);          // drawn
     dLogNormalDevArray(r, 5, 1, count);  // loops over the count itself
@@ -202,14 +202,14 @@ TEST_F(Deviates, ColumnFormsHaveAtLeastOneRow) {
 // arguments, laws that do not exist, NaN and infinite cells, and counts past
 // the work limit (2^24 cells or draws), which give 999996 at once.
 TEST_F(Deviates, BadInputGivesTheErrorValue) {
-  using testing::BadInput;
-  using testing::kInf;
-  using testing::kNaN;
-  using testing::Scalar;
+  using testing_support::BadInput;
+  using testing_support::kInf;
+  using testing_support::kNaN;
+  using testing_support::Scalar;
   HostValue r;
   const HostValue code = HostValue::Integer(999997);
   const HostValue tooMuch = HostValue::Integer(999996);
-  const HostValue probabilities = testing::BlockWith(1, 3, 0.25, 1, 2, 0.5);
+  const HostValue probabilities = testing_support::BlockWith(1, 3, 0.25, 1, 2, 0.5);
   const std::vector<BadInput> table = {
       {"dPertDev Max = 0", [&] { return Scalar(dPertDev(-2, -1, 0, 4)); }, Scalar(999997)},
       {"dPertDev Mode = Min", [&] { return Scalar(dPertDev(1, 1, 4, 4)); }, Scalar(999997)},
@@ -232,59 +232,65 @@ TEST_F(Deviates, BadInputGivesTheErrorValue) {
       {"dBinomialDev n = largest double", [&] { return Scalar(dBinomialDev(1.7976931348623157e308, 0.5)); },
        Scalar(999997)},
       {"dBinomialDevArray n 1e300, p near 1",
-       testing::Into(r, HostValue(), [&] { dBinomialDevArray(r, 1e300, 0.999999, 0); }),
-       testing::BlockWith(1, 1, 999997, 1, 1, 999997)},
+       testing_support::Into(r, HostValue(), [&] { dBinomialDevArray(r, 1e300, 0.999999, 0); }),
+       testing_support::BlockWith(1, 1, 999997, 1, 1, 999997)},
       // Reversed bounds, and a mode outside them, describe no law.
       {"dRandInt Hi < Lo", [&] { return Scalar(dRandInt(7, 2)); }, Scalar(999997)},
       {"dTRand Hi < Lo", [&] { return Scalar(dTRand(4, 3, 2)); }, Scalar(999997)},
       {"dTRand Mode outside", [&] { return Scalar(dTRand(4, 2, 4)); }, Scalar(999997)},
       {"dTRand NaN Mode", [&] { return Scalar(dTRand(0, kNaN, 4)); }, Scalar(999997)},
       {"dFBinom NaN p", [&] { return Scalar(dFBinom(10, kNaN, 3)); }, Scalar(kNaN)},
-      {"dRandIntArray Hi < Lo", testing::Into(r, HostValue(), [&] { dRandIntArray(r, 7, 2, 3); }), code},
-      {"dTRandArray Hi < Lo", testing::Into(r, HostValue(), [&] { dTRandArray(r, 4, 3, 2, 3); }), code},
+      {"dRandIntArray Hi < Lo", testing_support::Into(r, HostValue(), [&] { dRandIntArray(r, 7, 2, 3); }), code},
+      {"dTRandArray Hi < Lo", testing_support::Into(r, HostValue(), [&] { dTRandArray(r, 4, 3, 2, 3); }), code},
       {"dFBinom p above 1", [&] { return Scalar(dFBinom(10, 1.5, 3)); }, Scalar(kNaN)},
       {"dFBinom n < 0", [&] { return Scalar(dFBinom(-1, 0.5, 3)); }, Scalar(kNaN)},
       {"dGammaDist negative shape", [&] { return Scalar(dGammaDist(1, -2, 1)); }, Scalar(999997)},
       {"dMultinomialDev negative probability",
-       testing::Into(r, HostValue(), [&] { dMultinomialDev(r, 10, testing::BlockWith(1, 3, 0.5, 1, 2, -0.5)); }), code},
-      {"dMultinomialDev n < 0", testing::Into(r, HostValue(), [&] { dMultinomialDev(r, -4, probabilities); }), code},
+       testing_support::Into(r, HostValue(),
+                             [&] { dMultinomialDev(r, 10, testing_support::BlockWith(1, 3, 0.5, 1, 2, -0.5)); }),
+       code},
+      {"dMultinomialDev n < 0", testing_support::Into(r, HostValue(), [&] { dMultinomialDev(r, -4, probabilities); }),
+       code},
       // A NaN or an infinity is not a number: the conversion fails.
       {"dMultinomialDev NaN probability",
-       testing::Into(r, HostValue::Text("as passed"),
-                     [&] { dMultinomialDev(r, 10, testing::BlockWith(1, 3, 0.5, 1, 2, kNaN)); }),
+       testing_support::Into(r, HostValue::Text("as passed"),
+                             [&] { dMultinomialDev(r, 10, testing_support::BlockWith(1, 3, 0.5, 1, 2, kNaN)); }),
        HostValue::Text("as passed")},
       {"dGammaDevArrayMeans infinite shape",
-       testing::Into(r, HostValue::Text("as passed"),
-                     [&] { dGammaDevArrayMeans(r, testing::BlockWith(2, 2, 1, 2, 1, kInf)); }),
+       testing_support::Into(r, HostValue::Text("as passed"),
+                             [&] { dGammaDevArrayMeans(r, testing_support::BlockWith(2, 2, 1, 2, 1, kInf)); }),
        HostValue::Text("as passed")},
       // Counts past the work limit.
-      {"dExpDevArray 2e9", testing::Into(r, HostValue(), [&] { dExpDevArray(r, 1, 2000000000); }), tooMuch},
-      {"dNormalDevArray 2^24 + 1", testing::Into(r, HostValue(), [&] { dNormalDevArray(r, 0, 1, (1 << 24) + 1); }),
-       tooMuch},
-      {"dLogNormalDevArray 2^31 - 1", testing::Into(r, HostValue(), [&] { dLogNormalDevArray(r, 1, 1, 2147483647); }),
-       tooMuch},
-      {"dPertDevArray 2^31 - 1", testing::Into(r, HostValue(), [&] { dPertDevArray(r, 0, 1, 4, 4, 2147483647); }),
-       tooMuch},
+      {"dExpDevArray 2e9", testing_support::Into(r, HostValue(), [&] { dExpDevArray(r, 1, 2000000000); }), tooMuch},
+      {"dNormalDevArray 2^24 + 1",
+       testing_support::Into(r, HostValue(), [&] { dNormalDevArray(r, 0, 1, (1 << 24) + 1); }), tooMuch},
+      {"dLogNormalDevArray 2^31 - 1",
+       testing_support::Into(r, HostValue(), [&] { dLogNormalDevArray(r, 1, 1, 2147483647); }), tooMuch},
+      {"dPertDevArray 2^31 - 1",
+       testing_support::Into(r, HostValue(), [&] { dPertDevArray(r, 0, 1, 4, 4, 2147483647); }), tooMuch},
       // A mean far above k: the search through the counts would not end.
       {"dNegBinomialDev mean 1e15, k 47.8", [&] { return Scalar(dNegBinomialDev(1e15, 47.8)); }, Scalar(999996)},
       {"dNegBinomialDevArray steps past the limit",
-       testing::Into(r, HostValue(), [&] { dNegBinomialDevArray(r, 1e4, 0.5, 10000); }), tooMuch},
+       testing_support::Into(r, HostValue(), [&] { dNegBinomialDevArray(r, 1e4, 0.5, 10000); }), tooMuch},
       {"dHyperDev n past the limit", [&] { return Scalar(dHyperDev(1 << 25, 3, 1 << 26)); }, Scalar(999996)},
       {"dHyperDevArray draws past the limit",
-       testing::Into(r, HostValue(), [&] { dHyperDevArray(r, 1 << 12, 5, 1 << 13, 1 << 13); }), tooMuch},
+       testing_support::Into(r, HostValue(), [&] { dHyperDevArray(r, 1 << 12, 5, 1 << 13, 1 << 13); }), tooMuch},
       {"dCorrelatedNormalArray rows x k past the limit",
-       testing::Into(r, HostValue(), [&] { dCorrelatedNormalArray(r, testing::BlockWith(2, 2, 0, 1, 1, 1), 1 << 24); }),
+       testing_support::Into(r, HostValue(),
+                             [&] { dCorrelatedNormalArray(r, testing_support::BlockWith(2, 2, 0, 1, 1, 1), 1 << 24); }),
        tooMuch},
-      {"dLHS 2^31 - 1", testing::Into(r, HostValue(), [&] { dLHS(r, 0, 1, 2147483647); }), tooMuch},
-      {"dNormalLHS 2^31 - 1", testing::Into(r, HostValue(), [&] { dNormalLHS(r, 0, 1, 2147483647); }), tooMuch},
-      {"dBinomialLHS 2^31 - 1", testing::Into(r, HostValue(), [&] { dBinomialLHS(r, 10, 0.5, 2147483647); }), tooMuch},
+      {"dLHS 2^31 - 1", testing_support::Into(r, HostValue(), [&] { dLHS(r, 0, 1, 2147483647); }), tooMuch},
+      {"dNormalLHS 2^31 - 1", testing_support::Into(r, HostValue(), [&] { dNormalLHS(r, 0, 1, 2147483647); }), tooMuch},
+      {"dBinomialLHS 2^31 - 1", testing_support::Into(r, HostValue(), [&] { dBinomialLHS(r, 10, 0.5, 2147483647); }),
+       tooMuch},
       // Each beta inverse counts 64 steps: 2^18 rows are the most.
-      {"dBetaLHS 2^18 + 1", testing::Into(r, HostValue(), [&] { dBetaLHS(r, 10, 100, (1 << 18) + 1); }), tooMuch},
+      {"dBetaLHS 2^18 + 1", testing_support::Into(r, HostValue(), [&] { dBetaLHS(r, 10, 100, (1 << 18) + 1); }),
+       tooMuch},
   };
-  testing::ExpectErrorValues(table);
+  testing_support::ExpectErrorValues(table);
 
   dPertDevArray(r, 0, 1, 4, 4, 0);  // a count below 1
-  EXPECT_EQ(r.Type(), varArray + varDouble);
+  EXPECT_EQ(r.Type(), kVarArray + kVarDouble);
   EXPECT_EQ(Num(r, 1, 1), 999997);
   // dTRand's point law: Lo = Mode = Hi.
   EXPECT_EQ(dTRand(4, 4, 4), 4);
@@ -295,7 +301,7 @@ TEST_F(Deviates, BadInputGivesTheErrorValue) {
 // gives 999997 and its column form 999997 in every row, with fixed mode off
 // and on.
 TEST_F(Deviates, LawsThatDoNotExistGiveTheFailureValue) {
-  using testing::kNaN;
+  using testing_support::kNaN;
   struct Case {
     const char* name;
     std::function<double()> scalar;
@@ -348,7 +354,7 @@ TEST_F(Deviates, LawsThatDoNotExistGiveTheFailureValue) {
   // A multinomial with a negative or undefined probability has no law.
   for (const double odd : {-0.25, kNaN}) {
     HostValue r;
-    dMultinomialDev(r, 10, testing::BlockWith(1, 3, 0.5, 1, 2, odd));
+    dMultinomialDev(r, 10, testing_support::BlockWith(1, 3, 0.5, 1, 2, odd));
     EXPECT_EQ(r, HostValue::Integer(999997)) << odd;
   }
 }
@@ -375,8 +381,8 @@ TEST_F(Deviates, DrawsHaveTheirLawsMoments) {
   };
   for (const Case& c : cases) {
     const Moments m = Sample(n, c.draw);
-    EXPECT_NEAR(m.Mean, c.mean, 5 * std::sqrt(c.variance / n)) << c.name;
-    EXPECT_NEAR(m.Variance, c.variance, 0.06 * c.variance) << c.name;
+    EXPECT_NEAR(m.mean, c.mean, 5 * std::sqrt(c.variance / n)) << c.name;
+    EXPECT_NEAR(m.variance, c.variance, 0.06 * c.variance) << c.name;
   }
   for (int i = 0; i < 200; ++i) EXPECT_LE(dHyperDev(5, 3, 10), 3);
 }
@@ -426,7 +432,7 @@ TEST_F(Deviates, LatinHypercubeMessagesAndStrata) {
   };
   for (const Case& c : cases) {
     c.call();
-    ASSERT_EQ(r.Type(), varArray + varVariant) << c.name;
+    ASSERT_EQ(r.Type(), kVarArray + kVarVariant) << c.name;
     EXPECT_EQ(Rows(r), 1) << c.name;
     EXPECT_EQ(Text(r), c.message) << c.name;
   }
@@ -438,7 +444,7 @@ TEST_F(Deviates, LatinHypercubeMessagesAndStrata) {
   EXPECT_LT(Num(r, 1, 1), 10 - 2 * 1.95);  // the lowest stratum lies below the 2.5 % point
   dBinomialLHS(r, 20, 0.3, n);
   ASSERT_EQ(Rows(r), n);
-  EXPECT_EQ(Cell(r, 1, 1).Type(), varInteger);
+  EXPECT_EQ(Cell(r, 1, 1).Type(), kVarInteger);
   for (int k = 2; k <= n; ++k) EXPECT_LE(Num(r, k - 1, 1), Num(r, k, 1));
   // Stratum 20 of 40 lies in [0.475, 0.5): binom.cdf(5, 20, 0.3) = 0.4164, cdf(6) = 0.6080.
   EXPECT_EQ(Num(r, 20, 1), 6);
@@ -475,7 +481,7 @@ TEST_F(Deviates, MultinomialAndDiscreteDraws) {
   HostValue r;
   for (int k = 0; k < 50; ++k) {
     dMultinomialDev(r, 20, sheet->Range(1, 1, 1, 3));
-    ASSERT_EQ(r.AsArray().Bound(2).Upper, 3);
+    ASSERT_EQ(r.AsArray().Bound(2).upper, 3);
     EXPECT_EQ(Num(r, 1, 1) + Num(r, 1, 2) + Num(r, 1, 3), 20);
   }
   dMultinomialDev(r, 7, sheet->Range(3, 1, 5, 1));  // a column: all go to the last
@@ -505,7 +511,7 @@ TEST_F(Deviates, CorrelatedNormalRows) {
   const int n = 20000;
   dCorrelatedNormalArray(r, sheet->Range(1, 1, 2, 2), n);
   ASSERT_EQ(Rows(r), n);
-  ASSERT_EQ(r.AsArray().Bound(2).Upper, 2);
+  ASSERT_EQ(r.AsArray().Bound(2).upper, 2);
   double s11 = 0, s12 = 0, s22 = 0;
   for (int i = 1; i <= n; ++i) {
     s11 += Num(r, i, 1) * Num(r, i, 1);

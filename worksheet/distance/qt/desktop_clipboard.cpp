@@ -9,19 +9,19 @@ namespace {
 
 class DesktopOrProcessClipboard : public platform::ui::Clipboard {
  public:
-  void set_text(std::string_view text) override { Current().set_text(text); }
-  void exchange_text(std::string& text) override { Current().exchange_text(text); }
-  std::string text() override { return Current().text(); }
+  void SetText(std::string_view text) override { Current().SetText(text); }
+  void ExchangeText(std::string& text) override { Current().ExchangeText(text); }
+  std::string Text() override { return Current().Text(); }
 
  private:
   platform::ui::Clipboard& Current() {
-    if (platform::ui::QtClipboard::available()) return desktop_;
+    if (platform::ui::QtClipboard::Available()) return desktop_;
     return quorbit::ProcessClipboard();
   }
   platform::ui::QtClipboard desktop_;
 };
 
-DesktopOrProcessClipboard clipboard;
-[[maybe_unused]] const bool installed = (quorbit::Services().clipboard = &clipboard, true);
+DesktopOrProcessClipboard Clipboard;
+[[maybe_unused]] const bool kInstalled = (quorbit::Services().clipboard = &Clipboard, true);
 
 }  // namespace

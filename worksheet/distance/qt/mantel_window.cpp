@@ -56,76 +56,76 @@ MantelWindow::MantelWindow(MantelTestForm& form, QWidget* parent) : QDialog(pare
   layout->addWidget(new QLabel(MantelTestForm::kMemo, this));
 
   auto* files = new QGridLayout;
-  Matrix1Edit = new QLineEdit(this);
-  Matrix2Edit = new QLineEdit(this);
-  Browse1Button = MakeButton(this, "...", "Browse for file (must be tab or comma delimited ASCII text)");
-  Browse2Button = MakeButton(this, "...", "Browse for file (must be tab or comma delimited ASCII text)");
+  matrix1Edit = new QLineEdit(this);
+  matrix2Edit = new QLineEdit(this);
+  browse1Button = MakeButton(this, "...", "Browse for file (must be tab or comma delimited ASCII text)");
+  browse2Button = MakeButton(this, "...", "Browse for file (must be tab or comma delimited ASCII text)");
   files->addWidget(new QLabel("Matrix 1", this), 0, 0);
-  files->addWidget(Matrix1Edit, 0, 1);
-  files->addWidget(Browse1Button, 0, 2);
+  files->addWidget(matrix1Edit, 0, 1);
+  files->addWidget(browse1Button, 0, 2);
   files->addWidget(new QLabel("Matrix 2", this), 0, 3);
-  files->addWidget(Matrix2Edit, 0, 4);
-  files->addWidget(Browse2Button, 0, 5);
+  files->addWidget(matrix2Edit, 0, 4);
+  files->addWidget(browse2Button, 0, 5);
   layout->addLayout(files);
 
   auto* grids = new QHBoxLayout;
-  Matrix1Table = MakeGrid(this, 48);
-  Matrix2Table = MakeGrid(this, 48);
-  grids->addWidget(Matrix1Table);
-  grids->addWidget(Matrix2Table);
+  matrix1Table = MakeGrid(this, 48);
+  matrix2Table = MakeGrid(this, 48);
+  grids->addWidget(matrix1Table);
+  grids->addWidget(matrix2Table);
   layout->addLayout(grids);
 
   auto* group = new QGroupBox("Mantel test", this);
   auto* test = new QGridLayout(group);
-  StatisticButton = MakeButton(group, MantelTestForm::kCorrelationCaption,
+  statisticButton = MakeButton(group, MantelTestForm::kCorrelationCaption,
                                "Compute the correlation coefficient of the original matrices");
-  TestButton = MakeButton(group, "2. Compute &test", "Run the test for the given number of iterations");
-  CopyButton = MakeButton(group, "3a. Copy &results", "Copy results at right to the clipboard");
-  SaveButton = MakeButton(group, "3b. &Save to file", "Save results at right to a file");
-  SumProductsBox = new QCheckBox("Use sum of products (Z) as the test statistic", group);
-  SumProductsBox->setToolTip("Sum of products is faster than matrix correlation (but negligibly so)");
-  IterationsEdit = new QLineEdit(group);
-  StatisticLabel = new QLabel(group);
-  PValueLabel = new QLabel(group);
+  testButton = MakeButton(group, "2. Compute &test", "Run the test for the given number of iterations");
+  copyButton = MakeButton(group, "3a. Copy &results", "Copy results at right to the clipboard");
+  saveButton = MakeButton(group, "3b. &Save to file", "Save results at right to a file");
+  sumProductsBox = new QCheckBox("Use sum of products (Z) as the test statistic", group);
+  sumProductsBox->setToolTip("Sum of products is faster than matrix correlation (but negligibly so)");
+  iterationsEdit = new QLineEdit(group);
+  statisticLabel = new QLabel(group);
+  pValueLabel = new QLabel(group);
   auto* resultsLabel = new QLabel(
       "Test statistics of original matrices (first cell) and randomised matrices sorted in ascending order "
       "(remaining cells) ",
       group);
   resultsLabel->setWordWrap(true);
-  StatisticsTable = MakeGrid(group, 84);
-  test->addWidget(StatisticButton, 0, 0);
-  test->addWidget(StatisticLabel, 0, 1);
+  statisticsTable = MakeGrid(group, 84);
+  test->addWidget(statisticButton, 0, 0);
+  test->addWidget(statisticLabel, 0, 1);
   test->addWidget(new QLabel("Iterations to perform", group), 1, 0);
-  test->addWidget(IterationsEdit, 1, 1);
-  test->addWidget(TestButton, 2, 0);
-  test->addWidget(PValueLabel, 2, 1);
-  test->addWidget(SumProductsBox, 3, 0, 1, 2);
-  test->addWidget(CopyButton, 4, 0);
-  test->addWidget(SaveButton, 4, 1);
+  test->addWidget(iterationsEdit, 1, 1);
+  test->addWidget(testButton, 2, 0);
+  test->addWidget(pValueLabel, 2, 1);
+  test->addWidget(sumProductsBox, 3, 0, 1, 2);
+  test->addWidget(copyButton, 4, 0);
+  test->addWidget(saveButton, 4, 1);
   test->addWidget(resultsLabel, 0, 2);
-  test->addWidget(StatisticsTable, 1, 2, 4, 1);
+  test->addWidget(statisticsTable, 1, 2, 4, 1);
   layout->addWidget(group);
 
   auto* bottom = new QHBoxLayout;
-  HelpButton = MakeButton(this, "&Help", "");
-  CloseButton = MakeButton(this, "Close", "Close and return to Excel (or other calling program)");
+  helpButton = MakeButton(this, "&Help", "");
+  closeButton = MakeButton(this, "Close", "Close and return to Excel (or other calling program)");
   bottom->addStretch();
-  bottom->addWidget(HelpButton);
-  bottom->addWidget(CloseButton);
+  bottom->addWidget(helpButton);
+  bottom->addWidget(closeButton);
   layout->addLayout(bottom);
 
-  connect(StatisticButton, &QPushButton::clicked, this, [this] { Run([this] { form_.ComputeStatistic(); }); });
-  connect(TestButton, &QPushButton::clicked, this, [this] {
-    form_.IterationsText = IterationsEdit->text().toStdString();
+  connect(statisticButton, &QPushButton::clicked, this, [this] { Run([this] { form_.ComputeStatistic(); }); });
+  connect(testButton, &QPushButton::clicked, this, [this] {
+    form_.iterationsText = iterationsEdit->text().toStdString();
     Run([this] { form_.RunTest(); });
   });
-  connect(CopyButton, &QPushButton::clicked, this, [this] { Run([this] { form_.CopyResults(); }); });
-  connect(Browse1Button, &QPushButton::clicked, this, [this] { Run([this] { form_.BrowseMatrix1(); }); });
-  connect(Browse2Button, &QPushButton::clicked, this, [this] { Run([this] { form_.BrowseMatrix2(); }); });
-  connect(SaveButton, &QPushButton::clicked, this, [this] { Run([this] { form_.SaveResults(); }); });
-  connect(CloseButton, &QPushButton::clicked, this, [this] { Run([this] { form_.CloseWindow(); }); });
-  connect(HelpButton, &QPushButton::clicked, this, [this] { Run([this] { form_.ShowHelp(); }); });
-  connect(SumProductsBox, &QCheckBox::toggled, this,
+  connect(copyButton, &QPushButton::clicked, this, [this] { Run([this] { form_.CopyResults(); }); });
+  connect(browse1Button, &QPushButton::clicked, this, [this] { Run([this] { form_.BrowseMatrix1(); }); });
+  connect(browse2Button, &QPushButton::clicked, this, [this] { Run([this] { form_.BrowseMatrix2(); }); });
+  connect(saveButton, &QPushButton::clicked, this, [this] { Run([this] { form_.SaveResults(); }); });
+  connect(closeButton, &QPushButton::clicked, this, [this] { Run([this] { form_.CloseWindow(); }); });
+  connect(helpButton, &QPushButton::clicked, this, [this] { Run([this] { form_.ShowHelp(); }); });
+  connect(sumProductsBox, &QCheckBox::toggled, this,
           [this](bool on) { Run([this, on] { form_.SumProductsToggled(on); }); });
   Refresh();
 }
@@ -134,22 +134,22 @@ template <class Handler>
 void MantelWindow::Run(Handler handler) {
   handler();
   Refresh();
-  if (form_.Closed) accept();
+  if (form_.closed) accept();
 }
 
 void MantelWindow::Refresh() {
-  Matrix1Edit->setText(Q(form_.Matrix1File));
-  Matrix2Edit->setText(Q(form_.Matrix2File));
-  IterationsEdit->setText(Q(form_.IterationsText));
-  StatisticLabel->setText(Q(form_.StatisticText));
-  StatisticLabel->setVisible(form_.StatisticVisible);
-  PValueLabel->setText(Q(form_.PValueText));
-  StatisticButton->setText(Q(form_.StatisticButtonCaption));
-  const QSignalBlocker quiet(SumProductsBox);
-  SumProductsBox->setChecked(form_.SumProductsChecked);
-  ShowGrid(Matrix1Table, form_.Matrix1Grid);
-  ShowGrid(Matrix2Table, form_.Matrix2Grid);
-  ShowGrid(StatisticsTable, form_.StatisticsGrid);
+  matrix1Edit->setText(Q(form_.matrix1File));
+  matrix2Edit->setText(Q(form_.matrix2File));
+  iterationsEdit->setText(Q(form_.iterationsText));
+  statisticLabel->setText(Q(form_.statisticText));
+  statisticLabel->setVisible(form_.statisticVisible);
+  pValueLabel->setText(Q(form_.pValueText));
+  statisticButton->setText(Q(form_.statisticButtonCaption));
+  const QSignalBlocker quiet(sumProductsBox);
+  sumProductsBox->setChecked(form_.sumProductsChecked);
+  ShowGrid(matrix1Table, form_.matrix1Grid);
+  ShowGrid(matrix2Table, form_.matrix2Grid);
+  ShowGrid(statisticsTable, form_.statisticsGrid);
 }
 
 void ShowMantelQtWindow(MantelTestForm& form) {
@@ -160,7 +160,7 @@ void ShowMantelQtWindow(MantelTestForm& form) {
 }
 
 namespace {
-[[maybe_unused]] const bool installed = (SetMantelWindowView(ShowMantelQtWindow), true);
+[[maybe_unused]] const bool kInstalled = (SetMantelWindowView(ShowMantelQtWindow), true);
 }  // namespace
 
 }  // namespace quorbit

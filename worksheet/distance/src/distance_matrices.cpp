@@ -18,7 +18,7 @@ namespace quorbit {
 void FileDistanceMatrix(HostValue& v, std::string_view name) {
   std::string path;
   WriteMatrixTempFile(v, name, path);
-  HostArray filed = HostArray::Variants(2, 1);
+  HostArray filed = HostArray::HostValues(2, 1);
   filed.Set(1, 1, HostValue::Text("Distance matrix filed as " + path));
   filed.Set(2, 1, HostValue::Text(path));
   v = HostValue::Array(std::move(filed));
@@ -60,7 +60,7 @@ namespace {
 bool CellIsNumber(const HostValue& cell) {
   try {
     double value = 0;
-    return TextToDouble(VariantToText(cell), value);
+    return TextToDouble(HostValueToText(cell), value);
   } catch (const HostError&) {
     return false;
   }
@@ -74,8 +74,8 @@ bool CheckRaggedColumns(const HostValue& v, std::int32_t method) {
   const HostArray& a = v.AsArray();
   const ArrayBound rows = a.Bound(1);
   const ArrayBound cols = a.Bound(2);
-  for (std::int32_t c = cols.Lower; c <= cols.Upper; ++c)
-    for (std::int32_t r = rows.Lower; r < rows.Upper; ++r)
+  for (std::int32_t c = cols.lower; c <= cols.upper; ++c)
+    for (std::int32_t r = rows.lower; r < rows.upper; ++r)
       if (!CellIsNumber(a.Get(r, c)) && CellIsNumber(a.Get(r + 1, c))) return false;
   return true;
 }
@@ -89,7 +89,7 @@ namespace {
 template <class Cell>
 void LowerTriangleExport(HostValue& result, const HostValue& data, std::int32_t toFile, Cell cell) {
   ExportHandler(result, HandlerValue(), [&] {
-    TMatrix m;
+    Matrix m;
     std::int32_t n = 0;
     std::int32_t p = 0;
     if (!RangeToMatrix(data, m, n, p)) return;
@@ -203,18 +203,18 @@ QUORBIT_EXPORT void dBUB(HostValue& result, const HostValue& data, std::int32_t 
 
 QUORBIT_EXPORT void dPheloung(HostValue& result, const HostValue& reference, const HostValue& targets) {
   ExportHandler(result, HandlerValue(), [&] {
-    TMatrix ref;
-    TMatrix tar;
+    Matrix ref;
+    Matrix tar;
     std::int32_t r = 0, u = 0, rt = 0, q = 0;
     if (!RangeToMatrix(reference, ref, r, u) || !RangeToMatrix(targets, tar, rt, q)) return;
     if (rt != r) return;
-    TVector variance(r);
-    TVector row(u);
+    Vector variance(r);
+    Vector row(u);
     for (std::int32_t h = 1; h <= r; ++h) {
       for (std::int32_t k = 1; k <= u; ++k) row[k] = ref[h][k];
       variance[h] = numlib::PopulationVariance(row, 1, u, numlib::VectorMean(row, 1, u));
     }
-    HostArray scores = HostArray::Variants(1, q);
+    HostArray scores = HostArray::HostValues(1, q);
     for (std::int32_t t = 1; t <= q; ++t) {
       extended dMin = std::numeric_limits<extended>::max();
       for (std::int32_t k = 1; k <= u; ++k) {
@@ -241,13 +241,13 @@ QUORBIT_EXPORT void dPheloung(HostValue& result, const HostValue& reference, con
 namespace {
 
 // The variables of a distance formula: the pair's counts a, b, c, d.
-const TStringVector kCountNames = {"", "a", "b", "c", "d"};
+const StringVector kCountNames = {"", "a", "b", "c", "d"};
 
 // Cell [i, j], j <= i, := the formula's value with the counts of rows j and
 // i; the text "Error in expression" when the formula does not compile.
 // Returns false in that case.
-bool FormulaDistances(HostValue& out, const TMatrix& m, std::int32_t n, std::int32_t p, std::string formula) {
-  std::unique_ptr<TParser> parser;
+bool FormulaDistances(HostValue& out, const Matrix& m, std::int32_t n, std::int32_t p, std::string formula) {
+  std::unique_ptr<Parser> parser;
   if (CreateParserWithVariables(parser, kCountNames) != 0) throw platform::ParserError("Cannot define a, b, c, d");
   if (!ValidateFormula(formula, kCountNames)) {
     out = HostValue::Text("Error in expression");
@@ -277,7 +277,7 @@ bool FormulaDistances(HostValue& out, const TMatrix& m, std::int32_t n, std::int
 QUORBIT_EXPORT void dBinaryDistance(HostValue& result, const HostValue& data, const char* formula,
                                     std::int32_t toFile) {
   ExportHandler(result, HandlerValue(), [&] {
-    TMatrix m;
+    Matrix m;
     std::int32_t n = 0;
     std::int32_t p = 0;
     if (!RangeToMatrix(data, m, n, p)) return;
@@ -299,14 +299,14 @@ QUORBIT_EXPORT void dDistanceMetric(HostValue& result, const HostValue& data, co
     HostValue cells;
     std::int32_t n = 0;
     std::int32_t p = 0;
-    if (!RangeToVariantArray(data, cells, n, p) || !cells.IsArray()) return;
+    if (!RangeToHostValueArray(data, cells, n, p) || !cells.IsArray()) return;
     if (!WithinWorkLimit(n, n)) {
       result = TooLargeResult();
       return;
     }
     // Numbers as they are; any other cell as -1, which counts in none of a,
     // b, c, d.
-    TMatrix m(n, p);
+    Matrix m(n, p);
     const HostArray& a = cells.AsArray();
     for (std::int32_t i = 1; i <= n; ++i)
       for (std::int32_t k = 1; k <= p; ++k) {

@@ -35,7 +35,7 @@ std::function<void(MantelTestForm&)>& View() {
   return view;
 }
 
-void ShowError(const std::string& text) { Ui().message_box(text, MantelTestForm::kCaption, Icon::Error, Buttons::Ok); }
+void ShowError(const std::string& text) { Ui().MessageBox(text, MantelTestForm::kCaption, Icon::Error, Buttons::Ok); }
 
 // "%8.3f" with the user's decimal separator.
 std::string Fixed83(double value) {
@@ -59,7 +59,7 @@ std::int32_t IntegerOr(const std::string& text, std::int32_t fallback) {
 
 }  // namespace
 
-MantelTestForm::MantelTestForm() { StatisticsGrid.Resize(1, 1000); }
+MantelTestForm::MantelTestForm() { statisticsGrid.Resize(1, 1000); }
 
 void MantelTestForm::LoadMatrix(platform::TextGrid& grid, std::string& edit, const std::string& fileName) {
   try {
@@ -74,11 +74,11 @@ void MantelTestForm::LoadMatrix(platform::TextGrid& grid, std::string& edit, con
   }
 }
 
-void MantelTestForm::LoadMatrix1(const std::string& fileName) { LoadMatrix(Matrix1Grid, Matrix1File, fileName); }
-void MantelTestForm::LoadMatrix2(const std::string& fileName) { LoadMatrix(Matrix2Grid, Matrix2File, fileName); }
+void MantelTestForm::LoadMatrix1(const std::string& fileName) { LoadMatrix(matrix1Grid, matrix1File, fileName); }
+void MantelTestForm::LoadMatrix2(const std::string& fileName) { LoadMatrix(matrix2Grid, matrix2File, fileName); }
 
 bool MantelTestForm::BothGrids(HostValue& a, HostValue& b) const {
-  return GridToVariant(Matrix1Grid, a) == 0 && GridToVariant(Matrix2Grid, b) == 0;
+  return GridToHostValue(matrix1Grid, a) == 0 && GridToHostValue(matrix2Grid, b) == 0;
 }
 
 double MantelTestForm::ShowStatistic(const char* label,
@@ -86,8 +86,8 @@ double MantelTestForm::ShowStatistic(const char* label,
   HostValue a, b;
   if (!BothGrids(a, b)) return 0;
   const double value = statistic(a, b, 0);
-  StatisticText = label + Fixed83(value);
-  StatisticVisible = true;
+  statisticText = label + Fixed83(value);
+  statisticVisible = true;
   return value;
 }
 
@@ -98,17 +98,17 @@ bool MantelTestForm::RunMantel(HostValue& statistics, std::int32_t& iterations) 
   platform::ui::WaitCursor busy(Ui());
   HostValue a, b;
   if (!BothGrids(a, b)) return false;
-  SetIterations(IntegerOr(IterationsText, kDefaultIterations));
-  iterations = MantelIterations;
-  const std::int32_t useZ = UseSumProducts ? 1 : 0;
+  SetIterations(IntegerOr(iterationsText, kDefaultIterations));
+  iterations = mantelIterations;
+  const std::int32_t useZ = useSumProducts ? 1 : 0;
   const std::int32_t returnAll = 1;
-  dMantel(statistics, a, b, MantelIterations, useZ, returnAll);
+  dMantel(statistics, a, b, mantelIterations, useZ, returnAll);
   // The column of statistics is an array of doubles; failures give other values.
-  return statistics.Type() == varArray + varDouble;
+  return statistics.Type() == kVarArray + kVarDouble;
 }
 
 void MantelTestForm::ComputeStatistic() {
-  if (UseSumProducts)
+  if (useSumProducts)
     ShowSumProducts();
   else
     ShowCorrelation();
@@ -117,9 +117,9 @@ void MantelTestForm::ComputeStatistic() {
 void MantelTestForm::RunTest() {
   HostValue statistics;
   std::int32_t iterations = 0;
-  PValueText.clear();
+  pValueText.clear();
   if (!RunMantel(statistics, iterations)) return;
-  VariantToGrid(statistics, iterations, 1, false, StatisticsGrid);
+  HostValueToGrid(statistics, iterations, 1, false, statisticsGrid);
   // The column: the observed statistic, then the permutations' statistics.
   const HostArray& column = statistics.AsArray();
   const double observed = column.Get(1, 1).AsDouble();
@@ -130,13 +130,13 @@ void MantelTestForm::RunTest() {
   char text[64];
   std::snprintf(text, sizeof text, "P = %.4g (%d permutations)", double(atLeast + 1) / (permutations + 1),
                 static_cast<int>(permutations));
-  PValueText = text;
+  pValueText = text;
 }
 
 void MantelTestForm::CopyResults() {
   try {
-    LibraryClipboard().set_text(StatisticsGrid.TabText());
-    ResultsCopied = true;
+    LibraryClipboard().SetText(statisticsGrid.TabText());
+    resultsCopied = true;
   } catch (...) {
     ShowError("Error in Quorbit.DLL: " + ExceptionText(std::current_exception()));
   }
@@ -144,14 +144,14 @@ void MantelTestForm::CopyResults() {
 
 void MantelTestForm::CloseWindow() {
   CopyResults();
-  Closed = true;
+  closed = true;
 }
 
 void MantelTestForm::Browse(const char* initialName, bool first) {
   platform::ui::OpenFileRequest request;
   request.filter = kFilter;
-  request.initial_name = initialName;
-  if (const auto name = Ui().open_file_name(request)) {
+  request.initialName = initialName;
+  if (const auto name = Ui().OpenFileName(request)) {
     if (first)
       LoadMatrix1(*name);
     else
@@ -165,23 +165,23 @@ void MantelTestForm::BrowseMatrix2() { Browse("matrix2.txt", false); }
 void MantelTestForm::SaveResults() {
   platform::ui::SaveFileRequest request;
   request.filter = kFilter;
-  request.default_extension = "txt";
-  request.initial_name = "Output.txt";
-  const auto name = Ui().save_file_name(request);
+  request.defaultExtension = "txt";
+  request.initialName = "Output.txt";
+  const auto name = Ui().SaveFileName(request);
   if (!name) return;
   try {
-    platform::WriteFileAtomically(*name, StatisticsGrid.TabLines());
+    platform::WriteFileAtomically(*name, statisticsGrid.TabLines());
   } catch (const platform::FileWriteError& e) {
     ShowError("Error in Quorbit.DLL: Cannot write file " + *name + ": " + e.Reason());
     return;
   }
-  Ui().message_box("Results saved to file " + *name, kCaption, Icon::None, Buttons::Ok);
+  Ui().MessageBox("Results saved to file " + *name, kCaption, Icon::None, Buttons::Ok);
 }
 
 void MantelTestForm::SumProductsToggled(bool checked) {
-  SumProductsChecked = checked;
+  sumProductsChecked = checked;
   SetUseSumProducts(checked);
-  StatisticButtonCaption = checked ? kSumProductsCaption : kCorrelationCaption;
+  statisticButtonCaption = checked ? kSumProductsCaption : kCorrelationCaption;
 }
 
 namespace {
@@ -191,13 +191,13 @@ namespace {
 std::filesystem::path LibraryFolder() {
   Dl_info info{};
   if (dladdr(reinterpret_cast<void*>(&dMantelTest), &info) == 0 || info.dli_fname == nullptr)
-    return platform::ui::executable_dir();
+    return platform::ui::ExecutableDir();
   return std::filesystem::absolute(info.dli_fname).parent_path();
 }
 
 }  // namespace
 
-void MantelTestForm::ShowHelp() { platform::ui::show_help(Ui(), "ravellon", "3407", LibraryFolder()); }
+void MantelTestForm::ShowHelp() { platform::ui::ShowHelp(Ui(), "ravellon", "3407", LibraryFolder()); }
 
 void ShowMantelWindow(MantelTestForm& form) {
   if (View()) View()(form);
@@ -231,7 +231,7 @@ HostValue LabelledMatrix(const HostValue& value, std::int32_t& rows, std::int32_
   if (numbers == 0) return value;
   if (numbers != rows - 1)
     throw LibraryError("The matrix's first column mixes site labels and distances: label every site, or none");
-  HostArray labelled = HostArray::Variants(rows + 1, cols + 1);
+  HostArray labelled = HostArray::HostValues(rows + 1, cols + 1);
   labelled.Set(1, 1, HostValue::Text(""));
   for (std::int32_t j = 1; j <= cols; ++j) labelled.Set(1, j + 1, HostValue::Text(std::to_string(j)));
   for (std::int32_t i = 1; i <= rows; ++i) {
@@ -248,14 +248,15 @@ HostValue LabelledMatrix(const HostValue& value, std::int32_t& rows, std::int32_
 QUORBIT_EXPORT std::int32_t dMantelFromRange(const HostValue& range1, const HostValue& range2) {
   try {
     MantelTestForm form;
-    for (auto [range, grid] : {std::pair{&range1, &form.Matrix1Grid}, std::pair{&range2, &form.Matrix2Grid}}) {
-      std::int32_t rows = CollectionCount(*range, member::Rows);
-      std::int32_t cols = CollectionCount(*range, member::Columns);
-      const HostValue value = LabelledMatrix(GetMember(*range, member::Value), rows, cols);
-      if (VariantToGrid(value, rows, cols, true, *grid) != 0) throw HostError("The range cannot be shown in the grid");
+    for (auto [range, grid] : {std::pair{&range1, &form.matrix1Grid}, std::pair{&range2, &form.matrix2Grid}}) {
+      std::int32_t rows = CollectionCount(*range, member::kRows);
+      std::int32_t cols = CollectionCount(*range, member::kColumns);
+      const HostValue value = LabelledMatrix(GetMember(*range, member::kValue), rows, cols);
+      if (HostValueToGrid(value, rows, cols, true, *grid) != 0)
+        throw HostError("The range cannot be shown in the grid");
     }
     ShowMantelWindow(form);
-    return form.ResultsCopied ? -1 : 0;
+    return form.resultsCopied ? -1 : 0;
   } catch (...) {
     ShowError("Error in Quorbit.DLL: " + ExceptionText(std::current_exception()));
     return 0;
@@ -268,7 +269,7 @@ QUORBIT_EXPORT std::int32_t dMantelTest(const char* file1, const char* file2) {
     form.LoadMatrix1(ArgText(file1));
     form.LoadMatrix2(ArgText(file2));
     ShowMantelWindow(form);
-    return form.ResultsCopied ? -1 : 0;
+    return form.resultsCopied ? -1 : 0;
   } catch (...) {
     ShowError("Error in Quorbit.DLL: " + ExceptionText(std::current_exception()));
     return 0;

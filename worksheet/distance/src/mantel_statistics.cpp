@@ -34,7 +34,7 @@ bool SameOrder(const HostValue& a, const HostValue& b) {
 
 // The 1..m objects in shuffled order.
 std::vector<std::int32_t> ShuffledObjects(std::int32_t m) {
-  TVector p(m);
+  Vector p(m);
   for (std::int32_t i = 1; i <= m; ++i) p[i] = i;
   ShuffleVector(p, m);
   std::vector<std::int32_t> order(static_cast<std::size_t>(m) + 1);
@@ -50,18 +50,18 @@ bool ReachesObserved(double permuted, double observed) {
 
 LowerTriangleCells ReadLowerTriangle(const HostValue& array, std::int32_t order) {
   LowerTriangleCells t;
-  t.Order = std::max(order, 0);
-  t.Values.resize(TriangleSize(t.Order));
-  t.IsNumber.resize(t.Values.size());
-  if (t.Values.empty()) return t;
+  t.order = std::max(order, 0);
+  t.values.resize(TriangleSize(t.order));
+  t.isNumber.resize(t.values.size());
+  if (t.values.empty()) return t;
   const HostArray& a = array.AsArray();
   std::size_t k = 0;
-  for (std::int32_t i = 2; i <= t.Order; ++i)
+  for (std::int32_t i = 2; i <= t.order; ++i)
     for (std::int32_t j = 1; j < i; ++j, ++k) {
       const HostValue cell = a.Get(i, j);
       if (IsNumericValue(cell)) {
-        t.Values[k] = NumericValue(cell);
-        t.IsNumber[k] = 1;
+        t.values[k] = NumericValue(cell);
+        t.isNumber[k] = 1;
       }
     }
   return t;
@@ -73,28 +73,28 @@ std::int32_t StandardiseLowerTriangle(LowerTriangleCells& t, std::int32_t& count
     const FloatingPointScope scope;
     extended sum = 0;
     extended squares = 0;
-    for (std::size_t k = 0; k < t.Values.size(); ++k) {
-      if (!t.IsNumber[k]) continue;
+    for (std::size_t k = 0; k < t.values.size(); ++k) {
+      if (!t.isNumber[k]) continue;
       ++count;
-      sum += t.Values[k];
-      squares += extended(t.Values[k]) * t.Values[k];
+      sum += t.values[k];
+      squares += extended(t.values[k]) * t.values[k];
     }
     const extended mean = sum / count;
     const extended sd = std::sqrt(squares / count - mean * mean);
-    for (std::size_t k = 0; k < t.Values.size(); ++k)
-      if (t.IsNumber[k]) t.Values[k] = static_cast<double>((t.Values[k] - mean) / sd);
+    for (std::size_t k = 0; k < t.values.size(); ++k)
+      if (t.isNumber[k]) t.values[k] = static_cast<double>((t.values[k] - mean) / sd);
     CheckFloatingPoint();
     return 0;
   } catch (...) {
-    return DLL_MEM_ERROR;
+    return kDllMemError;
   }
 }
 
 double MatrixSumProducts(const LowerTriangleCells& a, const LowerTriangleCells& b) {
   double sum = 0;
-  const std::size_t size = std::min(a.Values.size(), b.Values.size());
+  const std::size_t size = std::min(a.values.size(), b.values.size());
   for (std::size_t k = 0; k < size; ++k)
-    if (a.IsNumber[k] && b.IsNumber[k]) sum += a.Values[k] * b.Values[k];
+    if (a.isNumber[k] && b.isNumber[k]) sum += a.values[k] * b.values[k];
   return sum;
 }
 
@@ -106,7 +106,7 @@ double MatrixCorrelation(LowerTriangleCells a, LowerTriangleCells b) {
 
 void SymmetricPermute(HostValue& result, const HostArray& a, std::int32_t rows, std::int32_t cols, bool hasLabels) {
   try {
-    HostArray out = HostArray::Variants(rows, cols);
+    HostArray out = HostArray::HostValues(rows, cols);
     const std::int32_t m = hasLabels ? cols - 1 : cols;
     const std::int32_t shift = hasLabels ? 1 : 0;
     const std::vector<std::int32_t> p = ShuffledObjects(m);
@@ -141,8 +141,8 @@ bool TwoMatrices(const HostValue& matrix1, const HostValue& matrix2, bool fromRa
     return a.IsArray() && b.IsArray();
   }
   std::int32_t rows = 0, cols = 0;
-  return RangeToVariantArray(matrix1, a, rows, cols) && RangeToVariantArray(matrix2, b, rows, cols) && a.IsArray() &&
-         b.IsArray();
+  return RangeToHostValueArray(matrix1, a, rows, cols) && RangeToHostValueArray(matrix2, b, rows, cols) &&
+         a.IsArray() && b.IsArray();
 }
 
 }  // namespace
@@ -176,7 +176,7 @@ QUORBIT_EXPORT double dMSumProducts(const HostValue& matrix1, const HostValue& m
 
 QUORBIT_EXPORT void dLowerTriangle(HostValue& result, const HostValue& matrix) {
   ExportHandler(result, HandlerValue(), [&] {
-    TMatrix m;
+    Matrix m;
     std::int32_t rows = 0, cols = 0;
     if (!RangeToMatrix(matrix, m, rows, cols) || rows != cols) return;
     HostArray column = HostArray::Doubles(static_cast<std::int32_t>(TriangleSize(rows)), 1);
@@ -191,8 +191,8 @@ QUORBIT_EXPORT void dShuffleDistance(HostValue& result, const HostValue& matrix)
   ExportHandler(result, HandlerValue(), [&] {
     HostValue a;
     std::int32_t rows = 0, cols = 0;
-    if (!RangeToVariantArray(matrix, a, rows, cols) || !a.IsArray()) {
-      result = ErrorResult(DLL_NUM_ERROR);
+    if (!RangeToHostValueArray(matrix, a, rows, cols) || !a.IsArray()) {
+      result = ErrorResult(kDllNumError);
       return;
     }
     SymmetricPermute(result, a.AsArray(), rows, cols, true);
@@ -218,14 +218,14 @@ class MantelPermutations {
                count_ != 0;
     }
     if (!valid_) return;
-    for (std::size_t k = 0; k < first_.Values.size(); ++k)
-      if (!first_.IsNumber[k]) first_.Values[k] = 0;
+    for (std::size_t k = 0; k < first_.values.size(); ++k)
+      if (!first_.isNumber[k]) first_.values[k] = 0;
     const std::size_t side = static_cast<std::size_t>(n) + 1;
     whole_.assign(side * side, 0.0);
     std::size_t k = 0;
     for (std::int32_t i = 2; i <= n; ++i)
       for (std::int32_t j = 1; j < i; ++j, ++k) {
-        const double x = second.IsNumber[k] ? second.Values[k] : 0.0;
+        const double x = second.isNumber[k] ? second.values[k] : 0.0;
         whole_[static_cast<std::size_t>(i) * side + static_cast<std::size_t>(j)] = x;
         whole_[static_cast<std::size_t>(j) * side + static_cast<std::size_t>(i)] = x;
       }
@@ -239,7 +239,7 @@ class MantelPermutations {
     if (!valid_) return 0.0;
     const std::size_t side = static_cast<std::size_t>(n_) + 1;
     double sum = 0;
-    const double* f = first_.Values.data();
+    const double* f = first_.values.data();
     for (std::int32_t i = 2; i <= n_; ++i) {
       const double* row = whole_.data() + static_cast<std::size_t>(p[static_cast<std::size_t>(i)]) * side;
       for (std::int32_t j = 1; j < i; ++j) sum += *f++ * row[p[static_cast<std::size_t>(j)]];
@@ -263,13 +263,13 @@ QUORBIT_EXPORT void dMantel(HostValue& result, const HostValue& matrix1, const H
     result = TooLargeResult();
     return;
   }
-  ExportHandler(result, ErrorResult(DLL_NUM_ERROR), [&] {
+  ExportHandler(result, ErrorResult(kDllNumError), [&] {
     HostValue a, b;
     std::int32_t rows = 0, cols = 0;
-    if (!RangeToVariantArray(matrix1, a, rows, cols) || !a.IsArray() || rows != cols) return;
-    if (!RangeToVariantArray(matrix2, b, rows, cols) || !b.IsArray()) return;
+    if (!RangeToHostValueArray(matrix1, a, rows, cols) || !a.IsArray() || rows != cols) return;
+    if (!RangeToHostValueArray(matrix2, b, rows, cols) || !b.IsArray()) return;
     if (rows != cols || !SameOrder(a, b)) {
-      result = ErrorResult(DLL_DIM_ERROR);
+      result = ErrorResult(kDllDimError);
       return;
     }
     const std::int32_t iter = iterations;
@@ -285,7 +285,7 @@ QUORBIT_EXPORT void dMantel(HostValue& result, const HostValue& matrix1, const H
     std::vector<std::int32_t> identity(static_cast<std::size_t>(n) + 1);
     for (std::int32_t i = 0; i <= n; ++i) identity[static_cast<std::size_t>(i)] = i;
 
-    TVector s(iter + 1);
+    Vector s(iter + 1);
     const double observed = statistics.Statistic(identity);
     s[1] = observed;
     ProgressReport progress("Ravellon: Computing Mantel test", iter);
@@ -305,7 +305,7 @@ QUORBIT_EXPORT void dMantel(HostValue& result, const HostValue& matrix1, const H
       result = HostValue::Double(static_cast<double>(extended(atLeast + 1) / extended(iter + 1)));
     } else {
       if (iter >= 2) numlib::QuickSortAscending(s, 2, iter);
-      result = VectorToVariantColumn(s, iter);
+      result = VectorToHostValueColumn(s, iter);
     }
   });
 }

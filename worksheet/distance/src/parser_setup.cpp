@@ -5,14 +5,14 @@ namespace quorbit {
 
 namespace {
 
-std::int32_t NameCount(const TStringVector& names) {
+std::int32_t NameCount(const StringVector& names) {
   return names.empty() ? 0 : static_cast<std::int32_t>(names.size()) - 1;
 }
 
 }  // namespace
 
-std::int32_t CreateParserWithVariables(std::unique_ptr<TParser>& parser, const TStringVector& names) {
-  parser = std::make_unique<TParser>();
+std::int32_t CreateParserWithVariables(std::unique_ptr<Parser>& parser, const StringVector& names) {
+  parser = std::make_unique<Parser>();
   const std::int32_t n = NameCount(names);
   for (std::int32_t i = 1; i <= n; ++i) {
     try {
@@ -24,7 +24,7 @@ std::int32_t CreateParserWithVariables(std::unique_ptr<TParser>& parser, const T
   return 0;
 }
 
-std::int32_t SetParserVariables(TParser& parser, const TStringVector& names, const std::vector<double>& values) {
+std::int32_t SetParserVariables(Parser& parser, const StringVector& names, const std::vector<double>& values) {
   if (names.size() != values.size()) return 0;
   const std::int32_t n = NameCount(names);
   for (std::int32_t i = 1; i <= n; ++i) {
@@ -37,15 +37,15 @@ std::int32_t SetParserVariables(TParser& parser, const TStringVector& names, con
   return 0;
 }
 
-void AssignExpression(TParser& parser, std::string_view formula) {
+void AssignExpression(Parser& parser, std::string_view formula) {
   const FloatingPointScope trial;  // the trial evaluation's faults are not the caller's
   parser.SetExpression(formula);
 }
 
-bool ValidateFormula(std::string& formula, const TStringVector& names) {
+bool ValidateFormula(std::string& formula, const StringVector& names) {
   formula = NormaliseFormula(formula);
   try {
-    std::unique_ptr<TParser> check;
+    std::unique_ptr<Parser> check;
     if (CreateParserWithVariables(check, names) != 0) return false;
     AssignExpression(*check, formula);
     return true;

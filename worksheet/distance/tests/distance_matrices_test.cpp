@@ -32,26 +32,26 @@ HostValue Table(const Rows& rows) {
 }
 
 const HostValue kUntouched = HostValue::Text("as passed");
-const HostValue kNumError = HostValue::Integer(DLL_NUM_ERROR);
+const HostValue kNumError = HostValue::Integer(kDllNumError);
 
 class DistanceMatrices : public ::testing::Test {
  protected:
   void SetUp() override {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    Services().clipboard = &board;
-    Library.HostMajorVersion = 9;
+    Services().clipboard = &board_;
+    Library.hostMajorVersion = 9;
   }
   void TearDown() override {
     QLocale::setDefault(QLocale::c());
     Services().clipboard = nullptr;
-    Library.HostMajorVersion = 7;
+    Library.hostMajorVersion = 7;
   }
   // The lower triangle, row by row, and checks that the cells above are 0.
   static std::vector<double> LowerTriangle(const HostValue& v) {
     std::vector<double> cells;
     const HostArray& a = v.AsArray();
-    EXPECT_EQ(a.ElementType(), varDouble);
-    const std::int32_t n = a.Bound(1).Upper;
+    EXPECT_EQ(a.ElementType(), kVarDouble);
+    const std::int32_t n = a.Bound(1).upper;
     EXPECT_EQ(a.Bound(2), (ArrayBound{1, n}));
     for (std::int32_t i = 1; i <= n; ++i)
       for (std::int32_t j = 1; j <= n; ++j) {
@@ -62,7 +62,7 @@ class DistanceMatrices : public ::testing::Test {
       }
     return cells;
   }
-  platform::ui::MemoryClipboard board;
+  platform::ui::MemoryClipboard board_;
 };
 
 // Reference values: the formulas written out over the rows in mpmath at 30
@@ -146,7 +146,7 @@ TEST_F(DistanceMatrices, MeasuresMatchTheirFormulas) {
     const std::vector<double> got = LowerTriangle(result);
     ASSERT_EQ(got.size(), c.lower.size());
     for (std::size_t k = 0; k < got.size(); ++k) EXPECT_NEAR(got[k], c.lower[k], 4e-16 * (1 + c.lower[k])) << k;
-    EXPECT_TRUE(board.text().empty());  // small results stay off the clipboard
+    EXPECT_TRUE(board_.Text().empty());  // small results stay off the clipboard
   }
 }
 
@@ -216,7 +216,7 @@ TEST_F(DistanceMatrices, EdgesOfTheMeasures) {
   EXPECT_EQ(LowerTriangle(result), (std::vector<double>{0, 0.25, 0}));
 
   // A table that does not convert leaves the result as passed.
-  HostArray mixed = HostArray::Variants(2, 2);
+  HostArray mixed = HostArray::HostValues(2, 2);
   mixed.Set(1, 1, HostValue::Text("x"));
   result = kUntouched;
   dEuclidean(result, HostValue::Array(mixed), 0);
@@ -227,45 +227,46 @@ TEST_F(DistanceMatrices, EdgesOfTheMeasures) {
 // (not numbers: a result left as passed, a cell that does not count),
 // matrices over different objects, counts past the work limit.
 TEST_F(DistanceMatrices, BadInputGivesTheErrorValue) {
-  using testing::BlockWith;
-  using testing::kInf;
-  using testing::kNaN;
-  using testing::Scalar;
+  using testing_support::BlockWith;
+  using testing_support::kInf;
+  using testing_support::kNaN;
+  using testing_support::Scalar;
   HostValue r;
   const HostValue withNaN = BlockWith(3, 2, 1, 2, 2, kNaN);
   const HostValue lower2 = Table({{0, 1}, {3, 0}});
   const HostValue lower3 = Table({{0, 1, 2}, {4, 0, 3}, {5, 6, 0}});
-  const HostValue tooMuch = HostValue::Integer(DLL_MEM_ERROR);
+  const HostValue tooMuch = HostValue::Integer(kDllMemError);
   const HostValue sites100 = HostValue::Array(HostArray::Doubles(100, 100));
-  const std::vector<testing::BadInput> table = {
-      {"dEuclidean NaN cell", testing::Into(r, kUntouched, [&] { dEuclidean(r, withNaN, 0); }), kUntouched},
+  const std::vector<testing_support::BadInput> table = {
+      {"dEuclidean NaN cell", testing_support::Into(r, kUntouched, [&] { dEuclidean(r, withNaN, 0); }), kUntouched},
       {"dBrayCurtis infinite cell",
-       testing::Into(r, kUntouched, [&] { dBrayCurtis(r, BlockWith(2, 2, 1, 1, 1, kInf), 0); }), kUntouched},
-      {"dBinaryDistance NaN cell", testing::Into(r, kUntouched, [&] { dBinaryDistance(r, withNaN, "a", 0); }),
+       testing_support::Into(r, kUntouched, [&] { dBrayCurtis(r, BlockWith(2, 2, 1, 1, 1, kInf), 0); }), kUntouched},
+      {"dBinaryDistance NaN cell", testing_support::Into(r, kUntouched, [&] { dBinaryDistance(r, withNaN, "a", 0); }),
        kUntouched},
       {"dPheloung infinite reference",
-       testing::Into(r, kUntouched, [&] { dPheloung(r, BlockWith(2, 2, 1, 2, 2, -kInf), lower2); }), kUntouched},
+       testing_support::Into(r, kUntouched, [&] { dPheloung(r, BlockWith(2, 2, 1, 2, 2, -kInf), lower2); }),
+       kUntouched},
       {"dEuclidean of 4097 rows: 4097 x 4097 cells",
-       testing::Into(r, kUntouched, [&] { dEuclidean(r, BlockWith(4097, 1, 1, 1, 1, 0), 0); }), tooMuch},
+       testing_support::Into(r, kUntouched, [&] { dEuclidean(r, BlockWith(4097, 1, 1, 1, 1, 0), 0); }), tooMuch},
       {"dMCorrel of matrices of different orders", [&] { return Scalar(dMCorrel(lower2, lower3, 0)); }, Scalar(kNaN)},
       {"dMSumProducts of matrices of different orders", [&] { return Scalar(dMSumProducts(lower3, lower2, 0)); },
        Scalar(kNaN)},
       {"dMantel of matrices of different orders",
-       testing::Into(r, kUntouched, [&] { dMantel(r, lower3, lower2, 9, 0, 0); }), ErrorResult(DLL_DIM_ERROR)},
+       testing_support::Into(r, kUntouched, [&] { dMantel(r, lower3, lower2, 9, 0, 0); }), ErrorResult(kDllDimError)},
       {"dMantel iterations past the limit",
-       testing::Into(r, kUntouched, [&] { dMantel(r, lower3, lower3, 2147483647, 0, 0); }), tooMuch},
+       testing_support::Into(r, kUntouched, [&] { dMantel(r, lower3, lower3, 2147483647, 0, 0); }), tooMuch},
       // Each permutation of 100 sites counts 4950 products, 100 draws and 64
       // steps: 2^24 of them pass the budget of 2^36 steps, "too much work".
       {"dMantel 2^24 permutations of 100 sites",
-       testing::Into(r, kUntouched, [&] { dMantel(r, sites100, sites100, 1 << 24, 0, 0); }),
+       testing_support::Into(r, kUntouched, [&] { dMantel(r, sites100, sites100, 1 << 24, 0, 0); }),
        HostValue::Integer(999998)},
       {"dLowerTriangle NaN cell",
-       testing::Into(r, kUntouched, [&] { dLowerTriangle(r, BlockWith(3, 3, 1, 3, 1, kNaN)); }), kUntouched},
+       testing_support::Into(r, kUntouched, [&] { dLowerTriangle(r, BlockWith(3, 3, 1, 3, 1, kNaN)); }), kUntouched},
   };
-  testing::ExpectErrorValues(table);
+  testing_support::ExpectErrorValues(table);
   // A NaN distance is not a number: it takes no part, as a text would.
   auto withCell = [&](const HostValue& cell) {
-    HostValue m = HostValue::Array(HostArray::Variants(3, 3));
+    HostValue m = HostValue::Array(HostArray::HostValues(3, 3));
     for (std::int32_t i = 1; i <= 3; ++i)
       for (std::int32_t j = 1; j <= 3; ++j) m.AsArray().Set(i, j, lower3.AsArray().Get(i, j));
     m.AsArray().Set(3, 1, cell);
@@ -305,14 +306,14 @@ TEST_F(DistanceMatrices, LargeResultsAreAlsoCopiedToTheClipboard) {
   // returned, 74 x 74 = 5476 is returned and copied.
   for (std::int32_t n : {73, 74}) {
     SCOPED_TRACE(n);
-    board.set_text("");
+    board_.SetText("");
     Rows rows(static_cast<std::size_t>(n), std::vector<double>{0});
     for (std::int32_t i = 0; i < n; ++i) rows[static_cast<std::size_t>(i)][0] = i;
     HostValue result;
     dEuclidean(result, Table(rows), 0);
     ASSERT_EQ(result.AsArray().Bound(1), (ArrayBound{1, n}));
     EXPECT_EQ(result.AsArray().Get(n, 1).AsDouble(), n - 1);
-    const std::string text = board.text();
+    const std::string text = board_.Text();
     if (n == 73) {
       EXPECT_TRUE(text.empty());
     } else {
@@ -322,11 +323,11 @@ TEST_F(DistanceMatrices, LargeResultsAreAlsoCopiedToTheClipboard) {
     }
   }
   // From version 10 there is no limit.
-  Library.HostMajorVersion = 10;
-  board.set_text("");
+  Library.hostMajorVersion = 10;
+  board_.SetText("");
   HostValue result;
   dEuclidean(result, Table(Rows(74, std::vector<double>{1})), 0);
-  EXPECT_TRUE(board.text().empty());
+  EXPECT_TRUE(board_.Text().empty());
 }
 
 TEST_F(DistanceMatrices, ToFileFilesTheMatrixAndReturnsItsPath) {
@@ -341,14 +342,14 @@ TEST_F(DistanceMatrices, ToFileFilesTheMatrixAndReturnsItsPath) {
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text, "0\t0\t\r\n5\t0\t\r\n");
   std::filesystem::remove(path);
-  EXPECT_TRUE(board.text().empty());
+  EXPECT_TRUE(board_.Text().empty());
 }
 
 TEST_F(DistanceMatrices, ClipboardFailureReachesTheHandler) {
   class Closed : public platform::ui::Clipboard {
    public:
-    void set_text(std::string_view) override { throw platform::ui::ClipboardError("Cannot open clipboard"); }
-    std::string text() override { return {}; }
+    void SetText(std::string_view) override { throw platform::ui::ClipboardError("Cannot open clipboard"); }
+    std::string Text() override { return {}; }
   } closed;
   Services().clipboard = &closed;
   HostValue result;
@@ -383,18 +384,18 @@ TEST_F(DistanceMatrices, PheloungScoresAgainstTheNearestReferenceItem) {
 TEST_F(DistanceMatrices, RaggedColumns) {
   // Column 1: numbers (one as a text) from the top, then a blank; column 2:
   // a blank above a number.
-  HostArray column1 = HostArray::Variants(3, 1);
+  HostArray column1 = HostArray::HostValues(3, 1);
   column1.Set(1, 1, HostValue::Double(1));
   column1.Set(2, 1, HostValue::Text("2.5"));
   EXPECT_TRUE(CheckRaggedColumns(HostValue::Array(column1), 1));
-  HostArray both = HostArray::Variants(3, 2);
+  HostArray both = HostArray::HostValues(3, 2);
   both.Set(1, 2, HostValue::Double(1));
   both.Set(3, 2, HostValue::Double(4));
   EXPECT_FALSE(CheckRaggedColumns(HostValue::Array(both), 1));
   EXPECT_FALSE(CheckRaggedColumns(HostValue::Array(both), 4));
   EXPECT_TRUE(CheckRaggedColumns(HostValue::Array(both), 2));  // other methods do not look
   EXPECT_FALSE(CheckRaggedColumns(HostValue::Double(1), 2));
-  EXPECT_FALSE(CheckRaggedColumns(HostValue::Array(HostArray(varVariant, {{1, 3}})), 1));
+  EXPECT_FALSE(CheckRaggedColumns(HostValue::Array(HostArray(kVarVariant, {{1, 3}})), 1));
 }
 
 TEST_F(DistanceMatrices, BinaryDistanceEvaluatesTheFormulaOnTheCounts) {
@@ -433,7 +434,7 @@ TEST_F(DistanceMatrices, BinaryDistanceEvaluatesTheFormulaOnTheCounts) {
 }
 
 TEST_F(DistanceMatrices, DistanceMetricCountsOnlyNumberCells) {
-  HostArray data = HostArray::Variants(2, 4);
+  HostArray data = HostArray::HostValues(2, 4);
   data.Set(1, 1, HostValue::Double(1));
   data.Set(1, 2, HostValue::Text("absent?"));
   data.Set(1, 3, HostValue::Integer(0));
@@ -460,7 +461,7 @@ TEST_F(DistanceMatrices, DistanceMetricCountsOnlyNumberCells) {
 }
 
 TEST(ParserSetup, VariablesAndFormulaChecks) {
-  std::unique_ptr<TParser> parser;
+  std::unique_ptr<Parser> parser;
   EXPECT_EQ(CreateParserWithVariables(parser, {"", "x", "y", "2bad", "z"}), 2);
   ASSERT_NE(parser, nullptr);
   EXPECT_EQ(CreateParserWithVariables(parser, {"", "x", "y"}), 0);

@@ -15,7 +15,7 @@ namespace {
 // A symmetric matrix of host values from its cells below the diagonal, row
 // by row; the diagonal 0, the upper triangle mirrored.
 HostValue DistanceCells(std::int32_t n, const std::vector<HostValue>& lower) {
-  HostArray a = HostArray::Variants(n, n);
+  HostArray a = HostArray::HostValues(n, n);
   std::size_t k = 0;
   for (std::int32_t i = 1; i <= n; ++i) {
     a.Set(i, i, HostValue::Double(0));
@@ -89,7 +89,7 @@ TEST_F(Mantel, LowerTriangleAsAColumn) {
 TEST_F(Mantel, ShuffleKeepsLabelsWithTheirDistances) {
   // Objects P, Q, R, S with distance(i, j) = 10 i + j for j < i.
   const char* names[] = {"P", "Q", "R", "S"};
-  HostArray a = HostArray::Variants(5, 5);
+  HostArray a = HostArray::HostValues(5, 5);
   for (std::int32_t i = 1; i <= 4; ++i) {
     a.Set(1, i + 1, HostValue::Text(names[i - 1]));
     a.Set(i + 1, 1, HostValue::Text(names[i - 1]));
@@ -121,7 +121,7 @@ TEST_F(Mantel, ShuffleKeepsLabelsWithTheirDistances) {
   EXPECT_TRUE(moved);
   HostValue result;
   dShuffleDistance(result, HostValue::Text("x"));
-  EXPECT_EQ(result, ErrorResult(DLL_NUM_ERROR));
+  EXPECT_EQ(result, ErrorResult(kDllNumError));
 }
 
 TEST_F(Mantel, TestCountsPermutationsAboveTheObservedStatistic) {
@@ -170,10 +170,10 @@ TEST_F(Mantel, TestCountsPermutationsAboveTheObservedStatistic) {
   EXPECT_EQ(permutedZ, dMSumProducts(a, permuted, 0));
 
   // Shapes and counts.
-  EXPECT_FALSE(run(HostValue::Array(HostArray::Variants(2, 3)), a, 5, 0, 0).IsEmpty());  // never a blank cell
-  EXPECT_EQ(run(a, HostValue::Array(HostArray::Doubles(5, 4)), 5, 0, 0), ErrorResult(DLL_DIM_ERROR));
-  EXPECT_EQ(run(a, same, 0, 0, 0), ErrorResult(DLL_NUM_ERROR));  // no permutation, no test
-  EXPECT_EQ(run(a, same, -3, 0, 1), ErrorResult(DLL_NUM_ERROR));
+  EXPECT_FALSE(run(HostValue::Array(HostArray::HostValues(2, 3)), a, 5, 0, 0).IsEmpty());  // never a blank cell
+  EXPECT_EQ(run(a, HostValue::Array(HostArray::Doubles(5, 4)), 5, 0, 0), ErrorResult(kDllDimError));
+  EXPECT_EQ(run(a, same, 0, 0, 0), ErrorResult(kDllNumError));  // no permutation, no test
+  EXPECT_EQ(run(a, same, -3, 0, 1), ErrorResult(kDllNumError));
 }
 
 // Real tables: a test of 1,000 sites at 999 permutations runs (about 5 x 10^8

@@ -29,8 +29,8 @@ class MantelWindow : public ::testing::Test {
     QuorbitLoad();
     dSetSeed(5);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    Services().ui = &ui;
-    Services().clipboard = &board;
+    Services().ui = &ui_;
+    Services().clipboard = &board_;
   }
   void TearDown() override {
     SetMantelWindowView(nullptr);
@@ -40,88 +40,88 @@ class MantelWindow : public ::testing::Test {
     QuorbitUnload();
   }
   std::string Write(const char* name, const std::string& text) {
-    const fs::path path = folder / name;
+    const fs::path path = folder_ / name;
     std::ofstream(path, std::ios::binary) << text;
     return path.string();
   }
-  platform::ui::testing::RecordingUi ui;
-  platform::ui::MemoryClipboard board;
-  platform::testing::ScratchFolder scratch{"mantel-window"};
-  const fs::path& folder = scratch.Path();
+  platform::ui::testing::RecordingUi ui_;
+  platform::ui::MemoryClipboard board_;
+  platform::testing::ScratchFolder scratch_{"mantel-window"};
+  const fs::path& folder_ = scratch_.Path();
 };
 
 // Labelled matrices of four objects; the lower triangles 3 5 4 8 6 7 and
 // 1 4 2 6 5 9 correlate at 0.872 (numpy's corrcoef).
-const char* kMatrix1 = "\tA\tB\tC\tD\r\nA\t0\r\nB\t3\t0\r\nC\t5\t4\t0\r\nD\t8\t6\t7\t0\r\n";
-const char* kMatrix2 = "\tA\tB\tC\tD\nA\t0\nB\t1\t0\nC\t4\t2\t0\nD\t6\t5\t9\t0\n";
+const char* const kMatrix1 = "\tA\tB\tC\tD\r\nA\t0\r\nB\t3\t0\r\nC\t5\t4\t0\r\nD\t8\t6\t7\t0\r\n";
+const char* KMatrix2 = "\tA\tB\tC\tD\nA\t0\nB\t1\t0\nC\t4\t2\t0\nD\t6\t5\t9\t0\n";
 
 TEST_F(MantelWindow, FilesToStatisticToTestToClipboardAndFile) {
   MantelTestForm form;
   form.LoadMatrix1(Write("matrix1.txt", kMatrix1));
-  form.LoadMatrix2(Write("matrix2.txt", kMatrix2));
-  EXPECT_EQ(form.Matrix1File, (folder / "matrix1.txt").string());
+  form.LoadMatrix2(Write("matrix2.txt", KMatrix2));
+  EXPECT_EQ(form.matrix1File, (folder_ / "matrix1.txt").string());
   form.ComputeStatistic();
-  EXPECT_TRUE(form.StatisticVisible);
-  EXPECT_EQ(form.StatisticText, "Correlation is    0.872");
+  EXPECT_TRUE(form.statisticVisible);
+  EXPECT_EQ(form.statisticText, "Correlation is    0.872");
   form.SumProductsToggled(true);
-  EXPECT_EQ(form.StatisticButtonCaption, "1. S&um products");
+  EXPECT_EQ(form.statisticButtonCaption, "1. S&um products");
   form.ComputeStatistic();
-  EXPECT_EQ(form.StatisticText, "Sum of products is  172.000");
+  EXPECT_EQ(form.statisticText, "Sum of products is  172.000");
   form.SumProductsToggled(false);
-  EXPECT_EQ(form.StatisticButtonCaption, "1. C&orrelation");
+  EXPECT_EQ(form.statisticButtonCaption, "1. C&orrelation");
 
-  form.IterationsText = "twelve";  // not an integer: 999
+  form.iterationsText = "twelve";  // not an integer: 999
   form.RunTest();
-  EXPECT_EQ(form.MantelIterations, 999);
-  EXPECT_EQ(form.StatisticsGrid.RowCount(), 999);
-  EXPECT_EQ(form.StatisticsGrid.Cell(0, 0).rfind("0.87201667466569", 0), 0u);  // the observed one first
+  EXPECT_EQ(form.mantelIterations, 999);
+  EXPECT_EQ(form.statisticsGrid.RowCount(), 999);
+  EXPECT_EQ(form.statisticsGrid.Cell(0, 0).rfind("0.87201667466569", 0), 0u);  // the observed one first
   // Beside the statistics, the P value of the 998 permutations shown: never 0.
   int atLeast = 0;
-  for (int i = 1; i < 999; ++i) atLeast += std::stod(form.StatisticsGrid.Cell(0, i)) >= 0.87201667466569 - 1e-9;
+  for (int i = 1; i < 999; ++i) atLeast += std::stod(form.statisticsGrid.Cell(0, i)) >= 0.87201667466569 - 1e-9;
   char expected[64];
   std::snprintf(expected, sizeof expected, "P = %.4g (998 permutations)", (atLeast + 1) / 999.0);
-  EXPECT_EQ(form.PValueText, expected);
-  EXPECT_EQ(ui.wait_cursor_depth, 0);
-  EXPECT_EQ(ui.wait_cursor_shown, 1);
+  EXPECT_EQ(form.pValueText, expected);
+  EXPECT_EQ(ui_.waitCursorDepth, 0);
+  EXPECT_EQ(ui_.waitCursorShown, 1);
 
   form.CloseWindow();  // Close copies the results
-  EXPECT_TRUE(form.Closed);
-  EXPECT_TRUE(form.ResultsCopied);
-  EXPECT_EQ(board.text(), form.StatisticsGrid.TabText());
+  EXPECT_TRUE(form.closed);
+  EXPECT_TRUE(form.resultsCopied);
+  EXPECT_EQ(board_.Text(), form.statisticsGrid.TabText());
 
-  ui.choose_next_save_file((folder / "Output.txt").string());
+  ui_.ChooseNextSaveFile((folder_ / "Output.txt").string());
   form.SaveResults();
-  ASSERT_EQ(ui.save_requests.size(), 1u);
-  EXPECT_EQ(ui.save_requests[0].initial_name, "Output.txt");
-  std::ifstream in(folder / "Output.txt", std::ios::binary);
+  ASSERT_EQ(ui_.saveRequests.size(), 1u);
+  EXPECT_EQ(ui_.saveRequests[0].initialName, "Output.txt");
+  std::ifstream in(folder_ / "Output.txt", std::ios::binary);
   const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(saved, form.StatisticsGrid.TabLines());
-  EXPECT_EQ(ui.message_texts().back(), "Results saved to file " + (folder / "Output.txt").string());
+  EXPECT_EQ(saved, form.statisticsGrid.TabLines());
+  EXPECT_EQ(ui_.MessageTexts().back(), "Results saved to file " + (folder_ / "Output.txt").string());
 }
 
 TEST_F(MantelWindow, BrowseAndLoadFailures) {
   MantelTestForm form;
-  ui.choose_next_open_file(Write("m.txt", kMatrix1));
+  ui_.ChooseNextOpenFile(Write("m.txt", kMatrix1));
   form.BrowseMatrix2();
-  ASSERT_EQ(ui.open_requests.size(), 1u);
-  EXPECT_EQ(ui.open_requests[0].initial_name, "matrix2.txt");
-  EXPECT_EQ(form.Matrix2Grid.Cell(1, 2), "3");
+  ASSERT_EQ(ui_.openRequests.size(), 1u);
+  EXPECT_EQ(ui_.openRequests[0].initialName, "matrix2.txt");
+  EXPECT_EQ(form.matrix2Grid.Cell(1, 2), "3");
   form.BrowseMatrix1();  // cancelled: nothing loaded
-  EXPECT_EQ(form.Matrix1File, "filename1");
-  form.LoadMatrix1((folder / "missing.txt").string());
-  EXPECT_EQ(form.Matrix1File, "filename1");
-  ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.messages[0].text.rfind("Error in Quorbit.DLL: ", 0), 0u);
+  EXPECT_EQ(form.matrix1File, "filename1");
+  form.LoadMatrix1((folder_ / "missing.txt").string());
+  EXPECT_EQ(form.matrix1File, "filename1");
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].text.rfind("Error in Quorbit.DLL: ", 0), 0u);
 }
 
 TEST_F(MantelWindow, ExportsOpenTheWindowAndTellWhetherResultsWereCopied) {
   int shown = 0;
   SetMantelWindowView([&](MantelTestForm& form) {
     ++shown;
-    if (form.Matrix1File != "filename1") form.CloseWindow();  // the user closes after a run
+    if (form.matrix1File != "filename1") form.CloseWindow();  // the user closes after a run
   });
   EXPECT_EQ(dGetDistance(), -1.0);
-  EXPECT_EQ(dMantelTest(Write("a.txt", kMatrix1).c_str(), Write("b.txt", kMatrix2).c_str()), -1);
+  EXPECT_EQ(dMantelTest(Write("a.txt", kMatrix1).c_str(), Write("b.txt", KMatrix2).c_str()), -1);
 
   // From ranges: only the cells below the diagonal reach the grids.
   auto sheet = Worksheet::Create();
@@ -131,13 +131,13 @@ TEST_F(MantelWindow, ExportsOpenTheWindowAndTellWhetherResultsWereCopied) {
                {HostValue::Text("B"), HostValue::Double(2.5), HostValue::Double(0)}});
   SetMantelWindowView([&](MantelTestForm& form) {
     ++shown;
-    EXPECT_EQ(form.Matrix1Grid.Cell(0, 2), "B");
-    EXPECT_EQ(form.Matrix1Grid.Cell(1, 2), "2.5");
-    EXPECT_EQ(form.Matrix1Grid.Cell(2, 1), "");
+    EXPECT_EQ(form.matrix1Grid.Cell(0, 2), "B");
+    EXPECT_EQ(form.matrix1Grid.Cell(1, 2), "2.5");
+    EXPECT_EQ(form.matrix1Grid.Cell(2, 1), "");
   });
   EXPECT_EQ(dMantelFromRange(sheet->Range(1, 1, 3, 3), sheet->Range(1, 1, 3, 3)), 0);
   EXPECT_EQ(shown, 3);
-  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_TRUE(ui_.messages.empty());
 
   // A bare matrix keeps every site: labels 1..n are added, the first site too.
   sheet->Fill(5, 1,
@@ -146,27 +146,27 @@ TEST_F(MantelWindow, ExportsOpenTheWindowAndTellWhetherResultsWereCopied) {
                {HostValue::Double(7), HostValue::Double(5), HostValue::Double(0)}});
   SetMantelWindowView([&](MantelTestForm& form) {
     ++shown;
-    EXPECT_EQ(form.Matrix1Grid.RowCount(), 4);
-    EXPECT_EQ(form.Matrix1Grid.Cell(0, 1), "1");
-    EXPECT_EQ(form.Matrix1Grid.Cell(1, 2), "4");
-    EXPECT_EQ(form.Matrix1Grid.Cell(2, 3), "5");
+    EXPECT_EQ(form.matrix1Grid.RowCount(), 4);
+    EXPECT_EQ(form.matrix1Grid.Cell(0, 1), "1");
+    EXPECT_EQ(form.matrix1Grid.Cell(1, 2), "4");
+    EXPECT_EQ(form.matrix1Grid.Cell(2, 3), "5");
     EXPECT_NEAR(form.ShowCorrelation(), 1.0, 1e-15);  // the same three distances on both sides
   });
   EXPECT_EQ(dMantelFromRange(sheet->Range(5, 1, 7, 3), sheet->Range(5, 1, 7, 3)), 0);
   EXPECT_EQ(shown, 4);
-  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_TRUE(ui_.messages.empty());
   // A first column of labels and numbers is refused with a message.
   sheet->Fill(9, 1, {{HostValue::Text("")}, {HostValue::Text("A")}, {HostValue::Double(3)}});
   EXPECT_EQ(dMantelFromRange(sheet->Range(9, 1, 11, 3), sheet->Range(9, 1, 11, 3)), 0);
   EXPECT_EQ(shown, 4);
-  ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_NE(ui.messages[0].text.find("label every site, or none"), std::string::npos);
-  ui.messages.clear();
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_NE(ui_.messages[0].text.find("label every site, or none"), std::string::npos);
+  ui_.messages.clear();
 
   // Not a range: the message, and 0.
   EXPECT_EQ(dMantelFromRange(HostValue::Double(1), HostValue::Double(2)), 0);
-  ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.messages[0].text.rfind("Error in Quorbit.DLL: ", 0), 0u);
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].text.rfind("Error in Quorbit.DLL: ", 0), 0u);
 }
 
 }  // namespace

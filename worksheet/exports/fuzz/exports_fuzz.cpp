@@ -116,7 +116,7 @@ HostValue Scalar(FuzzedDataProvider& in) {
 // A block of cells: mostly numbers, some of anything, with ragged columns
 // (numbers at the top, then texts or empty cells) on request.
 HostArray Block(FuzzedDataProvider& in, std::int32_t rows, std::int32_t cols, bool doubles) {
-  HostArray a = doubles ? HostArray::Doubles(rows, cols) : HostArray::Variants(rows, cols);
+  HostArray a = doubles ? HostArray::Doubles(rows, cols) : HostArray::HostValues(rows, cols);
   const int mixing = in.ConsumeIntegralInRange(0, 3);  // 0: numbers only
   const bool ragged = in.ConsumeBool();
   for (std::int32_t j = 1; j <= cols; ++j) {
@@ -158,13 +158,13 @@ HostValue Host(FuzzedDataProvider& in, const std::shared_ptr<quorbit::Worksheet>
     }
     case 3: {  // one dimension
       const std::int32_t n = size();
-      HostArray a(quorbit::varVariant, {{1, n}});
+      HostArray a(quorbit::kVarVariant, {{1, n}});
       for (std::int32_t i = 1; i <= n && in.remaining_bytes() > 0; ++i) a.Set(i, HostValue::Double(Number(in)));
       return HostValue::Array(std::move(a));
     }
     case 4: {  // bounds other than 1
       const std::int32_t lower = in.ConsumeIntegralInRange(-2, 2), rows = size(), cols = size();
-      HostArray a(quorbit::varVariant, {{lower, lower + rows - 1}, {lower, lower + cols - 1}});
+      HostArray a(quorbit::kVarVariant, {{lower, lower + rows - 1}, {lower, lower + cols - 1}});
       for (std::int32_t i = lower; i < lower + rows; ++i)
         for (std::int32_t j = lower; j < lower + cols && in.remaining_bytes() > 0; ++j) a.Set(i, j, Scalar(in));
       return HostValue::Array(std::move(a));

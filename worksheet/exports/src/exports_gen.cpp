@@ -233,12 +233,12 @@ std::string FormName(Failure::Form form) {
 }
 
 std::string KindName(Kind k) {
-  static const std::map<Kind, std::string> names = {
+  static const std::map<Kind, std::string> kNames = {
       {Kind::Void, "Void"},       {Kind::Host, "Host"},         {Kind::HostCopy, "HostCopy"},
       {Kind::HostOut, "HostOut"}, {Kind::Double, "Double"},     {Kind::DoubleRef, "DoubleRef"},
       {Kind::Int32, "Int32"},     {Kind::Int32Ref, "Int32Ref"}, {Kind::Int16, "Int16"},
       {Kind::Uint8, "Uint8"},     {Kind::Text, "Text"},         {Kind::Pointer, "Pointer"}};
-  return "Kind::" + names.at(k);
+  return "Kind::" + kNames.at(k);
 }
 
 std::string ExportList(const ExportTable& table) {

@@ -40,15 +40,15 @@ class SharedLibrary : public ::testing::Test {
   // Loaded once and kept: the OpenMP run-time that the numerical libraries
   // bring in keeps a few bytes from its load that an unload would lose.
   static void SetUpTestSuite() {
-    library_ = dlopen(QUORBIT_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-    ASSERT_NE(library_, nullptr) << dlerror();
+    Library = dlopen(QUORBIT_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    ASSERT_NE(Library, nullptr) << dlerror();
   }
   static Function Find(std::string_view name) {
-    return reinterpret_cast<Function>(dlsym(library_, std::string(name).c_str()));
+    return reinterpret_cast<Function>(dlsym(Library, std::string(name).c_str()));
   }
-  static void* library_;
+  static void* Library;
 };
-void* SharedLibrary::library_ = nullptr;
+void* SharedLibrary::Library = nullptr;
 
 TEST_F(SharedLibrary, DynamicSymbolsAreExactlyTheTablesExports) {
   std::set<std::string> table;
@@ -99,7 +99,7 @@ TEST_F(SharedLibrary, BadCellsNeverGiveABlankCell) {
     ASSERT_NE(f, nullptr) << e.name;
     for (const auto& [what, bad] : badCells) {
       SCOPED_TRACE(std::string(e.name) + " with a " + what + " cell");
-      HostArray block = HostArray::Variants(3, 3);
+      HostArray block = HostArray::HostValues(3, 3);
       for (std::int32_t i = 1; i <= 3; ++i)
         for (std::int32_t j = 1; j <= 3; ++j) block.Set(i, j, HostValue::Double(i * 3 + j));
       block.Set(2, 2, bad);

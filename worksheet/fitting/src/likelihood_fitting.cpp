@@ -99,30 +99,30 @@ struct FitRun {
   extended tol = 0, missingCode = 0;
   bool covarianceFlag = false;
   // Series.
-  TStringVector exprNames, expressions, dispersionLabel;
-  TVector exprValues, initialValues;
+  StringVector exprNames, expressions, dispersionLabel;
+  Vector exprValues, initialValues;
   std::vector<int> obsModel;
   // Parameters.
-  TStringVector paramNames;
-  TVector params, lowerBounds, upperBounds, boundRange, startParams, x0;
+  StringVector paramNames;
+  Vector params, lowerBounds, upperBounds, boundRange, startParams, x0;
   std::vector<bool> bounded;
-  TVector dispersion;
+  Vector dispersion;
   std::vector<std::int32_t> dispersionParamIndex;
   // Data.
-  TVector times, stepTimes;
-  TMatrix data, predictions, negLogLikTable, covariance;
+  Vector times, stepTimes;
+  Matrix data, predictions, negLogLikTable, covariance;
   std::int32_t nObs = 0;
   // Evaluation.
   FormulaSystem formulas;  // one parser per expression
   extended totalNegLogLik = 0;
   std::int32_t evalCount = 0;
-  TVector v_, vOut_, d_;
+  Vector v, vOut, d;
   ProgressWindow* progress = nullptr;
 
   // ---- set-up ----
 
   void ReadDispersionParameters() {
-    dispersion = TVector(nExpr);
+    dispersion = Vector(nExpr);
     dispersionParamIndex.assign(static_cast<std::size_t>(nExpr) + 1, 0);
     for (std::int32_t j = 1; j <= nParams; ++j) {
       if (!IsDispersionName(paramNames[j])) continue;
@@ -168,47 +168,47 @@ struct FitRun {
     return std::fabs(y - m) + kPenalty + SumAbsDifferences();
   }
 
-  void FitDerivatives(const TVector& y, TVector& dy, extended t) { formulas.Derivatives(exprNames, y, dy, t); }
+  void FitDerivatives(const Vector& y, Vector& dy, extended t) { formulas.Derivatives(exprNames, y, dy, t); }
 
   void FitIntegrateUnitSteps() {
     for (std::int32_t i = 1; i <= nExpr; ++i) {
-      v_[i] = initialValues[i];
-      predictions[i][1] = v_[i];
+      v[i] = initialValues[i];
+      predictions[i][1] = v[i];
     }
     extended x = tFirst;
     stepTimes[1] = x;
     const extended h = static_cast<extended>(tLast - tFirst) / nSteps;
     for (std::int32_t k = 1; k <= nSteps; ++k) {
-      FitDerivatives(v_, d_, x);
-      formulas.RungeKuttaStep(exprNames, v_, d_, vOut_, h, x, kClamp);
+      FitDerivatives(v, d, x);
+      formulas.RungeKuttaStep(exprNames, v, d, vOut, h, x, kClamp);
       x += h;
       stepTimes[k + 1] = x;
       for (std::int32_t i = 1; i <= nExpr; ++i) {
-        v_[i] = vOut_[i];
-        predictions[i][k + 1] = v_[i];
+        v[i] = vOut[i];
+        predictions[i][k + 1] = v[i];
       }
     }
   }
 
   void FitIterateDifferences() {
     for (std::int32_t i = 1; i <= nExpr; ++i) {
-      v_[i] = ClampValue(initialValues[i], -kClamp, kClamp);
-      predictions[i][1] = v_[i];
+      v[i] = ClampValue(initialValues[i], -kClamp, kClamp);
+      predictions[i][1] = v[i];
     }
     stepTimes[1] = tFirst;
     std::int32_t k = 1;
     for (std::int32_t t = tFirst + 1; t <= tLast; ++t) {
       ++k;
-      FitDerivatives(v_, d_, t);
+      FitDerivatives(v, d, t);
       stepTimes[k] = t;
       for (std::int32_t i = 1; i <= nExpr; ++i) {
-        predictions[i][k] = predictions[i][k - 1] + d_[i];
-        v_[i] = ClampValue(predictions[i][k], -kClamp, kClamp);
+        predictions[i][k] = predictions[i][k - 1] + d[i];
+        v[i] = ClampValue(predictions[i][k], -kClamp, kClamp);
       }
     }
   }
 
-  extended Evaluate(const TVector& x) {
+  extended Evaluate(const Vector& x) {
     for (std::int32_t i = 1; i <= nFit; ++i)
       params[i] = bounded[i] ? ArcTanValue(x[i], lowerBounds[i], upperBounds[i]) : x[i];
     totalNegLogLik = 0;
@@ -244,8 +244,8 @@ struct FitRun {
     return ClampValue(totalNegLogLik, -kClamp, kClamp);
   }
 
-  extended FitObjective(const TVector& x) {
-    const extended value = ScalarHandler<extended>(numlib::LargestReal, [&] { return Evaluate(x); });
+  extended FitObjective(const Vector& x) {
+    const extended value = ScalarHandler<extended>(numlib::kLargestReal, [&] { return Evaluate(x); });
     ++evalCount;
     if (progress && evalCount % kProgressStep == 0) progress->SetPosition(evalCount);
     return value;
@@ -253,7 +253,7 @@ struct FitRun {
 
   // ---- the fit ----
 
-  std::int32_t MinimiseByMethod(const numlib::TObjectiveFunc& func, extended& fMin) {
+  std::int32_t MinimiseByMethod(const numlib::ObjectiveFunc& func, extended& fMin) {
     evalCount = 0;
     // A method outside 0..3 runs the simplex.
     switch (method) {
@@ -280,15 +280,15 @@ struct FitRun {
       std::snprintf(text, sizeof text, "Error in creation of expression %d", rc);
       return SingleCell(HostValue::Text(text));
     }
-    const numlib::TObjectiveFunc func = [this](const TVector& x) { return FitObjective(x); };
+    const numlib::ObjectiveFunc func = [this](const Vector& x) { return FitObjective(x); };
     extended fMin = 0;
     const std::int32_t rc = MinimiseByMethod(func, fMin);
     for (std::int32_t i = 1; i <= nFit; ++i)
       params[i] = bounded[i] ? ArcTanValue(x0[i], lowerBounds[i], upperBounds[i]) : x0[i];
     if (method != 2) {
       for (std::int32_t i = 1; i <= nParams; ++i) bounded[i] = false;
-      TVector at = params, gradient(nFit);
-      TMatrix hessian(nFit, nFit);
+      Vector at = params, gradient(nFit);
+      Matrix hessian(nFit, nFit);
       numlib::FiniteDifferenceHessian(func, at, 1, nFit, gradient, hessian);
       (void)numlib::InvertMatrix(hessian, 1, nFit, covariance);
       covarianceFlag = true;
@@ -300,7 +300,7 @@ struct FitRun {
     if (rc != 0) return SingleCell(HostValue::Text(FitStatusText(rc, method)));
     const std::int32_t c = std::max(5, nFit);
     const std::int32_t r = covarianceFlag ? nParams + nFit + 2 : nParams + 1;
-    HostArray a(varVariant, {ArrayBound{0, r}, ArrayBound{1, c}});
+    HostArray a(kVarVariant, {ArrayBound{0, r}, ArrayBound{1, c}});
     const HostValue blank = HostValue::Text("");
     auto number = [](extended v) { return HostValue::Double(static_cast<double>(v)); };
     a.Set(0, 1, number(nll));
@@ -353,7 +353,7 @@ struct FitRun {
 };
 
 void ReadObsModels(FitRun& run, const HostValue& obsModels) {
-  TStringVector codes;
+  StringVector codes;
   std::int32_t rows = 0, cols = 0;
   if (!RangeToStrings(obsModels, codes, rows, cols) || rows != run.nExpr) return;
   struct Model {
@@ -377,7 +377,7 @@ void ReadObsModels(FitRun& run, const HostValue& obsModels) {
   }
 }
 
-void Allocate(TMatrix& m, std::int64_t rows, std::int64_t cols) {
+void Allocate(Matrix& m, std::int64_t rows, std::int64_t cols) {
   if (rows * cols > kMaxBufferValues) throw std::length_error("too many values");
   m.Alloc(static_cast<int>(rows), static_cast<int>(cols));
 }
@@ -423,9 +423,9 @@ void Fit(HostValue& result, const HostValue& exprNames, const HostValue& express
   if (lowerRows != run.nParams || upperRows != run.nParams) return;
   if (run.nFit > run.nParams || run.nFit < 0) ok = false;
   const std::int32_t np = run.nParams;
-  run.x0 = TVector(np);
-  run.boundRange = TVector(np);
-  run.startParams = TVector(np);
+  run.x0 = Vector(np);
+  run.boundRange = Vector(np);
+  run.startParams = Vector(np);
   run.bounded.assign(static_cast<std::size_t>(np) + 1, false);
   const std::int32_t nFitted = ok ? run.nFit : 0;
   for (std::int32_t i = 1; i <= nFitted; ++i)
@@ -463,7 +463,7 @@ void Fit(HostValue& result, const HostValue& exprNames, const HostValue& express
     if (run.tLast <= run.tFirst || run.nTimes == 0 || run.nTimes > std::int64_t{run.nSteps} + 1) ok = false;
   }
   if (!ok) return;
-  TMatrix byTime = std::move(run.data);
+  Matrix byTime = std::move(run.data);
   run.data.Alloc(run.nExpr, run.nTimes);
   for (std::int32_t t = 1; t <= run.nTimes; ++t)
     for (std::int32_t e = 1; e <= run.nExpr; ++e) {
@@ -474,12 +474,12 @@ void Fit(HostValue& result, const HostValue& exprNames, const HostValue& express
   run.covariance.Alloc(run.nFit, run.nFit);
   if (run.modelKind != 0) {
     Allocate(run.predictions, run.nExpr, std::int64_t{run.nSteps} + 1);
-    run.stepTimes = TVector(run.nSteps + 1);
+    run.stepTimes = Vector(run.nSteps + 1);
   }
-  for (TVector* v : {&run.v_, &run.vOut_, &run.d_}) *v = TVector(run.nExpr);
+  for (Vector* v : {&run.v, &run.vOut, &run.d}) *v = Vector(run.nExpr);
 
   ProgressGuard progress;
-  if (Library.ShowProgress) {
+  if (Library.showProgress) {
     progress.window = MakeProgressWindow();
     progress.window->Start("Ravellon: Fitting expressions", run.maxIter);
     run.progress = progress.window.get();
@@ -495,7 +495,7 @@ QUORBIT_EXPORT void dFit(HostValue& result, const HostValue& exprNames, const Ho
                          const HostValue& times, const HostValue& data, std::int32_t nFit, std::int32_t method,
                          std::int32_t missingCode, std::int32_t maxIter, double tol, std::int32_t modelKind,
                          std::int32_t, std::int32_t, std::int32_t) {
-  ExportHandler(result, HandlerValue(DLL_MEM_ERROR), [&] {
+  ExportHandler(result, HandlerValue(kDllMemError), [&] {
     Fit(result, exprNames, expressions, initialValues, obsModels, paramNames, paramValues, lowerBounds, upperBounds,
         times, data, nFit, method, missingCode, maxIter, tol, modelKind);
   });

@@ -244,7 +244,7 @@ TEST_F(Fit, ProgressWindowFollowsTheEvaluations) {
   EXPECT_EQ(log.back(), "close");
 
   log.clear();
-  Library.ShowProgress = false;
+  Library.showProgress = false;
   c.Run();
   EXPECT_TRUE(log.empty());
 }

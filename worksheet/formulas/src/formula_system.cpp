@@ -38,7 +38,7 @@ std::int32_t FormulaSystem::Create(std::int32_t n, const std::vector<std::string
   return 0;
 }
 
-void FormulaSystem::Derivatives(const std::vector<std::string>& states, const numlib::TVector& y, numlib::TVector& dy,
+void FormulaSystem::Derivatives(const std::vector<std::string>& states, const numlib::Vector& y, numlib::Vector& dy,
                                 extended t) {
   for (std::int32_t i = 1; i <= n_; ++i) {
     platform::ExpressionParser& p = Parser(i);
@@ -48,8 +48,8 @@ void FormulaSystem::Derivatives(const std::vector<std::string>& states, const nu
   }
 }
 
-void FormulaSystem::RungeKuttaStep(const std::vector<std::string>& states, const numlib::TVector& y,
-                                   const numlib::TVector& dydx, numlib::TVector& yout, extended h, extended t,
+void FormulaSystem::RungeKuttaStep(const std::vector<std::string>& states, const numlib::Vector& y,
+                                   const numlib::Vector& dydx, numlib::Vector& yout, extended h, extended t,
                                    extended limit) {
   const extended hh = h / 2, h6 = h / 6;
   for (std::int32_t i = 1; i <= n_; ++i) yt_[i] = y[i] + hh * dydx[i];

@@ -17,16 +17,16 @@ namespace quorbit {
 
 extended RandUniform() {
   const std::lock_guard lock(GeneratorMutex());
-  if (Library.GeneratorIndex == 1) return numlib::MwcUniform();
-  return numlib::MtUniform(Library.LibraryMtState);
+  if (Library.generatorIndex == 1) return numlib::MwcUniform();
+  return numlib::MtUniform(Library.libraryMtState);
 }
 
 extended RandNormal(extended mean, extended sd) {
   const std::lock_guard lock(GeneratorMutex());
-  PolarSpareState& spare = Library.PolarSpare;
+  PolarSpareState& spare = Library.polarSpare;
   extended z;
-  if (spare.Valid) {
-    z = spare.Value;
+  if (spare.valid) {
+    z = spare.value;
   } else {
     extended u1, u2, r;
     do {
@@ -36,13 +36,13 @@ extended RandNormal(extended mean, extended sd) {
     } while (r >= 1 || r == 0);  // r = 0 has no direction (and no logarithm)
     const extended f = std::sqrt(-2 * std::log(r) / r);
     z = u1 * f;
-    spare.Value = u2 * f;
+    spare.value = u2 * f;
   }
-  spare.Valid = !spare.Valid;
+  spare.valid = !spare.valid;
   return z * sd + mean;
 }
 
-void FillVector(TVector& v, std::int32_t n, bool random, extended c) {
+void FillVector(Vector& v, std::int32_t n, bool random, extended c) {
   numlib::RequireSlice("FillVector", v, 1, n);
   for (std::int32_t i = 1; i <= n; ++i) v[i] = random ? RandUniform() * c : c;
 }
@@ -51,9 +51,9 @@ namespace {
 
 void RecreateMersenneTwister(std::uint32_t seed) {
   const std::lock_guard lock(GeneratorMutex());
-  if (Library.LibraryMtState) numlib::MtFree(Library.LibraryMtState);
-  Library.LibraryMtState = nullptr;
-  numlib::MtCreate(Library.LibraryMtState, seed);
+  if (Library.libraryMtState) numlib::MtFree(Library.libraryMtState);
+  Library.libraryMtState = nullptr;
+  numlib::MtCreate(Library.libraryMtState, seed);
 }
 
 // A seed of the run-time generator for the Mersenne Twister; never 0, which
@@ -70,9 +70,9 @@ QUORBIT_EXPORT void SetRan(HostValue& result, std::int32_t which) {
   const std::lock_guard lock(GeneratorMutex());
   const char* name = "Mersenne Twister";
   if (which == 0) {
-    Library.GeneratorIndex = 0;
+    Library.generatorIndex = 0;
   } else if (which == 1) {
-    Library.GeneratorIndex = 1;
+    Library.generatorIndex = 1;
     name = "Marsaglia";
   }
   result = SingleCell(HostValue::Text(name));
@@ -85,7 +85,7 @@ QUORBIT_EXPORT std::int32_t dRandSeed(std::int32_t seed1, std::int32_t seed2) {
       numlib::RuntimeRandomize();
       return 0;
     }
-    if (Library.GeneratorIndex == 0) {
+    if (Library.generatorIndex == 0) {
       // Seed 0 fills the Mersenne Twister's every word with 0, which it keeps
       // for ever: every uniform would be 0 and the polar normal would never
       // end. It is refused and the generator keeps its state.
@@ -103,36 +103,36 @@ QUORBIT_EXPORT std::int32_t dRandSeed(std::int32_t seed1, std::int32_t seed2) {
     }
     // The normal deviate kept from before belongs to the old stream: a seed
     // must give the same normal deviates whatever was drawn before it.
-    Library.PolarSpare = PolarSpareState{};
+    Library.polarSpare = PolarSpareState{};
     return -1;
   });
 }
 
 QUORBIT_EXPORT std::int32_t dSetSeed(std::int32_t seed) {
   const std::lock_guard lock(GeneratorMutex());
-  Library.LastSeed = seed;
+  Library.lastSeed = seed;
   return dRandSeed(seed, seed);
 }
 
 QUORBIT_EXPORT std::int32_t dGetSeed() {
   const std::lock_guard lock(GeneratorMutex());
-  return Library.LastSeed;
+  return Library.lastSeed;
 }
 
 QUORBIT_EXPORT std::int32_t dRandFix(std::int32_t flag) {
-  Library.FixedMode = flag != 0;
-  return Library.FixedMode ? 1 : 0;
+  Library.fixedMode = flag != 0;
+  return Library.fixedMode ? 1 : 0;
 }
 
-QUORBIT_EXPORT std::int32_t dRandState() { return Library.FixedMode ? 1 : 0; }
+QUORBIT_EXPORT std::int32_t dRandState() { return Library.fixedMode ? 1 : 0; }
 
 QUORBIT_EXPORT std::int32_t ShowProg(std::int32_t flag) {
-  Library.ShowProgress = flag != 0;
-  return Library.ShowProgress ? 1 : 0;
+  Library.showProgress = flag != 0;
+  return Library.showProgress ? 1 : 0;
 }
 
 QUORBIT_EXPORT std::int32_t RandLongMarsaglia() {
-  return ScalarHandler<std::int32_t>(DLL_NUM_ERROR, [] {
+  return ScalarHandler<std::int32_t>(kDllNumError, [] {
     const std::lock_guard lock(GeneratorMutex());
     return numlib::NextMwc32();
   });
@@ -174,9 +174,9 @@ class OutFile {
 // every path out once the cursor is set.
 class DiehardCleanup {
  public:
-  explicit DiehardCleanup(platform::ui::UiServices& ui) : ui_(ui) { ui_.begin_wait_cursor(); }
+  explicit DiehardCleanup(platform::ui::UiServices& ui) : ui_(ui) { ui_.BeginWaitCursor(); }
   ~DiehardCleanup() {
-    ui_.end_wait_cursor();
+    ui_.EndWaitCursor();
     RecreateMersenneTwister(RuntimeSeed());
   }
   DiehardCleanup(const DiehardCleanup&) = delete;
@@ -191,15 +191,15 @@ class DiehardCleanup {
 QUORBIT_EXPORT void Diehard() {
   using namespace platform::ui;
   UiServices& ui = Ui();
-  if (ui.message_box("This procedure will generate a test file for\rthe DIEHARD battery of tests for randomness. "
-                     "It\rmight take some time on a slow computer.",
-                     kDiehardCaption, Icon::Warning, Buttons::OkCancel) != Answer::Ok)
+  if (ui.MessageBox("This procedure will generate a test file for\rthe DIEHARD battery of tests for randomness. "
+                    "It\rmight take some time on a slow computer.",
+                    kDiehardCaption, Icon::Warning, Buttons::OkCancel) != Answer::Ok)
     return;
   SaveFileRequest request;
-  request.initial_name = "RavTest.bin";
+  request.initialName = "RavTest.bin";
   request.filter = "Binary files (*.bin)|*.bin|All files (*.*)|*.*";
-  request.prompt_overwrite = true;
-  const std::optional<std::string> name = ui.save_file_name(request);
+  request.promptOverwrite = true;
+  const std::optional<std::string> name = ui.SaveFileName(request);
   if (!name) return;
 
   DiehardCleanup cleanup(ui);
@@ -207,16 +207,16 @@ QUORBIT_EXPORT void Diehard() {
   if (fd < 0) return;  // nothing written
   OutFile file(fd);
   std::unique_ptr<ProgressWindow> progress = MakeProgressWindow();
-  if (Library.ShowProgress) progress->Start("Ravellon: Creating test file", kDiehardBlocks);
+  if (Library.showProgress) progress->Start("Ravellon: Creating test file", kDiehardBlocks);
 
   RecreateMersenneTwister(RuntimeSeed());
   std::vector<unsigned char> block(static_cast<std::size_t>(kDiehardBlockWords) * 4);
   for (int b = 1; b <= kDiehardBlocks; ++b) {
-    if (Library.ShowProgress) progress->SetPosition(b);
+    if (Library.showProgress) progress->SetPosition(b);
     ProcessHostMessages();
     unsigned char* p = block.data();
     for (int k = 0; k < kDiehardBlockWords; ++k) {
-      const std::uint32_t w = numlib::MtNext32(Library.LibraryMtState) ^ 0x80000000u;  // minus 2^31
+      const std::uint32_t w = numlib::MtNext32(Library.libraryMtState) ^ 0x80000000u;  // minus 2^31
       *p++ = static_cast<unsigned char>(w);
       *p++ = static_cast<unsigned char>(w >> 8);
       *p++ = static_cast<unsigned char>(w >> 16);
@@ -224,13 +224,13 @@ QUORBIT_EXPORT void Diehard() {
     }
     file.Write(block.data(), block.size(), *name);
   }
-  if (Library.ShowProgress) progress->Close();
-  numlib::MtFree(Library.LibraryMtState);
-  Library.LibraryMtState = nullptr;
+  if (Library.showProgress) progress->Close();
+  numlib::MtFree(Library.libraryMtState);
+  Library.libraryMtState = nullptr;
   file.Close(*name);
-  ui.message_box("Test file written successfully.\rThe file " + *name + "\r" +
-                     "can now be tested using Marsaglia's DIEHARD program.",
-                 kDiehardCaption, Icon::Information, Buttons::Ok);
+  ui.MessageBox("Test file written successfully.\rThe file " + *name + "\r" +
+                    "can now be tested using Marsaglia's DIEHARD program.",
+                kDiehardCaption, Icon::Information, Buttons::Ok);
 }
 
 }  // namespace quorbit

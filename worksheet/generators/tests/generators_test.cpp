@@ -53,7 +53,7 @@ TEST_F(Generators, SetRanSelectsAndNames) {
 
   SetRan(r, 2);  // any other value: the name of the default, the selection kept
   EXPECT_EQ(Name(r), "Mersenne Twister");
-  EXPECT_EQ(Library.GeneratorIndex, 1);
+  EXPECT_EQ(Library.generatorIndex, 1);
   EXPECT_EQ(RandLongMarsaglia(), 1023509434);  // the multiply-with-carry stream went on
 
   SetRan(r, 0);
@@ -81,21 +81,21 @@ TEST_F(Generators, SeedingRepeatsStreamsAndTouchesOnlyTheSelectedGenerator) {
   EXPECT_EQ(draws(), seven);
 
   // Both zero: only the run-time generator; neither library generator moves.
-  const numlib::TMtState mt = *Library.LibraryMtState;
-  const numlib::TMwcState mwc = numlib::MwcState;
+  const numlib::MtState mt = *Library.libraryMtState;
+  const numlib::MwcGeneratorState mwc = numlib::MwcState;
   EXPECT_EQ(dRandSeed(0, 0), 0);
-  EXPECT_EQ(std::memcmp(&mt, Library.LibraryMtState, sizeof mt), 0);
-  EXPECT_EQ(numlib::MwcState.X1, mwc.X1);
+  EXPECT_EQ(std::memcmp(&mt, Library.libraryMtState, sizeof mt), 0);
+  EXPECT_EQ(numlib::MwcState.x1, mwc.x1);
   EXPECT_EQ(dRandSeed(5, 0), -1);
 
   // Seeding the Mersenne Twister leaves the multiply-with-carry state alone;
   // RandLongMarsaglia advances it whichever is selected.
-  const numlib::TMwcState before = numlib::MwcState;
+  const numlib::MwcGeneratorState before = numlib::MwcState;
   dSetSeed(9);
-  EXPECT_EQ(numlib::MwcState.X1, before.X1);
-  EXPECT_EQ(numlib::MwcState.X2, before.X2);
+  EXPECT_EQ(numlib::MwcState.x1, before.x1);
+  EXPECT_EQ(numlib::MwcState.x2, before.x2);
   (void)RandLongMarsaglia();
-  EXPECT_NE(numlib::MwcState.X1, before.X1);
+  EXPECT_NE(numlib::MwcState.x1, before.x1);
 }
 
 // Seeds that would leave a half of the multiply-with-carry generator, or the
@@ -105,25 +105,29 @@ TEST_F(Generators, BadInputGivesTheErrorValue) {
   HostValue r;
   SetRan(r, 1);
   ASSERT_EQ(dRandSeed(5, 7), -1);
-  const numlib::TMwcState before = numlib::MwcState;
-  const std::vector<testing::BadInput> table = {
-      {"multiply-with-carry seeds 2^28, 0", [] { return testing::Scalar(dRandSeed(1 << 28, 0)); }, testing::Scalar(0)},
-      {"multiply-with-carry seed1 0", [] { return testing::Scalar(dRandSeed(0, 7)); }, testing::Scalar(0)},
-      {"multiply-with-carry seed1 -2^31", [] { return testing::Scalar(dRandSeed(INT32_MIN, 7)); }, testing::Scalar(0)},
-      {"multiply-with-carry seed2 0", [] { return testing::Scalar(dRandSeed(5, 0)); }, testing::Scalar(0)},
+  const numlib::MwcGeneratorState before = numlib::MwcState;
+  const std::vector<testing_support::BadInput> table = {
+      {"multiply-with-carry seeds 2^28, 0", [] { return testing_support::Scalar(dRandSeed(1 << 28, 0)); },
+       testing_support::Scalar(0)},
+      {"multiply-with-carry seed1 0", [] { return testing_support::Scalar(dRandSeed(0, 7)); },
+       testing_support::Scalar(0)},
+      {"multiply-with-carry seed1 -2^31", [] { return testing_support::Scalar(dRandSeed(INT32_MIN, 7)); },
+       testing_support::Scalar(0)},
+      {"multiply-with-carry seed2 0", [] { return testing_support::Scalar(dRandSeed(5, 0)); },
+       testing_support::Scalar(0)},
   };
-  testing::ExpectErrorValues(table);
-  EXPECT_EQ(numlib::MwcState.X1, before.X1);
-  EXPECT_EQ(numlib::MwcState.X2, before.X2);
+  testing_support::ExpectErrorValues(table);
+  EXPECT_EQ(numlib::MwcState.x1, before.x1);
+  EXPECT_EQ(numlib::MwcState.x2, before.x2);
   EXPECT_NEAR(static_cast<double>(RandUniform()), 0.8732956054154783, 1e-15);
   const long double z = RandNormal(0, 1);
   EXPECT_TRUE(std::isfinite(z));
 
   SetRan(r, 0);
   ASSERT_EQ(dRandSeed(5, 7), -1);
-  const numlib::TMtState mt = *Library.LibraryMtState;
+  const numlib::MtState mt = *Library.libraryMtState;
   EXPECT_EQ(dRandSeed(0, 7), 0) << "Mersenne Twister seed 0";
-  EXPECT_EQ(std::memcmp(&mt, Library.LibraryMtState, sizeof mt), 0);
+  EXPECT_EQ(std::memcmp(&mt, Library.libraryMtState, sizeof mt), 0);
   EXPECT_TRUE(std::isfinite(static_cast<double>(RandNormal(0, 1))));
 }
 
@@ -167,10 +171,10 @@ TEST_F(Generators, SwitchesAndFillVector) {
   EXPECT_EQ(dRandFix(0), 0);
   EXPECT_EQ(dRandState(), 0);
   EXPECT_EQ(ShowProg(0), 0);
-  EXPECT_FALSE(Library.ShowProgress);
+  EXPECT_FALSE(Library.showProgress);
   EXPECT_EQ(ShowProg(-3), 1);
 
-  TVector v(3);
+  Vector v(3);
   FillVector(v, 3, false, 2.5L);
   EXPECT_EQ(v[3], 2.5L);
   EXPECT_EQ(v[0], 0.0L);
@@ -195,26 +199,26 @@ class DiehardFile : public Generators {
  protected:
   void SetUp() override {
     Generators::SetUp();
-    Services().ui = &ui;
-    Services().makeProgress = [this] { return std::make_unique<ScriptedProgress>(&positions); };
-    Services().processMessages = [this] { ++pumped; };
+    Services().ui = &ui_;
+    Services().makeProgress = [this] { return std::make_unique<ScriptedProgress>(&positions_); };
+    Services().processMessages = [this] { ++pumped_; };
   }
   void TearDown() override { Generators::TearDown(); }
-  platform::ui::testing::RecordingUi ui;
-  std::vector<int> positions;
-  int pumped = 0;
-  platform::testing::ScratchFolder scratch{"quorbit-diehard"};
-  const std::filesystem::path& dir = scratch.Path();
+  platform::ui::testing::RecordingUi ui_;
+  std::vector<int> positions_;
+  int pumped_ = 0;
+  platform::testing::ScratchFolder scratch_{"quorbit-diehard"};
+  const std::filesystem::path& dir_ = scratch_.Path();
 };
 
 TEST_F(DiehardFile, WritesOneHundredBlocksOfInvertedTwisterWords) {
-  const std::string file = (dir / "RavTest.bin").string();
-  ui.choose_next_save_file(file);
+  const std::string file = (dir_ / "RavTest.bin").string();
+  ui_.ChooseNextSaveFile(file);
   numlib::RuntimeRandomSeed = 42;
   // The seed Diehard draws, and the words it must write.
   std::uint32_t seed = 42;
   seed = seed * 134775813u + 1u;
-  numlib::TMtState* expected = nullptr;
+  numlib::MtState* expected = nullptr;
   numlib::MtCreate(expected, static_cast<std::uint32_t>((std::uint64_t{seed} * 2147483647u) >> 32));
 
   Diehard();
@@ -230,52 +234,52 @@ TEST_F(DiehardFile, WritesOneHundredBlocksOfInvertedTwisterWords) {
   }
   numlib::MtFree(expected);
 
-  ASSERT_EQ(ui.messages.size(), 2u);
-  EXPECT_EQ(ui.messages[0].caption, "Ravellon: Generate test file");
-  EXPECT_EQ(ui.messages[0].buttons, platform::ui::Buttons::OkCancel);
-  EXPECT_EQ(ui.messages[1].text, "Test file written successfully.\rThe file " + file +
-                                     "\rcan now be tested using Marsaglia's DIEHARD program.");
-  ASSERT_EQ(ui.save_requests.size(), 1u);
-  EXPECT_EQ(ui.save_requests[0].initial_name, "RavTest.bin");
-  EXPECT_EQ(ui.save_requests[0].filter, "Binary files (*.bin)|*.bin|All files (*.*)|*.*");
-  EXPECT_EQ(ui.wait_cursor_depth, 0);
-  EXPECT_EQ(ui.wait_cursor_shown, 1);
-  EXPECT_EQ(pumped, 100);
-  ASSERT_EQ(positions.size(), 102u);
-  EXPECT_EQ(positions.front(), -100);
-  EXPECT_EQ(positions[100], 100);
-  EXPECT_EQ(positions.back(), 0);
-  EXPECT_NE(Library.LibraryMtState, nullptr);  // reseeded afterwards
+  ASSERT_EQ(ui_.messages.size(), 2u);
+  EXPECT_EQ(ui_.messages[0].caption, "Ravellon: Generate test file");
+  EXPECT_EQ(ui_.messages[0].buttons, platform::ui::Buttons::OkCancel);
+  EXPECT_EQ(ui_.messages[1].text, "Test file written successfully.\rThe file " + file +
+                                      "\rcan now be tested using Marsaglia's DIEHARD program.");
+  ASSERT_EQ(ui_.saveRequests.size(), 1u);
+  EXPECT_EQ(ui_.saveRequests[0].initialName, "RavTest.bin");
+  EXPECT_EQ(ui_.saveRequests[0].filter, "Binary files (*.bin)|*.bin|All files (*.*)|*.*");
+  EXPECT_EQ(ui_.waitCursorDepth, 0);
+  EXPECT_EQ(ui_.waitCursorShown, 1);
+  EXPECT_EQ(pumped_, 100);
+  ASSERT_EQ(positions_.size(), 102u);
+  EXPECT_EQ(positions_.front(), -100);
+  EXPECT_EQ(positions_[100], 100);
+  EXPECT_EQ(positions_.back(), 0);
+  EXPECT_NE(Library.libraryMtState, nullptr);  // reseeded afterwards
 }
 
 TEST_F(DiehardFile, CancelCreateFailureAndProgressOff) {
-  const numlib::TMtState before = *Library.LibraryMtState;
-  ui.answer_next_message(platform::ui::Answer::Cancel);
+  const numlib::MtState before = *Library.libraryMtState;
+  ui_.AnswerNextMessage(platform::ui::Answer::Cancel);
   Diehard();
-  EXPECT_TRUE(ui.save_requests.empty());
-  ui.clear();
+  EXPECT_TRUE(ui_.saveRequests.empty());
+  ui_.Clear();
   Diehard();  // the dialog cancelled
-  EXPECT_EQ(ui.wait_cursor_shown, 0);
-  EXPECT_EQ(std::memcmp(&before, Library.LibraryMtState, sizeof before), 0);  // untouched
+  EXPECT_EQ(ui_.waitCursorShown, 0);
+  EXPECT_EQ(std::memcmp(&before, Library.libraryMtState, sizeof before), 0);  // untouched
 
   // A file that cannot be created: nothing written, no success message, the
   // cursor back and the generator reseeded.
-  ui.clear();
-  ui.choose_next_save_file((dir / "missing" / "RavTest.bin").string());
+  ui_.Clear();
+  ui_.ChooseNextSaveFile((dir_ / "missing" / "RavTest.bin").string());
   Diehard();
-  EXPECT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.wait_cursor_depth, 0);
-  EXPECT_EQ(ui.wait_cursor_shown, 1);
-  ASSERT_NE(Library.LibraryMtState, nullptr);
-  EXPECT_NE(std::memcmp(&before, Library.LibraryMtState, sizeof before), 0);
+  EXPECT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.waitCursorDepth, 0);
+  EXPECT_EQ(ui_.waitCursorShown, 1);
+  ASSERT_NE(Library.libraryMtState, nullptr);
+  EXPECT_NE(std::memcmp(&before, Library.libraryMtState, sizeof before), 0);
 
   // With the progress window off nothing is shown.
-  ui.clear();
+  ui_.Clear();
   ShowProg(0);
-  ui.choose_next_save_file((dir / "quiet.bin").string());
+  ui_.ChooseNextSaveFile((dir_ / "quiet.bin").string());
   Diehard();
-  EXPECT_TRUE(positions.empty());
-  EXPECT_EQ(std::filesystem::file_size(dir / "quiet.bin"), 11520000u);
+  EXPECT_TRUE(positions_.empty());
+  EXPECT_EQ(std::filesystem::file_size(dir_ / "quiet.bin"), 11520000u);
 }
 
 }  // namespace
@@ -322,7 +326,7 @@ TEST(ConcurrentCalls, DrawsReseedsAndCopiesFromSeveralThreads) {
   for (std::thread& t : threads) t.join();
   EXPECT_EQ(bad.load(), 0);
   // The clipboard holds one whole copy.
-  const std::string text = LibraryClipboard().text();
+  const std::string text = LibraryClipboard().Text();
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 300);
   // After the threads, a seed gives its stream again.
   dSetSeed(123);

@@ -56,7 +56,7 @@ std::size_t ExtensionPoint(std::string_view path) {
 }
 
 HostValue TextColumn(const std::vector<std::string>& texts) {
-  HostArray a = HostArray::Variants(static_cast<std::int32_t>(texts.size()), 1);
+  HostArray a = HostArray::HostValues(static_cast<std::int32_t>(texts.size()), 1);
   for (std::size_t i = 0; i < texts.size(); ++i) a.Set(static_cast<std::int32_t>(i + 1), 1, HostValue::Text(texts[i]));
   return HostValue::Array(std::move(a));
 }
@@ -152,13 +152,13 @@ std::string GridNumberText(double v) { return platform::StandardText(v, QLocale:
 bool ReadGridLine(std::istream& in, std::string& line) {
   line.clear();
   std::streambuf* sb = in.rdbuf();
-  using traits = std::char_traits<char>;
-  int c = sb ? sb->sbumpc() : traits::eof();
-  if (c == traits::eof()) {
+  using Traits = std::char_traits<char>;
+  int c = sb ? sb->sbumpc() : Traits::eof();
+  if (c == Traits::eof()) {
     in.setstate(std::ios::eofbit);
     return false;
   }
-  while (c != traits::eof() && c != '\n' && c != '\r') {
+  while (c != Traits::eof() && c != '\n' && c != '\r') {
     line.push_back(static_cast<char>(c));
     c = sb->sbumpc();
   }
@@ -189,14 +189,14 @@ void FilterGrid(platform::ui::UiServices& ui, double lo, double hi, double repla
   // copy, where no grid reader takes it for a value: refused before a file is
   // even asked for.
   if (!std::isfinite(replacement)) {
-    ui.message_box("The replacement value must be a finite number; no grid was filtered.", kFilterCaption, Icon::Error,
-                   Buttons::Ok);
+    ui.MessageBox("The replacement value must be a finite number; no grid was filtered.", kFilterCaption, Icon::Error,
+                  Buttons::Ok);
     return;
   }
-  const auto chosen = ui.open_file_name({"", std::string(kGridFilter), ""});
+  const auto chosen = ui.OpenFileName({"", std::string(kGridFilter), ""});
   if (!chosen) return;
   const std::string output = FilteredGridName(*chosen);
-  auto fail = [&](const std::string& text) { ui.message_box(text, kFilterCaption, Icon::Error, Buttons::Ok); };
+  auto fail = [&](const std::string& text) { ui.MessageBox(text, kFilterCaption, Icon::Error, Buttons::Ok); };
 
   std::error_code ec;
   const fs::file_status existing = fs::status(output, ec);
@@ -227,7 +227,7 @@ void FilterGrid(platform::ui::UiServices& ui, double lo, double hi, double repla
     fs::remove(output, ec);  // no half-written copy blocks the next run
     return fail(readFailed ? unreadable : unwritable);
   }
-  ui.message_box("Filtered grid saved as: " + output, kFilterCaption, Icon::Information, Buttons::Ok);
+  ui.MessageBox("Filtered grid saved as: " + output, kFilterCaption, Icon::Information, Buttons::Ok);
 }
 
 // ---- delaminate -------------------------------------------------------------------
@@ -237,10 +237,10 @@ GridPath SplitGridPath(std::string_view path) {
   const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
   const std::size_t dot = ExtensionPoint(path);
   GridPath p;
-  p.Folder = std::string(path.substr(0, nameStart));
-  p.Name =
+  p.folder = std::string(path.substr(0, nameStart));
+  p.name =
       std::string(path.substr(nameStart, dot == std::string_view::npos ? std::string_view::npos : dot - nameStart));
-  if (dot != std::string_view::npos) p.Extension = std::string(path.substr(dot));
+  if (dot != std::string_view::npos) p.extension = std::string(path.substr(dot));
   return p;
 }
 
@@ -299,7 +299,7 @@ std::vector<std::string> ListGridFiles(const std::string& folder, const std::str
 void WriteCommaTable(std::ostream& out, const std::vector<std::string>& names,
                      const std::vector<std::vector<std::string>>& cells, std::string_view noDataText) {
   for (std::size_t b = 0; b < names.size(); ++b) {
-    out << SplitGridPath(names[b]).Name;
+    out << SplitGridPath(names[b]).name;
     if (b + 1 < names.size()) out << ',';
   }
   out << "\r\n";
@@ -323,14 +323,14 @@ void WriteCommaTable(std::ostream& out, const std::vector<std::string>& names,
 HostValue Delaminate(platform::ui::UiServices& ui, double noData) {
   const std::string noDataText = GridNumberText(noData);
   const HostValue noFiles = TextColumn({"No files"});
-  const auto chosen = ui.open_file_name({"", std::string(kGridFilter), ""});
+  const auto chosen = ui.OpenFileName({"", std::string(kGridFilter), ""});
   if (!chosen) return noFiles;
   const GridPath chosenPath = SplitGridPath(*chosen);
-  const std::string& folder = chosenPath.Folder;
+  const std::string& folder = chosenPath.folder;
   const std::string tablePath = folder + "comma.txt";
 
   // The table written last time is no grid: it is never read as one.
-  std::vector<std::string> names = ListGridFiles(folder, chosenPath.Extension);
+  std::vector<std::string> names = ListGridFiles(folder, chosenPath.extension);
   std::erase(names, std::string("comma.txt"));
   if (names.empty()) return noFiles;
 
@@ -353,7 +353,7 @@ HostValue Delaminate(platform::ui::UiServices& ui, double noData) {
   }
 
   std::vector<std::string> result{tablePath};
-  for (const std::string& name : names) result.push_back(folder + SplitGridPath(name).Name + ".txt");
+  for (const std::string& name : names) result.push_back(folder + SplitGridPath(name).name + ".txt");
   return TextColumn(result);
 }
 
@@ -365,8 +365,8 @@ QUORBIT_EXPORT void filter_grid(double lo, double hi, double replacement) {
     FilterGrid(Ui(), lo, hi, replacement);
   } catch (...) {
     try {
-      Ui().message_box("The grid could not be filtered: " + ExceptionText(std::current_exception()), kFilterCaption,
-                       Icon::Error, Buttons::Ok);
+      Ui().MessageBox("The grid could not be filtered: " + ExceptionText(std::current_exception()), kFilterCaption,
+                      Icon::Error, Buttons::Ok);
     } catch (...) {}
   }
 }

@@ -87,12 +87,12 @@ TEST(GridNumbers, FilterReplacesNumbersOfDataRowsWithinTheRange) {
 
 class GridFolder : public ::testing::Test {
  protected:
-  void SetUp() override { Services().ui = &ui; }
+  void SetUp() override { Services().ui = &ui_; }
   void TearDown() override {
     Services().ui = nullptr;
     QLocale::setDefault(QLocale::c());
   }
-  std::string Path(const std::string& name) const { return (dir / name).string(); }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
   void Write(const std::string& name, const std::string& bytes) const {
     std::ofstream(Path(name), std::ios::binary) << bytes;
   }
@@ -103,15 +103,15 @@ class GridFolder : public ::testing::Test {
   static std::vector<std::string> Texts(const HostValue& column) {
     std::vector<std::string> texts;
     const HostArray& a = column.AsArray();
-    EXPECT_EQ(a.Bound(1).Lower, 1);
+    EXPECT_EQ(a.Bound(1).lower, 1);
     EXPECT_EQ(a.Bound(2), (ArrayBound{1, 1}));
-    for (std::int32_t i = 1; i <= a.Bound(1).Upper; ++i) texts.push_back(a.Get(i, 1).AsText());
+    for (std::int32_t i = 1; i <= a.Bound(1).upper; ++i) texts.push_back(a.Get(i, 1).AsText());
     return texts;
   }
 
-  platform::testing::ScratchFolder scratch{"gridfiles"};
-  const fs::path& dir = scratch.Path();
-  platform::ui::testing::RecordingUi ui;
+  platform::testing::ScratchFolder scratch_{"gridfiles"};
+  const fs::path& dir_ = scratch_.Path();
+  platform::ui::testing::RecordingUi ui_;
 };
 
 TEST_F(GridFolder, FilterGridWritesTheFilteredCopyBesideTheGrid) {
@@ -121,76 +121,76 @@ TEST_F(GridFolder, FilterGridWritesTheFilteredCopyBesideTheGrid) {
         "1 2 3 4 5 \r\n"
         "0,5  -1 6 7 8\n"
         "9 1e0 2.0 x 3");
-  ui.choose_next_open_file(Path("g.asc"));
+  ui_.ChooseNextOpenFile(Path("g.asc"));
   filter_grid(1, 3, 0.5);
 
-  ASSERT_EQ(ui.open_requests.size(), 1u);
-  EXPECT_EQ(ui.open_requests[0].filter, "GridASCII files|*.asc;*.txt");
+  ASSERT_EQ(ui_.openRequests.size(), 1u);
+  EXPECT_EQ(ui_.openRequests[0].filter, "GridASCII files|*.asc;*.txt");
   // The replacement is written with a point, as grid files are, in every locale.
   EXPECT_EQ(Read("g.txt"),
             "ncols 5\r\nnrows 2\r\nNODATA_value -9999\r\n"
             "0.5 0.5 0.5 4 5\r\n"
             "0,5  -1 6 7 8\r\n"
             "9 0.5 0.5 x 0.5\r\n");
-  ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.messages[0].text, "Filtered grid saved as: " + Path("g.txt"));
-  EXPECT_EQ(ui.messages[0].caption, "Grid ASCII filter");
-  EXPECT_EQ(ui.messages[0].icon, Icon::Information);
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].text, "Filtered grid saved as: " + Path("g.txt"));
+  EXPECT_EQ(ui_.messages[0].caption, "Grid ASCII filter");
+  EXPECT_EQ(ui_.messages[0].icon, Icon::Information);
 
   // A second run, and a ".txt" grid (its own output name), meet the existing copy.
   const std::string copy = Read("g.txt");
   for (const char* chosen : {"g.asc", "g.txt"}) {
-    ui.clear();
-    ui.choose_next_open_file(Path(chosen));
+    ui_.Clear();
+    ui_.ChooseNextOpenFile(Path(chosen));
     filter_grid(1, 3, -1);
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text,
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_EQ(ui_.messages[0].text,
               "The file " + Path("g.txt") + " already exists. You must remove the file before running the filter.");
-    EXPECT_EQ(ui.messages[0].icon, Icon::Error);
+    EXPECT_EQ(ui_.messages[0].icon, Icon::Error);
     EXPECT_EQ(Read("g.txt"), copy);
   }
 }
 
 TEST_F(GridFolder, FilterGridReportsWhatItCannotDo) {
-  ui.choose_next_open_file(std::nullopt);
+  ui_.ChooseNextOpenFile(std::nullopt);
   filter_grid(0, 1, 2);
-  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_TRUE(ui_.messages.empty());
 
-  ui.choose_next_open_file(Path("missing.asc"));
+  ui_.ChooseNextOpenFile(Path("missing.asc"));
   filter_grid(0, 1, 2);
-  fs::create_directories(dir / "folder.asc");
-  ui.choose_next_open_file(Path("folder.asc"));
+  fs::create_directories(dir_ / "folder.asc");
+  ui_.ChooseNextOpenFile(Path("folder.asc"));
   filter_grid(0, 1, 2);
   // The output name is taken by a folder.
   Write("h.asc", "1 2 3 4 5\n");
-  fs::create_directories(dir / "h.txt");
-  ui.choose_next_open_file(Path("h.asc"));
+  fs::create_directories(dir_ / "h.txt");
+  ui_.ChooseNextOpenFile(Path("h.asc"));
   filter_grid(0, 1, 2);
-  EXPECT_EQ(ui.message_texts(), (std::vector<std::string>{
+  EXPECT_EQ(ui_.MessageTexts(), (std::vector<std::string>{
                                     "The file " + Path("missing.asc") + " could not be read.",
                                     "The file " + Path("folder.asc") + " could not be read.",
                                     "The file " + Path("h.txt") + " could not be written.",
                                 }));
-  EXPECT_FALSE(fs::exists(dir / "missing.txt"));
-  EXPECT_FALSE(fs::exists(dir / "folder.txt"));
+  EXPECT_FALSE(fs::exists(dir_ / "missing.txt"));
+  EXPECT_FALSE(fs::exists(dir_ / "folder.txt"));
 }
 
 TEST_F(GridFolder, FilterGridRefusesAReplacementThatIsNotAFiniteNumber) {
   Write("g.asc", "ncols 5\r\n1 2 3 4 5\r\n");
   const double inf = std::numeric_limits<double>::infinity();
   for (const double replacement : {std::numeric_limits<double>::quiet_NaN(), inf, -inf}) {
-    ui.clear();
+    ui_.Clear();
     filter_grid(0, 9, replacement);
-    EXPECT_TRUE(ui.open_requests.empty()) << replacement;  // no file asked for
-    ASSERT_EQ(ui.messages.size(), 1u) << replacement;
-    EXPECT_EQ(ui.messages[0].text, "The replacement value must be a finite number; no grid was filtered.");
-    EXPECT_EQ(ui.messages[0].caption, "Grid ASCII filter");
-    EXPECT_EQ(ui.messages[0].icon, Icon::Error);
-    EXPECT_FALSE(fs::exists(dir / "g.txt"));
+    EXPECT_TRUE(ui_.openRequests.empty()) << replacement;  // no file asked for
+    ASSERT_EQ(ui_.messages.size(), 1u) << replacement;
+    EXPECT_EQ(ui_.messages[0].text, "The replacement value must be a finite number; no grid was filtered.");
+    EXPECT_EQ(ui_.messages[0].caption, "Grid ASCII filter");
+    EXPECT_EQ(ui_.messages[0].icon, Icon::Error);
+    EXPECT_FALSE(fs::exists(dir_ / "g.txt"));
   }
   // Infinite bounds are a range like any other.
-  ui.clear();
-  ui.choose_next_open_file(Path("g.asc"));
+  ui_.Clear();
+  ui_.ChooseNextOpenFile(Path("g.asc"));
   filter_grid(-inf, 2, 0);
   EXPECT_EQ(Read("g.txt"), "ncols 5\r\n0 0 3 4 5\r\n");
 }
@@ -204,11 +204,11 @@ TEST_F(GridFolder, DelaminateLaysTheFolderGridsSideBySide) {
   // Not listed: hidden, read-only, a folder, another extension.
   Write(".hidden.asc", header + "1 1 1\r\n");
   Write("locked.asc", header + "1 1 1\r\n");
-  fs::permissions(dir / "locked.asc", fs::perms::owner_read | fs::perms::group_read);
-  fs::create_directories(dir / "sub.asc");
+  fs::permissions(dir_ / "locked.asc", fs::perms::owner_read | fs::perms::group_read);
+  fs::create_directories(dir_ / "sub.asc");
   Write("other.txt", "1 1 1\r\n");
 
-  ui.choose_next_open_file(Path("b.asc"));
+  ui_.ChooseNextOpenFile(Path("b.asc"));
   HostValue result;
   delaminate(result, -9999);
 
@@ -232,7 +232,7 @@ TEST_F(GridFolder, DelaminateNeverReadsItsOwnTable) {
   Write("comma.txt", "old,table\r\n1,2\r\n");
   Write("x.txt", "ncols 2\n1 -0.5\n");
   Write("y.txt", "ncols 2\n-0.5 2\n");
-  ui.choose_next_open_file(Path("x.txt"));
+  ui_.ChooseNextOpenFile(Path("x.txt"));
   HostValue result;
   delaminate(result, -0.5);
   EXPECT_EQ(Read("comma.txt"), "x,y\r\n1,\r\n,2\r\n");
@@ -241,33 +241,33 @@ TEST_F(GridFolder, DelaminateNeverReadsItsOwnTable) {
 
 TEST_F(GridFolder, DelaminateReportsInItsResult) {
   HostValue result;
-  ui.choose_next_open_file(std::nullopt);
+  ui_.ChooseNextOpenFile(std::nullopt);
   delaminate(result, -9999);
   EXPECT_EQ(Texts(result), std::vector<std::string>{"No files"});
 
   // The chosen file itself is hidden: nothing is listed.
   Write(".only.asc", "1 2\n");
-  ui.choose_next_open_file(Path(".only.asc"));
+  ui_.ChooseNextOpenFile(Path(".only.asc"));
   delaminate(result, -9999);
   EXPECT_EQ(Texts(result), std::vector<std::string>{"No files"});
-  EXPECT_FALSE(fs::exists(dir / "comma.txt"));
+  EXPECT_FALSE(fs::exists(dir_ / "comma.txt"));
 
   Write("g.asc", "1 2\n");
-  fs::create_directories(dir / "comma.txt");
-  ui.choose_next_open_file(Path("g.asc"));
+  fs::create_directories(dir_ / "comma.txt");
+  ui_.ChooseNextOpenFile(Path("g.asc"));
   delaminate(result, -9999);
   EXPECT_EQ(Texts(result), std::vector<std::string>{"Error: Can't write " + Path("comma.txt") +
                                                     ": Is a directory (the old file was kept)"});
-  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_TRUE(ui_.messages.empty());
 }
 
 TEST(GridNumbers, DataRowsBeginWithANumber) {
   for (const char* row : {"1 2", "-9999 1", "+3", ".5 1", "-.5", "5abc"}) EXPECT_TRUE(IsDataRow(row)) << row;
   for (const char* row : {"ncols 4", "-", ".", "+x", "", "NODATA_value -9999"}) EXPECT_FALSE(IsDataRow(row)) << row;
-  EXPECT_EQ(SplitGridPath("/d/e.f/name.tar.asc").Folder, "/d/e.f/");
-  EXPECT_EQ(SplitGridPath("/d/e.f/name.tar.asc").Name, "name.tar");
-  EXPECT_EQ(SplitGridPath("/d/e.f/name.tar.asc").Extension, ".asc");
-  EXPECT_EQ(SplitGridPath("/d/e.f/name").Extension, "");
+  EXPECT_EQ(SplitGridPath("/d/e.f/name.tar.asc").folder, "/d/e.f/");
+  EXPECT_EQ(SplitGridPath("/d/e.f/name.tar.asc").name, "name.tar");
+  EXPECT_EQ(SplitGridPath("/d/e.f/name.tar.asc").extension, ".asc");
+  EXPECT_EQ(SplitGridPath("/d/e.f/name").extension, "");
   EXPECT_EQ(FilteredGridName("/d/e.f/name"), "/d/e.f/name.txt");
   EXPECT_EQ(FilteredGridName("/d/grid.asc"), "/d/grid.txt");
 }
@@ -284,7 +284,7 @@ TEST_F(GridFolder, DelaminateOnAFullDiskKeepsTheOldTable) {
   std::ofstream(disk / "comma.txt", std::ios::binary) << old;
   disk.Fill();
   HostValue result;
-  ui.choose_next_open_file((disk / "g.asc").string());
+  ui_.ChooseNextOpenFile((disk / "g.asc").string());
   delaminate(result, -9999);
   const std::vector<std::string> texts = Texts(result);
   ASSERT_EQ(texts.size(), 1u);

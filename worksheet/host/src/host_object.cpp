@@ -23,14 +23,14 @@ void PutMember(const HostValue& object, std::string_view name, const HostValue& 
 
 std::string_view MemberOfDispatchId(std::int32_t id) {
   switch (id) {
-    case dispid::Value: return member::Value;
-    case dispid::Count: return member::Count;
-    case dispid::Parent: return member::Parent;
-    case dispid::Item: return member::Item;
-    case dispid::Cells: return member::Cells;
-    case dispid::Columns: return member::Columns;
-    case dispid::Rows: return member::Rows;
-    case dispid::HasFormula: return member::HasFormula;
+    case dispid::kValue: return member::kValue;
+    case dispid::kCount: return member::kCount;
+    case dispid::kParent: return member::kParent;
+    case dispid::kItem: return member::kItem;
+    case dispid::kCells: return member::kCells;
+    case dispid::kColumns: return member::kColumns;
+    case dispid::kRows: return member::kRows;
+    case dispid::kHasFormula: return member::kHasFormula;
     default: throw HostError("Unknown dispatch identifier " + std::to_string(id));
   }
 }
@@ -44,8 +44,8 @@ void PutMemberById(const HostValue& object, std::int32_t id, const HostValue& va
 }
 
 std::int32_t CollectionCount(const HostValue& range, std::string_view collection) {
-  const HostValue count = GetMember(GetMember(range, collection), member::Count);
-  if (count.Type() != varInteger) throw HostError("Count is not a 32-bit integer");
+  const HostValue count = GetMember(GetMember(range, collection), member::kCount);
+  if (count.Type() != kVarInteger) throw HostError("Count is not a 32-bit integer");
   return count.AsInteger();
 }
 

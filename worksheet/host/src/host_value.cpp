@@ -25,9 +25,9 @@ template class Box<HostArray>;
 
 namespace {
 // Type code of each alternative of the storage, in order.
-constexpr std::uint16_t kCodes[] = {varEmpty,  varNull,     varSmallint, varInteger, varSingle,
-                                    varDouble, varCurrency, varDate,     varText,    varObject,
-                                    varError,  varBoolean,  varVariant,  varLibText, varArray};
+constexpr std::uint16_t kCodes[] = {kVarEmpty,  kVarNull,     kVarSmallint, kVarInteger, kVarSingle,
+                                    kVarDouble, kVarCurrency, kVarDate,     kVarText,    kVarObject,
+                                    kVarError,  kVarBoolean,  kVarVariant,  kVarLibText, kVarArray};
 }  // namespace
 
 HostValue::HostValue() noexcept = default;
@@ -73,7 +73,7 @@ HostValue HostValue::Array(HostArray array) {
 }
 
 std::uint16_t HostValue::Type() const {
-  if (const auto* a = std::get_if<detail::Box<HostArray>>(&v_)) return varArray | (**a).ElementType();
+  if (const auto* a = std::get_if<detail::Box<HostArray>>(&v_)) return kVarArray | (**a).ElementType();
   return kCodes[v_.index()];
 }
 
@@ -129,38 +129,38 @@ bool operator==(const HostValue& a, const HostValue& b) {
 
 double NumericValue(const HostValue& v) {
   switch (v.Type()) {
-    case varSmallint: return v.AsSmallint();
-    case varInteger: return v.AsInteger();
-    case varSingle: return v.AsSingle();
-    case varDouble: return v.AsDouble();
-    case varCurrency: return static_cast<double>(v.AsCurrency()) / 10000.0;
-    case varDate: return v.AsDate();
-    case varVariant: return NumericValue(v.AsNested());
+    case kVarSmallint: return v.AsSmallint();
+    case kVarInteger: return v.AsInteger();
+    case kVarSingle: return v.AsSingle();
+    case kVarDouble: return v.AsDouble();
+    case kVarCurrency: return static_cast<double>(v.AsCurrency()) / 10000.0;
+    case kVarDate: return v.AsDate();
+    case kVarVariant: return NumericValue(v.AsNested());
     default: throw HostError("Host value is not a number");
   }
 }
 
 std::ostream& operator<<(std::ostream& out, const HostValue& v) {
   switch (v.Type()) {
-    case varEmpty: return out << "Empty";
-    case varNull: return out << "Null";
-    case varSmallint: return out << "Smallint(" << v.AsSmallint() << ")";
-    case varInteger: return out << "Integer(" << v.AsInteger() << ")";
-    case varSingle: return out << "Single(" << v.AsSingle() << ")";
-    case varDouble: return out << "Double(" << v.AsDouble() << ")";
-    case varCurrency: return out << "Currency(" << v.AsCurrency() << "/10000)";
-    case varDate: return out << "Date(" << v.AsDate() << ")";
-    case varText: return out << "Text(\"" << v.AsText() << "\")";
-    case varObject: return out << "Object";
-    case varError: return out << "Error(" << v.AsError() << ")";
-    case varBoolean: return out << "Boolean(" << (v.AsBoolean() ? "true" : "false") << ")";
-    case varVariant: return out << "Nested(" << v.AsNested() << ")";
-    case varLibText: return out << "LibText(\"" << v.AsText() << "\")";
+    case kVarEmpty: return out << "Empty";
+    case kVarNull: return out << "Null";
+    case kVarSmallint: return out << "Smallint(" << v.AsSmallint() << ")";
+    case kVarInteger: return out << "Integer(" << v.AsInteger() << ")";
+    case kVarSingle: return out << "Single(" << v.AsSingle() << ")";
+    case kVarDouble: return out << "Double(" << v.AsDouble() << ")";
+    case kVarCurrency: return out << "Currency(" << v.AsCurrency() << "/10000)";
+    case kVarDate: return out << "Date(" << v.AsDate() << ")";
+    case kVarText: return out << "Text(\"" << v.AsText() << "\")";
+    case kVarObject: return out << "Object";
+    case kVarError: return out << "Error(" << v.AsError() << ")";
+    case kVarBoolean: return out << "Boolean(" << (v.AsBoolean() ? "true" : "false") << ")";
+    case kVarVariant: return out << "Nested(" << v.AsNested() << ")";
+    case kVarLibText: return out << "LibText(\"" << v.AsText() << "\")";
     default: break;
   }
   const HostArray& a = v.AsArray();
   out << "Array[";
-  for (int d = 1; d <= a.Dimensions(); ++d) out << (d > 1 ? ", " : "") << a.Bound(d).Lower << ".." << a.Bound(d).Upper;
+  for (int d = 1; d <= a.Dimensions(); ++d) out << (d > 1 ? ", " : "") << a.Bound(d).lower << ".." << a.Bound(d).upper;
   return out << "] of " << a.ElementType();
 }
 
@@ -168,7 +168,7 @@ std::ostream& operator<<(std::ostream& out, const HostValue& v) {
 
 HostArray::HostArray(std::uint16_t elementType, std::vector<ArrayBound> bounds)
     : elementType_(elementType), bounds_(std::move(bounds)) {
-  if (elementType_ != varDouble && elementType_ != varVariant)
+  if (elementType_ != kVarDouble && elementType_ != kVarVariant)
     throw HostError("Array element type must be double or host value");
   if (bounds_.empty() || bounds_.size() > 2) throw HostError("Arrays have one or two dimensions");
   std::int64_t n = 1;
@@ -177,7 +177,7 @@ HostArray::HostArray(std::uint16_t elementType, std::vector<ArrayBound> bounds)
     n *= std::min(b.Count(), kMaxCells + 1);  // stays far inside 64 bits
   }
   if (n > kMaxCells) throw HostError("Array is too large");
-  if (elementType_ == varDouble) {
+  if (elementType_ == kVarDouble) {
     doubles_.assign(static_cast<std::size_t>(n), 0.0);
   } else {
     variants_.resize(static_cast<std::size_t>(n));
@@ -185,10 +185,10 @@ HostArray::HostArray(std::uint16_t elementType, std::vector<ArrayBound> bounds)
 }
 
 HostArray HostArray::Doubles(std::int32_t rows, std::int32_t cols) {
-  return HostArray(varDouble, {{1, rows}, {1, cols}});
+  return HostArray(kVarDouble, {{1, rows}, {1, cols}});
 }
-HostArray HostArray::Variants(std::int32_t rows, std::int32_t cols) {
-  return HostArray(varVariant, {{1, rows}, {1, cols}});
+HostArray HostArray::HostValues(std::int32_t rows, std::int32_t cols) {
+  return HostArray(kVarVariant, {{1, rows}, {1, cols}});
 }
 
 const ArrayBound& HostArray::Bound(int dim) const {
@@ -205,24 +205,24 @@ std::int64_t HostArray::CellCount() const {
 std::size_t HostArray::Offset(std::int32_t i) const {
   if (Dimensions() != 1) throw HostError("Array has two dimensions");
   const ArrayBound& b = bounds_[0];
-  if (i < b.Lower || i > b.Upper) throw HostError("Array index out of bounds");
-  return static_cast<std::size_t>(std::int64_t{i} - b.Lower);
+  if (i < b.lower || i > b.upper) throw HostError("Array index out of bounds");
+  return static_cast<std::size_t>(std::int64_t{i} - b.lower);
 }
 
 std::size_t HostArray::Offset(std::int32_t i, std::int32_t j) const {
   if (Dimensions() != 2) throw HostError("Array has one dimension");
   const ArrayBound& r = bounds_[0];
   const ArrayBound& c = bounds_[1];
-  if (i < r.Lower || i > r.Upper || j < c.Lower || j > c.Upper) throw HostError("Array index out of bounds");
-  return static_cast<std::size_t>((std::int64_t{i} - r.Lower) * c.Count() + (std::int64_t{j} - c.Lower));
+  if (i < r.lower || i > r.upper || j < c.lower || j > c.upper) throw HostError("Array index out of bounds");
+  return static_cast<std::size_t>((std::int64_t{i} - r.lower) * c.Count() + (std::int64_t{j} - c.lower));
 }
 
 HostValue HostArray::At(std::size_t k) const {
-  return elementType_ == varDouble ? HostValue::Double(doubles_[k]) : variants_[k];
+  return elementType_ == kVarDouble ? HostValue::Double(doubles_[k]) : variants_[k];
 }
 
 void HostArray::Put(std::size_t k, const HostValue& v) {
-  if (elementType_ == varDouble) {
+  if (elementType_ == kVarDouble) {
     doubles_[k] = NumericValue(v);
   } else {
     variants_[k] = v;
@@ -234,17 +234,17 @@ HostValue HostArray::Get(std::int32_t i, std::int32_t j) const { return At(Offse
 void HostArray::Set(std::int32_t i, const HostValue& v) { Put(Offset(i), v); }
 void HostArray::Set(std::int32_t i, std::int32_t j, const HostValue& v) { Put(Offset(i, j), v); }
 void HostArray::SetDouble(std::int32_t i, std::int32_t j, double v) {
-  if (elementType_ != varDouble) throw HostError("Array does not hold doubles");
+  if (elementType_ != kVarDouble) throw HostError("Array does not hold doubles");
   doubles_[Offset(i, j)] = v;
 }
 std::span<const double> HostArray::DoubleRow(std::int32_t i) const {
-  if (elementType_ != varDouble) throw HostError("Array does not hold doubles");
+  if (elementType_ != kVarDouble) throw HostError("Array does not hold doubles");
   const ArrayBound& r = Bound(1);
   const ArrayBound& c = Bound(2);
-  if (i < r.Lower || i > r.Upper) throw HostError("Array index out of bounds");
+  if (i < r.lower || i > r.upper) throw HostError("Array index out of bounds");
   // A row of no columns is empty (Offset would find no cell to point at).
   const auto columns = static_cast<std::size_t>(c.Count());
-  return {doubles_.data() + static_cast<std::size_t>(std::int64_t{i} - r.Lower) * columns, columns};
+  return {doubles_.data() + static_cast<std::size_t>(std::int64_t{i} - r.lower) * columns, columns};
 }
 
 bool operator==(const HostArray& a, const HostArray& b) {

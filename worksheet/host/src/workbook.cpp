@@ -20,7 +20,7 @@ class CountCollection : public HostObject {
  public:
   explicit CountCollection(std::int32_t count) : count_(count) {}
   HostValue Get(std::string_view name, std::span<const HostValue> args) override {
-    if (name != member::Count) UnknownMember(name);
+    if (name != member::kCount) UnknownMember(name);
     NoArguments(name, args);
     return HostValue::Integer(count_);
   }
@@ -35,7 +35,7 @@ class ApplicationObject : public HostObject {
  public:
   explicit ApplicationObject(std::shared_ptr<Worksheet> sheet) : sheet_(std::move(sheet)) {}
   HostValue Get(std::string_view name, std::span<const HostValue> args) override {
-    if (name != member::Calculate) UnknownMember(name);
+    if (name != member::kCalculate) UnknownMember(name);
     sheet_->Calculate();
     (void)args;  // the locale identifier
     return {};
@@ -51,7 +51,7 @@ class SheetParentChain : public HostObject {
  public:
   SheetParentChain(std::shared_ptr<Worksheet> sheet, int level) : sheet_(std::move(sheet)), level_(level) {}
   HostValue Get(std::string_view name, std::span<const HostValue> args) override {
-    if (name != member::Parent) UnknownMember(name);
+    if (name != member::kParent) UnknownMember(name);
     NoArguments(name, args);
     if (level_ == 0) return HostValue::Object(std::make_shared<SheetParentChain>(sheet_, 1));
     return HostValue::Object(std::make_shared<ApplicationObject>(sheet_));
@@ -69,38 +69,38 @@ class SheetRange : public HostObject {
       : sheet_(std::move(sheet)), r1_(r1), c1_(c1), rows_(r2 - r1 + 1), cols_(c2 - c1 + 1) {}
 
   HostValue Get(std::string_view name, std::span<const HostValue> args) override {
-    if (name == member::Value) {
+    if (name == member::kValue) {
       NoArguments(name, args);
       if (rows_ == 1 && cols_ == 1) return sheet_->Value(r1_, c1_);
-      HostArray a = HostArray::Variants(rows_, cols_);
+      HostArray a = HostArray::HostValues(rows_, cols_);
       for (std::int32_t i = 1; i <= rows_; ++i)
         for (std::int32_t j = 1; j <= cols_; ++j) a.Set(i, j, sheet_->Value(r1_ + i - 1, c1_ + j - 1));
       return HostValue::Array(std::move(a));
     }
-    if (name == member::Rows || name == member::Columns) {
+    if (name == member::kRows || name == member::kColumns) {
       NoArguments(name, args);
-      return HostValue::Object(std::make_shared<CountCollection>(name == member::Rows ? rows_ : cols_));
+      return HostValue::Object(std::make_shared<CountCollection>(name == member::kRows ? rows_ : cols_));
     }
-    if (name == member::Count) {
+    if (name == member::kCount) {
       NoArguments(name, args);
       return HostValue::Integer(rows_ * cols_);
     }
-    if (name == member::Cells) {
+    if (name == member::kCells) {
       NoArguments(name, args);
       return sheet_->Range(r1_, c1_, r1_ + rows_ - 1, c1_ + cols_ - 1);
     }
-    if (name == member::Item) {
+    if (name == member::kItem) {
       if (args.size() != 2) throw HostError("Item takes a row and a column");
       const auto i = static_cast<std::int32_t>(NumericValue(args[0]));
       const auto j = static_cast<std::int32_t>(NumericValue(args[1]));
       if (i < 1 || j < 1) throw HostError("Item outside the sheet");
       return sheet_->Range(r1_ + i - 1, c1_ + j - 1, r1_ + i - 1, c1_ + j - 1);
     }
-    if (name == member::Formula) {
+    if (name == member::kFormula) {
       NoArguments(name, args);
       return HostValue::Text(sheet_->Formula(r1_, c1_));
     }
-    if (name == member::HasFormula) {
+    if (name == member::kHasFormula) {
       NoArguments(name, args);
       std::int64_t withFormula = 0;
       for (std::int32_t i = 0; i < rows_; ++i)
@@ -109,13 +109,13 @@ class SheetRange : public HostObject {
       if (withFormula == std::int64_t{rows_} * cols_) return HostValue::Boolean(true);
       return HostValue::Null();
     }
-    if (name == member::Parent) {
+    if (name == member::kParent) {
       NoArguments(name, args);
       return HostValue::Object(std::make_shared<SheetParentChain>(sheet_, 0));
     }
-    if (name == member::Area) {
+    if (name == member::kArea) {
       NoArguments(name, args);
-      HostArray a = HostArray::Variants(1, 5);
+      HostArray a = HostArray::HostValues(1, 5);
       a.Set(1, 1, HostValue::Text(std::to_string(reinterpret_cast<std::uintptr_t>(sheet_.get()))));
       a.Set(1, 2, HostValue::Integer(r1_));
       a.Set(1, 3, HostValue::Integer(c1_));
@@ -127,8 +127,8 @@ class SheetRange : public HostObject {
   }
 
   void Put(std::string_view name, const HostValue& value) override {
-    if (name == member::Formula) {
-      if (value.Type() != varText) throw HostError("Formula takes a text");
+    if (name == member::kFormula) {
+      if (value.Type() != kVarText) throw HostError("Formula takes a text");
       const std::string& text = value.AsText();
       if (!text.empty() && text.front() == '=') {
         sheet_->EnterFormula(r1_, c1_, text);
@@ -137,7 +137,7 @@ class SheetRange : public HostObject {
         sheet_->SetValue(r1_, c1_, value);
       }
     } else {
-      if (name != member::Value) UnknownMember(name);
+      if (name != member::kValue) UnknownMember(name);
       for (std::int32_t i = 1; i <= rows_; ++i)
         for (std::int32_t j = 1; j <= cols_; ++j) {
           sheet_->SetValue(r1_ + i - 1, c1_ + j - 1, CellOf(value, i, j));
@@ -154,11 +154,11 @@ class SheetRange : public HostObject {
     const HostArray& a = value.AsArray();
     const ArrayBound& r = a.Bound(1);
     if (a.Dimensions() == 1) {  // a one-dimensional array fills each row alike
-      if (j - 1 < r.Count()) return a.Get(r.Lower + j - 1);
+      if (j - 1 < r.Count()) return a.Get(r.lower + j - 1);
       return HostValue::Error(kHostErrorNA);
     }
     const ArrayBound& c = a.Bound(2);
-    if (i - 1 < r.Count() && j - 1 < c.Count()) return a.Get(r.Lower + i - 1, c.Lower + j - 1);
+    if (i - 1 < r.Count() && j - 1 < c.Count()) return a.Get(r.lower + i - 1, c.lower + j - 1);
     return HostValue::Error(kHostErrorNA);
   }
 
@@ -174,21 +174,21 @@ std::shared_ptr<Worksheet> Worksheet::Create(std::string name) {
 
 HostValue Worksheet::Value(std::int32_t row, std::int32_t col) const {
   const auto it = cells_.find({row, col});
-  return it == cells_.end() ? HostValue{} : it->second.Value;
+  return it == cells_.end() ? HostValue{} : it->second.value;
 }
 
 void Worksheet::SetValue(std::int32_t row, std::int32_t col, HostValue v) {
   if (v.IsArray() || v.IsObject()) throw HostError("A cell holds a scalar");
-  cells_[{row, col}].Value = std::move(v);
+  cells_[{row, col}].value = std::move(v);
 }
 
 std::string Worksheet::Formula(std::int32_t row, std::int32_t col) const {
   const auto it = cells_.find({row, col});
-  return it == cells_.end() ? std::string() : it->second.Formula;
+  return it == cells_.end() ? std::string() : it->second.formula;
 }
 
 void Worksheet::SetFormula(std::int32_t row, std::int32_t col, std::string formula) {
-  cells_[{row, col}].Formula = std::move(formula);
+  cells_[{row, col}].formula = std::move(formula);
 }
 
 void Worksheet::SetCalculation(std::int32_t row, std::int32_t col, CellCalculation calculation) {
@@ -210,17 +210,17 @@ HostValue CalculateCell(const Worksheet& sheet, const CellCalculation& calculati
 void Worksheet::Calculate() {
   ++calculateCount_;
   for (auto& [at, cell] : cells_) {
-    if (cell.Formula.empty()) continue;
+    if (cell.formula.empty()) continue;
     const auto it = calculations_.find(at);
-    if (it != calculations_.end()) cell.Value = CalculateCell(*this, it->second, cell.Formula);
+    if (it != calculations_.end()) cell.value = CalculateCell(*this, it->second, cell.formula);
   }
 }
 
 void Worksheet::EnterFormula(std::int32_t row, std::int32_t col, std::string formula) {
   WorksheetCell& cell = cells_[{row, col}];
-  cell.Formula = std::move(formula);
+  cell.formula = std::move(formula);
   const auto it = calculations_.find({row, col});
-  if (it != calculations_.end()) cell.Value = CalculateCell(*this, it->second, cell.Formula);
+  if (it != calculations_.end()) cell.value = CalculateCell(*this, it->second, cell.formula);
 }
 
 HostValue Worksheet::Range(std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2) {

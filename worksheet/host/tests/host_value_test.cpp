@@ -25,13 +25,13 @@ TEST(HostValue, TypeCodesOfEveryKind) {
       {HostValue::Nested(HostValue::Double(1)), 12},
       {HostValue::LibText("y"), 256},
       {HostValue::Array(HostArray::Doubles(2, 3)), 8192 + 5},
-      {HostValue::Array(HostArray(varVariant, {{0, 4}})), 8192 + 12},
+      {HostValue::Array(HostArray(kVarVariant, {{0, 4}})), 8192 + 12},
   };
   for (const auto& [v, code] : cases) EXPECT_EQ(v.Type(), code);
 }
 
 TEST(HostValue, ArraysCopyDeeplyObjectsAreShared) {
-  HostValue a = HostValue::Array(HostArray::Variants(2, 2));
+  HostValue a = HostValue::Array(HostArray::HostValues(2, 2));
   a.AsArray().Set(1, 2, HostValue::Text("kept"));
   HostValue b = a;
   b.AsArray().Set(1, 2, HostValue::Double(9));
@@ -62,7 +62,7 @@ TEST(HostValue, WrongKindThrows) {
 }
 
 TEST(HostArray, BoundsAndIndexing) {
-  HostArray a(varDouble, {{0, 2}, {-1, 1}});
+  HostArray a(kVarDouble, {{0, 2}, {-1, 1}});
   EXPECT_EQ(a.Dimensions(), 2);
   EXPECT_EQ(a.CellCount(), 9);
   a.Set(0, -1, HostValue::Integer(4));  // converted into the double array
@@ -74,14 +74,14 @@ TEST(HostArray, BoundsAndIndexing) {
   EXPECT_THROW((void)a.Bound(3), HostError);
   EXPECT_THROW(a.Set(1, 0, HostValue::Text("not a number")), HostError);
 
-  EXPECT_EQ(HostArray::Variants(0, 5).CellCount(), 0);  // empty dimensions are allowed
-  EXPECT_THROW(HostArray(varVariant, {{1, -1}}), HostError);
-  EXPECT_THROW(HostArray(varText, {{1, 1}}), HostError);
-  EXPECT_THROW(HostArray(varDouble, {{1, 100000}, {1, 100000}}), HostError);
+  EXPECT_EQ(HostArray::HostValues(0, 5).CellCount(), 0);  // empty dimensions are allowed
+  EXPECT_THROW(HostArray(kVarVariant, {{1, -1}}), HostError);
+  EXPECT_THROW(HostArray(kVarText, {{1, 1}}), HostError);
+  EXPECT_THROW(HostArray(kVarDouble, {{1, 100000}, {1, 100000}}), HostError);
   // At most 2^24 cells, whatever the shape (an empty dimension holds none).
   EXPECT_EQ(HostArray::Doubles(4096, 4096).CellCount(), HostArray::kMaxCells);
   EXPECT_THROW(HostArray::Doubles(4097, 4096), HostError);
-  EXPECT_THROW(HostArray(varDouble, {{1, HostArray::kMaxCells + 1}}), HostError);
+  EXPECT_THROW(HostArray(kVarDouble, {{1, HostArray::kMaxCells + 1}}), HostError);
   EXPECT_THROW(HostArray::Doubles(1, 2147483647), HostError);
   EXPECT_EQ(HostArray::Doubles(0, 2147483647).CellCount(), 0);
 }

@@ -30,32 +30,32 @@ constexpr std::int32_t kDefaultSteps = 100;
 class OdeSystem {
  public:
   std::int32_t n = 0;
-  TStringVector stateNames;  // [1..n]
+  StringVector stateNames;   // [1..n]
   FormulaSystem formulas;    // one parser per equation
   std::int32_t maxPoints = 0;
   std::int32_t pointCount = 0;
   extended saveInterval = 0;
-  TVector xp;  // [1..maxPoints]
-  TMatrix yp;  // [1..n][1..maxPoints]
+  Vector xp;  // [1..maxPoints]
+  Matrix yp;  // [1..n][1..maxPoints]
   bool ok = true;
 
   // Work vectors [1..n] of the adaptive scheme.
   void AllocateWork() {
-    for (TVector* v : {&ySave_, &dSave_, &yTemp_, &dHalf_}) numlib::AllocVector(*v, n);
+    for (Vector* v : {&ySave_, &dSave_, &yTemp_, &dHalf_}) numlib::AllocVector(*v, n);
   }
 
-  void Derivatives(const TVector& y, TVector& dy, extended t) { formulas.Derivatives(stateNames, y, dy, t); }
-  void RungeKuttaStep(const TVector& y, const TVector& dydx, TVector& yout, extended h, extended t) {
+  void Derivatives(const Vector& y, Vector& dy, extended t) { formulas.Derivatives(stateNames, y, dy, t); }
+  void RungeKuttaStep(const Vector& y, const Vector& dydx, Vector& yout, extended h, extended t) {
     formulas.RungeKuttaStep(stateNames, y, dydx, yout, h, t, std::numeric_limits<extended>::infinity());
   }
 
-  void Store(std::int32_t k, extended x, const TVector& v) {
+  void Store(std::int32_t k, extended x, const Vector& v) {
     xp[k] = x;
     for (std::int32_t i = 1; i <= n; ++i) yp[i][k] = v[i];
   }
 
-  void FixedStepIntegrate(const TVector& y0, std::int32_t nSteps, extended t1, extended t0) {
-    TVector v = y0, vout(n), d(n);
+  void FixedStepIntegrate(const Vector& y0, std::int32_t nSteps, extended t1, extended t0) {
+    Vector v = y0, vout(n), d(n);
     Store(1, t0, v);
     extended x = t0;
     const extended h = (t1 - t0) / nSteps;
@@ -71,13 +71,13 @@ class OdeSystem {
   }
 
   // One adaptive step by step doubling from (t, y) with derivatives dydx.
-  void QualityStep(TVector& y, const TVector& dydx, extended& hNext, extended& hDid, const TVector& yScale,
-                   extended eps, extended hTry, extended& t) {
+  void QualityStep(Vector& y, const Vector& dydx, extended& hNext, extended& hDid, const Vector& yScale, extended eps,
+                   extended hTry, extended& t) {
     const extended xSave = t;
-    TVector& ySave = ySave_;
-    TVector& dSave = dSave_;
-    TVector& yTemp = yTemp_;
-    TVector& d = dHalf_;
+    Vector& ySave = ySave_;
+    Vector& dSave = dSave_;
+    Vector& yTemp = yTemp_;
+    Vector& d = dHalf_;
     ySave = y;
     dSave = dydx;
     extended h = hTry;
@@ -107,12 +107,12 @@ class OdeSystem {
     for (std::int32_t i = 1; i <= n; ++i) y[i] += kErrorCorrection * yTemp[i];
   }
 
-  void AdaptiveIntegrate(const TVector& y0, extended hMin, extended h1, extended eps, extended t1, extended t0) {
+  void AdaptiveIntegrate(const Vector& y0, extended hMin, extended h1, extended eps, extended t1, extended t0) {
     ok = true;
     extended x = t0;
     extended h = t1 > t0 ? std::fabs(h1) : -std::fabs(h1);
     pointCount = 0;
-    TVector y = y0, d(n), yScale(n);
+    Vector y = y0, d(n), yScale(n);
     extended xSave = x - 2 * saveInterval;
     extended hNext = 0, hDid = 0;
     for (int step = 1; step <= kStepLimit; ++step) {
@@ -137,8 +137,8 @@ class OdeSystem {
     ok = false;
   }
 
-  void IterateDifferences(const TVector& y0, std::int32_t tFirst, std::int32_t tLast) {
-    TVector v = y0, d(n);
+  void IterateDifferences(const Vector& y0, std::int32_t tFirst, std::int32_t tLast) {
+    Vector v = y0, d(n);
     Store(1, tFirst, v);
     std::int32_t k = 1;
     for (std::int64_t t = std::int64_t{tFirst} + 1; t <= tLast; ++t) {
@@ -165,7 +165,7 @@ class OdeSystem {
   }
 
   HostValue ResultTable() const {
-    HostArray a(varVariant, {ArrayBound{0, pointCount}, ArrayBound{1, n + 1}});
+    HostArray a(kVarVariant, {ArrayBound{0, pointCount}, ArrayBound{1, n + 1}});
     a.Set(0, 1, HostValue::Text("T"));
     for (std::int32_t k = 1; k <= n; ++k) a.Set(0, k + 1, HostValue::Text(stateNames[k]));
     for (std::int32_t i = 1; i <= pointCount; ++i) {
@@ -176,7 +176,7 @@ class OdeSystem {
   }
 
  private:
-  TVector ySave_, dSave_, yTemp_, dHalf_;
+  Vector ySave_, dSave_, yTemp_, dHalf_;
 };
 
 HostValue Integrate(const HostValue& states, const HostValue& equations, const HostValue& initialValues,
@@ -188,7 +188,7 @@ HostValue Integrate(const HostValue& states, const HostValue& equations, const H
   bool adaptive = false;
   extended eps = 0, h1 = 0, hMin = 0;
   {
-    TVector spec;
+    Vector spec;
     std::int32_t rows = 0, cols = 0;
     if (!RangeToVector(steps, spec, rows, cols)) return SingleCell(HostValue::Text("Error in step specifications"));
     if (rows == 1 && cols == 1) {
@@ -203,8 +203,8 @@ HostValue Integrate(const HostValue& states, const HostValue& equations, const H
     }
   }
   // States, equations and initial values.
-  TVector y0;
-  TStringVector eqs;
+  Vector y0;
+  StringVector eqs;
   {
     std::int32_t rows = 0, cols = 0, eqRows = 0, nameRows = 0;
     const bool read = RangeToVector(initialValues, y0, rows, cols) && RangeToTexts(equations, eqs, eqRows, cols) &&
@@ -216,8 +216,8 @@ HostValue Integrate(const HostValue& states, const HostValue& equations, const H
     for (std::int32_t i = 1; i <= ode.n; ++i) eqs[i] = NormaliseFormula(eqs[i]);
   }
   // Parameters.
-  TVector pValues;
-  TStringVector pNames;
+  Vector pValues;
+  StringVector pNames;
   std::int32_t p = 0;
   {
     std::int32_t cols = 0, nameRows = 0;
@@ -271,12 +271,12 @@ QUORBIT_EXPORT void dODEIntegrateX(HostValue& result, const HostValue& states, c
                                    const HostValue& paramValues, const HostValue& xValues, const HostValue& steps) {
   Unhandled([&] {
     // The requested times, ascending (only the first column counts).
-    TMatrix xm;
+    Matrix xm;
     std::int32_t m = 0, cols = 0;
     if (!RangeToMatrix(xValues, xm, m, cols)) throw HostError("the requested times are not numbers");
     // A block without a first row or column (bounds ending below 1) holds no times.
     if (m < 1 || cols < 1) throw HostError("there are no requested times");
-    TVector x(m);
+    Vector x(m);
     for (std::int32_t i = 1; i <= m; ++i) x[i] = xm[i][1];
     numlib::QuickSortAscending(x, 1, m);
 
@@ -288,10 +288,10 @@ QUORBIT_EXPORT void dODEIntegrateX(HostValue& result, const HostValue& states, c
       return;
     }
     const HostArray& table = r.AsArray();
-    const std::int32_t n = table.Bound(1).Upper;  // point rows
-    const std::int32_t c = table.Bound(2).Upper;
-    HostArray out(varVariant, {ArrayBound{0, m}, ArrayBound{1, c}});
-    if (table.Bound(1).Lower == 0 && n >= 2 && c >= 1) {
+    const std::int32_t n = table.Bound(1).upper;  // point rows
+    const std::int32_t c = table.Bound(2).upper;
+    HostArray out(kVarVariant, {ArrayBound{0, m}, ArrayBound{1, c}});
+    if (table.Bound(1).lower == 0 && n >= 2 && c >= 1) {
       HostArray newTimes = HostArray::Doubles(m, 1), knots = HostArray::Doubles(n, 1),
                 values = HostArray::Doubles(n, 1);
       for (std::int32_t i = 1; i <= m; ++i) {

@@ -14,7 +14,7 @@ namespace quorbit {
 namespace {
 
 HostValue Column(std::initializer_list<HostValue> cells) {
-  HostArray a = HostArray::Variants(static_cast<std::int32_t>(cells.size()), 1);
+  HostArray a = HostArray::HostValues(static_cast<std::int32_t>(cells.size()), 1);
   std::int32_t i = 0;
   for (const HostValue& c : cells) a.Set(++i, 1, c);
   return HostValue::Array(std::move(a));
@@ -24,11 +24,11 @@ HostValue D(double v) { return HostValue::Double(v); }
 
 std::string Message(const HostValue& r) {
   const HostArray& a = r.AsArray();
-  if (a.Bound(1).Lower != 1 || a.Bound(1).Upper != 1 || a.Bound(2).Upper != 1) return "(a table)";
+  if (a.Bound(1).lower != 1 || a.Bound(1).upper != 1 || a.Bound(2).upper != 1) return "(a table)";
   return a.Get(1, 1).AsText();
 }
 double Cell(const HostValue& r, int i, int j) { return r.AsArray().Get(i, j).AsDouble(); }
-std::int32_t LastRow(const HostValue& r) { return r.AsArray().Bound(1).Upper; }
+std::int32_t LastRow(const HostValue& r) { return r.AsArray().Bound(1).upper; }
 
 // x' = y, y' = -w x + T with w = 4, x(0) = 1, y(0) = 0.
 struct Oscillator {
@@ -201,17 +201,18 @@ TEST(ODEIntegrate, BadInputGivesTheErrorValue) {
     };
   };
   auto message = [](const char* text) {
-    HostArray a = HostArray::Variants(1, 1);
+    HostArray a = HostArray::HostValues(1, 1);
     a.Set(1, 1, T(text));
     return HostValue::Array(std::move(a));
   };
-  const std::vector<testing::BadInput> table = {
+  const std::vector<testing_support::BadInput> table = {
       {"2^24 fixed steps: the table past the limit", integrate(D(1), D(1), D(1 << 24)), HostValue::Integer(999996)},
-      {"a NaN start", integrate(D(testing::kNaN), D(1), D(10)),
+      {"a NaN start", integrate(D(testing_support::kNaN), D(1), D(10)),
        message("Dimension Error: State variables, ODE's, InitConds must be same size vectors")},
-      {"an infinite parameter", integrate(D(1), D(testing::kInf), D(10)),
+      {"an infinite parameter", integrate(D(1), D(testing_support::kInf), D(10)),
        message("Dimension Error: Parameter names and values must be same size vectors")},
-      {"an infinite step count", integrate(D(1), D(1), D(-testing::kInf)), message("Error in step specifications")},
+      {"an infinite step count", integrate(D(1), D(1), D(-testing_support::kInf)),
+       message("Error in step specifications")},
       {"dODEIntegrateX past the limit",
        [&r] {
          dODEIntegrateX(r, T("y"), T("1"), D(0), T("k"), D(1), Column({D(0), D(1)}), D(1 << 24));
@@ -222,19 +223,19 @@ TEST(ODEIntegrate, BadInputGivesTheErrorValue) {
       {"dODEIntegrateX times without a column 1",
        [&r] {
          dODEIntegrateX(r, T("y"), T("1"), D(0), T("k"), D(1),
-                        HostValue::Array(HostArray(varDouble, {ArrayBound{1, 3}, ArrayBound{-2, 0}})), D(10));
+                        HostValue::Array(HostArray(kVarDouble, {ArrayBound{1, 3}, ArrayBound{-2, 0}})), D(10));
          return r;
        },
        HostValue::Integer(999997)},
       {"dODEIntegrateX times without a row 1",
        [&r] {
          dODEIntegrateX(r, T("y"), T("1"), D(0), T("k"), D(1),
-                        HostValue::Array(HostArray(varDouble, {ArrayBound{-2, 0}, ArrayBound{1, 1}})), D(10));
+                        HostValue::Array(HostArray(kVarDouble, {ArrayBound{-2, 0}, ArrayBound{1, 1}})), D(10));
          return r;
        },
        HostValue::Integer(999997)},
   };
-  testing::ExpectErrorValues(table);
+  testing_support::ExpectErrorValues(table);
 }
 
 TEST(ODEIntegrateX, GivesTheStatesAtTheRequestedTimesSorted) {

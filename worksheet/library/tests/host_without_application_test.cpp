@@ -30,7 +30,7 @@ TEST(SharedLibrary, LargeResultsArriveWithoutAQtApplication) {
   HostValue result;
   euclidean(result, HostValue::Array(std::move(table)), 0);
   ASSERT_TRUE(result.IsArray()) << result;
-  EXPECT_EQ(result.AsArray().Bound(1).Upper, kRows);
+  EXPECT_EQ(result.AsArray().Bound(1).upper, kRows);
   EXPECT_EQ(NumericValue(result.AsArray().Get(kRows, 1)), 5.0 * (kRows - 1));
   result = HostValue();
   EXPECT_EQ(dlclose(lib), 0);

@@ -73,7 +73,7 @@ TEST(SharedLibrary, HostInstallsItsServicesAndIdentity) {
   euclidean(r, HostValue::Array(table), 0);
   ASSERT_TRUE(r.IsArray());
   EXPECT_EQ(r.AsArray().Get(3, 1), HostValue::Double(5));
-  EXPECT_EQ(clipboard.text(), "0\t0\t0\t\r\n3\t0\t0\t\r\n5\t2\t0\t\r\n");  // the lower triangle
+  EXPECT_EQ(clipboard.Text(), "0\t0\t0\t\r\n3\t0\t0\t\r\n5\t2\t0\t\r\n");  // the lower triangle
 
   install(HostInterface{});
   version(r);
@@ -98,26 +98,26 @@ TEST(SharedLibrary, HostShowsTheMantelWindowThroughTheLibrarysHandlers) {
   HostInterface host;
   host.services.clipboard = &clipboard;
   host.mantelWindow = [&](MantelTestForm& form, const MantelCommands& act) {
-    shownMatrix = form.Matrix1Grid.TabText();
+    shownMatrix = form.matrix1Grid.TabText();
     act(MantelCommand::Statistic);
-    shownStatistic = form.StatisticText;
+    shownStatistic = form.statisticText;
     act(MantelCommand::Close);  // copies the results first
-    EXPECT_TRUE(form.Closed);
+    EXPECT_TRUE(form.closed);
   };
   install(host);
 
   // Labelled matrices whose lower triangles are (1, 2, 3) and (2, 4, 6): a
   // correlation of 1.
   auto sheet = Worksheet::Create();
-  const auto D = HostValue::Double;
-  const auto T = HostValue::Text;
+  const auto d = HostValue::Double;
+  const auto t = HostValue::Text;
   for (std::int32_t column : {1, 6}) {
     const double f = column == 1 ? 1 : 2;
     sheet->Fill(1, column,
-                {{T(""), T("a"), T("b"), T("c")},
-                 {T("a"), D(0), D(0), D(0)},
-                 {T("b"), D(f), D(0), D(0)},
-                 {T("c"), D(2 * f), D(3 * f), D(0)}});
+                {{t(""), t("a"), t("b"), t("c")},
+                 {t("a"), d(0), d(0), d(0)},
+                 {t("b"), d(f), d(0), d(0)},
+                 {t("c"), d(2 * f), d(3 * f), d(0)}});
   }
   EXPECT_EQ(mantel(sheet->Range(1, 1, 4, 4), sheet->Range(1, 6, 4, 9)), -1);
   EXPECT_NE(shownMatrix.find("3"), std::string::npos);

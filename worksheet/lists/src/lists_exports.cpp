@@ -41,7 +41,7 @@ extended TakeUpTo(extended& a, extended b) {
   return taken;
 }
 
-extended DrawFromNeighbourhood(TVector& v, std::int32_t k, extended x) {
+extended DrawFromNeighbourhood(Vector& v, std::int32_t k, extended x) {
   numlib::RequireSlice("DrawFromNeighbourhood", v, k, k);
   if (v[k] >= x) {
     v[k] -= x;
@@ -56,7 +56,7 @@ extended DrawFromNeighbourhood(TVector& v, std::int32_t k, extended x) {
   return got;
 }
 
-void PartialShuffle(TVector& v, std::int32_t lo, std::int32_t hi, std::int32_t k) {
+void PartialShuffle(Vector& v, std::int32_t lo, std::int32_t hi, std::int32_t k) {
   if (lo < 0 || hi > v.Ub()) return;
   std::int32_t swaps = 0;
   for (std::int32_t h = hi; h >= lo + 1 && swaps < k; --h, ++swaps) {
@@ -70,14 +70,14 @@ void PartialShuffle(TVector& v, std::int32_t lo, std::int32_t hi, std::int32_t k
 
 QUORBIT_EXPORT void dUnique(HostValue& result, const HostValue& range, std::int32_t CaseSensitive) {
   Unhandled([&] {
-    result = ErrorResult(DLL_MEM_ERROR);
+    result = ErrorResult(kDllMemError);
     HostValue data;
     std::int32_t rows = 0, cols = 0;
-    if (!RangeToVariantArray(range, data, rows, cols)) return;
+    if (!RangeToHostValueArray(range, data, rows, cols)) return;
     const bool caseSensitive = CaseSensitive > 0;
     const std::int32_t first = LowerBoundOf(data, 1), last = UpperBoundOf(data, 1);
     std::vector<std::string> texts;
-    for (std::int32_t i = first; i <= last; ++i) texts.push_back(VariantToText(data.AsArray().Get(i, 1)));
+    for (std::int32_t i = first; i <= last; ++i) texts.push_back(HostValueToText(data.AsArray().Get(i, 1)));
 
     QCollator collator{QLocale()};
     collator.setCaseSensitivity(caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
@@ -92,7 +92,7 @@ QUORBIT_EXPORT void dUnique(HostValue& result, const HostValue& range, std::int3
     std::vector<std::string> distinct;
     for (std::size_t i : order)
       if (distinct.empty() || !SameText(texts[i], distinct.back(), caseSensitive)) distinct.push_back(texts[i]);
-    HostArray out = HostArray::Variants(static_cast<std::int32_t>(distinct.size()), 1);
+    HostArray out = HostArray::HostValues(static_cast<std::int32_t>(distinct.size()), 1);
     for (std::size_t i = 0; i < distinct.size(); ++i)
       out.Set(static_cast<std::int32_t>(i) + 1, 1, HostValue::Text(distinct[i]));
     result = HostValue::Array(std::move(out));
@@ -101,20 +101,20 @@ QUORBIT_EXPORT void dUnique(HostValue& result, const HostValue& range, std::int3
 
 QUORBIT_EXPORT void dFuzzy(HostValue& result, const HostValue& candidates, const HostValue& text) {
   ExportHandler(result, HandlerValue(), [&] {
-    result = ErrorResult(DLL_MEM_ERROR);
-    TStringVector keys;
+    result = ErrorResult(kDllMemError);
+    StringVector keys;
     std::int32_t keyRows = 0, keyCols = 0;
     const std::string key =
         RangeToStrings(text, keys, keyRows, keyCols) && keys.size() > 1 ? UpperAscii(keys[1]) : std::string();
     HostValue data;
     std::int32_t rows = 0, cols = 0;
-    if (!RangeToVariantArray(candidates, data, rows, cols) || rows < 1 || cols < 1) return;
+    if (!RangeToHostValueArray(candidates, data, rows, cols) || rows < 1 || cols < 1) return;
     const HostArray& cells = data.AsArray();
     extended best = 1E100L;
     std::int32_t bestRow = 0, bestCol = 0;
     for (std::int32_t i = 1; i <= rows; ++i)
       for (std::int32_t j = 1; j <= cols; ++j) {
-        const extended d = numlib::Tdistance::EditDistance(UpperAscii(VariantToText(cells.Get(i, j))), key);
+        const extended d = numlib::Tdistance::EditDistance(UpperAscii(HostValueToText(cells.Get(i, j))), key);
         if (d < best) {
           best = d;
           bestRow = i;
@@ -131,13 +131,13 @@ QUORBIT_EXPORT void dCombinations(HostValue& result, const HostValue& range) {
       [&] {
         HostValue data;
         std::int32_t rows = 0, cols = 0;
-        if (!RangeToVariantArray(range, data, rows, cols)) return;
+        if (!RangeToHostValueArray(range, data, rows, cols)) return;
         std::vector<std::int64_t> items(static_cast<std::size_t>(std::max(cols, 0)) + 1, 0);
         std::int64_t combinations = 1;
         bool emptyColumn = false;
         for (std::int32_t j = 1; j <= cols; ++j) {
           for (std::int32_t i = 1; i <= rows; ++i)
-            if (!VariantToText(data.AsArray().Get(i, j)).empty()) ++items[j];
+            if (!HostValueToText(data.AsArray().Get(i, j)).empty()) ++items[j];
           if (items[j] < 1) emptyColumn = true;
           // Held just past the work limit, so that the product cannot overflow.
           combinations = std::min(combinations * std::max<std::int64_t>(items[j], 1), HostArray::kMaxCells + 1);
@@ -150,7 +150,7 @@ QUORBIT_EXPORT void dCombinations(HostValue& result, const HostValue& range) {
           result = TooLargeResult();
           return;
         }
-        result = HostValue::Array(HostArray::Variants(static_cast<std::int32_t>(combinations), cols));
+        result = HostValue::Array(HostArray::HostValues(static_cast<std::int32_t>(combinations), cols));
         HostArray& out = result.AsArray();
         std::int64_t repeat = combinations;  // ProductOfLaterCounts of column j times N[j]
         for (std::int32_t j = 1; j <= cols; ++j) {
@@ -169,28 +169,28 @@ QUORBIT_EXPORT void dCombinations(HostValue& result, const HostValue& range) {
 }
 
 QUORBIT_EXPORT void dPresent(HostValue& result, const HostValue& data, const HostValue& coordinates,
-                             std::int32_t Column, std::int32_t /*unused*/) {
+                             std::int32_t column, std::int32_t /*unused*/) {
   ExportHandler(result, HandlerValue(), [&] {
     HostValue values, places;
     std::int32_t rows = 0, cols = 0, placeRows = 0, placeCols = 0;
-    if (!RangeToVariantArray(data, values, rows, cols) ||
-        !RangeToVariantArray(coordinates, places, placeRows, placeCols))
+    if (!RangeToHostValueArray(data, values, rows, cols) ||
+        !RangeToHostValueArray(coordinates, places, placeRows, placeCols))
       throw HostError("dPresent: arguments not convertible");
     if (rows != placeRows || placeCols != 2) {
       result = HostValue::Text("Rows of data matrix not equal to #sites, or cols not equal to #species");
       return;
     }
-    if (!IndexInRange(Column, 1, cols)) {
+    if (!IndexInRange(column, 1, cols)) {
       result = HostValue::Text("Index out of bounds");
       return;
     }
-    HostArray out = HostArray::Variants(rows, 4);
+    HostArray out = HostArray::HostValues(rows, 4);
     const HostValue blank = HostValue::Text("");
     std::int32_t present = 0, absent = 0;
     for (std::int32_t i = 1; i <= rows; ++i) {
-      const HostValue v = values.AsArray().Get(i, Column);
+      const HostValue v = values.AsArray().Get(i, column);
       const HostValue x = places.AsArray().Get(i, 1), y = places.AsArray().Get(i, 2);
-      if (VariantToExtended(v) > 0) {
+      if (HostValueToExtended(v) > 0) {
         ++present;
         out.Set(present, 1, x);
         out.Set(present, 2, y);
@@ -213,18 +213,18 @@ QUORBIT_EXPORT void dOccurrences(HostValue& result, const HostValue& available, 
   result = SingleCell(HostValue());
   RunHandled(
       [&] {
-        TVector capacity, reaches;
+        Vector capacity, reaches;
         std::int32_t rows = 0, cols = 0, n = 0, reachCols = 0;
         if (!RangeToVector(available, capacity, rows, cols) || !RangeToVector(reach, reaches, n, reachCols)) {
           result = DimensionErrorCell();
           return;
         }
-        result = HostValue::Array(HostArray::Variants(n, 1));
+        result = HostValue::Array(HostArray::HostValues(n, 1));
         // Positions beyond the list of capacities hold nothing.
         const extended total = numlib::VectorSum(capacity, 1, std::min(n, capacity.Ub()));
         extended placed = 0;
         std::int32_t position = 0;  // an item that no position takes goes where the one before went
-        TVector running;
+        Vector running;
         for (std::int32_t k = 1; k <= n && total > placed; ++k) {
           CumulativeWeights(capacity, RoundToInt32Clamped(reaches[k]), false, running);
           const extended u = RandUniform() * (n - k + 1);
@@ -248,17 +248,17 @@ QUORBIT_EXPORT void dOccurrences(HostValue& result, const HostValue& available, 
 QUORBIT_EXPORT void dLocations(HostValue& result, const HostValue& counts, const HostValue& allowed) {
   Unhandled([&] {
     result = SingleCell(HostValue());
-    TMatrix cells;
-    TVector wanted;
+    Matrix cells;
+    Vector wanted;
     std::int32_t rows = 0, cols = 0, countRows = 0, countCols = 0;
     if (!RangeToMatrix(allowed, cells, rows, cols) || !RangeToVector(counts, wanted, countRows, countCols)) {
       result = DimensionErrorCell();
       return;
     }
-    HostArray out = HostArray::Variants(rows, cols);
+    HostArray out = HostArray::HostValues(rows, cols);
     for (std::int32_t i = 1; i <= rows; ++i)
       for (std::int32_t j = 1; j <= cols; ++j) out.Set(i, j, HostValue::Integer(0));
-    TVector columns;
+    Vector columns;
     for (std::int32_t i = 1; i <= rows; ++i) {
       std::int32_t m = 0;
       numlib::AllocVector(columns, cols);

@@ -17,18 +17,18 @@
 namespace quorbit {
 namespace {
 
-using namespace quorbit::testing;
+using namespace quorbit::testing_support;
 
 // The column of a result as texts ("" for an empty cell).
 std::vector<std::string> Texts(const HostValue& result) {
   std::vector<std::string> out;
   const HostArray& a = result.AsArray();
-  for (std::int32_t i = 1; i <= a.Bound(1).Upper; ++i) out.push_back(VariantToText(a.Get(i, 1)));
+  for (std::int32_t i = 1; i <= a.Bound(1).upper; ++i) out.push_back(HostValueToText(a.Get(i, 1)));
   return out;
 }
 
 HostValue OneCell(const HostValue& v) {
-  HostArray a = HostArray::Variants(1, 1);
+  HostArray a = HostArray::HostValues(1, 1);
   a.Set(1, 1, v);
   return HostValue::Array(std::move(a));
 }
@@ -137,32 +137,32 @@ TEST_F(ListsTest, CombinationsRunLikeAnOdometer) {
 TEST_F(ListsTest, BadInputGivesTheErrorValue) {
   HostValue r;
   // 25 columns of 2 items: 2^25 combinations.
-  HostArray wide = HostArray::Variants(2, 25);
+  HostArray wide = HostArray::HostValues(2, 25);
   for (std::int32_t j = 1; j <= 25; ++j) {
     wide.Set(1, j, T("a"));
     wide.Set(2, j, T("b"));
   }
   const HostValue manyColumns = HostValue::Array(std::move(wide));
   const std::vector<BadInput> table = {
-      {"dCombinations of 2^25 rows", testing::Into(r, T("before"), [&] { dCombinations(r, manyColumns); }),
+      {"dCombinations of 2^25 rows", testing_support::Into(r, T("before"), [&] { dCombinations(r, manyColumns); }),
        HostValue::Integer(999996)},
       {"dOccurrences NaN capacity",
-       testing::Into(r, T("before"),
-                     [&] {
-                       dOccurrences(r, Column({1, kNaN}), Column({1, 2}));
-                     }),
+       testing_support::Into(r, T("before"),
+                             [&] {
+                               dOccurrences(r, Column({1, kNaN}), Column({1, 2}));
+                             }),
        OneCell(T("Dimension error"))},
       {"dLocations infinite count",
-       testing::Into(r, T("before"),
-                     [&] {
-                       dLocations(r, Column({kInf}), Row({1, 1, 1}));
-                     }),
+       testing_support::Into(r, T("before"),
+                             [&] {
+                               dLocations(r, Column({kInf}), Row({1, 1, 1}));
+                             }),
        OneCell(T("Dimension error"))},
       {"dPresent NaN value",
-       testing::Into(r, T("before"),
-                     [&] {
-                       dPresent(r, Grid(1, 1, {D(kNaN)}), Grid(1, 2, {D(1), D(2)}), 1, 0);
-                     }),
+       testing_support::Into(r, T("before"),
+                             [&] {
+                               dPresent(r, Grid(1, 1, {D(kNaN)}), Grid(1, 2, {D(1), D(2)}), 1, 0);
+                             }),
        HostValue::Integer(999997)},
   };
   ExpectErrorValues(table);
@@ -219,12 +219,12 @@ TEST(DrawFromNeighbourhood, TakesNearestFirstAndStopsAtTheTop) {
       {{0.5, 0.25}, 1, 1, 0.75, {0, 0}},
   };
   for (const Case& c : cases) {
-    TVector v(static_cast<int>(c.v.size()));
+    Vector v(static_cast<int>(c.v.size()));
     for (std::size_t i = 0; i < c.v.size(); ++i) v[static_cast<int>(i) + 1] = c.v[i];
     EXPECT_EQ(DrawFromNeighbourhood(v, c.k, c.x), c.got) << c.k << " " << static_cast<double>(c.x);
     for (std::size_t i = 0; i < c.after.size(); ++i) EXPECT_EQ(v[static_cast<int>(i) + 1], c.after[i]) << i;
   }
-  TVector v(2);
+  Vector v(2);
   EXPECT_THROW(DrawFromNeighbourhood(v, 3, 1), std::out_of_range);
 }
 
@@ -232,9 +232,9 @@ TEST_F(ListsTest, OccurrencesFollowTheRemainingCapacity) {
   // Capacities 1 and 3 for four items that reach both positions: the first
   // item lands at position 1 with probability 1/4, and every run fills each
   // position to its capacity. 4000 runs: 4 standard deviations are 0.027.
-  constexpr int runs = 4000;
+  constexpr int kRuns = 4000;
   int firstAtOne = 0;
-  for (int r = 0; r < runs; ++r) {
+  for (int r = 0; r < kRuns; ++r) {
     HostValue result;
     dOccurrences(result, Column({1, 3}), Column({2, 2, 2, 2}));
     int atOne = 0;
@@ -246,7 +246,7 @@ TEST_F(ListsTest, OccurrencesFollowTheRemainingCapacity) {
     ASSERT_EQ(atOne, 1);
     firstAtOne += Cell(result, 1, 1).AsInteger() == 1;
   }
-  EXPECT_NEAR(firstAtOne / double(runs), 0.25, 0.027);
+  EXPECT_NEAR(firstAtOne / double(kRuns), 0.25, 0.027);
 }
 
 TEST_F(ListsTest, OccurrencesStopWhenEverythingIsPlaced) {
@@ -288,9 +288,9 @@ TEST_F(ListsTest, LocationsMarkARandomSubsetOfTheAllowedCells) {
                                         D(1), D(1), D(1), D(1), D(1)});
   const HostValue counts = Column({2, 0, 3, 7});
   const int expectedMarks[4] = {2, 0, 3, 5};  // a count beyond the allowed cells marks them all
-  constexpr int runs = 3000;
+  constexpr int kRuns = 3000;
   int row1[6] = {};
-  for (int r = 0; r < runs; ++r) {
+  for (int r = 0; r < kRuns; ++r) {
     HostValue result;
     dLocations(result, counts, allowed);
     ASSERT_EQ(Bound(result, 1), (ArrayBound{1, 4}));
@@ -308,7 +308,7 @@ TEST_F(ListsTest, LocationsMarkARandomSubsetOfTheAllowedCells) {
   }
   // Two of four allowed cells: each is marked half the time (4 standard
   // deviations of 3000 draws: 0.037).
-  for (int j : {1, 3, 4, 5}) EXPECT_NEAR(row1[j] / double(runs), 0.5, 0.037) << j;
+  for (int j : {1, 3, 4, 5}) EXPECT_NEAR(row1[j] / double(kRuns), 0.5, 0.037) << j;
 }
 
 TEST_F(ListsTest, LocationsInFixedModeAndWithShortOrBadInput) {
@@ -331,7 +331,7 @@ TEST_F(ListsTest, LocationsInFixedModeAndWithShortOrBadInput) {
 
 TEST_F(ListsTest, PartialShuffleDrawsToTheEnd) {
   dRandFix(1);  // constant draws: swaps with positions 1, then 0 kept at 1
-  TVector v(3);
+  Vector v(3);
   v[1] = 1, v[2] = 2, v[3] = 3;
   PartialShuffle(v, 1, 3, 2);
   EXPECT_EQ(v[1], 2);

@@ -28,7 +28,7 @@ using matrix_frame::Shape;
 
 // ---- shared routines ------------------------------------------------------------
 
-std::int32_t MatrixProduct(const TMatrix& a, const TMatrix& b, TMatrix& c, std::int32_t rowsA, std::int32_t colsA,
+std::int32_t MatrixProduct(const Matrix& a, const Matrix& b, Matrix& c, std::int32_t rowsA, std::int32_t colsA,
                            std::int32_t rowsB, std::int32_t colsB) noexcept {
   if (colsA != rowsB) return 0;
   try {
@@ -56,7 +56,7 @@ std::int32_t MatrixProduct(const TMatrix& a, const TMatrix& b, TMatrix& c, std::
   return fault ? -1 : 0;
 }
 
-void ScaleEigenvector(TVector& v, std::int32_t lb, std::int32_t ub, std::int32_t mode) {
+void ScaleEigenvector(Vector& v, std::int32_t lb, std::int32_t ub, std::int32_t mode) {
   if (ub < lb) return;
   extended divisor = 0;
   if (mode == 0) {
@@ -83,7 +83,7 @@ namespace {
 // The selection sort shared by the descending sorts: swap(i, k) exchanges
 // positions i and k of the keys and of whatever travels with them.
 template <class Swap>
-void SelectDescending(TVector& key, std::int32_t n, Swap&& swap) {
+void SelectDescending(Vector& key, std::int32_t n, Swap&& swap) {
   numlib::RequireSlice("SelectDescending", key, 1, n);
   for (std::int32_t i = 1; i < n; ++i) {
     std::int32_t k = i;
@@ -98,12 +98,12 @@ void SelectDescending(TVector& key, std::int32_t n, Swap&& swap) {
 
 }  // namespace
 
-void SortEigenvalues(TVector& re, TVector& im, std::int32_t n) {
+void SortEigenvalues(Vector& re, Vector& im, std::int32_t n) {
   numlib::RequireSlice("SortEigenvalues", im, 1, n);
   SelectDescending(re, n, [&](std::int32_t i, std::int32_t k) { std::swap(im[i], im[k]); });
 }
 
-void SortEigenvectors(TVector& re, TVector& im, TMatrix& w, std::int32_t width, std::int32_t n) {
+void SortEigenvectors(Vector& re, Vector& im, Matrix& w, std::int32_t width, std::int32_t n) {
   const std::int32_t last = width == 0 ? n : width;
   numlib::RequireSlice("SortEigenvectors", im, 1, n);
   numlib::RequireBlock("SortEigenvectors", w, 1, n, 0, last);
@@ -113,19 +113,19 @@ void SortEigenvectors(TVector& re, TVector& im, TMatrix& w, std::int32_t width, 
   });
 }
 
-void SortSingularColumns(TVector& s, TMatrix& m, std::int32_t n, std::int32_t rows) {
+void SortSingularColumns(Vector& s, Matrix& m, std::int32_t n, std::int32_t rows) {
   const std::int32_t last = rows == 0 ? n : rows;
   numlib::RequireBlock("SortSingularColumns", m, 0, last, 1, n);
   SelectDescending(s, n, [&](std::int32_t i, std::int32_t k) { numlib::SwapColumns(i, k, m, 0, last); });
 }
 
-void SortSingularValueDecomposition(TMatrix& u, TVector& s, TMatrix& v, std::int32_t n, std::int32_t m) {
-  TVector copy = s;
+void SortSingularValueDecomposition(Matrix& u, Vector& s, Matrix& v, std::int32_t n, std::int32_t m) {
+  Vector copy = s;
   SortSingularColumns(s, v, n, n);
   SortSingularColumns(copy, u, n, m);
 }
 
-bool RangeToSquareMatrix(const HostValue& value, TMatrix& m, std::int32_t& n) {
+bool RangeToSquareMatrix(const HostValue& value, Matrix& m, std::int32_t& n) {
   std::int32_t r = 0;
   std::int32_t c = 0;
   const bool ok = RangeToMatrix(value, m, r, c);
@@ -136,9 +136,9 @@ bool RangeToSquareMatrix(const HostValue& value, TMatrix& m, std::int32_t& n) {
   HostValue cells;
   std::int32_t rows = 0;
   std::int32_t cols = 0;
-  if (!RangeToVariantArray(value, cells, rows, cols) || !cells.IsArray() || cells.AsArray().Dimensions() != 2)
+  if (!RangeToHostValueArray(value, cells, rows, cols) || !cells.IsArray() || cells.AsArray().Dimensions() != 2)
     return false;
-  HostArray top = HostArray::Variants(n, n);
+  HostArray top = HostArray::HostValues(n, n);
   for (std::int32_t i = 1; i <= n; ++i)
     for (std::int32_t j = 1; j <= n; ++j) top.Set(i, j, cells.AsArray().Get(i, j));
   return RangeToMatrix(HostValue::Array(std::move(top)), m, r, c);
@@ -150,41 +150,41 @@ namespace {
 
 // The 1 x 1 array of doubles holding 999996 (the handler value of dMatInv,
 // cov2cor and Roots).
-HostValue MemoryCodeCell() { return CodeArray(1, 1, DLL_MEM_ERROR); }
+HostValue MemoryCodeCell() { return CodeArray(1, 1, kDllMemError); }
 
 }  // namespace
 
 QUORBIT_EXPORT void dMatInv(HostValue& result, const HostValue& matrix) {
   ExportHandler(result, MemoryCodeCell(), [&] {
-    TMatrix m;
+    Matrix m;
     std::int32_t r = 0;
     std::int32_t c = 0;
     if (!ReadArgument(matrix, Shape::Square, m, r, c, result, std::nullopt,
                       SingleCell(HostValue::Text("Matrix not square"))))
       return;
-    TMatrix inverse(r, r);
-    if (numlib::InvertMatrix(m, 1, r, inverse) != numlib::MatOk) {
+    Matrix inverse(r, r);
+    if (numlib::InvertMatrix(m, 1, r, inverse) != numlib::kMatOk) {
       result = SingleCell(HostValue::Text("Matrix not inverted (singular?)"));
       return;
     }
-    result = MatrixToVariant(inverse, r, r);
+    result = MatrixToHostValue(inverse, r, r);
   });
 }
 
 QUORBIT_EXPORT void cov2cor(HostValue& result, const HostValue& matrix) {
   ExportHandler(result, MemoryCodeCell(), [&] {
-    TMatrix v;
+    Matrix v;
     std::int32_t r = 0;
     std::int32_t c = 0;
     if (!ReadArgument(matrix, Shape::Square, v, r, c, result, std::nullopt, HostValue())) return;
-    TMatrix l(r, r);
-    if (numlib::CholeskyFactor(v, 1, r, l) == numlib::MatNotPositiveDefinite) {
+    Matrix l(r, r);
+    if (numlib::CholeskyFactor(v, 1, r, l) == numlib::kMatNotPositiveDefinite) {
       result = SingleCell(HostValue::Text("Matrix not PD"));
       return;
     }
-    TMatrix correlation(r, r);
+    Matrix correlation(r, r);
     numlib::CovarianceToCorrelation(v, 1, r, correlation);
-    result = MatrixToVariant(correlation, r, r);
+    result = MatrixToHostValue(correlation, r, r);
   });
 }
 
@@ -192,19 +192,18 @@ QUORBIT_EXPORT void dCholesky(HostValue& result, const HostValue& matrix) {
   FillOnFailure(
       result,
       [&](HostValue& array) {
-        TMatrix m;
+        Matrix m;
         std::int32_t r = 0;
         std::int32_t c = 0;
-        if (!ReadArgument(matrix, Shape::Square, m, r, c, result, ErrorResult(DLL_MEM_ERROR),
-                          ErrorResult(DLL_DIM_ERROR)))
+        if (!ReadArgument(matrix, Shape::Square, m, r, c, result, ErrorResult(kDllMemError), ErrorResult(kDllDimError)))
           return;
-        TMatrix l(r, r);
-        if (numlib::CholeskyFactor(m, 1, r, l) != numlib::MatOk) {
-          result = ErrorResult(DLL_NUM_ERROR);
+        Matrix l(r, r);
+        if (numlib::CholeskyFactor(m, 1, r, l) != numlib::kMatOk) {
+          result = ErrorResult(kDllNumError);
           return;
         }
         CheckFloatingPoint();
-        array = MatrixToVariant(l, r, r);
+        array = MatrixToHostValue(l, r, r);
       },
       EarlyErrorResult(result));
 }
@@ -213,17 +212,16 @@ QUORBIT_EXPORT void dLUDecomp(HostValue& result, const HostValue& matrix) {
   FillOnFailure(
       result,
       [&](HostValue& array) {
-        TMatrix m;
+        Matrix m;
         std::int32_t r = 0;
         std::int32_t c = 0;
-        if (!ReadArgument(matrix, Shape::Square, m, r, c, result, ErrorResult(DLL_MEM_ERROR),
-                          ErrorResult(DLL_DIM_ERROR)))
+        if (!ReadArgument(matrix, Shape::Square, m, r, c, result, ErrorResult(kDllMemError), ErrorResult(kDllDimError)))
           return;
         const std::int32_t n = r;
         array = HostValue::Array(HostArray::Doubles(n, 2 * n));
         HostArray& a = array.AsArray();
-        numlib::TIntVector perm;
-        if (numlib::LUFactor(m, 1, n, perm) != numlib::MatOk) {
+        numlib::IntVector perm;
+        if (numlib::LUFactor(m, 1, n, perm) != numlib::kMatOk) {
           // A matrix with a row of zeros has no factors: the array keeps
           // its shape with every cell -3.
           array = CodeArray(n, 2 * n, -3);
@@ -240,23 +238,23 @@ QUORBIT_EXPORT void dLUDecomp(HostValue& result, const HostValue& matrix) {
 
 QUORBIT_EXPORT double Determ(const HostValue& matrix) {
   return Unhandled([&]() -> double {
-    TMatrix m;
+    Matrix m;
     std::int32_t r = 0;
     std::int32_t c = 0;
-    if (!RangeToMatrix(matrix, m, r, c) || r != c) return DLL_NUM_ERROR;
+    if (!RangeToMatrix(matrix, m, r, c) || r != c) return kDllNumError;
     return Cell(numlib::MatrixDeterminant(m, 1, r));
   });
 }
 
 QUORBIT_EXPORT void UpTriang(HostValue& result, const HostValue& matrix) {
   Unhandled([&] {
-    TMatrix m;
+    Matrix m;
     std::int32_t r = 0;
     std::int32_t c = 0;
-    const HostValue failed = HostValue::Integer(DLL_NUM_ERROR);
+    const HostValue failed = HostValue::Integer(kDllNumError);
     if (!ReadArgument(matrix, Shape::Square, m, r, c, result, failed, failed)) return;
     (void)numlib::MatrixDeterminant(m, 1, r);
-    result = MatrixToVariant(m, r, r);
+    result = MatrixToHostValue(m, r, r);
   });
 }
 
@@ -267,10 +265,10 @@ namespace {
 template <class Step>
 double FoldDiagonal(const HostValue& matrix, double start, Step step) {
   return Unhandled([&]() -> double {
-    TMatrix m;
+    Matrix m;
     std::int32_t r = 0;
     std::int32_t c = 0;
-    if (!RangeToMatrix(matrix, m, r, c) || r != c) return DLL_NUM_ERROR;
+    if (!RangeToMatrix(matrix, m, r, c) || r != c) return kDllNumError;
     double value = start;
     for (std::int32_t i = 1; i <= r; ++i) value = Cell(step(static_cast<extended>(value), m[i][i]));
     return value;
@@ -291,16 +289,16 @@ QUORBIT_EXPORT void dEigVal(HostValue& result, const HostValue& matrix) {
   FillOnFailure(
       result,
       [&](HostValue& array) {
-        TMatrix m;
+        Matrix m;
         std::int32_t n = 0;
         if (!RangeToSquareMatrix(matrix, m, n)) {
-          result = ErrorResult(DLL_MEM_ERROR);
+          result = ErrorResult(kDllMemError);
           return;
         }
         array = HostValue::Array(HostArray::Doubles(n, 2));
-        TVector re(n);
-        TVector im(n);
-        if (numlib::GeneralEigenvalues(m, 1, n, re, im) != numlib::EigenOk) return;
+        Vector re(n);
+        Vector im(n);
+        if (numlib::GeneralEigenvalues(m, 1, n, re, im) != numlib::kEigenOk) return;
         SortEigenvalues(re, im, n);
         HostArray& a = array.AsArray();
         for (std::int32_t i = 1; i <= n; ++i) {
@@ -313,25 +311,25 @@ QUORBIT_EXPORT void dEigVal(HostValue& result, const HostValue& matrix) {
 
 QUORBIT_EXPORT void dEigVect(HostValue& result, const HostValue& matrix, std::int16_t scale) {
   Unhandled([&] {
-    TMatrix m;
+    Matrix m;
     std::int32_t n = 0;
     if (!RangeToSquareMatrix(matrix, m, n)) return;
-    TMatrix vectors(n, n);
-    TMatrix w(n, n);
-    TVector re(n);
-    TVector im(n);
-    HostArray a = HostArray::Variants(n, n + 2);
-    if (numlib::GeneralEigenvectors(m, 1, n, re, im, vectors) != numlib::EigenOk) {
+    Matrix vectors(n, n);
+    Matrix w(n, n);
+    Vector re(n);
+    Vector im(n);
+    HostArray a = HostArray::HostValues(n, n + 2);
+    if (numlib::GeneralEigenvectors(m, 1, n, re, im, vectors) != numlib::kEigenOk) {
       // No eigenvectors: the array keeps its shape with every cell 999996.
       HostValue failed = HostValue::Array(std::move(a));
-      FillVariantArray(failed, DLL_MEM_ERROR);
+      FillHostValueArray(failed, kDllMemError);
       result = std::move(failed);
       return;
     }
     numlib::TransposeMatrix(vectors, 1, 1, n, n, w);
     SortEigenvectors(re, im, w, 0, n);
     const std::int32_t mode = scale != 0 ? 2 : 0;
-    TVector row(n);
+    Vector row(n);
     for (std::int32_t i = 1; i <= n; ++i) {
       for (std::int32_t j = 1; j <= n; ++j) row[j] = w[i][j];
       ScaleEigenvector(row, 1, n, mode);
@@ -354,15 +352,15 @@ QUORBIT_EXPORT void dSVD(HostValue& result, const HostValue& matrix) {
   FillOnFailure(
       result,
       [&](HostValue& array) {
-        TMatrix u;
+        Matrix u;
         std::int32_t m = 0;
         std::int32_t n = 0;
-        if (!ReadArgument(matrix, Shape::NotWide, u, m, n, result, ErrorResult(DLL_MEM_ERROR),
-                          ErrorResult(DLL_DIM_ERROR)))
+        if (!ReadArgument(matrix, Shape::NotWide, u, m, n, result, ErrorResult(kDllMemError),
+                          ErrorResult(kDllDimError)))
           return;
-        TVector s(n);
-        TMatrix v(n, n);
-        if (numlib::SingularValueDecompose(u, 1, m, n, s, v) != numlib::MatOk) {
+        Vector s(n);
+        Matrix v(n, n);
+        if (numlib::SingularValueDecompose(u, 1, m, n, s, v) != numlib::kMatOk) {
           result = HostValue();
           return;
         }
@@ -383,30 +381,30 @@ QUORBIT_EXPORT void dSVDSolve(HostValue& result, const HostValue& a, const HostV
   FillOnFailure(
       result,
       [&](HostValue& array) {
-        TMatrix u;
+        Matrix u;
         std::int32_t r = 0;
         std::int32_t c = 0;
-        if (!ReadArgument(a, Shape::Square, u, r, c, result, ErrorResult(DLL_MEM_ERROR), ErrorResult(DLL_DIM_ERROR)))
+        if (!ReadArgument(a, Shape::Square, u, r, c, result, ErrorResult(kDllMemError), ErrorResult(kDllDimError)))
           return;
         const std::int32_t n = r;
-        TVector rhs;
+        Vector rhs;
         std::int32_t rb = 0;
         std::int32_t cb = 0;
         if (!RangeToVector(b, rhs, rb, cb) || rb != n || cb != 1) {
           result = HostValue();
           return;
         }
-        TVector s(n);
-        TMatrix v(n, n);
-        if (numlib::SingularValueDecompose(u, 1, n, n, s, v) != numlib::MatOk) {
+        Vector s(n);
+        Matrix v(n, n);
+        if (numlib::SingularValueDecompose(u, 1, n, n, s, v) != numlib::kMatOk) {
           result = HostValue();
           return;
         }
         numlib::ZeroSmallSingularValues(s, 1, n, tol);
-        TVector x(n);
+        Vector x(n);
         numlib::SolveBySingularValues(u, s, v, rhs, 1, n, n, x);
         CheckFloatingPoint();
-        array = VectorToVariantColumn(x, n);
+        array = VectorToHostValueColumn(x, n);
       },
       EarlyPassOn());
 }
@@ -415,15 +413,15 @@ QUORBIT_EXPORT void dQR(HostValue& result, const HostValue& matrix) {
   FillOnFailure(
       result,
       [&](HostValue& array) {
-        TMatrix q;
+        Matrix q;
         std::int32_t m = 0;
         std::int32_t n = 0;
-        if (!ReadArgument(matrix, Shape::NotWide, q, m, n, result, ErrorResult(DLL_MEM_ERROR),
-                          ErrorResult(DLL_DIM_ERROR)))
+        if (!ReadArgument(matrix, Shape::NotWide, q, m, n, result, ErrorResult(kDllMemError),
+                          ErrorResult(kDllDimError)))
           return;
         array = HostValue::Array(HostArray::Doubles(m, 2 * n));
-        TMatrix r(n, n);
-        if (numlib::QRFactor(q, 1, m, n, r) != numlib::MatOk) return;
+        Matrix r(n, n);
+        if (numlib::QRFactor(q, 1, m, n, r) != numlib::kMatOk) return;
         HostArray& out = array.AsArray();
         for (std::int32_t i = 1; i <= m; ++i)
           for (std::int32_t j = 1; j <= n; ++j) out.SetDouble(i, j, Cell(q[i][j]));
@@ -437,14 +435,14 @@ QUORBIT_EXPORT void dQRSolve(HostValue& result, const HostValue& a, const HostVa
   FillOnFailure(
       result,
       [&](HostValue& array) {
-        TMatrix q;
+        Matrix q;
         std::int32_t ra = 0;
         std::int32_t n = 0;
         if (!RangeToMatrix(a, q, ra, n)) {
-          result = ErrorResult(DLL_MEM_ERROR);
+          result = ErrorResult(kDllMemError);
           return;
         }
-        TMatrix rhs;
+        Matrix rhs;
         std::int32_t rb = 0;
         std::int32_t k = 0;
         if (!RangeToMatrix(b, rhs, rb, k)) {
@@ -455,18 +453,18 @@ QUORBIT_EXPORT void dQRSolve(HostValue& result, const HostValue& a, const HostVa
           result = HostValue();
           return;
         }
-        TMatrix columns(k, n);
+        Matrix columns(k, n);
         numlib::TransposeMatrix(rhs, 1, 1, n, k, columns);
         array = HostValue::Array(HostArray::Doubles(n, k));
         HostArray& out = array.AsArray();
-        TMatrix r(n, n);
+        Matrix r(n, n);
         // With fewer than n rows in A the factorisation throws: every cell 999996.
-        if (numlib::QRFactor(q, 1, n, n, r) != numlib::MatOk) {
+        if (numlib::QRFactor(q, 1, n, n, r) != numlib::kMatOk) {
           array = CodeArray(n, k, -1);
           return;
         }
-        TVector column(n);
-        TVector x(n);
+        Vector column(n);
+        Vector x(n);
         for (std::int32_t j = 1; j <= k; ++j) {
           for (std::int32_t i = 1; i <= n; ++i) column[i] = columns[j][i];
           numlib::SolveByQR(q, r, column, 1, n, n, x);
@@ -478,28 +476,28 @@ QUORBIT_EXPORT void dQRSolve(HostValue& result, const HostValue& a, const HostVa
 
 QUORBIT_EXPORT void Roots(HostValue& result, const HostValue& coefficients) {
   ExportHandler(result, MemoryCodeCell(), [&] {
-    TMatrix m;
+    Matrix m;
     std::int32_t r = 0;
     std::int32_t c = 0;
     if (!RangeToMatrix(coefficients, m, r, c)) {
-      result = ErrorResult(DLL_MEM_ERROR);
+      result = ErrorResult(kDllMemError);
       return;
     }
     if (r != 1 && c != 1) {
-      result = ErrorResult(DLL_DIM_ERROR);
+      result = ErrorResult(kDllDimError);
       return;
     }
     const std::int32_t k = r == 1 ? c : r;
     const std::int32_t d = k - 1;
     // A constant has no roots to list.
     if (d < 1) {
-      result = ErrorResult(DLL_DIM_ERROR);
+      result = ErrorResult(kDllDimError);
       return;
     }
-    TVector coef(d);
+    Vector coef(d);
     for (std::int32_t t = 1; t <= k; ++t) coef[t - 1] = r == 1 ? m[1][t] : m[t][1];
-    TVector re(d);
-    TVector im(d);
+    Vector re(d);
+    Vector im(d);
     if (numlib::PolynomialRoots(coef, d, re, im) < 0) {
       // No convergence: the array keeps its shape with every cell -2.
       result = CodeArray(d, 2, -2);
@@ -515,10 +513,10 @@ QUORBIT_EXPORT void Roots(HostValue& result, const HostValue& coefficients) {
 }
 
 QUORBIT_EXPORT void MatPow(HostValue& result, const HostValue& matrix, std::int32_t power) {
-  PresetMatrixExport(result, matrix, [&](const TMatrix& m, std::int32_t r, std::int32_t c) {
+  PresetMatrixExport(result, matrix, [&](const Matrix& m, std::int32_t r, std::int32_t c) {
     if (r != c || power < 1 || !WithinWorkLimit(power)) return;
-    TMatrix p = m;
-    TMatrix q;
+    Matrix p = m;
+    Matrix q;
     for (std::int32_t step = 1; step < power; ++step) {
       q = p;
       // An overflowing power stops at once rather than running on in infinities.
@@ -527,32 +525,32 @@ QUORBIT_EXPORT void MatPow(HostValue& result, const HostValue& matrix, std::int3
       // too: a large power of an identity, idempotent or settled matrix ends here.
       if (p == q) break;
     }
-    result = MatrixToVariant(p, r, r);
+    result = MatrixToHostValue(p, r, r);
   });
 }
 
 QUORBIT_EXPORT void SymPow(HostValue& result, const HostValue& matrix, double power) {
-  PresetMatrixExport(result, matrix, [&](TMatrix& u, std::int32_t r, std::int32_t c) {
+  PresetMatrixExport(result, matrix, [&](Matrix& u, std::int32_t r, std::int32_t c) {
     if (r != c || r < 2) return;
     const std::int32_t n = r;
-    TVector s(n);
-    TMatrix v(n, n);
-    if (numlib::SingularValueDecompose(u, 1, n, n, s, v) != numlib::MatOk) return;
-    TMatrix scaled(n, n);
+    Vector s(n);
+    Matrix v(n, n);
+    if (numlib::SingularValueDecompose(u, 1, n, n, s, v) != numlib::kMatOk) return;
+    Matrix scaled(n, n);
     numlib::TransposeMatrix(v, 1, 1, n, n, scaled);
     for (std::int32_t i = 1; i <= n; ++i) {
       const extended f = std::pow(s[i], static_cast<extended>(power));
       for (std::int32_t j = 1; j <= n; ++j) scaled[i][j] *= f;
     }
-    TMatrix product(n, n);
+    Matrix product(n, n);
     if (MatrixProduct(v, scaled, product, n, n, n, n) != 0) throw MathError("Matrix power overflow");
-    result = MatrixToVariant(product, n, n);
+    result = MatrixToHostValue(product, n, n);
   });
 }
 
 QUORBIT_EXPORT void dProject(HostValue& result, const HostValue& matrix, const HostValue& vector, std::int32_t steps) {
-  ColumnOnFailureExport(result, matrix, [&](const TMatrix& m, std::int32_t r, std::int32_t c) {
-    TVector x;
+  ColumnOnFailureExport(result, matrix, [&](const Matrix& m, std::int32_t r, std::int32_t c) {
+    Vector x;
     std::int32_t rx = 0;
     std::int32_t cx = 0;
     if (!RangeToVector(vector, x, rx, cx)) {
@@ -561,14 +559,14 @@ QUORBIT_EXPORT void dProject(HostValue& result, const HostValue& matrix, const H
     }
     const std::int32_t n = r;
     if (steps <= 0 || r != c || rx != n) {
-      result = ErrorResult(DLL_MEM_ERROR);
+      result = ErrorResult(kDllMemError);
       return;
     }
     if (!WithinWorkLimit(std::int64_t{steps} + 1, std::int64_t{n} + 1)) {
       result = TooLargeResult();
       return;
     }
-    HostArray a(varDouble, {{0, steps}, {0, n}});
+    HostArray a(kVarDouble, {{0, steps}, {0, n}});
     // Each step's population, as the cells hold it.
     std::vector<double> population(static_cast<std::size_t>(n) + 1);
     std::vector<double> next(population.size());
@@ -590,21 +588,21 @@ QUORBIT_EXPORT void dRowMatrixMult(HostValue& result, const HostValue& flat, con
   FillOnFailure(
       result,
       [&](HostValue& array) {
-        TMatrix f;
-        TMatrix x;
+        Matrix f;
+        Matrix x;
         std::int32_t rf = 0;
         std::int32_t cf = 0;
         std::int32_t rows = 0;
         std::int32_t m = 0;
         if (!RangeToMatrix(flat, f, rf, cf) || !RangeToMatrix(vector, x, rows, m)) {
-          result = ErrorResult(DLL_MEM_ERROR);
+          result = ErrorResult(kDllMemError);
           return;
         }
         // The first row of Flat must hold the whole m x m matrix, and the
         // vector is the first row of its block (a block without rows has
         // neither).
         if (rf < 1 || rows < 1 || std::int64_t{m} * m > cf) {
-          result = ErrorResult(DLL_DIM_ERROR);
+          result = ErrorResult(kDllDimError);
           return;
         }
         array = HostValue::Array(HostArray::Doubles(1, m));

@@ -33,14 +33,14 @@ void FillOnFailure(HostValue& result, Body&& body, Early&& early) {
       std::forward<Early>(early)();
       return;
     }
-    FillVariantArray(array, DLL_MEM_ERROR);
+    FillHostValueArray(array, kDllMemError);
   }
   if (array.IsArray()) result = std::move(array);
 }
 
 // Before the array exists: the error result 999997.
 inline auto EarlyErrorResult(HostValue& result) {
-  return [&result] { result = ErrorResult(DLL_NUM_ERROR); };
+  return [&result] { result = ErrorResult(kDllNumError); };
 }
 // Before the array exists: the failure passes to the host's call.
 inline auto EarlyPassOn() {
@@ -53,7 +53,7 @@ enum class Shape { Any, Square, NotWide /* at least as many rows as columns */ }
 // Reads a matrix argument with RangeToMatrix. When the conversion fails the
 // result becomes `unreadable`, when the shape does not fit `misshapen`;
 // either left out leaves the result as it is. False in both cases.
-inline bool ReadArgument(const HostValue& value, Shape shape, TMatrix& m, std::int32_t& r, std::int32_t& c,
+inline bool ReadArgument(const HostValue& value, Shape shape, Matrix& m, std::int32_t& r, std::int32_t& c,
                          HostValue& result, const std::optional<HostValue>& unreadable,
                          const std::optional<HostValue>& misshapen) {
   if (!RangeToMatrix(value, m, r, c)) {
@@ -76,8 +76,8 @@ inline double Cell(extended x) { return static_cast<double>(x); }
 template <class Body>
 void PresetMatrixExport(HostValue& result, const HostValue& matrix, Body&& body) {
   Unhandled([&] {
-    result = HostValue::Integer(DLL_MEM_ERROR);
-    TMatrix m;
+    result = HostValue::Integer(kDllMemError);
+    Matrix m;
     std::int32_t r = 0;
     std::int32_t c = 0;
     if (!RangeToMatrix(matrix, m, r, c)) return;
@@ -97,7 +97,7 @@ inline HostValue CodeArray(std::int32_t rows, std::int32_t cols, double code) {
 // dProject give on failure, r and c being their matrix argument's counts.
 inline HostValue CodeColumn(std::int32_t r, std::int32_t c) {
   const std::int64_t cells = std::clamp<std::int64_t>(std::int64_t{r} * c, 1, INT32_MAX);
-  return CodeArray(static_cast<std::int32_t>(cells), 1, DLL_MEM_ERROR);
+  return CodeArray(static_cast<std::int32_t>(cells), 1, kDllMemError);
 }
 
 // ToCol, ToRow and dProject: an empty result when the matrix argument does
@@ -109,7 +109,7 @@ void ColumnOnFailureExport(HostValue& result, const HostValue& matrix, Body&& bo
   std::int32_t c = 0;
   RunHandled(
       [&] {
-        TMatrix m;
+        Matrix m;
         if (!RangeToMatrix(matrix, m, r, c)) {
           result = HostValue();
           return;

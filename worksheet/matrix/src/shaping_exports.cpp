@@ -30,8 +30,8 @@ namespace {
 // recursion and the larger by the loop, which sorts the same parts as
 // recursing into both but keeps the stack shallow on any input.
 template <class Before>
-void QuickSortRows(TMatrix& m, std::int32_t key, std::int32_t cols, std::int32_t first, std::int32_t last,
-                   TVector& swapRow, Before before) {
+void QuickSortRows(Matrix& m, std::int32_t key, std::int32_t cols, std::int32_t first, std::int32_t last,
+                   Vector& swapRow, Before before) {
   while (first < last) {
     std::int32_t lo = first;
     std::int32_t hi = last;
@@ -60,15 +60,15 @@ void QuickSortRows(TMatrix& m, std::int32_t key, std::int32_t cols, std::int32_t
 }
 
 template <class Before>
-void SortRows(TMatrix& m, std::int32_t keyColumn, std::int32_t rows, std::int32_t cols, Before before) {
+void SortRows(Matrix& m, std::int32_t keyColumn, std::int32_t rows, std::int32_t cols, Before before) {
   const std::int32_t key = IndexInRange(keyColumn, 1, cols) ? keyColumn : 1;
   numlib::RequireBlock("SortRows", m, 1, rows, 1, std::max(cols, key));
-  TVector swapRow(cols);
+  Vector swapRow(cols);
   QuickSortRows(m, key, cols, 1, rows, swapRow, before);
 }
 
 // Row i of m (columns 1..cols) as a vector from index 1.
-void CopyRow(const TMatrix& m, std::int32_t i, std::int32_t cols, TVector& row) {
+void CopyRow(const Matrix& m, std::int32_t i, std::int32_t cols, Vector& row) {
   numlib::RequireBlock("CopyRow", m, i, i, 1, cols);
   row.Alloc(cols);
   for (std::int32_t j = 1; j <= cols; ++j) row[j] = m[i][j];
@@ -76,8 +76,8 @@ void CopyRow(const TMatrix& m, std::int32_t i, std::int32_t cols, TVector& row) 
 
 // Each row of m by its mean and sample standard deviation; `centre` and
 // `scale` choose what is applied.
-void ApplyRowStatistics(TMatrix& m, std::int32_t rows, std::int32_t cols, bool centre, bool scale) {
-  TVector row;
+void ApplyRowStatistics(Matrix& m, std::int32_t rows, std::int32_t cols, bool centre, bool scale) {
+  Vector row;
   for (std::int32_t i = 1; i <= rows; ++i) {
     CopyRow(m, i, cols, row);
     const extended mean = numlib::VectorMean(row, 1, cols);
@@ -91,19 +91,17 @@ void ApplyRowStatistics(TMatrix& m, std::int32_t rows, std::int32_t cols, bool c
 
 }  // namespace
 
-void SortRowsAscending(TMatrix& m, std::int32_t keyColumn, std::int32_t rows, std::int32_t cols) {
+void SortRowsAscending(Matrix& m, std::int32_t keyColumn, std::int32_t rows, std::int32_t cols) {
   SortRows(m, keyColumn, rows, cols, [](extended a, extended b) { return a < b; });
 }
 
-void SortRowsDescending(TMatrix& m, std::int32_t keyColumn, std::int32_t rows, std::int32_t cols) {
+void SortRowsDescending(Matrix& m, std::int32_t keyColumn, std::int32_t rows, std::int32_t cols) {
   SortRows(m, keyColumn, rows, cols, [](extended a, extended b) { return a > b; });
 }
 
-void CentreRows(TMatrix& m, std::int32_t rows, std::int32_t cols) { ApplyRowStatistics(m, rows, cols, true, false); }
-void ScaleRowsBySD(TMatrix& m, std::int32_t rows, std::int32_t cols) { ApplyRowStatistics(m, rows, cols, false, true); }
-void StandardiseRows(TMatrix& m, std::int32_t rows, std::int32_t cols) {
-  ApplyRowStatistics(m, rows, cols, true, true);
-}
+void CentreRows(Matrix& m, std::int32_t rows, std::int32_t cols) { ApplyRowStatistics(m, rows, cols, true, false); }
+void ScaleRowsBySD(Matrix& m, std::int32_t rows, std::int32_t cols) { ApplyRowStatistics(m, rows, cols, false, true); }
+void StandardiseRows(Matrix& m, std::int32_t rows, std::int32_t cols) { ApplyRowStatistics(m, rows, cols, true, true); }
 
 // ---- exports ----------------------------------------------------------------------
 
@@ -113,7 +111,7 @@ namespace {
 // r c cells) holds m[i][j] with k = index(i, j, r, c).
 template <class Index>
 void Flatten(HostValue& result, const HostValue& matrix, bool asColumn, Index index) {
-  ColumnOnFailureExport(result, matrix, [&](const TMatrix& m, std::int32_t r, std::int32_t c) {
+  ColumnOnFailureExport(result, matrix, [&](const Matrix& m, std::int32_t r, std::int32_t c) {
     const std::int64_t cells = std::int64_t{r} * c;
     if (cells > INT32_MAX) throw HostError("Array is too large");
     const auto n = static_cast<std::int32_t>(cells);
@@ -135,15 +133,15 @@ void Flatten(HostValue& result, const HostValue& matrix, bool asColumn, Index in
 // A one-row or one-column vector argument, for ReplaceElementStr and
 // DeleteElement.
 struct LineVector {
-  TVector Values;  // from index 1
-  std::int32_t Rows = 0;
-  std::int32_t Cols = 0;
-  [[nodiscard]] std::int32_t Count() const { return Rows == 1 ? Cols : Rows; }
+  Vector values;  // from index 1
+  std::int32_t rows = 0;
+  std::int32_t cols = 0;
+  [[nodiscard]] std::int32_t Count() const { return rows == 1 ? cols : rows; }
 };
 
 // The 1 x 1 array holding 999996 that ReplaceElementStr and DeleteElement
 // give on failure.
-HostValue MemoryCodeCell() { return SingleCell(HostValue::Integer(DLL_MEM_ERROR)); }
+HostValue MemoryCodeCell() { return SingleCell(HostValue::Integer(kDllMemError)); }
 
 }  // namespace
 
@@ -161,26 +159,26 @@ QUORBIT_EXPORT void ReplaceElementStr(HostValue& result, const HostValue& vector
                                       const char* text) {
   ExportHandler(result, MemoryCodeCell(), [&] {
     LineVector v;
-    if (!RangeToVector(vector, v.Values, v.Rows, v.Cols)) {
+    if (!RangeToVector(vector, v.values, v.rows, v.cols)) {
       result = HostValue();
       return;
     }
-    if (v.Rows != 1 && v.Cols != 1) {
-      result = HostValue::Integer(DLL_NUM_ERROR);
+    if (v.rows != 1 && v.cols != 1) {
+      result = HostValue::Integer(kDllNumError);
       return;
     }
     const std::int32_t n = v.Count();
-    HostArray a = v.Rows == 1 ? HostArray::Variants(1, n) : HostArray::Variants(n, 1);
+    HostArray a = v.rows == 1 ? HostArray::HostValues(1, n) : HostArray::HostValues(n, 1);
     for (std::int32_t k = 1; k <= n; ++k) {
-      const HostValue x = HostValue::Double(Cell(v.Values[k]));
-      if (v.Rows == 1) {
+      const HostValue x = HostValue::Double(Cell(v.values[k]));
+      if (v.rows == 1) {
         a.Set(1, k, x);
       } else {
         a.Set(k, 1, x);
       }
     }
     // An Index outside the vector fails here.
-    if (v.Rows == 1) {
+    if (v.rows == 1) {
       a.Set(1, index, HostValue::Text(ArgText(text)));
     } else {
       a.Set(index, 1, HostValue::Text(ArgText(text)));
@@ -192,23 +190,23 @@ QUORBIT_EXPORT void ReplaceElementStr(HostValue& result, const HostValue& vector
 QUORBIT_EXPORT void DeleteElement(HostValue& result, const HostValue& vector, std::int32_t index) {
   ExportHandler(result, MemoryCodeCell(), [&] {
     LineVector v;
-    if (!RangeToVector(vector, v.Values, v.Rows, v.Cols)) {
+    if (!RangeToVector(vector, v.values, v.rows, v.cols)) {
       result = HostValue();
       return;
     }
-    if ((v.Rows < 2 && v.Cols < 2) || (v.Rows != 1 && v.Cols != 1)) {
-      result = HostValue::Integer(DLL_NUM_ERROR);
+    if ((v.rows < 2 && v.cols < 2) || (v.rows != 1 && v.cols != 1)) {
+      result = HostValue::Integer(kDllNumError);
       return;
     }
     const std::int32_t n = v.Count();
     if (!IndexInRange(index, 1, n)) throw HostError("Index outside the vector");
-    HostArray a = v.Rows == 1 ? HostArray::Variants(1, n - 1) : HostArray::Variants(n - 1, 1);
+    HostArray a = v.rows == 1 ? HostArray::HostValues(1, n - 1) : HostArray::HostValues(n - 1, 1);
     std::int32_t out = 0;
     for (std::int32_t k = 1; k <= n; ++k) {
       if (k == index) continue;
       ++out;
-      const HostValue x = HostValue::Double(Cell(v.Values[k]));
-      if (v.Rows == 1) {
+      const HostValue x = HostValue::Double(Cell(v.values[k]));
+      if (v.rows == 1) {
         a.Set(1, out, x);
       } else {
         a.Set(out, 1, x);
@@ -223,13 +221,13 @@ QUORBIT_EXPORT void dQuickSort(HostValue& result, const HostValue& range, std::u
   FillOnFailure(
       result,
       [&](HostValue& array) {
-        TMatrix m;
+        Matrix m;
         std::int32_t r = 0;
         std::int32_t c = 0;
-        if (!ReadArgument(range, Shape::Any, m, r, c, result, ErrorResult(DLL_MEM_ERROR), std::nullopt)) return;
+        if (!ReadArgument(range, Shape::Any, m, r, c, result, ErrorResult(kDllMemError), std::nullopt)) return;
         if (r == 1 || c == 1) {
           const std::int32_t n = r == 1 ? c : r;
-          TVector v(n);
+          Vector v(n);
           for (std::int32_t k = 1; k <= n; ++k) v[k] = r == 1 ? m[1][k] : m[k][1];
           if (descending != 0) {
             numlib::QuickSortDescending(v, 1, n);
@@ -254,15 +252,15 @@ QUORBIT_EXPORT void dQuickSort(HostValue& result, const HostValue& range, std::u
           SortRowsAscending(m, column, r, c);
         }
         CheckFloatingPoint();
-        array = MatrixToVariant(m, r, c);
+        array = MatrixToHostValue(m, r, c);
       },
       EarlyErrorResult(result));
 }
 
 QUORBIT_EXPORT void Diag(HostValue& result, const HostValue& vector) {
   Unhandled([&] {
-    result = HostValue::Integer(DLL_MEM_ERROR);
-    TVector v;
+    result = HostValue::Integer(kDllMemError);
+    Vector v;
     std::int32_t r = 0;
     std::int32_t c = 0;
     if (!RangeToVector(vector, v, r, c)) return;
@@ -274,7 +272,7 @@ QUORBIT_EXPORT void Diag(HostValue& result, const HostValue& vector) {
 }
 
 QUORBIT_EXPORT void Diagonal(HostValue& result, const HostValue& matrix) {
-  PresetMatrixExport(result, matrix, [&](const TMatrix& m, std::int32_t r, std::int32_t c) {
+  PresetMatrixExport(result, matrix, [&](const Matrix& m, std::int32_t r, std::int32_t c) {
     if (r != c) {
       result = HostValue();
       return;
@@ -305,7 +303,7 @@ QUORBIT_EXPORT void Identity(HostValue& result, std::int32_t n) {
       result = TooLargeResult();
       return;
     }
-    HostArray a = HostArray::Variants(n, n);
+    HostArray a = HostArray::HostValues(n, n);
     const HostValue zero = HostValue::Integer(0);
     const HostValue one = HostValue::Integer(1);
     for (std::int32_t i = 1; i <= n; ++i)
@@ -316,12 +314,12 @@ QUORBIT_EXPORT void Identity(HostValue& result, std::int32_t n) {
 
 QUORBIT_EXPORT void GetDiag(HostValue& result, const HostValue& matrix) {
   Unhandled([&] {
-    TMatrix m;
+    Matrix m;
     std::int32_t r = 0;
     std::int32_t c = 0;
-    const HostValue failed = HostValue::Integer(DLL_NUM_ERROR);
+    const HostValue failed = HostValue::Integer(kDllNumError);
     if (!ReadArgument(matrix, Shape::Square, m, r, c, result, failed, failed)) return;
-    HostArray a = HostArray::Variants(r, 1);
+    HostArray a = HostArray::HostValues(r, 1);
     for (std::int32_t i = 1; i <= r; ++i) a.Set(i, 1, HostValue::Double(Cell(m[i][i])));
     result = HostValue::Array(std::move(a));
   });
@@ -347,9 +345,9 @@ QUORBIT_EXPORT void ColOf(HostValue& result, double value, std::int32_t n) { Con
 QUORBIT_EXPORT void RowOf(HostValue& result, double value, std::int32_t n) { ConstantLine(result, value, n, false); }
 
 QUORBIT_EXPORT void RowSum(HostValue& result, const HostValue& matrix) {
-  PresetMatrixExport(result, matrix, [&](const TMatrix& m, std::int32_t r, std::int32_t c) {
+  PresetMatrixExport(result, matrix, [&](const Matrix& m, std::int32_t r, std::int32_t c) {
     HostArray a = HostArray::Doubles(r, 1);
-    TVector row;
+    Vector row;
     for (std::int32_t i = 1; i <= r; ++i) {
       CopyRow(m, i, c, row);
       a.SetDouble(i, 1, Cell(numlib::VectorSum(row, 1, c)));
@@ -359,7 +357,7 @@ QUORBIT_EXPORT void RowSum(HostValue& result, const HostValue& matrix) {
 }
 
 QUORBIT_EXPORT void ColSum(HostValue& result, const HostValue& matrix) {
-  PresetMatrixExport(result, matrix, [&](const TMatrix& m, std::int32_t r, std::int32_t c) {
+  PresetMatrixExport(result, matrix, [&](const Matrix& m, std::int32_t r, std::int32_t c) {
     HostArray a = HostArray::Doubles(1, c);
     for (std::int32_t j = 1; j <= c; ++j) a.SetDouble(1, j, ColumnSum(m, j, 1, r));
     result = HostValue::Array(std::move(a));
@@ -380,7 +378,7 @@ QUORBIT_EXPORT void dStep(HostValue& result, double start, std::int32_t n, doubl
 }
 
 QUORBIT_EXPORT void DiagInvRoot(HostValue& result, const HostValue& matrix) {
-  PresetMatrixExport(result, matrix, [&](const TMatrix& m, std::int32_t r, std::int32_t c) {
+  PresetMatrixExport(result, matrix, [&](const Matrix& m, std::int32_t r, std::int32_t c) {
     // A square matrix gives its diagonal; a block that is wider than tall
     // its first row; one that is taller its first column. An empty block
     // has none of these and keeps the preset.
@@ -396,9 +394,9 @@ QUORBIT_EXPORT void DiagInvRoot(HostValue& result, const HostValue& matrix) {
 }
 
 QUORBIT_EXPORT void YW(HostValue& result, const HostValue& series) {
-  ExportHandler(result, HandlerValue(DLL_MEM_ERROR), [&] {
-    result = HostValue::Integer(DLL_MEM_ERROR);
-    TVector x;
+  ExportHandler(result, HandlerValue(kDllMemError), [&] {
+    result = HostValue::Integer(kDllMemError);
+    Vector x;
     std::int32_t r = 0;
     std::int32_t c = 0;
     if (!RangeToVector0(series, x, r, c)) {
@@ -417,20 +415,19 @@ QUORBIT_EXPORT void YW(HostValue& result, const HostValue& series) {
 namespace {
 
 // The row exports: the matrix with each row transformed in place.
-void TransformRows(HostValue& result, const HostValue& matrix,
-                   void (*transform)(TMatrix&, std::int32_t, std::int32_t)) {
-  PresetMatrixExport(result, matrix, [&](TMatrix& m, std::int32_t r, std::int32_t c) {
+void TransformRows(HostValue& result, const HostValue& matrix, void (*transform)(Matrix&, std::int32_t, std::int32_t)) {
+  PresetMatrixExport(result, matrix, [&](Matrix& m, std::int32_t r, std::int32_t c) {
     transform(m, r, c);
     CheckFloatingPoint();
-    result = MatrixToVariant(m, r, c);
+    result = MatrixToHostValue(m, r, c);
   });
 }
 
 // The column exports: each column by its mean (the double-precision column
 // sum over r for ColCent alone) and its sample standard deviation.
 void TransformColumns(HostValue& result, const HostValue& matrix, bool centre, bool scale) {
-  PresetMatrixExport(result, matrix, [&](TMatrix& m, std::int32_t r, std::int32_t c) {
-    TVector column(r);
+  PresetMatrixExport(result, matrix, [&](Matrix& m, std::int32_t r, std::int32_t c) {
+    Vector column(r);
     for (std::int32_t j = 1; j <= c; ++j) {
       numlib::GetMatrixColumn(column, m, 1, r, j);
       const extended mean = scale ? numlib::VectorMean(column, 1, r)
@@ -442,7 +439,7 @@ void TransformColumns(HostValue& result, const HostValue& matrix, bool centre, b
       }
     }
     CheckFloatingPoint();
-    result = MatrixToVariant(m, r, c);
+    result = MatrixToHostValue(m, r, c);
   });
 }
 
@@ -473,17 +470,17 @@ void TakeLine(HostValue& result, const HostValue& range, std::int32_t index, boo
     HostValue cells;
     std::int32_t r = 0;
     std::int32_t c = 0;
-    if (!RangeToVariantArray(range, cells, r, c)) {
-      result = HostValue::Integer(DLL_MEM_ERROR);
+    if (!RangeToHostValueArray(range, cells, r, c)) {
+      result = HostValue::Integer(kDllMemError);
       return;
     }
     if (!IndexInRange(index, 1, row ? r : c)) {
-      result = HostValue::Integer(DLL_DIM_ERROR);
+      result = HostValue::Integer(kDllDimError);
       return;
     }
     const HostArray& from = cells.AsArray();
     const std::int32_t n = row ? c : r;
-    HostArray a = row ? HostArray::Variants(1, n) : HostArray::Variants(n, 1);
+    HostArray a = row ? HostArray::HostValues(1, n) : HostArray::HostValues(n, 1);
     for (std::int32_t k = 1; k <= n; ++k) {
       if (row) {
         a.Set(1, k, from.Get(index, k));

@@ -17,12 +17,12 @@
 namespace quorbit {
 namespace {
 
-using test::Cells;
-using test::ExpectCells;
-using test::Grid;
-using test::IsErrorResult;
-using test::Rows;
-using test::Text;
+using testing_support::Cells;
+using testing_support::ExpectCells;
+using testing_support::Grid;
+using testing_support::IsErrorResult;
+using testing_support::Rows;
+using testing_support::Text;
 
 const Rows kA = {{4, -2, 1}, {3, 6, -4}, {2, 1, 8}};            // det 263
 const Rows kCov = {{4, 2, 0.6}, {2, 9, -1.5}, {0.6, -1.5, 1}};  // positive definite
@@ -158,8 +158,8 @@ TEST(MatrixExports, EigenvectorsAsScaledRows) {
   // A complex pair: the text in the first cell, empty cells up to column n.
   dEigVect(result, Grid({{0, -1, 0}, {1, 0, 0}, {0, 0, 2}}), 1);
   const HostArray& a = result.AsArray();
-  ASSERT_EQ(a.Bound(1).Upper, 3);
-  ASSERT_EQ(a.Bound(2).Upper, 5);
+  ASSERT_EQ(a.Bound(1).upper, 3);
+  ASSERT_EQ(a.Bound(2).upper, 5);
   const double first[] = {0, 0, 1, 2, 0};
   for (int j = 1; j <= 5; ++j) EXPECT_NEAR(a.Get(1, j).AsDouble(), first[j - 1], 1e-15);
   for (int i = 2; i <= 3; ++i) {
@@ -271,7 +271,7 @@ TEST(MatrixExports, PolynomialRoots) {
   EXPECT_TRUE(IsErrorResult(result, 999995));
   Roots(result, Grid({{1, 2, 0}}));  // a zero leading coefficient
   ExpectCells(result, {{999996}}, 0);
-  EXPECT_EQ(result.AsArray().ElementType(), varDouble);
+  EXPECT_EQ(result.AsArray().ElementType(), kVarDouble);
 }
 
 TEST(MatrixExports, IntegerAndRealPowers) {
@@ -344,7 +344,7 @@ TEST(MatrixExports, FlatMatrixTimesVector) {
   dRowMatrixMult(result, HostValue::Array(HostArray::Doubles(0, 1)), HostValue::Smallint(5));
   EXPECT_TRUE(IsErrorResult(result, 999995));
   // Nor has a vector without cells (a column of one dimension, or a block of no rows).
-  dRowMatrixMult(result, Grid({{1}}), HostValue::Array(HostArray(varDouble, {ArrayBound{1, 0}})));
+  dRowMatrixMult(result, Grid({{1}}), HostValue::Array(HostArray(kVarDouble, {ArrayBound{1, 0}})));
   EXPECT_TRUE(IsErrorResult(result, 999995));
   dRowMatrixMult(result, Grid({{1, 2, 3, 4}}), HostValue::Array(HostArray::Doubles(0, 2)));
   EXPECT_TRUE(IsErrorResult(result, 999995));
@@ -353,58 +353,61 @@ TEST(MatrixExports, FlatMatrixTimesVector) {
 // Bad input of the family, each with its error value: NaN and infinite cells
 // (not numbers), counts past the work limit (999996 at once).
 TEST(MatrixFamily, BadInputGivesTheErrorValue) {
-  using testing::BlockWith;
-  using testing::kInf;
-  using testing::kNaN;
-  using testing::Scalar;
+  using testing_support::BlockWith;
+  using testing_support::kInf;
+  using testing_support::kNaN;
+  using testing_support::Scalar;
   HostValue r;
   const HostValue passed = HostValue::Text("as passed");
   const HostValue tooMuch = HostValue::Integer(999996);
   const HostValue nanMatrix = BlockWith(3, 3, 0.5, 2, 2, kNaN);
   const HostValue infMatrix = BlockWith(3, 3, 0.5, 1, 3, -kInf);
-  const std::vector<testing::BadInput> table = {
+  const std::vector<testing_support::BadInput> table = {
       {"MatPow of a NaN matrix (the preset), power 2^24",
-       testing::Into(r, HostValue::Text("as passed"), [&] { MatPow(r, nanMatrix, 1 << 24); }), tooMuch},
+       testing_support::Into(r, HostValue::Text("as passed"), [&] { MatPow(r, nanMatrix, 1 << 24); }), tooMuch},
       {"MatPow power past the limit",
-       testing::Into(r, HostValue::Text("as passed"),
-                     [&] {
-                       MatPow(r, Grid({{0, 1}, {-1, 0}}), (1 << 24) + 1);
-                     }),
+       testing_support::Into(r, HostValue::Text("as passed"),
+                             [&] {
+                               MatPow(r, Grid({{0, 1}, {-1, 0}}), (1 << 24) + 1);
+                             }),
        tooMuch},
       {"SymPow of an infinite matrix (the preset)",
-       testing::Into(r, HostValue::Text("as passed"), [&] { SymPow(r, infMatrix, 2.5); }), tooMuch},
-      {"dMatInv of a NaN matrix", testing::Into(r, HostValue::Text("as passed"), [&] { dMatInv(r, nanMatrix); }),
-       passed},
-      {"dEigVal of an infinite matrix", testing::Into(r, HostValue::Text("as passed"), [&] { dEigVal(r, infMatrix); }),
-       ErrorResult(999996)},
-      {"dCholesky of a NaN matrix", testing::Into(r, HostValue::Text("as passed"), [&] { dCholesky(r, nanMatrix); }),
-       ErrorResult(999996)},
+       testing_support::Into(r, HostValue::Text("as passed"), [&] { SymPow(r, infMatrix, 2.5); }), tooMuch},
+      {"dMatInv of a NaN matrix",
+       testing_support::Into(r, HostValue::Text("as passed"), [&] { dMatInv(r, nanMatrix); }), passed},
+      {"dEigVal of an infinite matrix",
+       testing_support::Into(r, HostValue::Text("as passed"), [&] { dEigVal(r, infMatrix); }), ErrorResult(999996)},
+      {"dCholesky of a NaN matrix",
+       testing_support::Into(r, HostValue::Text("as passed"), [&] { dCholesky(r, nanMatrix); }), ErrorResult(999996)},
       {"Determ of a NaN matrix", [&] { return Scalar(Determ(nanMatrix)); }, Scalar(999997)},
       {"Trace of an infinite matrix", [&] { return Scalar(Trace(infMatrix)); }, Scalar(999997)},
       {"dProject steps past the limit",
-       testing::Into(r, HostValue::Text("as passed"),
-                     [&] {
-                       dProject(r, Grid({{0, 1}, {0.5, 0}}), Grid({{1}, {1}}), 2147483647);
-                     }),
+       testing_support::Into(r, HostValue::Text("as passed"),
+                             [&] {
+                               dProject(r, Grid({{0, 1}, {0.5, 0}}), Grid({{1}, {1}}), 2147483647);
+                             }),
        tooMuch},
-      {"Eye 100000", testing::Into(r, HostValue::Text("as passed"), [&] { Eye(r, 100000); }), tooMuch},
-      {"Identity 5000", testing::Into(r, HostValue::Text("as passed"), [&] { Identity(r, 5000); }), tooMuch},
-      {"RowOf 2^31 - 1", testing::Into(r, HostValue::Text("as passed"), [&] { RowOf(r, 1.5, 2147483647); }), tooMuch},
-      {"ColOf 2^24 + 1", testing::Into(r, HostValue::Text("as passed"), [&] { ColOf(r, 1.5, (1 << 24) + 1); }),
+      {"Eye 100000", testing_support::Into(r, HostValue::Text("as passed"), [&] { Eye(r, 100000); }), tooMuch},
+      {"Identity 5000", testing_support::Into(r, HostValue::Text("as passed"), [&] { Identity(r, 5000); }), tooMuch},
+      {"RowOf 2^31 - 1", testing_support::Into(r, HostValue::Text("as passed"), [&] { RowOf(r, 1.5, 2147483647); }),
        tooMuch},
-      {"dStep 2^31 - 1", testing::Into(r, HostValue::Text("as passed"), [&] { dStep(r, 0, 2147483647, 1); }), tooMuch},
+      {"ColOf 2^24 + 1", testing_support::Into(r, HostValue::Text("as passed"), [&] { ColOf(r, 1.5, (1 << 24) + 1); }),
+       tooMuch},
+      {"dStep 2^31 - 1", testing_support::Into(r, HostValue::Text("as passed"), [&] { dStep(r, 0, 2147483647, 1); }),
+       tooMuch},
       {"DiagInvRoot of a block without rows (the preset)",
-       testing::Into(r, HostValue::Text("as passed"),
-                     [&] { DiagInvRoot(r, HostValue::Array(HostArray::Doubles(0, 3))); }),
+       testing_support::Into(r, HostValue::Text("as passed"),
+                             [&] { DiagInvRoot(r, HostValue::Array(HostArray::Doubles(0, 3))); }),
        tooMuch},
       {"Diag of a NaN column (the preset)",
-       testing::Into(r, HostValue::Text("as passed"), [&] { Diag(r, BlockWith(3, 1, 1, 2, 1, kNaN)); }), tooMuch},
+       testing_support::Into(r, HostValue::Text("as passed"), [&] { Diag(r, BlockWith(3, 1, 1, 2, 1, kNaN)); }),
+       tooMuch},
   };
-  testing::ExpectErrorValues(table);
+  testing_support::ExpectErrorValues(table);
 }
 
 TEST(MatrixRoutines, MatrixProductStatus) {
-  TMatrix a(2, 2), b(2, 1), c(2, 1);
+  Matrix a(2, 2), b(2, 1), c(2, 1);
   a[1][1] = 1, a[1][2] = 2, a[2][1] = 3, a[2][2] = 4;
   b[1][1] = 5, b[2][1] = 6;
   EXPECT_EQ(MatrixProduct(a, b, c, 2, 2, 2, 1), 0);
@@ -439,7 +442,7 @@ TEST(MatrixRoutines, ScaleEigenvectorModes) {
       {{0, 2, 4}, 1, {0, 2, 4}},  // other modes: nothing
   };
   for (const Case& k : cases) {
-    TVector v(static_cast<int>(k.v.size()) - 1);
+    Vector v(static_cast<int>(k.v.size()) - 1);
     for (std::size_t i = 0; i < k.v.size(); ++i) v[static_cast<int>(i)] = k.v[i];
     ScaleEigenvector(v, 1, v.Ub(), k.mode);
     for (std::size_t i = 0; i < k.v.size(); ++i) EXPECT_EQ(v[static_cast<int>(i)], k.expected[i]) << i;
@@ -447,10 +450,10 @@ TEST(MatrixRoutines, ScaleEigenvectorModes) {
 }
 
 TEST(MatrixRoutines, DescendingSortsTakeTheLastOfEqualsFirst) {
-  TVector re(3), im(3);
+  Vector re(3), im(3);
   re[1] = 1, re[2] = 2, re[3] = 2;
   im[1] = 10, im[2] = 20, im[3] = 30;
-  TMatrix w(3, 3);
+  Matrix w(3, 3);
   for (int i = 1; i <= 3; ++i) w[i][0] = i;
   SortEigenvectors(re, im, w, 0, 3);
   EXPECT_EQ(re[1], 2);
@@ -461,9 +464,9 @@ TEST(MatrixRoutines, DescendingSortsTakeTheLastOfEqualsFirst) {
   EXPECT_EQ(w[3][0], 1);
 
   // Singular values: both factors' columns follow.
-  TVector s(2);
+  Vector s(2);
   s[1] = 1, s[2] = 5;
-  TMatrix u(3, 2), v(2, 2);
+  Matrix u(3, 2), v(2, 2);
   u[3][1] = 7, v[2][1] = 8;
   SortSingularValueDecomposition(u, s, v, 2, 3);
   EXPECT_EQ(s[1], 5);

@@ -14,11 +14,11 @@
 namespace quorbit {
 namespace {
 
-using test::Cells;
-using test::ExpectCells;
-using test::Grid;
-using test::IsErrorResult;
-using test::Rows;
+using testing_support::Cells;
+using testing_support::ExpectCells;
+using testing_support::Grid;
+using testing_support::IsErrorResult;
+using testing_support::Rows;
 
 const Rows kX = {{1, 4, 2}, {3, 8, 5}, {8, 0, 11}};
 
@@ -43,8 +43,8 @@ TEST(ShapingExports, ReplaceAndDeleteOneElement) {
   HostValue result;
   ReplaceElementStr(result, sheet->Range(1, 1, 3, 1), 2, "T");
   const HostArray& a = result.AsArray();
-  ASSERT_EQ(a.Bound(1).Upper, 3);
-  ASSERT_EQ(a.Bound(2).Upper, 1);
+  ASSERT_EQ(a.Bound(1).upper, 3);
+  ASSERT_EQ(a.Bound(2).upper, 1);
   EXPECT_EQ(a.Get(1, 1), HostValue::Double(5));
   EXPECT_EQ(a.Get(2, 1), HostValue::Text("T"));
   EXPECT_EQ(a.Get(3, 1), HostValue::Double(7));
@@ -88,7 +88,7 @@ TEST(ShapingRoutines, RowSortsOrderEveryInput) {
   // Rows of many equal keys, a sawtooth and a reversed run: sorted by the
   // key, every row whole.
   const int n = 2000;
-  TMatrix m(n, 2);
+  Matrix m(n, 2);
   for (int i = 1; i <= n; ++i) {
     m[i][1] = i % 3 == 0 ? 7 : (i % 2 == 0 ? n - i : i % 17);
     m[i][2] = 10 * m[i][1] + 1;
@@ -124,7 +124,7 @@ TEST(ShapingExports, DiagonalsAndIdentities) {
 
   GetDiag(result, Grid({{1, 2}, {3, 4}}));
   ExpectCells(result, {{1}, {4}}, 0);
-  EXPECT_EQ(result.AsArray().ElementType(), varVariant);
+  EXPECT_EQ(result.AsArray().ElementType(), kVarVariant);
   GetDiag(result, Grid({{1, 2, 3}}));
   EXPECT_EQ(result, HostValue::Integer(999997));
 
@@ -252,11 +252,11 @@ TEST(ShapingExports, OneRowOrColumnOfARange) {
   const HostValue range = sheet->Range(1, 1, 2, 2);
   HostValue result;
   GetCol(result, range, 2);
-  ASSERT_EQ(result.AsArray().Bound(1).Upper, 2);
+  ASSERT_EQ(result.AsArray().Bound(1).upper, 2);
   EXPECT_EQ(result.AsArray().Get(1, 1), HostValue::Text("a"));
   EXPECT_TRUE(result.AsArray().Get(2, 1).IsEmpty());
   GetRow(result, range, 2);
-  ASSERT_EQ(result.AsArray().Bound(2).Upper, 2);
+  ASSERT_EQ(result.AsArray().Bound(2).upper, 2);
   EXPECT_EQ(result.AsArray().Get(1, 1), HostValue::Double(2));
 
   for (std::int32_t index : {0, 3}) {

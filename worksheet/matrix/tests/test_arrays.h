@@ -9,7 +9,7 @@
 
 #include "quorbit/host_value.h"
 
-namespace quorbit::test {
+namespace quorbit::testing_support {
 
 using Rows = std::vector<std::vector<double>>;
 
@@ -31,9 +31,9 @@ inline Rows Cells(const HostValue& result) {
     return rows;
   }
   const HostArray& a = result.AsArray();
-  for (std::int32_t i = 1; i <= a.Bound(1).Upper; ++i) {
+  for (std::int32_t i = 1; i <= a.Bound(1).upper; ++i) {
     rows.emplace_back();
-    for (std::int32_t j = 1; j <= a.Bound(2).Upper; ++j) rows.back().push_back(NumericValue(a.Get(i, j)));
+    for (std::int32_t j = 1; j <= a.Bound(2).upper; ++j) rows.back().push_back(NumericValue(a.Get(i, j)));
   }
   return rows;
 }
@@ -50,7 +50,7 @@ inline void ExpectCells(const HostValue& result, const Rows& expected, double to
 
 // The 1 x 1 array of host values that ErrorResult builds for `code`.
 inline bool IsErrorResult(const HostValue& result, double code) {
-  if (!result.IsArray() || result.AsArray().ElementType() != varVariant || result.AsArray().CellCount() != 1)
+  if (!result.IsArray() || result.AsArray().ElementType() != kVarVariant || result.AsArray().CellCount() != 1)
     return false;
   return result.AsArray().Get(1, 1) == HostValue::Double(code);
 }
@@ -59,7 +59,7 @@ inline bool IsErrorResult(const HostValue& result, double code) {
 inline std::string Text(const HostValue& result) {
   if (!result.IsArray() || result.AsArray().CellCount() != 1) return {};
   const HostValue cell = result.AsArray().Get(1, 1);
-  return cell.Type() == varText ? cell.AsText() : std::string();
+  return cell.Type() == kVarText ? cell.AsText() : std::string();
 }
 
-}  // namespace quorbit::test
+}  // namespace quorbit::testing_support

@@ -25,35 +25,35 @@ constexpr long double kHalfPi = 1.57079632679489661923L;
 
 // HasFormula of a range: true only when the host says true.
 bool HasFormula(const HostValue& range) {
-  const HostValue v = GetMemberById(range, dispid::HasFormula);
-  return v.Type() == varBoolean && v.AsBoolean();
+  const HostValue v = GetMemberById(range, dispid::kHasFormula);
+  return v.Type() == kVarBoolean && v.AsBoolean();
 }
 
 HostValue TopLeftCell(const HostValue& range) {
-  return GetMemberById(range, dispid::Item, {HostValue::Integer(1), HostValue::Integer(1)});
+  return GetMemberById(range, dispid::kItem, {HostValue::Integer(1), HostValue::Integer(1)});
 }
 
 // The objective's formula as it stood before the run, when the run wrapped it.
 void RestoreObjectiveFormula() {
-  WorksheetFitState& run = Library.WsFit;
-  if (!run.Wrapped) return;
-  PutMember(TopLeftCell(run.ObjectiveCell), member::Formula, HostValue::Text("=" + run.SavedFormula));
-  run.Wrapped = false;
+  WorksheetFitState& run = Library.wsFit;
+  if (!run.wrapped) return;
+  PutMember(TopLeftCell(run.objectiveCell), member::kFormula, HostValue::Text("=" + run.savedFormula));
+  run.wrapped = false;
 }
 
 // The first cell of the block (row, column from 1) that holds a formula, or
 // nothing; no cell is read when the host says none holds one.
 std::optional<std::pair<std::int32_t, std::int32_t>> FirstFormulaCell(const HostValue& range) {
-  const HostValue any = GetMemberById(range, dispid::HasFormula);
-  if (any.Type() == varBoolean && !any.AsBoolean()) return std::nullopt;
-  const std::int32_t rows = CollectionCount(range, dispid::Rows);
-  const std::int32_t columns = CollectionCount(range, dispid::Columns);
+  const HostValue any = GetMemberById(range, dispid::kHasFormula);
+  if (any.Type() == kVarBoolean && !any.AsBoolean()) return std::nullopt;
+  const std::int32_t rows = CollectionCount(range, dispid::kRows);
+  const std::int32_t columns = CollectionCount(range, dispid::kColumns);
   if (std::int64_t{rows} * columns > HostArray::kMaxCells) throw HostError("The parameter range is too large");
   for (std::int32_t i = 1; i <= rows; ++i)
     for (std::int32_t j = 1; j <= columns; ++j) {
-      const HostValue cell = GetMemberById(range, dispid::Item, {HostValue::Integer(i), HostValue::Integer(j)});
-      const HostValue formula = GetMember(cell, member::Formula);
-      if (formula.Type() == varText && !formula.AsText().empty() && formula.AsText().front() == '=')
+      const HostValue cell = GetMemberById(range, dispid::kItem, {HostValue::Integer(i), HostValue::Integer(j)});
+      const HostValue formula = GetMember(cell, member::kFormula);
+      if (formula.Type() == kVarText && !formula.AsText().empty() && formula.AsText().front() == '=')
         return std::pair{i, j};
     }
   return std::nullopt;
@@ -61,42 +61,42 @@ std::optional<std::pair<std::int32_t, std::int32_t>> FirstFormulaCell(const Host
 
 // The block a range covers, from the host's Area member.
 struct CellArea {
-  std::string Sheet;
-  std::int32_t FirstRow = 0, FirstColumn = 0, LastRow = 0, LastColumn = 0;
+  std::string sheet;
+  std::int32_t firstRow = 0, firstColumn = 0, lastRow = 0, lastColumn = 0;
 };
 
 std::optional<CellArea> AreaOf(const HostValue& range) {
   HostValue area;
   try {
-    area = GetMember(range, member::Area);
+    area = GetMember(range, member::kArea);
   } catch (const HostError&) {
     return std::nullopt;  // a host that does not tell
   }
-  if (!area.IsArray() || area.AsArray().Dimensions() != 2 || area.AsArray().Bound(2).Upper < 5) return std::nullopt;
+  if (!area.IsArray() || area.AsArray().Dimensions() != 2 || area.AsArray().Bound(2).upper < 5) return std::nullopt;
   const HostArray& a = area.AsArray();
   auto index = [&a](std::int32_t j) { return static_cast<std::int32_t>(NumericValue(a.Get(1, j))); };
-  return CellArea{a.Get(1, 1).Type() == varText ? a.Get(1, 1).AsText() : std::string(), index(2), index(3), index(4),
+  return CellArea{a.Get(1, 1).Type() == kVarText ? a.Get(1, 1).AsText() : std::string(), index(2), index(3), index(4),
                   index(5)};
 }
 
 // True when the host says the two ranges share a cell.
 bool Overlap(const HostValue& a, const HostValue& b) {
   const std::optional<CellArea> x = AreaOf(a), y = AreaOf(b);
-  if (!x || !y || x->Sheet != y->Sheet) return false;
-  return x->FirstRow <= y->LastRow && y->FirstRow <= x->LastRow && x->FirstColumn <= y->LastColumn &&
-         y->FirstColumn <= x->LastColumn;
+  if (!x || !y || x->sheet != y->sheet) return false;
+  return x->firstRow <= y->lastRow && y->firstRow <= x->lastRow && x->firstColumn <= y->lastColumn &&
+         y->firstColumn <= x->lastColumn;
 }
 
 // Writes the trial point into the parameter cells and has the whole host
 // application recalculate.
-void WriteTrialPoint(const TVector& x) {
-  WorksheetFitState& run = Library.WsFit;
-  VectorToVariantGrid(x, run.Values, run.Rows, run.Columns);
-  PutMemberById(run.ParamRange, dispid::Value, run.Values);
-  const HostValue worksheet = GetMemberById(run.ParamRange, dispid::Parent);
-  const HostValue workbook = GetMember(worksheet, member::Parent);
-  const HostValue application = GetMember(workbook, member::Parent);
-  (void)GetMember(application, member::Calculate, {HostValue::Integer(0)});
+void WriteTrialPoint(const Vector& x) {
+  WorksheetFitState& run = Library.wsFit;
+  VectorToHostValueGrid(x, run.values, run.rows, run.columns);
+  PutMemberById(run.paramRange, dispid::kValue, run.values);
+  const HostValue worksheet = GetMemberById(run.paramRange, dispid::kParent);
+  const HostValue workbook = GetMember(worksheet, member::kParent);
+  const HostValue application = GetMember(workbook, member::kParent);
+  (void)GetMember(application, member::kCalculate, {HostValue::Integer(0)});
 }
 
 enum class Method { Simplex, Bfgs, Marquardt };
@@ -125,24 +125,24 @@ void RunWorksheetFit(Method method, HostValue* result, const HostValue& objCell,
     // that holds the objective, or a formula of its own, would lose those
     // formulas. Such a block is refused before anything is touched.
     if (Overlap(paramRange, objCell)) {
-      (void)Ui().message_box(kObjectiveInParameters, "Warning", Icon::Warning, Buttons::Ok);
+      (void)Ui().MessageBox(kObjectiveInParameters, "Warning", Icon::Warning, Buttons::Ok);
       return;
     }
     if (const auto cell = FirstFormulaCell(paramRange)) {
-      (void)Ui().message_box(FormulaInParametersMessage(cell->first, cell->second), "Warning", Icon::Warning,
-                             Buttons::Ok);
+      (void)Ui().MessageBox(FormulaInParametersMessage(cell->first, cell->second), "Warning", Icon::Warning,
+                            Buttons::Ok);
       return;
     }
     HostValue saved;
     extended f = 0;
-    TVector x;
+    Vector x;
     PrepareWorksheetFit(paramRange, objCell, saved, f, x);
     std::exception_ptr failure;
     try {
-      const int n = Library.WsFit.Rows * Library.WsFit.Columns;
-      const numlib::TObjectiveFunc objective = WorksheetObjective;
+      const int n = Library.wsFit.rows * Library.wsFit.columns;
+      const numlib::ObjectiveFunc objective = WorksheetObjective;
       std::int32_t code = 0;
-      TMatrix h;
+      Matrix h;
       if (method == Method::Simplex) {
         code = numlib::SimplexMinimise(objective, x, 1, n, maxIter, tol, f);
       } else {
@@ -152,21 +152,21 @@ void RunWorksheetFit(Method method, HostValue* result, const HostValue& objCell,
                    : numlib::MarquardtMinimise(objective, numlib::FiniteDifferenceHessian, x, 1, n, maxIter, tol, f, h);
       }
       WriteTrialPoint(x);
-      if (Library.AutoFitFlag == 0) {
-        if (result && code == 0) *result = MatrixToVariant(h, n, n);
+      if (Library.autoFitFlag == 0) {
+        if (result && code == 0) *result = MatrixToHostValue(h, n, n);
         const bool converged = code == 0;
         const std::string text = std::string(MethodName(method)) + " procedure " +
                                  (converged ? "has converged" : "did not converge") +
                                  ". Do you want to keep the fitted \r\nparameters ?";
-        const Answer answer = Ui().message_box(text, converged ? "Confirm" : "Warning",
-                                               converged ? Icon::Question : Icon::Warning, Buttons::YesNoCancel);
-        if (answer != Answer::Yes) PutMemberById(paramRange, dispid::Value, saved);
+        const Answer answer = Ui().MessageBox(text, converged ? "Confirm" : "Warning",
+                                              converged ? Icon::Question : Icon::Warning, Buttons::YesNoCancel);
+        if (answer != Answer::Yes) PutMemberById(paramRange, dispid::kValue, saved);
       }
     } catch (...) {
       failure = std::current_exception();
       // A run that fails part way has nothing the user chose to keep.
       try {
-        PutMemberById(paramRange, dispid::Value, saved);
+        PutMemberById(paramRange, dispid::kValue, saved);
       } catch (...) {}
     }
     try {
@@ -181,39 +181,39 @@ void RunWorksheetFit(Method method, HostValue* result, const HostValue& objCell,
 }  // namespace
 
 void PrepareWorksheetFit(const HostValue& paramRange, const HostValue& objCell, HostValue& savedValues, long double& f,
-                         numlib::TVector& x) {
-  WorksheetFitState& run = Library.WsFit;
+                         numlib::Vector& x) {
+  WorksheetFitState& run = Library.wsFit;
   const HostValue values = BlockValue(paramRange);
   if (values.IsArray()) {
-    run.Values = values;
+    run.values = values;
   } else {
-    run.Values = SingleCell(values);
+    run.values = SingleCell(values);
   }
-  savedValues = run.Values;
-  run.Rows = CollectionCount(paramRange, dispid::Rows);
-  run.Columns = CollectionCount(paramRange, dispid::Columns);
-  run.ParamRange = paramRange;
-  run.ObjectiveCell = objCell;
-  run.Wrapped = false;
-  const std::int64_t n = std::int64_t{run.Rows} * run.Columns;
-  if (run.Rows < 1 || run.Columns < 1 || n > INT32_MAX) throw HostError("The parameter range is not a block of cells");
+  savedValues = run.values;
+  run.rows = CollectionCount(paramRange, dispid::kRows);
+  run.columns = CollectionCount(paramRange, dispid::kColumns);
+  run.paramRange = paramRange;
+  run.objectiveCell = objCell;
+  run.wrapped = false;
+  const std::int64_t n = std::int64_t{run.rows} * run.columns;
+  if (run.rows < 1 || run.columns < 1 || n > INT32_MAX) throw HostError("The parameter range is not a block of cells");
 
   if (!HasFormula(objCell)) {
     numlib::AllocVector(x, static_cast<int>(n));
-    VariantGridToVector(run.Values, x, run.Rows, run.Columns);
-    f = VariantToExtended(GetMemberById(objCell, dispid::Value));
+    HostValueGridToVector(run.values, x, run.rows, run.columns);
+    f = HostValueToExtended(GetMemberById(objCell, dispid::kValue));
     return;
   }
   const HostValue cell = TopLeftCell(objCell);
-  run.SavedFormula = TextAfter("=", GetMember(cell, member::Formula).AsText());
-  PutMember(cell, member::Formula, HostValue::Text("=Protect(" + run.SavedFormula + ", " + kProtectFallback + ")"));
-  run.Wrapped = true;
+  run.savedFormula = TextAfter("=", GetMember(cell, member::kFormula).AsText());
+  PutMember(cell, member::kFormula, HostValue::Text("=Protect(" + run.savedFormula + ", " + kProtectFallback + ")"));
+  run.wrapped = true;
   // A parameter or objective that is not a number ends the run before any
   // minimisation: the user's formula goes back as it was.
   try {
     numlib::AllocVector(x, static_cast<int>(n));
-    VariantGridToVector(run.Values, x, run.Rows, run.Columns);
-    f = VariantToExtended(GetMemberById(objCell, dispid::Value));
+    HostValueGridToVector(run.values, x, run.rows, run.columns);
+    f = HostValueToExtended(GetMemberById(objCell, dispid::kValue));
   } catch (...) {
     try {
       RestoreObjectiveFormula();
@@ -222,16 +222,16 @@ void PrepareWorksheetFit(const HostValue& paramRange, const HostValue& objCell, 
   }
 }
 
-long double WorksheetObjective(const numlib::TVector& x) {
+long double WorksheetObjective(const numlib::Vector& x) {
   const FloatingPointScope scope;
   try {
     WriteTrialPoint(x);
-    const extended f = VariantToExtended(GetMemberById(Library.WsFit.ObjectiveCell, dispid::Value));
+    const extended f = HostValueToExtended(GetMemberById(Library.wsFit.objectiveCell, dispid::kValue));
     CheckFloatingPoint();
     return f;
   } catch (...) {
     ResetFloatingPoint();
-    return numlib::LargestReal;
+    return numlib::kLargestReal;
   }
 }
 
@@ -241,12 +241,12 @@ std::string FormulaInParametersMessage(std::int32_t row, std::int32_t column) {
 }
 
 QUORBIT_EXPORT std::int16_t SetAutoFit(std::int16_t flag) {
-  Library.AutoFitFlag = flag;
+  Library.autoFitFlag = flag;
   return flag;
 }
 
 QUORBIT_EXPORT void Protect(HostValue& result, const HostValue& x, HostValue fallback) {
-  RunHandled([&] { result = HostValue::Double(static_cast<double>(VariantToExtended(x))); },
+  RunHandled([&] { result = HostValue::Double(static_cast<double>(HostValueToExtended(x))); },
              [&](const std::string&) { result = std::move(fallback); });
 }
 

@@ -37,10 +37,10 @@ class WorksheetFit : public ::testing::Test {
 
   void SetUp() override {
     QuorbitLoad();
-    Services().ui = &ui;
-    sheet = Worksheet::Create();
-    sheet->Fill(1, 1, {{D(0.5), D(0.5)}});
-    value = [](const Worksheet& s) {
+    Services().ui = &ui_;
+    sheet_ = Worksheet::Create();
+    sheet_->Fill(1, 1, {{D(0.5), D(0.5)}});
+    value_ = [](const Worksheet& s) {
       const double x = Num(s.Value(1, 1)), y = Num(s.Value(1, 2));
       return D((x - 3) * (x - 3) + 2 * (y + 1) * (y + 1) + 5);
     };
@@ -52,24 +52,24 @@ class WorksheetFit : public ::testing::Test {
   }
 
   void Objective(const std::string& formula) {
-    sheet->SetCalculation(1, 4, [this, formula](const Worksheet& s, const std::string& f) {
-      ++evaluations;
-      if (f == formula) return value(s);
+    sheet_->SetCalculation(1, 4, [this, formula](const Worksheet& s, const std::string& f) {
+      ++evaluations_;
+      if (f == formula) return value_(s);
       EXPECT_EQ(f, "=Protect(" + formula.substr(1) + ", 999999999999)");
       HostValue r;
-      Protect(r, value(s), D(999999999999.0));
+      Protect(r, value_(s), D(999999999999.0));
       return r;
     });
-    sheet->EnterFormula(1, 4, formula);
+    sheet_->EnterFormula(1, 4, formula);
   }
 
-  HostValue Params() { return sheet->Range(1, 1, 1, 2); }
-  HostValue ObjCell() { return sheet->Range(1, 4, 1, 4); }
+  HostValue Params() { return sheet_->Range(1, 1, 1, 2); }
+  HostValue ObjCell() { return sheet_->Range(1, 4, 1, 4); }
 
-  platform::ui::testing::RecordingUi ui;
-  std::shared_ptr<Worksheet> sheet;
-  std::function<HostValue(const Worksheet&)> value;
-  int evaluations = 0;
+  platform::ui::testing::RecordingUi ui_;
+  std::shared_ptr<Worksheet> sheet_;
+  std::function<HostValue(const Worksheet&)> value_;
+  int evaluations_ = 0;
 };
 
 using Runner = std::function<HostValue(const HostValue&, const HostValue&, std::int32_t, double)>;
@@ -96,15 +96,15 @@ TEST_F(WorksheetFit, EveryMethodFindsTheMinimumAndRestoresTheFormula) {
   for (const auto& [name, run] :
        {std::pair{"simplex", kSimplex}, std::pair{"BFGS", kBfgs}, std::pair{"Marquardt", kMarquardt}}) {
     SCOPED_TRACE(name);
-    sheet->Fill(1, 1, {{D(0.5), D(0.5)}});
+    sheet_->Fill(1, 1, {{D(0.5), D(0.5)}});
     EXPECT_TRUE(run(ObjCell(), Params(), 1000, 1e-10).IsEmpty());
-    EXPECT_NEAR(Num(sheet->Value(1, 1)), 3, 1e-4);
-    EXPECT_NEAR(Num(sheet->Value(1, 2)), -1, 1e-4);
-    EXPECT_NEAR(Num(sheet->Value(1, 4)), 5, 1e-8);
-    EXPECT_EQ(sheet->Formula(1, 4), kFormula);
+    EXPECT_NEAR(Num(sheet_->Value(1, 1)), 3, 1e-4);
+    EXPECT_NEAR(Num(sheet_->Value(1, 2)), -1, 1e-4);
+    EXPECT_NEAR(Num(sheet_->Value(1, 4)), 5, 1e-8);
+    EXPECT_EQ(sheet_->Formula(1, 4), kFormula);
   }
-  EXPECT_TRUE(ui.messages.empty());
-  EXPECT_GT(sheet->CalculateCount(), 0);
+  EXPECT_TRUE(ui_.messages.empty());
+  EXPECT_GT(sheet_->CalculateCount(), 0);
 }
 
 // Converged and asked: the inverse Hessian of the bowl, diag(1/2, 1/4)
@@ -112,25 +112,25 @@ TEST_F(WorksheetFit, EveryMethodFindsTheMinimumAndRestoresTheFormula) {
 TEST_F(WorksheetFit, ConvergedRunAsksAndReturnsTheInverseHessian) {
   for (const auto& [name, run] : {std::pair{"BFGS", kBfgs}, std::pair{"Marquardt", kMarquardt}}) {
     SCOPED_TRACE(name);
-    ui.clear();
-    sheet->Fill(1, 1, {{D(0.5), D(0.5)}});
-    ui.answer_next_message(Answer::Yes);
+    ui_.Clear();
+    sheet_->Fill(1, 1, {{D(0.5), D(0.5)}});
+    ui_.AnswerNextMessage(Answer::Yes);
     const HostValue h = run(ObjCell(), Params(), 1000, 1e-3);
     ASSERT_TRUE(h.IsArray());
     const HostArray& a = h.AsArray();
-    EXPECT_EQ(a.ElementType(), varDouble);
+    EXPECT_EQ(a.ElementType(), kVarDouble);
     EXPECT_EQ(a.Bound(1), (ArrayBound{1, 2}));
     EXPECT_EQ(a.Bound(2), (ArrayBound{1, 2}));
     EXPECT_NEAR(Num(a.Get(1, 1)), 0.5, 1e-3);
     EXPECT_NEAR(Num(a.Get(2, 2)), 0.25, 1e-3);
     EXPECT_NEAR(Num(a.Get(1, 2)), 0, 1e-3);
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text,
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_EQ(ui_.messages[0].text,
               std::string(name) + " procedure has converged. Do you want to keep the fitted \r\nparameters ?");
-    EXPECT_EQ(ui.messages[0].icon, Icon::Question);
-    EXPECT_EQ(ui.messages[0].buttons, Buttons::YesNoCancel);
-    EXPECT_NEAR(Num(sheet->Value(1, 1)), 3, 1e-4);
-    EXPECT_EQ(sheet->Formula(1, 4), kFormula);
+    EXPECT_EQ(ui_.messages[0].icon, Icon::Question);
+    EXPECT_EQ(ui_.messages[0].buttons, Buttons::YesNoCancel);
+    EXPECT_NEAR(Num(sheet_->Value(1, 1)), 3, 1e-4);
+    EXPECT_EQ(sheet_->Formula(1, 4), kFormula);
   }
 }
 
@@ -144,28 +144,28 @@ TEST_F(WorksheetFit, NoAndCancelRestoreTheSavedValues) {
         std::tuple{Answer::No, kMarquardt, true, "Marquardt procedure has converged."},
         std::tuple{Answer::No, kMarquardt, false, "Marquardt procedure did not converge."}}) {
     SCOPED_TRACE(text);
-    ui.clear();
-    sheet->Fill(1, 1, {{D(0.5), HostValue::Integer(2)}});
-    ui.answer_next_message(answer);
+    ui_.Clear();
+    sheet_->Fill(1, 1, {{D(0.5), HostValue::Integer(2)}});
+    ui_.AnswerNextMessage(answer);
     const HostValue r = run(ObjCell(), Params(), converges ? 1000 : 1, 1e-3);
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, std::string(text) + " Do you want to keep the fitted \r\nparameters ?");
-    EXPECT_EQ(ui.messages[0].icon, converges ? Icon::Question : Icon::Warning);
-    EXPECT_EQ(sheet->Value(1, 1), D(0.5));
-    EXPECT_EQ(sheet->Value(1, 2), HostValue::Integer(2));
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_EQ(ui_.messages[0].text, std::string(text) + " Do you want to keep the fitted \r\nparameters ?");
+    EXPECT_EQ(ui_.messages[0].icon, converges ? Icon::Question : Icon::Warning);
+    EXPECT_EQ(sheet_->Value(1, 1), D(0.5));
+    EXPECT_EQ(sheet_->Value(1, 2), HostValue::Integer(2));
     if (!converges) {
       EXPECT_TRUE(r.IsEmpty());
     }
-    EXPECT_EQ(sheet->Formula(1, 4), kFormula);
+    EXPECT_EQ(sheet_->Formula(1, 4), kFormula);
   }
 }
 
 // One parameter cell whose formula gives #VALUE! beyond 4: Protect turns it
 // into 999999999999 and the minimiser moves away; No puts the start back.
 TEST_F(WorksheetFit, ErrorValuesAtTrialPointsReadAsAVeryBadPoint) {
-  sheet->SetValue(1, 1, D(3.5));
+  sheet_->SetValue(1, 1, D(3.5));
   int errors = 0;
-  value = [&errors](const Worksheet& s) {
+  value_ = [&errors](const Worksheet& s) {
     const double x = Num(s.Value(1, 1));
     if (x > 4) {
       ++errors;
@@ -175,23 +175,23 @@ TEST_F(WorksheetFit, ErrorValuesAtTrialPointsReadAsAVeryBadPoint) {
   };
   Objective("=IF(A1>4,#VALUE!,(A1-2)^2)");
   SetAutoFit(1);
-  WS_Simplex(ObjCell(), sheet->Range(1, 1, 1, 1), 1000, 1e-10);
+  WS_Simplex(ObjCell(), sheet_->Range(1, 1, 1, 1), 1000, 1e-10);
   EXPECT_GT(errors, 0);
-  EXPECT_NEAR(Num(sheet->Value(1, 1)), 2, 1e-4);
+  EXPECT_NEAR(Num(sheet_->Value(1, 1)), 2, 1e-4);
 
   SetAutoFit(0);
-  sheet->SetValue(1, 1, D(3.5));
-  ui.answer_next_message(Answer::No);
-  WS_Simplex(ObjCell(), sheet->Range(1, 1, 1, 1), 1000, 1e-10);
-  EXPECT_EQ(sheet->Value(1, 1), D(3.5));
-  EXPECT_EQ(sheet->Formula(1, 4), "=IF(A1>4,#VALUE!,(A1-2)^2)");
+  sheet_->SetValue(1, 1, D(3.5));
+  ui_.AnswerNextMessage(Answer::No);
+  WS_Simplex(ObjCell(), sheet_->Range(1, 1, 1, 1), 1000, 1e-10);
+  EXPECT_EQ(sheet_->Value(1, 1), D(3.5));
+  EXPECT_EQ(sheet_->Formula(1, 4), "=IF(A1>4,#VALUE!,(A1-2)^2)");
 }
 
 // A host whose closing question fails, as a host's dialog may fail after
 // the fit is written into the cells.
 class FailingQuestionUi : public platform::ui::testing::RecordingUi {
  public:
-  Answer message_box(std::string_view, std::string_view, Icon, Buttons) override {
+  Answer MessageBox(std::string_view, std::string_view, Icon, Buttons) override {
     throw HostError("the host could not show the question");
   }
 };
@@ -202,7 +202,7 @@ class FailingQuestionUi : public platform::ui::testing::RecordingUi {
 // refused with a warning before any cell is touched; a run that fails
 // leaves the start values, as No does.
 TEST_F(WorksheetFit, EveryRoadLeavesTheUsersFormulas) {
-  sheet->EnterFormula(3, 3, "=7");
+  sheet_->EnterFormula(3, 3, "=7");
   struct Case {
     const char* name;
     Runner run;
@@ -224,74 +224,74 @@ TEST_F(WorksheetFit, EveryRoadLeavesTheUsersFormulas) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ui.clear();
+    ui_.Clear();
     SetAutoFit(0);
-    sheet->Fill(1, 1, {{D(0.5), D(0.5)}});
+    sheet_->Fill(1, 1, {{D(0.5), D(0.5)}});
     if (c.parameterFormula) {
-      sheet->SetCalculation(1, 2, [](const Worksheet& s, const std::string&) { return s.Value(3, 3); });
-      sheet->SetValue(3, 3, D(0.5));
-      sheet->EnterFormula(1, 2, c.parameterFormula);
+      sheet_->SetCalculation(1, 2, [](const Worksheet& s, const std::string&) { return s.Value(3, 3); });
+      sheet_->SetValue(3, 3, D(0.5));
+      sheet_->EnterFormula(1, 2, c.parameterFormula);
     }
-    const int calculations = sheet->CalculateCount();
-    ui.answer_next_message(c.answer);
-    const HostValue block = c.objectiveInBlock ? sheet->Range(1, 1, 1, 4) : Params();
+    const int calculations = sheet_->CalculateCount();
+    ui_.AnswerNextMessage(c.answer);
+    const HostValue block = c.objectiveInBlock ? sheet_->Range(1, 1, 1, 4) : Params();
     FailingQuestionUi failingUi;
     if (c.failing) Services().ui = &failingUi;
     const HostValue r = c.run(ObjCell(), block, 1000, 1e-8);
-    Services().ui = &ui;
-    EXPECT_EQ(sheet->Formula(1, 4), kFormula);
-    EXPECT_EQ(sheet->Formula(3, 3), "=7");
+    Services().ui = &ui_;
+    EXPECT_EQ(sheet_->Formula(1, 4), kFormula);
+    EXPECT_EQ(sheet_->Formula(3, 3), "=7");
     const bool refused = c.parameterFormula || c.objectiveInBlock;
     if (refused) {
-      ASSERT_EQ(ui.messages.size(), 1u);
-      EXPECT_EQ(ui.messages[0].text,
+      ASSERT_EQ(ui_.messages.size(), 1u);
+      EXPECT_EQ(ui_.messages[0].text,
                 c.objectiveInBlock ? std::string(kObjectiveInParameters) : FormulaInParametersMessage(1, 2));
-      EXPECT_EQ(ui.messages[0].buttons, Buttons::Ok);
-      EXPECT_EQ(sheet->CalculateCount(), calculations);
+      EXPECT_EQ(ui_.messages[0].buttons, Buttons::Ok);
+      EXPECT_EQ(sheet_->CalculateCount(), calculations);
       EXPECT_TRUE(r.IsEmpty());
     }
     if (c.parameterFormula) {
-      EXPECT_EQ(sheet->Formula(1, 2), c.parameterFormula);
+      EXPECT_EQ(sheet_->Formula(1, 2), c.parameterFormula);
     }
     if (c.failing) {
-      EXPECT_TRUE(ui.messages.empty());
+      EXPECT_TRUE(ui_.messages.empty());
       if (c.run.target_type() == kBfgs.target_type()) {
         EXPECT_EQ(r, HostValue::Integer(999997));
       }
     }
     if (c.keptA1) {
-      EXPECT_NEAR(Num(sheet->Value(1, 1)), *c.keptA1, 1e-3);
+      EXPECT_NEAR(Num(sheet_->Value(1, 1)), *c.keptA1, 1e-3);
     } else {
-      EXPECT_EQ(sheet->Value(1, 1), D(0.5));
+      EXPECT_EQ(sheet_->Value(1, 1), D(0.5));
     }
     if (!c.parameterFormula) {
-      EXPECT_TRUE(sheet->Formula(1, 2).empty());
+      EXPECT_TRUE(sheet_->Formula(1, 2).empty());
     }
-    sheet->SetFormula(1, 2, "");
+    sheet_->SetFormula(1, 2, "");
   }
 }
 
 // An objective that holds a constant is neither wrapped nor restored.
 TEST_F(WorksheetFit, ConstantObjectiveIsLeftAlone) {
-  sheet->SetFormula(1, 4, "");
-  sheet->SetValue(1, 4, D(7));
+  sheet_->SetFormula(1, 4, "");
+  sheet_->SetValue(1, 4, D(7));
   SetAutoFit(1);
   WS_Simplex(ObjCell(), Params(), 50, 1e-6);
-  EXPECT_EQ(sheet->Formula(1, 4), "");
-  EXPECT_EQ(sheet->Value(1, 4), D(7));
+  EXPECT_EQ(sheet_->Formula(1, 4), "");
+  EXPECT_EQ(sheet_->Value(1, 4), D(7));
 }
 
 // A parameter that is not a number ends the run before any minimisation with
 // the failure value, and the user's formula is not left wrapped.
 TEST_F(WorksheetFit, NonNumericParameterFailsAndKeepsTheFormula) {
-  sheet->SetValue(1, 2, HostValue::Text("abc"));
+  sheet_->SetValue(1, 2, HostValue::Text("abc"));
   HostValue r = D(-1);
   WS_BFGS(r, ObjCell(), Params(), 100, 1e-8);
   EXPECT_EQ(r, HostValue::Integer(999997));
-  EXPECT_EQ(sheet->Formula(1, 4), kFormula);
-  EXPECT_EQ(sheet->CalculateCount(), 0);
-  EXPECT_TRUE(ui.messages.empty());
-  EXPECT_EQ(sheet->Value(1, 2), HostValue::Text("abc"));
+  EXPECT_EQ(sheet_->Formula(1, 4), kFormula);
+  EXPECT_EQ(sheet_->CalculateCount(), 0);
+  EXPECT_TRUE(ui_.messages.empty());
+  EXPECT_EQ(sheet_->Value(1, 2), HostValue::Text("abc"));
 }
 
 // Bad input of the family, each with its error value: an iteration count
@@ -306,18 +306,18 @@ TEST_F(WorksheetFit, BadInputGivesTheErrorValue) {
       return r;
     };
   };
-  const std::vector<testing::BadInput> table = {
+  const std::vector<testing_support::BadInput> table = {
       {"WS_BFGS iterations past the limit", [&] { return kBfgs(ObjCell(), Params(), (1 << 24) + 1, 1e-8); },
        HostValue::Integer(999996)},
       {"WS_Marquardt iterations past the limit", [&] { return kMarquardt(ObjCell(), Params(), 2147483647, 1e-8); },
        HostValue::Integer(999996)},
-      {"Protect NaN", protect(testing::kNaN), fallback},
-      {"Protect infinity", protect(-testing::kInf), fallback},
+      {"Protect NaN", protect(testing_support::kNaN), fallback},
+      {"Protect infinity", protect(-testing_support::kInf), fallback},
   };
-  testing::ExpectErrorValues(table);
+  testing_support::ExpectErrorValues(table);
   kSimplex(ObjCell(), Params(), 2147483647, 1e-8);
-  EXPECT_EQ(sheet->CalculateCount(), 0);
-  EXPECT_EQ(sheet->Formula(1, 4), kFormula);
+  EXPECT_EQ(sheet_->CalculateCount(), 0);
+  EXPECT_EQ(sheet_->Formula(1, 4), kFormula);
 }
 
 TEST(Protect, NumberOrFallback) {

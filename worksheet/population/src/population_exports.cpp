@@ -20,23 +20,23 @@ constexpr char kSavedToClipboard[] = "Results saved to clipboard. Paste them som
 // The dominant real eigenvalue step: the value MatrixDominantEigenvalue gives
 // (an eigenvalue or one of its codes), and whether it is an eigenvalue.
 struct DominantEigenvalue {
-  double Value;
-  bool Found;
+  double value;
+  bool found;
 };
 
-DominantEigenvalue FindDominantEigenvalue(TMatrix& a, std::int32_t n) noexcept {
+DominantEigenvalue FindDominantEigenvalue(Matrix& a, std::int32_t n) noexcept {
   // The step's own faults are told apart from the caller's.
   const FloatingPointScope scope;
-  DominantEigenvalue d{static_cast<double>(DLL_NUM_ERROR), false};
+  DominantEigenvalue d{static_cast<double>(kDllNumError), false};
   try {
-    TVector re(n), im(n);
-    if (numlib::GeneralEigenvalues(a, 1, n, re, im) == numlib::EigenOk) {
+    Vector re(n), im(n);
+    if (numlib::GeneralEigenvalues(a, 1, n, re, im) == numlib::kEigenOk) {
       const extended value = DominantRealEigenvalue(re, im, n);
       d = {static_cast<double>(value), DominantRealEigenIndex(re, im, n) >= 1};
     }
     CheckFloatingPoint();
   } catch (...) {
-    d = {DLL_MEM_ERROR, false};
+    d = {kDllMemError, false};
   }
   return d;
 }
@@ -44,17 +44,17 @@ DominantEigenvalue FindDominantEigenvalue(TMatrix& a, std::int32_t n) noexcept {
 // The right eigenvector of the dominant real eigenvalue of a[1..n][1..n]
 // (a is overwritten) scaled to sum 1; false when the eigenvector routine
 // fails. No real eigenvalue gives the zero vector.
-bool DominantEigenvector(TMatrix& a, std::int32_t n, TVector& w) {
-  TVector re(n), im(n);
-  TMatrix vectors(n, n);
-  if (numlib::GeneralEigenvectors(a, 1, n, re, im, vectors) != numlib::EigenOk) return false;
+bool DominantEigenvector(Matrix& a, std::int32_t n, Vector& w) {
+  Vector re(n), im(n);
+  Matrix vectors(n, n);
+  if (numlib::GeneralEigenvectors(a, 1, n, re, im, vectors) != numlib::kEigenOk) return false;
   MatrixColumnToVector(vectors, n, DominantRealEigenIndex(re, im, n), w);
   ScaleEigenvector(w, 1, n, 0);
   return true;
 }
 
-TMatrix Transposed(const TMatrix& a, std::int32_t n) {
-  TMatrix t(n, n);
+Matrix Transposed(const Matrix& a, std::int32_t n) {
+  Matrix t(n, n);
   numlib::TransposeMatrix(a, 1, 1, n, n, t);
   return t;
 }
@@ -62,7 +62,7 @@ TMatrix Transposed(const TMatrix& a, std::int32_t n) {
 // A number of the report; one that a double cannot hold is written as the
 // numeric error code.
 HostValue ReportNumber(extended x) {
-  if (!std::isfinite(x) || std::fabs(x) > DBL_MAX) return HostValue::Double(DLL_NUM_ERROR);
+  if (!std::isfinite(x) || std::fabs(x) > DBL_MAX) return HostValue::Double(kDllNumError);
   return HostValue::Double(static_cast<double>(x));
 }
 
@@ -70,22 +70,22 @@ HostValue Text(const char* text) { return HostValue::Text(text); }
 
 }  // namespace
 
-bool RangeToFilledMatrix(const HostValue& value, TMatrix& m, std::int32_t& rows, std::int32_t& cols) noexcept {
+bool RangeToFilledMatrix(const HostValue& value, Matrix& m, std::int32_t& rows, std::int32_t& cols) noexcept {
   return RangeToMatrix(value, m, rows, cols) && rows >= 1 && cols >= 1;
 }
 
-extended DominantRealEigenvalue(const TVector& re, const TVector& im, std::int32_t n) noexcept {
+extended DominantRealEigenvalue(const Vector& re, const Vector& im, std::int32_t n) noexcept {
   const std::int32_t k = DominantRealEigenIndex(re, im, n);
-  if (k == DLL_NUM_ERROR) return DLL_NUM_ERROR;
+  if (k == kDllNumError) return kDllNumError;
   return k >= 1 ? re[k] : kNoRealEigenvalue;
 }
 
-std::int32_t DominantRealEigenIndex(const TVector& re, const TVector& im, std::int32_t n) noexcept {
+std::int32_t DominantRealEigenIndex(const Vector& re, const Vector& im, std::int32_t n) noexcept {
   try {
     numlib::RequireSlice("DominantRealEigenIndex", re, 1, n);
     numlib::RequireSlice("DominantRealEigenIndex", im, 1, n);
   } catch (...) {
-    return DLL_NUM_ERROR;
+    return kDllNumError;
   }
   extended largest = kNoRealEigenvalue;
   std::int32_t index = -1;
@@ -97,55 +97,55 @@ std::int32_t DominantRealEigenIndex(const TVector& re, const TVector& im, std::i
   return index;
 }
 
-double MatrixDominantEigenvalue(TMatrix& a, std::int32_t n) noexcept { return FindDominantEigenvalue(a, n).Value; }
+double MatrixDominantEigenvalue(Matrix& a, std::int32_t n) noexcept { return FindDominantEigenvalue(a, n).value; }
 
-void MatrixColumnToVector(const TMatrix& m, std::int32_t n, std::int32_t col, TVector& v) {
+void MatrixColumnToVector(const Matrix& m, std::int32_t n, std::int32_t col, Vector& v) {
   v.Alloc(n);
   if (col < 1 || col > n) return;
   for (std::int32_t i = 1; i <= n; ++i) v[i] = m[i][col];
 }
 
-void LifeHistoryReport(const TMatrix& f, TMatrix& t, std::int32_t n, HostValue& result) {
+void LifeHistoryReport(const Matrix& f, Matrix& t, std::int32_t n, HostValue& result) {
   // The projection matrix is the sum of its fecundity and transition parts.
-  TMatrix a(n, n);
+  Matrix a(n, n);
   for (std::int32_t i = 1; i <= n; ++i)
     for (std::int32_t j = 1; j <= n; ++j) a[i][j] = f[i][j] + t[i][j];
   const DominantEigenvalue lambda = FindDominantEigenvalue(a, n);
 
   for (std::int32_t i = 1; i <= n; ++i)
     for (std::int32_t j = 1; j <= n; ++j) t[i][j] = (i == j ? 1 : 0) - t[i][j];
-  TMatrix fundamental(n, n);
-  if (numlib::InvertMatrix(t, 1, n, fundamental) != numlib::MatOk) return;
+  Matrix fundamental(n, n);
+  if (numlib::InvertMatrix(t, 1, n, fundamental) != numlib::kMatOk) return;
 
-  TMatrix production(n, n);  // R = F N
+  Matrix production(n, n);  // R = F N
   MatrixProduct(f, fundamental, production, n, n, n, n);
-  TMatrix copy = production;
+  Matrix copy = production;
   const DominantEigenvalue r0 = FindDominantEigenvalue(copy, n);
-  TMatrix squared(n, n);  // N N, then (F N N)[1][1]
+  Matrix squared(n, n);  // N N, then (F N N)[1][1]
   MatrixProduct(fundamental, fundamental, squared, n, n, n, n);
-  TMatrix first(1, 1);
+  Matrix first(1, 1);
   MatrixProduct(f, squared, first, 1, n, n, 1);
 
   // The logarithms are those of the doubles; a growth rate or Ro that is not
   // a positive eigenvalue has none, and a stationary population (lambda 1)
   // no generation time.
-  const bool haveRate = lambda.Found && lambda.Value > 0;
-  const bool haveR0Log = r0.Found && r0.Value > 0;
-  const extended rate = haveRate ? std::log(static_cast<extended>(lambda.Value)) : 0;
-  HostValue rateCell = haveRate ? ReportNumber(rate) : HostValue::Double(DLL_NUM_ERROR);
-  HostValue generationCell = HostValue::Double(DLL_NUM_ERROR);
+  const bool haveRate = lambda.found && lambda.value > 0;
+  const bool haveR0Log = r0.found && r0.value > 0;
+  const extended rate = haveRate ? std::log(static_cast<extended>(lambda.value)) : 0;
+  HostValue rateCell = haveRate ? ReportNumber(rate) : HostValue::Double(kDllNumError);
+  HostValue generationCell = HostValue::Double(kDllNumError);
   if (haveRate && haveR0Log && rate != 0)
-    generationCell = ReportNumber(std::log(static_cast<extended>(r0.Value)) / rate);
-  HostValue mu1Cell = HostValue::Double(DLL_NUM_ERROR);
-  if (r0.Found && r0.Value != 0) mu1Cell = ReportNumber(first[1][1] / static_cast<extended>(r0.Value));
+    generationCell = ReportNumber(std::log(static_cast<extended>(r0.value)) / rate);
+  HostValue mu1Cell = HostValue::Double(kDllNumError);
+  if (r0.found && r0.value != 0) mu1Cell = ReportNumber(first[1][1] / static_cast<extended>(r0.value));
 
-  HostValue report = BlankVariantArray(n + 7);
+  HostValue report = BlankHostValueArray(n + 7);
   HostArray& cells = report.AsArray();
   cells.Set(1, 1, Text("r"));
   cells.Set(1, 2, rateCell);
   cells.Set(1, 3, Text("(rate of increase)"));
   cells.Set(2, 1, Text("Ro"));
-  cells.Set(2, 2, HostValue::Double(r0.Value));
+  cells.Set(2, 2, HostValue::Double(r0.value));
   cells.Set(2, 3, Text("(expected number of replacements)"));
   cells.Set(3, 1, Text("T"));
   cells.Set(3, 2, generationCell);
@@ -172,34 +172,34 @@ void TableOrClipboard(HostValue table, HostValue& result) {
 }
 
 double dDomEig(const HostValue& matrix) {
-  return ScalarHandler<double>(DLL_NUM_ERROR, [&]() -> double {
-    TMatrix a;
+  return ScalarHandler<double>(kDllNumError, [&]() -> double {
+    Matrix a;
     std::int32_t rows = 0, cols = 0;
-    if (!RangeToFilledMatrix(matrix, a, rows, cols)) return DLL_NUM_ERROR;
-    if (rows != cols) return DLL_DIM_ERROR;
+    if (!RangeToFilledMatrix(matrix, a, rows, cols)) return kDllNumError;
+    if (rows != cols) return kDllDimError;
     return MatrixDominantEigenvalue(a, rows);
   });
 }
 
 void dAgeDist(HostValue& result, const HostValue& matrix) {
   Unhandled([&] {
-    TMatrix a;
+    Matrix a;
     std::int32_t rows = 0, cols = 0;
     if (!RangeToFilledMatrix(matrix, a, rows, cols) || rows != cols) return;
-    TVector w;
+    Vector w;
     if (!DominantEigenvector(a, rows, w)) return;
-    result = VectorToVariantColumn(w, rows);
+    result = VectorToHostValueColumn(w, rows);
   });
 }
 
 void dReprodValue(HostValue& result, const HostValue& matrix, std::int16_t normalise) {
   ExportHandler(result, Text(kReprodValueError), [&] {
-    TMatrix a;
+    Matrix a;
     std::int32_t rows = 0, cols = 0;
     if (!RangeToFilledMatrix(matrix, a, rows, cols) || rows != cols) return;
     const std::int32_t n = rows;
-    TMatrix at = Transposed(a, n);
-    TVector w, v;  // the stable distribution and the reproductive values
+    Matrix at = Transposed(a, n);
+    Vector w, v;  // the stable distribution and the reproductive values
     const bool haveW = DominantEigenvector(a, n, w);
     const bool haveV = DominantEigenvector(at, n, v);
     if (!haveV || (normalise != 0 && !haveW)) {
@@ -214,23 +214,23 @@ void dReprodValue(HostValue& result, const HostValue& matrix, std::int16_t norma
     } else {
       ScaleEigenvector(v, 1, n, 0);
     }
-    result = VectorToVariantColumn(v, n);
+    result = VectorToHostValueColumn(v, n);
   });
 }
 
 void dLife(HostValue& result, const HostValue& matrix) {
-  ExportHandler(result, ErrorResult(DLL_MEM_ERROR), [&] {
-    TMatrix a;
+  ExportHandler(result, ErrorResult(kDllMemError), [&] {
+    Matrix a;
     std::int32_t n = 0;
     if (!RangeToSquareMatrix(matrix, a, n) || n < 1) return;
-    TVector life(2 * n + 1);
-    TMatrix at = Transposed(a, n);
-    TVector re(n), im(n);
-    TMatrix vectors(n, n);
-    TVector w;
+    Vector life(2 * n + 1);
+    Matrix at = Transposed(a, n);
+    Vector re(n), im(n);
+    Matrix vectors(n, n);
+    Vector w;
     // Without a real eigenvalue the block stays at zeros, as in dAgeDist and
     // dReprodValue; a zero sum of the eigenvector faults.
-    if (numlib::GeneralEigenvectors(a, 1, n, re, im, vectors) == numlib::EigenOk) {
+    if (numlib::GeneralEigenvectors(a, 1, n, re, im, vectors) == numlib::kEigenOk) {
       const std::int32_t k = DominantRealEigenIndex(re, im, n);
       if (k >= 1) {
         life[1] = re[k];
@@ -239,7 +239,7 @@ void dLife(HostValue& result, const HostValue& matrix) {
         for (std::int32_t i = 1; i <= n; ++i) life[1 + i] = w[i] / sum;
       }
     }
-    if (numlib::GeneralEigenvectors(at, 1, n, re, im, vectors) == numlib::EigenOk) {
+    if (numlib::GeneralEigenvectors(at, 1, n, re, im, vectors) == numlib::kEigenOk) {
       const std::int32_t k = DominantRealEigenIndex(re, im, n);
       if (k >= 1) {
         MatrixColumnToVector(vectors, n, k, w);
@@ -247,17 +247,17 @@ void dLife(HostValue& result, const HostValue& matrix) {
         for (std::int32_t i = 1; i <= n; ++i) life[n + 1 + i] = w[i] / sum;
       }
     }
-    result = VectorToVariantColumn(life, 2 * n + 1);
+    result = VectorToHostValueColumn(life, 2 * n + 1);
   });
 }
 
 void dGeneration(HostValue& result, const HostValue& matrix, std::int16_t firstClassSurvival) {
   Unhandled([&] {
-    TMatrix a;
+    Matrix a;
     std::int32_t rows = 0, cols = 0;
     if (!RangeToFilledMatrix(matrix, a, rows, cols) || rows != cols || rows < 2) return;
     const std::int32_t n = rows;
-    TMatrix f(n, n), t(n, n);
+    Matrix f(n, n), t(n, n);
     for (std::int32_t j = 1; j <= n; ++j) f[1][j] = a[1][j];
     for (std::int32_t i = 2; i <= n; ++i)
       for (std::int32_t j = 1; j <= n; ++j) t[i][j] = a[i][j];
@@ -271,7 +271,7 @@ void dGeneration(HostValue& result, const HostValue& matrix, std::int16_t firstC
 
 void dGenerationFT(HostValue& result, const HostValue& fecundity, const HostValue& transition) {
   Unhandled([&] {
-    TMatrix f, t;
+    Matrix f, t;
     std::int32_t r1 = 0, c1 = 0, r2 = 0, c2 = 0;
     if (!RangeToFilledMatrix(fecundity, f, r1, c1) || !RangeToFilledMatrix(transition, t, r2, c2)) return;
     if (r1 != c1 || r2 != c2 || r1 != c2) return;

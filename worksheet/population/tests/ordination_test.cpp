@@ -35,7 +35,7 @@ const Rows kTable4x6 = {{10, 4, 0, 1, 2, 0}, {3, 8, 5, 0, 1, 1}, {0, 2, 9, 6, 1,
   for (std::size_t k = 0; k < expected.size(); ++k) {
     const std::int32_t j = first + static_cast<std::int32_t>(k);
     const HostValue cell = result.AsArray().Get(line, j);
-    if (cell.Type() != varDouble) return ::testing::AssertionFailure() << "[" << line << ", " << j << "] is " << cell;
+    if (cell.Type() != kVarDouble) return ::testing::AssertionFailure() << "[" << line << ", " << j << "] is " << cell;
     if (!(std::fabs(cell.AsDouble() - expected[k]) <= tol))
       return ::testing::AssertionFailure()
              << "[" << line << ", " << j << "] = " << cell.AsDouble() << ", expected " << expected[k];
@@ -60,7 +60,7 @@ TEST(ReciprocalAveraging, TwoAxesOfAThreeByFiveTable) {
       sheet->SetValue(i, j, HostValue::Integer(static_cast<int>(kTable3x5[i - 1][j - 1])));
   HostValue result;
   dRA(result, sheet->Range(1, 1, 3, 5), 0);
-  ASSERT_EQ(result.AsArray().ElementType(), varDouble);
+  ASSERT_EQ(result.AsArray().ElementType(), kVarDouble);
   ASSERT_EQ(result.AsArray().Bound(1), (ArrayBound{1, 4}));
   ASSERT_EQ(result.AsArray().Bound(2), (ArrayBound{1, 5}));
   const double tol = 1e-9;
@@ -204,11 +204,11 @@ TEST(CorrespondenceAnalysis, ShapesOfATenByTwentyTable) {
 }
 
 TEST(Ordination, DataThatCannotBeAnalysed) {
-  HostValue withText = HostValue::Array(HostArray::Variants(2, 2));
+  HostValue withText = HostValue::Array(HostArray::HostValues(2, 2));
   for (std::int32_t i = 1; i <= 2; ++i)
     for (std::int32_t j = 1; j <= 2; ++j) withText.AsArray().Set(i, j, HostValue::Double(i + j));
   withText.AsArray().Set(1, 2, T("none"));
-  const HostValue noCells = HostValue::Array(HostArray(varDouble, {{1, 0}, {1, 0}}));
+  const HostValue noCells = HostValue::Array(HostArray(kVarDouble, {{1, 0}, {1, 0}}));
   const HostValue code = HostValue::Integer(999996);
   HostValue result;
   for (const HostValue& data : {withText, noCells}) {

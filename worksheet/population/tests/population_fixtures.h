@@ -29,7 +29,7 @@ inline HostValue Matrix(const std::vector<std::vector<double>>& rows) {
 
 // The result is a column [1..n, 1..1] of doubles within tol of `expected`.
 inline ::testing::AssertionResult Column(const HostValue& result, const std::vector<double>& expected, double tol) {
-  if (!result.IsArray() || result.AsArray().ElementType() != varDouble)
+  if (!result.IsArray() || result.AsArray().ElementType() != kVarDouble)
     return ::testing::AssertionFailure() << "not an array of doubles: " << result;
   const HostArray& a = result.AsArray();
   const auto n = static_cast<std::int32_t>(expected.size());
@@ -45,7 +45,7 @@ inline ::testing::AssertionResult Column(const HostValue& result, const std::vec
 
 // The one-cell result of a table put on the clipboard.
 inline HostValue SavedToClipboard() {
-  HostArray a = HostArray::Variants(1, 1);
+  HostArray a = HostArray::HostValues(1, 1);
   a.Set(1, 1, HostValue::Text("Results saved to clipboard. Paste them somewhere in a worksheet"));
   return HostValue::Array(std::move(a));
 }
@@ -53,8 +53,8 @@ inline HostValue SavedToClipboard() {
 // Sets the host's major version for the length of a test.
 class HostVersion {
  public:
-  explicit HostVersion(std::int32_t version) : saved_(Library.HostMajorVersion) { Library.HostMajorVersion = version; }
-  ~HostVersion() { Library.HostMajorVersion = saved_; }
+  explicit HostVersion(std::int32_t version) : saved_(Library.hostMajorVersion) { Library.hostMajorVersion = version; }
+  ~HostVersion() { Library.hostMajorVersion = saved_; }
   HostVersion(const HostVersion&) = delete;
   HostVersion& operator=(const HostVersion&) = delete;
 
@@ -88,7 +88,7 @@ class ClipboardProbe {
   ~ClipboardProbe() { Services().clipboard = nullptr; }
   ClipboardProbe(const ClipboardProbe&) = delete;
   ClipboardProbe& operator=(const ClipboardProbe&) = delete;
-  [[nodiscard]] std::string Text() { return board_.text(); }
+  [[nodiscard]] std::string Text() { return board_.Text(); }
 
  private:
   platform::ui::MemoryClipboard board_;

@@ -40,7 +40,7 @@ TEST(DominantRealEigen, TakesTheFirstLargestRealValue) {
       {{0, 1, 1}, {0, 2, -2}, -1},            // none real
   };
   for (const Case& c : cases) {
-    TVector re(static_cast<int>(c.re.size()) - 1), im(static_cast<int>(c.im.size()) - 1);
+    Vector re(static_cast<int>(c.re.size()) - 1), im(static_cast<int>(c.im.size()) - 1);
     for (std::size_t i = 0; i < c.re.size(); ++i) {
       re[static_cast<int>(i)] = c.re[i];
       im[static_cast<int>(i)] = c.im[i];
@@ -101,13 +101,13 @@ TEST(Population, ChoosesTheLargestRealEigenvalueOverAComplexPair) {
 }
 
 TEST(Population, ArgumentsThatDoNotFit) {
-  HostValue withText = HostValue::Array(HostArray::Variants(2, 2));
+  HostValue withText = HostValue::Array(HostArray::HostValues(2, 2));
   for (std::int32_t i = 1; i <= 2; ++i)
     for (std::int32_t j = 1; j <= 2; ++j) withText.AsArray().Set(i, j, HostValue::Double(i + j));
   withText.AsArray().Set(2, 1, HostValue::Text("x"));
   HostValue wide = Matrix({{1, 2, 3}, {4, 5, 6}});
 
-  HostValue noCells = HostValue::Array(HostArray(varDouble, {{1, 0}, {1, 0}}));
+  HostValue noCells = HostValue::Array(HostArray(kVarDouble, {{1, 0}, {1, 0}}));
 
   EXPECT_EQ(dDomEig(withText), 999997.0);
   EXPECT_EQ(dDomEig(noCells), 999997.0);
@@ -163,7 +163,7 @@ void ExpectLine(const HostValue& report, std::int32_t line, std::initializer_lis
   std::int32_t j = 1;
   for (const HostValue& c : cells) {
     const HostValue got = report.AsArray().Get(line, j);
-    if (c.Type() == varDouble && got.Type() == varDouble)
+    if (c.Type() == kVarDouble && got.Type() == kVarDouble)
       EXPECT_NEAR(got.AsDouble(), c.AsDouble(), 1e-13 * std::max(1.0, std::fabs(c.AsDouble())))
           << "line " << line << " column " << j;
     else

@@ -46,7 +46,7 @@ std::int64_t BlockCells(std::int32_t rows, std::int32_t cols) {
 }
 
 void PutCells(const HostValue& range, const HostValue& values) {
-  PutMemberById(GetMemberById(range, dispid::Cells), dispid::Value, values);
+  PutMemberById(GetMemberById(range, dispid::kCells), dispid::kValue, values);
 }
 
 }  // namespace
@@ -61,15 +61,15 @@ QUORBIT_EXPORT void pMatrixMetric(const HostValue& dataRange, const HostValue& m
     const HostValue v = BlockValue(dataRange);
     if (!CheckRaggedColumns(v, method)) {
       result = SingleCell(HostValue::Text(kRandomisationError));
-      Ui().message_box(kRaggedMessage, "Error", Icon::Error, Buttons::Ok);
+      Ui().MessageBox(kRaggedMessage, "Error", Icon::Error, Buttons::Ok);
       return;
     }
     RunHandled(
         [&] {
-          const std::int32_t rows = CollectionCount(dataRange, dispid::Rows);
-          const std::int32_t cols = CollectionCount(dataRange, dispid::Columns);
-          const std::int32_t mrows = CollectionCount(metricRange, dispid::Rows);
-          const std::int32_t mcols = CollectionCount(metricRange, dispid::Columns);
+          const std::int32_t rows = CollectionCount(dataRange, dispid::kRows);
+          const std::int32_t cols = CollectionCount(dataRange, dispid::kColumns);
+          const std::int32_t mrows = CollectionCount(metricRange, dispid::kRows);
+          const std::int32_t mcols = CollectionCount(metricRange, dispid::kColumns);
           const bool tall = mrows > mcols;
           const HostValue first = BlockValue(metricRange);
           const int dims = first.IsArray() ? first.AsArray().Dimensions() : 0;
@@ -79,7 +79,7 @@ QUORBIT_EXPORT void pMatrixMetric(const HostValue& dataRange, const HostValue& m
             return;
           }
           const std::int32_t k = mrows * mcols;
-          HostArray out = HostArray::Variants(iterations, k);
+          HostArray out = HostArray::HostValues(iterations, k);
           for (std::int32_t i = 1; i <= iterations; ++i) {
             PutCells(dataRange, Randomise(v, method, rows * cols));
             const HostValue m = BlockValue(metricRange);
@@ -105,24 +105,24 @@ QUORBIT_EXPORT void pTimeIteration(const HostValue& inputRange, const HostValue&
                                    HostValue& variances, HostValue& third, HostValue& fourth) {
   RunHandled(
       [&] {
-        const std::int32_t r = CollectionCount(outputRange, dispid::Rows);
-        const std::int32_t c = CollectionCount(outputRange, dispid::Columns);
+        const std::int32_t r = CollectionCount(outputRange, dispid::kRows);
+        const std::int32_t c = CollectionCount(outputRange, dispid::kColumns);
         if (!WithinWorkLimit(iterations, BlockCells(r, c) + kRecalculationSteps)) {
           means = variances = third = fourth = TooLargeResult();
           return;
         }
         const std::int32_t k = r * c;
         if (iterations < 1) throw HostError("No iterations");
-        TMatrix x(iterations, k);  // x[i][cell]: iteration i, output cell row by row
+        Matrix x(iterations, k);  // x[i][cell]: iteration i, output cell row by row
         for (std::int32_t i = 1; i <= iterations; ++i) {
-          PutMemberById(inputRange, dispid::Value, GetMemberById(nextRange, dispid::Value));
+          PutMemberById(inputRange, dispid::kValue, GetMemberById(nextRange, dispid::kValue));
           const HostValue o = BlockValue(outputRange);
           for (std::int32_t row = 1; row <= r; ++row)
             for (std::int32_t col = 1; col <= c; ++col)
-              x[i][(row - 1) * c + col] = VariantToExtended(o.IsArray() ? o.AsArray().Get(row, col) : o);
+              x[i][(row - 1) * c + col] = HostValueToExtended(o.IsArray() ? o.AsArray().Get(row, col) : o);
         }
         HostArray m = HostArray::Doubles(r, c), s2 = HostArray::Doubles(r, c);
-        TVector cell(iterations);
+        Vector cell(iterations);
         for (std::int32_t row = 1; row <= r; ++row)
           for (std::int32_t col = 1; col <= c; ++col) {
             numlib::GetMatrixColumn(cell, x, 1, iterations, (row - 1) * c + col);

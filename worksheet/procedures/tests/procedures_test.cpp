@@ -26,9 +26,9 @@ class Procedures : public ::testing::Test {
   void SetUp() override {
     QuorbitLoad();
     dSetSeed(7);
-    Services().ui = &ui;
-    sheet = Worksheet::Create();
-    sheet->SetAutomaticCalculation(true);
+    Services().ui = &ui_;
+    sheet_ = Worksheet::Create();
+    sheet_->SetAutomaticCalculation(true);
   }
   void TearDown() override {
     Services().ui = nullptr;
@@ -36,12 +36,12 @@ class Procedures : public ::testing::Test {
   }
   // A formula cell at (row, col) computed by `f` from the sheet.
   void Formula(std::int32_t row, std::int32_t col, std::function<double(const Worksheet&)> f) {
-    sheet->SetCalculation(row, col, [f](const Worksheet& s, const std::string&) { return D(f(s)); });
-    sheet->EnterFormula(row, col, "=f()");
+    sheet_->SetCalculation(row, col, [f](const Worksheet& s, const std::string&) { return D(f(s)); });
+    sheet_->EnterFormula(row, col, "=f()");
   }
 
-  platform::ui::testing::RecordingUi ui;
-  std::shared_ptr<Worksheet> sheet;
+  platform::ui::testing::RecordingUi ui_;
+  std::shared_ptr<Worksheet> sheet_;
 };
 
 // Data A1:B3; metric D1 = 100 A1 + B1 (the first row as one number) and
@@ -53,7 +53,7 @@ TEST_F(Procedures, MatrixMetricRecordsTheMetricAfterEachRandomisation) {
   for (std::int32_t method : {0, 1, 2, 3, 4, 5, 6, 7}) {
     SCOPED_TRACE(method);
     for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 2; ++j) sheet->SetValue(i + 1, j + 1, D(data[i][j]));
+      for (int j = 0; j < 2; ++j) sheet_->SetValue(i + 1, j + 1, D(data[i][j]));
     std::vector<std::vector<double>> seen;
     Formula(1, 4, [&seen](const Worksheet& s) {
       const double a = Num(s.Value(1, 1)), b = Num(s.Value(1, 2));
@@ -64,7 +64,7 @@ TEST_F(Procedures, MatrixMetricRecordsTheMetricAfterEachRandomisation) {
     seen.clear();
 
     HostValue r;
-    pMatrixMetric(sheet->Range(1, 1, 3, 2), sheet->Range(1, 4, 1, 5), method, 6, r);
+    pMatrixMetric(sheet_->Range(1, 1, 3, 2), sheet_->Range(1, 4, 1, 5), method, 6, r);
     ASSERT_TRUE(r.IsArray());
     const HostArray& a = r.AsArray();
     ASSERT_EQ(a.Bound(1), (ArrayBound{1, 6}));
@@ -85,23 +85,23 @@ TEST_F(Procedures, MatrixMetricRecordsTheMetricAfterEachRandomisation) {
       }
     }
     for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 2; ++j) EXPECT_EQ(sheet->Value(i + 1, j + 1), D(data[i][j]));
-    EXPECT_TRUE(ui.messages.empty());
+      for (int j = 0; j < 2; ++j) EXPECT_EQ(sheet_->Value(i + 1, j + 1), D(data[i][j]));
+    EXPECT_TRUE(ui_.messages.empty());
   }
   // The last run's table is on the clipboard, one line per iteration.
-  const std::string text = LibraryClipboard().text();
+  const std::string text = LibraryClipboard().Text();
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 6);
 }
 
 // A single-cell metric fills column 1; a tall metric block is read row by row.
 TEST_F(Procedures, MatrixMetricShapes) {
-  sheet->Fill(1, 1, {{D(1), D(2)}, {D(3), D(4)}});
+  sheet_->Fill(1, 1, {{D(1), D(2)}, {D(3), D(4)}});
   Formula(1, 4, [](const Worksheet& s) { return Num(s.Value(1, 1)); });
   Formula(2, 4, [](const Worksheet& s) { return Num(s.Value(2, 2)); });
   HostValue r;
-  pMatrixMetric(sheet->Range(1, 1, 2, 2), sheet->Range(1, 4, 1, 4), 1, 3, r);
+  pMatrixMetric(sheet_->Range(1, 1, 2, 2), sheet_->Range(1, 4, 1, 4), 1, 3, r);
   ASSERT_EQ(r.AsArray().Bound(2), (ArrayBound{1, 1}));
-  pMatrixMetric(sheet->Range(1, 1, 2, 2), sheet->Range(1, 4, 2, 4), 3, 4, r);
+  pMatrixMetric(sheet_->Range(1, 1, 2, 2), sheet_->Range(1, 4, 2, 4), 3, 4, r);
   ASSERT_EQ(r.AsArray().Bound(1), (ArrayBound{1, 4}));
   ASSERT_EQ(r.AsArray().Bound(2), (ArrayBound{1, 2}));
   for (std::int32_t i = 1; i <= 4; ++i) {  // columns swapped or not: (1, 4) or (2, 3)
@@ -113,34 +113,34 @@ TEST_F(Procedures, MatrixMetricShapes) {
 // A number below a text refuses the cell methods (1 and 4) before anything
 // is written; the row and column methods take texts along.
 TEST_F(Procedures, MatrixMetricRefusesRaggedColumnsForCellMethods) {
-  sheet->Fill(1, 1, {{D(1), HostValue::Text("n/a")}, {D(3), D(4)}});
+  sheet_->Fill(1, 1, {{D(1), HostValue::Text("n/a")}, {D(3), D(4)}});
   Formula(1, 4, [](const Worksheet& s) { return Num(s.Value(1, 1)); });
-  const int before = sheet->CalculateCount();
+  const int before = sheet_->CalculateCount();
   for (std::int32_t method : {1, 4}) {
-    ui.clear();
+    ui_.Clear();
     HostValue r;
-    pMatrixMetric(sheet->Range(1, 1, 2, 2), sheet->Range(1, 4, 1, 4), method, 3, r);
+    pMatrixMetric(sheet_->Range(1, 1, 2, 2), sheet_->Range(1, 4, 1, 4), method, 3, r);
     ASSERT_TRUE(r.IsArray());
     EXPECT_EQ(r.AsArray().Get(1, 1), HostValue::Text("Error in randomisation"));
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text,
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_EQ(ui_.messages[0].text,
               "Non - numeric values must be at bottom of matrices for the SHUFFLE \r\nand RESAMPLE functions and "
               "will be treated as missing values.The \r\nother functions(SHUFFLECOLS, RESAMPLEROWS etc) will "
               "randomise \r\nboth text and numbers (see the \"Resampling\" demo for details).");
-    EXPECT_EQ(ui.messages[0].icon, platform::ui::Icon::Error);
+    EXPECT_EQ(ui_.messages[0].icon, platform::ui::Icon::Error);
   }
-  EXPECT_EQ(sheet->CalculateCount(), before);
+  EXPECT_EQ(sheet_->CalculateCount(), before);
   HostValue r;
-  pMatrixMetric(sheet->Range(1, 1, 2, 2), sheet->Range(1, 4, 1, 4), 2, 3, r);
+  pMatrixMetric(sheet_->Range(1, 1, 2, 2), sheet_->Range(1, 4, 1, 4), 2, 3, r);
   EXPECT_EQ(r.AsArray().Bound(1), (ArrayBound{1, 3}));
-  EXPECT_EQ(sheet->Value(1, 2), HostValue::Text("n/a"));
+  EXPECT_EQ(sheet_->Value(1, 2), HostValue::Text("n/a"));
 }
 
 // A clipboard that cannot be opened.
 class BrokenClipboard : public platform::ui::Clipboard {
  public:
-  void set_text(std::string_view) override { throw platform::ui::ClipboardError("no clipboard"); }
-  std::string text() override { throw platform::ui::ClipboardError("no clipboard"); }
+  void SetText(std::string_view) override { throw platform::ui::ClipboardError("no clipboard"); }
+  std::string Text() override { throw platform::ui::ClipboardError("no clipboard"); }
 };
 
 // A failure after the randomisations began gives the message cell and still
@@ -148,18 +148,18 @@ class BrokenClipboard : public platform::ui::Clipboard {
 TEST_F(Procedures, MatrixMetricFailureRestoresTheData) {
   BrokenClipboard broken;
   Services().clipboard = &broken;
-  sheet->Fill(1, 1, {{D(1), D(2), D(3), D(4), D(5), D(6), D(7), D(8)}});
+  sheet_->Fill(1, 1, {{D(1), D(2), D(3), D(4), D(5), D(6), D(7), D(8)}});
   Formula(1, 10, [](const Worksheet& s) { return Num(s.Value(1, 1)); });
   HostValue r;
-  pMatrixMetric(sheet->Range(1, 1, 1, 8), sheet->Range(1, 10, 1, 10), 3, 5, r);
+  pMatrixMetric(sheet_->Range(1, 1, 1, 8), sheet_->Range(1, 10, 1, 10), 3, 5, r);
   Services().clipboard = nullptr;
   EXPECT_EQ(r, HostValue::Array([] {
-              HostArray a = HostArray::Variants(1, 1);
+              HostArray a = HostArray::HostValues(1, 1);
               a.Set(1, 1, HostValue::Text("Error in randomisation"));
               return a;
             }()));
-  for (int j = 1; j <= 8; ++j) EXPECT_EQ(sheet->Value(1, j), D(j));
-  EXPECT_EQ(sheet->Value(1, 10), D(1));
+  for (int j = 1; j <= 8; ++j) EXPECT_EQ(sheet_->Value(1, j), D(j));
+  EXPECT_EQ(sheet_->Value(1, 10), D(1));
 }
 
 // Model: B1 = A1 / 2 + 1 is the next state of A1; outputs C1 = A1 and
@@ -167,12 +167,12 @@ TEST_F(Procedures, MatrixMetricFailureRestoresTheData) {
 // (/usr/bin/python3, numpy): np.mean(a), np.var(a) and of a**2:
 // 1.53125 0.1123046875 2.45703125 0.9132537841796875
 TEST_F(Procedures, TimeIterationSummarisesTheOutputBlock) {
-  sheet->SetValue(1, 1, D(0));
+  sheet_->SetValue(1, 1, D(0));
   Formula(1, 2, [](const Worksheet& s) { return Num(s.Value(1, 1)) / 2 + 1; });
   Formula(1, 3, [](const Worksheet& s) { return Num(s.Value(1, 1)); });
   Formula(1, 4, [](const Worksheet& s) { return Num(s.Value(1, 1)) * Num(s.Value(1, 1)); });
   HostValue m, v, t, f;
-  pTimeIteration(sheet->Range(1, 1, 1, 1), sheet->Range(1, 2, 1, 2), sheet->Range(1, 3, 1, 4), 4, m, v, t, f);
+  pTimeIteration(sheet_->Range(1, 1, 1, 1), sheet_->Range(1, 2, 1, 2), sheet_->Range(1, 3, 1, 4), 4, m, v, t, f);
   ASSERT_TRUE(m.IsArray());
   EXPECT_EQ(m.AsArray().Bound(2), (ArrayBound{1, 2}));
   EXPECT_DOUBLE_EQ(Num(m.AsArray().Get(1, 1)), 1.53125);
@@ -181,49 +181,49 @@ TEST_F(Procedures, TimeIterationSummarisesTheOutputBlock) {
   EXPECT_DOUBLE_EQ(Num(v.AsArray().Get(1, 2)), 0.9132537841796875);
   EXPECT_EQ(t, HostValue::Array(HostArray::Doubles(1, 2)));
   EXPECT_EQ(f, HostValue::Array(HostArray::Doubles(1, 2)));
-  EXPECT_EQ(sheet->Value(1, 1), D(1.875));
+  EXPECT_EQ(sheet_->Value(1, 1), D(1.875));
 
-  pTimeIteration(sheet->Range(1, 1, 1, 1), sheet->Range(1, 2, 1, 2), sheet->Range(1, 3, 1, 3), 1, m, v, t, f);
+  pTimeIteration(sheet_->Range(1, 1, 1, 1), sheet_->Range(1, 2, 1, 2), sheet_->Range(1, 3, 1, 3), 1, m, v, t, f);
   EXPECT_EQ(Num(m.AsArray().Get(1, 1)), 1.9375);  // one iteration: that state, no variance
   EXPECT_EQ(Num(v.AsArray().Get(1, 1)), 0);
 }
 
 // A non-numeric output cell ends silently: the outputs keep what was passed.
 TEST_F(Procedures, TimeIterationFailureLeavesTheOutputs) {
-  sheet->SetValue(1, 1, D(0));
+  sheet_->SetValue(1, 1, D(0));
   Formula(1, 2, [](const Worksheet& s) { return Num(s.Value(1, 1)) + 1; });
-  sheet->SetValue(1, 3, HostValue::Text("x"));
+  sheet_->SetValue(1, 3, HostValue::Text("x"));
   HostValue m = D(-1), v = D(-1), t = D(-1), f = D(-1);
-  pTimeIteration(sheet->Range(1, 1, 1, 1), sheet->Range(1, 2, 1, 2), sheet->Range(1, 3, 1, 3), 3, m, v, t, f);
+  pTimeIteration(sheet_->Range(1, 1, 1, 1), sheet_->Range(1, 2, 1, 2), sheet_->Range(1, 3, 1, 3), 3, m, v, t, f);
   EXPECT_EQ(m, D(-1));
   EXPECT_EQ(f, D(-1));
-  EXPECT_EQ(sheet->Value(1, 1), D(1));  // the first copy was made
+  EXPECT_EQ(sheet_->Value(1, 1), D(1));  // the first copy was made
 }
 
 // Bad input of the family, each with its error value: iteration counts past
 // the work limit give 999996 at once, before the host is touched; an
 // infinite output value is not a number.
 TEST_F(Procedures, BadInputGivesTheErrorValue) {
-  sheet->Fill(1, 1, {{D(1), D(2)}, {D(3), D(4)}});
+  sheet_->Fill(1, 1, {{D(1), D(2)}, {D(3), D(4)}});
   Formula(1, 4, [](const Worksheet& s) { return Num(s.Value(1, 1)); });
-  sheet->SetValue(1, 5, D(testing::kInf));
+  sheet_->SetValue(1, 5, D(testing_support::kInf));
   HostValue r, m, v, t, f;
   auto metric = [&](std::int32_t iterations) {
     return [&, iterations] {
       r = HostValue::Text("before");
-      pMatrixMetric(sheet->Range(1, 1, 2, 2), sheet->Range(1, 4, 1, 4), 0, iterations, r);
+      pMatrixMetric(sheet_->Range(1, 1, 2, 2), sheet_->Range(1, 4, 1, 4), 0, iterations, r);
       return r;
     };
   };
   auto timeIteration = [&](std::int32_t outputColumn, std::int32_t iterations) {
     return [&, outputColumn, iterations] {
       m = HostValue::Text("before");
-      pTimeIteration(sheet->Range(1, 1, 1, 1), sheet->Range(1, 2, 1, 2), sheet->Range(1, outputColumn, 1, outputColumn),
-                     iterations, m, v, t, f);
+      pTimeIteration(sheet_->Range(1, 1, 1, 1), sheet_->Range(1, 2, 1, 2),
+                     sheet_->Range(1, outputColumn, 1, outputColumn), iterations, m, v, t, f);
       return m;
     };
   };
-  const std::vector<testing::BadInput> table = {
+  const std::vector<testing_support::BadInput> table = {
       {"pMatrixMetric iterations past the limit", metric((1 << 24) + 1), HostValue::Integer(999996)},
       {"pTimeIteration iterations past the limit", timeIteration(4, 2147483647), HostValue::Integer(999996)},
       // Each iteration counts its cells and 64 steps for the host's recalculation: 2^18 of them pass 2^24.
@@ -231,7 +231,7 @@ TEST_F(Procedures, BadInputGivesTheErrorValue) {
       {"pTimeIteration 2^18 iterations", timeIteration(4, 1 << 18), HostValue::Integer(999996)},
       {"pTimeIteration infinite output", timeIteration(5, 3), HostValue::Text("before")},
   };
-  testing::ExpectErrorValues(table);
+  testing_support::ExpectErrorValues(table);
 }
 
 }  // namespace

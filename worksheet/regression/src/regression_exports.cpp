@@ -25,9 +25,9 @@ constexpr extended kParameterBound = 1E100L;
 // value of a parameter without variance, the F of an exact fit) are written
 // as the largest double of their sign.
 HostValue NumberCell(extended x) {
-  constexpr double top = std::numeric_limits<double>::max();
-  if (x > top) return HostValue::Double(top);
-  if (x < -top) return HostValue::Double(-top);
+  constexpr double kTop = std::numeric_limits<double>::max();
+  if (x > kTop) return HostValue::Double(kTop);
+  if (x < -kTop) return HostValue::Double(-kTop);
   return HostValue::Double(static_cast<double>(x));
 }
 
@@ -39,38 +39,38 @@ HostValue FractionCell(extended x) {
   constexpr extended kRounding = 0x1p-40L;
   if (x > 1 && x <= 1 + kRounding) x = 1;
   if (x < 0 && x >= -kRounding) x = 0;
-  return ChooseVariant(x > 1, HostValue::Text("NA(>1)"),
-                       ChooseVariant(x < 0, HostValue::Text("NA(<0)"), NumberCell(x)));
+  return ChooseHostValue(x > 1, HostValue::Text("NA(>1)"),
+                         ChooseHostValue(x < 0, HostValue::Text("NA(<0)"), NumberCell(x)));
 }
 
 // The tests of a one-variable fit through the origin: R2 is the share of the
 // uncentred sum of squares that the fit explains, F has 1 and N - 1 degrees
 // of freedom. An exact fit gets F LargestReal and probability 0, as the
 // regression engine gives it.
-void ThroughOriginTests(const TVector& y, const TVector& yCalc, std::int32_t n, numlib::TRegressionTests& test) {
+void ThroughOriginTests(const Vector& y, const Vector& yCalc, std::int32_t n, numlib::RegressionTestResults& test) {
   const extended ssy = numlib::VectorSumSquares(y, 1, n);
   const extended ssc = numlib::VectorSumSquares(yCalc, 1, n);
   const extended ssr = ssy - ssc;
   if (ssr > 0) {
-    test.F = ssc / (ssr / (n - 1));
-    test.Prob = numlib::FDistUpperTail(1, n - 1, test.F);
+    test.f = ssc / (ssr / (n - 1));
+    test.prob = numlib::FDistUpperTail(1, n - 1, test.f);
   } else {
-    test.F = numlib::LargestReal;
-    test.Prob = 0;
+    test.f = numlib::kLargestReal;
+    test.prob = 0;
   }
-  test.R2 = (ssy - ssr) / ssy;
-  test.R2a = 1 - (1 - test.R2) * (n - 1) / (n - 1);
+  test.r2 = (ssy - ssr) / ssy;
+  test.r2a = 1 - (1 - test.r2) * (n - 1) / (n - 1);
 }
 
 struct FitOutcome {
   std::int32_t n, nVar, paramLow, paramHigh;
   std::int32_t lines;  // parameter lines b0..b(lines): max(NVar, the model's last parameter)
   bool intercept;
-  const TVector& y;  // as the fit left it (the logistic start sorts it by x)
-  const TVector& yCalc;
-  const TVector& b;
-  const TMatrix& v;
-  numlib::TRegressionTests test;
+  const Vector& y;  // as the fit left it (the logistic start sorts it by x)
+  const Vector& yCalc;
+  const Vector& b;
+  const Matrix& v;
+  numlib::RegressionTestResults test;
 };
 
 // Lines 0 to P + 6 and, with returnAll, the observations and the covariance
@@ -84,11 +84,11 @@ void WriteFitTable(HostArray& table, FitOutcome fit, bool returnAll, const std::
   const std::int32_t nVar = fit.lines;
   const std::int32_t n = fit.n;
   const int size = std::max(n, nVar);
-  TVector se(size), t(size), prob(size);
+  Vector se(size), t(size), prob(size);
   numlib::ParameterTStatistics(fit.b, fit.v, n, fit.paramLow, fit.paramHigh, se, t, prob);
   for (std::int32_t k = 0; k < fit.paramLow; ++k) {
     se[k] = 0;
-    t[k] = numlib::LargestReal;
+    t[k] = numlib::kLargestReal;
     prob[k] = 0;
   }
   if (!fit.intercept && nVar == 1) ThroughOriginTests(fit.y, fit.yCalc, n, fit.test);
@@ -109,16 +109,16 @@ void WriteFitTable(HostArray& table, FitOutcome fit, bool returnAll, const std::
     number(1 + k, 5, prob[k]);
   }
   text(nVar + 2, 1, "Residual St dev");
-  number(nVar + 2, 2, std::sqrt(fit.test.Vr));
+  number(nVar + 2, 2, std::sqrt(fit.test.vr));
   text(nVar + 2, 5, equation);
   text(nVar + 3, 1, "R2");
-  table.Set(nVar + 3, 2, FractionCell(fit.test.R2));
+  table.Set(nVar + 3, 2, FractionCell(fit.test.r2));
   text(nVar + 4, 1, "R2(adj)");
-  table.Set(nVar + 4, 2, FractionCell(fit.test.R2a));
+  table.Set(nVar + 4, 2, FractionCell(fit.test.r2a));
   text(nVar + 5, 1, "F");
-  number(nVar + 5, 2, fit.test.F);
+  number(nVar + 5, 2, fit.test.f);
   text(nVar + 6, 1, "Prob(>F)");
-  number(nVar + 6, 2, fit.test.Prob);
+  number(nVar + 6, 2, fit.test.prob);
   if (!returnAll) return;
 
   const char* const columns[4] = {"i", "Yobs", "Ycalc", "Resid"};
@@ -157,27 +157,27 @@ std::string PolynomialTerms(int first, int last, int shift) {
 }  // namespace
 
 std::string ModelEquationText(std::int32_t model, std::int32_t nVar) {
-  const numlib::ModelSettings& s = numlib::CurrentSelection().Settings;
+  const numlib::ModelSettings& s = numlib::CurrentSelection().settings;
   switch (model) {
-    case 1: return RegressionEquationText(nVar, s.MultipleLinear.ConstTerm);
+    case 1: return RegressionEquationText(nVar, s.multipleLinear.constTerm);
     case 2: return "y = " + PolynomialTerms(0, numlib::ModelParamHigh(), 0);
     case 3: {
-      const auto& f = s.RationalFraction;
-      return "y = (" + PolynomialTerms(f.ConstTerm ? 0 : 1, f.Deg1, 0) + ") / (1 + " +
-             PolynomialTerms(1, f.Deg2, f.Deg1) + ")";
+      const auto& f = s.rationalFraction;
+      return "y = (" + PolynomialTerms(f.constTerm ? 0 : 1, f.deg1, 0) + ") / (1 + " +
+             PolynomialTerms(1, f.deg2, f.deg1) + ")";
     }
     case 4: {
       std::string text = "y = ";
-      if (s.SumOfExponentials.ConstTerm) text += "b0 + ";
-      for (int i = 1; i <= s.SumOfExponentials.NExp; ++i)
+      if (s.sumOfExponentials.constTerm) text += "b0 + ";
+      for (int i = 1; i <= s.sumOfExponentials.nExp; ++i)
         text += (i > 1 ? " + " : "") + B(2 * i - 1) + ".exp(-" + B(2 * i) + ".x)";
       return text;
     }
-    case 5: return std::string("y = ") + (s.IncreasingExponential.ConstTerm ? "b0 + " : "") + "b1.(1 - exp(-b2.x))";
+    case 5: return std::string("y = ") + (s.increasingExponential.constTerm ? "b0 + " : "") + "b1.(1 - exp(-b2.x))";
     case 7: return "y = b0.x^b1";
     case 11: {
-      const std::string d = s.Logistic.General ? "(1 + exp(-b2.x + b3))^b4" : "(1 + exp(-b2.x + b3))";
-      return s.Logistic.ConstTerm ? "y = b0 + (b1 - b0) / " + d : "y = b1 / " + d;
+      const std::string d = s.logistic.general ? "(1 + exp(-b2.x + b3))^b4" : "(1 + exp(-b2.x + b3))";
+      return s.logistic.constTerm ? "y = b0 + (b1 - b0) / " + d : "y = b1 / " + d;
     }
     default: return RegressionEquationText(1, true);
   }
@@ -193,38 +193,38 @@ std::string RegressionEquationText(std::int32_t nVar, bool intercept) {
 
 RegressionModelChoice ChooseRegressionModel(std::int32_t model, std::int32_t nVar, bool intercept, std::int32_t order,
                                             std::int32_t order2) {
-  RegressionModelChoice choice{0, TVector(4)};
-  TVector& s = choice.Settings;
+  RegressionModelChoice choice{0, Vector(4)};
+  Vector& s = choice.settings;
   const extended flag = intercept ? 1 : 0;
   switch (model) {
     case 0:
     case 1:
-      choice.CatalogueModel = 1;
+      choice.catalogueModel = 1;
       s[0] = nVar;
       s[1] = flag;
       break;
     case 2:
-      choice.CatalogueModel = 2;
+      choice.catalogueModel = 2;
       s[0] = order;
       break;
     case 3:
-      choice.CatalogueModel = 3;
+      choice.catalogueModel = 3;
       s[0] = order;
       s[1] = order2;
       s[2] = flag;
       break;
     case 4:
-      choice.CatalogueModel = 4;
+      choice.catalogueModel = 4;
       s[0] = order;
       s[1] = flag;
       break;
     case 5:
-      choice.CatalogueModel = 5;
+      choice.catalogueModel = 5;
       s[0] = flag;
       break;
-    case 6: choice.CatalogueModel = 7; break;
+    case 6: choice.catalogueModel = 7; break;
     case 7:
-      choice.CatalogueModel = 11;  // S[1] stays 0: the four-parameter form
+      choice.catalogueModel = 11;  // S[1] stays 0: the four-parameter form
       s[0] = flag;
       break;
     default: break;  // the straight line
@@ -238,22 +238,22 @@ QUORBIT_EXPORT void dMultReg(HostValue& result, const HostValue& X, const HostVa
                              std::int32_t ReturnAll, std::int32_t Model, std::int32_t Order, std::int32_t Order2) {
   // The conversions and the fit have no handler: their failures pass on.
   Unhandled([&] {
-    TMatrix x;
+    Matrix x;
     std::int32_t n = 0, nVar = 0;
     if (!RangeToMatrix(X, x, n, nVar)) {
-      result = ErrorResult(DLL_MEM_ERROR);
+      result = ErrorResult(kDllMemError);
       return;
     }
-    TVector y;
+    Vector y;
     std::int32_t yRows = 0, yCols = 0;
     if (!RangeToVector(Y, y, yRows, yCols)) {
-      result = ErrorResult(DLL_MEM_ERROR);
+      result = ErrorResult(kDllMemError);
       return;
     }
     // Y must have one value per row of X; a block without observations or
     // variables has nothing to fit.
     if (yRows != n || n < 1 || nVar < 1) {
-      result = ErrorResult(DLL_DIM_ERROR);
+      result = ErrorResult(kDllDimError);
       return;
     }
     // The orders of the polynomial, the rational fraction and the sum of
@@ -263,14 +263,14 @@ QUORBIT_EXPORT void dMultReg(HostValue& result, const HostValue& X, const HostVa
       const std::int64_t params =
           (Model == 4 ? 2 : 1) * std::int64_t{std::max(Order, 0)} + (Model == 3 ? std::max(Order2, 0) : 0) + 1;
       if (!WithinWorkLimit(params, params) || !WithinWorkLimit(params * params, params + n)) {
-        result = ErrorResult(DLL_MEM_ERROR);
+        result = ErrorResult(kDllMemError);
         return;
       }
     }
-    TMatrix u;  // one row per variable, as the catalogue takes them
+    Matrix u;  // one row per variable, as the catalogue takes them
     numlib::AllocMatrix(u, nVar, n);
     numlib::TransposeMatrix(x, 1, 1, n, nVar, u);
-    TVector abscissa(n);
+    Vector abscissa(n);
     for (std::int32_t i = 1; i <= n; ++i) abscissa[i] = u[1][i];
 
     const bool intercept = Intercept != 0;
@@ -278,38 +278,38 @@ QUORBIT_EXPORT void dMultReg(HostValue& result, const HostValue& X, const HostVa
     // The catalogue's selected model is the process's: one fit at a time.
     static std::mutex catalogue;
     const std::lock_guard catalogueLock(catalogue);
-    numlib::SelectModel(choice.CatalogueModel, 0, choice.Settings);
+    numlib::SelectModel(choice.catalogueModel, 0, choice.settings);
     const int paramLow = numlib::ModelParamLow();
     const int paramHigh = numlib::ModelParamHigh();
     const int top = std::max(paramHigh, nVar);  // the table's parameter lines
-    TVector theta(numlib::VarianceParamCount());
-    TMatrix v(top, top);
-    TVector b(top), bMin(top), bMax(top), yCalc(n), sd(n);
+    Vector theta(numlib::VarianceParamCount());
+    Matrix v(top, top);
+    Vector b(top), bMin(top), bMax(top), yCalc(n), sd(n);
 
     const std::int64_t lastLine = ReturnAll != 0 ? 2 * std::int64_t{top} + n + 9 : std::int64_t{top} + 9;
     if (lastLine > std::numeric_limits<std::int32_t>::max()) throw std::length_error("dMultReg: table too large");
-    HostArray table(varVariant, {{0, static_cast<std::int32_t>(lastLine)}, {1, std::max(top + 1, 5)}});
+    HostArray table(kVarVariant, {{0, static_cast<std::int32_t>(lastLine)}, {1, std::max(top + 1, 5)}});
     for (std::int32_t i = 0; i <= lastLine; ++i)
       for (std::int32_t j = 1; j <= std::max(top + 1, 5); ++j) table.Set(i, j, HostValue::Text(""));
 
     numlib::SetNonlinearOptimiser(0);
     std::fill(bMin.begin(), bMin.end(), -kParameterBound);
     std::fill(bMax.begin(), bMax.end(), kParameterBound);
-    numlib::TRegressionTests test{};
+    numlib::RegressionTestResults test{};
     const std::int32_t code =
         numlib::RunModelFit(abscissa, u, y, n, true, kMaxIter, kTolerance, theta, b, bMin, bMax, v, yCalc, sd, test);
     CheckFloatingPoint();
 
     result = HostValue::Array(std::move(table));
     if (code == -1) {
-      FillVariantArray(result, -1);
+      FillHostValueArray(result, -1);
       return;
     }
     if (code != 0) return;  // every cell the empty text
     const FitOutcome fit{n, nVar, paramLow, paramHigh, top, intercept, y, yCalc, b, v, test};
-    const std::string equation = ModelEquationText(choice.CatalogueModel, nVar);
+    const std::string equation = ModelEquationText(choice.catalogueModel, nVar);
     RunHandled([&] { WriteFitTable(result.AsArray(), fit, ReturnAll != 0, equation); },
-               [&](const std::string&) { FillVariantArray(result, DLL_MEM_ERROR); });
+               [&](const std::string&) { FillHostValueArray(result, kDllMemError); });
   });
 }
 

@@ -16,7 +16,7 @@
 namespace quorbit {
 namespace {
 
-using namespace quorbit::testing;
+using namespace quorbit::testing_support;
 
 constexpr double kMaxDouble = std::numeric_limits<double>::max();
 

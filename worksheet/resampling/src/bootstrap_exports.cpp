@@ -13,10 +13,10 @@ namespace quorbit {
 
 namespace {
 
-constexpr extended kNoLimit = DLL_NUM_ERROR;
+constexpr extended kNoLimit = kDllNumError;
 
 // One resample of x[0..n-1] into s.
-void Resample(const TVector& x, std::int32_t n, TVector& s) {
+void Resample(const Vector& x, std::int32_t n, Vector& s) {
   for (std::int32_t k = 0; k < n; ++k) {
     const extended i = numlib::Round(dRandInt(0, n - 1));
     if (i < 0 || i > n - 1) throw HostError("Resample index outside the sample");
@@ -24,7 +24,7 @@ void Resample(const TVector& x, std::int32_t n, TVector& s) {
   }
 }
 
-MeanAndSD MeanAndSD_(const TVector& x, std::int32_t n, std::int32_t divisor) {
+MeanAndSD MeanAndSd(const Vector& x, std::int32_t n, std::int32_t divisor) {
   if (n == 1) return {x[0], x[0]};
   const extended mean = numlib::VectorMean(x, 0, n - 1);
   const extended ss = numlib::SumSquaredDeviations(x, 0, n - 1, mean);
@@ -32,7 +32,7 @@ MeanAndSD MeanAndSD_(const TVector& x, std::int32_t n, std::int32_t divisor) {
 }
 
 // The replicate at a direct index, 999997 outside 0..B-1.
-extended ReplicateAt(const TVector& r, std::int32_t b, extended index) {
+extended ReplicateAt(const Vector& r, std::int32_t b, extended index) {
   return index >= 0 && index <= b - 1 ? r[static_cast<int>(index)] : kNoLimit;
 }
 
@@ -46,7 +46,7 @@ void Bootstrap(HostValue& result, const HostValue& data, std::int32_t b, double 
   }
   ExportHandler(result, HandlerValue(), [&] {
     if (b < 1) throw std::domain_error("No replicates");
-    TVector x;
+    Vector x;
     std::int32_t rows = 0, cols = 0;
     if (!RangeToVector0(data, x, rows, cols)) return;
     const std::int32_t n = std::max(rows, cols);
@@ -59,14 +59,14 @@ void Bootstrap(HostValue& result, const HostValue& data, std::int32_t b, double 
       return;
     }
 
-    TVector r;
+    Vector r;
     if (statistic == Statistic::SD) {
       BootstrapSDReplicates(x, n, b, r);
     } else {
       BootstrapMeanReplicates(x, n, b, r);
     }
     const MeanAndSD whole = MeanAndPopulationSD(x, n);
-    const extended estimate = statistic == Statistic::SD ? whole.SD : whole.Mean;
+    const extended estimate = statistic == Statistic::SD ? whole.sd : whole.mean;
 
     std::int32_t width = 6;
     if (returnAll != 0) width += std::max(0, b);
@@ -82,9 +82,9 @@ void Bootstrap(HostValue& result, const HostValue& data, std::int32_t b, double 
     const extended za = std::fabs(numlib::InverseNormal(static_cast<extended>(alpha) / 2));
 
     // Jackknife values and the acceleration.
-    TVector j(n - 1);
+    Vector j(n - 1);
     for (std::int32_t i = 0; i < n; ++i)
-      j[i] = statistic == Statistic::SD ? LeaveOneOutSD(x, n, i, whole.Mean) : (n * whole.Mean - x[i]) / (n - 1);
+      j[i] = statistic == Statistic::SD ? LeaveOneOutSD(x, n, i, whole.mean) : (n * whole.mean - x[i]) / (n - 1);
     const extended jm = numlib::VectorMean(j, 0, n - 1);
     const extended a =
         SumCubedDeviations(j, n, jm) / (6 * std::pow(numlib::SumSquaredDeviations(j, 0, n - 1, jm), 1.5L));
@@ -105,10 +105,10 @@ void Bootstrap(HostValue& result, const HostValue& data, std::int32_t b, double 
 
 }  // namespace
 
-MeanAndSD MeanAndPopulationSD(const TVector& x, std::int32_t n) { return MeanAndSD_(x, n, n); }
-MeanAndSD MeanAndSampleSD(const TVector& x, std::int32_t n) { return MeanAndSD_(x, n, n - 1); }
+MeanAndSD MeanAndPopulationSD(const Vector& x, std::int32_t n) { return MeanAndSd(x, n, n); }
+MeanAndSD MeanAndSampleSD(const Vector& x, std::int32_t n) { return MeanAndSd(x, n, n - 1); }
 
-extended LeaveOneOutSD(const TVector& x, std::int32_t n, std::int32_t i, extended mean) {
+extended LeaveOneOutSD(const Vector& x, std::int32_t n, std::int32_t i, extended mean) {
   if (n < 2) return 0;
   const extended m = (n * mean - x[i]) / (n - 1);
   extended ss = 0;
@@ -117,41 +117,41 @@ extended LeaveOneOutSD(const TVector& x, std::int32_t n, std::int32_t i, extende
   return std::sqrt(ss / (n - 1));
 }
 
-extended SumCubedDeviations(const TVector& v, std::int32_t n, extended c) {
+extended SumCubedDeviations(const Vector& v, std::int32_t n, extended c) {
   extended s = 0;
   for (std::int32_t i = 0; i < n; ++i) s += (c - v[i]) * (c - v[i]) * (c - v[i]);
   return s;
 }
 
-extended ShareBelow(const TVector& v, std::int32_t n, extended c) {
+extended ShareBelow(const Vector& v, std::int32_t n, extended c) {
   std::int64_t twiceBelow = 0;  // an element equal to c counts one half
   for (std::int32_t i = 0; i < n; ++i) twiceBelow += v[i] < c ? 2 : v[i] == c ? 1 : 0;
   return static_cast<extended>(twiceBelow) / (2 * static_cast<extended>(n));
 }
 
-extended PercentileAt(const TVector& r, std::int32_t b, extended z) {
+extended PercentileAt(const Vector& r, std::int32_t b, extended z) {
   return ReplicateAt(r, b, numlib::Round(numlib::NormalCdf(z) * b));
 }
 
-void BootstrapSDReplicates(const TVector& x, std::int32_t n, std::int32_t b, TVector& r) {
+void BootstrapSDReplicates(const Vector& x, std::int32_t n, std::int32_t b, Vector& r) {
   r.Alloc(b - 1);
-  TVector s(n - 1);
+  Vector s(n - 1);
   for (std::int32_t k = 0; k < b; ++k) {
     Resample(x, n, s);
-    r[k] = MeanAndSampleSD(s, n).SD;
+    r[k] = MeanAndSampleSD(s, n).sd;
   }
 }
 
-void BootstrapMeanReplicates(const TVector& x, std::int32_t n, std::int32_t b, TVector& r) {
+void BootstrapMeanReplicates(const Vector& x, std::int32_t n, std::int32_t b, Vector& r) {
   r.Alloc(b - 1);
-  TVector s(n - 1);
+  Vector s(n - 1);
   for (std::int32_t k = 0; k < b; ++k) {
     Resample(x, n, s);
     r[k] = numlib::VectorMean(s, 0, n - 1);
   }
 }
 
-void CumulativeWeights(const TVector& w, std::int32_t n, bool normalise, TVector& c) {
+void CumulativeWeights(const Vector& w, std::int32_t n, bool normalise, Vector& c) {
   const std::int32_t m = std::min(n, w.Ub());
   c.Alloc(std::max(0, m));
   extended total = 0;

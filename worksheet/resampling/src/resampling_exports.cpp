@@ -35,8 +35,8 @@ void ShuffleCore(HostValue& result, HostValue data, std::int32_t rows, std::int3
       HostArray& a = data.AsArray();
       for (std::int32_t i = cols; i >= 2; --i) {
         const std::int32_t j = static_cast<std::int32_t>(numlib::Round(dRandInt(1, i)));
-        const double vi = static_cast<double>(VariantToExtended(a.Get(1, i)));
-        const double vj = static_cast<double>(VariantToExtended(a.Get(1, j)));
+        const double vi = static_cast<double>(HostValueToExtended(a.Get(1, i)));
+        const double vj = static_cast<double>(HostValueToExtended(a.Get(1, j)));
         a.Set(1, i, HostValue::Double(vj));
         a.Set(1, j, HostValue::Double(vi));
       }
@@ -44,14 +44,14 @@ void ShuffleCore(HostValue& result, HostValue data, std::int32_t rows, std::int3
       HostArray& a = data.AsArray();
       for (std::int32_t i = rows; i >= 2; --i) {
         const std::int32_t j = static_cast<std::int32_t>(numlib::Round(dRandInt(1, i)));
-        const double vi = static_cast<double>(VariantToExtended(a.Get(i, 1)));
-        const double vj = static_cast<double>(VariantToExtended(a.Get(j, 1)));
+        const double vi = static_cast<double>(HostValueToExtended(a.Get(i, 1)));
+        const double vj = static_cast<double>(HostValueToExtended(a.Get(j, 1)));
         a.Set(i, 1, HostValue::Double(vj));
         a.Set(j, 1, HostValue::Double(vi));
       }
     } else if (rows >= 2 && cols >= 2) {
       PooledColumns pooled = ColumnsToVector(data.AsArray(), rows, cols);
-      ShuffleVector(pooled.Values, pooled.Values.Ub());
+      ShuffleVector(pooled.values, pooled.values.Ub());
       data = VectorToColumns(pooled, rows, cols);
     }
     result = std::move(data);
@@ -68,32 +68,32 @@ std::int32_t RandomIndex(std::int32_t n) {
 
 PooledColumns ColumnsToVector(const HostArray& data, std::int32_t rows, std::int32_t cols) {
   PooledColumns pooled;
-  pooled.Counts.assign(static_cast<std::size_t>(cols), 0);
+  pooled.counts.assign(static_cast<std::size_t>(cols), 0);
   std::int32_t total = 0;
   for (std::int32_t j = 1; j <= cols; ++j) {
     for (std::int32_t i = 1; i <= rows; ++i)
-      if (data.Get(i, j).Type() == varDouble) ++pooled.Counts[j - 1];
-    total += pooled.Counts[j - 1];
+      if (data.Get(i, j).Type() == kVarDouble) ++pooled.counts[j - 1];
+    total += pooled.counts[j - 1];
   }
-  pooled.Values.Alloc(total);
+  pooled.values.Alloc(total);
   std::int32_t k = 0;
   for (std::int32_t j = 1; j <= cols; ++j)
-    for (std::int32_t i = 1; i <= pooled.Counts[j - 1]; ++i) pooled.Values[++k] = VariantToExtended(data.Get(i, j));
+    for (std::int32_t i = 1; i <= pooled.counts[j - 1]; ++i) pooled.values[++k] = HostValueToExtended(data.Get(i, j));
   return pooled;
 }
 
 HostValue VectorToColumns(const PooledColumns& pooled, std::int32_t rows, std::int32_t cols) {
-  HostArray out = HostArray::Variants(rows, cols);
+  HostArray out = HostArray::HostValues(rows, cols);
   std::int32_t k = 0;
   for (std::int32_t j = 1; j <= cols; ++j)
     for (std::int32_t i = 1; i <= rows; ++i)
       out.Set(
           i, j,
-          i <= pooled.Counts[j - 1] ? HostValue::Double(static_cast<double>(pooled.Values[++k])) : HostValue::Text(""));
+          i <= pooled.counts[j - 1] ? HostValue::Double(static_cast<double>(pooled.values[++k])) : HostValue::Text(""));
   return HostValue::Array(std::move(out));
 }
 
-void ShuffleVector(TVector& v, std::int32_t n) {
+void ShuffleVector(Vector& v, std::int32_t n) {
   for (std::int32_t i = n; i >= 2; --i) std::swap(v[i], v[RandomIndex(i)]);
 }
 
@@ -101,9 +101,9 @@ QUORBIT_EXPORT void dResample(HostValue& result, const HostValue& data, std::int
   ExportHandler(result, HandlerValue(), [&] {
     HostValue a;
     std::int32_t rows = 1, cols = 1;  // a numeric scalar is one cell
-    if (!RangeToVariantArray(data, a, rows, cols)) return;
+    if (!RangeToHostValueArray(data, a, rows, cols)) return;
     auto cell = [&](std::int32_t i, std::int32_t j) -> double {
-      return static_cast<double>(VariantToExtended(a.IsArray() ? a.AsArray().Get(i, j) : a));
+      return static_cast<double>(HostValueToExtended(a.IsArray() ? a.AsArray().Get(i, j) : a));
     };
     if (rows == 1 && cols > 1) {
       const std::int32_t m = std::min(cols, std::max(0, n));
@@ -121,8 +121,8 @@ QUORBIT_EXPORT void dResample(HostValue& result, const HostValue& data, std::int
       // Drawn from all numeric cells together; each column keeps its count.
       const PooledColumns old = ColumnsToVector(a.AsArray(), rows, cols);
       PooledColumns drawn = old;
-      const std::int32_t total = old.Values.Ub();
-      for (std::int32_t k = 1; k <= total; ++k) drawn.Values[k] = old.Values[RandomIndex(total)];
+      const std::int32_t total = old.values.Ub();
+      for (std::int32_t k = 1; k <= total; ++k) drawn.values[k] = old.values[RandomIndex(total)];
       result = VectorToColumns(drawn, rows, cols);
     }
   });
@@ -130,12 +130,12 @@ QUORBIT_EXPORT void dResample(HostValue& result, const HostValue& data, std::int
 
 QUORBIT_EXPORT void dResampleRows(HostValue& result, const HostValue& data) {
   ExportHandler(result, HandlerValue(), [&] {
-    result = ErrorResult(DLL_DIM_ERROR);
+    result = ErrorResult(kDllDimError);
     HostValue a;
     std::int32_t rows = 0, cols = 0;
-    if (!RangeToVariantArray(data, a, rows, cols) || !a.IsArray()) return;
+    if (!RangeToHostValueArray(data, a, rows, cols) || !a.IsArray()) return;
     const HostArray& in = a.AsArray();
-    HostArray out = HostArray::Variants(rows, cols);
+    HostArray out = HostArray::HostValues(rows, cols);
     for (std::int32_t t = 1; t <= rows; ++t) {
       const std::int32_t r = RandomIndex(rows);
       for (std::int32_t j = 1; j <= cols; ++j) out.Set(t, j, Filled(in.Get(r, j)));
@@ -146,12 +146,12 @@ QUORBIT_EXPORT void dResampleRows(HostValue& result, const HostValue& data) {
 
 QUORBIT_EXPORT void dResampleCols(HostValue& result, const HostValue& data) {
   ExportHandler(result, HandlerValue(), [&] {
-    result = ErrorResult(DLL_DIM_ERROR);
+    result = ErrorResult(kDllDimError);
     HostValue a;
     std::int32_t rows = 0, cols = 0;
-    if (!RangeToVariantArray(data, a, rows, cols) || !a.IsArray()) return;
+    if (!RangeToHostValueArray(data, a, rows, cols) || !a.IsArray()) return;
     const HostArray& in = a.AsArray();
-    HostArray out = HostArray::Variants(rows, cols);
+    HostArray out = HostArray::HostValues(rows, cols);
     for (std::int32_t t = 1; t <= cols; ++t) {
       const std::int32_t c = RandomIndex(cols);
       for (std::int32_t i = 1; i <= rows; ++i) out.Set(i, t, Filled(in.Get(i, c)));
@@ -165,10 +165,10 @@ QUORBIT_EXPORT void dResampleCols(HostValue& result, const HostValue& data) {
 // row is equally likely in every cell.
 QUORBIT_EXPORT void dResampleWithinRows(HostValue& result, const HostValue& data) {
   ArrayHandler(result, 0, [&] {
-    result = ErrorResult(DLL_DIM_ERROR);
+    result = ErrorResult(kDllDimError);
     HostValue a;
     std::int32_t rows = 0, cols = 0;
-    if (!RangeToVariantArray(data, a, rows, cols) || !a.IsArray()) return;
+    if (!RangeToHostValueArray(data, a, rows, cols) || !a.IsArray()) return;
     HostArray& in = a.AsArray();
     std::vector<HostValue> row(static_cast<std::size_t>(std::max(cols, 0)));
     for (std::int32_t r = 1; r <= rows; ++r) {
@@ -182,8 +182,8 @@ QUORBIT_EXPORT void dResampleWithinRows(HostValue& result, const HostValue& data
 QUORBIT_EXPORT void dShuffle(HostValue& result, const HostValue& data) {
   HostValue a;
   std::int32_t rows = 1, cols = 1;
-  if (!RangeToVariantArray(data, a, rows, cols)) {
-    result = ErrorResult(DLL_MEM_ERROR);
+  if (!RangeToHostValueArray(data, a, rows, cols)) {
+    result = ErrorResult(kDllMemError);
     return;
   }
   ShuffleCore(result, std::move(a), rows, cols);
@@ -191,10 +191,10 @@ QUORBIT_EXPORT void dShuffle(HostValue& result, const HostValue& data) {
 
 QUORBIT_EXPORT void dShuffleRows(HostValue& result, const HostValue& data) {
   ArrayHandler(result, 0, [&] {
-    result = ErrorResult(DLL_DIM_ERROR);
+    result = ErrorResult(kDllDimError);
     HostValue a;
     std::int32_t rows = 0, cols = 0;
-    if (!RangeToVariantArray(data, a, rows, cols) || !a.IsArray()) return;
+    if (!RangeToHostValueArray(data, a, rows, cols) || !a.IsArray()) return;
     if (rows == 1) return ShuffleCore(result, std::move(a), rows, cols);
     if (rows < 2) return;
     HostArray& in = a.AsArray();
@@ -207,11 +207,11 @@ QUORBIT_EXPORT void dShuffleRows(HostValue& result, const HostValue& data) {
 }
 
 QUORBIT_EXPORT void dShuffleCols(HostValue& result, const HostValue& data) {
-  ArrayHandler(result, DLL_NUM_ERROR, [&] {
-    result = ErrorResult(DLL_DIM_ERROR);
+  ArrayHandler(result, kDllNumError, [&] {
+    result = ErrorResult(kDllDimError);
     HostValue a;
     std::int32_t rows = 0, cols = 0;
-    if (!RangeToVariantArray(data, a, rows, cols) || !a.IsArray()) return;
+    if (!RangeToHostValueArray(data, a, rows, cols) || !a.IsArray()) return;
     if (rows == 1) return ShuffleCore(result, std::move(a), rows, cols);
     if (cols < 2) return;  // a single column keeps the preset
     HostArray& in = a.AsArray();
@@ -225,10 +225,10 @@ QUORBIT_EXPORT void dShuffleCols(HostValue& result, const HostValue& data) {
 
 QUORBIT_EXPORT void dShuffleWithinRows(HostValue& result, const HostValue& data) {
   ArrayHandler(result, 0, [&] {
-    result = ErrorResult(DLL_DIM_ERROR);
+    result = ErrorResult(kDllDimError);
     HostValue a;
     std::int32_t rows = 0, cols = 0;
-    if (!RangeToVariantArray(data, a, rows, cols) || !a.IsArray()) return;
+    if (!RangeToHostValueArray(data, a, rows, cols) || !a.IsArray()) return;
     HostArray& in = a.AsArray();
     for (std::int32_t r = 1; r <= rows; ++r)
       for (std::int32_t i = cols; i >= 1; --i) SwapCells(in, r, i, r, RandomIndex(i));

@@ -12,7 +12,7 @@ namespace {
 
 using Bootstrap = SeededLibrary;
 
-std::int32_t Width(const HostValue& r) { return r.AsArray().Bound(2).Upper; }
+std::int32_t Width(const HostValue& r) { return r.AsArray().Bound(2).upper; }
 double Num(const HostValue& r, std::int32_t j) { return NumericValue(r.AsArray().Get(1, j)); }
 
 // The bootstrap computed on its own in Python, the same replicates from the
@@ -59,10 +59,10 @@ TEST_F(Bootstrap, LimitsMatchTheReferenceRun) {
       for (std::int32_t j = 1; j <= n; ++j) row.SetDouble(1, j, c.x[j - 1]);
       dBootstrapSD(r, HostValue::Array(std::move(row)), c.b, c.alpha, 0);
     } else {
-      for (std::int32_t i = 1; i <= n; ++i) sheet->SetValue(i, 1, HostValue::Double(c.x[i - 1]));
-      dBootstrapMean(r, sheet->Range(1, 1, n, 1), c.b, c.alpha, 0);  // a column range
+      for (std::int32_t i = 1; i <= n; ++i) sheet_->SetValue(i, 1, HostValue::Double(c.x[i - 1]));
+      dBootstrapMean(r, sheet_->Range(1, 1, n, 1), c.b, c.alpha, 0);  // a column range
     }
-    ASSERT_EQ(r.Type(), varArray + varDouble) << c.name;
+    ASSERT_EQ(r.Type(), kVarArray + kVarDouble) << c.name;
     ASSERT_EQ(Width(r), 6) << c.name;
     for (int k = 1; k <= 6; ++k) EXPECT_NEAR(Num(r, k), c.cells[k - 1], 1e-13) << c.name << " cell " << k;
   }
@@ -89,7 +89,7 @@ TEST_F(Bootstrap, EstimateOutsideTheReplicatesHasNoBiasCorrectedLimits) {
     for (std::int32_t j = 1; j <= 3; ++j) row.SetDouble(1, j, c.x[j - 1]);
     HostValue r;
     dBootstrapMean(r, HostValue::Array(std::move(row)), 40, 0.1, 0);
-    ASSERT_EQ(r.Type(), varArray + varDouble) << c.name;
+    ASSERT_EQ(r.Type(), kVarArray + kVarDouble) << c.name;
     EXPECT_EQ(Num(r, 1), c.percentile) << c.name;
     EXPECT_EQ(Num(r, 2), c.percentile) << c.name;
     for (int k = 3; k <= 6; ++k) EXPECT_EQ(Num(r, k), c.corrected) << c.name << " cell " << k;
@@ -111,31 +111,35 @@ TEST_F(Bootstrap, ReturnAllAppendsTheSortedReplicates) {
 // Bad input of the family, each with its error value.
 TEST_F(Bootstrap, BadInputGivesTheErrorValue) {
   HostValue r;
-  const HostValue four = testing::BlockWith(1, 4, 2, 1, 1, 2);
+  const HostValue four = testing_support::BlockWith(1, 4, 2, 1, 1, 2);
   const HostValue rows8192 = HostValue::Array(HostArray::Doubles(8192, 1));
   const HostValue code = HostValue::Integer(999997);
-  const std::vector<testing::BadInput> table = {
+  const std::vector<testing_support::BadInput> table = {
       {"not convertible: left as passed",
-       testing::Into(r, HostValue::Integer(5), [&] { dBootstrapMean(r, HostValue::Error(2042), 100, 0.05, 0); }),
+       testing_support::Into(r, HostValue::Integer(5),
+                             [&] { dBootstrapMean(r, HostValue::Error(2042), 100, 0.05, 0); }),
        HostValue::Integer(5)},
       {"a NaN value is not a number",
-       testing::Into(r, HostValue::Integer(5),
-                     [&] { dBootstrapMean(r, testing::BlockWith(1, 4, 2, 1, 3, testing::kNaN), 100, 0.05, 0); }),
+       testing_support::Into(
+           r, HostValue::Integer(5),
+           [&] { dBootstrapMean(r, testing_support::BlockWith(1, 4, 2, 1, 3, testing_support::kNaN), 100, 0.05, 0); }),
        HostValue::Integer(5)},
       {"one value: no jackknife",
-       testing::Into(r, HostValue::Integer(5), [&] { dBootstrapMean(r, HostValue::Double(3), 100, 0.05, 0); }), code},
-      {"no replicates", testing::Into(r, HostValue::Integer(5), [&] { dBootstrapSD(r, four, 0, 0.05, 0); }), code},
-      {"replicates below 0", testing::Into(r, HostValue::Integer(5), [&] { dBootstrapSD(r, four, -5, 0.05, 1); }),
+       testing_support::Into(r, HostValue::Integer(5), [&] { dBootstrapMean(r, HostValue::Double(3), 100, 0.05, 0); }),
        code},
+      {"no replicates", testing_support::Into(r, HostValue::Integer(5), [&] { dBootstrapSD(r, four, 0, 0.05, 0); }),
+       code},
+      {"replicates below 0",
+       testing_support::Into(r, HostValue::Integer(5), [&] { dBootstrapSD(r, four, -5, 0.05, 1); }), code},
       {"replicates past the work limit",
-       testing::Into(r, HostValue::Integer(5), [&] { dBootstrapMean(r, four, (1 << 24) + 1, 0.05, 1); }),
+       testing_support::Into(r, HostValue::Integer(5), [&] { dBootstrapMean(r, four, (1 << 24) + 1, 0.05, 1); }),
        HostValue::Integer(999996)},
       // 2^24 replicates of 2^13 rows: 2^37 draws, past the budget of 2^36 steps.
       {"replicates past the step budget",
-       testing::Into(r, HostValue::Integer(5), [&] { dBootstrapMean(r, rows8192, 1 << 24, 0.05, 0); }),
+       testing_support::Into(r, HostValue::Integer(5), [&] { dBootstrapMean(r, rows8192, 1 << 24, 0.05, 0); }),
        HostValue::Integer(999998)},
   };
-  testing::ExpectErrorValues(table);
+  testing_support::ExpectErrorValues(table);
 }
 
 // A bootstrap of 10,000 replicates of 10,000 rows is ordinary work: it runs.
@@ -152,9 +156,9 @@ TEST_F(Bootstrap, RealSizesRun) {
 }
 
 TEST(CumulativeWeightsTest, RunningSumsNormalisedOnRequest) {
-  TVector w(4);
+  Vector w(4);
   w[1] = 1, w[2] = 3, w[3] = 0, w[4] = 4;
-  TVector c;
+  Vector c;
   CumulativeWeights(w, 3, false, c);  // up to min(n, 4)
   ASSERT_EQ(c.Ub(), 3);
   EXPECT_EQ(c[0], 0);

@@ -16,8 +16,8 @@ using Resampling = SeededLibrary;
 
 HostValue D(double v) { return HostValue::Double(v); }
 HostValue T(const char* s) { return HostValue::Text(s); }
-std::int32_t Rows(const HostValue& r) { return r.AsArray().Bound(1).Upper; }
-std::int32_t Cols(const HostValue& r) { return r.AsArray().Bound(2).Upper; }
+std::int32_t Rows(const HostValue& r) { return r.AsArray().Bound(1).upper; }
+std::int32_t Cols(const HostValue& r) { return r.AsArray().Bound(2).upper; }
 HostValue Cell(const HostValue& r, std::int32_t i, std::int32_t j) { return r.AsArray().Get(i, j); }
 double Num(const HostValue& r, std::int32_t i, std::int32_t j) { return NumericValue(Cell(r, i, j)); }
 HostValue OneDouble(double v) {
@@ -28,7 +28,7 @@ HostValue OneDouble(double v) {
 
 // A block of numbers: (i, j) holds 10 i + j.
 HostValue Block(std::int32_t rows, std::int32_t cols) {
-  HostArray a = HostArray::Variants(rows, cols);
+  HostArray a = HostArray::HostValues(rows, cols);
   for (std::int32_t i = 1; i <= rows; ++i)
     for (std::int32_t j = 1; j <= cols; ++j) a.Set(i, j, D(10 * i + j));
   return HostValue::Array(std::move(a));
@@ -46,9 +46,9 @@ std::vector<double> Sorted(const HostValue& r) {
 // j = Round(1 + Trunc(u i)), u = word / 2^32, in Python (/usr/bin/python3):
 // 1..5 becomes 2, 5, 4, 1, 3.
 TEST_F(Resampling, ShuffleFollowsTheUniformStream) {
-  sheet->Fill(1, 1, {{D(1)}, {D(2)}, {D(3)}, {D(4)}, {D(5)}});
+  sheet_->Fill(1, 1, {{D(1)}, {D(2)}, {D(3)}, {D(4)}, {D(5)}});
   HostValue r;
-  dShuffle(r, sheet->Range(1, 1, 5, 1));
+  dShuffle(r, sheet_->Range(1, 1, 5, 1));
   ASSERT_EQ(Rows(r), 5);
   const double expected[] = {2, 5, 4, 1, 3};
   for (int i = 1; i <= 5; ++i) EXPECT_EQ(Cell(r, i, 1), D(expected[i - 1])) << i;
@@ -76,10 +76,10 @@ TEST_F(Resampling, EveryShuffleReturnsEachValueOnce) {
 }
 
 TEST_F(Resampling, ShufflePoolsTheNumericCellsOfABlock) {
-  sheet->Fill(1, 1, {{D(1), D(4)}, {D(3), D(5)}, {T("x"), D(6)}});
-  sheet->Fill(5, 1, {{D(1), D(4)}, {T("x"), D(5)}, {D(3), D(6)}});
+  sheet_->Fill(1, 1, {{D(1), D(4)}, {D(3), D(5)}, {T("x"), D(6)}});
+  sheet_->Fill(5, 1, {{D(1), D(4)}, {T("x"), D(5)}, {D(3), D(6)}});
   HostValue r;
-  dShuffle(r, sheet->Range(1, 1, 3, 2));
+  dShuffle(r, sheet_->Range(1, 1, 3, 2));
   ASSERT_EQ(Rows(r), 3);
   // Column 1 keeps two numeric cells at its top; the text is gone and its
   // count's cell below is an empty text.
@@ -88,34 +88,34 @@ TEST_F(Resampling, ShufflePoolsTheNumericCellsOfABlock) {
   std::sort(v.begin(), v.end());
   EXPECT_EQ(v, (std::vector<double>{1, 3, 4, 5, 6}));
   // Numeric cells are read from the top of each column: a text among them fails.
-  dShuffle(r, sheet->Range(5, 1, 7, 2));
+  dShuffle(r, sheet_->Range(5, 1, 7, 2));
   EXPECT_EQ(r, OneDouble(0));
 }
 
 TEST_F(Resampling, SingleRowsAndColumns) {
-  sheet->Fill(1, 1, {{D(1), D(2), D(3), D(4), D(5)}});
-  sheet->Fill(3, 1, {{D(1)}, {D(2)}, {D(3)}});
-  sheet->Fill(7, 1, {{D(1)}, {T("a")}, {D(3)}});
+  sheet_->Fill(1, 1, {{D(1), D(2), D(3), D(4), D(5)}});
+  sheet_->Fill(3, 1, {{D(1)}, {D(2)}, {D(3)}});
+  sheet_->Fill(7, 1, {{D(1)}, {T("a")}, {D(3)}});
   HostValue r;
-  dShuffleRows(r, sheet->Range(1, 1, 1, 5));  // a single row: its cells permuted
+  dShuffleRows(r, sheet_->Range(1, 1, 1, 5));  // a single row: its cells permuted
   ASSERT_EQ(Cols(r), 5);
   EXPECT_EQ(Sorted(r), (std::vector<double>{1, 2, 3, 4, 5}));
-  dShuffleCols(r, sheet->Range(3, 1, 5, 1));  // a single column keeps the preset
-  EXPECT_EQ(r, ErrorResult(DLL_DIM_ERROR));
-  dShuffle(r, sheet->Range(7, 1, 9, 1));  // the text cell cannot be a number
+  dShuffleCols(r, sheet_->Range(3, 1, 5, 1));  // a single column keeps the preset
+  EXPECT_EQ(r, ErrorResult(kDllDimError));
+  dShuffle(r, sheet_->Range(7, 1, 9, 1));  // the text cell cannot be a number
   EXPECT_EQ(r, OneDouble(0));
   dShuffle(r, HostValue::Error(2042));  // not convertible
-  EXPECT_EQ(r, ErrorResult(DLL_MEM_ERROR));
+  EXPECT_EQ(r, ErrorResult(kDllMemError));
   dShuffle(r, D(7));  // a single cell comes back unchanged
   EXPECT_EQ(r, D(7));
 }
 
 TEST_F(Resampling, ResampleDrawsWithReplacement) {
-  sheet->Fill(1, 1, {{D(1), D(2), D(3), D(4), D(5)}});
+  sheet_->Fill(1, 1, {{D(1), D(2), D(3), D(4), D(5)}});
   HostValue r;
   for (auto [n, cells] : {std::pair{8, 5}, {0, 0}, {3, 3}, {-2, 0}}) {
-    dResample(r, sheet->Range(1, 1, 1, 5), n);
-    ASSERT_EQ(r.Type(), varArray + varDouble) << n;
+    dResample(r, sheet_->Range(1, 1, 1, 5), n);
+    ASSERT_EQ(r.Type(), kVarArray + kVarDouble) << n;
     EXPECT_EQ(Rows(r), 1) << n;
     ASSERT_EQ(Cols(r), cells) << n;
     for (int j = 1; j <= cells; ++j) EXPECT_TRUE(Num(r, 1, j) >= 1 && Num(r, 1, j) <= 5);
@@ -126,8 +126,8 @@ TEST_F(Resampling, ResampleDrawsWithReplacement) {
   EXPECT_EQ(r, OneDouble(2.5));
 
   // A block: draws from all numeric cells together, each column keeping its count.
-  sheet->Fill(3, 1, {{D(1), D(100)}, {D(2), T("t")}});
-  dResample(r, sheet->Range(3, 1, 4, 2), 99);
+  sheet_->Fill(3, 1, {{D(1), D(100)}, {D(2), T("t")}});
+  dResample(r, sheet_->Range(3, 1, 4, 2), 99);
   EXPECT_EQ(Cell(r, 2, 2), T(""));
   for (auto [i, j] : {std::pair{1, 1}, {2, 1}, {1, 2}}) {
     const double v = Num(r, i, j);
@@ -136,17 +136,17 @@ TEST_F(Resampling, ResampleDrawsWithReplacement) {
 }
 
 TEST_F(Resampling, ResampleRowsAndColumnsCopyWholeLines) {
-  sheet->Fill(1, 1, {{D(1), T("a"), D(11)}, {D(2), T("b"), D(22)}, {D(3), HostValue(), D(33)}});
+  sheet_->Fill(1, 1, {{D(1), T("a"), D(11)}, {D(2), T("b"), D(22)}, {D(3), HostValue(), D(33)}});
   HostValue r;
   bool sawEmptyText = false;
   for (int k = 0; k < 30; ++k) {
-    dResampleRows(r, sheet->Range(1, 1, 3, 3));
+    dResampleRows(r, sheet_->Range(1, 1, 3, 3));
     ASSERT_EQ(Rows(r), 3);
     for (int i = 1; i <= 3; ++i) {
       const double first = Num(r, i, 1);
       EXPECT_EQ(Num(r, i, 3), 11 * first);  // texts and numbers stay together in the row
       const HostValue middle = Cell(r, i, 2);
-      EXPECT_EQ(middle.Type(), varText);
+      EXPECT_EQ(middle.Type(), kVarText);
       if (first == 3) {
         EXPECT_EQ(middle, T(""));  // an empty cell written as the empty text
         sawEmptyText = true;
@@ -166,7 +166,7 @@ TEST_F(Resampling, ResampleRowsAndColumnsCopyWholeLines) {
 // equally likely, (2, 1) included; for (1, 2, 3) every cell takes each value a
 // third of the time. Bounds of five binomial standard deviations, seed 123.
 TEST_F(Resampling, ResampleWithinRowsDrawsFromTheRowAsGiven) {
-  HostArray pair = HostArray::Variants(1, 2);
+  HostArray pair = HostArray::HostValues(1, 2);
   pair.Set(1, 1, D(1));
   pair.Set(1, 2, D(2));
   const HostValue twoCells = HostValue::Array(std::move(pair));
@@ -181,11 +181,11 @@ TEST_F(Resampling, ResampleWithinRowsDrawsFromTheRowAsGiven) {
     for (int b = 0; b < 2; ++b)
       EXPECT_NEAR(outcomes[a][b], kPairDraws / 4, 137) << "(" << a + 1 << ", " << b + 1 << ")";
 
-  sheet->Fill(1, 1, {{D(1), D(2), D(3)}});
+  sheet_->Fill(1, 1, {{D(1), D(2), D(3)}});
   constexpr int kRowDraws = 4500;  // each value in each cell 1500 +- 5 x 31.6
   int taken[3][3] = {};
   for (int k = 0; k < kRowDraws; ++k) {
-    dResampleWithinRows(r, sheet->Range(1, 1, 1, 3));
+    dResampleWithinRows(r, sheet_->Range(1, 1, 1, 3));
     for (int c = 1; c <= 3; ++c) ++taken[c - 1][static_cast<int>(Num(r, 1, c)) - 1];
   }
   for (int c = 0; c < 3; ++c)

@@ -15,10 +15,10 @@ class SeededLibrary : public ::testing::Test {
   void SetUp() override {
     QuorbitLoad();
     dSetSeed(123);
-    sheet = Worksheet::Create();
+    sheet_ = Worksheet::Create();
   }
   void TearDown() override { QuorbitUnload(); }
-  std::shared_ptr<Worksheet> sheet;
+  std::shared_ptr<Worksheet> sheet_;
 };
 
 }  // namespace quorbit

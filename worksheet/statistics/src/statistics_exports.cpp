@@ -19,7 +19,7 @@ using numlib::AllocVector;
 
 // ---- writing into host arrays -------------------------------------------------------
 
-void WriteMatrixBlock(const TMatrix& m, HostValue& array, std::int32_t rows, std::int32_t cols, std::int32_t firstRow,
+void WriteMatrixBlock(const Matrix& m, HostValue& array, std::int32_t rows, std::int32_t cols, std::int32_t firstRow,
                       std::int32_t firstCol) {
   const std::int64_t lastRow = std::int64_t{firstRow} + rows - 1;
   const std::int64_t lastCol = std::int64_t{firstCol} + cols - 1;
@@ -31,7 +31,7 @@ void WriteMatrixBlock(const TMatrix& m, HostValue& array, std::int32_t rows, std
       a.Set(firstRow + i - 1, firstCol + j - 1, HostValue::Double(static_cast<double>(m[i][j])));
 }
 
-void WriteVectorBlock(const TVector& v, HostValue& array, std::int32_t rows, std::int32_t cols, std::int32_t firstRow,
+void WriteVectorBlock(const Vector& v, HostValue& array, std::int32_t rows, std::int32_t cols, std::int32_t firstRow,
                       std::int32_t firstCol) {
   HostArray& a = array.AsArray();
   if (cols >= rows) {
@@ -45,7 +45,7 @@ void WriteVectorBlock(const TVector& v, HostValue& array, std::int32_t rows, std
   }
 }
 
-void WriteVectorBlock0(const TVector& v, HostValue& array, std::int32_t rows, std::int32_t cols, std::int32_t row,
+void WriteVectorBlock0(const Vector& v, HostValue& array, std::int32_t rows, std::int32_t cols, std::int32_t row,
                        std::int32_t col) {
   HostArray& a = array.AsArray();
   if (cols < rows) {
@@ -60,23 +60,23 @@ void WriteVectorBlock0(const TVector& v, HostValue& array, std::int32_t rows, st
 namespace {
 
 // The series, its length n (the larger count), or nothing when it does not convert.
-std::optional<TVector> ReadSeries(const HostValue& data) {
-  TVector v;
+std::optional<Vector> ReadSeries(const HostValue& data) {
+  Vector v;
   std::int32_t rows = 0;
   std::int32_t cols = 0;
   if (!RangeToVector(data, v, rows, cols)) return std::nullopt;
   return v;
 }
 
-std::int32_t Length(const TVector& v) { return v.Ub(); }
+std::int32_t Length(const Vector& v) { return v.Ub(); }
 
 // A descriptive statistic: 999997 when the data do not convert, 999996 when
 // computing fails (no values, one value for the sample variance, an overflow).
 template <class Statistic>
 double Describe(const HostValue& data, Statistic statistic) {
-  return ScalarHandler(static_cast<double>(DLL_MEM_ERROR), [&] {
-    const std::optional<TVector> v = ReadSeries(data);
-    if (!v) return static_cast<double>(DLL_NUM_ERROR);
+  return ScalarHandler(static_cast<double>(kDllMemError), [&] {
+    const std::optional<Vector> v = ReadSeries(data);
+    if (!v) return static_cast<double>(kDllNumError);
     return static_cast<double>(statistic(*v, Length(*v)));
   });
 }
@@ -86,17 +86,17 @@ double Describe(const HostValue& data, Statistic statistic) {
 // ---- exports -------------------------------------------------------------------------
 
 QUORBIT_EXPORT double dMean(const HostValue& data) {
-  return Describe(data, [](const TVector& v, std::int32_t n) { return numlib::VectorMean(v, 1, n); });
+  return Describe(data, [](const Vector& v, std::int32_t n) { return numlib::VectorMean(v, 1, n); });
 }
 
 QUORBIT_EXPORT double dVariance(const HostValue& data) {
-  return Describe(data, [](const TVector& v, std::int32_t n) {
+  return Describe(data, [](const Vector& v, std::int32_t n) {
     return numlib::SampleVariance(v, 1, n, numlib::VectorMean(v, 1, n));
   });
 }
 
 QUORBIT_EXPORT double dVarianceP(const HostValue& data) {
-  return Describe(data, [](const TVector& v, std::int32_t n) {
+  return Describe(data, [](const Vector& v, std::int32_t n) {
     return numlib::PopulationVariance(v, 1, n, numlib::VectorMean(v, 1, n));
   });
 }
@@ -106,7 +106,7 @@ namespace {
 // The handler value of dVC: a 4 x 4 array of doubles holding 999996.
 HostValue CovarianceFailure() {
   HostValue a = HostValue::Array(HostArray::Doubles(4, 4));
-  FillVariantArray(a, DLL_MEM_ERROR);
+  FillHostValueArray(a, kDllMemError);
   return a;
 }
 
@@ -116,24 +116,24 @@ HostValue CovarianceFailure() {
 QUORBIT_EXPORT void dVC(HostValue& result, const HostValue& data) {
   ExportHandler(result, CovarianceFailure(), [&] {
     result = HostValue();
-    TMatrix m;
+    Matrix m;
     std::int32_t r = 0;
     std::int32_t c = 0;
     if (!RangeToMatrix(data, m, r, c)) return;
     HostArray out = HostArray::Doubles(c, c);
-    TVector column;
+    Vector column;
     AllocVector(column, r);
     for (std::int32_t j = 1; j <= c; ++j) {
       numlib::GetMatrixColumn(column, m, 1, r, j);
       const extended mean = numlib::VectorMean(column, 1, r);
       for (std::int32_t i = 1; i <= r; ++i) m[i][j] -= mean;
     }
-    TMatrix t(c, r);
+    Matrix t(c, r);
     numlib::TransposeMatrix(m, 1, 1, r, c, t);
-    TMatrix p(c, c);
+    Matrix p(c, c);
     if (MatrixProduct(t, m, p, c, r, r, c) != 0) {
       result = HostValue::Array(std::move(out));
-      FillVariantArray(result, DLL_DIM_ERROR);
+      FillHostValueArray(result, kDllDimError);
       return;
     }
     for (std::int32_t i = 1; i <= c; ++i)
@@ -152,9 +152,9 @@ QUORBIT_EXPORT void dCM(HostValue& result, const HostValue& data) {
 // Sums of the p-th powers of 1..n. An empty sum (n < 1) is 0; p = 0 gives n;
 // a negative p, or a sum that does not fit in 32 bits, gives 999997.
 QUORBIT_EXPORT std::int32_t dSumSeq(std::int32_t n, std::int32_t p) {
-  return ScalarHandler<std::int32_t>(DLL_NUM_ERROR, [&]() -> std::int32_t {
+  return ScalarHandler<std::int32_t>(kDllNumError, [&]() -> std::int32_t {
     constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
-    if (p < 0) return DLL_NUM_ERROR;
+    if (p < 0) return kDllNumError;
     if (n < 1) return 0;
     const std::int64_t m = n;
     std::int64_t sum = 0;
@@ -163,13 +163,13 @@ QUORBIT_EXPORT std::int32_t dSumSeq(std::int32_t n, std::int32_t p) {
       case 1: sum = m * (m + 1) / 2; break;
       case 2: {
         // n (n + 1) (2n + 1) fits in 64 bits up to here, far beyond 32-bit sums.
-        if (m > 1000000) return DLL_NUM_ERROR;
+        if (m > 1000000) return kDllNumError;
         sum = m * (m + 1) * (2 * m + 1) / 6;
         break;
       }
       case 3: {
         const std::int64_t t = m * (m + 1) / 2;
-        if (t > 65536) return DLL_NUM_ERROR;
+        if (t > 65536) return kDllNumError;
         sum = t * t;
         break;
       }
@@ -184,37 +184,37 @@ QUORBIT_EXPORT std::int32_t dSumSeq(std::int32_t n, std::int32_t p) {
           std::int64_t power = 1;
           for (std::int32_t k = 0; k < p; ++k) {
             power *= i;
-            if (power > kMax) return DLL_NUM_ERROR;
+            if (power > kMax) return kDllNumError;
           }
           sum += power;
-          if (sum > kMax) return DLL_NUM_ERROR;
+          if (sum > kMax) return kDllNumError;
         }
     }
-    return sum > kMax ? DLL_NUM_ERROR : static_cast<std::int32_t>(sum);
+    return sum > kMax ? kDllNumError : static_cast<std::int32_t>(sum);
   });
 }
 
 // Autocorrelations of lags 0..n div 4 in column 1, with Partial the partial
 // autocorrelations of orders 0..min(20, n div 4) in column 2; rows from 0. A
 // failure while computing fills the array with 999996.
-QUORBIT_EXPORT void dACF(HostValue& result, const HostValue& series, std::int32_t Partial) {
+QUORBIT_EXPORT void dACF(HostValue& result, const HostValue& series, std::int32_t partial) {
   std::optional<HostValue> out;
   const bool finished = RunHandled(
       [&] {
-        const std::optional<TVector> v = ReadSeries(series);
+        const std::optional<Vector> v = ReadSeries(series);
         if (!v) return;
-        const TVector& x = *v;
+        const Vector& x = *v;
         const std::int32_t n = Length(x);
         const std::int32_t lags = n / 4;
-        out = HostValue::Array(HostArray(varVariant, {{0, lags}, {1, Partial != 0 ? 2 : 1}}));
+        out = HostValue::Array(HostArray(kVarVariant, {{0, lags}, {1, partial != 0 ? 2 : 1}}));
         HostArray& a = out->AsArray();
 
         const extended mean = numlib::VectorMean(x, 1, n);
-        TVector d(n);
+        Vector d(n);
         for (std::int32_t i = 1; i <= n; ++i) d[i] = x[i] - mean;
         extended denominator = 0;
         for (std::int32_t i = 1; i <= n; ++i) denominator += d[i] * d[i];
-        TVector ac(lags);
+        Vector ac(lags);
         ac[0] = 1;
         for (std::int32_t k = 1; k <= lags; ++k) {
           extended s = 0;
@@ -223,14 +223,14 @@ QUORBIT_EXPORT void dACF(HostValue& result, const HostValue& series, std::int32_
         }
         a.Set(0, 1, HostValue::Integer(1));
         for (std::int32_t k = 1; k <= lags; ++k) a.Set(k, 1, HostValue::Double(static_cast<double>(ac[k])));
-        if (Partial == 0) return;
+        if (partial == 0) return;
 
         // Order k: det(P_k) / det(R_k), R_k the autocorrelation matrix of
         // order k and P_k the same with its last column replaced by ac(1..k).
         const std::int32_t orders = std::min(20, lags);
         a.Set(0, 2, HostValue::Integer(1));
-        TMatrix r;
-        TMatrix pk;
+        Matrix r;
+        Matrix pk;
         for (std::int32_t k = 1; k <= orders; ++k) {
           AllocMatrix(r, k, k);
           for (std::int32_t i = 1; i <= k; ++i)
@@ -244,10 +244,10 @@ QUORBIT_EXPORT void dACF(HostValue& result, const HostValue& series, std::int32_
       },
       [&](const std::string&) {
         if (out) {
-          FillVariantArray(*out, DLL_MEM_ERROR);
+          FillHostValueArray(*out, kDllMemError);
           result = std::move(*out);
         } else {
-          result = HandlerValue(DLL_MEM_ERROR);
+          result = HandlerValue(kDllMemError);
         }
       });
   if (finished && out) result = std::move(*out);
@@ -255,10 +255,10 @@ QUORBIT_EXPORT void dACF(HostValue& result, const HostValue& series, std::int32_
 
 QUORBIT_EXPORT void Difference(HostValue& result, const HostValue& series) {
   ExportHandler(result, HandlerValue(), [&] {
-    result = ErrorResult(DLL_MEM_ERROR);
-    const std::optional<TVector> v = ReadSeries(series);
+    result = ErrorResult(kDllMemError);
+    const std::optional<Vector> v = ReadSeries(series);
     if (!v) return;
-    const TVector& x = *v;
+    const Vector& x = *v;
     const std::int32_t n = Length(x);
     std::optional<HostArray> built;
     try {
@@ -280,19 +280,19 @@ namespace {
 // Reads the knots' abscissae, then their ordinates, then the new abscissae;
 // nothing when one does not convert or the knots' lists differ in length.
 struct Knots {
-  TVector x, y, t;
+  Vector x, y, t;
   std::int32_t n = 0;
   std::int32_t m = 0;
 };
 
-std::optional<Knots> ReadKnots(const HostValue& XNew, const HostValue& X, const HostValue& Y) {
+std::optional<Knots> ReadKnots(const HostValue& xNew, const HostValue& X, const HostValue& Y) {
   Knots k;
-  std::optional<TVector> v = ReadSeries(X);
+  std::optional<Vector> v = ReadSeries(X);
   if (!v) return std::nullopt;
   k.x = std::move(*v);
   if (!(v = ReadSeries(Y))) return std::nullopt;
   k.y = std::move(*v);
-  if (!(v = ReadSeries(XNew))) return std::nullopt;
+  if (!(v = ReadSeries(xNew))) return std::nullopt;
   k.t = std::move(*v);
   k.n = Length(k.x);
   k.m = Length(k.t);
@@ -302,19 +302,19 @@ std::optional<Knots> ReadKnots(const HostValue& XNew, const HostValue& X, const 
 
 }  // namespace
 
-QUORBIT_EXPORT void Interpolate(HostValue& result, const HostValue& XNew, const HostValue& X, const HostValue& Y) {
+QUORBIT_EXPORT void Interpolate(HostValue& result, const HostValue& xNew, const HostValue& X, const HostValue& Y) {
   ExportHandler(result, HandlerValue(), [&] {
-    const std::optional<Knots> k = ReadKnots(XNew, X, Y);
+    const std::optional<Knots> k = ReadKnots(xNew, X, Y);
     if (!k || k->n < 1) return;
-    result = VectorToVariantColumn(numlib::LinearInterpolation(k->t, k->m, k->x, k->y, k->n), k->m);
+    result = VectorToHostValueColumn(numlib::LinearInterpolation(k->t, k->m, k->x, k->y, k->n), k->m);
   });
 }
 
-QUORBIT_EXPORT void Spline(HostValue& result, const HostValue& XNew, const HostValue& X, const HostValue& Y) {
+QUORBIT_EXPORT void Spline(HostValue& result, const HostValue& xNew, const HostValue& X, const HostValue& Y) {
   ExportHandler(result, HandlerValue(), [&] {
-    const std::optional<Knots> k = ReadKnots(XNew, X, Y);
+    const std::optional<Knots> k = ReadKnots(xNew, X, Y);
     if (!k || k->n < 2) return;
-    result = VectorToVariantColumn(numlib::SplineValues(k->t, k->m, k->x, k->y, k->n, DLL_NUM_ERROR), k->m);
+    result = VectorToHostValueColumn(numlib::SplineValues(k->t, k->m, k->x, k->y, k->n, kDllNumError), k->m);
   });
 }
 

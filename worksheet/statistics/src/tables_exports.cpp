@@ -21,7 +21,7 @@ std::int64_t NextPowerOfTwo(std::int64_t points) {
   return n;
 }
 
-bool PrepareSeries(const TMatrix& m, std::int32_t rows, std::int32_t cols, bool pad, TVector& re, TVector& im,
+bool PrepareSeries(const Matrix& m, std::int32_t rows, std::int32_t cols, bool pad, Vector& re, Vector& im,
                    std::int32_t& n) {
   const bool column = rows >= 3 && (cols == 1 || cols == 2);
   const bool row = cols >= 3 && (rows == 1 || rows == 2);
@@ -44,25 +44,24 @@ namespace {
 
 // The series read from index 0; nothing when it does not convert. A series of
 // the wrong shape gives the number 999997.
-bool ReadFourierSeries(HostValue& result, const HostValue& series, bool pad, TVector& re, TVector& im,
-                       std::int32_t& n) {
-  TMatrix m;
+bool ReadFourierSeries(HostValue& result, const HostValue& series, bool pad, Vector& re, Vector& im, std::int32_t& n) {
+  Matrix m;
   std::int32_t rows = 0;
   std::int32_t cols = 0;
   if (!RangeToMatrix0(series, m, rows, cols)) return false;
   if (!PrepareSeries(m, rows, cols, pad, re, im, n)) {
-    result = HostValue::Integer(DLL_NUM_ERROR);
+    result = HostValue::Integer(kDllNumError);
     return false;
   }
   return true;
 }
 
 // Rows 0..rows-1 and columns 0..1 of doubles.
-HostValue FourierArray(std::int32_t rows) { return HostValue::Array(HostArray(varDouble, {{0, rows - 1}, {0, 1}})); }
+HostValue FourierArray(std::int32_t rows) { return HostValue::Array(HostArray(kVarDouble, {{0, rows - 1}, {0, 1}})); }
 
 // The labelled result of a relative risk or an odds ratio.
 HostValue RatioTable(const char* const labels[4], const double values[4]) {
-  HostArray a = HostArray::Variants(4, 2);
+  HostArray a = HostArray::HostValues(4, 2);
   for (std::int32_t i = 0; i < 4; ++i) {
     a.Set(i + 1, 1, HostValue::Text(labels[i]));
     a.Set(i + 1, 2, HostValue::Double(values[i]));
@@ -73,7 +72,7 @@ HostValue RatioTable(const char* const labels[4], const double values[4]) {
 // The four counts of a 2 x 2 table (first row a, b; second row c, d).
 enum class TableRead { NotConverted, WrongShape, Ok };
 TableRead ReadTable(const HostValue& table, double& a, double& b, double& c, double& d) {
-  TMatrix m;
+  Matrix m;
   std::int32_t rows = 0;
   std::int32_t cols = 0;
   if (!RangeToMatrix(table, m, rows, cols)) return TableRead::NotConverted;
@@ -86,7 +85,7 @@ TableRead ReadTable(const HostValue& table, double& a, double& b, double& c, dou
 }
 
 HostValue DimensionError(std::int32_t rows, std::int32_t cols) {
-  HostArray a = HostArray::Variants(rows, cols);
+  HostArray a = HostArray::HostValues(rows, cols);
   a.Set(1, 1, HostValue::Text("Dimension error"));
   return HostValue::Array(std::move(a));
 }
@@ -110,9 +109,9 @@ void RatioResult(HostValue& result, const HostValue& table, double alpha, bool o
   }
   const double z = std::fabs(static_cast<double>(numlib::InverseNormal(alpha / 2)));
   const double values[4] = {ratio, se, std::exp(std::log(ratio) - z * se), std::exp(std::log(ratio) + z * se)};
-  static const char* const rrLabels[4] = {"RR", "SE log RR", "LCL(rr)", "UCL(rr)"};
-  static const char* const orLabels[4] = {"OR", "SE log OR", "LCL(or)", "UCL(or)"};
-  result = RatioTable(oddsRatio ? orLabels : rrLabels, values);
+  static const char* const kRrLabels[4] = {"RR", "SE log RR", "LCL(rr)", "UCL(rr)"};
+  static const char* const kOrLabels[4] = {"OR", "SE log OR", "LCL(or)", "UCL(or)"};
+  result = RatioTable(oddsRatio ? kOrLabels : kRrLabels, values);
 }
 
 }  // namespace
@@ -137,7 +136,7 @@ QUORBIT_EXPORT void dExact(HostValue& result, const HostValue& table) {
                          {f.oneTail, "p1", "Fisher 1- tailed probability"},
                          {f.point, "p0", "Fisher point probability"},
                          {f.midP, "p4", "Fisher mid-point 1-tail ( 2-tail = 2*p4 )"}};
-    HostArray out = HostArray::Variants(4, 3);
+    HostArray out = HostArray::HostValues(4, 3);
     for (std::int32_t i = 0; i < 4; ++i) {
       out.Set(i + 1, 1, HostValue::Double(rows[i].value));
       out.Set(i + 1, 2, HostValue::Text(rows[i].name));
@@ -147,12 +146,12 @@ QUORBIT_EXPORT void dExact(HostValue& result, const HostValue& table) {
   });
 }
 
-QUORBIT_EXPORT void dRR(HostValue& result, const HostValue& table, double Alpha) {
-  Unhandled([&] { RatioResult(result, table, Alpha, false); });
+QUORBIT_EXPORT void dRR(HostValue& result, const HostValue& table, double alpha) {
+  Unhandled([&] { RatioResult(result, table, alpha, false); });
 }
 
-QUORBIT_EXPORT void dOR(HostValue& result, const HostValue& table, double Alpha) {
-  Unhandled([&] { RatioResult(result, table, Alpha, true); });
+QUORBIT_EXPORT void dOR(HostValue& result, const HostValue& table, double alpha) {
+  Unhandled([&] { RatioResult(result, table, alpha, true); });
 }
 
 // A probability outside [0, 1], or a shape below 1, has no quantile: NaN.
@@ -166,13 +165,13 @@ QUORBIT_EXPORT double dBetaInv(std::int32_t a, std::int32_t b, double p) {
   });
 }
 
-QUORBIT_EXPORT void dFFT(HostValue& result, const HostValue& series, std::int32_t Inverse) {
+QUORBIT_EXPORT void dFFT(HostValue& result, const HostValue& series, std::int32_t inverse) {
   Unhandled([&] {
-    TVector re, im;
+    Vector re, im;
     std::int32_t n = 0;
     if (!ReadFourierSeries(result, series, true, re, im, n)) return;
-    TVector outRe(n - 1), outIm(n - 1);
-    if (Inverse != 0) {
+    Vector outRe(n - 1), outIm(n - 1);
+    if (inverse != 0) {
       numlib::InverseFFT(n, re, im, outRe, outIm);
     } else {
       numlib::ForwardFFT(n, re, im, outRe, outIm);
@@ -186,7 +185,7 @@ QUORBIT_EXPORT void dFFT(HostValue& result, const HostValue& series, std::int32_
 
 QUORBIT_EXPORT void DFT(HostValue& result, const HostValue& series, std::int32_t k) {
   Unhandled([&] {
-    TVector re, im;
+    Vector re, im;
     std::int32_t n = 0;
     if (!ReadFourierSeries(result, series, false, re, im, n)) return;
     HostValue out = FourierArray(k == 0 ? n : 1);
@@ -216,8 +215,8 @@ QUORBIT_EXPORT double FGammaTP(double a, double b, double x) {
 
 QUORBIT_EXPORT void shapiro(HostValue& result, const HostValue& data) {
   Unhandled([&] {
-    HostArray out = HostArray::Variants(3, 2);
-    TVector x;
+    HostArray out = HostArray::HostValues(3, 2);
+    Vector x;
     std::int32_t rows = 0;
     std::int32_t cols = 0;
     if (RangeToVector(data, x, rows, cols) && rows >= 2) {

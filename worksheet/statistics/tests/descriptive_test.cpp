@@ -12,7 +12,7 @@
 namespace quorbit {
 namespace {
 
-using namespace quorbit::testing;
+using namespace quorbit::testing_support;
 
 const HostValue kPassed = HostValue::Text("as passed");
 
@@ -83,7 +83,7 @@ TEST(Covariance, DataThatDoNotFit) {
   // A table without rows has no means: the handler's 4 x 4 array of 999996.
   dVC(result, HostValue::Array(HostArray::Doubles(0, 2)));
   HostValue failure = HostValue::Array(HostArray::Doubles(4, 4));
-  FillVariantArray(failure, 999996);
+  FillHostValueArray(failure, 999996);
   EXPECT_EQ(result, failure);
 }
 
@@ -92,7 +92,7 @@ TEST(SumSeq, SumsOfPowers) {
   struct Case {
     std::int32_t n, p, expected;
   };
-  constexpr Case cases[] = {
+  constexpr Case kCases[] = {
       {10, 2, 385},
       {3, 4, 98},
       {10, 1, 55},
@@ -120,7 +120,7 @@ TEST(SumSeq, SumsOfPowers) {
       {1, 2000000000, 1},
       {2, 2000000000, 999997},
   };
-  for (const Case& c : cases) EXPECT_EQ(dSumSeq(c.n, c.p), c.expected) << c.n << " " << c.p;
+  for (const Case& c : kCases) EXPECT_EQ(dSumSeq(c.n, c.p), c.expected) << c.n << " " << c.p;
 }
 
 // /usr/bin/python3: d = s - s.mean(); ac[k] = (d[:n-k]*d[k:]).sum()/(d*d).sum();
@@ -162,9 +162,9 @@ TEST(Autocorrelation, ShortSeriesAndFailures) {
   for (int i = 0; i < 90; ++i) longSeries.push_back(std::sin(0.7 * i) + 0.01 * i);
   dACF(result, Column(longSeries), 1);
   EXPECT_EQ(Bound(result, 1), (ArrayBound{0, 22}));
-  EXPECT_EQ(Cell(result, 20, 2).Type(), varDouble);
+  EXPECT_EQ(Cell(result, 20, 2).Type(), kVarDouble);
   EXPECT_TRUE(Cell(result, 21, 2).IsEmpty());
-  EXPECT_EQ(Cell(result, 22, 1).Type(), varDouble);
+  EXPECT_EQ(Cell(result, 22, 1).Type(), kVarDouble);
 
   // A series that does not convert leaves the result as passed.
   result = kPassed;
@@ -250,7 +250,7 @@ TEST(Spline, KnotsThatDoNotFit) {
 }
 
 TEST(BlockWriters, WriteIntoHostArraysAtAPlace) {
-  TMatrix m(2, 2);
+  Matrix m(2, 2);
   m[1][1] = 1;
   m[1][2] = 2;
   m[2][1] = 3;
@@ -264,19 +264,19 @@ TEST(BlockWriters, WriteIntoHostArraysAtAPlace) {
   WriteMatrixBlock(m, small, 2, 2, 2, 2);  // row 3 is missing: nothing written
   EXPECT_EQ(small, HostValue::Array(HostArray::Doubles(2, 3)));
 
-  TVector v(3);
+  Vector v(3);
   v[0] = 9;
   v[1] = 1;
   v[2] = 2;
   v[3] = 3;
-  HostValue grid = HostValue::Array(HostArray::Variants(3, 3));
+  HostValue grid = HostValue::Array(HostArray::HostValues(3, 3));
   WriteVectorBlock(v, grid, 1, 3, 2, 1);  // along row 2
   EXPECT_EQ(Num(grid, 2, 3), 3);
   WriteVectorBlock(v, grid, 2, 1, 1, 3);  // down column 3
   EXPECT_EQ(Num(grid, 1, 3), 1);
   EXPECT_EQ(Num(grid, 2, 3), 2);
 
-  HostValue zero = HostValue::Array(HostArray(varDouble, {{0, 2}, {0, 1}}));
+  HostValue zero = HostValue::Array(HostArray(kVarDouble, {{0, 2}, {0, 1}}));
   WriteVectorBlock0(v, zero, 3, 1, 0, 1);  // down column 1 from index 0
   EXPECT_EQ(Num(zero, 0, 1), 9);
   EXPECT_EQ(Num(zero, 2, 1), 2);

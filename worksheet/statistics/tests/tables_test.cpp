@@ -14,7 +14,7 @@
 namespace quorbit {
 namespace {
 
-using namespace quorbit::testing;
+using namespace quorbit::testing_support;
 
 const HostValue kPassed = HostValue::Text("as passed");
 
@@ -46,11 +46,11 @@ TEST(TwoByTwo, TablesOfAnotherShapeOrUnreadable) {
   const HostValue wide = sheet->Range(1, 1, 2, 3);
   HostValue result;
   dExact(result, wide);
-  HostValue expected = HostValue::Array(HostArray::Variants(4, 3));
+  HostValue expected = HostValue::Array(HostArray::HostValues(4, 3));
   expected.AsArray().Set(1, 1, T("Dimension error"));
   EXPECT_EQ(result, expected);
   dRR(result, wide, 0.05);
-  expected = HostValue::Array(HostArray::Variants(4, 2));
+  expected = HostValue::Array(HostArray::HostValues(4, 2));
   expected.AsArray().Set(1, 1, T("Dimension error"));
   EXPECT_EQ(result, expected);
   dOR(result, wide, 0.05);
@@ -181,31 +181,31 @@ TEST(StatisticsFamily, BadInputGivesTheErrorValue) {
       {"dMean NaN cell", [&] { return Scalar(dMean(withNaN)); }, Scalar(999997)},
       {"dVariance infinite cell", [&] { return Scalar(dVariance(withInf)); }, Scalar(999997)},
       {"dMean NaN scalar", [] { return Scalar(dMean(HostValue::Double(kNaN))); }, Scalar(999997)},
-      {"dACF NaN cell", testing::Into(r, kPassed, [&] { dACF(r, withNaN, 0); }), kPassed},
+      {"dACF NaN cell", testing_support::Into(r, kPassed, [&] { dACF(r, withNaN, 0); }), kPassed},
       {"Interpolate infinite knot",
-       testing::Into(r, kPassed,
-                     [&] {
-                       Interpolate(r, Column({1}), withInf, Column({1, 2, 3, 4}));
-                     }),
+       testing_support::Into(r, kPassed,
+                             [&] {
+                               Interpolate(r, Column({1}), withInf, Column({1, 2, 3, 4}));
+                             }),
        kPassed},
-      {"Difference NaN cell", testing::Into(r, kPassed, [&] { Difference(r, withNaN); }), ErrorResult(999996)},
+      {"Difference NaN cell", testing_support::Into(r, kPassed, [&] { Difference(r, withNaN); }), ErrorResult(999996)},
       {"dVC infinite cell",
-       testing::Into(r, kPassed,
-                     [&] {
-                       dVC(r, Grid(2, 2, {D(1), D(2), D(kInf), D(4)}));
-                     }),
+       testing_support::Into(r, kPassed,
+                             [&] {
+                               dVC(r, Grid(2, 2, {D(1), D(2), D(kInf), D(4)}));
+                             }),
        ErrorResult(999996)},
       {"dRR NaN cell",
-       testing::Into(r, kPassed,
-                     [&] {
-                       dRR(r, Grid(2, 2, {D(1), D(2), D(kNaN), D(4)}), 0.05);
-                     }),
+       testing_support::Into(r, kPassed,
+                             [&] {
+                               dRR(r, Grid(2, 2, {D(1), D(2), D(kNaN), D(4)}), 0.05);
+                             }),
        kPassed},
       {"dFFT infinite cell",
-       testing::Into(r, kPassed,
-                     [&] {
-                       dFFT(r, Column({1, kInf, 3, 4}), 0);
-                     }),
+       testing_support::Into(r, kPassed,
+                             [&] {
+                               dFFT(r, Column({1, kInf, 3, 4}), 0);
+                             }),
        kPassed},
   };
   ExpectErrorValues(table);
@@ -257,7 +257,7 @@ TEST(Fourier, DirectTransformKeepsTheLength) {
   EXPECT_NEAR(Num(result, 0, 0), re[2], 1e-14);
   EXPECT_NEAR(Num(result, 0, 1), im[2], 1e-14);
   DFT(result, series, 5);  // beyond the last frequency: zeros
-  EXPECT_EQ(result, HostValue::Array(HostArray(varDouble, {{0, 0}, {0, 1}})));
+  EXPECT_EQ(result, HostValue::Array(HostArray(kVarDouble, {{0, 0}, {0, 1}})));
 }
 
 TEST(Fourier, SeriesOfTheWrongShape) {
@@ -282,13 +282,13 @@ TEST(GammaLaw, DensityAndDistribution) {
   struct Case {
     double a, b, x, density, cdf;
   };
-  constexpr Case cases[] = {
+  constexpr Case kCases[] = {
       {2.5, 1.5, 1.2, 0.45043668078371296, 0.3916867079185313},
       {0.7, 2.0, 0.3, 0.9856318426493332, 0.6107688624801707},
       {1.0, 3.0, 0.0, 3.0, 0.0},
       {9.0, 0.5, 20.0, 0.056299516074510045, 0.6671803212492808},
   };
-  for (const Case& c : cases) {
+  for (const Case& c : kCases) {
     EXPECT_NEAR(DGammaTP(c.a, c.b, c.x), c.density, 1e-14 * c.density) << c.a;
     EXPECT_NEAR(FGammaTP(c.a, c.b, c.x), c.cdf, 1e-14 * c.cdf) << c.a;
   }
@@ -311,7 +311,7 @@ TEST(ShapiroWilk, StatisticPValueAndMessage) {
   EXPECT_EQ(Cell(result, 3, 1), T("The number of uncensored cases (n1) is less than 3"));
 
   // A single row, or data that do not convert: the 3 x 2 array stays empty.
-  const HostValue empty = HostValue::Array(HostArray::Variants(3, 2));
+  const HostValue empty = HostValue::Array(HostArray::HostValues(3, 2));
   shapiro(result, Row({1, 5, 2, 8, 3}));
   EXPECT_EQ(result, empty);
   shapiro(result, Grid(3, 1, {D(1), T("x"), D(2)}));

@@ -6,7 +6,7 @@
 
 #include "quorbit/host_value.h"
 
-namespace quorbit::testing {
+namespace quorbit::testing_support {
 
 // [1..n, 1..1] of doubles.
 inline HostValue Column(std::initializer_list<double> values) {
@@ -29,7 +29,7 @@ inline HostValue Row(std::initializer_list<double> values) {
 }
 // [1..r, 1..c] of host values, row by row.
 inline HostValue Grid(std::int32_t r, std::int32_t c, std::initializer_list<HostValue> cells) {
-  HostArray a = HostArray::Variants(r, c);
+  HostArray a = HostArray::HostValues(r, c);
   auto it = cells.begin();
   for (std::int32_t i = 1; i <= r; ++i)
     for (std::int32_t j = 1; j <= c; ++j) a.Set(i, j, *it++);
@@ -45,4 +45,4 @@ inline double Num(const HostValue& array, std::int32_t i, std::int32_t j) {
 inline HostValue Cell(const HostValue& array, std::int32_t i, std::int32_t j) { return array.AsArray().Get(i, j); }
 inline ArrayBound Bound(const HostValue& array, int dim) { return array.AsArray().Bound(dim); }
 
-}  // namespace quorbit::testing
+}  // namespace quorbit::testing_support

@@ -24,21 +24,21 @@ QColor FromRgbValue(std::uint32_t rgb) { return QColor(rgb & 0xFF, (rgb >> 8) & 
 ProgressWindowForm::ProgressWindowForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle("Progress");
   setFixedSize(266, 37);
-  ProgressBar1 = new QProgressBar(this);
-  ProgressBar1->setGeometry(8, 8, 249, 16);
-  ProgressBar1->setRange(0, 100);
-  ProgressBar1->setTextVisible(false);
+  progressBar1 = new QProgressBar(this);
+  progressBar1->setGeometry(8, 8, 249, 16);
+  progressBar1->setRange(0, 100);
+  progressBar1->setTextVisible(false);
 }
 
 void ProgressWindowForm::Start(std::string_view caption, int maximum) {
   setWindowTitle(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
-  ProgressBar1->setRange(0, maximum);
-  ProgressBar1->setValue(0);
+  progressBar1->setRange(0, maximum);
+  progressBar1->setValue(0);
   show();
 }
 
 void ProgressWindowForm::SetPosition(int position) {
-  ProgressBar1->setValue(ProgressPosition(position, ProgressBar1->maximum()));
+  progressBar1->setValue(ProgressPosition(position, progressBar1->maximum()));
 }
 
 void ProgressWindowForm::Close() { close(); }
@@ -58,87 +58,87 @@ MatrixPlotForm::MatrixPlotForm(QWidget* parent) : QWidget(parent) {
   setWindowTitle("Ravellon: \"Rainbow\" plot of numeric values");
   resize(462, 406);
 
-  SidePanel = new QWidget(this);
-  SidePanel->setFixedWidth(86);
-  SidePanel->setAutoFillBackground(true);
-  QPalette white = SidePanel->palette();
+  sidePanel = new QWidget(this);
+  sidePanel->setFixedWidth(86);
+  sidePanel->setAutoFillBackground(true);
+  QPalette white = sidePanel->palette();
   white.setColor(QPalette::Window, Qt::white);
-  SidePanel->setPalette(white);
-  ExitButton = new QPushButton("E&xit", SidePanel);
-  LegendImage = new QLabel(SidePanel);
-  LegendImage->setFixedSize(86, 268);
-  LegendImage->setToolTip("Legend is a guide. The plot is a 16 million colour bitmap (32 bit)");
-  StatusBar = new QLabel("Resize form to change the size/shape of the image --->", this);
-  PlotImage = new StretchedImage(this);
-  CopyImageButton = new QPushButton("&Copy image", SidePanel);
-  CopyLegendButton = new QPushButton("Copy &legend", SidePanel);
+  sidePanel->setPalette(white);
+  exitButton = new QPushButton("E&xit", sidePanel);
+  legendImage = new QLabel(sidePanel);
+  legendImage->setFixedSize(86, 268);
+  legendImage->setToolTip("Legend is a guide. The plot is a 16 million colour bitmap (32 bit)");
+  statusBar = new QLabel("Resize form to change the size/shape of the image --->", this);
+  plotImage = new StretchedImage(this);
+  copyImageButton = new QPushButton("&Copy image", sidePanel);
+  copyLegendButton = new QPushButton("Copy &legend", sidePanel);
 
-  auto* panelLayout = new QVBoxLayout(SidePanel);
+  auto* panelLayout = new QVBoxLayout(sidePanel);
   panelLayout->setContentsMargins(0, 0, 0, 0);
-  panelLayout->addWidget(CopyImageButton);
-  panelLayout->addWidget(CopyLegendButton);
-  panelLayout->addWidget(ExitButton);
+  panelLayout->addWidget(copyImageButton);
+  panelLayout->addWidget(copyLegendButton);
+  panelLayout->addWidget(exitButton);
   panelLayout->addStretch();
-  panelLayout->addWidget(LegendImage);
+  panelLayout->addWidget(legendImage);
 
   auto* top = new QHBoxLayout;
   top->setContentsMargins(0, 0, 0, 0);
-  top->addWidget(PlotImage, 1);
-  top->addWidget(SidePanel);
+  top->addWidget(plotImage, 1);
+  top->addWidget(sidePanel);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addLayout(top, 1);
-  layout->addWidget(StatusBar);
+  layout->addWidget(statusBar);
 
-  connect(ExitButton, &QPushButton::clicked, this, &QWidget::close);
-  connect(CopyImageButton, &QPushButton::clicked, this, [this] { QGuiApplication::clipboard()->setImage(Picture); });
-  connect(CopyLegendButton, &QPushButton::clicked, this, [this] { QGuiApplication::clipboard()->setImage(Legend); });
+  connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
+  connect(copyImageButton, &QPushButton::clicked, this, [this] { QGuiApplication::clipboard()->setImage(picture); });
+  connect(copyLegendButton, &QPushButton::clicked, this, [this] { QGuiApplication::clipboard()->setImage(legend); });
 }
 
 void MatrixPlotForm::PlotMatrix(const MatrixPlot& plot) {
-  if (!plot.Drawn) return;
-  if (plot.Width > 0 && plot.Height > 0) {
-    Picture = QImage(plot.Width, plot.Height, QImage::Format_RGB32);
-    for (int y = 0; y < plot.Height; ++y) {
-      auto* line = reinterpret_cast<QRgb*>(Picture.scanLine(y));
-      for (int x = 0; x < plot.Width; ++x)
-        line[x] = 0xFF000000u | plot.Pixels[static_cast<std::size_t>(y) * plot.Width + x];
+  if (!plot.drawn) return;
+  if (plot.width > 0 && plot.height > 0) {
+    picture = QImage(plot.width, plot.height, QImage::Format_RGB32);
+    for (int y = 0; y < plot.height; ++y) {
+      auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+      for (int x = 0; x < plot.width; ++x)
+        line[x] = 0xFF000000u | plot.pixels[static_cast<std::size_t>(y) * plot.width + x];
     }
-    PlotImage->SetImage(Picture);
+    plotImage->SetImage(picture);
   }
   DrawLegend(plot);
 }
 
 void MatrixPlotForm::DrawLegend(const MatrixPlot& plot) {
-  Legend = QImage(LegendImage->size(), QImage::Format_RGB32);
-  Legend.fill(Qt::white);
-  QPainter painter(&Legend);
+  legend = QImage(legendImage->size(), QImage::Format_RGB32);
+  legend.fill(Qt::white);
+  QPainter painter(&legend);
   QFont font = painter.font();
   font.setPointSize(8);
   painter.setFont(font);
   const int f = 8;
   auto text = [&](int x, int y, const std::string& s) {
-    painter.drawText(QRect(x, y, Legend.width() - x, f + 8), Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(s));
+    painter.drawText(QRect(x, y, legend.width() - x, f + 8), Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(s));
   };
   painter.setPen(Qt::black);
   text(10, 2, "Legend");
   int y = 2;
-  for (const LegendEntry& entry : plot.Legend) {
+  for (const LegendEntry& entry : plot.legend) {
     y += f + 6;
-    painter.setBrush(FromRgbValue(entry.Colour));
+    painter.setBrush(FromRgbValue(entry.colour));
     painter.drawRect(QRect(QPoint(10, y), QPoint(f + 15, y + f + 5)));
     painter.setBrush(Qt::white);
-    text(f + 20, y + 2, entry.Text);
+    text(f + 20, y + 2, entry.text);
   }
   painter.end();
-  LegendImage->setPixmap(QPixmap::fromImage(Legend));
+  legendImage->setPixmap(QPixmap::fromImage(legend));
 }
 
 namespace {
 
 // Installed when the library loads: windows only inside a Qt application.
-[[maybe_unused]] const bool installed = [] {
+[[maybe_unused]] const bool kInstalled = [] {
   Services().makeProgress = []() -> std::unique_ptr<ProgressWindow> {
     if (!HaveApplication()) return nullptr;
     return std::make_unique<ProgressWindowForm>();

@@ -25,7 +25,7 @@ class ProgressWindowForm : public QDialog, public ProgressWindow {
   void SetPosition(int position) override;                     // SetProgress
   void Close() override;
 
-  QProgressBar* ProgressBar1;
+  QProgressBar* progressBar1;
 };
 
 // Paints its image stretched over the whole widget.
@@ -52,17 +52,17 @@ class MatrixPlotForm : public QWidget {
   void PlotMatrix(const MatrixPlot& plot);
   void DrawLegend(const MatrixPlot& plot);
 
-  QWidget* SidePanel;
-  QPushButton* ExitButton;
-  QLabel* LegendImage;  // the legend
-  QLabel* StatusBar;
-  StretchedImage* PlotImage;  // the plot
-  QPushButton* CopyImageButton;
-  QPushButton* CopyLegendButton;
+  QWidget* sidePanel;
+  QPushButton* exitButton;
+  QLabel* legendImage;  // the legend
+  QLabel* statusBar;
+  StretchedImage* plotImage;  // the plot
+  QPushButton* copyImageButton;
+  QPushButton* copyLegendButton;
 
   // The pictures behind PlotImage and LegendImage.
-  QImage Picture;
-  QImage Legend;
+  QImage picture;
+  QImage legend;
 };
 
 }  // namespace quorbit

@@ -17,34 +17,34 @@ constexpr int kSize = 64;
 // of its state. Index 0 of the spectrum is unused; Z's row 0 and column 0
 // hold the wrapped border.
 struct FractalWork {
-  double Re[kSize + 1][kSize + 1];
-  double Im[kSize + 1][kSize + 1];
-  int BitReversed[kSize + 1];
-  double Cos[kSize + 1];
-  double Sin[kSize + 1];
-  double Z[kSize + 1][kSize + 1];
-  double Deviate;
+  double re[kSize + 1][kSize + 1];
+  double im[kSize + 1][kSize + 1];
+  int bitReversed[kSize + 1];
+  double cos[kSize + 1];
+  double sin[kSize + 1];
+  double z[kSize + 1][kSize + 1];
+  double deviate;
 };
 
-FractalWork work{};
+FractalWork Work{};
 
 // The sum of 12 uniform draws less 6, every partial sum stored as a double.
 double NormalDeviate() {
-  work.Deviate = 0;
-  for (int i = 0; i < 12; ++i) work.Deviate = static_cast<double>(numlib::RuntimeRandomReal() + work.Deviate - 0.5L);
-  return work.Deviate;
+  Work.deviate = 0;
+  for (int i = 0; i < 12; ++i) Work.deviate = static_cast<double>(numlib::RuntimeRandomReal() + Work.deviate - 0.5L);
+  return Work.deviate;
 }
 
 void FillTables() {
   for (int i = 1; i <= kSize; ++i) {
     int v = i - 1, r = 0;
     for (int b = 0; b < 6; ++b, v >>= 1) r = (r << 1) | (v & 1);
-    work.BitReversed[i] = 1 + r;
+    Work.bitReversed[i] = 1 + r;
   }
   for (int k = 0; k <= kSize; ++k) {
     const extended angle = 2 * std::numbers::pi_v<extended> * k / kSize;
-    work.Cos[k] = static_cast<double>(std::cos(angle));
-    work.Sin[k] = static_cast<double>(std::sin(angle));
+    Work.cos[k] = static_cast<double>(std::cos(angle));
+    Work.sin[k] = static_cast<double>(std::sin(angle));
   }
 }
 
@@ -65,13 +65,13 @@ void InverseFft64x64() {
   static double re[kSize + 1][kSize + 1], im[kSize + 1][kSize + 1];
   for (int i = 1; i <= kSize; ++i)
     for (int j = 1; j <= kSize; ++j) {
-      re[i][j] = work.Re[work.BitReversed[i]][work.BitReversed[j]];
-      im[i][j] = work.Im[work.BitReversed[i]][work.BitReversed[j]];
+      re[i][j] = Work.re[Work.bitReversed[i]][Work.bitReversed[j]];
+      im[i][j] = Work.im[Work.bitReversed[i]][Work.bitReversed[j]];
     }
   for (int i = 1; i <= kSize; ++i)
     for (int j = 1; j <= kSize; ++j) {
-      work.Re[i][j] = re[i][j];
-      work.Im[i][j] = im[i][j];
+      Work.re[i][j] = re[i][j];
+      Work.im[i][j] = im[i][j];
     }
   for (int direction = 0; direction < 2; ++direction) {
     for (int span = 2; span <= kSize; span *= 2) {
@@ -79,14 +79,14 @@ void InverseFft64x64() {
       for (int group = 0; group < kSize; group += span) {
         for (int j = 0; j < half; ++j) {
           const int t = j * kSize / span;
-          const double wr = work.Cos[t], wi = work.Sin[t];
+          const double wr = Work.cos[t], wi = Work.sin[t];
           const int own = 1 + group + j, partner = own + half;
           for (int other = 1; other <= kSize; ++other) {
             if (direction == 0)
-              Butterfly(work.Re[own][other], work.Im[own][other], work.Re[partner][other], work.Im[partner][other], wr,
+              Butterfly(Work.re[own][other], Work.im[own][other], Work.re[partner][other], Work.im[partner][other], wr,
                         wi);
             else
-              Butterfly(work.Re[other][own], work.Im[other][own], work.Re[other][partner], work.Im[other][partner], wr,
+              Butterfly(Work.re[other][own], Work.im[other][own], Work.re[other][partner], Work.im[other][partner], wr,
                         wi);
           }
         }
@@ -108,15 +108,15 @@ QUORBIT_EXPORT void kq2DFractal(HostValue& result, double h, std::int32_t n) {
 
     FillTables();
     for (int r = 0; r <= kSize; ++r)
-      for (int c = 0; c <= kSize; ++c) work.Re[r][c] = work.Im[r][c] = 0;
+      for (int c = 0; c <= kSize; ++c) Work.re[r][c] = Work.im[r][c] = 0;
     for (int r = 2; r <= n + 1; ++r) {
       for (int c = 2; c <= n + 1; ++c) {
         const extended amplitude =
             std::exp(-static_cast<extended>(e) * std::log(static_cast<extended>((r - 1) * (c - 1))));
         const double g1 = NormalDeviate();
-        work.Re[r][c] = static_cast<double>(g1 * amplitude);
+        Work.re[r][c] = static_cast<double>(g1 * amplitude);
         const double g2 = NormalDeviate();
-        work.Im[r][c] = static_cast<double>(g2 * amplitude);
+        Work.im[r][c] = static_cast<double>(g2 * amplitude);
       }
     }
     InverseFft64x64();
@@ -124,24 +124,24 @@ QUORBIT_EXPORT void kq2DFractal(HostValue& result, double h, std::int32_t n) {
     double largest = 0;
     for (int i = 1; i <= kSize; ++i)
       for (int j = 1; j <= kSize; ++j)
-        if (std::fabs(work.Re[i][j]) > largest) largest = std::fabs(work.Re[i][j]);
+        if (std::fabs(Work.re[i][j]) > largest) largest = std::fabs(Work.re[i][j]);
     for (int i = 1; i <= kSize; ++i)
-      for (int j = 1; j <= kSize; ++j) work.Z[i][j] = static_cast<double>(20.0L * work.Re[i][j] / largest);
-    for (int j = 0; j <= kSize; ++j) work.Z[0][j] = work.Z[kSize][j];
-    for (int i = 0; i <= kSize; ++i) work.Z[i][0] = work.Z[i][kSize];
+      for (int j = 1; j <= kSize; ++j) Work.z[i][j] = static_cast<double>(20.0L * Work.re[i][j] / largest);
+    for (int j = 0; j <= kSize; ++j) Work.z[0][j] = Work.z[kSize][j];
+    for (int i = 0; i <= kSize; ++i) Work.z[i][0] = Work.z[i][kSize];
 
     double zmin = 10000, zmax = -10000;
     for (int i = 0; i <= kSize; ++i)
       for (int j = 0; j <= kSize; ++j) {
-        if (work.Z[i][j] < zmin) zmin = work.Z[i][j];
-        if (work.Z[i][j] > zmax) zmax = work.Z[i][j];
+        if (Work.z[i][j] < zmin) zmin = Work.z[i][j];
+        if (Work.z[i][j] > zmax) zmax = Work.z[i][j];
       }
     HostArray surface = HostArray::Doubles(kSize, kSize);
     for (int i = 0; i <= kSize; ++i)
       for (int j = 0; j <= kSize; ++j) {
-        work.Z[i][j] =
-            static_cast<double>((static_cast<extended>(work.Z[i][j]) - zmin) / (static_cast<extended>(zmax) - zmin));
-        if (i >= 1 && j >= 1) surface.SetDouble(i, j, work.Z[i][j]);
+        Work.z[i][j] =
+            static_cast<double>((static_cast<extended>(Work.z[i][j]) - zmin) / (static_cast<extended>(zmax) - zmin));
+        if (i >= 1 && j >= 1) surface.SetDouble(i, j, Work.z[i][j]);
       }
     result = HostValue::Array(std::move(surface));
   });

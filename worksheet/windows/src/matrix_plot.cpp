@@ -48,9 +48,9 @@ std::vector<LegendEntry> LegendEntries(double hi, double lo, double maximum, dou
   legend.reserve(17);
   for (int k = 0; k <= 16; ++k) {
     LegendEntry e;
-    e.Value = static_cast<double>((static_cast<extended>(maximum) - minimum) * k / 16 + minimum);
-    e.Colour = RainbowColour(e.Value, lo, hi);
-    e.Text = LegendText(e.Value, maximum - minimum);
+    e.value = static_cast<double>((static_cast<extended>(maximum) - minimum) * k / 16 + minimum);
+    e.colour = RainbowColour(e.value, lo, hi);
+    e.text = LegendText(e.value, maximum - minimum);
     legend.push_back(std::move(e));
   }
   return legend;
@@ -60,28 +60,28 @@ MatrixPlot PlotMatrix(const HostValue& value) {
   MatrixPlot plot;
   if (!value.IsArray() || value.AsArray().Dimensions() != 2) return plot;
   const HostArray& a = value.AsArray();
-  plot.Drawn = true;
+  plot.drawn = true;
   double minimum = 1e100;
   double maximum = -1e100;
-  VariantMinMax(value, minimum, maximum);
-  plot.Minimum = minimum;
-  plot.Maximum = maximum;
-  plot.Lo =
+  HostValueMinMax(value, minimum, maximum);
+  plot.minimum = minimum;
+  plot.maximum = maximum;
+  plot.lo =
       static_cast<double>(static_cast<extended>(minimum) - std::fabs(static_cast<extended>(maximum) - minimum) / 10);
-  plot.Hi = maximum;
+  plot.hi = maximum;
 
   const ArrayBound rows = a.Bound(1);
   const ArrayBound cols = a.Bound(2);
-  plot.Height = static_cast<std::int32_t>(rows.Count());
-  plot.Width = static_cast<std::int32_t>(cols.Count());
-  plot.Pixels.reserve(static_cast<std::size_t>(a.CellCount()));
-  for (std::int32_t i = rows.Lower; i <= rows.Upper; ++i) {
-    for (std::int32_t j = cols.Lower; j <= cols.Upper; ++j) {
+  plot.height = static_cast<std::int32_t>(rows.Count());
+  plot.width = static_cast<std::int32_t>(cols.Count());
+  plot.pixels.reserve(static_cast<std::size_t>(a.CellCount()));
+  for (std::int32_t i = rows.lower; i <= rows.upper; ++i) {
+    for (std::int32_t j = cols.lower; j <= cols.upper; ++j) {
       const HostValue cell = a.Get(i, j);
-      plot.Pixels.push_back(IsNumericValue(cell) ? RainbowPixel(NumericValue(cell), plot.Lo, plot.Hi) : kWhitePixel);
+      plot.pixels.push_back(IsNumericValue(cell) ? RainbowPixel(NumericValue(cell), plot.lo, plot.hi) : kWhitePixel);
     }
   }
-  plot.Legend = LegendEntries(plot.Hi, plot.Lo, maximum, minimum);
+  plot.legend = LegendEntries(plot.hi, plot.lo, maximum, minimum);
   return plot;
 }
 
@@ -91,8 +91,7 @@ MatrixPlotPresenter& MatrixPlotWindow() {
 }
 
 QUORBIT_EXPORT std::int32_t dRainbow(const double& x, const double& lo, const double& hi) {
-  return ScalarHandler<std::int32_t>(DLL_NUM_ERROR,
-                                     [&] { return static_cast<std::int32_t>(RainbowColour(x, lo, hi)); });
+  return ScalarHandler<std::int32_t>(kDllNumError, [&] { return static_cast<std::int32_t>(RainbowColour(x, lo, hi)); });
 }
 
 QUORBIT_EXPORT void pMatrixPlot(const HostValue& range) {
@@ -102,8 +101,8 @@ QUORBIT_EXPORT void pMatrixPlot(const HostValue& range) {
         if (MatrixPlotWindow()) MatrixPlotWindow()(plot);
       },
       [](const std::string& message) {
-        Ui().message_box("Error in Quorbit.DLL: " + message, "Quorbit", platform::ui::Icon::Error,
-                         platform::ui::Buttons::Ok);
+        Ui().MessageBox("Error in Quorbit.DLL: " + message, "Quorbit", platform::ui::Icon::Error,
+                        platform::ui::Buttons::Ok);
       });
 }
 

@@ -64,72 +64,72 @@ HostValue Block(std::initializer_list<std::initializer_list<HostValue>> rows) {
   sheet->Fill(1, 1, rows);
   return GetMember(
       sheet->Range(1, 1, static_cast<std::int32_t>(rows.size()), static_cast<std::int32_t>(rows.begin()->size())),
-      member::Value);
+      member::kValue);
 }
 
 TEST(PlotMatrix, ColoursNumbersAndWhitensTheRest) {
   const HostValue v = Block({{HostValue::Double(2), HostValue::Text("n/a"), HostValue::Double(10)},
                              {HostValue::Integer(6), HostValue::Empty(), HostValue::Double(4)}});
   const MatrixPlot plot = PlotMatrix(v);
-  ASSERT_TRUE(plot.Drawn);
-  EXPECT_EQ(plot.Width, 3);
-  EXPECT_EQ(plot.Height, 2);
-  EXPECT_EQ(plot.Minimum, 2);
-  EXPECT_EQ(plot.Maximum, 10);
-  EXPECT_DOUBLE_EQ(plot.Lo, 1.2);  // a tenth of the range below the minimum
-  EXPECT_EQ(plot.Hi, 10);
-  ASSERT_EQ(plot.Pixels.size(), 6u);
+  ASSERT_TRUE(plot.drawn);
+  EXPECT_EQ(plot.width, 3);
+  EXPECT_EQ(plot.height, 2);
+  EXPECT_EQ(plot.minimum, 2);
+  EXPECT_EQ(plot.maximum, 10);
+  EXPECT_DOUBLE_EQ(plot.lo, 1.2);  // a tenth of the range below the minimum
+  EXPECT_EQ(plot.hi, 10);
+  ASSERT_EQ(plot.pixels.size(), 6u);
   const double cells[6] = {2, NAN, 10, 6, NAN, 4};
   for (int k = 0; k < 6; ++k)
-    EXPECT_EQ(plot.Pixels[k], std::isnan(cells[k]) ? kWhitePixel : RainbowPixel(cells[k], 1.2, 10)) << k;
-  EXPECT_EQ(plot.Pixels[2], RainbowPixel(780, 380, 780));  // the maximum is the scale's red end
+    EXPECT_EQ(plot.pixels[k], std::isnan(cells[k]) ? kWhitePixel : RainbowPixel(cells[k], 1.2, 10)) << k;
+  EXPECT_EQ(plot.pixels[2], RainbowPixel(780, 380, 780));  // the maximum is the scale's red end
 
-  ASSERT_EQ(plot.Legend.size(), 17u);
+  ASSERT_EQ(plot.legend.size(), 17u);
   for (int k = 0; k <= 16; ++k) {
     const double value = 2 + 8.0 * k / 16;
-    EXPECT_DOUBLE_EQ(plot.Legend[k].Value, value);
-    EXPECT_EQ(plot.Legend[k].Colour, RainbowColour(value, 1.2, 10));
-    EXPECT_EQ(plot.Legend[k].Text, LegendText(value, 8));
+    EXPECT_DOUBLE_EQ(plot.legend[k].value, value);
+    EXPECT_EQ(plot.legend[k].colour, RainbowColour(value, 1.2, 10));
+    EXPECT_EQ(plot.legend[k].text, LegendText(value, 8));
   }
-  EXPECT_NE(plot.Legend[0].Colour, RainbowColour(1.2, 1.2, 10));  // the minimum is not the scale's start
+  EXPECT_NE(plot.legend[0].colour, RainbowColour(1.2, 1.2, 10));  // the minimum is not the scale's start
 }
 
 TEST(PlotMatrix, DrawsNothingForAScalarOrARow) {
-  EXPECT_FALSE(PlotMatrix(HostValue::Double(3)).Drawn);
-  HostArray row(varVariant, {ArrayBound{1, 3}});
-  EXPECT_FALSE(PlotMatrix(HostValue::Array(std::move(row))).Drawn);
+  EXPECT_FALSE(PlotMatrix(HostValue::Double(3)).drawn);
+  HostArray row(kVarVariant, {ArrayBound{1, 3}});
+  EXPECT_FALSE(PlotMatrix(HostValue::Array(std::move(row))).drawn);
 }
 
 class MatrixPlotExport : public ::testing::Test {
  protected:
   void SetUp() override {
-    Services().ui = &ui;
-    MatrixPlotWindow() = [this](const MatrixPlot& plot) { shown.push_back(plot); };
+    Services().ui = &ui_;
+    MatrixPlotWindow() = [this](const MatrixPlot& plot) { shown_.push_back(plot); };
   }
   void TearDown() override {
     Services().ui = nullptr;
     MatrixPlotWindow() = nullptr;
   }
-  platform::ui::testing::RecordingUi ui;
-  std::vector<MatrixPlot> shown;
+  platform::ui::testing::RecordingUi ui_;
+  std::vector<MatrixPlot> shown_;
 };
 
 TEST_F(MatrixPlotExport, ShowsTheRangesValues) {
   auto sheet = Worksheet::Create();
   sheet->Fill(1, 1, {{HostValue::Double(1), HostValue::Double(2)}, {HostValue::Double(3), HostValue::Double(4)}});
   pMatrixPlot(sheet->Range(1, 1, 2, 2));
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_TRUE(shown[0].Drawn);
-  EXPECT_EQ(shown[0].Maximum, 4);
-  EXPECT_TRUE(ui.messages.empty());
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_TRUE(shown_[0].drawn);
+  EXPECT_EQ(shown_[0].maximum, 4);
+  EXPECT_TRUE(ui_.messages.empty());
 }
 
 TEST_F(MatrixPlotExport, ReportsAFailureInAMessageBox) {
   pMatrixPlot(HostValue::Double(1));  // not a range
-  EXPECT_TRUE(shown.empty());
-  ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.messages[0].text.rfind("Error in Quorbit.DLL: ", 0), 0u) << ui.messages[0].text;
-  EXPECT_EQ(ui.messages[0].buttons, platform::ui::Buttons::Ok);
+  EXPECT_TRUE(shown_.empty());
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].text.rfind("Error in Quorbit.DLL: ", 0), 0u) << ui_.messages[0].text;
+  EXPECT_EQ(ui_.messages[0].buttons, platform::ui::Buttons::Ok);
 }
 
 // Reference: /usr/bin/python3 tests/fractal_reference.py, an independent run
@@ -186,7 +186,7 @@ TEST(Fractal, MatchesAnIndependentSpectralSynthesis) {
     EXPECT_EQ(numlib::RuntimeRandomSeed, c.endSeed);
     ASSERT_TRUE(result.IsArray());
     const HostArray& a = result.AsArray();
-    ASSERT_EQ(a.ElementType(), varDouble);
+    ASSERT_EQ(a.ElementType(), kVarDouble);
     EXPECT_EQ(a.Bound(1), (ArrayBound{1, 64}));
     EXPECT_EQ(a.Bound(2), (ArrayBound{1, 64}));
     double sum = 0, lo = 2, hi = -1;

@@ -26,7 +26,7 @@ namespace {
 constexpr std::string_view kCrLf = "\r\n";
 
 void ShowLibraryError(const std::string& message) {
-  Ui().message_box("Error in Quorbit.DLL: " + message, "Quorbit", platform::ui::Icon::Error, platform::ui::Buttons::Ok);
+  Ui().MessageBox("Error in Quorbit.DLL: " + message, "Quorbit", platform::ui::Icon::Error, platform::ui::Buttons::Ok);
 }
 
 // Every line break (CR LF, CR or LF) as CR LF.
@@ -86,15 +86,15 @@ std::string TrimTrailingChar(std::string_view text, char c) {
 // text.
 std::string FileCellText(const HostValue& cell) {
   switch (cell.Type()) {
-    case varSingle:
-    case varDouble:
-    case varCurrency: {
+    case kVarSingle:
+    case kVarDouble:
+    case kVarCurrency: {
       const double v = NumericValue(cell);
       return (std::signbit(v) && v != 0 ? "-" : "") + platform::GeneralMagnitudeText(v, ".", true);
     }
-    case varDate: return FormatIsoDateTime(cell.AsDate());
-    case varVariant: return FileCellText(cell.AsNested());
-    default: return VariantToText(cell);
+    case kVarDate: return FormatIsoDateTime(cell.AsDate());
+    case kVarVariant: return FileCellText(cell.AsNested());
+    default: return HostValueToText(cell);
   }
 }
 
@@ -106,13 +106,13 @@ std::string TableToXml(const HostValue& table, std::string_view root, std::strin
   std::string s = "<" + rootName + ">" + std::string(kCrLf);
   if (!IsTwoDimensional(table)) return s;
   const HostArray& a = table.AsArray();
-  const std::int32_t rows = a.Bound(1).Upper;
-  const std::int32_t cols = a.Bound(2).Upper;
+  const std::int32_t rows = a.Bound(1).upper;
+  const std::int32_t cols = a.Bound(2).upper;
   // Headings as attribute names: made valid, and kept apart when two come
   // out the same (the later one gets "_" and its column number).
   std::vector<std::string> names(static_cast<std::size_t>(cols) + 1);
   for (std::int32_t j = 1; j <= cols; ++j) {
-    std::string name = platform::XmlName(VariantToText(a.Get(1, j)));
+    std::string name = platform::XmlName(HostValueToText(a.Get(1, j)));
     if (std::find(names.begin(), names.end(), name) != names.end()) name += "_" + std::to_string(j);
     names[j] = std::move(name);
   }
@@ -129,7 +129,7 @@ std::vector<std::string> JsonLines(const HostValue& table, std::int32_t rows, st
   const HostArray& a = table.AsArray();
   std::vector<std::string> keys(static_cast<std::size_t>(cols) + 1);
   for (std::int32_t j = 1; j <= cols; ++j) {
-    std::string heading = VariantToText(a.Get(1, j));
+    std::string heading = HostValueToText(a.Get(1, j));
     for (char& ch : heading)
       if (ch == ' ') ch = '_';
     keys[j] = "\"" + platform::JsonStringText(heading) + "\"";
@@ -201,12 +201,12 @@ QUORBIT_EXPORT std::int32_t dExportRange(const HostValue& range, const char* fil
   RunHandled(
       [&] {
         const HostValue value = BlockValue(range);
-        const std::int32_t rows = CollectionCount(range, member::Rows);
-        const std::int32_t cols = CollectionCount(range, member::Columns);
+        const std::int32_t rows = CollectionCount(range, member::kRows);
+        const std::int32_t cols = CollectionCount(range, member::kColumns);
         platform::TextGrid grid;
         // A cell without a text (an error value) would leave the rest of the
         // grid empty: nothing is written then.
-        if (VariantToGrid(value, rows, cols, false, grid) != 0)
+        if (HostValueToGrid(value, rows, cols, false, grid) != 0)
           throw LibraryError("The range could not be converted to text");
         SaveText(ArgText(fileName), grid.TabText());
       },
@@ -219,18 +219,18 @@ QUORBIT_EXPORT std::int32_t dRangeToFiles(const HostValue& range) {
   RunHandled(
       [&] {
         const HostValue value = BlockValue(range);
-        if (CollectionCount(range, member::Columns) != 2) return;
-        const std::int32_t rows = CollectionCount(range, member::Rows);
+        if (CollectionCount(range, member::kColumns) != 2) return;
+        const std::int32_t rows = CollectionCount(range, member::kRows);
         if (!IsTwoDimensional(value)) return;
         const HostArray& a = value.AsArray();
         for (std::int32_t i = 1; i <= rows; ++i) {
-          const std::string name = VariantToText(a.Get(i, 2));
+          const std::string name = HostValueToText(a.Get(i, 2));
           std::error_code ec;
           if (std::filesystem::exists(name, ec) &&
-              Ui().message_box("File " + name + " exists! \n\r\n\rOverwrite it with a new version?", "Quorbit",
-                               platform::ui::Icon::Warning, platform::ui::Buttons::YesNo) != platform::ui::Answer::Yes)
+              Ui().MessageBox("File " + name + " exists! \n\r\n\rOverwrite it with a new version?", "Quorbit",
+                              platform::ui::Icon::Warning, platform::ui::Buttons::YesNo) != platform::ui::Answer::Yes)
             continue;
-          SaveText(name, NormaliseLineBreaks(VariantToText(a.Get(i, 1))) + std::string(kCrLf));
+          SaveText(name, NormaliseLineBreaks(HostValueToText(a.Get(i, 1))) + std::string(kCrLf));
           result = -1;
         }
       },
@@ -245,8 +245,8 @@ QUORBIT_EXPORT void dXML(HostValue& result, const HostValue& table, const HostVa
   Unhandled([&] {
     HostValue array;
     std::int32_t rows = 0, cols = 0;
-    if (!RangeToVariantArray(table, array, rows, cols)) return;
-    result = SingleCell(HostValue::Text(TableToXml(array, VariantToText(root), VariantToText(row))));
+    if (!RangeToHostValueArray(table, array, rows, cols)) return;
+    result = SingleCell(HostValue::Text(TableToXml(array, HostValueToText(root), HostValueToText(row))));
   });
 }
 
@@ -255,9 +255,9 @@ QUORBIT_EXPORT void dJson(HostValue& result, const HostValue& table, const char*
     result = SingleCell(HostValue::Empty());
     HostValue array;
     std::int32_t rows = 0, cols = 0;
-    if (!RangeToVariantArray(table, array, rows, cols) || !IsTwoDimensional(array)) return;
-    rows = array.AsArray().Bound(1).Upper;
-    cols = array.AsArray().Bound(2).Upper;
+    if (!RangeToHostValueArray(table, array, rows, cols) || !IsTwoDimensional(array)) return;
+    rows = array.AsArray().Bound(1).upper;
+    cols = array.AsArray().Bound(2).upper;
     if (rows < 2) return;
     const std::string text = JoinLines(JsonLines(array, rows, cols));
     const std::string name = ArgText(fileName);

@@ -31,9 +31,9 @@ HostValue D(double x) { return HostValue::Double(x); }
 
 class Writers : public ::testing::Test {
  protected:
-  void SetUp() override { Services().ui = &ui; }
+  void SetUp() override { Services().ui = &ui_; }
   void TearDown() override { Services().ui = nullptr; }
-  std::string Path(const char* name) const { return (folder / name).string(); }
+  std::string Path(const char* name) const { return (folder_ / name).string(); }
   static std::string Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -46,10 +46,10 @@ class Writers : public ::testing::Test {
     return cell.IsEmpty() ? std::string() : cell.AsText();
   }
 
-  platform::testing::ScratchFolder scratch{"quorbit-writers"};
-  const fs::path& folder = scratch.Path();
-  platform::ui::testing::RecordingUi ui;
-  std::shared_ptr<Worksheet> sheet = Worksheet::Create();
+  platform::testing::ScratchFolder scratch_{"quorbit-writers"};
+  const fs::path& folder_ = scratch_.Path();
+  platform::ui::testing::RecordingUi ui_;
+  std::shared_ptr<Worksheet> sheet_ = Worksheet::Create();
 };
 
 TEST(TextHelpers, EscapeDatesAndTrim) {
@@ -67,13 +67,13 @@ TEST(TextHelpers, EscapeDatesAndTrim) {
 }
 
 TEST_F(Writers, XmlFromATableWithHeadings) {
-  sheet->Fill(1, 1, {{T("name"), T("n")}, {T("a&b"), D(2.5)}, {T(""), D(3)}});
+  sheet_->Fill(1, 1, {{T("name"), T("n")}, {T("a&b"), D(2.5)}, {T(""), D(3)}});
   HostValue result;
-  dXML(result, sheet->Range(1, 1, 3, 2), T("herds"), T("herd"));
+  dXML(result, sheet_->Range(1, 1, 3, 2), T("herds"), T("herd"));
   EXPECT_EQ(Cell(result),
             "<herds>\r\n<herd name=\"a&amp;b\" n=\"2.5\"></herd>\r\n<herd name=\"\" n=\"3\"></herd>\r\n</herds>");
 
-  dXML(result, sheet->Range(1, 1, 1, 2), T("herds"), T("herd"));  // heading row only
+  dXML(result, sheet_->Range(1, 1, 1, 2), T("herds"), T("herd"));  // heading row only
   EXPECT_EQ(Cell(result), "<herds>\r\n</herds>");
 
   HostValue untouched = HostValue::Integer(5);
@@ -82,13 +82,13 @@ TEST_F(Writers, XmlFromATableWithHeadings) {
 }
 
 TEST_F(Writers, JsonTextSkipsEmptyCellsAndTheirCommas) {
-  sheet->Fill(1, 1,
-              {{T("label"), T("start date"), T("kind")},
-               {T("Outbreak <A>"), HostValue::Date(39877.58829861111), T("x")},
-               {T("B"), D(7), T("")},
-               {T(""), T(""), T("")}});
+  sheet_->Fill(1, 1,
+               {{T("label"), T("start date"), T("kind")},
+                {T("Outbreak <A>"), HostValue::Date(39877.58829861111), T("x")},
+                {T("B"), D(7), T("")},
+                {T(""), T(""), T("")}});
   HostValue result;
-  dJson(result, sheet->Range(1, 1, 4, 3), "");
+  dJson(result, sheet_->Range(1, 1, 4, 3), "");
   EXPECT_EQ(Cell(result),
             "{ items: [\r\n"
             "{ id: 1,\r\n\"label\": \"Outbreak \\u003CA\\u003E\",\r\n\"start_date\": \"2009-03-05T14:07:09Z\",\r\n"
@@ -97,15 +97,15 @@ TEST_F(Writers, JsonTextSkipsEmptyCellsAndTheirCommas) {
             "{ id: 3\r\n}\r\n"
             "]}\r\n");
 
-  dJson(result, sheet->Range(1, 1, 1, 3), "");  // no data rows
+  dJson(result, sheet_->Range(1, 1, 1, 3), "");  // no data rows
   EXPECT_EQ(Cell(result), "");
 }
 
 TEST_F(Writers, JsonAndTimelineSaveOrReportTheFailure) {
-  sheet->Fill(1, 1, {{T("a")}, {T("1")}});
+  sheet_->Fill(1, 1, {{T("a")}, {T("1")}});
   const std::string data = Path("data.js");
   HostValue result;
-  dJson(result, sheet->Range(1, 1, 2, 1), data.c_str());
+  dJson(result, sheet_->Range(1, 1, 2, 1), data.c_str());
   EXPECT_EQ(Cell(result), "Saved JSON to file " + data);
   EXPECT_EQ(Read(data), "{ items: [\r\n{ id: 1,\r\n\"a\": \"1\"\r\n}\r\n]}\r\n");
 
@@ -132,7 +132,7 @@ TEST_F(Writers, JsonAndTimelineSaveOrReportTheFailure) {
   EXPECT_EQ(full[8], "ex:colorKey=\".k\"");
 
   const std::string nowhere = Path("missing/data.js");
-  dJson(result, sheet->Range(1, 1, 2, 1), nowhere.c_str());
+  dJson(result, sheet_->Range(1, 1, 2, 1), nowhere.c_str());
   EXPECT_EQ(Cell(result),
             "Error saving JSON: Cannot write \"" + nowhere + "\": No such file or directory (nothing was written)");
   dTimeline(result, nowhere.c_str(), "T", "s", "", "");
@@ -143,50 +143,50 @@ TEST_F(Writers, RangeToFilesAsksBeforeOverwriting) {
   const std::string kept = Path("kept.txt"), replaced = Path("replaced.txt"), fresh = Path("fresh.txt");
   std::ofstream(kept) << "old";
   std::ofstream(replaced) << "old";
-  sheet->Fill(
+  sheet_->Fill(
       1, 1,
       {{T("one\ntwo\r\nthree\rfour"), T(fresh.c_str())}, {T("no"), T(kept.c_str())}, {T("yes"), T(replaced.c_str())}});
-  ui.answer_next_message(Answer::No);
-  ui.answer_next_message(Answer::Yes);
-  EXPECT_EQ(dRangeToFiles(sheet->Range(1, 1, 3, 2)), -1);
+  ui_.AnswerNextMessage(Answer::No);
+  ui_.AnswerNextMessage(Answer::Yes);
+  EXPECT_EQ(dRangeToFiles(sheet_->Range(1, 1, 3, 2)), -1);
   EXPECT_EQ(Read(fresh), "one\r\ntwo\r\nthree\r\nfour\r\n");
   EXPECT_EQ(Read(kept), "old");
   EXPECT_EQ(Read(replaced), "yes\r\n");
-  ASSERT_EQ(ui.messages.size(), 2u);
-  EXPECT_EQ(ui.messages[0].text, "File " + kept + " exists! \n\r\n\rOverwrite it with a new version?");
-  EXPECT_EQ(ui.messages[0].buttons, platform::ui::Buttons::YesNo);
-  EXPECT_EQ(ui.messages[0].icon, platform::ui::Icon::Warning);
+  ASSERT_EQ(ui_.messages.size(), 2u);
+  EXPECT_EQ(ui_.messages[0].text, "File " + kept + " exists! \n\r\n\rOverwrite it with a new version?");
+  EXPECT_EQ(ui_.messages[0].buttons, platform::ui::Buttons::YesNo);
+  EXPECT_EQ(ui_.messages[0].icon, platform::ui::Icon::Warning);
 }
 
 TEST_F(Writers, RangeToFilesWritesNothingOrStopsAtAFailure) {
   const std::string first = Path("first.txt");
-  sheet->Fill(1, 1, {{T("x"), T(first.c_str()), T("extra")}});
-  EXPECT_EQ(dRangeToFiles(sheet->Range(1, 1, 1, 3)), 0);  // three columns
+  sheet_->Fill(1, 1, {{T("x"), T(first.c_str()), T("extra")}});
+  EXPECT_EQ(dRangeToFiles(sheet_->Range(1, 1, 1, 3)), 0);  // three columns
   EXPECT_FALSE(fs::exists(first));
 
-  sheet->Fill(1, 1,
-              {{T("x"), T(first.c_str())},
-               {T("y"), T(Path("missing/second.txt").c_str())},
-               {T("z"), T(Path("third.txt").c_str())}});
-  EXPECT_EQ(dRangeToFiles(sheet->Range(1, 1, 3, 2)), 0);
+  sheet_->Fill(1, 1,
+               {{T("x"), T(first.c_str())},
+                {T("y"), T(Path("missing/second.txt").c_str())},
+                {T("z"), T(Path("third.txt").c_str())}});
+  EXPECT_EQ(dRangeToFiles(sheet_->Range(1, 1, 3, 2)), 0);
   EXPECT_EQ(Read(first), "x\r\n");              // written before the failure
   EXPECT_FALSE(fs::exists(Path("third.txt")));  // the loop ended
 }
 
 TEST_F(Writers, ExportRangeWritesTabText) {
-  sheet->Fill(1, 1, {{T("a"), T("b")}, {D(1.5), T("x y")}});
+  sheet_->Fill(1, 1, {{T("a"), T("b")}, {D(1.5), T("x y")}});
   const std::string name = Path("range.txt");
-  EXPECT_EQ(dExportRange(sheet->Range(1, 1, 2, 2), name.c_str()), 0);
+  EXPECT_EQ(dExportRange(sheet_->Range(1, 1, 2, 2), name.c_str()), 0);
   EXPECT_EQ(Read(name), "a\tb\t\r\n1.5\tx y\t\r\n");
-  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_TRUE(ui_.messages.empty());
 
-  sheet->SetValue(2, 2, HostValue::Error(2042));
+  sheet_->SetValue(2, 2, HostValue::Error(2042));
   const std::string spoiled = Path("spoiled.txt");
-  EXPECT_EQ(dExportRange(sheet->Range(1, 1, 2, 2), spoiled.c_str()), 0);
+  EXPECT_EQ(dExportRange(sheet_->Range(1, 1, 2, 2), spoiled.c_str()), 0);
   EXPECT_FALSE(fs::exists(spoiled));  // no half-written copy
   EXPECT_EQ(dExportRange(HostValue::Double(1), name.c_str()), 0);
-  ASSERT_EQ(ui.messages.size(), 2u);
-  for (const auto& m : ui.messages) EXPECT_EQ(m.text.rfind("Error in Quorbit.DLL: ", 0), 0u) << m.text;
+  ASSERT_EQ(ui_.messages.size(), 2u);
+  for (const auto& m : ui_.messages) EXPECT_EQ(m.text.rfind("Error in Quorbit.DLL: ", 0), 0u) << m.text;
 }
 
 // Texts that would break each format or carry markup: what a reader of the
@@ -198,12 +198,12 @@ TEST_F(Writers, TextsKeepTheirFormatWhateverTheyHold) {
       "two\r\nlines",    "tab\there", "C:\\cases",   "</script><script>alert(1)</script>",
       "\xF0\x9F\x90\x84"};
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-  sheet->Fill(1, 1, {{T("site name"), T("a\"b"), T("2009"), T("cases")}});
+  sheet_->Fill(1, 1, {{T("site name"), T("a\"b"), T("2009"), T("cases")}});
   for (std::size_t i = 0; i < texts.size(); ++i) {
     const auto row = static_cast<std::int32_t>(i) + 2;
-    sheet->Fill(row, 1, {{T(texts[i].c_str()), T(texts[i].c_str()), T(texts[i].c_str()), D(2.5)}});
+    sheet_->Fill(row, 1, {{T(texts[i].c_str()), T(texts[i].c_str()), T(texts[i].c_str()), D(2.5)}});
   }
-  const HostValue table = sheet->Range(1, 1, static_cast<std::int32_t>(texts.size()) + 1, 4);
+  const HostValue table = sheet_->Range(1, 1, static_cast<std::int32_t>(texts.size()) + 1, 4);
 
   HostValue xml;
   dXML(xml, table, T("my herds"), T("<herd>"));
@@ -259,24 +259,24 @@ TEST_F(Writers, FullDiskKeepsTheOldFileAndSaysSo) {
   // Far more text than the disk holds.
   std::string big(40 * platform::testing::SmallDisk::Room(), 'x');
   for (std::size_t i = 80; i < big.size(); i += 81) big[i] = '\n';
-  for (std::int32_t r = 1; r <= 200; ++r) sheet->Fill(r, 1, {{T("heading"), T(big.substr(0, 1000).c_str())}});
+  for (std::int32_t r = 1; r <= 200; ++r) sheet_->Fill(r, 1, {{T("heading"), T(big.substr(0, 1000).c_str())}});
   const std::vector<std::string> names = {"export.txt", "row.txt", "data.js", "page.html"};
   for (const std::string& name : names) std::ofstream(disk / name, std::ios::binary) << old;
   disk.Fill();
   const auto path = [&disk](const char* name) { return (disk / name).string(); };
 
   const std::string exportFile = path("export.txt");
-  EXPECT_EQ(dExportRange(sheet->Range(1, 1, 200, 2), exportFile.c_str()), 0);
+  EXPECT_EQ(dExportRange(sheet_->Range(1, 1, 200, 2), exportFile.c_str()), 0);
 
   const std::string rowFile = path("row.txt");
-  Worksheet& s = *sheet;
+  Worksheet& s = *sheet_;
   s.Fill(1, 3, {{T(big.c_str()), T(rowFile.c_str())}});
-  ui.answer_next_message(Answer::Yes);  // overwrite the existing file
-  EXPECT_EQ(dRangeToFiles(sheet->Range(1, 3, 1, 4)), 0);
+  ui_.AnswerNextMessage(Answer::Yes);  // overwrite the existing file
+  EXPECT_EQ(dRangeToFiles(sheet_->Range(1, 3, 1, 4)), 0);
 
   const std::string data = path("data.js");
   HostValue json;
-  dJson(json, sheet->Range(1, 1, 200, 2), data.c_str());
+  dJson(json, sheet_->Range(1, 1, 200, 2), data.c_str());
   EXPECT_EQ(Cell(json).rfind("Error saving JSON: Cannot write \"" + data + "\": ", 0), 0u) << Cell(json);
   EXPECT_NE(Cell(json).find("(the old file was kept)"), std::string::npos);
 
@@ -289,12 +289,12 @@ TEST_F(Writers, FullDiskKeepsTheOldFileAndSaysSo) {
   EXPECT_EQ(disk.Listing(), "data.js export.txt page.html row.txt");
   // The dialogs name the file and the reason: the export's failure, the
   // overwrite question, the row file's failure.
-  ASSERT_EQ(ui.messages.size(), 3u);
-  EXPECT_EQ(ui.messages[0].text.rfind("Error in Quorbit.DLL: Cannot write \"" + exportFile + "\": ", 0), 0u)
-      << ui.messages[0].text;
-  EXPECT_EQ(ui.messages[2].text.rfind("Error in Quorbit.DLL: Cannot write \"" + rowFile + "\": ", 0), 0u)
-      << ui.messages[2].text;
-  for (const auto& m : ui.messages) {
+  ASSERT_EQ(ui_.messages.size(), 3u);
+  EXPECT_EQ(ui_.messages[0].text.rfind("Error in Quorbit.DLL: Cannot write \"" + exportFile + "\": ", 0), 0u)
+      << ui_.messages[0].text;
+  EXPECT_EQ(ui_.messages[2].text.rfind("Error in Quorbit.DLL: Cannot write \"" + rowFile + "\": ", 0), 0u)
+      << ui_.messages[2].text;
+  for (const auto& m : ui_.messages) {
     if (m.text.rfind("Error", 0) == 0) {
       EXPECT_NE(m.text.find("(the old file was kept)"), std::string::npos);
     }

@@ -89,7 +89,7 @@ double DiseasedSumUpTo(const ProbabilityModel& model, int c, int n);
 
 // Sum of the disease-free distribution (simple binomial at prevalence 0) over
 // k = 0..count-1, accumulated in a double and clamped to [0, 1].
-double FreeSumBelow(int count, int n, double Se, double Sp);
+double FreeSumBelow(int count, int n, double se, double sp);
 
 // The method name both result windows show: the option's name, or "Infinite
 // Population Probability" when the threshold is smaller than N (strictly).

@@ -44,8 +44,8 @@ class InvalidInput : public std::runtime_error {
   explicit InvalidInput(Field field) : InvalidInput() { field_ = field; }
   InvalidInput(Kind kind, const std::string& detail) : std::runtime_error(detail), kind_(kind) {}
 
-  Kind kind() const noexcept { return kind_; }
-  Field field() const noexcept { return field_; }
+  Kind ErrorKind() const noexcept { return kind_; }
+  Field FieldInError() const noexcept { return field_; }
 
  private:
   Kind kind_;

@@ -35,7 +35,7 @@ extended LnChoose(int a, int b);
 
 // Probability of exactly k reactors in n independent tests at the apparent
 // prevalence (1 - Sp)(1 - p) + p Se.
-extended MisclassifiedBinomialTerm(int k, int n, double p, double Se, double Sp);
+extended MisclassifiedBinomialTerm(int k, int n, double p, double se, double sp);
 
 // The terms of MisclassifiedBinomialTerm for one (p, Se, Sp), with the
 // logarithms of the apparent prevalence taken once: Term(k, n) is the same
@@ -43,7 +43,7 @@ extended MisclassifiedBinomialTerm(int k, int n, double p, double Se, double Sp)
 // logarithm is raised by the first term that needs it).
 class MisclassifiedBinomial {
  public:
-  MisclassifiedBinomial(double p, double Se, double Sp);
+  MisclassifiedBinomial(double p, double se, double sp);
   extended Term(int k, int n) const;
 
  private:
@@ -56,21 +56,21 @@ class MisclassifiedBinomial {
 
 // Probability that a sample of n holds no diseased unit (k is not used):
 // C(N - D, n) / C(N, n), which is 1 / C(N, D) at n = N - D and 0 above it.
-extended ProbNoDiseasedDrawn(int N, int D, int k, int n);
+extended ProbNoDiseasedDrawn(int populationSize, int d, int k, int n);
 
 // Probability that a sample of n holds exactly k diseased units (perfect test).
-extended HypergeometricTerm(int N, int D, int k, int n);
+extended HypergeometricTerm(int populationSize, int d, int k, int n);
 
 // Exact probability of exactly k reactors (hypergeometric sampling, imperfect test).
-extended ModifiedHypergeometricExact(int N, int D, int k, int n, double Se, double Sp);
+extended ModifiedHypergeometricExact(int populationSize, int d, int k, int n, double se, double sp);
 
 // The same probabilities for every k = 0..kMax at once, written to out[0..kMax]
 // (0 for k > n). The work is shared across reactor counts; the values are those
 // of the single-count formula (to its rounding), and so is the underflow rule.
-void ModifiedHypergeometricExactRange(int N, int D, int n, int kMax, double Se, double Sp, extended* out);
+void ModifiedHypergeometricExactRange(int populationSize, int d, int n, int kMax, double se, double sp, extended* out);
 
 // Approximate probability of exactly k reactors by sequential draws with
 // expected-value bookkeeping. Throws a division error for n = 0.
-extended ModifiedBinomialApprox(int N, int D, int k, int n, double Se, double Sp);
+extended ModifiedBinomialApprox(int populationSize, int d, int k, int n, double se, double sp);
 
 }  // namespace calc

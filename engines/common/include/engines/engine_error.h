@@ -16,7 +16,7 @@ class EngineError : public std::runtime_error {
 };
 
 // An error about the contents of a named file: "<file>: <problem>".
-EngineError FileError(std::string_view file_name, std::string_view problem);
+EngineError FileError(std::string_view fileName, std::string_view problem);
 
 // A problem with the reason of the failed system call: "<what> (<errno text>)".
 std::string SystemProblem(std::string_view what);

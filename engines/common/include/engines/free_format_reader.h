@@ -31,8 +31,8 @@ class FreeFormatReader {
   // regular file (a named pipe, a device, a directory; a symbolic link counts
   // as what it points to) or that holds more than kLargestInputFile bytes is
   // an error naming it by `display_name` (by default its file name).
-  static FreeFormatReader Open(const std::filesystem::path& path, std::string display_name = {});
-  FreeFormatReader(std::string display_name, std::string text);
+  static FreeFormatReader Open(const std::filesystem::path& path, std::string displayName = {});
+  FreeFormatReader(std::string displayName, std::string text);
 
   // One read statement: int values are 32-bit integers, double values reals,
   // float values reals rounded to single precision on input.
@@ -63,9 +63,9 @@ class FreeFormatReader {
   std::string text_;
   std::size_t pos_ = 0;  // next character to look at
   int line_ = 1;         // line of text_[pos_]
-  int item_line_ = 1;    // line of the last item taken
-  bool pending_comma_ = false;
-  bool read_real_ = false;  // the statement has read a real
+  int itemLine_ = 1;     // line of the last item taken
+  bool pendingComma_ = false;
+  bool readReal_ = false;  // the statement has read a real
 };
 
 }  // namespace engines

@@ -61,8 +61,8 @@ std::int64_t FavourableRoundsNeeded(int kept, double threshold);
 // p > prev0, is at least `threshold` (the share as count / kept). The same
 // answer as counting every kept round, but the chain stops as soon as the
 // rounds left cannot change it.
-bool KeptShareReaches(const HerdPriors& priors, int tested, int reactors, int kept, int burn_in, double prev0,
-                      bool at_most, double threshold, RandomSource& random);
+bool KeptShareReaches(const HerdPriors& priors, int tested, int reactors, int kept, int burnIn, double prev0,
+                      bool atMost, double threshold, RandomSource& random);
 
 // The favourable rounds of a whole chain (p <= prev0 when `at_most`, else
 // p > prev0): in all, and in each of `batches` batches of
@@ -71,15 +71,15 @@ bool KeptShareReaches(const HerdPriors& priors, int tested, int reactors, int ke
 // KeptShareReaches draws from the same generator, without its early stop.
 struct KeptShareTally {
   std::int64_t favourable = 0;
-  int batch_rounds = 0;
-  std::vector<int> by_batch;
+  int batchRounds = 0;
+  std::vector<int> byBatch;
 };
-KeptShareTally TallyKeptShare(const HerdPriors& priors, int tested, int reactors, int kept, int burn_in, double prev0,
-                              bool at_most, int batches, RandomSource& random);
+KeptShareTally TallyKeptShare(const HerdPriors& priors, int tested, int reactors, int kept, int burnIn, double prev0,
+                              bool atMost, int batches, RandomSource& random);
 
 // Runs burn_in discarded rounds, then kept rounds, and returns the prevalence
 // of every kept round.
-std::vector<double> KeptPrevalences(const HerdPriors& priors, int tested, int reactors, int kept, int burn_in,
+std::vector<double> KeptPrevalences(const HerdPriors& priors, int tested, int reactors, int kept, int burnIn,
                                     RandomSource& random);
 
 }  // namespace engines

@@ -31,18 +31,18 @@ struct BetaShapes {
 // gives the uniform prior; every other prior gives the Beta probability of
 // ((d - 0.5)/N, (d + 0.5)/N], with [0, 0.5/N] for d = 0 and ((N - 0.5)/N, 1]
 // for d = N. Needs N >= 1 and positive shapes.
-std::vector<double> DiseasedCountPrior(int herd_size, BetaShapes prevalence);
+std::vector<double> DiseasedCountPrior(int herdSize, BetaShapes prevalence);
 
 // The largest d that counts as "at most N * prev0": d is compared with the
 // real product with a relative tolerance of 1e-9, so N = 100, prev0 = 0.29
 // includes d = 29. -1 when no d qualifies; at most N.
-int DesignCountLimit(int herd_size, double design_prevalence);
+int DesignCountLimit(int herdSize, double designPrevalence);
 
 class HerdPosterior {
  public:
-  HerdPosterior(int herd_size, BetaShapes prevalence, BetaShapes sensitivity, BetaShapes specificity);
+  HerdPosterior(int herdSize, BetaShapes prevalence, BetaShapes sensitivity, BetaShapes specificity);
 
-  int HerdSize() const { return herd_size_; }
+  int HerdSize() const { return herdSize_; }
   const std::vector<double>& Prior() const { return prior_; }
 
   // S(i) for i = 0..n: the probability of k reactors among n tested units of
@@ -61,10 +61,10 @@ class HerdPosterior {
   friend class BetaBinomialRows;
   // Beta-binomial probabilities of x = 0..last successes in m trials, for the
   // true positives among diseased units or the false positives among healthy ones.
-  enum class Units { kDiseased, kHealthy };
+  enum class Units { Diseased, Healthy };
   void BetaBinomialRow(Units units, int m, int last, long double* row) const;
 
-  long double LogChoose(int n, int m) const { return log_factorial_[n] - log_factorial_[m] - log_factorial_[n - m]; }
+  long double LogChoose(int n, int m) const { return logFactorial_[n] - logFactorial_[m] - logFactorial_[n - m]; }
   void CheckCounts(int n, int k) const;
   // Calls f(i, H(i | d)) for the i <= last of the support of the number of
   // diseased units in a sample of n from the herd holding d, from the mode
@@ -73,15 +73,15 @@ class HerdPosterior {
   template <typename F>
   double ForEachSampleCount(int n, int d, double floor, int last, F&& f) const;
 
-  int herd_size_;
+  int herdSize_;
   BetaShapes sensitivity_, specificity_;
   std::vector<double> prior_;
-  std::vector<long double> log_factorial_;  // ln x!, x = 0..N
+  std::vector<long double> logFactorial_;   // ln x!, x = 0..N
   std::vector<double> reciprocal_;          // 1/x, x = 1..N (index x)
   // ln Γ(x + shape) for x = 0..N: true positives (a_se, b_se, a_se + b_se) and
   // false positives (b_sp, a_sp, a_sp + b_sp).
-  std::vector<long double> lg_se_a_, lg_se_b_, lg_se_ab_;
-  std::vector<long double> lg_fp_a_, lg_fp_b_, lg_fp_ab_;
+  std::vector<long double> lgSeA_, lgSeB_, lgSeAb_;
+  std::vector<long double> lgFpA_, lgFpB_, lgFpAb_;
 };
 
 // The beta-binomial rows of the true positives among m diseased units and of
@@ -92,7 +92,7 @@ class HerdPosterior {
 class BetaBinomialRows {
  public:
   explicit BetaBinomialRows(const HerdPosterior& posterior)
-      : posterior_(posterior), diseased_unimodal_(posterior.sensitivity_.a >= 1 && posterior.sensitivity_.b >= 1) {}
+      : posterior_(posterior), diseasedUnimodal_(posterior.sensitivity_.a >= 1 && posterior.sensitivity_.b >= 1) {}
   // Covers m = 0..units and x = 0..last, unless that would take more than
   // kMaxValues values (then false, and nothing changes). Not to be called
   // while rows are read.
@@ -100,22 +100,22 @@ class BetaBinomialRows {
   const double* Diseased(int m) const { return diseased_.data() + static_cast<std::size_t>(m) * stride_; }
   const double* Healthy(int m) const { return healthy_.data() + static_cast<std::size_t>(m) * stride_; }
   // The largest value of Healthy(m).
-  double HealthyLargest(int m) const { return healthy_largest_[m]; }
+  double HealthyLargest(int m) const { return healthyLargest_[m]; }
   // Whether every Diseased(m) rises to its peak and falls after it (the
   // beta-binomial is log-concave when both sensitivity shapes are at least
   // 1), and the index of that peak in the row.
-  bool DiseasedUnimodal() const { return diseased_unimodal_; }
-  int DiseasedPeak(int m) const { return diseased_peak_[m]; }
+  bool DiseasedUnimodal() const { return diseasedUnimodal_; }
+  int DiseasedPeak(int m) const { return diseasedPeak_[m]; }
   static constexpr std::size_t kMaxValues = std::size_t{1} << 24;  // per kind of unit: 128 MB
 
  private:
-  void Form(int from_m, int to_m);
+  void Form(int fromM, int toM);
   const HerdPosterior& posterior_;
   int units_ = -1;
   std::size_t stride_ = 0;  // values per row: Last() + 1
-  std::vector<double> diseased_, healthy_, healthy_largest_;
-  bool diseased_unimodal_;
-  std::vector<int> diseased_peak_;
+  std::vector<double> diseased_, healthy_, healthyLargest_;
+  bool diseasedUnimodal_;
+  std::vector<int> diseasedPeak_;
 };
 
 // For one sample size n, the posterior probability that the herd holds at
@@ -131,7 +131,7 @@ class DesignProbability {
   // out the numbers of diseased units in the sample that cannot give that many
   // reactors or fewer (with a bound of what they left out).
   DesignProbability(const HerdPosterior& posterior, int n, int limit, BetaBinomialRows* rows = nullptr,
-                    int largest_count = -1);
+                    int largestCount = -1);
 
   // The same for n units tested from a population so large that they are
   // drawn independently (binomial sampling): the prevalence p has the prior
@@ -141,7 +141,7 @@ class DesignProbability {
   // beta-binomial rows of the tests (its herd size must be at least n; its
   // prior of diseased units is not used).
   static DesignProbability LargePopulation(const HerdPosterior& posterior, BetaShapes prevalence, int n,
-                                           double design_prevalence);
+                                           double designPrevalence);
 
   // P(d <= limit | k) (or P(d > limit | k) when `above`) for each count in
   // `counts` (in increasing order, each in 0..n). `rows`, when given, keeps
@@ -158,7 +158,7 @@ class DesignProbability {
   const HerdPosterior& posterior_;
   int n_;
   int limit_ = -1;
-  double left_out_ = 0;
+  double leftOut_ = 0;
   // The probability of i = 0..n diseased units in the sample jointly with a
   // herd (population) at most at the limit, and above it: the sum over
   // d <= limit (d > limit) of prior(d) H(i | d) in a herd.

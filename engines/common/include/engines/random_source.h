@@ -33,12 +33,12 @@ struct GammaShape {
 class CountTables {
  public:
   explicit CountTables(int largest);
-  int Largest() const { return static_cast<int>(log_factorial_.size()) - 1; }
-  long double LogFactorial(int x) const { return log_factorial_[static_cast<std::size_t>(x)]; }
+  int Largest() const { return static_cast<int>(logFactorial_.size()) - 1; }
+  long double LogFactorial(int x) const { return logFactorial_[static_cast<std::size_t>(x)]; }
   double Reciprocal(int x) const { return reciprocal_[static_cast<std::size_t>(x)]; }  // x >= 1
 
  private:
-  std::vector<long double> log_factorial_;
+  std::vector<long double> logFactorial_;
   std::vector<double> reciprocal_;
 };
 
@@ -55,8 +55,8 @@ class PreparedBinomial {
   friend class RandomSource;
   double p_ = 0;
   double small_ = 0;                     // min(p, 1 - p)
-  double log_small_ = 0, log_rest_ = 0;  // ln small, ln(1 - small)
-  double odds_ = 0, inverse_odds_ = 0;   // small / (1 - small) and its inverse
+  double logSmall_ = 0, logRest_ = 0;    // ln small, ln(1 - small)
+  double odds_ = 0, inverseOdds_ = 0;    // small / (1 - small) and its inverse
 };
 
 class RandomSource {

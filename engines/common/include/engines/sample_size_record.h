@@ -11,8 +11,8 @@
 namespace engines {
 
 struct SampleSizeRow {
-  int sample_size = 0;
-  int cut_point = -1;
+  int sampleSize = 0;
+  int cutPoint = -1;
   double probability = 0.0;
 };
 

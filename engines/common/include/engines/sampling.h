@@ -11,7 +11,7 @@ namespace engines {
 // from N units of which D are diseased: C(D, x) C(N - D, n - x) / C(N, n),
 // computed in logarithms so that it stays finite for any herd size; 1 when
 // n = 0 and 0 for a count that cannot occur.
-double HypergeometricProbability(int x, int N, int n, int D);
+double HypergeometricProbability(int x, int populationSize, int n, int d);
 
 // Mean of the values (sum in extended precision); at least one value.
 double ArrayMean(std::span<const double> values);
@@ -22,7 +22,7 @@ double ArrayVariance(std::span<const double> values);
 // Distance of a simulated mean reactor count from the expected count, used to
 // accept a simulation pass: relative to the expected count, and absolute when
 // no reactor is expected (free herds tested with a specificity whose mean is 1).
-double ExpectedCountDistance(double mean_count, double expected);
+double ExpectedCountDistance(double meanCount, double expected);
 
 // Kinds of uncertain parameter that DrawParameterSample draws; any other kind
 // is a fixed value.

@@ -18,7 +18,7 @@ inline constexpr double kWorkBudget = 1e12;
 // size the front-ends usually write.
 struct WorkField {
   std::string_view name;
-  double work_at_usual_size;
+  double workAtUsualSize;
 };
 
 // The field `name` of `input`, with the `estimate` of a copy of the input to

@@ -37,21 +37,21 @@ ProgramResult RunProgram(const std::filesystem::path& program, const std::filesy
   for (auto& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
 
-  int pipe_fds[2];
-  if (::pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDERR_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
-  posix_spawn_file_actions_addclose(&actions, pipe_fds[1]);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
 
-  std::string program_text = program.string();
-  char* argv[] = {program_text.data(), nullptr};
+  std::string programText = program.string();
+  char* argv[] = {programText.data(), nullptr};
   pid_t pid = 0;
   int spawned = 0;
   if (options.limits.empty()) {
-    spawned = ::posix_spawn(&pid, program_text.c_str(), &actions, nullptr, argv, envp.data());
+    spawned = ::posix_spawn(&pid, programText.c_str(), &actions, nullptr, argv, envp.data());
   } else {
     // Limits need a child of our own: only async-signal-safe calls after fork.
     pid = ::fork();
@@ -62,50 +62,50 @@ ProgramResult RunProgram(const std::filesystem::path& program, const std::filesy
         limit.rlim_cur = static_cast<rlim_t>(value);
         if (::setrlimit(resource, &limit) != 0) ::_exit(127);
       }
-      if (::chdir(directory.c_str()) != 0 || ::dup2(pipe_fds[1], STDERR_FILENO) < 0) ::_exit(127);
-      ::close(pipe_fds[0]);
-      ::close(pipe_fds[1]);
-      ::execve(program_text.c_str(), argv, envp.data());
+      if (::chdir(directory.c_str()) != 0 || ::dup2(pipeFds[1], STDERR_FILENO) < 0) ::_exit(127);
+      ::close(pipeFds[0]);
+      ::close(pipeFds[1]);
+      ::execve(programText.c_str(), argv, envp.data());
       ::_exit(127);
     }
     if (pid < 0) spawned = errno;
   }
   posix_spawn_file_actions_destroy(&actions);
-  ::close(pipe_fds[1]);
+  ::close(pipeFds[1]);
   ProgramResult result;
   if (spawned != 0) {
-    ::close(pipe_fds[0]);
-    throw std::runtime_error("cannot start " + program_text + ": " + std::strerror(spawned));
+    ::close(pipeFds[0]);
+    throw std::runtime_error("cannot start " + programText + ": " + std::strerror(spawned));
   }
   using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::seconds(options.time_limit_seconds);
+  const auto deadline = Clock::now() + std::chrono::seconds(options.timeLimitSeconds);
   char buffer[4096];
   while (true) {
-    if (options.time_limit_seconds > 0) {
+    if (options.timeLimitSeconds > 0) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-      pollfd wait_for{pipe_fds[0], POLLIN, 0};
-      const int ready = left > 0 ? ::poll(&wait_for, 1, static_cast<int>(left)) : 0;
+      pollfd waitFor{pipeFds[0], POLLIN, 0};
+      const int ready = left > 0 ? ::poll(&waitFor, 1, static_cast<int>(left)) : 0;
       if (ready < 0 && errno == EINTR) continue;
       if (ready == 0) {
         ::kill(pid, SIGKILL);
-        result.timed_out = true;
+        result.timedOut = true;
         break;
       }
     }
-    const ssize_t got = ::read(pipe_fds[0], buffer, sizeof buffer);
+    const ssize_t got = ::read(pipeFds[0], buffer, sizeof buffer);
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
       break;
     }
-    result.standard_error.append(buffer, static_cast<std::size_t>(got));
+    result.standardError.append(buffer, static_cast<std::size_t>(got));
   }
-  ::close(pipe_fds[0]);
+  ::close(pipeFds[0]);
   int status = 0;
   struct rusage usage {};
   while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {}
-  result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.peak_memory_kb = usage.ru_maxrss;
+  result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.peakMemoryKb = usage.ru_maxrss;
   return result;
 }
 

@@ -29,7 +29,7 @@ struct Input {
   HerdPriors priors;
   int herd = 0;  // N, hypergeometric method
   int tested = 0, reactors = 0;
-  int kept = 0, burn_in = 0;  // binomial method
+  int kept = 0, burnIn = 0;  // binomial method
   double prev0 = 0, ci = 0;
   bool Exact() const { return method == 0; }
 };

@@ -23,7 +23,7 @@ struct Files {
   const char* program;
   const char* input;
   const char* output;
-  const char* fixed_output;  // when p2's integer part is 2 (mastik1 only)
+  const char* fixedOutput;  // when p2's integer part is 2 (mastik1 only)
 };
 inline constexpr Files kMastik1Files{"mastik1", "binput.txt", "boutput.txt", "boutputf.txt"};
 inline constexpr Files kMastik1aFiles{"mastik1a", "binputa.txt", "boutputa.txt", "boutputa.txt"};
@@ -32,7 +32,7 @@ struct Input {
   int crit = 0;     // 0: declare free up to the cut-point; other: infected from it
   int mcx = 0;      // size of the parameter samples
   int mc = 0;       // kept Gibbs rounds
-  int burn_in = 0;  // discarded Gibbs rounds
+  int burnIn = 0;   // discarded Gibbs rounds
   SampleSizeLines lines;
 };
 
@@ -55,21 +55,21 @@ Input ReadInput(FreeFormatReader& reader);
 // terms for a disease-free herd) and runs one chain.
 double EstimatedWork(const Input& input, bool search);
 // Refuses a run above the work budget, naming MCx, MC, the burn-in or the range.
-void CheckWork(const Input& input, std::string_view file_name, bool search);
+void CheckWork(const Input& input, std::string_view fileName, bool search);
 
 // The Gibbs decision for k reactors among n.
 bool Decide(const Input& input, int n, int k, RandomSource& random);
 
 // Which counts of a sample size run a Gibbs chain in mastik1.
 enum class CountDecisions {
-  kUncertainCounts,  // only the counts whose decision the exact posterior does not settle
-  kEveryCount,       // every distinct count (the search without a shortcut)
+  UncertainCounts,  // only the counts whose decision the exact posterior does not settle
+  EveryCount,       // every distinct count (the search without a shortcut)
 };
 
 // mastik1's rows. Chains of one sample size run on up to `threads` threads
 // (0: WorkerThreads()), each with its own generator seeded from `random` in a
 // fixed order, so a seed gives the same rows on any number of threads.
-// kUncertainCounts gives the rows of kEveryCount, except with the probability
+// UncertainCounts gives the rows of EveryCount, except with the probability
 // of a chain straying many standard errors from its limit (see mastik1.cpp).
 // `effort`, when given, receives the number of distinct counts decided and of
 // chains run.
@@ -77,7 +77,7 @@ struct SearchEffort {
   long long counts = 0, chains = 0;
 };
 std::vector<SampleSizeRow> SearchRows(const Input& input, RandomSource& random, unsigned threads = 0,
-                                      CountDecisions which = CountDecisions::kUncertainCounts,
+                                      CountDecisions which = CountDecisions::UncertainCounts,
                                       SearchEffort* effort = nullptr);
 
 // mastik1a's one row.

@@ -38,7 +38,7 @@ inline constexpr int kMaxHerdSize = 1'000'000;
 struct Input {
   int crit = 0;       // 0: declare free (at most N prev0 diseased); other: declare infected
   int mcx = 0;        // Monte Carlo size
-  int herd_size = 0;  // N
+  int herdSize = 0;   // N
   double tp1 = 0, tp2 = 0;
   int tdens = 1;  // kind of the true-prevalence sample (see DrawParameterSample)
   BetaShapes prevalence, sensitivity, specificity;
@@ -53,7 +53,7 @@ Input ReadInput(FreeFormatReader& reader);
 // 2, herd size at least 1, positive Beta shapes, a true prevalence in [0, 1],
 // and a range with 1 <= from <= to <= N (and at most kLargestSampleSize, the
 // record's five digits) and 1 <= step.
-void CheckInput(const Input& input, std::string_view file_name);
+void CheckInput(const Input& input, std::string_view fileName);
 
 // The steps of a run (see work_budget.h), never fewer than the run takes: the
 // parameter samples as if each were drawn kMaxParameterSampleDraws times,
@@ -63,9 +63,9 @@ void CheckInput(const Input& input, std::string_view file_name);
 // reactor count decided (every one of at most min(n + 1, MCx) distinct
 // counts; one when `one_count_per_size`, as tovrel4a decides its candidate
 // only).
-double EstimatedWork(const Input& input, bool one_count_per_size);
+double EstimatedWork(const Input& input, bool oneCountPerSize);
 // Refuses a run above the work budget, naming MCx, N or the range.
-void CheckWork(const Input& input, std::string_view file_name, bool one_count_per_size);
+void CheckWork(const Input& input, std::string_view fileName, bool oneCountPerSize);
 
 // The Monte Carlo herds, fixed for the whole run.
 struct HerdSamples {
@@ -73,9 +73,9 @@ struct HerdSamples {
   std::vector<double> se, sp;
   // The probabilities of a true and a false positive in single precision, as
   // the binomial deviates take them, prepared for every sample size.
-  std::vector<PreparedBinomial> true_positive, false_positive;
-  CountTables count_tables{0};  // 0..N
-  double mean_diseased = 0;     // ArrayMean of D
+  std::vector<PreparedBinomial> truePositive, falsePositive;
+  CountTables countTables{0};  // 0..N
+  double meanDiseased = 0;     // ArrayMean of D
 };
 HerdSamples DrawHerdSamples(const Input& input, RandomSource& random);
 

@@ -49,11 +49,11 @@ class EngineProgressDialog : public QDialog {
 // for it without blocking the event loop; user input waits meanwhile, and the
 // dialog over `parent` shows once the run has lasted kProgressDialogDelayMs.
 EngineOutcome RunEngineWithProgress(std::string_view engine, std::string_view program, QWidget* parent,
-                                    const std::filesystem::path& programFolder = platform::ui::executable_dir());
+                                    const std::filesystem::path& programFolder = platform::ui::ExecutableDir());
 
 // An EngineRunner that runs each engine so, over the application's active
 // window; `program` is the dialog's caption.
 EngineRunner ProgressDialogRunner(std::string_view program,
-                                  std::filesystem::path programFolder = platform::ui::executable_dir());
+                                  std::filesystem::path programFolder = platform::ui::ExecutableDir());
 
 }  // namespace frontends

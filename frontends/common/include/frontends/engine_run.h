@@ -110,7 +110,7 @@ class EngineProcess {
 // Starts the engine found by FindEngine(name, programFolder) without a shell,
 // with no argument but its name, and waits for it without a time limit.
 EngineOutcome RunEngine(std::string_view name,
-                        const std::filesystem::path& programFolder = platform::ui::executable_dir());
+                        const std::filesystem::path& programFolder = platform::ui::ExecutableDir());
 
 // RunEngine as an exit code: the engine's exit code, 128 + the signal number
 // when a signal ended it, and -1 at once when it cannot be found or started.

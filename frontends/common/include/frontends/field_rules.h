@@ -20,11 +20,11 @@ enum class Unit { Number, Percent, Proportion };
 // The interval a field's number must lie in; each bound is open or closed.
 struct FieldRange {
   double lo;
-  bool lo_closed;
+  bool loClosed;
   double hi;
-  bool hi_closed;
+  bool hiClosed;
   Unit unit = Unit::Number;
-  bool contains(double v) const { return (lo_closed ? v >= lo : v > lo) && (hi_closed ? v <= hi : v < hi); }
+  bool Contains(double v) const { return (loClosed ? v >= lo : v > lo) && (hiClosed ? v <= hi : v < hi); }
 };
 
 inline constexpr double kNoBound = std::numeric_limits<double>::infinity();

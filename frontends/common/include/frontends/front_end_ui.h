@@ -38,7 +38,7 @@ void Say(const Services& services, std::string_view text);
 // default) at `topic`, the anchor of the window's section; says so in a
 // message box when none is installed.
 void ShowHelp(platform::ui::UiServices& ui, const FrontEnd& program, std::string_view topic,
-              const std::filesystem::path& folder = platform::ui::executable_dir());
+              const std::filesystem::path& folder = platform::ui::ExecutableDir());
 
 // One engine run (RunEngineJob with the services' runner); on failure shows
 // its message and returns false, so the handler clears its results and

@@ -13,14 +13,14 @@ struct TextField {
   std::string text;
   bool enabled = true;
   bool visible = true;
-  bool read_only = false;
+  bool readOnly = false;
   Shade shade = Shade::Window;
 };
 
 // An empty field the user cannot type into (a result).
 inline TextField ReadOnlyField() {
   TextField field;
-  field.read_only = true;
+  field.readOnly = true;
   return field;
 }
 

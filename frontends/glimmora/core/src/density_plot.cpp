@@ -9,7 +9,7 @@ using frontends::PlotBox;
 using frontends::PlotLine;
 using frontends::PlotText;
 
-frontends::PlotScene BuildDensityPlot(const DensityTable& table, double max_density, double width, double height,
+frontends::PlotScene BuildDensityPlot(const DensityTable& table, double maxDensity, double width, double height,
                                       const QLocale& locale) {
   constexpr double kMargin = 300;
   frontends::PlotScene scene;
@@ -32,11 +32,11 @@ frontends::PlotScene BuildDensityPlot(const DensityTable& table, double max_dens
   steps.push_back(PlotBox{kMargin, kMargin, w + kMargin, h + kMargin, kBlack, false});
   steps.push_back(PlotText{w / 2.5 + 200, 32.5, "Beta Density", true});
 
-  const double scale = max_density > 0 ? 0.9 * h / max_density : 0;
-  const auto point_y = [&](int j) { return h + kMargin - scale * table[j].density; };
+  const double scale = maxDensity > 0 ? 0.9 * h / maxDensity : 0;
+  const auto pointY = [&](int j) { return h + kMargin - scale * table[j].density; };
   for (int k = 1; k < kTableRows; ++k) {
-    steps.push_back(PlotLine{kMargin + (k - 1) * w / 200, point_y(k - 1), kMargin + k * w / 200, point_y(k),
-                             frontends::kCurveBlue});
+    steps.push_back(
+        PlotLine{kMargin + (k - 1) * w / 200, pointY(k - 1), kMargin + k * w / 200, pointY(k), frontends::kCurveBlue});
   }
   return scene;
 }

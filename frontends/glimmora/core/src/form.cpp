@@ -35,12 +35,12 @@ void MoveBar(int& bar, int value, Handler changed) {
 // message is shown with the sentence naming the field and its range, and it
 // becomes the field in error.
 std::optional<double> Check(const Services& services, TextField& field, const frontends::FieldRange& range,
-                            std::string_view message, std::string_view caption, TextField*& field_in_error,
+                            std::string_view message, std::string_view caption, TextField*& fieldInError,
                             frontends::UnitQuestions& questions) {
   std::optional<double> v = frontends::ParseField(field.text);
   if (v) v = questions.Settle(services, &field, field.text, caption, range, *v);
-  if (v && range.contains(*v)) return v;
-  field_in_error = &field;
+  if (v && range.Contains(*v)) return v;
+  fieldInError = &field;
   Say(services, frontends::RefusalText(message, caption, range));
   return std::nullopt;
 }
@@ -54,170 +54,169 @@ constexpr frontends::FieldRange kClosedUnit{0, true, 1, true, frontends::Unit::P
 
 void Form::Activate() {
   relation = kGreaterThan;
-  percent_sure.text = "95";
-  MoveBar(percent_bar, 100 - 95, [this](int v) { PercentBarChanged(v); });
+  percentSure.text = "95";
+  MoveBar(percentBar, 100 - 95, [this](int v) { PercentBarChanged(v); });
   percentile.text = StandardText(0.7);
-  MoveBar(percentile_bar, static_cast<int>(std::nearbyint(100 - 0.7 * 100)),
-          [this](int v) { PercentileBarChanged(v); });
+  MoveBar(percentileBar, static_cast<int>(std::nearbyint(100 - 0.7 * 100)), [this](int v) { PercentileBarChanged(v); });
   mode.text = StandardText(0.9);
-  MoveBar(mode_bar, 10, [this](int v) { ModeBarChanged(v); });
-  MoveBar(quantile_bar, 195, [this](int v) { QuantileBarChanged(v); });
-  shape_a.text.clear();
-  shape_b.text.clear();
+  MoveBar(modeBar, 10, [this](int v) { ModeBarChanged(v); });
+  MoveBar(quantileBar, 195, [this](int v) { QuantileBarChanged(v); });
+  shapeA.text.clear();
+  shapeB.text.clear();
 }
 
 void Form::PercentBarChanged(int value) {
-  percent_bar = value;
-  percent_sure.text = std::to_string(100 - value);
+  percentBar = value;
+  percentSure.text = std::to_string(100 - value);
 }
 
 void Form::PercentileBarChanged(int value) {
-  percentile_bar = value;
+  percentileBar = value;
   percentile.text = StandardText(1 - value / 100.0);
 }
 
 void Form::ModeBarChanged(int value) {
-  mode_bar = value;
+  modeBar = value;
   mode.text = StandardText(1 - value / 100.0);
 }
 
 void Form::QuantileBarChanged(int value) {
-  quantile_bar = value;
-  quantile_label = PercentileLabel(value);
+  quantileBar = value;
+  quantileLabel = PercentileLabel(value);
   const int row = kTableRows - 1 - value;
-  const bool shown = quantile_bar_visible && frontends::ParseField(shape_a.text) && table_filled && scale_digits > 0 &&
+  const bool shown = quantileBarVisible && frontends::ParseField(shapeA.text) && tableFilled && scaleDigits > 0 &&
                      row >= 0 && row < kTableRows;
   statistics[kLowerQuantile] = shown ? Scaled(table[row].quantile) : std::string();
 }
 
 void Form::StatisticLabelDoubleClicked(int index) {
-  if (index == kLowerQuantile) quantile_bar_visible = !quantile_bar_visible;
+  if (index == kLowerQuantile) quantileBarVisible = !quantileBarVisible;
 }
 
 void Form::DensityDoubleClicked() {
-  if (density_bold) {
-    density_bold = false;
-    statement_enabled = true;
+  if (densityBold) {
+    densityBold = false;
+    statementEnabled = true;
   } else {
-    density_bold = true;
-    statement_enabled = false;
-    percent_sure.text.clear();
+    densityBold = true;
+    statementEnabled = false;
+    percentSure.text.clear();
     percentile.text.clear();
     mode.text.clear();
   }
-  shape_a.read_only = !shape_a.read_only;
-  shape_b.read_only = !shape_b.read_only;
-  shape_a.text.clear();
-  shape_b.text.clear();
+  shapeA.readOnly = !shapeA.readOnly;
+  shapeB.readOnly = !shapeB.readOnly;
+  shapeA.text.clear();
+  shapeB.text.clear();
 }
 
-std::string Form::Scaled(double v) const { return StandardText(RoundDecimals(v, scale_digits)); }
+std::string Form::Scaled(double v) const { return StandardText(RoundDecimals(v, scaleDigits)); }
 
 std::string Form::InputsKey() const {
   // Typed shapes are inputs; a statement's shapes are results.
   std::string key = std::to_string(relation) + (TypedShapes() ? "|typed|" : "|statement|");
-  if (TypedShapes()) return key + shape_a.text + '|' + shape_b.text;
-  return key + percent_sure.text + '|' + percentile.text + '|' + mode.text;
+  if (TypedShapes()) return key + shapeA.text + '|' + shapeB.text;
+  return key + percentSure.text + '|' + percentile.text + '|' + mode.text;
 }
 
 bool Form::InputsChanged() {
-  if (fitted_key_.empty() || fitted_key_ == InputsKey()) return false;
-  fitted_key_.clear();
+  if (fittedKey_.empty() || fittedKey_ == InputsKey()) return false;
+  fittedKey_.clear();
   if (!TypedShapes()) {
-    shape_a.text.clear();
-    shape_b.text.clear();
+    shapeA.text.clear();
+    shapeB.text.clear();
   }
   for (std::string& s : statistics) s.clear();
-  max_density.reset();
+  maxDensity.reset();
   table = {};
-  table_filled = false;
+  tableFilled = false;
   return true;
 }
 
 void Form::ClearResults() {
-  shape_a.text.clear();
-  shape_b.text.clear();
+  shapeA.text.clear();
+  shapeB.text.clear();
   for (std::string& s : statistics) s.clear();
-  max_density.reset();
+  maxDensity.reset();
 }
 
 Form::Outcome Form::SetPriors(Services& services) {
-  field_in_error = nullptr;
+  fieldInError = nullptr;
   // Whatever happens below, the results of earlier inputs go.
-  fitted_key_.clear();
+  fittedKey_.clear();
   std::string input;
   std::optional<Statement> statement;
   if (TypedShapes()) {
-    const auto a = Check(services, shape_a, kShapeRange, "Please enter valid parameter a.", "a", field_in_error,
-                         questions_);
-    if (!a) return Outcome::kNotRun;
-    const auto b = Check(services, shape_b, kShapeRange, "Please enter valid parameter b.", "b", field_in_error,
-                         questions_);
-    if (!b) return Outcome::kNotRun;
-    scale_digits = kShapesDigits;
+    const auto a =
+        Check(services, shapeA, kShapeRange, "Please enter valid parameter a.", "a", fieldInError, questions_);
+    if (!a) return Outcome::NotRun;
+    const auto b =
+        Check(services, shapeB, kShapeRange, "Please enter valid parameter b.", "b", fieldInError, questions_);
+    if (!b) return Outcome::NotRun;
+    scaleDigits = kShapesDigits;
     input = QkvShapesInput(relation, *a, *b);
   } else {
-    scale_digits = kStatementDigits;
+    scaleDigits = kStatementDigits;
     Statement s;
     s.relation = relation;
-    const auto c =
-        Check(services, percent_sure, kPercentRange, "Please enter valid CI% (between 0 and 100).",
-                           "The percent sure (% sure that x)", field_in_error, questions_);
-    if (!c) return Outcome::kNotRun;
+    const auto c = Check(services, percentSure, kPercentRange, "Please enter valid CI% (between 0 and 100).",
+                         "The percent sure (% sure that x)", fieldInError, questions_);
+    if (!c) return Outcome::NotRun;
     s.conf = *c / 100;
     const auto v = Check(services, percentile, kOpenUnit, "Please enter valid number (greater than 0 and less than 1).",
-                         "The value x is compared with", field_in_error, questions_);
-    if (!v) return Outcome::kNotRun;
+                         "The value x is compared with", fieldInError, questions_);
+    if (!v) return Outcome::NotRun;
     s.p1 = *v;
-    const auto m = Check(services, mode, kClosedUnit, "Please enter valid number!", "The mode", field_in_error, questions_);
-    if (!m) return Outcome::kNotRun;
+    const auto m =
+        Check(services, mode, kClosedUnit, "Please enter valid number!", "The mode", fieldInError, questions_);
+    if (!m) return Outcome::NotRun;
     s.mode = *m;
     if ((s.mode == 0 || s.mode == 1) && (relation == kGreaterThan || relation == kLessThan)) {
       const double q = relation == kLessThan ? s.conf : 1 - s.conf;
       if ((s.mode == 0 && !(q > s.p1)) || (s.mode == 1 && !(q < s.p1))) {
-        field_in_error = &percentile;
+        fieldInError = &percentile;
         Say(services, kModeEdgeMessage);
-        return Outcome::kNotRun;
+        return Outcome::NotRun;
       }
     }
     input = QkvStatementInput(s);
     statement = s;
   }
 
-  quantile_bar_visible = false;
-  quantile_label = kStatisticLabels[kLowerQuantile];
-  if (relation != kGreaterThan && relation != kLessThan) return Outcome::kNotRun;
+  quantileBarVisible = false;
+  quantileLabel = kStatisticLabels[kLowerQuantile];
+  if (relation != kGreaterThan && relation != kLessThan) return Outcome::NotRun;
 
   // The table of an earlier run never stands for this one.
   table = {};
-  table_filled = false;
+  tableFilled = false;
   QkvOutput out;
   const frontends::EngineJob job{std::string(kQkv2), std::string(kQkvInput), input, std::string(kQkvOutput)};
   if (!frontends::RunJob(services, job, [&out](frontends::DataReader& in) { out = ReadQkvOutput(in); })) {
     ClearResults();
-    return Outcome::kCleared;
+    return Outcome::Cleared;
   }
   if (!out.fitted) {
     ClearResults();
     Say(services, statement ? frontends::NoBetaFitText(statement->conf, relation == kGreaterThan, statement->p1,
                                                        statement->mode)
                             : std::string(frontends::kNoBetaFit));
-    return Outcome::kCleared;
+    return Outcome::Cleared;
   }
 
   table = out.table;
-  table_filled = true;
-  shape_a.text = StandardText(RoundDecimals(out.a, 4));
-  shape_b.text = StandardText(RoundDecimals(out.b, 4));
+  tableFilled = true;
+  shapeA.text = StandardText(RoundDecimals(out.a, 4));
+  shapeB.text = StandardText(RoundDecimals(out.b, 4));
   const double ab = out.a + out.b;
   statistics[kMean] = Scaled(out.a / ab);
   statistics[kVariance] = StandardText(RoundDecimals(out.a * out.b / (ab * ab * (ab + 1)), kShapesDigits));
   statistics[kMedian] = Scaled(table[100].quantile);
   statistics[kLowerQuantile] = Scaled(table[5].quantile);
   statistics[kUpperQuantile] = Scaled(table[195].quantile);
-  max_density = out.max_density;
-  fitted_key_ = InputsKey();
-  return Outcome::kFitted;
+  maxDensity = out.maxDensity;
+  fittedKey_ = InputsKey();
+  return Outcome::Fitted;
 }
 
 void Form::Help(Services& services) { frontends::ShowHelp(services.ui, services.program, kHelpTopic); }

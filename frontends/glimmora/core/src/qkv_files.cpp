@@ -56,7 +56,7 @@ QkvOutput ReadQkvOutput(frontends::DataReader& in) {
     row.x = number(3 * i, "x");
     row.density = frontends::ParseDataNumber(items[3 * i + 1]).value_or(0.0);
     row.quantile = number(3 * i + 2, "quantile");
-    if (i == 0 || row.density > out.max_density) out.max_density = row.density;
+    if (i == 0 || row.density > out.maxDensity) out.maxDensity = row.density;
   }
   out.fitted = true;
   return out;

@@ -17,21 +17,21 @@ std::string BhInputText(const HerdPosteriorInput& in) {
       .Line(DataRecord({in.se.a, in.se.b}))
       .Line(DataRecord({in.sp.a, in.sp.b}));
   if (in.hypergeometric)
-    file.Line(DataRecord({in.N, in.n, in.x, in.prev0, in.credible_level, 0.0}));
+    file.Line(DataRecord({in.herdSize, in.n, in.x, in.prev0, in.credibleLevel, 0.0}));
   else
-    file.Line(DataRecord({in.n, in.x, in.monte_carlo_size, in.burn_in, in.prev0, in.credible_level}));
+    file.Line(DataRecord({in.n, in.x, in.monteCarloSize, in.burnIn, in.prev0, in.credibleLevel}));
   return file.Text();
 }
 
 const EngineFiles& FilesOf(SearchEngine engine) {
-  static constexpr std::array<EngineFiles, 5> files{{
+  static constexpr std::array<EngineFiles, 5> kFiles{{
       {"tovrel4", "hinput.txt", "houtput.txt", "houtputf.txt"},
       {"tovrel4a", "hinputa.txt", "houtputa.txt", ""},
       {"mastik1", "binput.txt", "boutput.txt", "boutputf.txt"},
       {"mastik1a", "binputa.txt", "boutputa.txt", ""},
       {"wendo1", "ninput.txt", "noutput.txt", ""},
   }};
-  return files[static_cast<std::size_t>(engine)];
+  return kFiles[static_cast<std::size_t>(engine)];
 }
 
 SearchEngine ChooseSearchEngine(int method, bool approximate) {
@@ -49,17 +49,17 @@ bool IsHypergeometric(SearchEngine engine) {
 std::string SampleSizeInputText(SearchEngine engine, const SampleSizeInput& in) {
   DataFileText file;
   switch (engine) {
-    case SearchEngine::Tovrel4: file.Line(DataRecord({in.criterion, in.data_monte_carlo_size, in.N})); break;
-    case SearchEngine::Tovrel4a: file.Line(DataRecord({in.criterion, in.data_monte_carlo_size, in.N, 1})); break;
+    case SearchEngine::Tovrel4: file.Line(DataRecord({in.criterion, in.dataMonteCarloSize, in.n})); break;
+    case SearchEngine::Tovrel4a: file.Line(DataRecord({in.criterion, in.dataMonteCarloSize, in.n, 1})); break;
     case SearchEngine::Mastik1:
-      file.Line(DataRecord({in.criterion, in.data_monte_carlo_size, in.monte_carlo_size, in.burn_in}));
+      file.Line(DataRecord({in.criterion, in.dataMonteCarloSize, in.monteCarloSize, in.burnIn}));
       break;
     case SearchEngine::Mastik1a:
-      file.Line(DataRecord({in.criterion, in.data_monte_carlo_size, in.monte_carlo_size, in.burn_in, 1}));
+      file.Line(DataRecord({in.criterion, in.dataMonteCarloSize, in.monteCarloSize, in.burnIn, 1}));
       break;
-    case SearchEngine::Wendo1: file.Line(DataRecord({in.criterion, in.monte_carlo_size})); break;
+    case SearchEngine::Wendo1: file.Line(DataRecord({in.criterion, in.monteCarloSize})); break;
   }
-  file.Line(DataRecord({in.true_prevalence_a, in.true_prevalence_b, in.true_density}))
+  file.Line(DataRecord({in.truePrevalenceA, in.truePrevalenceB, in.trueDensity}))
       .Line(DataRecord({in.prev.a, in.prev.b}))
       .Line(DataRecord({in.se.a, in.se.b}))
       .Line(DataRecord({in.sp.a, in.sp.b}))
@@ -69,12 +69,12 @@ std::string SampleSizeInputText(SearchEngine engine, const SampleSizeInput& in) 
   return file.Text();
 }
 
-std::string ZwgInputText(double conf, int op, double p1, double mode, double previous_a, double previous_b) {
+std::string ZwgInputText(double conf, int op, double p1, double mode, double previousA, double previousB) {
   using frontends::kGap2;
   using frontends::kGap3;
   DataLine line;
   line.Number(conf).Text(kGap3).Integer(op).Text(kGap3).Number(p1).Text(kGap3).Number(mode);
-  line.Text(kGap2).Integer(0).Text(kGap2).Number(previous_a).Text(kGap2).Number(previous_b);
+  line.Text(kGap2).Integer(0).Text(kGap2).Number(previousA).Text(kGap2).Number(previousB);
   line.Text(kGap3).Integer(0);
   return DataFileText().Line(line).Text();
 }
@@ -121,22 +121,22 @@ BetaPrior ReadShapes(DataReader& in) {
   return shapes;
 }
 
-std::string ListingText(std::string_view file_text, std::size_t count) {
+std::string ListingText(std::string_view fileText, std::size_t count) {
   constexpr std::size_t kShown = 1300;
-  if (count <= kShown) return std::string(file_text);
+  if (count <= kShown) return std::string(fileText);
   // Skip the first count - 1300 records (lines ending in LF).
   std::size_t pos = 0;
-  for (std::size_t skip = count - kShown; skip > 0 && pos < file_text.size(); --skip) {
-    const std::size_t end = file_text.find('\n', pos);
-    pos = end == std::string_view::npos ? file_text.size() : end + 1;
+  for (std::size_t skip = count - kShown; skip > 0 && pos < fileText.size(); --skip) {
+    const std::size_t end = fileText.find('\n', pos);
+    pos = end == std::string_view::npos ? fileText.size() : end + 1;
   }
   // Show the next 1300 records.
   std::size_t stop = pos;
-  for (std::size_t k = 0; k < kShown && stop < file_text.size(); ++k) {
-    const std::size_t end = file_text.find('\n', stop);
-    stop = end == std::string_view::npos ? file_text.size() : end + 1;
+  for (std::size_t k = 0; k < kShown && stop < fileText.size(); ++k) {
+    const std::size_t end = fileText.find('\n', stop);
+    stop = end == std::string_view::npos ? fileText.size() : end + 1;
   }
-  return std::string(file_text.substr(pos, stop - pos));
+  return std::string(fileText.substr(pos, stop - pos));
 }
 
 }  // namespace korvex

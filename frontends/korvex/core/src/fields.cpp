@@ -45,42 +45,41 @@ bool RunFormJob(const Services& services, const frontends::EngineJob& job, const
   return !failure;
 }
 
-bool Validator::fail(std::string_view message, TextField& field) {
+bool Validator::Fail(std::string_view message, TextField& field) {
   ok_ = false;
-  field_in_error_ = &field;
+  fieldInError_ = &field;
   Say(services_, message);
   return false;
 }
 
-std::optional<double> Validator::real(TextField& field, Range range, std::string_view message,
+std::optional<double> Validator::Real(TextField& field, Range range, std::string_view message,
                                       std::string_view caption) {
   if (!ok_) return std::nullopt;
   std::optional<double> v = frontends::ParseField(field.text);
   if (v && questions_) v = questions_->Settle(services_, &field, field.text, caption, range, *v);
-  if (v && range.contains(*v)) return v;
-  fail(frontends::RefusalText(message, caption, range), field);
+  if (v && range.Contains(*v)) return v;
+  Fail(frontends::RefusalText(message, caption, range), field);
   return std::nullopt;
 }
 
-std::optional<std::int32_t> Validator::integer(TextField& field, Range range, std::string_view message,
+std::optional<std::int32_t> Validator::Integer(TextField& field, Range range, std::string_view message,
                                                std::string_view caption) {
   if (!ok_) return std::nullopt;
   const std::optional<double> v = frontends::ParseField(field.text);
-  if (v && range.contains(*v)) {
+  if (v && range.Contains(*v)) {
     const double stored = frontends::RoundDecimals(*v, 0);  // halves to even
-    if (range.contains(stored) && stored >= -2147483648.0 && stored <= 2147483647.0)
+    if (range.Contains(stored) && stored >= -2147483648.0 && stored <= 2147483647.0)
       return static_cast<std::int32_t>(stored);
   }
   std::string text = frontends::RefusalText(message, caption, range, true);
-  if (v && range.contains(*v) && range.contains(frontends::RoundDecimals(*v, 0)))
-    text += " The largest is 2147483647.";
-  fail(text, field);
+  if (v && range.Contains(*v) && range.Contains(frontends::RoundDecimals(*v, 0))) text += " The largest is 2147483647.";
+  Fail(text, field);
   return std::nullopt;
 }
 
-bool Validator::require(bool condition, std::string_view message, TextField& field) {
+bool Validator::Require(bool condition, std::string_view message, TextField& field) {
   if (!ok_) return false;
-  return condition || fail(message, field);
+  return condition || Fail(message, field);
 }
 
 }  // namespace korvex

@@ -8,10 +8,10 @@ namespace numlib::models::exponential_linear {
 
 [[nodiscard]] int FirstParam();
 [[nodiscard]] int LastParam();
-[[nodiscard]] extended Value(extended X, const TVector& B);
-void Derivatives(extended X, extended Y, const TVector& B, TVector& D);
+[[nodiscard]] extended Value(extended x, const Vector& b);
+void Derivatives(extended x, extended y, const Vector& b, Vector& d);
 // Slopes near the end (linear part) and near the start (initial rise) of the
 // data in the given order; always 0. Needs N >= 2.
-[[nodiscard]] std::int32_t Start(const TVector& X, const TVector& Y, int N, TVector& B);
+[[nodiscard]] std::int32_t Start(const Vector& x, const Vector& y, int n, Vector& b);
 
 }  // namespace numlib::models::exponential_linear

@@ -9,10 +9,10 @@ namespace numlib::models::hill_equation {
 
 [[nodiscard]] int FirstParam();
 [[nodiscard]] int LastParam();
-[[nodiscard]] extended Value(extended X, const TVector& B);
-void Derivatives(extended X, extended Y, const TVector& B, TVector& D);
+[[nodiscard]] extended Value(extended x, const Vector& b);
+void Derivatives(extended x, extended y, const Vector& b, Vector& d);
 // B[0] := max y; weighted line fit of ln(B[0]/y - 1) on ln x over x > 0,
 // 0 < y < B[0], weights ((1 - y/B[0]) y)^2 (times W in Mode 1).
-[[nodiscard]] std::int32_t Start(int Mode, const TVector& X, const TVector& Y, const TVector& W, int N, TVector& B);
+[[nodiscard]] std::int32_t Start(int mode, const Vector& x, const Vector& y, const Vector& w, int n, Vector& b);
 
 }  // namespace numlib::models::hill_equation

@@ -8,18 +8,18 @@
 namespace numlib::models::increasing_exponential {
 
 struct Settings {
-  bool ConstTerm = false;
+  bool constTerm = false;
 };
 // S[0]: constant term when exactly 1.
-void ReadSettings(const TVector& S, Settings& settings);
+void ReadSettings(const Vector& s, Settings& settings);
 
 [[nodiscard]] int FirstParam(const Settings& settings);
 [[nodiscard]] int LastParam();
-[[nodiscard]] extended Value(const Settings& settings, extended X, const TVector& B);
-void Derivatives(extended X, extended Y, const TVector& B, TVector& D);
+[[nodiscard]] extended Value(const Settings& settings, extended x, const Vector& b);
+void Derivatives(extended x, extended y, const Vector& b, Vector& d);
 // B[0] := 0.9 min Y (constant term), B[1] := 1.1 max Y, B[2] from the
 // weighted line fit of ln(1 - z / B[1]) on x, z = y - B[0].
-[[nodiscard]] std::int32_t Start(const Settings& settings, int Mode, const TVector& X, const TVector& Y,
-                                 const TVector& W, int N, TVector& B);
+[[nodiscard]] std::int32_t Start(const Settings& settings, int mode, const Vector& x, const Vector& y, const Vector& w,
+                                 int n, Vector& b);
 
 }  // namespace numlib::models::increasing_exponential

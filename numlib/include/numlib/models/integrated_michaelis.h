@@ -18,20 +18,20 @@ enum class Abscissa { Time, Substrate, Enzyme };
 // The four constants C1..C4 (Constants[0..3]), whether B[0] is fitted, and
 // the abscissa derived from the constants.
 struct Settings {
-  std::array<extended, 4> Constants{0, 1, 1, 1};
-  bool FreeFactor = true;
-  Abscissa XIs = Abscissa::Substrate;
+  std::array<extended, 4> constants{0, 1, 1, 1};
+  bool freeFactor = true;
+  Abscissa xIs = Abscissa::Substrate;
 };
 // S[0..3]: the constants; S[4]: B[0] free when exactly 1. The substrate is x
 // when C1 = 0, else the enzyme when C2 = 0, else the time.
-void ReadSettings(const TVector& S, Settings& settings);
+void ReadSettings(const Vector& s, Settings& settings);
 
 [[nodiscard]] int FirstParam(const Settings& settings);
 [[nodiscard]] int LastParam();
-[[nodiscard]] extended Value(const Settings& settings, extended X, const TVector& B);
-void Derivatives(const Settings& settings, extended X, extended Y, const TVector& B, TVector& D);
+[[nodiscard]] extended Value(const Settings& settings, extended x, const Vector& b);
+void Derivatives(const Settings& settings, extended x, extended y, const Vector& b, Vector& d);
 // Linearised start by StraightLineFit (no weights); B[0] := C4. Returns the
 // code of the line fit.
-[[nodiscard]] std::int32_t Start(const Settings& settings, const TVector& X, const TVector& Y, int N, TVector& B);
+[[nodiscard]] std::int32_t Start(const Settings& settings, const Vector& x, const Vector& y, int n, Vector& b);
 
 }  // namespace numlib::models::integrated_michaelis

@@ -10,20 +10,19 @@ namespace numlib::models::logistic {
 
 // The constant term and the general form.
 struct Settings {
-  bool ConstTerm = false;
-  bool General = false;
+  bool constTerm = false;
+  bool general = false;
 };
 // S[0]: constant term when exactly 1; S[1]: general form when exactly 1.
-void ReadSettings(const TVector& S, Settings& settings);
+void ReadSettings(const Vector& s, Settings& settings);
 
 [[nodiscard]] int FirstParam(const Settings& settings);
 [[nodiscard]] int LastParam(const Settings& settings);
-[[nodiscard]] extended Value(const Settings& settings, extended X, const TVector& B);
-void Derivatives(const Settings& settings, extended X, extended Y, const TVector& B, TVector& D);
+[[nodiscard]] extended Value(const Settings& settings, extended x, const Vector& b);
+void Derivatives(const Settings& settings, extended x, extended y, const Vector& b, Vector& d);
 // Sorts the caller's X and Y (and W in Mode 1) by increasing X, takes the
 // asymptotes from the first and last observations and fits the linearised
 // interior points by a weighted line.
-[[nodiscard]] std::int32_t Start(const Settings& settings, int Mode, TVector& X, TVector& Y, TVector& W, int N,
-                                 TVector& B);
+[[nodiscard]] std::int32_t Start(const Settings& settings, int mode, Vector& x, Vector& y, Vector& w, int n, Vector& b);
 
 }  // namespace numlib::models::logistic

@@ -8,10 +8,10 @@ namespace numlib::models::michaelis_menten {
 
 [[nodiscard]] int FirstParam();
 [[nodiscard]] int LastParam();
-[[nodiscard]] extended Value(extended X, const TVector& B);
-void Derivatives(extended X, extended Y, const TVector& B, TVector& D);
+[[nodiscard]] extended Value(extended x, const Vector& b);
+void Derivatives(extended x, extended y, const Vector& b, Vector& d);
 // Weighted line fit of 1/y on 1/x over x > 0, y > 0 with weights y^4 (times W
 // in Mode 1).
-[[nodiscard]] std::int32_t Start(int Mode, const TVector& X, const TVector& Y, const TVector& W, int N, TVector& B);
+[[nodiscard]] std::int32_t Start(int mode, const Vector& x, const Vector& y, const Vector& w, int n, Vector& b);
 
 }  // namespace numlib::models::michaelis_menten

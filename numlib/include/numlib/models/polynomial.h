@@ -7,16 +7,16 @@
 namespace numlib::models::polynomial {
 
 struct Settings {
-  int Degree = 2;
+  int degree = 2;
 };
 // S[0]: Degree = Round(S[0]), taken only when greater than 1.
-void ReadSettings(const TVector& S, Settings& settings);
+void ReadSettings(const Vector& s, Settings& settings);
 
 [[nodiscard]] int FirstParam();
 [[nodiscard]] int LastParam(const Settings& settings);
-[[nodiscard]] extended Value(const Settings& settings, extended X, const TVector& B);
+[[nodiscard]] extended Value(const Settings& settings, extended x, const Vector& b);
 // PolynomialFit (weighted with W in Mode 1).
-[[nodiscard]] std::int32_t Start(const Settings& settings, int Mode, const TVector& X, const TVector& Y,
-                                 const TVector& W, int N, TVector& B, TMatrix& V);
+[[nodiscard]] std::int32_t Start(const Settings& settings, int mode, const Vector& x, const Vector& y, const Vector& w,
+                                 int n, Vector& b, Matrix& v);
 
 }  // namespace numlib::models::polynomial

@@ -8,10 +8,10 @@ namespace numlib::models::power_law {
 
 [[nodiscard]] int FirstParam();
 [[nodiscard]] int LastParam();
-[[nodiscard]] extended Value(extended X, const TVector& B);
-void Derivatives(extended X, extended Y, const TVector& B, TVector& D);
+[[nodiscard]] extended Value(extended x, const Vector& b);
+void Derivatives(extended x, extended y, const Vector& b, Vector& d);
 // Weighted line fit of ln y on ln x over the observations with x > 0 and
 // y > 0, weights y^2 (times W in Mode 1).
-[[nodiscard]] std::int32_t Start(int Mode, const TVector& X, const TVector& Y, const TVector& W, int N, TVector& B);
+[[nodiscard]] std::int32_t Start(int mode, const Vector& x, const Vector& y, const Vector& w, int n, Vector& b);
 
 }  // namespace numlib::models::power_law

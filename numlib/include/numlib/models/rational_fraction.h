@@ -10,22 +10,22 @@ namespace numlib::models::rational_fraction {
 
 // The degrees of the numerator and the denominator, and the constant term.
 struct Settings {
-  int Deg1 = 1;
-  int Deg2 = 1;
-  bool ConstTerm = true;
+  int deg1 = 1;
+  int deg2 = 1;
+  bool constTerm = true;
 };
 // S[0]: Deg1 = Round(S[0]) when greater than 0; S[1]: Deg2 likewise; S[2]:
 // constant term when exactly 1.
-void ReadSettings(const TVector& S, Settings& settings);
+void ReadSettings(const Vector& s, Settings& settings);
 
 [[nodiscard]] int FirstParam(const Settings& settings);
 [[nodiscard]] int LastParam(const Settings& settings);
-[[nodiscard]] extended Value(const Settings& settings, extended X, const TVector& B);
+[[nodiscard]] extended Value(const Settings& settings, extended x, const Vector& b);
 // Y is the model value at X.
-void Derivatives(const Settings& settings, extended X, extended Y, const TVector& B, TVector& D);
+void Derivatives(const Settings& settings, extended x, extended y, const Vector& b, Vector& d);
 // Linearised start from y (1 + q1 x + ...) = p0 + p1 x + ...: a multiple
 // linear fit of y on x, ..., x^Deg1, -x y, ..., -x^Deg2 y (weighted in Mode 1).
-[[nodiscard]] std::int32_t Start(const Settings& settings, int Mode, const TVector& X, const TVector& Y,
-                                 const TVector& W, int N, TVector& B);
+[[nodiscard]] std::int32_t Start(const Settings& settings, int mode, const Vector& x, const Vector& y, const Vector& w,
+                                 int n, Vector& b);
 
 }  // namespace numlib::models::rational_fraction

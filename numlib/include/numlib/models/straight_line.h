@@ -8,9 +8,9 @@ namespace numlib::models::straight_line {
 
 [[nodiscard]] int FirstParam();
 [[nodiscard]] int LastParam();
-[[nodiscard]] extended Value(extended X, const TVector& B);
+[[nodiscard]] extended Value(extended x, const Vector& b);
 // StraightLineFit (Mode 0) or WeightedStraightLineFit with W (Mode 1).
-[[nodiscard]] std::int32_t Start(int Mode, const TVector& X, const TVector& Y, const TVector& W, int N, TVector& B,
-                                 TMatrix& V);
+[[nodiscard]] std::int32_t Start(int mode, const Vector& x, const Vector& y, const Vector& w, int n, Vector& b,
+                                 Matrix& v);
 
 }  // namespace numlib::models::straight_line

@@ -9,11 +9,11 @@ namespace numlib::models::titration {
 
 [[nodiscard]] int FirstParam();
 [[nodiscard]] int LastParam();
-[[nodiscard]] extended Value(extended X, const TVector& B);
-void Derivatives(extended X, extended Y, const TVector& B, TVector& D);
+[[nodiscard]] extended Value(extended x, const Vector& b);
+void Derivatives(extended x, extended y, const Vector& b, Vector& d);
 // Sorts the caller's X and Y (and W when Weighted) by increasing X; the
 // plateaus are the first and last observations, the pKa the abscissa where
 // the curve crosses their midpoint (the last crossing); always 0.
-[[nodiscard]] std::int32_t Start(TVector& X, TVector& Y, TVector& W, int N, bool Weighted, TVector& B);
+[[nodiscard]] std::int32_t Start(Vector& x, Vector& y, Vector& w, int n, bool weighted, Vector& b);
 
 }  // namespace numlib::models::titration

@@ -27,7 +27,7 @@ namespace quorbit {
 
 // Row totals R, column totals C and the grand total N of O[1..rows][1..cols];
 // E[i][j] := R[i] C[j] / N when N > 0, else E stays all 0.
-void ExpectedFrequencies(const TMatrix& O, std::int32_t rows, std::int32_t cols, TMatrix& E);
+void ExpectedFrequencies(const Matrix& o, std::int32_t rows, std::int32_t cols, Matrix& e);
 
 // P(X >= x) for X chi-square with df degrees of freedom: the regularised
 // upper incomplete gamma function at (df / 2, x / 2), computed in extended
@@ -37,7 +37,7 @@ double ChiSquareUpperTail(std::int32_t df, double x);
 // G := 2 sum O ln(O / E) over every cell, Q := (k + 1) / (6 N) + 1 (k cells,
 // N the observed total). False when some cell has O <= 0 or E <= 0 (those
 // cells add nothing; the sums go on).
-bool GoodnessOfFitG(const TMatrix& O, const TMatrix& E, std::int32_t rows, extended& Q, extended& G, std::int32_t cols);
+bool GoodnessOfFitG(const Matrix& o, const Matrix& e, std::int32_t rows, extended& q, extended& g, std::int32_t cols);
 
 QUORBIT_EXPORT void dChiTest(HostValue& result, const HostValue& table);
 QUORBIT_EXPORT void dChiTestP(HostValue& result, const HostValue& observed, const HostValue& expected);

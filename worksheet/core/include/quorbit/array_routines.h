@@ -22,7 +22,7 @@ inline std::string ChooseText(bool condition, std::string a, std::string b) {
   return condition ? std::move(a) : std::move(b);
 }
 inline std::int32_t ChooseInt(bool condition, std::int32_t a, std::int32_t b) { return condition ? a : b; }
-inline HostValue ChooseVariant(bool condition, const HostValue& a, const HostValue& b) { return condition ? a : b; }
+inline HostValue ChooseHostValue(bool condition, const HostValue& a, const HostValue& b) { return condition ? a : b; }
 // The smaller of two; b when they are equal.
 inline extended MinOf(extended a, extended b) { return a < b ? a : b; }
 // a / b, or 0 when b is exactly 0.
@@ -31,11 +31,11 @@ inline bool SameShape(std::int32_t rows1, std::int32_t cols1, std::int32_t rows2
   return rows1 == rows2 && cols1 == cols2;
 }
 // Sum of m[firstRow..lastRow][column], accumulated in double precision.
-double ColumnSum(const TMatrix& m, std::int32_t column, std::int32_t firstRow, std::int32_t lastRow);
+double ColumnSum(const Matrix& m, std::int32_t column, std::int32_t firstRow, std::int32_t lastRow);
 // Sorts every element, index 0 included, ascending.
-void SortWholeVector(TVector& v);
+void SortWholeVector(Vector& v);
 // Smallest and largest numeric cell of a two-dimensional array, starting from
 // 1E100 and -1E100; any other value leaves both untouched.
-void VariantMinMax(const HostValue& array, double& minimum, double& maximum);
+void HostValueMinMax(const HostValue& array, double& minimum, double& maximum);
 
 }  // namespace quorbit

@@ -13,7 +13,7 @@ namespace quorbit {
 
 // Replaces the clipboard's content (LibraryClipboard, services.h) with the
 // two-dimensional array as text: its rows 1 to the upper bound of dimension
-// 1, columns 1 to the upper bound of dimension 2, as VariantToGrid would fill
+// 1, columns 1 to the upper bound of dimension 2, as HostValueToGrid would fill
 // a grid with them (numbers in the general format with the user's decimal
 // separator, texts as they are, empty cells as nothing), written in one pass;
 // each cell followed by a TAB, each row ended by CR LF. Every failure (not an

@@ -50,11 +50,11 @@
 namespace quorbit {
 
 // The library's error codes, written as numbers into result cells.
-inline constexpr std::int32_t DLL_DIM_ERROR = 999995;
-inline constexpr std::int32_t DLL_MEM_ERROR = 999996;
-inline constexpr std::int32_t DLL_NUM_ERROR = 999997;
+inline constexpr std::int32_t kDllDimError = 999995;
+inline constexpr std::int32_t kDllMemError = 999996;
+inline constexpr std::int32_t kDllNumError = 999997;
 // A call whose loops would take more steps than the work budget allows.
-inline constexpr std::int32_t DLL_WORK_ERROR = 999998;
+inline constexpr std::int32_t kDllWorkError = 999998;
 
 // A failure that the library reports in its own words (a file that cannot be
 // written, a floating-point fault): its message may reach the user.
@@ -76,7 +76,7 @@ void ResetFloatingPoint() noexcept;
 void CheckFloatingPoint();
 
 // The usual handler value of a host-value export: the 32-bit integer 999997.
-inline HostValue HandlerValue(std::int32_t code = DLL_NUM_ERROR) { return HostValue::Integer(code); }
+inline HostValue HandlerValue(std::int32_t code = kDllNumError) { return HostValue::Integer(code); }
 
 // The message of a library error code (RavError's texts); "Unspecified
 // error" for any other number.

@@ -5,17 +5,17 @@
 // only convert (RavError, dHideErrors, dStripSheetNames).
 //
 // Error convention: the converters (RangeTo...) never throw; they return
-// false. MatrixToVariant and VectorToVariantColumn give the number 0 when
-// building fails; VariantToGrid and GridToVariant return 999997. Everything
+// false. MatrixToHostValue and VectorToHostValueColumn give the number 0 when
+// building fails; HostValueToGrid and GridToHostValue return 999997. Everything
 // else throws (HostError for a value that cannot be read or converted) and
 // leaves the decision to the calling export's handler.
 //
 // A NaN or an infinity, in a cell or as a value, is not a number for the
-// converters, VariantToExtended and IsNumericValue: a converter given one
+// converters, HostValueToExtended and IsNumericValue: a converter given one
 // reports false, so that the export gives its error value.
 //
 // Arrays from the host are read from index 1 up to their upper bounds (their
-// lower bounds are taken to be 1); CellCount, FillVariantArray, VariantMinMax
+// lower bounds are taken to be 1); CellCount, FillHostValueArray, HostValueMinMax
 // and WriteMatrixTempFile walk both bounds.
 #pragma once
 

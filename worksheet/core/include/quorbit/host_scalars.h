@@ -15,11 +15,11 @@ namespace quorbit {
 // are, currency in units, a date as its serial, a Boolean 0 or -1, a text that
 // is a number in the user's format as that number. Anything else (NaN and
 // infinities too) throws HostError.
-extended VariantToExtended(const HostValue& v);
+extended HostValueToExtended(const HostValue& v);
 // To a text: empty and null "", numbers in the general format with the user's
 // decimal separator, dates in the user's short format, Booleans "True" and
 // "False", texts as they are. Error values, objects and arrays throw HostError.
-std::string VariantToText(const HostValue& v);
+std::string HostValueToText(const HostValue& v);
 
 // True for codes 2-7 holding a finite number.
 bool IsNumericValue(const HostValue& v);

@@ -20,21 +20,21 @@ namespace quorbit {
 
 // The normal deviate kept by the polar method for the next call.
 struct PolarSpareState {
-  long double Value = 0;
-  bool Valid = false;
+  long double value = 0;
+  bool valid = false;
 };
 
 // The current run of a worksheet optimiser: the parameter range with its
 // shape and its cell values (the trial point, row by row), and the objective cell with its formula as it stood before
 // the run (without the "=") and whether the run wrapped it.
 struct WorksheetFitState {
-  HostValue ParamRange;
-  std::int32_t Rows = 0;
-  std::int32_t Columns = 0;
-  HostValue Values;
-  HostValue ObjectiveCell;
-  std::string SavedFormula;
-  bool Wrapped = false;
+  HostValue paramRange;
+  std::int32_t rows = 0;
+  std::int32_t columns = 0;
+  HostValue values;
+  HostValue objectiveCell;
+  std::string savedFormula;
+  bool wrapped = false;
 };
 
 // Everything the exports share, from load to unload. The generators' state
@@ -42,15 +42,15 @@ struct WorksheetFitState {
 // the polar method's spare deviate) is guarded by GeneratorMutex, so a host
 // may draw and reseed from several threads: they share one stream.
 struct LibraryState {
-  bool FixedMode = false;           // deviate exports return central values
-  std::int32_t GeneratorIndex = 0;  // 0 Mersenne Twister, 1 multiply-with-carry
-  numlib::TMtState* LibraryMtState = nullptr;
-  std::int32_t LastSeed = 0;
-  bool ShowProgress = true;
-  std::int16_t AutoFitFlag = 0;
-  std::int32_t HostMajorVersion = 7;  // read from the host's registration at load
-  PolarSpareState PolarSpare;
-  WorksheetFitState WsFit;
+  bool fixedMode = false;           // deviate exports return central values
+  std::int32_t generatorIndex = 0;  // 0 Mersenne Twister, 1 multiply-with-carry
+  numlib::MtState* libraryMtState = nullptr;
+  std::int32_t lastSeed = 0;
+  bool showProgress = true;
+  std::int16_t autoFitFlag = 0;
+  std::int32_t hostMajorVersion = 7;  // read from the host's registration at load
+  PolarSpareState polarSpare;
+  WorksheetFitState wsFit;
 };
 
 inline LibraryState Library;
@@ -76,8 +76,8 @@ void SetHostProgId(std::optional<std::string> progId);
 // and its limit of array result cells; they take the place of the
 // registration's (nothing: back to the registration).
 struct HostIdentity {
-  std::string VersionText;
-  std::int32_t ResultCellLimit = 0;  // 0: by the registered major version
+  std::string versionText;
+  std::int32_t resultCellLimit = 0;  // 0: by the registered major version
 };
 void SetHostIdentity(std::optional<HostIdentity> identity);
 [[nodiscard]] const std::optional<HostIdentity>& InstalledHostIdentity();

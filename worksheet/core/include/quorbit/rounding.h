@@ -23,9 +23,9 @@ inline std::int32_t RoundToInt32OrThrow(long double x) { return TruncToInt32OrTh
 // Rounds halves to even, clamped to the 32-bit range; NaN gives 0.
 inline std::int32_t RoundToInt32Clamped(long double x) {
   if (std::isnan(x)) return 0;
-  constexpr long double lo = std::numeric_limits<std::int32_t>::min();
-  constexpr long double hi = std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int32_t>(std::nearbyint(x < lo ? lo : (x > hi ? hi : x)));
+  constexpr long double kLo = std::numeric_limits<std::int32_t>::min();
+  constexpr long double kHi = std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(std::nearbyint(x < kLo ? kLo : (x > kHi ? kHi : x)));
 }
 
 }  // namespace quorbit

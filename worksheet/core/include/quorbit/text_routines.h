@@ -14,7 +14,7 @@ namespace quorbit {
 
 // The text as a double host value when it is a number in the user's format,
 // else the text itself.
-HostValue TextToVariantNumber(std::string_view text);
+HostValue TextToHostValueNumber(std::string_view text);
 bool TextToDouble(std::string_view text, double& value);
 extended TextToExtended(std::string_view text, extended defaultValue);
 // Every blank removed, "[" and "{" turned into "(", "]" and "}" into ")".

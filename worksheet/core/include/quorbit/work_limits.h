@@ -34,8 +34,8 @@ bool WithinWorkBudget(std::int64_t repeats, std::int64_t stepsEach = 1);
 // limits taken while each call stays short. No export calls it.
 void LowerWorkLimit(std::int64_t cells) noexcept;
 // The number 999996.
-inline HostValue TooLargeResult() { return HostValue::Integer(DLL_MEM_ERROR); }
+inline HostValue TooLargeResult() { return HostValue::Integer(kDllMemError); }
 // The number 999998.
-inline HostValue TooMuchWorkResult() { return HostValue::Integer(DLL_WORK_ERROR); }
+inline HostValue TooMuchWorkResult() { return HostValue::Integer(kDllWorkError); }
 
 }  // namespace quorbit

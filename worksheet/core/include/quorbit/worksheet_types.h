@@ -9,9 +9,9 @@
 namespace quorbit {
 
 using extended = long double;
-using numlib::TMatrix;
-using numlib::TVector;
+using numlib::Matrix;
+using numlib::Vector;
 // A list of texts used from index 1 (index 0 stays empty).
-using TStringVector = std::vector<std::string>;
+using StringVector = std::vector<std::string>;
 
 }  // namespace quorbit

@@ -16,7 +16,7 @@
 namespace quorbit {
 
 // n! prod p[i]^x[i] / prod Round(x[i])! over i = 1..k, n = Round(sum of x).
-extended MultinomialProbability(const TVector& x, const TVector& p, std::int32_t k);
+extended MultinomialProbability(const Vector& x, const Vector& p, std::int32_t k);
 
 QUORBIT_EXPORT double dPoissonLike(const HostValue& obs, const HostValue& pred, double errVal);
 QUORBIT_EXPORT double dNegBinomialLike(const HostValue& obs, const HostValue& pred, double k, double errVal);

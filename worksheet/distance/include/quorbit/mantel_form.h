@@ -33,28 +33,28 @@ class MantelTestForm {
   MantelTestForm();
 
   // Controls the handlers read and write.
-  std::string Matrix1File = "filename1";
-  std::string Matrix2File = "filename2";
-  std::string IterationsText = "999";
-  std::string StatisticText;
-  bool StatisticVisible = false;
+  std::string matrix1File = "filename1";
+  std::string matrix2File = "filename2";
+  std::string iterationsText = "999";
+  std::string statisticText;
+  bool statisticVisible = false;
   // After a test: "P = 0.001 (999 permutations)", the share of the test's
   // permuted statistics at least the observed one, counting the observed
   // arrangement: (at least + 1) / (permutations + 1).
-  std::string PValueText;
-  std::string StatisticButtonCaption = kCorrelationCaption;
-  bool SumProductsChecked = false;
-  platform::TextGrid Matrix1Grid;     // matrix 1, labels in row and column 0
-  platform::TextGrid Matrix2Grid;     // matrix 2
-  platform::TextGrid StatisticsGrid;  // the statistics: one column, 1000 rows
-  bool Closed = false;
+  std::string pValueText;
+  std::string statisticButtonCaption = kCorrelationCaption;
+  bool sumProductsChecked = false;
+  platform::TextGrid matrix1Grid;     // matrix 1, labels in row and column 0
+  platform::TextGrid matrix2Grid;     // matrix 2
+  platform::TextGrid statisticsGrid;  // the statistics: one column, 1000 rows
+  bool closed = false;
 
-  std::int32_t MantelIterations = 0;
-  bool ResultsCopied = false;
-  bool UseSumProducts = false;
+  std::int32_t mantelIterations = 0;
+  bool resultsCopied = false;
+  bool useSumProducts = false;
 
-  void SetIterations(std::int32_t value) { MantelIterations = value; }
-  void SetUseSumProducts(bool value) { UseSumProducts = value; }
+  void SetIterations(std::int32_t value) { mantelIterations = value; }
+  void SetUseSumProducts(bool value) { useSumProducts = value; }
   // Loads the grid from a TAB-separated file and shows the name; a failure
   // shows "Error in Quorbit.DLL: " and its message.
   void LoadMatrix1(const std::string& fileName);

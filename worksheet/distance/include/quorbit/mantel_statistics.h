@@ -18,9 +18,9 @@ namespace quorbit {
 // The cells below the diagonal of a matrix of order n, row by row ((2, 1),
 // (3, 1), (3, 2), ...), with a mark for the cells that hold numbers.
 struct LowerTriangleCells {
-  std::int32_t Order = 0;
-  std::vector<double> Values;
-  std::vector<char> IsNumber;
+  std::int32_t order = 0;
+  std::vector<double> values;
+  std::vector<char> isNumber;
 };
 // The first `order` rows and columns of a two-dimensional array of host values.
 LowerTriangleCells ReadLowerTriangle(const HostValue& array, std::int32_t order);

@@ -21,23 +21,23 @@ class MantelWindow : public QDialog {
  public:
   explicit MantelWindow(MantelTestForm& form, QWidget* parent = nullptr);
 
-  QPushButton* StatisticButton = nullptr;  // 1. Correlation
-  QPushButton* TestButton = nullptr;       // 2. Compute test
-  QPushButton* CopyButton = nullptr;       // 3a. Copy results
-  QPushButton* Browse1Button = nullptr;    // ... matrix 1
-  QPushButton* Browse2Button = nullptr;    // ... matrix 2
-  QPushButton* SaveButton = nullptr;       // 3b. Save to file
-  QPushButton* CloseButton = nullptr;      // Close
-  QPushButton* HelpButton = nullptr;       // Help
-  QCheckBox* SumProductsBox = nullptr;
-  QLineEdit* Matrix1Edit = nullptr;
-  QLineEdit* Matrix2Edit = nullptr;
-  QLineEdit* IterationsEdit = nullptr;
-  QLabel* StatisticLabel = nullptr;
-  QLabel* PValueLabel = nullptr;
-  QTableWidget* Matrix1Table = nullptr;
-  QTableWidget* Matrix2Table = nullptr;
-  QTableWidget* StatisticsTable = nullptr;
+  QPushButton* statisticButton = nullptr;  // 1. Correlation
+  QPushButton* testButton = nullptr;       // 2. Compute test
+  QPushButton* copyButton = nullptr;       // 3a. Copy results
+  QPushButton* browse1Button = nullptr;    // ... matrix 1
+  QPushButton* browse2Button = nullptr;    // ... matrix 2
+  QPushButton* saveButton = nullptr;       // 3b. Save to file
+  QPushButton* closeButton = nullptr;      // Close
+  QPushButton* helpButton = nullptr;       // Help
+  QCheckBox* sumProductsBox = nullptr;
+  QLineEdit* matrix1Edit = nullptr;
+  QLineEdit* matrix2Edit = nullptr;
+  QLineEdit* iterationsEdit = nullptr;
+  QLabel* statisticLabel = nullptr;
+  QLabel* pValueLabel = nullptr;
+  QTableWidget* matrix1Table = nullptr;
+  QTableWidget* matrix2Table = nullptr;
+  QTableWidget* statisticsTable = nullptr;
 
   // The form's state into the widgets.
   void Refresh();

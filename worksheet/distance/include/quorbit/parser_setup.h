@@ -21,20 +21,20 @@
 
 namespace quorbit {
 
-using TParser = platform::ExpressionParser;
+using Parser = platform::ExpressionParser;
 
 // Creates the parser and defines names[1..] as variables with the value 0.
 // Returns 0, or, when a name is refused, the number of names defined before
 // it (the parser stays created).
-std::int32_t CreateParserWithVariables(std::unique_ptr<TParser>& parser, const TStringVector& names);
+std::int32_t CreateParserWithVariables(std::unique_ptr<Parser>& parser, const StringVector& names);
 // When both lists have the same length, sets each named variable to its
 // value in order. Returns 0, or the index reached when a name is refused.
-std::int32_t SetParserVariables(TParser& parser, const TStringVector& names, const std::vector<double>& values);
+std::int32_t SetParserVariables(Parser& parser, const StringVector& names, const std::vector<double>& values);
 // Assigns (and so compiles) the expression; throws platform::ParserError for
 // a syntax error or an unknown name.
-void AssignExpression(TParser& parser, std::string_view formula);
+void AssignExpression(Parser& parser, std::string_view formula);
 // Replaces formula by NormaliseFormula(formula) and tells whether it compiles
 // with the named variables (a temporary parser; nothing raised).
-bool ValidateFormula(std::string& formula, const TStringVector& names);
+bool ValidateFormula(std::string& formula, const StringVector& names);
 
 }  // namespace quorbit

@@ -19,7 +19,7 @@ namespace quorbit {
 // Variables names[1..count] with values[1..count].
 struct NamedValues {
   const std::vector<std::string>& names;
-  const numlib::TVector& values;
+  const numlib::Vector& values;
   std::int32_t count;
 };
 
@@ -37,17 +37,17 @@ class FormulaSystem {
   platform::ExpressionParser& Parser(std::int32_t i) { return *parsers_[static_cast<std::size_t>(i)]; }
 
   // dy[i] := formula i with every states[j] := y[j] and "T" := t.
-  void Derivatives(const std::vector<std::string>& states, const numlib::TVector& y, numlib::TVector& dy, extended t);
+  void Derivatives(const std::vector<std::string>& states, const numlib::Vector& y, numlib::Vector& dy, extended t);
 
   // One classical Runge-Kutta step of size h from (t, y) with derivatives
   // dydx into yout; each element of yout clamped to [-limit, limit].
-  void RungeKuttaStep(const std::vector<std::string>& states, const numlib::TVector& y, const numlib::TVector& dydx,
-                      numlib::TVector& yout, extended h, extended t, extended limit);
+  void RungeKuttaStep(const std::vector<std::string>& states, const numlib::Vector& y, const numlib::Vector& dydx,
+                      numlib::Vector& yout, extended h, extended t, extended limit);
 
  private:
   std::int32_t n_ = 0;
   std::vector<std::unique_ptr<platform::ExpressionParser>> parsers_;  // [1..n]
-  numlib::TVector yt_, d1_, d2_;
+  numlib::Vector yt_, d1_, d2_;
 };
 
 }  // namespace quorbit

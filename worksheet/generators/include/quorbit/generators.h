@@ -20,7 +20,7 @@ extended RandUniform();
 // is seeded.
 extended RandNormal(extended mean, extended sd);
 // v[1..n] := RandUniform() x c when random is true, else c.
-void FillVector(TVector& v, std::int32_t n, bool random, extended c);
+void FillVector(Vector& v, std::int32_t n, bool random, extended c);
 
 // The test file of Diehard: 100 blocks of 28,800 32-bit words.
 inline constexpr int kDiehardBlocks = 100;

@@ -76,9 +76,9 @@ void FilterGrid(platform::ui::UiServices& ui, double lo, double hi, double repla
 // A path's folder (with its trailing "/", empty when it has none), name
 // without extension, and extension with its point (empty when none).
 struct GridPath {
-  std::string Folder;
-  std::string Name;
-  std::string Extension;
+  std::string folder;
+  std::string name;
+  std::string extension;
 };
 GridPath SplitGridPath(std::string_view path);
 

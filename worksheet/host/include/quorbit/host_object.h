@@ -16,20 +16,20 @@ namespace quorbit {
 // the same members: Value 6, Count 118, Rows 258, Columns 241, HasFormula 267,
 // Item 170, Parent 150, Cells 238.
 namespace member {
-inline constexpr std::string_view Value = "Value";      // range: get and put
-inline constexpr std::string_view Rows = "Rows";        // range: a collection object
-inline constexpr std::string_view Columns = "Columns";  // range: a collection object
-inline constexpr std::string_view Count = "Count";      // collection or range: a 32-bit count
-inline constexpr std::string_view Formula = "Formula";  // cell: get and put, text
-inline constexpr std::string_view HasFormula = "HasFormula";
-inline constexpr std::string_view Item = "Item";  // range (row, column): a one-cell range
-inline constexpr std::string_view Cells = "Cells";
-inline constexpr std::string_view Parent = "Parent";        // range -> worksheet -> workbook -> application
-inline constexpr std::string_view Calculate = "Calculate";  // application: full recalculation
+inline constexpr std::string_view kValue = "Value";      // range: get and put
+inline constexpr std::string_view kRows = "Rows";        // range: a collection object
+inline constexpr std::string_view kColumns = "Columns";  // range: a collection object
+inline constexpr std::string_view kCount = "Count";      // collection or range: a 32-bit count
+inline constexpr std::string_view kFormula = "Formula";  // cell: get and put, text
+inline constexpr std::string_view kHasFormula = "HasFormula";
+inline constexpr std::string_view kItem = "Item";  // range (row, column): a one-cell range
+inline constexpr std::string_view kCells = "Cells";
+inline constexpr std::string_view kParent = "Parent";        // range -> worksheet -> workbook -> application
+inline constexpr std::string_view kCalculate = "Calculate";  // application: full recalculation
 // range: where its block lies, a 1 x 5 array {sheet, first row, first column,
 // last row, last column}; the sheet is a text equal for two ranges exactly
 // when they lie on the same sheet of the same open document.
-inline constexpr std::string_view Area = "Area";
+inline constexpr std::string_view kArea = "Area";
 }  // namespace member
 
 class HostObject {
@@ -44,14 +44,14 @@ class HostObject {
 // The host's dispatch identifiers of the members called by identifier, and
 // the member each stands for (HostError for an identifier not listed).
 namespace dispid {
-inline constexpr std::int32_t Value = 6;
-inline constexpr std::int32_t Count = 118;
-inline constexpr std::int32_t Parent = 150;
-inline constexpr std::int32_t Item = 170;
-inline constexpr std::int32_t Cells = 238;
-inline constexpr std::int32_t Columns = 241;
-inline constexpr std::int32_t Rows = 258;
-inline constexpr std::int32_t HasFormula = 267;
+inline constexpr std::int32_t kValue = 6;
+inline constexpr std::int32_t kCount = 118;
+inline constexpr std::int32_t kParent = 150;
+inline constexpr std::int32_t kItem = 170;
+inline constexpr std::int32_t kCells = 238;
+inline constexpr std::int32_t kColumns = 241;
+inline constexpr std::int32_t kRows = 258;
+inline constexpr std::int32_t kHasFormula = 267;
 }  // namespace dispid
 std::string_view MemberOfDispatchId(std::int32_t id);
 

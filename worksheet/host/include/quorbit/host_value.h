@@ -20,21 +20,21 @@ namespace quorbit {
 
 // The host's type codes.
 enum : std::uint16_t {
-  varEmpty = 0,
-  varNull = 1,
-  varSmallint = 2,  // 16-bit integer
-  varInteger = 3,   // 32-bit integer
-  varSingle = 4,
-  varDouble = 5,
-  varCurrency = 6,  // 64-bit integer of ten-thousandths
-  varDate = 7,      // days since 30 December 1899, time as the fraction
-  varText = 8,
-  varObject = 9,  // a host object (a range)
-  varError = 10,  // an error value of a cell
-  varBoolean = 11,
-  varVariant = 12,   // a nested host value; element type of mixed arrays
-  varLibText = 256,  // the library's own 8-bit text
-  varArray = 0x2000  // added to the element type
+  kVarEmpty = 0,
+  kVarNull = 1,
+  kVarSmallint = 2,  // 16-bit integer
+  kVarInteger = 3,   // 32-bit integer
+  kVarSingle = 4,
+  kVarDouble = 5,
+  kVarCurrency = 6,  // 64-bit integer of ten-thousandths
+  kVarDate = 7,      // days since 30 December 1899, time as the fraction
+  kVarText = 8,
+  kVarObject = 9,  // a host object (a range)
+  kVarError = 10,  // an error value of a cell
+  kVarBoolean = 11,
+  kVarVariant = 12,   // a nested host value; element type of mixed arrays
+  kVarLibText = 256,  // the library's own 8-bit text
+  kVarArray = 0x2000  // added to the element type
 };
 
 // A failing host call or a value that cannot be read as asked.
@@ -110,8 +110,8 @@ class HostValue {
   // The type code; arrays give varArray + their element type.
   [[nodiscard]] std::uint16_t Type() const;
   [[nodiscard]] bool IsArray() const;
-  [[nodiscard]] bool IsObject() const { return Type() == varObject; }
-  [[nodiscard]] bool IsEmpty() const { return Type() == varEmpty; }
+  [[nodiscard]] bool IsObject() const { return Type() == kVarObject; }
+  [[nodiscard]] bool IsEmpty() const { return Type() == kVarEmpty; }
 
   // The held value of the named kind; any other kind throws HostError.
   [[nodiscard]] std::int16_t AsSmallint() const;
@@ -145,9 +145,9 @@ class HostValue {
 
 // One bound of an array dimension (both inclusive).
 struct ArrayBound {
-  std::int32_t Lower = 1;
-  std::int32_t Upper = 0;
-  [[nodiscard]] std::int64_t Count() const { return std::int64_t{Upper} - Lower + 1; }
+  std::int32_t lower = 1;
+  std::int32_t upper = 0;
+  [[nodiscard]] std::int64_t Count() const { return std::int64_t{upper} - lower + 1; }
   friend bool operator==(const ArrayBound&, const ArrayBound&) = default;
 };
 
@@ -166,7 +166,7 @@ class HostArray {
   HostArray(std::uint16_t elementType, std::vector<ArrayBound> bounds);
   // [1..rows, 1..cols] of doubles, all 0, or of host values, all empty.
   static HostArray Doubles(std::int32_t rows, std::int32_t cols);
-  static HostArray Variants(std::int32_t rows, std::int32_t cols);
+  static HostArray HostValues(std::int32_t rows, std::int32_t cols);
 
   [[nodiscard]] std::uint16_t ElementType() const { return elementType_; }
   [[nodiscard]] int Dimensions() const { return static_cast<int>(bounds_.size()); }

@@ -44,8 +44,8 @@ class Worksheet;
 using CellCalculation = std::function<HostValue(const Worksheet& sheet, const std::string& formula)>;
 
 struct WorksheetCell {
-  HostValue Value;
-  std::string Formula;  // empty: the cell holds a constant
+  HostValue value;
+  std::string formula;  // empty: the cell holds a constant
 };
 
 class Worksheet : public std::enable_shared_from_this<Worksheet> {

@@ -12,7 +12,7 @@
 
 #include "quorbit/host_value.h"
 
-namespace quorbit::testing {
+namespace quorbit::testing_support {
 
 struct BadInput {
   std::string what;
@@ -41,8 +41,8 @@ std::function<HostValue()> Into(HostValue& result, HostValue before, Body body) 
 inline void ExpectErrorValues(const std::vector<BadInput>& table) {
   for (const BadInput& row : table) {
     const HostValue got = row.call();
-    if (row.expected.Type() == varDouble && std::isnan(row.expected.AsDouble())) {
-      EXPECT_TRUE(got.Type() == varDouble && std::isnan(got.AsDouble())) << row.what << ": " << got;
+    if (row.expected.Type() == kVarDouble && std::isnan(row.expected.AsDouble())) {
+      EXPECT_TRUE(got.Type() == kVarDouble && std::isnan(got.AsDouble())) << row.what << ": " << got;
     } else {
       EXPECT_EQ(got, row.expected) << row.what;
     }
@@ -57,4 +57,4 @@ inline HostValue BlockWith(std::int32_t r, std::int32_t c, double value, std::in
   return HostValue::Array(std::move(a));
 }
 
-}  // namespace quorbit::testing
+}  // namespace quorbit::testing_support

@@ -24,17 +24,17 @@ extended TakeUpTo(extended& a, extended b);
 // them, else what v[k] holds and the rest from its neighbours, alternating
 // above and below, nearest first; the search ends at the top end of v. Gives
 // the units taken.
-extended DrawFromNeighbourhood(TVector& v, std::int32_t k, extended x);
+extended DrawFromNeighbourhood(Vector& v, std::int32_t k, extended x);
 // Draws k entries of v[lo..hi] to its end by swaps with dRandInt(lo, h) for h
 // from hi down; the last k entries then are a sample without replacement.
 // Nothing when lo < 0 or hi lies beyond v. A draw outside lo..h (fixed mode's
 // central value can round below lo) is taken as lo.
-void PartialShuffle(TVector& v, std::int32_t lo, std::int32_t hi, std::int32_t k);
+void PartialShuffle(Vector& v, std::int32_t lo, std::int32_t hi, std::int32_t k);
 
 // ---- exports ------------------------------------------------------------------
 
 // The distinct texts of the first column, sorted by the user's locale.
-QUORBIT_EXPORT void dUnique(HostValue& result, const HostValue& range, std::int32_t CaseSensitive);
+QUORBIT_EXPORT void dUnique(HostValue& result, const HostValue& range, std::int32_t caseSensitive);
 // [1..1, 1..1] holding the candidate whose upper-cased text is nearest to
 // the upper-cased text by edit distance; the first of equals, row by row.
 QUORBIT_EXPORT void dFuzzy(HostValue& result, const HostValue& candidates, const HostValue& text);
@@ -44,7 +44,7 @@ QUORBIT_EXPORT void dCombinations(HostValue& result, const HostValue& range);
 // [1..n, 1..4]: presence rows (x, y, "", value) from the top in site order,
 // absence rows (x, "", y, value) from the bottom in reverse order.
 QUORBIT_EXPORT void dPresent(HostValue& result, const HostValue& data, const HostValue& coordinates,
-                             std::int32_t Column, std::int32_t unused);
+                             std::int32_t column, std::int32_t unused);
 // The position of each item, drawn among the first Reach[k] positions in
 // proportion to their remaining capacity in Available.
 QUORBIT_EXPORT void dOccurrences(HostValue& result, const HostValue& available, const HostValue& reach);

@@ -19,15 +19,15 @@ namespace quorbit {
 // Sort rows 1..rows of m (columns 1..cols travel together) by key column
 // keyColumn, or by column 1 when keyColumn is outside 1..cols. Quicksort on
 // the middle row's key; not stable.
-void SortRowsAscending(TMatrix& m, std::int32_t keyColumn, std::int32_t rows, std::int32_t cols);
-void SortRowsDescending(TMatrix& m, std::int32_t keyColumn, std::int32_t rows, std::int32_t cols);
+void SortRowsAscending(Matrix& m, std::int32_t keyColumn, std::int32_t rows, std::int32_t cols);
+void SortRowsDescending(Matrix& m, std::int32_t keyColumn, std::int32_t rows, std::int32_t cols);
 
 // Each row i = 1..rows of m (columns 1..cols) in place: x - mean, x / sd, or
 // (x - mean) / sd, with sd the sample standard deviation (divisor n - 1).
 // A row whose sd is 0 divides by zero: a floating-point fault.
-void CentreRows(TMatrix& m, std::int32_t rows, std::int32_t cols);
-void ScaleRowsBySD(TMatrix& m, std::int32_t rows, std::int32_t cols);
-void StandardiseRows(TMatrix& m, std::int32_t rows, std::int32_t cols);
+void CentreRows(Matrix& m, std::int32_t rows, std::int32_t cols);
+void ScaleRowsBySD(Matrix& m, std::int32_t rows, std::int32_t cols);
+void StandardiseRows(Matrix& m, std::int32_t rows, std::int32_t cols);
 
 // ---- exports ----------------------------------------------------------------
 

@@ -43,10 +43,10 @@ inline constexpr const char* kProtectFallback = "999999999999";
 // A parameter or objective that is not a number throws; the formula is then
 // already put back.
 void PrepareWorksheetFit(const HostValue& paramRange, const HostValue& objCell, HostValue& savedValues, long double& f,
-                         numlib::TVector& x);
+                         numlib::Vector& x);
 // The objective at X[1..n]: the parameter cells take X, the host
 // recalculates, the objective cell's value; LargestReal when any of it fails.
-long double WorksheetObjective(const numlib::TVector& x);
+long double WorksheetObjective(const numlib::Vector& x);
 
 // AutoFitFlag := flag (nonzero: the optimisers keep their result without
 // asking); returns the flag.

@@ -23,12 +23,12 @@ namespace quorbit {
 // max(tol, 1E-11) or more than maxRounds rounds have run. y[1..r] gets the
 // row scores of the last round. For axis 2 the axis-1 column scores `first`
 // are taken out of every round.
-void ReciprocalAveragingAxis(std::int32_t axis, const TVector& first, TVector& x, TVector& y, const TVector& rowSum,
-                             const TVector& colSum, const TMatrix& d, std::int32_t r, std::int32_t c,
+void ReciprocalAveragingAxis(std::int32_t axis, const Vector& first, Vector& x, Vector& y, const Vector& rowSum,
+                             const Vector& colSum, const Matrix& d, std::int32_t r, std::int32_t c,
                              std::int32_t maxRounds, extended total, extended tol);
 
 // q[i][j] := d[i][j] / sqrt(r_i c_j) (0 for a row or column whose sum is 0).
-void ChiSquareScale(const TMatrix& d, TMatrix& q, std::int32_t r, std::int32_t c);
+void ChiSquareScale(const Matrix& d, Matrix& q, std::int32_t r, std::int32_t c);
 
 // The two modes of dCA. Scores: [1..2R+1, 1..R+1] with "EigVal", the
 // eigenvalues in decreasing order, "EigVect" and the eigenvectors one per

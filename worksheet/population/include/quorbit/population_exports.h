@@ -30,18 +30,18 @@ namespace quorbit {
 
 // RangeToMatrix, failing also for an array without cells, so that every
 // export of the family reads such an array as data it cannot read.
-bool RangeToFilledMatrix(const HostValue& value, TMatrix& m, std::int32_t& rows, std::int32_t& cols) noexcept;
+bool RangeToFilledMatrix(const HostValue& value, Matrix& m, std::int32_t& rows, std::int32_t& cols) noexcept;
 
 // The largest re[i], i = 1..n, among those with im[i] exactly 0 (the first
 // of equal maxima); -1E100 when none is real.
-extended DominantRealEigenvalue(const TVector& re, const TVector& im, std::int32_t n) noexcept;
+extended DominantRealEigenvalue(const Vector& re, const Vector& im, std::int32_t n) noexcept;
 // Its index; -1 when no eigenvalue is real.
-std::int32_t DominantRealEigenIndex(const TVector& re, const TVector& im, std::int32_t n) noexcept;
+std::int32_t DominantRealEigenIndex(const Vector& re, const Vector& im, std::int32_t n) noexcept;
 // The dominant real eigenvalue of a[1..n][1..n] (a is overwritten): 999997
 // when the eigenvalue routine fails, 999996 when the step faults.
-double MatrixDominantEigenvalue(TMatrix& a, std::int32_t n) noexcept;
+double MatrixDominantEigenvalue(Matrix& a, std::int32_t n) noexcept;
 // v := 0..n, all 0, with v[i] := m[i][col] when 1 <= col <= n.
-void MatrixColumnToVector(const TMatrix& m, std::int32_t n, std::int32_t col, TVector& v);
+void MatrixColumnToVector(const Matrix& m, std::int32_t n, std::int32_t col, Vector& v);
 
 // The life-history report of the fecundity part f and transition part t
 // (both n x n; t is overwritten with I - t). Untouched when I - t is singular.
@@ -52,7 +52,7 @@ void MatrixColumnToVector(const TMatrix& m, std::int32_t n, std::int32_t col, TV
 // not positive or not found, a division by zero) is written as 999997. A
 // report larger than MaxResultCells goes to the clipboard and the result is
 // the one-cell message.
-void LifeHistoryReport(const TMatrix& f, TMatrix& t, std::int32_t n, HostValue& result);
+void LifeHistoryReport(const Matrix& f, Matrix& t, std::int32_t n, HostValue& result);
 
 // The result of an export whose table may be large: the table itself, or,
 // when it has more cells than MaxResultCells, the one-cell message

@@ -28,8 +28,8 @@ std::string ModelEquationText(std::int32_t catalogueModel, std::int32_t nVar);
 // rational fraction; 4 sum of exponentials; 5 increasing exponential; 6
 // power; 7 logistic; any other the straight line) and the settings it takes.
 struct RegressionModelChoice {
-  int CatalogueModel;
-  TVector Settings;  // indices 0..4
+  int catalogueModel;
+  Vector settings;  // indices 0..4
 };
 RegressionModelChoice ChooseRegressionModel(std::int32_t model, std::int32_t nVar, bool intercept, std::int32_t order,
                                             std::int32_t order2);
@@ -41,7 +41,7 @@ RegressionModelChoice ChooseRegressionModel(std::int32_t model, std::int32_t nVa
 // errors, t values and probabilities, the residual standard deviation, R2,
 // adjusted R2, F and its probability, the equation text; with ReturnAll the
 // observed and fitted values and the covariance matrix of the estimates.
-QUORBIT_EXPORT void dMultReg(HostValue& result, const HostValue& X, const HostValue& Y, std::int32_t Intercept,
-                             std::int32_t ReturnAll, std::int32_t Model, std::int32_t Order, std::int32_t Order2);
+QUORBIT_EXPORT void dMultReg(HostValue& result, const HostValue& x, const HostValue& y, std::int32_t intercept,
+                             std::int32_t returnAll, std::int32_t model, std::int32_t order, std::int32_t order2);
 
 }  // namespace quorbit

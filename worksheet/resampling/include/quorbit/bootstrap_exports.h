@@ -18,30 +18,30 @@ namespace quorbit {
 
 // Vectors here are 0-based: x[0..n-1].
 struct MeanAndSD {
-  extended Mean;
-  extended SD;
+  extended mean;
+  extended sd;
 };
 // n >= 2: the mean and sqrt(SS / n) (0 when SS <= 0); one element: both that element.
-MeanAndSD MeanAndPopulationSD(const TVector& x, std::int32_t n);
+MeanAndSD MeanAndPopulationSD(const Vector& x, std::int32_t n);
 // The same with sqrt(SS / (n - 1)).
-MeanAndSD MeanAndSampleSD(const TVector& x, std::int32_t n);
+MeanAndSD MeanAndSampleSD(const Vector& x, std::int32_t n);
 // The sample SD of x without element i, given the mean of all n; 0 when n < 2.
-extended LeaveOneOutSD(const TVector& x, std::int32_t n, std::int32_t i, extended mean);
+extended LeaveOneOutSD(const Vector& x, std::int32_t n, std::int32_t i, extended mean);
 // Sum of (c - v[i])^3.
-extended SumCubedDeviations(const TVector& v, std::int32_t n, extended c);
+extended SumCubedDeviations(const Vector& v, std::int32_t n, extended c);
 // The share of the elements below c, an element equal to c counting one
 // half: the replicates' estimate of P(T* < T) from which the bias
 // correction z0 = InverseNormal(share) is formed.
-extended ShareBelow(const TVector& v, std::int32_t n, extended c);
+extended ShareBelow(const Vector& v, std::int32_t n, extended c);
 // The sorted replicate at Round(NormalCdf(z) B), or 999997 outside 0..B-1.
-extended PercentileAt(const TVector& r, std::int32_t b, extended z);
+extended PercentileAt(const Vector& r, std::int32_t b, extended z);
 // B replicates: the sample SD (the mean) of a resample of x, each element
 // drawn at Round(dRandInt(0, n - 1)).
-void BootstrapSDReplicates(const TVector& x, std::int32_t n, std::int32_t b, TVector& r);
-void BootstrapMeanReplicates(const TVector& x, std::int32_t n, std::int32_t b, TVector& r);
+void BootstrapSDReplicates(const Vector& x, std::int32_t n, std::int32_t b, Vector& r);
+void BootstrapMeanReplicates(const Vector& x, std::int32_t n, std::int32_t b, Vector& r);
 // c[0] := 0, c[i] := c[i-1] + w[i] for i = 1..min(n, highest index of w);
 // divided by the total of those weights when normalise is true and it is above 0.
-void CumulativeWeights(const TVector& w, std::int32_t n, bool normalise, TVector& c);
+void CumulativeWeights(const Vector& w, std::int32_t n, bool normalise, Vector& c);
 
 QUORBIT_EXPORT void dBootstrapSD(HostValue& result, const HostValue& data, std::int32_t b, double alpha,
                                  std::int32_t returnAll);

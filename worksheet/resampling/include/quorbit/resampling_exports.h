@@ -1,6 +1,6 @@
 // Resampling (drawing with replacement) and shuffling (permuting) of worksheet
 // data: the cells of a vector, the rows or columns of a block, or the cells
-// within each row. Data are read with RangeToVariantArray, so texts and empty
+// within each row. Data are read with RangeToHostValueArray, so texts and empty
 // cells survive; every random index is Round(dRandInt(1, n)), so the
 // generator selection and seeds apply, and in fixed mode the indices are the
 // constant Round((n - 1) / 2) (index 0 fails and gives the handler value).
@@ -16,15 +16,15 @@ namespace quorbit {
 // A block's numeric cells pooled by columns: Counts[j - 1] double cells are
 // taken from the top of column j; Values[1..total].
 struct PooledColumns {
-  std::vector<std::int32_t> Counts;
-  TVector Values;
+  std::vector<std::int32_t> counts;
+  Vector values;
 };
 PooledColumns ColumnsToVector(const HostArray& data, std::int32_t rows, std::int32_t cols);
 // A new [1..rows, 1..cols] of host values: column j's top Counts[j - 1]
 // cells take the next pooled values, the cells below them the empty text.
 HostValue VectorToColumns(const PooledColumns& pooled, std::int32_t rows, std::int32_t cols);
 // Fisher-Yates from the end over v[1..n].
-void ShuffleVector(TVector& v, std::int32_t n);
+void ShuffleVector(Vector& v, std::int32_t n);
 // Round(dRandInt(1, n)); HostError when that falls outside 1..n.
 std::int32_t RandomIndex(std::int32_t n);
 

@@ -23,15 +23,15 @@ namespace quorbit {
 
 // Cell (firstRow + i - 1, firstCol + j - 1) := m[i][j], i = 1..rows, j = 1..cols,
 // when the array reaches the block's last row and column; otherwise nothing.
-void WriteMatrixBlock(const TMatrix& m, HostValue& array, std::int32_t rows, std::int32_t cols, std::int32_t firstRow,
+void WriteMatrixBlock(const Matrix& m, HostValue& array, std::int32_t rows, std::int32_t cols, std::int32_t firstRow,
                       std::int32_t firstCol);
 // cols >= rows: v[1..cols] along row firstRow from column firstCol; otherwise
 // v[1..rows] down column firstCol from row firstRow.
-void WriteVectorBlock(const TVector& v, HostValue& array, std::int32_t rows, std::int32_t cols, std::int32_t firstRow,
+void WriteVectorBlock(const Vector& v, HostValue& array, std::int32_t rows, std::int32_t cols, std::int32_t firstRow,
                       std::int32_t firstCol);
 // cols < rows: v[0..rows-1] into cells (0..rows-1, col); otherwise
 // v[0..cols-1] into cells (row, 0..cols-1).
-void WriteVectorBlock0(const TVector& v, HostValue& array, std::int32_t rows, std::int32_t cols, std::int32_t row,
+void WriteVectorBlock0(const Vector& v, HostValue& array, std::int32_t rows, std::int32_t cols, std::int32_t row,
                        std::int32_t col);
 
 // ---- Fourier series ----------------------------------------------------------------------
@@ -43,7 +43,7 @@ std::int64_t NextPowerOfTwo(std::int64_t points);
 // column (row) as the real parts, its second as the imaginary parts (0 when
 // absent), into re[0..n] and im[0..n], zero beyond the points; n is the
 // number of points or, with pad, NextPowerOfTwo of it. False for any other shape.
-bool PrepareSeries(const TMatrix& m, std::int32_t rows, std::int32_t cols, bool pad, TVector& re, TVector& im,
+bool PrepareSeries(const Matrix& m, std::int32_t rows, std::int32_t cols, bool pad, Vector& re, Vector& im,
                    std::int32_t& n);
 
 // ---- exports: descriptive statistics, series, interpolation ---------------------------
@@ -54,18 +54,18 @@ QUORBIT_EXPORT double dVarianceP(const HostValue& data);
 QUORBIT_EXPORT void dVC(HostValue& result, const HostValue& data);
 QUORBIT_EXPORT void dCM(HostValue& result, const HostValue& data);
 QUORBIT_EXPORT std::int32_t dSumSeq(std::int32_t n, std::int32_t p);
-QUORBIT_EXPORT void dACF(HostValue& result, const HostValue& series, std::int32_t Partial);
+QUORBIT_EXPORT void dACF(HostValue& result, const HostValue& series, std::int32_t partial);
 QUORBIT_EXPORT void Difference(HostValue& result, const HostValue& series);
-QUORBIT_EXPORT void Interpolate(HostValue& result, const HostValue& XNew, const HostValue& X, const HostValue& Y);
-QUORBIT_EXPORT void Spline(HostValue& result, const HostValue& XNew, const HostValue& X, const HostValue& Y);
+QUORBIT_EXPORT void Interpolate(HostValue& result, const HostValue& xNew, const HostValue& x, const HostValue& y);
+QUORBIT_EXPORT void Spline(HostValue& result, const HostValue& xNew, const HostValue& x, const HostValue& y);
 
 // ---- exports: two-by-two tables, Fourier, gamma, normality ---------------------------
 
 QUORBIT_EXPORT void dExact(HostValue& result, const HostValue& table);
-QUORBIT_EXPORT void dRR(HostValue& result, const HostValue& table, double Alpha);
-QUORBIT_EXPORT void dOR(HostValue& result, const HostValue& table, double Alpha);
+QUORBIT_EXPORT void dRR(HostValue& result, const HostValue& table, double alpha);
+QUORBIT_EXPORT void dOR(HostValue& result, const HostValue& table, double alpha);
 QUORBIT_EXPORT double dBetaInv(std::int32_t a, std::int32_t b, double p);
-QUORBIT_EXPORT void dFFT(HostValue& result, const HostValue& series, std::int32_t Inverse);
+QUORBIT_EXPORT void dFFT(HostValue& result, const HostValue& series, std::int32_t inverse);
 QUORBIT_EXPORT void DFT(HostValue& result, const HostValue& series, std::int32_t k);
 QUORBIT_EXPORT double DGammaTP(double a, double b, double x);
 QUORBIT_EXPORT double FGammaTP(double a, double b, double x);

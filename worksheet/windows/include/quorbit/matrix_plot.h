@@ -27,9 +27,9 @@ inline constexpr std::uint32_t kWhitePixel = 0xFFFFFFu;
 // One row of the legend: its value, the colour of its box (R + 256 G +
 // 65536 B) and its text.
 struct LegendEntry {
-  double Value = 0;
-  std::uint32_t Colour = 0;
-  std::string Text;
+  double value = 0;
+  std::uint32_t colour = 0;
+  std::string text;
 };
 
 // The legend text of a value: "%8.3f" when 0.001 <= |range| <= 10000, else
@@ -41,13 +41,13 @@ std::vector<LegendEntry> LegendEntries(double hi, double lo, double maximum, dou
 
 // A plotted block.
 struct MatrixPlot {
-  bool Drawn = false;                 // false: the value was no two-dimensional array
-  std::int32_t Width = 0;             // columns
-  std::int32_t Height = 0;            // rows
-  std::vector<std::uint32_t> Pixels;  // row by row, RainbowPixel or white
-  double Minimum = 0, Maximum = 0;    // of the numeric cells
-  double Lo = 0, Hi = 0;              // the colour scale: a tenth of the range below the minimum, to the maximum
-  std::vector<LegendEntry> Legend;
+  bool drawn = false;                 // false: the value was no two-dimensional array
+  std::int32_t width = 0;             // columns
+  std::int32_t height = 0;            // rows
+  std::vector<std::uint32_t> pixels;  // row by row, RainbowPixel or white
+  double minimum = 0, maximum = 0;    // of the numeric cells
+  double lo = 0, hi = 0;              // the colour scale: a tenth of the range below the minimum, to the maximum
+  std::vector<LegendEntry> legend;
 };
 
 // The plot of a host value (PlotMatrix): numeric cells coloured, any other

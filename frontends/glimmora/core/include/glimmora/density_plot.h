@@ -20,7 +20,7 @@ inline constexpr frontends::Rgb kDensityBackground{192, 255, 255};
 // The picture for `table` with its largest density `max_density`; a maximum
 // that is not positive draws the curve along the x axis. Tick labels in
 // `locale`'s number format.
-frontends::PlotScene BuildDensityPlot(const DensityTable& table, double max_density, double width = kDensityPlotWidth,
+frontends::PlotScene BuildDensityPlot(const DensityTable& table, double maxDensity, double width = kDensityPlotWidth,
                                       double height = kDensityPlotHeight, const QLocale& locale = QLocale());
 
 }  // namespace glimmora

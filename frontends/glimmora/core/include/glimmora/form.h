@@ -28,7 +28,7 @@ inline constexpr std::string_view kHelpTopic = "glimmora";
 
 // Scroll-bar ranges (vertical bars: the value grows downwards).
 struct ScrollRange {
-  int min, max, small_step, large_step;
+  int min, max, smallStep, largeStep;
 };
 inline constexpr ScrollRange kPercentBar{1, 99, 1, 1};
 inline constexpr ScrollRange kPercentileBar{1, 99, 1, 1};
@@ -60,35 +60,35 @@ extern const std::string kModeEdgeMessage;
 class Form {
  public:
   // Statement fields.
-  TextField percent_sure;
+  TextField percentSure;
   int relation = kNoRelation;
   TextField percentile;  // the value the statement bounds
   TextField mode;
-  int percent_bar = kPercentBar.min;
-  int percentile_bar = kPercentileBar.min;
-  int mode_bar = kModeBar.min;
-  bool statement_enabled = true;  // the "Input Information" frame
+  int percentBar = kPercentBar.min;
+  int percentileBar = kPercentileBar.min;
+  int modeBar = kModeBar.min;
+  bool statementEnabled = true;  // the "Input Information" frame
 
   // Prior: typed shapes while both fields are editable.
-  bool density_bold = false;  // "Density:" bold and red in typed mode
-  TextField shape_a = frontends::ReadOnlyField();
-  TextField shape_b = frontends::ReadOnlyField();
+  bool densityBold = false;  // "Density:" bold and red in typed mode
+  TextField shapeA = frontends::ReadOnlyField();
+  TextField shapeB = frontends::ReadOnlyField();
 
   // Statistics, and the scroll bar that reads off the lower quantile.
   std::array<std::string, 5> statistics;
-  std::string quantile_label{kStatisticLabels[kLowerQuantile]};
-  int quantile_bar = kQuantileBar.min;
-  bool quantile_bar_visible = false;
+  std::string quantileLabel{kStatisticLabels[kLowerQuantile]};
+  int quantileBar = kQuantileBar.min;
+  bool quantileBarVisible = false;
 
   // The field the last "Set Priors" found in error (the window puts the focus
   // there), or null.
-  TextField* field_in_error = nullptr;
+  TextField* fieldInError = nullptr;
 
   // The last run.
   DensityTable table{};
-  bool table_filled = false;          // the table holds the shapes shown
-  int scale_digits = 0;               // 0 until a run has set the scale
-  std::optional<double> max_density;  // set when a plot is due
+  bool tableFilled = false;          // the table holds the shapes shown
+  int scaleDigits = 0;               // 0 until a run has set the scale
+  std::optional<double> maxDensity;  // set when a plot is due
 
   // Defaults of the statement, and a and b emptied.
   void Activate();
@@ -105,14 +105,14 @@ class Form {
   // Double-click on "Density:": switches between the statement and typed a, b.
   void DensityDoubleClicked();
 
-  bool TypedShapes() const { return !shape_a.read_only && !shape_b.read_only; }
+  bool TypedShapes() const { return !shapeA.readOnly && !shapeB.readOnly; }
 
-  // "Set Priors". kFitted: the shapes, statistics and table were read and a
-  // plot is due (max_density set). kCleared: the engine found no fit or the
+  // "Set Priors". Fitted: the shapes, statistics and table were read and a
+  // plot is due (max_density set). Cleared: the engine found no fit or the
   // run failed (each with a message); the results and the plot are emptied.
-  // kNotRun: a field failed or no relation is chosen; nothing changed but
+  // NotRun: a field failed or no relation is chosen; nothing changed but
   // the quantile bar, hidden.
-  enum class Outcome { kNotRun, kCleared, kFitted };
+  enum class Outcome { NotRun, Cleared, Fitted };
   Outcome SetPriors(Services& services);
 
   // After any change of the inputs: the shapes (from a statement), the
@@ -131,7 +131,7 @@ class Form {
   void ClearResults();
   std::string Scaled(double v) const;
 
-  std::string fitted_key_;  // the inputs of the fit shown, empty when none
+  std::string fittedKey_;  // the inputs of the fit shown, empty when none
   frontends::UnitQuestions questions_;
 };
 

@@ -47,7 +47,7 @@ struct QkvOutput {
   double b = 0;
   bool fitted = false;     // a > 0 and b > 0: the table was read
   DensityTable table{};    // zero unless fitted
-  double max_density = 0;  // largest density of the table
+  double maxDensity = 0;   // largest density of the table
 };
 
 // Reads "QKVoput.txt". When a or b is not positive (the engine's -1, -1 of a

@@ -24,13 +24,13 @@ struct BetaPrior {
 struct HerdPosteriorInput {
   bool hypergeometric = false;
   BetaPrior prev, se, sp;
-  std::int32_t N = 0;                 // herd size, written only for the hypergeometric method
+  std::int32_t herdSize = 0;          // herd size, written only for the hypergeometric method
   std::int32_t n = 0;                 // sample size
   std::int32_t x = 0;                 // reactors
-  std::int32_t monte_carlo_size = 0;  // binomial method only
-  std::int32_t burn_in = 0;           // binomial method only
+  std::int32_t monteCarloSize = 0;    // binomial method only
+  std::int32_t burnIn = 0;            // binomial method only
   double prev0 = 0;
-  double credible_level = 0;  // as a fraction
+  double credibleLevel = 0;  // as a fraction
 };
 
 inline constexpr std::string_view kKiv2 = "kiv2";
@@ -47,7 +47,7 @@ struct EngineFiles {
   std::string_view engine;
   std::string_view input;
   std::string_view output;        // search output
-  std::string_view fixed_output;  // fixed-sample output (tovrel4 and mastik1 only)
+  std::string_view fixedOutput;   // fixed-sample output (tovrel4 and mastik1 only)
 };
 
 const EngineFiles& FilesOf(SearchEngine engine);
@@ -61,12 +61,12 @@ bool IsHypergeometric(SearchEngine engine);
 
 struct SampleSizeInput {
   int criterion = 0;                       // 0 "Type I", 1 "Type II"
-  std::int32_t data_monte_carlo_size = 0;  // Monte Carlo size of the simulated data
-  std::int32_t monte_carlo_size = 0;
-  std::int32_t burn_in = 0;
-  std::int32_t N = 0;
-  double true_prevalence_a = 0, true_prevalence_b = 0;  // Beta a and b, or the singleton value twice
-  int true_density = 0;                                 // 0 Beta, 1 Singleton
+  std::int32_t dataMonteCarloSize = 0;     // Monte Carlo size of the simulated data
+  std::int32_t monteCarloSize = 0;
+  std::int32_t burnIn = 0;
+  std::int32_t n = 0;
+  double truePrevalenceA = 0, truePrevalenceB = 0;  // Beta a and b, or the singleton value twice
+  int trueDensity = 0;                              // 0 Beta, 1 Singleton
   BetaPrior prev, se, sp;
   double prev0 = 0, p1 = 0, p2 = 0;
   std::int32_t from = 1, to = 1, step = 1;
@@ -81,7 +81,7 @@ inline constexpr std::string_view kZwg2 = "ZWG2";
 inline constexpr std::string_view kZwgInput = "ZWGinput.txt";
 inline constexpr std::string_view kZwgOutput = "ZWGoput.txt";
 
-std::string ZwgInputText(double conf, int op, double p1, double mode, double previous_a, double previous_b);
+std::string ZwgInputText(double conf, int op, double p1, double mode, double previousA, double previousB);
 
 // ---- readers (each throws frontends::DataFileError on a short or bad file) ---
 
@@ -115,6 +115,6 @@ BetaPrior ReadShapes(frontends::DataReader& in);
 
 // The output listing: the whole text when `count` is at most 1300, else the
 // text from record count - 1300 + 1 on (the last 1300 of `count` records).
-std::string ListingText(std::string_view file_text, std::size_t count);
+std::string ListingText(std::string_view fileText, std::size_t count);
 
 }  // namespace korvex

@@ -51,33 +51,33 @@ inline constexpr Range kTarget{0.0, false, 1.00001, false, Unit::Proportion};   
 class Validator {
  public:
   // `questions` (may be null) remembers the unit questions answered "No".
-  Validator(const Services& services, TextField*& field_in_error, UnitQuestions* questions = nullptr)
-      : services_(services), field_in_error_(field_in_error), questions_(questions) {
-    field_in_error_ = nullptr;
+  Validator(const Services& services, TextField*& fieldInError, UnitQuestions* questions = nullptr)
+      : services_(services), fieldInError_(fieldInError), questions_(questions) {
+    fieldInError_ = nullptr;
   }
 
   // A real-valued field with its caption as the window shows it. A percent or
   // proportion field whose value looks like the other unit asks first
   // (UnitQuestions). On failure the message is shown; the text stays.
-  std::optional<double> real(TextField& field, Range range, std::string_view message, std::string_view caption);
+  std::optional<double> Real(TextField& field, Range range, std::string_view message, std::string_view caption);
 
   // An integer field: the number must lie in the range both as typed and as
   // stored (rounded to the nearest integer, halves to even), and the stored
   // value must fit a 32-bit signed integer.
-  std::optional<std::int32_t> integer(TextField& field, Range range, std::string_view message,
+  std::optional<std::int32_t> Integer(TextField& field, Range range, std::string_view message,
                                       std::string_view caption);
 
   // A comparison between fields that have passed; the message is about
   // `field`.
-  bool require(bool condition, std::string_view message, TextField& field);
+  bool Require(bool condition, std::string_view message, TextField& field);
 
-  bool ok() const { return ok_; }
+  bool Ok() const { return ok_; }
 
  private:
-  bool fail(std::string_view message, TextField& field);
+  bool Fail(std::string_view message, TextField& field);
 
   const Services& services_;
-  TextField*& field_in_error_;
+  TextField*& fieldInError_;
   UnitQuestions* questions_;
   bool ok_ = true;
 };

@@ -17,22 +17,22 @@ class HerdPosteriorForm {
 
   // Rows: 0 sensitivity, 1 specificity, 2 prevalence.
   std::array<PriorRow, 3> rows;
-  int method_option = kBinomial;  // the selected method option
-  TextField population_size;      // N
+  int methodOption = kBinomial;   // the selected method option
+  TextField populationSize;       // N
   TextField reactors;             // x
-  TextField sample_size;          // n
-  TextField design_prevalence;    // prev0
-  TextField interval_percent;     // the credible interval's percent
+  TextField sampleSize;           // n
+  TextField designPrevalence;     // prev0
+  TextField intervalPercent;      // the credible interval's percent
   // P(H_0|data), estimate, lower and upper limit.
   std::array<TextField, 4> results{frontends::ReadOnlyField(), frontends::ReadOnlyField(), frontends::ReadOnlyField(),
                                    frontends::ReadOnlyField()};
-  TextField max_population_size, max_sample_size, monte_carlo_size, burn_in;
+  TextField maxPopulationSize, maxSampleSize, monteCarloSize, burnIn;
   int tab = kPriorsTab;
   // The field the last handler's failed check is about (the window puts the
   // focus there), or null.
-  TextField* field_in_error = nullptr;
-  bool calculate_enabled = false;
-  bool set_priors_enabled = true;
+  TextField* fieldInError = nullptr;
+  bool calculateEnabled = false;
+  bool setPriorsEnabled = true;
 
   // The defaults, restored each time the form is shown.
   void Activate();
@@ -57,7 +57,7 @@ class HerdPosteriorForm {
 
  private:
   int method_ = kBinomial;
-  std::string results_key_;  // the inputs the results were computed from
+  std::string resultsKey_;  // the inputs the results were computed from
   UnitQuestions questions_;
 };
 

@@ -20,16 +20,16 @@ enum Density { kNoDensity = -1, kBeta = 0, kSingletonDensity = 1 };
 // One prior row: the statement (priors tab) and the Beta parameters it fills
 // (input / options tab).
 struct PriorRow {
-  TextField percent_sure;
+  TextField percentSure;
   int relation = kNoRelation;
-  bool has_singleton = false;  // the relation list also offers "singleton"
+  bool hasSingleton = false;   // the relation list also offers "singleton"
   TextField percentile;        // the value the statement bounds
   TextField mode;
   int density = kBeta;
-  bool has_singleton_density = false;  // the density list also offers "Singleton"
-  TextField shape_a;                   // Beta parameter a, or a singleton's value
-  TextField shape_b;                   // Beta parameter b
-  bool shape_b_label_visible = true;
+  bool hasSingletonDensity = false;  // the density list also offers "Singleton"
+  TextField shapeA;                  // Beta parameter a, or a singleton's value
+  TextField shapeB;                  // Beta parameter b
+  bool shapeBLabelVisible = true;
 };
 
 // The density rule of the sample-size form's true-prevalence row: its second
@@ -57,7 +57,7 @@ void CopyPrior(const PriorRow& from, PriorRow& to);
 // field that fails its check goes to `field_in_error`. A statement no Beta
 // prior fits is said so, with what would fit; the row keeps its parameters
 // and the rows after it are not fitted.
-void SetPriors(Services& services, std::span<PriorRow> rows, PriorForm form, TextField*& field_in_error,
+void SetPriors(Services& services, std::span<PriorRow> rows, PriorForm form, TextField*& fieldInError,
                UnitQuestions* questions = nullptr);
 
 }  // namespace korvex

@@ -39,42 +39,42 @@ class SampleSizeForm {
   std::array<PriorRow, 4> rows;
 
   // "Input" tab.
-  int method_option = kNormal;  // -1 none
-  TextField population_size;    // N
-  int type_option = 0;          // 0 "Type I", 1 "Type II", -1 none
-  TextField design_prevalence;  // prev0
+  int methodOption = kNormal;   // -1 none
+  TextField populationSize;     // N
+  int typeOption = 0;           // 0 "Type I", 1 "Type II", -1 none
+  TextField designPrevalence;   // prev0
   TextField p1, p2;             // the probability targets
 
   // "Result" tab.
-  TextField found_sample_size;  // n_c, or "Not Satisfied!"
-  TextField found_cut_point;    // x_c
+  TextField foundSampleSize;    // n_c, or "Not Satisfied!"
+  TextField foundCutPoint;      // x_c
   TextField listing;            // the engine's output records
 
   // "Fixed n" tab.
-  int priors_as_before_option = 0;  // 0 "Yes", 1 "No"
-  int fixed_method_option = -1;     // none selected when the form opens
-  TextField fixed_population_size;
-  int fixed_type_option = 0;  // 0 "Type I", 1 "Type II", -1 none
-  TextField fixed_design_prevalence, fixed_sample_size, fixed_p1;
-  TextField fixed_probability, fixed_reactors;  // the result of the run
-  bool calculate_fixed_enabled = true;
+  int priorsAsBeforeOption = 0;  // 0 "Yes", 1 "No"
+  int fixedMethodOption = -1;    // none selected when the form opens
+  TextField fixedPopulationSize;
+  int fixedTypeOption = 0;  // 0 "Type I", 1 "Type II", -1 none
+  TextField fixedDesignPrevalence, fixedSampleSize, fixedP1;
+  TextField fixedProbability, fixedReactors;  // the result of the run
+  bool calculateFixedEnabled = true;
 
   // "Extra Options" tab.
   bool approximate = true;
-  TextField data_monte_carlo_size;  // Monte Carlo size of the simulated data
-  TextField monte_carlo_size, burn_in, max_population_size, max_sample_size;
+  TextField dataMonteCarloSize;  // Monte Carlo size of the simulated data
+  TextField monteCarloSize, burnIn, maxPopulationSize, maxSampleSize;
 
   int tab = kPriorsTab;
   // The field the last handler's failed check is about (the window puts the
   // focus there), or null.
-  TextField* field_in_error = nullptr;
-  bool set_priors_enabled = true;
-  bool exit_enabled = true;
-  bool help_enabled = true;
+  TextField* fieldInError = nullptr;
+  bool setPriorsEnabled = true;
+  bool exitEnabled = true;
+  bool helpEnabled = true;
 
   // The last search's records (at most kMaxRecords) and how many count.
   std::vector<SampleSizeRecord> records;
-  std::size_t record_count = 0;
+  std::size_t recordCount = 0;
 
   void Activate();
   void SelectTab(int index);
@@ -110,14 +110,14 @@ class SampleSizeForm {
   void ClearFixedResult();
   std::string PriorsKey() const;
 
-  std::string search_key_;  // the inputs of the search shown, empty when none
-  std::string fixed_key_;   // the inputs of the fixed-sample result shown
+  std::string searchKey_;  // the inputs of the search shown, empty when none
+  std::string fixedKey_;   // the inputs of the fixed-sample result shown
   UnitQuestions questions_;
 
   int method_ = kNormal;
-  int fixed_method_ = kHypergeometric;  // 0 until a fixed-sample method is chosen
-  bool type_one_ = true;
-  bool fixed_type_one_ = true;
+  int fixedMethod_ = kHypergeometric;  // 0 until a fixed-sample method is chosen
+  bool typeOne_ = true;
+  bool fixedTypeOne_ = true;
 };
 
 }  // namespace korvex

@@ -20,21 +20,21 @@ class Clipboard {
   virtual ~Clipboard() = default;
   // Replaces the content with `text`; throws ClipboardError when the
   // clipboard cannot be opened.
-  virtual void set_text(std::string_view text) = 0;
+  virtual void SetText(std::string_view text) = 0;
   // The same for a text built in `text`, which is left holding storage the
   // caller may reuse for its next text (a clipboard that keeps its text in
   // the process gives back its previous text's storage).
-  virtual void exchange_text(std::string& text) { set_text(text); }
+  virtual void ExchangeText(std::string& text) { SetText(text); }
   // The text held; empty when it holds none.
-  virtual std::string text() = 0;
+  virtual std::string Text() = 0;
 };
 
 // A clipboard held in the process: the one used when none is installed.
 class MemoryClipboard : public Clipboard {
  public:
-  void set_text(std::string_view text) override { text_.assign(text); }
-  void exchange_text(std::string& text) override { text_.swap(text); }
-  std::string text() override { return text_; }
+  void SetText(std::string_view text) override { text_.assign(text); }
+  void ExchangeText(std::string& text) override { text_.swap(text); }
+  std::string Text() override { return text_; }
 
  private:
   std::string text_;

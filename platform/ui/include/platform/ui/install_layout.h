@@ -12,10 +12,10 @@ namespace platform::ui {
 
 // The installed engines' folder for programs in `programFolder`; empty when
 // `programFolder` is empty.
-std::filesystem::path installed_engine_dir(const std::filesystem::path& programFolder);
+std::filesystem::path InstalledEngineDir(const std::filesystem::path& programFolder);
 
 // The installed help pages' folder for programs in `programFolder`; empty
 // when `programFolder` is empty.
-std::filesystem::path installed_help_dir(const std::filesystem::path& programFolder);
+std::filesystem::path InstalledHelpDir(const std::filesystem::path& programFolder);
 
 }  // namespace platform::ui

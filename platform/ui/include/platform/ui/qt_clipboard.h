@@ -10,9 +10,9 @@ class QtClipboard : public Clipboard {
  public:
   // True when the program runs a QGuiApplication, so that the desktop's
   // clipboard can be opened.
-  static bool available();
-  void set_text(std::string_view text) override;
-  std::string text() override;
+  static bool Available();
+  void SetText(std::string_view text) override;
+  std::string Text() override;
 };
 
 }  // namespace platform::ui

@@ -18,31 +18,31 @@ class QtUiServices : public UiServices {
   // e.g. once the main window exists.
   explicit QtUiServices(QWidget* parent = nullptr);
   ~QtUiServices() override;
-  void set_parent(QWidget* parent) { parent_ = parent; }
+  void SetParent(QWidget* parent) { parent_ = parent; }
 
-  Answer message_box(std::string_view text, std::string_view caption, Icon icon, Buttons buttons) override;
-  std::optional<std::string> save_file_name(const SaveFileRequest& request) override;
-  std::optional<std::string> open_file_name(const OpenFileRequest& request) override;
-  bool open_document(const std::filesystem::path& file, std::string_view fragment) override;
+  Answer MessageBox(std::string_view text, std::string_view caption, Icon icon, Buttons buttons) override;
+  std::optional<std::string> SaveFileName(const SaveFileRequest& request) override;
+  std::optional<std::string> OpenFileName(const OpenFileRequest& request) override;
+  bool OpenDocument(const std::filesystem::path& file, std::string_view fragment) override;
   // The page in the program's help window (a text browser of its own with a
   // Close button, reused by every Help button; Escape closes it too),
   // scrolled to the topic's anchor.
-  bool show_help_page(const std::filesystem::path& file, std::string_view topic) override;
-  void begin_wait_cursor() override;
-  void end_wait_cursor() override;
-  using UiServices::open_document;
+  bool ShowHelpPage(const std::filesystem::path& file, std::string_view topic) override;
+  void BeginWaitCursor() override;
+  void EndWaitCursor() override;
+  using UiServices::OpenDocument;
 
   // The help window's text browser, once a page was shown; null before. The
   // window itself (the browser and its Close button) is its window().
-  QWidget* help_window() const;
+  QWidget* HelpWindow() const;
 
  private:
   QWidget* parent_;
-  std::unique_ptr<QWidget> help_frame_;
+  std::unique_ptr<QWidget> helpFrame_;
   QTextBrowser* help_ = nullptr;
 };
 
 // The filter of a file dialog in Qt's form: "Text File (*.txt);;All Files (*)".
-QString qt_name_filters(std::string_view filter);
+QString QtNameFilters(std::string_view filter);
 
 }  // namespace platform::ui

@@ -27,36 +27,36 @@ struct OpenedDocument {
 class RecordingUi : public UiServices {
  public:
   // Script.
-  void answer_next_message(Answer answer) { message_answers_.push_back(answer); }
-  void choose_next_save_file(std::optional<std::string> name) { save_answers_.push_back(std::move(name)); }
-  void choose_next_open_file(std::optional<std::string> name) { open_answers_.push_back(std::move(name)); }
-  void set_open_document_result(bool result) { open_result_ = result; }
+  void AnswerNextMessage(Answer answer) { messageAnswers_.push_back(answer); }
+  void ChooseNextSaveFile(std::optional<std::string> name) { saveAnswers_.push_back(std::move(name)); }
+  void ChooseNextOpenFile(std::optional<std::string> name) { openAnswers_.push_back(std::move(name)); }
+  void SetOpenDocumentResult(bool result) { openResult_ = result; }
 
   // What happened.
   std::vector<MessageRecord> messages;
-  std::vector<SaveFileRequest> save_requests;
-  std::vector<OpenFileRequest> open_requests;
+  std::vector<SaveFileRequest> saveRequests;
+  std::vector<OpenFileRequest> openRequests;
   std::vector<OpenedDocument> opened;
-  int wait_cursor_depth = 0;  // 0 when every wait cursor was restored
-  int wait_cursor_shown = 0;  // how many times it was set
+  int waitCursorDepth = 0;  // 0 when every wait cursor was restored
+  int waitCursorShown = 0;  // how many times it was set
 
   // The texts of the message boxes shown, in order.
-  std::vector<std::string> message_texts() const;
-  void clear();
+  std::vector<std::string> MessageTexts() const;
+  void Clear();
 
-  Answer message_box(std::string_view text, std::string_view caption, Icon icon, Buttons buttons) override;
-  std::optional<std::string> save_file_name(const SaveFileRequest& request) override;
-  std::optional<std::string> open_file_name(const OpenFileRequest& request) override;
-  bool open_document(const std::filesystem::path& file, std::string_view fragment) override;
-  void begin_wait_cursor() override;
-  void end_wait_cursor() override;
-  using UiServices::open_document;
+  Answer MessageBox(std::string_view text, std::string_view caption, Icon icon, Buttons buttons) override;
+  std::optional<std::string> SaveFileName(const SaveFileRequest& request) override;
+  std::optional<std::string> OpenFileName(const OpenFileRequest& request) override;
+  bool OpenDocument(const std::filesystem::path& file, std::string_view fragment) override;
+  void BeginWaitCursor() override;
+  void EndWaitCursor() override;
+  using UiServices::OpenDocument;
 
  private:
-  std::deque<Answer> message_answers_;
-  std::deque<std::optional<std::string>> save_answers_;
-  std::deque<std::optional<std::string>> open_answers_;
-  bool open_result_ = true;
+  std::deque<Answer> messageAnswers_;
+  std::deque<std::optional<std::string>> saveAnswers_;
+  std::deque<std::optional<std::string>> openAnswers_;
+  bool openResult_ = true;
 };
 
 }  // namespace platform::ui::testing

@@ -22,15 +22,15 @@ enum class Answer { Ok, Cancel, Yes, No };
 struct SaveFileRequest {
   std::string caption;
   std::string filter;
-  std::string default_extension;  // without the dot; appended when the user typed none
-  bool prompt_overwrite = true;
-  std::string initial_name;  // may be empty
+  std::string defaultExtension;  // without the dot; appended when the user typed none
+  bool promptOverwrite = true;
+  std::string initialName;  // may be empty
 };
 
 struct OpenFileRequest {
   std::string caption;
   std::string filter;
-  std::string initial_name;  // may be empty
+  std::string initialName;  // may be empty
 };
 
 struct FileFilter {
@@ -40,7 +40,7 @@ struct FileFilter {
 
 // Splits a "description|pattern|..." filter into its entries; a trailing
 // description without a pattern is dropped.
-std::vector<FileFilter> parse_filter(std::string_view filter);
+std::vector<FileFilter> ParseFilter(std::string_view filter);
 
 class UiServices {
  public:
@@ -48,38 +48,38 @@ class UiServices {
 
   // Modal message box; returns the button pressed (closing the box counts as
   // Cancel, or No when the box has no Cancel button).
-  virtual Answer message_box(std::string_view text, std::string_view caption, Icon icon = Icon::None,
-                             Buttons buttons = Buttons::Ok) = 0;
+  virtual Answer MessageBox(std::string_view text, std::string_view caption, Icon icon = Icon::None,
+                            Buttons buttons = Buttons::Ok) = 0;
 
   // The chosen file name, or nothing when the user cancelled.
-  virtual std::optional<std::string> save_file_name(const SaveFileRequest& request) = 0;
-  virtual std::optional<std::string> open_file_name(const OpenFileRequest& request) = 0;
+  virtual std::optional<std::string> SaveFileName(const SaveFileRequest& request) = 0;
+  virtual std::optional<std::string> OpenFileName(const OpenFileRequest& request) = 0;
 
   // Opens a local file with the desktop's default application, at an anchor
   // within it when `fragment` is not empty. Returns false when that failed.
-  virtual bool open_document(const std::filesystem::path& file, std::string_view fragment) = 0;
+  virtual bool OpenDocument(const std::filesystem::path& file, std::string_view fragment) = 0;
 
   // Shows an HTML help page at the anchor `topic` (the start when empty).
   // By default it is opened like any document; a window program shows it in
   // a help window of its own.
-  virtual bool show_help_page(const std::filesystem::path& file, std::string_view topic) {
-    return open_document(file, topic);
+  virtual bool ShowHelpPage(const std::filesystem::path& file, std::string_view topic) {
+    return OpenDocument(file, topic);
   }
 
   // Hourglass on/off; calls nest. Prefer WaitCursor.
-  virtual void begin_wait_cursor() = 0;
-  virtual void end_wait_cursor() = 0;
+  virtual void BeginWaitCursor() = 0;
+  virtual void EndWaitCursor() = 0;
 
   // Yes/No question with the question icon; true for Yes.
-  bool ask_yes_no(std::string_view text, std::string_view caption);
-  bool open_document(const std::filesystem::path& file) { return open_document(file, {}); }
+  bool AskYesNo(std::string_view text, std::string_view caption);
+  bool OpenDocument(const std::filesystem::path& file) { return OpenDocument(file, {}); }
 };
 
 // Shows the wait cursor for its lifetime, so it is restored on every path out.
 class WaitCursor {
  public:
-  explicit WaitCursor(UiServices& ui) : ui_(ui) { ui_.begin_wait_cursor(); }
-  ~WaitCursor() { ui_.end_wait_cursor(); }
+  explicit WaitCursor(UiServices& ui) : ui_(ui) { ui_.BeginWaitCursor(); }
+  ~WaitCursor() { ui_.EndWaitCursor(); }
   WaitCursor(const WaitCursor&) = delete;
   WaitCursor& operator=(const WaitCursor&) = delete;
 
@@ -92,20 +92,20 @@ class WaitCursor {
 // executable: the first of <program>.html, .htm, .pdf, .chm, .hlp that exists.
 
 // Folder of the running executable, symbolic links resolved; empty if unknown.
-std::filesystem::path executable_dir();
+std::filesystem::path ExecutableDir();
 
 // The help file of `program` in `folder`, or nothing when none is installed.
-std::optional<std::filesystem::path> find_help_file(const std::filesystem::path& folder, std::string_view program);
+std::optional<std::filesystem::path> FindHelpFile(const std::filesystem::path& folder, std::string_view program);
 
 // The message shown when a program has no help file.
-std::string no_help_text(std::string_view program);
+std::string NoHelpText(std::string_view program);
 
 // Shows the help file of `program` (looked for in `folder`, by default beside
 // the executable, then in the installed help folder of programs in `folder`,
 // install_layout.h) at `topic`: an HTML page through show_help_page at that
 // anchor, other formats opened at their start. When there is none, shows a
 // message box saying so.
-void show_help(UiServices& ui, std::string_view program, std::string_view topic,
-               const std::filesystem::path& folder = executable_dir());
+void ShowHelp(UiServices& ui, std::string_view program, std::string_view topic,
+              const std::filesystem::path& folder = ExecutableDir());
 
 }  // namespace platform::ui

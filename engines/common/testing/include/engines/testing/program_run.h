@@ -14,10 +14,10 @@
 namespace engines::testing {
 
 struct ProgramResult {
-  int exit_status = -1;  // -1 when the program did not exit normally
-  std::string standard_error;
-  long peak_memory_kb = 0;  // the program's largest resident set
-  bool timed_out = false;   // killed at the time limit
+  int exitStatus = -1;  // -1 when the program did not exit normally
+  std::string standardError;
+  long peakMemoryKb = 0;  // the program's largest resident set
+  bool timedOut = false;  // killed at the time limit
 };
 
 struct ProgramOptions {
@@ -27,7 +27,7 @@ struct ProgramOptions {
   std::vector<std::string> environment;
   // When positive, the program is killed after this many seconds: a program
   // that waits for ever ends the test as a failure instead of hanging it.
-  int time_limit_seconds = 0;
+  int timeLimitSeconds = 0;
   // Resource limits (RLIMIT_FSIZE, RLIMIT_AS, ...) of the program's process
   // alone: each lowers its soft limit to the value.
   std::vector<std::pair<int, unsigned long long>> limits;
