@@ -140,18 +140,10 @@ void HerdPosteriorWindow::PushOthers() {
 }
 
 void HerdPosteriorWindow::closeEvent(QCloseEvent* event) {
-  if (!leaving_) {
-    Pull();
-    if (form_.InputsKey() != startKey_ && !ConfirmLeaving(services_)) {
-      event->ignore();
-      return;
-    }
-    if (priors_) form_.GivePriors(*priors_);
-  }
-  event->accept();
-  if (!leaving_) {
-    leaving_ = true;
-    if (navigation_.start) navigation_.start();
+  if (CloseWorkingForm(leaving_, form_, startKey_, services_, priors_, navigation_, [this] { Pull(); })) {
+    event->accept();
+  } else {
+    event->ignore();
   }
 }
 }  // namespace korvex
