@@ -64,23 +64,6 @@ inline constexpr std::string_view kLeaveQuestion =
     "Return to the main menu? The values typed in this form are lost; the priors of sensitivity, specificity and "
     "prevalence are kept for the other form.";
 bool ConfirmLeaving(const Services& services);
-// The close of a working form: the first close asks (ConfirmLeaving) when the
-// inputs differ from those the form opened with, and may be refused; it then
-// hands the form's priors on (when there is a place for them) and goes back
-// to the start window through the navigation. `pull` takes the controls into
-// the form first. True when the window closes.
-template <class Form>
-bool CloseWorkingForm(bool& leaving, Form& form, const std::string& startKey, const Services& services,
-                      SharedPriors* priors, const Navigation& navigation, const std::function<void()>& pull) {
-  if (leaving) return true;
-  pull();
-  if (form.InputsKey() != startKey && !ConfirmLeaving(services)) return false;
-  if (priors) form.GivePriors(*priors);
-  leaving = true;
-  if (navigation.start) navigation.start();
-  return true;
-}
-
 // The statement frame of a row on the priors tab.
 QGroupBox* StatementFrame(QWidget* parent, int i, const RowTexts& t, bool singleton, PriorRow& row, PriorRowControls& c,
                           const Binder& bind);

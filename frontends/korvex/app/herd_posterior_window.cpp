@@ -1,16 +1,13 @@
 #include "herd_posterior_window.h"
 
 #include <QButtonGroup>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -22,19 +19,13 @@ namespace korvex {
 
 HerdPosteriorWindow::HerdPosteriorWindow(Services& services, Navigation navigation, SharedPriors* shared,
                                          QWidget* parent)
-    : FormWindow(parent), services_(services), navigation_(std::move(navigation)), priors_(shared) {
-  setObjectName("frmQX1");
-  setWindowTitle("Vuvudedazidur1");
-  auto* v = new QVBoxLayout(this);
-  tabs_ = new QTabWidget(this);
-  tabs_->setObjectName("SSTab1");
-  v->addWidget(tabs_);
+    : WorkingFormWindow(services, std::move(navigation), shared, parent, "frmQX1", "Vuvudedazidur1") {
 
   const RowTexts texts[] = {
       {"Prior Information For Sensitivity", "Prior for se", "% sure that se", "a_se :", "b_se :"},
       {"Prior Information For Specificity", "Prior for sp", "% sure that sp", "a_sp :", "b_sp :"},
       {"Prior Information For Prevalence", "Prior for prev", "% sure that prev", "a_prev :", "b_prev :"}};
-  const Binder bind = [this](QLineEdit* edit, TextField& field) { return Bind(edit, field); };
+  const Binder bind = BindField();
 
   auto* priors = new QWidget(tabs_);
   auto* pv = new QVBoxLayout(priors);
@@ -98,52 +89,16 @@ HerdPosteriorWindow::HerdPosteriorWindow(Services& services, Navigation navigati
   ev->addStretch();
   tabs_->addTab(extra, "Extra Options");
 
-  auto* buttons = new QHBoxLayout;
   setPriors_ = Button(this, "Set Priors", "cmdset");
   calculate_ = Button(this, "Calculate", "cmdcal");
   help_ = Button(this, "Help", "cmdhelp");
   exit_ = Button(this, "<<Main Menu", "cmdexit");
-  for (QPushButton* b : {setPriors_, calculate_, help_, exit_}) buttons->addWidget(b);
-  buttons->addWidget(Label(this, kFooter, "lbllabel"));
-  v->addLayout(buttons);
-
-  connect(tabs_, &QTabWidget::currentChanged, this, [this](int i) { Handle([&] { form_.SelectTab(i); }); });
-  connect(method_, &QButtonGroup::idClicked, this, [this](int id) { Handle([&] { form_.SelectMethod(id); }); });
-  connect(setPriors_, &QPushButton::clicked, this, [this] { Handle([&] { form_.SetPriors(services_); }); });
+  EnableWith(calculate_, form_.calculateEnabled);
+  EnableWith(setPriors_, form_.setPriorsEnabled);
   connect(calculate_, &QPushButton::clicked, this, [this] { Handle([&] { form_.Calculate(services_); }); });
-  connect(help_, &QPushButton::clicked, this,
-          [this] { frontends::ShowHelp(services_.ui, services_.program, kHerdPosteriorHelpTopic); });
-  connect(exit_, &QPushButton::clicked, this, [this] { close(); });
-
-  form_.Activate();
-  if (priors_) form_.TakePriors(*priors_);
-  startKey_ = form_.InputsKey();
-  Push();
+  Start({setPriors_, calculate_, help_, exit_}, kHerdPosteriorHelpTopic);
 }
 
 void HerdPosteriorWindow::AfterHandler() { form_.InputsChanged(); }
 
-void HerdPosteriorWindow::PullOthers() {
-  for (std::size_t i = 0; i < rows_.size(); ++i) TakeRow(rows_[i], form_.rows[i]);
-  form_.methodOption = method_->checkedId();
-}
-
-void HerdPosteriorWindow::PushOthers() {
-  QSignalBlocker blockTabs(tabs_);
-  for (std::size_t i = 0; i < rows_.size(); ++i) ShowRow(rows_[i], form_.rows[i]);
-  Check(method_, form_.methodOption);
-  tabs_->setCurrentIndex(form_.tab);
-  calculate_->setEnabled(form_.calculateEnabled);
-  setPriors_->setEnabled(form_.setPriorsEnabled);
-  blockTabs.unblock();  // a tab the focus goes to runs the tab handler
-  FocusField(std::exchange(form_.fieldInError, nullptr));
-}
-
-void HerdPosteriorWindow::closeEvent(QCloseEvent* event) {
-  if (CloseWorkingForm(leaving_, form_, startKey_, services_, priors_, navigation_, [this] { Pull(); })) {
-    event->accept();
-  } else {
-    event->ignore();
-  }
-}
 }  // namespace korvex
