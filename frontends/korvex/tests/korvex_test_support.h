@@ -15,6 +15,8 @@
 
 #include "frontends/engine_run.h"
 #include "korvex/fields.h"
+#include "korvex/herd_posterior.h"
+#include "korvex/sample_size.h"
 #include "platform/testing/scratch_folder.h"
 #include "platform/ui/recording_ui.h"
 
@@ -48,6 +50,37 @@ inline void ExpectRefusal(const std::vector<std::string>& messages, const std::s
   if (messages[0].size() > message.size()) {
     EXPECT_EQ(messages[0].substr(message.size(), 2), "\n\n");
   }
+}
+
+// A form as it opens with the priors the runs here start from: sensitivity
+// Beta(20, 2), specificity Beta(50, 1).
+template <class Form>
+Form FormWithTestPriors() {
+  Form f;
+  f.Activate();
+  f.rows[0].shapeA.text = "20";
+  f.rows[0].shapeB.text = "2";
+  f.rows[1].shapeA.text = "50";
+  f.rows[1].shapeB.text = "1";
+  return f;
+}
+
+// The herd-posterior form with those priors and the data n = 10, x = 1,
+// prev0 0.1.
+inline HerdPosteriorForm HerdPosteriorTestForm() {
+  auto f = FormWithTestPriors<HerdPosteriorForm>();
+  f.designPrevalence.text = "0.1";
+  f.reactors.text = "1";
+  f.sampleSize.text = "10";
+  return f;
+}
+
+// The sample-size form with those priors and the true prevalence as a
+// singleton value.
+inline SampleSizeForm SampleSizeTestForm(const char* truePrevalence) {
+  auto f = FormWithTestPriors<SampleSizeForm>();
+  f.rows[2].shapeA.text = truePrevalence;
+  return f;
 }
 
 struct EngineRun {
