@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -52,17 +53,25 @@ inline void ExpectRefusal(const std::vector<std::string>& messages, const std::s
   }
 }
 
+// A form as it opens with two fields of the sensitivity and specificity
+// rows typed: `texts` holds sensitivity's `first` and `second`, then
+// specificity's.
+template <class Form>
+Form OpenedWith(TextField PriorRow::*first, TextField PriorRow::*second, const std::array<const char*, 4>& texts) {
+  Form f;
+  f.Activate();
+  for (std::size_t row = 0; row < 2; ++row) {
+    (f.rows[row].*first).text = texts[2 * row];
+    (f.rows[row].*second).text = texts[2 * row + 1];
+  }
+  return f;
+}
+
 // A form as it opens with the priors the runs here start from: sensitivity
 // Beta(20, 2), specificity Beta(50, 1).
 template <class Form>
 Form FormWithTestPriors() {
-  Form f;
-  f.Activate();
-  f.rows[0].shapeA.text = "20";
-  f.rows[0].shapeB.text = "2";
-  f.rows[1].shapeA.text = "50";
-  f.rows[1].shapeB.text = "1";
-  return f;
+  return OpenedWith<Form>(&PriorRow::shapeA, &PriorRow::shapeB, {"20", "2", "50", "1"});
 }
 
 // The herd-posterior form with those priors and the data n = 10, x = 1,
