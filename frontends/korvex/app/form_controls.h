@@ -6,12 +6,14 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
 #include "korvex/priors.h"
 #include "navigation.h"
 
+class QBoxLayout;
 class QButtonGroup;
 class QComboBox;
 class QGroupBox;
@@ -57,6 +59,17 @@ QString Indexed(const char* name, int i);
 void Check(QButtonGroup* group, int id);
 // A field with its caption on the left.
 QWidget* Labelled(QWidget* parent, const QString& label, QWidget* field);
+
+// One text box of a column: its caption, its object name and its field.
+struct CaptionedField {
+  const char* caption;
+  const char* name;
+  TextField& field;
+};
+// Adds a column of captioned text boxes of `parent` to `layout`: the text
+// boxes are made (and bound) first, then captioned, in the order given.
+void AddFieldColumn(QWidget* parent, QBoxLayout* layout, std::initializer_list<CaptionedField> fields,
+                    const Binder& bind);
 
 // "<<Main Menu" on a form whose inputs the user changed: asks before the
 // typed values go; true to leave.

@@ -20,7 +20,6 @@ namespace korvex {
 HerdPosteriorWindow::HerdPosteriorWindow(Services& services, Navigation navigation, SharedPriors* shared,
                                          QWidget* parent)
     : WorkingFormWindow(services, std::move(navigation), shared, parent, "frmQX1", "Vuvudedazidur1") {
-
   const RowTexts texts[] = {
       {"Prior Information For Sensitivity", "Prior for se", "% sure that se", "a_se :", "b_se :"},
       {"Prior Information For Specificity", "Prior for sp", "% sure that sp", "a_sp :", "b_sp :"},
@@ -48,12 +47,11 @@ HerdPosteriorWindow::HerdPosteriorWindow(Services& services, Navigation navigati
   auto* dataBox = new QGroupBox(options);
   dataBox->setObjectName("frmempty");
   auto* dv = new QVBoxLayout(dataBox);
-  QLineEdit* reactors = Bind(Edit(dataBox, "txtx"), form_.reactors);
-  QLineEdit* sampleSize = Bind(Edit(dataBox, "txtsn"), form_.sampleSize);
-  QLineEdit* designPrevalence = Bind(Edit(dataBox, "txtpi0"), form_.designPrevalence);
-  dv->addWidget(Labelled(dataBox, "no. reactors :", reactors));
-  dv->addWidget(Labelled(dataBox, "Sample Size :", sampleSize));
-  dv->addWidget(Labelled(dataBox, "prev0 :", designPrevalence));
+  AddFieldColumn(dataBox, dv,
+                 {{"no. reactors :", "txtx", form_.reactors},
+                  {"Sample Size :", "txtsn", form_.sampleSize},
+                  {"prev0 :", "txtpi0", form_.designPrevalence}},
+                 bind);
   og->addWidget(dataBox, 1, 1);
   auto* outBox = new QGroupBox("Output for prev", options);
   outBox->setObjectName("frmoutput");
@@ -78,14 +76,12 @@ HerdPosteriorWindow::HerdPosteriorWindow(Services& services, Navigation navigati
 
   auto* extra = new QWidget(tabs_);
   auto* ev = new QVBoxLayout(extra);
-  QLineEdit* maxPopulationSize = Bind(Edit(extra, "txtMaxPN"), form_.maxPopulationSize);
-  QLineEdit* maxSampleSize = Bind(Edit(extra, "txtMaxsn"), form_.maxSampleSize);
-  QLineEdit* monteCarloSize = Bind(Edit(extra, "txtMC"), form_.monteCarloSize);
-  QLineEdit* burnIn = Bind(Edit(extra, "txtbn"), form_.burnIn);
-  ev->addWidget(Labelled(extra, "Max no. Population Size :", maxPopulationSize));
-  ev->addWidget(Labelled(extra, "Max no. Sample Size :", maxSampleSize));
-  ev->addWidget(Labelled(extra, "Monto Carlo Size for binomial Case :", monteCarloSize));
-  ev->addWidget(Labelled(extra, "Burn-in Size for binomial Case :", burnIn));
+  AddFieldColumn(extra, ev,
+                 {{"Max no. Population Size :", "txtMaxPN", form_.maxPopulationSize},
+                  {"Max no. Sample Size :", "txtMaxsn", form_.maxSampleSize},
+                  {"Monto Carlo Size for binomial Case :", "txtMC", form_.monteCarloSize},
+                  {"Burn-in Size for binomial Case :", "txtbn", form_.burnIn}},
+                 bind);
   ev->addStretch();
   tabs_->addTab(extra, "Extra Options");
 

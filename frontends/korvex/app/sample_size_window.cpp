@@ -78,12 +78,10 @@ SampleSizeWindow::SampleSizeWindow(Services& services, Navigation navigation, Sh
   auto* params = new QGroupBox("Parameters", input);
   params->setObjectName("frmempty_0");
   auto* pg = new QVBoxLayout(params);
-  QLineEdit* designPrevalence = Bind(Edit(params, "txtpi0"), form_.designPrevalence);
-  QLineEdit* p1 = Bind(Edit(params, "txtpr_0"), form_.p1);
-  QLineEdit* p2 = Bind(Edit(params, "txtpr_1"), form_.p2);
-  pg->addWidget(Labelled(params, "prev0 :", designPrevalence));
-  pg->addWidget(Labelled(params, "  p1 :", p1));
-  pg->addWidget(Labelled(params, " p2  :", p2));
+  AddFieldColumn(
+      params, pg,
+      {{"prev0 :", "txtpi0", form_.designPrevalence}, {"  p1 :", "txtpr_0", form_.p1}, {" p2  :", "txtpr_1", form_.p2}},
+      bind);
   ig->addWidget(params, 1, 2, 1, 2);
   tabs_->addTab(input, "Input");
 
@@ -130,20 +128,17 @@ SampleSizeWindow::SampleSizeWindow(Services& services, Navigation navigation, Sh
   auto* pfix = new QGroupBox("Parameters", fixed);
   pfix->setObjectName("frmempty_1");
   auto* pfv = new QVBoxLayout(pfix);
-  QLineEdit* fixedDesignPrevalence = Bind(Edit(pfix, "txtpi0f"), form_.fixedDesignPrevalence);
-  QLineEdit* fixedSampleSize = Bind(Edit(pfix, "txtsnf"), form_.fixedSampleSize);
-  QLineEdit* fixedP1 = Bind(Edit(pfix, "txtpr_2"), form_.fixedP1);
-  pfv->addWidget(Labelled(pfix, "prev0 :", fixedDesignPrevalence));
-  pfv->addWidget(Labelled(pfix, " n   :", fixedSampleSize));
-  pfv->addWidget(Labelled(pfix, " p1  :", fixedP1));
+  AddFieldColumn(pfix, pfv,
+                 {{"prev0 :", "txtpi0f", form_.fixedDesignPrevalence},
+                  {" n   :", "txtsnf", form_.fixedSampleSize},
+                  {" p1  :", "txtpr_2", form_.fixedP1}},
+                 bind);
   fg->addWidget(pfix, 1, 1);
   auto* of = new QGroupBox("Output", fixed);
   of->setObjectName("frmoutputf");
   auto* ofv = new QVBoxLayout(of);
-  QLineEdit* fixedProbability = Bind(Edit(of, "txtpr_3"), form_.fixedProbability);
-  QLineEdit* fixedReactors = Bind(Edit(of, "txtrecxf"), form_.fixedReactors);
-  ofv->addWidget(Labelled(of, "  p2 :", fixedProbability));
-  ofv->addWidget(Labelled(of, "Reactor :", fixedReactors));
+  AddFieldColumn(of, ofv,
+                 {{"  p2 :", "txtpr_3", form_.fixedProbability}, {"Reactor :", "txtrecxf", form_.fixedReactors}}, bind);
   fg->addWidget(of, 2, 0);
   calculateFixed_ = Button(fixed, "Calculate", "cmdcalf");
   fg->addWidget(calculateFixed_, 2, 1);
@@ -155,17 +150,14 @@ SampleSizeWindow::SampleSizeWindow(Services& services, Navigation navigation, Sh
   approximate_ = new QCheckBox("Approximate Method", extra);
   approximate_->setObjectName("chkapp");
   ev->addWidget(approximate_);
-  QLineEdit* dataMonteCarloSize = Bind(Edit(extra, "txtMCx"), form_.dataMonteCarloSize);
-  QLineEdit* monteCarloSize = Bind(Edit(extra, "txtMC"), form_.monteCarloSize);
-  QLineEdit* burnIn = Bind(Edit(extra, "txtbn"), form_.burnIn);
-  QLineEdit* maxPopulationSize = Bind(Edit(extra, "txtMaxPN"), form_.maxPopulationSize);
-  QLineEdit* maxSampleSize = Bind(Edit(extra, "txtMaxsn"), form_.maxSampleSize);
-  ev->addWidget(
-      Labelled(extra, "Monto Carlo Size for hypergeometric and binomial Cases (generate data) :", dataMonteCarloSize));
-  ev->addWidget(Labelled(extra, "Monto Carlo Size for binomial and normal Case :", monteCarloSize));
-  ev->addWidget(Labelled(extra, "Burn-in Size for binomial Case :", burnIn));
-  ev->addWidget(Labelled(extra, "Max no. Population Size :", maxPopulationSize));
-  ev->addWidget(Labelled(extra, "Max no. Sample Size :", maxSampleSize));
+  AddFieldColumn(
+      extra, ev,
+      {{"Monto Carlo Size for hypergeometric and binomial Cases (generate data) :", "txtMCx", form_.dataMonteCarloSize},
+       {"Monto Carlo Size for binomial and normal Case :", "txtMC", form_.monteCarloSize},
+       {"Burn-in Size for binomial Case :", "txtbn", form_.burnIn},
+       {"Max no. Population Size :", "txtMaxPN", form_.maxPopulationSize},
+       {"Max no. Sample Size :", "txtMaxsn", form_.maxSampleSize}},
+      bind);
   ev->addStretch();
   tabs_->addTab(extra, "Extra Options");
 

@@ -137,9 +137,8 @@ std::optional<std::int32_t> ValidatePopulationSize(Validator& check, SampleSizeF
                                                    const RunSizes& sizes, std::optional<std::int32_t> sampleSize) {
   const auto populationSize = check.Integer(field, kPositive, "Please enter valid Population size!", "N");
   if (!populationSize) return std::nullopt;
-  if ((sampleSize &&
-       !check.Require(*populationSize >= *sampleSize, "The population size should be larger than sample size!",
-                      field)) ||
+  if ((sampleSize && !check.Require(*populationSize >= *sampleSize,
+                                    "The population size should be larger than sample size!", field)) ||
       !check.Require(*populationSize <= sizes.maxPopulation,
                      "The population size should be less than Max population size!", field) ||
       !check.Require(sizes.maxSample <= sizes.maxPopulation,
