@@ -1,6 +1,5 @@
 #include "field_widgets.h"
 
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPushButton>
 
@@ -8,29 +7,9 @@
 
 namespace quintara {
 
-namespace {
+FieldEdit::FieldEdit(const QString& text, QWidget* parent) : FocusReporting(text, parent) {}
 
-// Focus that moves between the controls of one window, as opposed to the
-// window losing or regaining activation (a message box, another program).
-bool MovesWithinWindow(const QFocusEvent* event) {
-  return event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
-}
-
-}  // namespace
-
-FieldEdit::FieldEdit(const QString& text, QWidget* parent) : QLineEdit(text, parent) {}
-
-void FieldEdit::focusInEvent(QFocusEvent* event) {
-  QLineEdit::focusInEvent(event);
-  if (MovesWithinWindow(event)) emit Entered();
-}
-
-void FieldEdit::focusOutEvent(QFocusEvent* event) {
-  QLineEdit::focusOutEvent(event);
-  if (MovesWithinWindow(event)) emit Left();
-}
-
-SpinEdit::SpinEdit(int value, int minimum, int maximum, int step, QWidget* parent) : QSpinBox(parent) {
+SpinEdit::SpinEdit(int value, int minimum, int maximum, int step, QWidget* parent) : FocusReporting(parent) {
   SetLimits(minimum, maximum);
   setSingleStep(step);
   setValue(value);
@@ -41,16 +20,6 @@ void SpinEdit::SetLimits(int minimum, int maximum) {
     setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
   else
     setRange(minimum, maximum);
-}
-
-void SpinEdit::focusInEvent(QFocusEvent* event) {
-  QSpinBox::focusInEvent(event);
-  if (MovesWithinWindow(event)) emit Entered();
-}
-
-void SpinEdit::focusOutEvent(QFocusEvent* event) {
-  QSpinBox::focusOutEvent(event);  // takes over the typed text first
-  if (MovesWithinWindow(event)) emit Left();
 }
 
 void TabPage::keyPressEvent(QKeyEvent* event) {

@@ -4,6 +4,7 @@
 // not the window losing activation), and a tab page that runs its default
 // button on Return.
 
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QWidget>
@@ -12,21 +13,42 @@ class QPushButton;
 
 namespace quintara {
 
-class FieldEdit : public QLineEdit {
+// Focus that moves between the controls of one window, as opposed to the
+// window losing or regaining activation (a message box, another program).
+inline bool MovesWithinWindow(const QFocusEvent* event) {
+  return event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
+}
+
+// A `Widget` that emits `Control`'s signals Entered and Left when the user
+// enters or leaves it, after the widget itself has taken the focus change
+// (a spin edit takes over the typed text first).
+template <class Widget, class Control>
+class FocusReporting : public Widget {
+ public:
+  using Widget::Widget;
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override {
+    Widget::focusInEvent(event);
+    if (MovesWithinWindow(event)) emit static_cast<Control*>(this)->Entered();
+  }
+  void focusOutEvent(QFocusEvent* event) override {
+    Widget::focusOutEvent(event);
+    if (MovesWithinWindow(event)) emit static_cast<Control*>(this)->Left();
+  }
+};
+
+class FieldEdit : public FocusReporting<QLineEdit, FieldEdit> {
   Q_OBJECT
  public:
   explicit FieldEdit(const QString& text = {}, QWidget* parent = nullptr);
  signals:
   void Entered();
   void Left();
-
- protected:
-  void focusInEvent(QFocusEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
 };
 
 // A spin edit whose lower and upper limits, when both 0, mean no limits.
-class SpinEdit : public QSpinBox {
+class SpinEdit : public FocusReporting<QSpinBox, SpinEdit> {
   Q_OBJECT
  public:
   explicit SpinEdit(int value, int minimum, int maximum, int step = 1, QWidget* parent = nullptr);
@@ -34,10 +56,6 @@ class SpinEdit : public QSpinBox {
  signals:
   void Entered();
   void Left();
-
- protected:
-  void focusInEvent(QFocusEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
 };
 
 // A tab page whose Return key (when the focused control does not take it)

@@ -91,6 +91,21 @@ QHBoxLayout* ButtonRow(QPushButton* first, QPushButton* second) {
   return row;
 }
 
+// The "Analyse Results" and "Tables" pages: the fields, two groups side by
+// side, one group under them and the button row; Return clicks `action`.
+void LayOutGroupsPage(TabPage* page, QGridLayout* fields, std::array<QGroupBox*, 2> sideBySide, QGroupBox* below,
+                      QPushButton* action, QPushButton* help) {
+  page->SetDefaultButton(action);
+  auto* groups = new QHBoxLayout;
+  for (QGroupBox* group : sideBySide) groups->addWidget(group);
+  auto* layout = new QVBoxLayout(page);
+  layout->addLayout(fields);
+  layout->addLayout(groups);
+  layout->addWidget(below);
+  layout->addStretch();
+  layout->addLayout(ButtonRow(action, help));
+}
+
 void PushText(QLineEdit* edit, const std::string& text, bool enabled = true) {
   const QSignalBlocker block(edit);
   const QString q = QString::fromStdString(text);
@@ -147,13 +162,7 @@ void MainWindow::SetResultWindows(AnalysisResultWindow* analysis, SampleSizeResu
 QWidget* MainWindow::BuildSampleSizeTab() {
   auto* page = Named(new TabPage, "SampleSizeSheet");
   TabWidgets& tab = tabs_[kSampleSizeTab];
-  tab.sensitivity = Edit("ssSensEdit", page);
-  tab.specificity = Edit("ssSpecEdit", page);
-  tab.population = Spin("ssPopSpinEdit", page, 100, 0, kMaxCount);
-  auto* fields = new QGridLayout;
-  AddFieldRow(fields, 0, "Test Sensitivity", tab.sensitivity, "%");
-  AddFieldRow(fields, 1, "Test Specificity", tab.specificity, "%");
-  AddFieldRow(fields, 2, "Population Size", tab.population);
+  QGridLayout* fields = TestAndPopulationFields(page, tab, "ssSensEdit", "ssSpecEdit", "ssPopSpinEdit", 0, kMaxCount);
 
   tab.prevalenceOption = Radio("ssMinExpPrevRadioButton", "Minimum Expected Prevalence", page);
   tab.diseasedOption = Radio("ssNumDisRadioButton", "Number of Diseased Elements", page);
@@ -186,6 +195,19 @@ QWidget* MainWindow::BuildSampleSizeTab() {
   return page;
 }
 
+QGridLayout* MainWindow::TestAndPopulationFields(QWidget* page, TabWidgets& tab, const char* sensitivityName,
+                                                 const char* specificityName, const char* populationName,
+                                                 int populationMinimum, int populationMaximum) {
+  tab.sensitivity = Edit(sensitivityName, page);
+  tab.specificity = Edit(specificityName, page);
+  tab.population = Spin(populationName, page, 100, populationMinimum, populationMaximum);
+  auto* fields = new QGridLayout;
+  AddFieldRow(fields, 0, "Test Sensitivity", tab.sensitivity, "%");
+  AddFieldRow(fields, 1, "Test Specificity", tab.specificity, "%");
+  AddFieldRow(fields, 2, "Population Size", tab.population);
+  return fields;
+}
+
 QGroupBox* MainWindow::PrevalenceGroup(QWidget* page, TabWidgets& tab, const QString& prefix, const char* name) {
   auto* group = Named(new QGroupBox("Prevalence", page), name);
   const auto id = [&prefix](const char* field) { return (prefix + field).toLatin1(); };
@@ -205,13 +227,7 @@ QGroupBox* MainWindow::PrevalenceGroup(QWidget* page, TabWidgets& tab, const QSt
 QWidget* MainWindow::BuildAnalyseTab() {
   auto* page = Named(new TabPage, "AnalyseSheet");
   TabWidgets& tab = tabs_[kAnalyseTab];
-  tab.sensitivity = Edit("SensEdit", page);
-  tab.specificity = Edit("SpecEdit", page);
-  tab.population = Spin("PopSpinEdit", page, 100, 1, kMaxPopulation);
-  auto* fields = new QGridLayout;
-  AddFieldRow(fields, 0, "Test Sensitivity", tab.sensitivity, "%");
-  AddFieldRow(fields, 1, "Test Specificity", tab.specificity, "%");
-  AddFieldRow(fields, 2, "Population Size", tab.population);
+  QGridLayout* fields = TestAndPopulationFields(page, tab, "SensEdit", "SpecEdit", "PopSpinEdit", 1, kMaxPopulation);
   fields->setColumnStretch(3, 1);
 
   auto* sampleGroup = Named(new QGroupBox("Survey Sample Size", page), "SampleSizeGroupBox");
@@ -225,30 +241,15 @@ QWidget* MainWindow::BuildAnalyseTab() {
 
   analyseButton_ = Button("AnalyseCalcButton", "Calculate", page);
   analyseHelpButton_ = Button("AnalyseHelpButton", "Help", page);
-  page->SetDefaultButton(analyseButton_);
-
-  auto* counts = new QHBoxLayout;
-  counts->addWidget(sampleGroup);
-  counts->addWidget(reactorGroup);
-  auto* layout = new QVBoxLayout(page);
-  layout->addLayout(fields);
-  layout->addLayout(counts);
-  layout->addWidget(prevalenceGroup);
-  layout->addStretch();
-  layout->addLayout(ButtonRow(analyseButton_, analyseHelpButton_));
+  LayOutGroupsPage(page, fields, {sampleGroup, reactorGroup}, prevalenceGroup, analyseButton_, analyseHelpButton_);
   return page;
 }
 
 QWidget* MainWindow::BuildTablesTab() {
   auto* page = Named(new TabPage, "TablesSheet");
   TabWidgets& tab = tabs_[kTablesTab];
-  tab.sensitivity = Edit("TabSenEdit", page);
-  tab.specificity = Edit("TabSpecEdit", page);
-  tab.population = Spin("TabPopSpinEdit", page, 100, 1, kMaxPopulation);
-  auto* fields = new QGridLayout;
-  AddFieldRow(fields, 0, "Test Sensitivity", tab.sensitivity, "%");
-  AddFieldRow(fields, 1, "Test Specificity", tab.specificity, "%");
-  AddFieldRow(fields, 2, "Population Size", tab.population);
+  QGridLayout* fields =
+      TestAndPopulationFields(page, tab, "TabSenEdit", "TabSpecEdit", "TabPopSpinEdit", 1, kMaxPopulation);
   fields->setColumnStretch(3, 1);
 
   QGroupBox* prevalenceGroup = PrevalenceGroup(page, tab, "Tab", "TabPrevalenceGroupBox");
@@ -276,17 +277,7 @@ QWidget* MainWindow::BuildTablesTab() {
 
   tableButton_ = Button("TableButton", "Create Table", page);
   tablesHelpButton_ = Button("TablesHelpButton", "Help", page);
-  page->SetDefaultButton(tableButton_);
-
-  auto* groups = new QHBoxLayout;
-  groups->addWidget(prevalenceGroup);
-  groups->addWidget(typeGroup);
-  auto* layout = new QVBoxLayout(page);
-  layout->addLayout(fields);
-  layout->addLayout(groups);
-  layout->addWidget(rangeGroup_);
-  layout->addStretch();
-  layout->addLayout(ButtonRow(tableButton_, tablesHelpButton_));
+  LayOutGroupsPage(page, fields, {prevalenceGroup, typeGroup}, rangeGroup_, tableButton_, tablesHelpButton_);
   return page;
 }
 

@@ -17,6 +17,7 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class QGridLayout;
 class QGroupBox;
 
 namespace quintara {
@@ -63,6 +64,11 @@ class MainWindow : public MasterWindow {
     SpinEdit* diseased;
   };
 
+  // The first rows of a calculation tab: test sensitivity, test specificity
+  // and population size (starting at 100), named as given.
+  static QGridLayout* TestAndPopulationFields(QWidget* page, TabWidgets& tab, const char* sensitivityName,
+                                              const char* specificityName, const char* populationName,
+                                              int populationMinimum, int populationMaximum);
   QWidget* BuildSampleSizeTab();
   QWidget* BuildAnalyseTab();
   QWidget* BuildTablesTab();

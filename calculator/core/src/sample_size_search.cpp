@@ -170,6 +170,7 @@ void Search::FirstDescent() {
     int t = n_ - 1, i = 0;
     double ft = 0.0;
     for (;; --t) {
+      // Not FindCutpoint: this walk stops at cut-point t - 1 and tests the sum the other way round.
       i = 0;
       ft = AddToSum(0.0, FreeTerm(0, t));
       while (!(ft >= freeTarget_ || i + 1 >= t)) {
@@ -180,6 +181,7 @@ void Search::FirstDescent() {
     }
     const double alpha = Alpha(t, i);
     if (alpha < upper_) {
+      // Not RecordResult: a descent keeps the failure values of the main loop.
       descended_ = true;
       n_ = t;
       c_ = i;

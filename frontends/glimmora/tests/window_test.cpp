@@ -22,6 +22,7 @@
 
 #include <signal.h>
 
+#include "control_steps.h"
 #include "frontends/engine_progress_dialog.h"
 #include "frontends/beta_fit_hint.h"
 #include "glimmora_test_support.h"
@@ -36,16 +37,10 @@ namespace {
 using testing::GlimmoraTest;
 using testing::QkvOutputText;
 
-template <class T = QLineEdit>
-T* Find(QWidget* w, const char* name) {
-  T* child = w->findChild<T*>(name);
-  EXPECT_NE(child, nullptr) << name;
-  return child;
-}
-
-QString Text(QWidget* w, const char* name) { return Find(w, name)->text(); }
-void Type(QWidget* w, const char* name, const char* text) { Find(w, name)->setText(text); }
-void Click(QWidget* w, const char* name) { Find<QAbstractButton>(w, name)->click(); }
+using frontends::testing::Click;
+using frontends::testing::Find;
+using frontends::testing::Text;
+using frontends::testing::Type;
 void DoubleClick(QWidget* w, const char* name) {
   QLabel* label = Find<QLabel>(w, name);
   QMouseEvent event(QEvent::MouseButtonDblClick, QPointF(2, 2), label->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,

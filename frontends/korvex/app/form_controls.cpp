@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <vector>
+
 #include "platform/ui/ui_services.h"
 
 namespace korvex {
@@ -115,6 +117,14 @@ QWidget* Labelled(QWidget* parent, const QString& label, QWidget* field) {
   h->addWidget(Label(w, label));
   h->addWidget(field);
   return w;
+}
+
+void AddFieldColumn(QWidget* parent, QBoxLayout* layout, std::initializer_list<CaptionedField> fields,
+                    const Binder& bind) {
+  std::vector<QLineEdit*> edits;
+  for (const CaptionedField& f : fields) edits.push_back(bind(Edit(parent, f.name), f.field));
+  std::size_t i = 0;
+  for (const CaptionedField& f : fields) layout->addWidget(Labelled(parent, f.caption, edits[i++]));
 }
 
 }  // namespace korvex

@@ -6,12 +6,14 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
 #include "korvex/priors.h"
 #include "navigation.h"
 
+class QBoxLayout;
 class QButtonGroup;
 class QComboBox;
 class QGroupBox;
@@ -58,29 +60,23 @@ void Check(QButtonGroup* group, int id);
 // A field with its caption on the left.
 QWidget* Labelled(QWidget* parent, const QString& label, QWidget* field);
 
+// One text box of a column: its caption, its object name and its field.
+struct CaptionedField {
+  const char* caption;
+  const char* name;
+  TextField& field;
+};
+// Adds a column of captioned text boxes of `parent` to `layout`: the text
+// boxes are made (and bound) first, then captioned, in the order given.
+void AddFieldColumn(QWidget* parent, QBoxLayout* layout, std::initializer_list<CaptionedField> fields,
+                    const Binder& bind);
+
 // "<<Main Menu" on a form whose inputs the user changed: asks before the
 // typed values go; true to leave.
 inline constexpr std::string_view kLeaveQuestion =
     "Return to the main menu? The values typed in this form are lost; the priors of sensitivity, specificity and "
     "prevalence are kept for the other form.";
 bool ConfirmLeaving(const Services& services);
-// The close of a working form: the first close asks (ConfirmLeaving) when the
-// inputs differ from those the form opened with, and may be refused; it then
-// hands the form's priors on (when there is a place for them) and goes back
-// to the start window through the navigation. `pull` takes the controls into
-// the form first. True when the window closes.
-template <class Form>
-bool CloseWorkingForm(bool& leaving, Form& form, const std::string& startKey, const Services& services,
-                      SharedPriors* priors, const Navigation& navigation, const std::function<void()>& pull) {
-  if (leaving) return true;
-  pull();
-  if (form.InputsKey() != startKey && !ConfirmLeaving(services)) return false;
-  if (priors) form.GivePriors(*priors);
-  leaving = true;
-  if (navigation.start) navigation.start();
-  return true;
-}
-
 // The statement frame of a row on the priors tab.
 QGroupBox* StatementFrame(QWidget* parent, int i, const RowTexts& t, bool singleton, PriorRow& row, PriorRowControls& c,
                           const Binder& bind);

@@ -1,16 +1,13 @@
 #include "herd_posterior_window.h"
 
 #include <QButtonGroup>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -22,19 +19,12 @@ namespace korvex {
 
 HerdPosteriorWindow::HerdPosteriorWindow(Services& services, Navigation navigation, SharedPriors* shared,
                                          QWidget* parent)
-    : FormWindow(parent), services_(services), navigation_(std::move(navigation)), priors_(shared) {
-  setObjectName("frmQX1");
-  setWindowTitle("Vuvudedazidur1");
-  auto* v = new QVBoxLayout(this);
-  tabs_ = new QTabWidget(this);
-  tabs_->setObjectName("SSTab1");
-  v->addWidget(tabs_);
-
+    : WorkingFormWindow(services, std::move(navigation), shared, parent, "frmQX1", "Vuvudedazidur1") {
   const RowTexts texts[] = {
       {"Prior Information For Sensitivity", "Prior for se", "% sure that se", "a_se :", "b_se :"},
       {"Prior Information For Specificity", "Prior for sp", "% sure that sp", "a_sp :", "b_sp :"},
       {"Prior Information For Prevalence", "Prior for prev", "% sure that prev", "a_prev :", "b_prev :"}};
-  const Binder bind = [this](QLineEdit* edit, TextField& field) { return Bind(edit, field); };
+  const Binder bind = BindField();
 
   auto* priors = new QWidget(tabs_);
   auto* pv = new QVBoxLayout(priors);
@@ -57,12 +47,11 @@ HerdPosteriorWindow::HerdPosteriorWindow(Services& services, Navigation navigati
   auto* dataBox = new QGroupBox(options);
   dataBox->setObjectName("frmempty");
   auto* dv = new QVBoxLayout(dataBox);
-  QLineEdit* reactors = Bind(Edit(dataBox, "txtx"), form_.reactors);
-  QLineEdit* sampleSize = Bind(Edit(dataBox, "txtsn"), form_.sampleSize);
-  QLineEdit* designPrevalence = Bind(Edit(dataBox, "txtpi0"), form_.designPrevalence);
-  dv->addWidget(Labelled(dataBox, "no. reactors :", reactors));
-  dv->addWidget(Labelled(dataBox, "Sample Size :", sampleSize));
-  dv->addWidget(Labelled(dataBox, "prev0 :", designPrevalence));
+  AddFieldColumn(dataBox, dv,
+                 {{"no. reactors :", "txtx", form_.reactors},
+                  {"Sample Size :", "txtsn", form_.sampleSize},
+                  {"prev0 :", "txtpi0", form_.designPrevalence}},
+                 bind);
   og->addWidget(dataBox, 1, 1);
   auto* outBox = new QGroupBox("Output for prev", options);
   outBox->setObjectName("frmoutput");
@@ -87,63 +76,25 @@ HerdPosteriorWindow::HerdPosteriorWindow(Services& services, Navigation navigati
 
   auto* extra = new QWidget(tabs_);
   auto* ev = new QVBoxLayout(extra);
-  QLineEdit* maxPopulationSize = Bind(Edit(extra, "txtMaxPN"), form_.maxPopulationSize);
-  QLineEdit* maxSampleSize = Bind(Edit(extra, "txtMaxsn"), form_.maxSampleSize);
-  QLineEdit* monteCarloSize = Bind(Edit(extra, "txtMC"), form_.monteCarloSize);
-  QLineEdit* burnIn = Bind(Edit(extra, "txtbn"), form_.burnIn);
-  ev->addWidget(Labelled(extra, "Max no. Population Size :", maxPopulationSize));
-  ev->addWidget(Labelled(extra, "Max no. Sample Size :", maxSampleSize));
-  ev->addWidget(Labelled(extra, "Monto Carlo Size for binomial Case :", monteCarloSize));
-  ev->addWidget(Labelled(extra, "Burn-in Size for binomial Case :", burnIn));
+  AddFieldColumn(extra, ev,
+                 {{"Max no. Population Size :", "txtMaxPN", form_.maxPopulationSize},
+                  {"Max no. Sample Size :", "txtMaxsn", form_.maxSampleSize},
+                  {"Monto Carlo Size for binomial Case :", "txtMC", form_.monteCarloSize},
+                  {"Burn-in Size for binomial Case :", "txtbn", form_.burnIn}},
+                 bind);
   ev->addStretch();
   tabs_->addTab(extra, "Extra Options");
 
-  auto* buttons = new QHBoxLayout;
   setPriors_ = Button(this, "Set Priors", "cmdset");
   calculate_ = Button(this, "Calculate", "cmdcal");
   help_ = Button(this, "Help", "cmdhelp");
   exit_ = Button(this, "<<Main Menu", "cmdexit");
-  for (QPushButton* b : {setPriors_, calculate_, help_, exit_}) buttons->addWidget(b);
-  buttons->addWidget(Label(this, kFooter, "lbllabel"));
-  v->addLayout(buttons);
-
-  connect(tabs_, &QTabWidget::currentChanged, this, [this](int i) { Handle([&] { form_.SelectTab(i); }); });
-  connect(method_, &QButtonGroup::idClicked, this, [this](int id) { Handle([&] { form_.SelectMethod(id); }); });
-  connect(setPriors_, &QPushButton::clicked, this, [this] { Handle([&] { form_.SetPriors(services_); }); });
+  EnableWith(calculate_, form_.calculateEnabled);
+  EnableWith(setPriors_, form_.setPriorsEnabled);
   connect(calculate_, &QPushButton::clicked, this, [this] { Handle([&] { form_.Calculate(services_); }); });
-  connect(help_, &QPushButton::clicked, this,
-          [this] { frontends::ShowHelp(services_.ui, services_.program, kHerdPosteriorHelpTopic); });
-  connect(exit_, &QPushButton::clicked, this, [this] { close(); });
-
-  form_.Activate();
-  if (priors_) form_.TakePriors(*priors_);
-  startKey_ = form_.InputsKey();
-  Push();
+  Start({setPriors_, calculate_, help_, exit_}, kHerdPosteriorHelpTopic);
 }
 
 void HerdPosteriorWindow::AfterHandler() { form_.InputsChanged(); }
 
-void HerdPosteriorWindow::PullOthers() {
-  for (std::size_t i = 0; i < rows_.size(); ++i) TakeRow(rows_[i], form_.rows[i]);
-  form_.methodOption = method_->checkedId();
-}
-
-void HerdPosteriorWindow::PushOthers() {
-  QSignalBlocker blockTabs(tabs_);
-  for (std::size_t i = 0; i < rows_.size(); ++i) ShowRow(rows_[i], form_.rows[i]);
-  Check(method_, form_.methodOption);
-  tabs_->setCurrentIndex(form_.tab);
-  calculate_->setEnabled(form_.calculateEnabled);
-  setPriors_->setEnabled(form_.setPriorsEnabled);
-  blockTabs.unblock();  // a tab the focus goes to runs the tab handler
-  FocusField(std::exchange(form_.fieldInError, nullptr));
-}
-
-void HerdPosteriorWindow::closeEvent(QCloseEvent* event) {
-  if (CloseWorkingForm(leaving_, form_, startKey_, services_, priors_, navigation_, [this] { Pull(); })) {
-    event->accept();
-  } else {
-    event->ignore();
-  }
-}
 }  // namespace korvex

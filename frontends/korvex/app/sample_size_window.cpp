@@ -2,7 +2,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -12,7 +11,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -25,19 +23,39 @@
 
 namespace korvex {
 
+namespace {
+
+// The "Method" frame of the "Input" tab (the search, which also offers the
+// normal approximation) or of the "Fixed n" tab: the methods, N and the type
+// of the criterion. The option groups belong to `owner`.
+QGroupBox* MethodFrame(QWidget* parent, QObject* owner, bool fixed, TextField& populationSize, const Binder& bind,
+                       QButtonGroup*& method, QButtonGroup*& type) {
+  auto* box = new QGroupBox("Method", parent);
+  box->setObjectName(Indexed("frmmethod", fixed ? 1 : 0));
+  auto* grid = new QGridLayout(box);
+  method = new QButtonGroup(owner);
+  type = new QButtonGroup(owner);
+  const char* methodName = fixed ? "optmethodf" : "optmethod";
+  grid->addWidget(Radio(box, method, 0, "Hypergeometric", Indexed(methodName, 0)), 0, 0);
+  grid->addWidget(Radio(box, method, 1, "Binomial", Indexed(methodName, 1)), 1, 0);
+  if (!fixed) grid->addWidget(Radio(box, method, 2, "Normal Approx.", Indexed(methodName, 2)), 2, 0);
+  QLineEdit* populationSizeEdit = bind(Edit(box, fixed ? "txtPNf" : "txtPN"), populationSize);
+  grid->addWidget(Labelled(box, "N :", populationSizeEdit), 0, 1);
+  const int firstType = fixed ? 2 : 0;
+  grid->addWidget(Radio(box, type, 0, "Type I", Indexed("opttype", firstType)), 1, 1);
+  grid->addWidget(Radio(box, type, 1, "Type II", Indexed("opttype", firstType + 1)), 2, 1);
+  return box;
+}
+
+}  // namespace
+
 SampleSizeWindow::~SampleSizeWindow() = default;
 
 const QImage& SampleSizeWindow::Picture() const { return picture_->Image(); }
 
 SampleSizeWindow::SampleSizeWindow(Services& services, Navigation navigation, SharedPriors* shared, QWidget* parent)
-    : FormWindow(parent), services_(services), navigation_(std::move(navigation)), priors_(shared) {
-  const Binder bind = [this](QLineEdit* edit, TextField& field) { return Bind(edit, field); };
-  setObjectName("frmQX2");
-  setWindowTitle("Vuvudedazidur2");
-  auto* v = new QVBoxLayout(this);
-  tabs_ = new QTabWidget(this);
-  tabs_->setObjectName("SSTab1");
-  v->addWidget(tabs_);
+    : WorkingFormWindow(services, std::move(navigation), shared, parent, "frmQX2", "Vuvudedazidur2") {
+  const Binder bind = BindField();
 
   const RowTexts texts[] = {
       {"Prior Information For Test Sensitivity", "Prior For se", "% sure that se", "a_se :", "b_se :"},
@@ -56,28 +74,14 @@ SampleSizeWindow::SampleSizeWindow(Services& services, Navigation navigation, Sh
   auto* ig = new QGridLayout(input);
   for (int i = 0; i < 4; ++i)
     ig->addWidget(PriorFrame(input, i, texts[i], i == 2, form_.rows[i], rows_[i], bind), 0, i);
-  auto* methodBox = new QGroupBox("Method", input);
-  methodBox->setObjectName("frmmethod_0");
-  auto* mg = new QGridLayout(methodBox);
-  method_ = new QButtonGroup(this);
-  type_ = new QButtonGroup(this);
-  mg->addWidget(Radio(methodBox, method_, 0, "Hypergeometric", "optmethod_0"), 0, 0);
-  mg->addWidget(Radio(methodBox, method_, 1, "Binomial", "optmethod_1"), 1, 0);
-  mg->addWidget(Radio(methodBox, method_, 2, "Normal Approx.", "optmethod_2"), 2, 0);
-  QLineEdit* populationSize = Bind(Edit(methodBox, "txtPN"), form_.populationSize);
-  mg->addWidget(Labelled(methodBox, "N :", populationSize), 0, 1);
-  mg->addWidget(Radio(methodBox, type_, 0, "Type I", "opttype_0"), 1, 1);
-  mg->addWidget(Radio(methodBox, type_, 1, "Type II", "opttype_1"), 2, 1);
-  ig->addWidget(methodBox, 1, 0, 1, 2);
+  ig->addWidget(MethodFrame(input, this, false, form_.populationSize, bind, method_, type_), 1, 0, 1, 2);
   auto* params = new QGroupBox("Parameters", input);
   params->setObjectName("frmempty_0");
   auto* pg = new QVBoxLayout(params);
-  QLineEdit* designPrevalence = Bind(Edit(params, "txtpi0"), form_.designPrevalence);
-  QLineEdit* p1 = Bind(Edit(params, "txtpr_0"), form_.p1);
-  QLineEdit* p2 = Bind(Edit(params, "txtpr_1"), form_.p2);
-  pg->addWidget(Labelled(params, "prev0 :", designPrevalence));
-  pg->addWidget(Labelled(params, "  p1 :", p1));
-  pg->addWidget(Labelled(params, " p2  :", p2));
+  AddFieldColumn(
+      params, pg,
+      {{"prev0 :", "txtpi0", form_.designPrevalence}, {"  p1 :", "txtpr_0", form_.p1}, {" p2  :", "txtpr_1", form_.p2}},
+      bind);
   ig->addWidget(params, 1, 2, 1, 2);
   tabs_->addTab(input, "Input");
 
@@ -120,35 +124,21 @@ SampleSizeWindow::SampleSizeWindow(Services& services, Navigation navigation, Sh
   pfl->addWidget(Radio(pf, priorsAsBefore_, 0, "Yes", "optpriorf_0"));
   pfl->addWidget(Radio(pf, priorsAsBefore_, 1, "No", "optpriorf_1"));
   fg->addWidget(pf, 0, 0, 1, 2);
-  auto* mf = new QGroupBox("Method", fixed);
-  mf->setObjectName("frmmethod_1");
-  auto* mfl = new QGridLayout(mf);
-  fixedMethod_ = new QButtonGroup(this);
-  fixedType_ = new QButtonGroup(this);
-  mfl->addWidget(Radio(mf, fixedMethod_, 0, "Hypergeometric", "optmethodf_0"), 0, 0);
-  mfl->addWidget(Radio(mf, fixedMethod_, 1, "Binomial", "optmethodf_1"), 1, 0);
-  QLineEdit* fixedPopulationSize = Bind(Edit(mf, "txtPNf"), form_.fixedPopulationSize);
-  mfl->addWidget(Labelled(mf, "N :", fixedPopulationSize), 0, 1);
-  mfl->addWidget(Radio(mf, fixedType_, 0, "Type I", "opttype_2"), 1, 1);
-  mfl->addWidget(Radio(mf, fixedType_, 1, "Type II", "opttype_3"), 2, 1);
-  fg->addWidget(mf, 1, 0);
+  fg->addWidget(MethodFrame(fixed, this, true, form_.fixedPopulationSize, bind, fixedMethod_, fixedType_), 1, 0);
   auto* pfix = new QGroupBox("Parameters", fixed);
   pfix->setObjectName("frmempty_1");
   auto* pfv = new QVBoxLayout(pfix);
-  QLineEdit* fixedDesignPrevalence = Bind(Edit(pfix, "txtpi0f"), form_.fixedDesignPrevalence);
-  QLineEdit* fixedSampleSize = Bind(Edit(pfix, "txtsnf"), form_.fixedSampleSize);
-  QLineEdit* fixedP1 = Bind(Edit(pfix, "txtpr_2"), form_.fixedP1);
-  pfv->addWidget(Labelled(pfix, "prev0 :", fixedDesignPrevalence));
-  pfv->addWidget(Labelled(pfix, " n   :", fixedSampleSize));
-  pfv->addWidget(Labelled(pfix, " p1  :", fixedP1));
+  AddFieldColumn(pfix, pfv,
+                 {{"prev0 :", "txtpi0f", form_.fixedDesignPrevalence},
+                  {" n   :", "txtsnf", form_.fixedSampleSize},
+                  {" p1  :", "txtpr_2", form_.fixedP1}},
+                 bind);
   fg->addWidget(pfix, 1, 1);
   auto* of = new QGroupBox("Output", fixed);
   of->setObjectName("frmoutputf");
   auto* ofv = new QVBoxLayout(of);
-  QLineEdit* fixedProbability = Bind(Edit(of, "txtpr_3"), form_.fixedProbability);
-  QLineEdit* fixedReactors = Bind(Edit(of, "txtrecxf"), form_.fixedReactors);
-  ofv->addWidget(Labelled(of, "  p2 :", fixedProbability));
-  ofv->addWidget(Labelled(of, "Reactor :", fixedReactors));
+  AddFieldColumn(of, ofv,
+                 {{"  p2 :", "txtpr_3", form_.fixedProbability}, {"Reactor :", "txtrecxf", form_.fixedReactors}}, bind);
   fg->addWidget(of, 2, 0);
   calculateFixed_ = Button(fixed, "Calculate", "cmdcalf");
   fg->addWidget(calculateFixed_, 2, 1);
@@ -160,17 +150,14 @@ SampleSizeWindow::SampleSizeWindow(Services& services, Navigation navigation, Sh
   approximate_ = new QCheckBox("Approximate Method", extra);
   approximate_->setObjectName("chkapp");
   ev->addWidget(approximate_);
-  QLineEdit* dataMonteCarloSize = Bind(Edit(extra, "txtMCx"), form_.dataMonteCarloSize);
-  QLineEdit* monteCarloSize = Bind(Edit(extra, "txtMC"), form_.monteCarloSize);
-  QLineEdit* burnIn = Bind(Edit(extra, "txtbn"), form_.burnIn);
-  QLineEdit* maxPopulationSize = Bind(Edit(extra, "txtMaxPN"), form_.maxPopulationSize);
-  QLineEdit* maxSampleSize = Bind(Edit(extra, "txtMaxsn"), form_.maxSampleSize);
-  ev->addWidget(
-      Labelled(extra, "Monto Carlo Size for hypergeometric and binomial Cases (generate data) :", dataMonteCarloSize));
-  ev->addWidget(Labelled(extra, "Monto Carlo Size for binomial and normal Case :", monteCarloSize));
-  ev->addWidget(Labelled(extra, "Burn-in Size for binomial Case :", burnIn));
-  ev->addWidget(Labelled(extra, "Max no. Population Size :", maxPopulationSize));
-  ev->addWidget(Labelled(extra, "Max no. Sample Size :", maxSampleSize));
+  AddFieldColumn(
+      extra, ev,
+      {{"Monto Carlo Size for hypergeometric and binomial Cases (generate data) :", "txtMCx", form_.dataMonteCarloSize},
+       {"Monto Carlo Size for binomial and normal Case :", "txtMC", form_.monteCarloSize},
+       {"Burn-in Size for binomial Case :", "txtbn", form_.burnIn},
+       {"Max no. Population Size :", "txtMaxPN", form_.maxPopulationSize},
+       {"Max no. Sample Size :", "txtMaxsn", form_.maxSampleSize}},
+      bind);
   ev->addStretch();
   tabs_->addTab(extra, "Extra Options");
 
@@ -184,16 +171,14 @@ SampleSizeWindow::SampleSizeWindow(Services& services, Navigation navigation, Sh
   frontends::AddSavePicture(this, pictureLabel_,
                             [this] { frontends::SavePictureChosenByUser(services_, picture_->Image(), kPictureFile); });
 
-  auto* buttons = new QHBoxLayout;
   setPriors_ = Button(this, "Set Priors", "cmdset");
   help_ = Button(this, "Help", "cmdhelp");
   exit_ = Button(this, "<<Main Menu", "cmdexit");
-  for (QPushButton* b : {setPriors_, help_, exit_}) buttons->addWidget(b);
-  buttons->addWidget(Label(this, kFooter, "lbllabel"));
-  v->addLayout(buttons);
+  EnableWith(setPriors_, form_.setPriorsEnabled);
+  EnableWith(calculateFixed_, form_.calculateFixedEnabled);
+  EnableWith(exit_, form_.exitEnabled);
+  EnableWith(help_, form_.helpEnabled);
 
-  connect(tabs_, &QTabWidget::currentChanged, this, [this](int i) { Handle([&] { form_.SelectTab(i); }); });
-  connect(method_, &QButtonGroup::idClicked, this, [this](int id) { Handle([&] { form_.SelectMethod(id); }); });
   connect(type_, &QButtonGroup::idClicked, this, [this](int id) { Handle([&] { form_.SelectType(id); }); });
   connect(fixedMethod_, &QButtonGroup::idClicked, this,
           [this](int id) { Handle([&] { form_.SelectFixedMethod(id); }); });
@@ -202,26 +187,16 @@ SampleSizeWindow::SampleSizeWindow(Services& services, Navigation navigation, Sh
           [this](int id) { Handle([&] { form_.SelectPriorsAsBefore(id); }); });
   connect(rows_[2].density, &QComboBox::activated, this,
           [this](int i) { Handle([&] { form_.SelectTrueDensity(i); }); });
-  connect(setPriors_, &QPushButton::clicked, this, [this] { Handle([&] { form_.SetPriors(services_); }); });
   connect(calculate_, &QPushButton::clicked, this, [this] { Handle([&] { form_.Calculate(services_, *picture_); }); });
   connect(calculateFixed_, &QPushButton::clicked, this, [this] { Handle([&] { form_.CalculateFixed(services_); }); });
-  connect(help_, &QPushButton::clicked, this,
-          [this] { frontends::ShowHelp(services_.ui, services_.program, kSampleSizeHelpTopic); });
-  connect(exit_, &QPushButton::clicked, this, [this] { close(); });
-
   connect(approximate_, &QCheckBox::clicked, this, [this] { Handle([] {}); });
 
-  form_.Activate();
-  if (priors_) form_.TakePriors(*priors_);
-  startKey_ = form_.InputsKey();
-  Push();
+  Start({setPriors_, help_, exit_}, kSampleSizeHelpTopic);
 }
 
 void SampleSizeWindow::AfterHandler() { form_.InputsChanged(*picture_); }
 
-void SampleSizeWindow::PullOthers() {
-  for (std::size_t i = 0; i < rows_.size(); ++i) TakeRow(rows_[i], form_.rows[i]);
-  form_.methodOption = method_->checkedId();
+void SampleSizeWindow::PullOptions() {
   form_.typeOption = type_->checkedId();
   form_.priorsAsBeforeOption = priorsAsBefore_->checkedId();
   form_.fixedMethodOption = fixedMethod_->checkedId();
@@ -229,10 +204,7 @@ void SampleSizeWindow::PullOthers() {
   form_.approximate = approximate_->isChecked();
 }
 
-void SampleSizeWindow::PushOthers() {
-  QSignalBlocker blockTabs(tabs_);
-  for (std::size_t i = 0; i < rows_.size(); ++i) ShowRow(rows_[i], form_.rows[i]);
-  Check(method_, form_.methodOption);
+void SampleSizeWindow::PushOptions() {
   Check(type_, form_.typeOption);
   Check(priorsAsBefore_, form_.priorsAsBeforeOption);
   Check(fixedMethod_, form_.fixedMethodOption);
@@ -242,20 +214,6 @@ void SampleSizeWindow::PushOthers() {
     shownListing_ = form_.listing.text;
     listing_->setPlainText(Q(shownListing_));
   }
-  tabs_->setCurrentIndex(form_.tab);
-  setPriors_->setEnabled(form_.setPriorsEnabled);
-  calculateFixed_->setEnabled(form_.calculateFixedEnabled);
-  exit_->setEnabled(form_.exitEnabled);
-  help_->setEnabled(form_.helpEnabled);
-  blockTabs.unblock();  // a tab the focus goes to runs the tab handler
-  FocusField(std::exchange(form_.fieldInError, nullptr));
 }
 
-void SampleSizeWindow::closeEvent(QCloseEvent* event) {
-  if (CloseWorkingForm(leaving_, form_, startKey_, services_, priors_, navigation_, [this] { Pull(); })) {
-    event->accept();
-  } else {
-    event->ignore();
-  }
-}
 }  // namespace korvex

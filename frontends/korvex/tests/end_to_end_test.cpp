@@ -45,15 +45,7 @@ TEST_F(EndToEnd, SetPriorsWithZwg2) {
 
 TEST_F(EndToEnd, HerdPosteriorWithKiv2) {
   NEED("kiv2");
-  HerdPosteriorForm f;
-  f.Activate();
-  f.rows[0].shapeA.text = "20";
-  f.rows[0].shapeB.text = "2";
-  f.rows[1].shapeA.text = "50";
-  f.rows[1].shapeB.text = "1";
-  f.designPrevalence.text = "0.1";
-  f.reactors.text = "1";
-  f.sampleSize.text = "10";
+  HerdPosteriorForm f = testing::HerdPosteriorTestForm();
   f.SelectMethod(HerdPosteriorForm::kHypergeometric);
   f.populationSize.text = "20";
   f.Calculate(real_);
@@ -91,13 +83,7 @@ TEST_F(EndToEnd, Tovrel4aSearchSavesThePicture) {
 
 TEST_F(EndToEnd, Wendo1SearchDrawsItsRecords) {
   NEED("wendo1");
-  SampleSizeForm f;
-  f.Activate();
-  f.rows[0].shapeA.text = "20";
-  f.rows[0].shapeB.text = "2";
-  f.rows[1].shapeA.text = "50";
-  f.rows[1].shapeB.text = "1";
-  f.rows[2].shapeA.text = "0.05";
+  SampleSizeForm f = testing::SampleSizeTestForm("0.05");
   f.designPrevalence.text = "0.1";
   f.p1.text = "0.9";
   f.p2.text = "0.9";
@@ -116,13 +102,7 @@ TEST_F(EndToEnd, Wendo1SearchDrawsItsRecords) {
 
 TEST_F(EndToEnd, FixedSampleWithMastik1) {
   NEED("mastik1");
-  SampleSizeForm f;
-  f.Activate();
-  f.rows[0].shapeA.text = "20";
-  f.rows[0].shapeB.text = "2";
-  f.rows[1].shapeA.text = "50";
-  f.rows[1].shapeB.text = "1";
-  f.rows[2].shapeA.text = "0.05";
+  SampleSizeForm f = testing::SampleSizeTestForm("0.05");
   f.dataMonteCarloSize.text = "200";
   f.monteCarloSize.text = "200";
   f.burnIn.text = "100";
@@ -146,15 +126,7 @@ TEST_F(EndToEnd, MissingEngineGivesAMessageAndNoOldResult) {
   Services missing{ui_, frontends::kKorvex,
                    [&](std::string_view engine) { return frontends::RunEngine(engine, nowhere); }};
   testing::WriteFile("bhoutput.txt", "  0.11111  0.22222  0.33333  0.44444\r\n");  // an earlier run's
-  HerdPosteriorForm f;
-  f.Activate();
-  f.rows[0].shapeA.text = "20";
-  f.rows[0].shapeB.text = "2";
-  f.rows[1].shapeA.text = "50";
-  f.rows[1].shapeB.text = "1";
-  f.designPrevalence.text = "0.1";
-  f.reactors.text = "1";
-  f.sampleSize.text = "10";
+  HerdPosteriorForm f = testing::HerdPosteriorTestForm();
   for (TextField& out : f.results) out.text = "0.5";
   f.Calculate(missing);
   ASSERT_EQ(Messages().size(), 1u);

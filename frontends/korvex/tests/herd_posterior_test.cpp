@@ -69,15 +69,7 @@ TEST(HerdPosteriorDefaults, MethodAndTabRules) {
 // A form that passes every step: N=20, n=10, x=1, prev Beta(1,1), se Beta(20,2),
 // sp Beta(50,1), prev0 0.1, CI 95 %, hypergeometric.
 HerdPosteriorForm ValidForm() {
-  HerdPosteriorForm f;
-  f.Activate();
-  f.rows[0].shapeA.text = "20";
-  f.rows[0].shapeB.text = "2";
-  f.rows[1].shapeA.text = "50";
-  f.rows[1].shapeB.text = "1";
-  f.designPrevalence.text = "0.1";
-  f.reactors.text = "1";
-  f.sampleSize.text = "10";
+  HerdPosteriorForm f = testing::HerdPosteriorTestForm();
   f.SelectMethod(HerdPosteriorForm::kHypergeometric);
   f.populationSize.text = "20";
   f.SelectTab(HerdPosteriorForm::kOptionsTab);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -15,6 +16,8 @@
 
 #include "frontends/engine_run.h"
 #include "korvex/fields.h"
+#include "korvex/herd_posterior.h"
+#include "korvex/sample_size.h"
 #include "platform/testing/scratch_folder.h"
 #include "platform/ui/recording_ui.h"
 
@@ -48,6 +51,45 @@ inline void ExpectRefusal(const std::vector<std::string>& messages, const std::s
   if (messages[0].size() > message.size()) {
     EXPECT_EQ(messages[0].substr(message.size(), 2), "\n\n");
   }
+}
+
+// A form as it opens with two fields of the sensitivity and specificity
+// rows typed: `texts` holds sensitivity's `first` and `second`, then
+// specificity's.
+template <class Form>
+Form OpenedWith(TextField PriorRow::*first, TextField PriorRow::*second, const std::array<const char*, 4>& texts) {
+  Form f;
+  f.Activate();
+  for (std::size_t row = 0; row < 2; ++row) {
+    (f.rows[row].*first).text = texts[2 * row];
+    (f.rows[row].*second).text = texts[2 * row + 1];
+  }
+  return f;
+}
+
+// A form as it opens with the priors the runs here start from: sensitivity
+// Beta(20, 2), specificity Beta(50, 1).
+template <class Form>
+Form FormWithTestPriors() {
+  return OpenedWith<Form>(&PriorRow::shapeA, &PriorRow::shapeB, {"20", "2", "50", "1"});
+}
+
+// The herd-posterior form with those priors and the data n = 10, x = 1,
+// prev0 0.1.
+inline HerdPosteriorForm HerdPosteriorTestForm() {
+  auto f = FormWithTestPriors<HerdPosteriorForm>();
+  f.designPrevalence.text = "0.1";
+  f.reactors.text = "1";
+  f.sampleSize.text = "10";
+  return f;
+}
+
+// The sample-size form with those priors and the true prevalence as a
+// singleton value.
+inline SampleSizeForm SampleSizeTestForm(const char* truePrevalence) {
+  auto f = FormWithTestPriors<SampleSizeForm>();
+  f.rows[2].shapeA.text = truePrevalence;
+  return f;
 }
 
 struct EngineRun {

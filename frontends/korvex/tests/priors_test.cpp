@@ -15,27 +15,17 @@ using testing::KorvexTest;
 
 std::map<std::string, std::string> Shapes(const std::string& record) { return {{"ZWGoput.txt", record + "\r\n"}}; }
 
+// A form as it opens with statements for se (percentile 0.8, mode 0.9) and
+// sp (0.9, 0.99).
+template <class Form>
+Form WithStatements() {
+  return testing::OpenedWith<Form>(&PriorRow::percentile, &PriorRow::mode, {"0.8", "0.9", "0.9", "0.99"});
+}
+
 class SetPriorsTest : public KorvexTest {
  protected:
-  // Herd-posterior form with statements for se and sp.
-  HerdPosteriorForm Herd() {
-    HerdPosteriorForm f;
-    f.Activate();
-    f.rows[0].percentile.text = "0.8";
-    f.rows[0].mode.text = "0.9";
-    f.rows[1].percentile.text = "0.9";
-    f.rows[1].mode.text = "0.99";
-    return f;
-  }
-  SampleSizeForm Sample() {
-    SampleSizeForm f;
-    f.Activate();
-    f.rows[0].percentile.text = "0.8";
-    f.rows[0].mode.text = "0.9";
-    f.rows[1].percentile.text = "0.9";
-    f.rows[1].mode.text = "0.99";
-    return f;
-  }
+  HerdPosteriorForm Herd() { return WithStatements<HerdPosteriorForm>(); }
+  SampleSizeForm Sample() { return WithStatements<SampleSizeForm>(); }
 };
 
 TEST_F(SetPriorsTest, HerdFormFitsEveryRowChainingThePreviousShapes) {

@@ -105,13 +105,7 @@ TEST(SampleSizeDefaults, EnablingRules) {
 // Passes every search and fixed-sample step: hypergeometric, N = 100,
 // se Beta(20,2), sp Beta(50,1), true prevalence 0.1, prev Beta(1,1).
 SampleSizeForm ValidForm() {
-  SampleSizeForm f;
-  f.Activate();
-  f.rows[0].shapeA.text = "20";
-  f.rows[0].shapeB.text = "2";
-  f.rows[1].shapeA.text = "50";
-  f.rows[1].shapeB.text = "1";
-  f.rows[2].shapeA.text = "0.1";
+  SampleSizeForm f = testing::SampleSizeTestForm("0.1");
   f.designPrevalence.text = "0.1";
   f.p1.text = "0.95";
   f.p2.text = "0.95";

@@ -24,6 +24,7 @@
 
 #include <signal.h>
 
+#include "control_steps.h"
 #include "frontends/engine_progress_dialog.h"
 #include "korvex_test_support.h"
 #include "herd_posterior_window.h"
@@ -42,16 +43,10 @@ namespace {
 using testing::KorvexTest;
 using testing::Record;
 
-template <class T = QLineEdit>
-T* Find(QWidget* w, const char* name) {
-  T* child = w->findChild<T*>(name);
-  EXPECT_NE(child, nullptr) << name;
-  return child;
-}
-
-void Type(QWidget* w, const char* name, const char* text) { Find(w, name)->setText(text); }
-QString Text(QWidget* w, const char* name) { return Find(w, name)->text(); }
-void Click(QWidget* w, const char* name) { Find<QAbstractButton>(w, name)->click(); }
+using frontends::testing::Click;
+using frontends::testing::Find;
+using frontends::testing::Text;
+using frontends::testing::Type;
 
 void Flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 

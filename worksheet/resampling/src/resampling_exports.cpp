@@ -1,6 +1,7 @@
 #include "quorbit/resampling_exports.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -31,23 +32,18 @@ void SwapCells(HostArray& a, std::int32_t i1, std::int32_t j1, std::int32_t i2, 
 // as it is. Any failure gives [1..1, 1..1] holding 0.
 void ShuffleCore(HostValue& result, HostValue data, std::int32_t rows, std::int32_t cols) {
   ArrayHandler(result, 0, [&] {
-    if (rows == 1 && cols >= 2) {
+    if ((rows == 1 && cols >= 2) || (cols == 1 && rows >= 2)) {
       HostArray& a = data.AsArray();
-      for (std::int32_t i = cols; i >= 2; --i) {
+      const bool row = rows == 1;
+      // The k-th cell of the row or column.
+      const auto get = [&](std::int32_t k) { return a.Get(row ? 1 : k, row ? k : 1); };
+      const auto set = [&](std::int32_t k, double v) { a.Set(row ? 1 : k, row ? k : 1, HostValue::Double(v)); };
+      for (std::int32_t i = row ? cols : rows; i >= 2; --i) {
         const std::int32_t j = static_cast<std::int32_t>(numlib::Round(dRandInt(1, i)));
-        const double vi = static_cast<double>(HostValueToExtended(a.Get(1, i)));
-        const double vj = static_cast<double>(HostValueToExtended(a.Get(1, j)));
-        a.Set(1, i, HostValue::Double(vj));
-        a.Set(1, j, HostValue::Double(vi));
-      }
-    } else if (cols == 1 && rows >= 2) {
-      HostArray& a = data.AsArray();
-      for (std::int32_t i = rows; i >= 2; --i) {
-        const std::int32_t j = static_cast<std::int32_t>(numlib::Round(dRandInt(1, i)));
-        const double vi = static_cast<double>(HostValueToExtended(a.Get(i, 1)));
-        const double vj = static_cast<double>(HostValueToExtended(a.Get(j, 1)));
-        a.Set(i, 1, HostValue::Double(vj));
-        a.Set(j, 1, HostValue::Double(vi));
+        const double vi = static_cast<double>(HostValueToExtended(get(i)));
+        const double vj = static_cast<double>(HostValueToExtended(get(j)));
+        set(i, vj);
+        set(j, vi);
       }
     } else if (rows >= 2 && cols >= 2) {
       PooledColumns pooled = ColumnsToVector(data.AsArray(), rows, cols);
@@ -56,6 +52,57 @@ void ShuffleCore(HostValue& result, HostValue data, std::int32_t rows, std::int3
     }
     result = std::move(data);
   });
+}
+
+// A range taken as an array of cells.
+struct CellBlock {
+  HostValue cells;
+  std::int32_t rows = 0, cols = 0;
+};
+
+// `data` as an array of cells; none when it is not one, and `result` then
+// holds #DIM! (as it does until the caller writes the answer).
+std::optional<CellBlock> TakeCellBlock(HostValue& result, const HostValue& data) {
+  result = ErrorResult(kDllDimError);
+  CellBlock block;
+  if (!RangeToHostValueArray(data, block.cells, block.rows, block.cols) || !block.cells.IsArray()) return std::nullopt;
+  return block;
+}
+
+// The i-th cell of the k-th line: a row of `a`, or a column when `columns`.
+std::pair<std::int32_t, std::int32_t> LineCell(bool columns, std::int32_t line, std::int32_t i) {
+  return columns ? std::pair{i, line} : std::pair{line, i};
+}
+
+// Whole rows (or columns) drawn with replacement, as many as there are; the
+// empty cells written as the empty text.
+HostValue ResampleLines(const CellBlock& block, bool columns) {
+  const HostArray& in = block.cells.AsArray();
+  HostArray out = HostArray::HostValues(block.rows, block.cols);
+  const std::int32_t lines = columns ? block.cols : block.rows, length = columns ? block.rows : block.cols;
+  for (std::int32_t t = 1; t <= lines; ++t) {
+    const std::int32_t drawn = RandomIndex(lines);
+    for (std::int32_t i = 1; i <= length; ++i) {
+      const auto [toRow, toCol] = LineCell(columns, t, i);
+      const auto [fromRow, fromCol] = LineCell(columns, drawn, i);
+      out.Set(toRow, toCol, Filled(in.Get(fromRow, fromCol)));
+    }
+  }
+  return HostValue::Array(std::move(out));
+}
+
+// Permutes whole rows (or columns) in place, from the last one back.
+void ShuffleLines(CellBlock& block, bool columns) {
+  HostArray& in = block.cells.AsArray();
+  const std::int32_t length = columns ? block.rows : block.cols;
+  for (std::int32_t i = columns ? block.cols : block.rows; i >= 2; --i) {
+    const std::int32_t j = RandomIndex(i);
+    for (std::int32_t k = 1; k <= length; ++k) {
+      const auto [row1, col1] = LineCell(columns, i, k);
+      const auto [row2, col2] = LineCell(columns, j, k);
+      SwapCells(in, row1, col1, row2, col2);
+    }
+  }
 }
 
 }  // namespace
@@ -130,33 +177,13 @@ QUORBIT_EXPORT void dResample(HostValue& result, const HostValue& data, std::int
 
 QUORBIT_EXPORT void dResampleRows(HostValue& result, const HostValue& data) {
   ExportHandler(result, HandlerValue(), [&] {
-    result = ErrorResult(kDllDimError);
-    HostValue a;
-    std::int32_t rows = 0, cols = 0;
-    if (!RangeToHostValueArray(data, a, rows, cols) || !a.IsArray()) return;
-    const HostArray& in = a.AsArray();
-    HostArray out = HostArray::HostValues(rows, cols);
-    for (std::int32_t t = 1; t <= rows; ++t) {
-      const std::int32_t r = RandomIndex(rows);
-      for (std::int32_t j = 1; j <= cols; ++j) out.Set(t, j, Filled(in.Get(r, j)));
-    }
-    result = HostValue::Array(std::move(out));
+    if (const auto block = TakeCellBlock(result, data)) result = ResampleLines(*block, false);
   });
 }
 
 QUORBIT_EXPORT void dResampleCols(HostValue& result, const HostValue& data) {
   ExportHandler(result, HandlerValue(), [&] {
-    result = ErrorResult(kDllDimError);
-    HostValue a;
-    std::int32_t rows = 0, cols = 0;
-    if (!RangeToHostValueArray(data, a, rows, cols) || !a.IsArray()) return;
-    const HostArray& in = a.AsArray();
-    HostArray out = HostArray::HostValues(rows, cols);
-    for (std::int32_t t = 1; t <= cols; ++t) {
-      const std::int32_t c = RandomIndex(cols);
-      for (std::int32_t i = 1; i <= rows; ++i) out.Set(i, t, Filled(in.Get(i, c)));
-    }
-    result = HostValue::Array(std::move(out));
+    if (const auto block = TakeCellBlock(result, data)) result = ResampleLines(*block, true);
   });
 }
 
@@ -165,17 +192,16 @@ QUORBIT_EXPORT void dResampleCols(HostValue& result, const HostValue& data) {
 // row is equally likely in every cell.
 QUORBIT_EXPORT void dResampleWithinRows(HostValue& result, const HostValue& data) {
   ArrayHandler(result, 0, [&] {
-    result = ErrorResult(kDllDimError);
-    HostValue a;
-    std::int32_t rows = 0, cols = 0;
-    if (!RangeToHostValueArray(data, a, rows, cols) || !a.IsArray()) return;
-    HostArray& in = a.AsArray();
+    auto block = TakeCellBlock(result, data);
+    if (!block) return;
+    HostArray& in = block->cells.AsArray();
+    const std::int32_t cols = block->cols;
     std::vector<HostValue> row(static_cast<std::size_t>(std::max(cols, 0)));
-    for (std::int32_t r = 1; r <= rows; ++r) {
+    for (std::int32_t r = 1; r <= block->rows; ++r) {
       for (std::int32_t c = 1; c <= cols; ++c) row[c - 1] = in.Get(r, c);
       for (std::int32_t c = 1; c <= cols; ++c) in.Set(r, c, row[RandomIndex(cols) - 1]);
     }
-    result = std::move(a);
+    result = std::move(block->cells);
   });
 }
 
@@ -191,48 +217,34 @@ QUORBIT_EXPORT void dShuffle(HostValue& result, const HostValue& data) {
 
 QUORBIT_EXPORT void dShuffleRows(HostValue& result, const HostValue& data) {
   ArrayHandler(result, 0, [&] {
-    result = ErrorResult(kDllDimError);
-    HostValue a;
-    std::int32_t rows = 0, cols = 0;
-    if (!RangeToHostValueArray(data, a, rows, cols) || !a.IsArray()) return;
-    if (rows == 1) return ShuffleCore(result, std::move(a), rows, cols);
-    if (rows < 2) return;
-    HostArray& in = a.AsArray();
-    for (std::int32_t i = rows; i >= 2; --i) {
-      const std::int32_t j = RandomIndex(i);
-      for (std::int32_t c = 1; c <= cols; ++c) SwapCells(in, i, c, j, c);
-    }
-    result = std::move(a);
+    auto block = TakeCellBlock(result, data);
+    if (!block) return;
+    if (block->rows == 1) return ShuffleCore(result, std::move(block->cells), block->rows, block->cols);
+    if (block->rows < 2) return;
+    ShuffleLines(*block, false);
+    result = std::move(block->cells);
   });
 }
 
 QUORBIT_EXPORT void dShuffleCols(HostValue& result, const HostValue& data) {
   ArrayHandler(result, kDllNumError, [&] {
-    result = ErrorResult(kDllDimError);
-    HostValue a;
-    std::int32_t rows = 0, cols = 0;
-    if (!RangeToHostValueArray(data, a, rows, cols) || !a.IsArray()) return;
-    if (rows == 1) return ShuffleCore(result, std::move(a), rows, cols);
-    if (cols < 2) return;  // a single column keeps the preset
-    HostArray& in = a.AsArray();
-    for (std::int32_t i = cols; i >= 2; --i) {
-      const std::int32_t j = RandomIndex(i);
-      for (std::int32_t r = 1; r <= rows; ++r) SwapCells(in, r, i, r, j);
-    }
-    result = std::move(a);
+    auto block = TakeCellBlock(result, data);
+    if (!block) return;
+    if (block->rows == 1) return ShuffleCore(result, std::move(block->cells), block->rows, block->cols);
+    if (block->cols < 2) return;  // a single column keeps the preset
+    ShuffleLines(*block, true);
+    result = std::move(block->cells);
   });
 }
 
 QUORBIT_EXPORT void dShuffleWithinRows(HostValue& result, const HostValue& data) {
   ArrayHandler(result, 0, [&] {
-    result = ErrorResult(kDllDimError);
-    HostValue a;
-    std::int32_t rows = 0, cols = 0;
-    if (!RangeToHostValueArray(data, a, rows, cols) || !a.IsArray()) return;
-    HostArray& in = a.AsArray();
-    for (std::int32_t r = 1; r <= rows; ++r)
-      for (std::int32_t i = cols; i >= 1; --i) SwapCells(in, r, i, r, RandomIndex(i));
-    result = std::move(a);
+    auto block = TakeCellBlock(result, data);
+    if (!block) return;
+    HostArray& in = block->cells.AsArray();
+    for (std::int32_t r = 1; r <= block->rows; ++r)
+      for (std::int32_t i = block->cols; i >= 1; --i) SwapCells(in, r, i, r, RandomIndex(i));
+    result = std::move(block->cells);
   });
 }
 

@@ -1,6 +1,7 @@
 #include "korvex/sample_size.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "frontends/number_text.h"
 
@@ -109,13 +110,55 @@ std::optional<Priors> ValidatePriors(Validator& check, std::array<PriorRow, 4>& 
   return p;
 }
 
-void Fill(SampleSizeInput& in, const Priors& p) {
+// The "Extra Options" tab's sizes, in the order both Calculate buttons check
+// them after the design prevalence and P1.
+struct RunSizes {
+  std::int32_t maxPopulation = 0, maxSample = 0, dataMonteCarlo = 0, monteCarlo = 0, burnIn = 0;
+};
+
+std::optional<RunSizes> ValidateRunSizes(Validator& check, SampleSizeForm& form) {
+  const auto maxpn = check.Integer(form.maxPopulationSize, kPositive, "Please enter valid MAX population size!",
+                                   "Max no. Population Size");
+  const auto maxsn =
+      check.Integer(form.maxSampleSize, kPositive, "Please enter valid MAX sample size!", "Max no. Sample Size");
+  const auto mcxs = check.Integer(form.dataMonteCarloSize, kMonteCarlo, "Please enter valid Monte Carlo size(>99)!",
+                                  "Monto Carlo Size for hypergeometric and binomial Cases (generate data)");
+  const auto mcs = check.Integer(form.monteCarloSize, kMonteCarlo, "Please enter valid Monte Carlo size(>99)!",
+                                 "Monto Carlo Size for binomial and normal Case");
+  const auto burn =
+      check.Integer(form.burnIn, kNonNegative, "Please enter valid burn-in size!", "Burn-in Size for binomial Case");
+  if (!check.Ok()) return std::nullopt;
+  return RunSizes{*maxpn, *maxsn, *mcxs, *mcs, *burn};
+}
+
+// The population size N of a hypergeometric run, checked against the sample
+// size (when the run has one) and the maxima.
+std::optional<std::int32_t> ValidatePopulationSize(Validator& check, SampleSizeForm& form, TextField& field,
+                                                   const RunSizes& sizes, std::optional<std::int32_t> sampleSize) {
+  const auto populationSize = check.Integer(field, kPositive, "Please enter valid Population size!", "N");
+  if (!populationSize) return std::nullopt;
+  if ((sampleSize && !check.Require(*populationSize >= *sampleSize,
+                                    "The population size should be larger than sample size!", field)) ||
+      !check.Require(*populationSize <= sizes.maxPopulation,
+                     "The population size should be less than Max population size!", field) ||
+      !check.Require(sizes.maxSample <= sizes.maxPopulation,
+                     "The Max sample size should be less than Max population size!", form.maxSampleSize))
+    return std::nullopt;
+  return populationSize;
+}
+
+// What both runs take from the priors and the run sizes.
+void Fill(SampleSizeInput& in, const Priors& p, const RunSizes& sizes, bool typeOne) {
   in.truePrevalenceA = p.truePrevalenceA;
   in.truePrevalenceB = p.truePrevalenceB;
   in.trueDensity = p.trueDensity;
   in.se = p.se;
   in.sp = p.sp;
   in.prev = p.prev;
+  in.criterion = typeOne ? 0 : 1;
+  in.dataMonteCarloSize = sizes.dataMonteCarlo;
+  in.monteCarloSize = sizes.monteCarlo;
+  in.burnIn = sizes.burnIn;
 }
 
 }  // namespace
@@ -188,34 +231,18 @@ void SampleSizeForm::Calculate(Services& services, CurvePicture& picture) {
       check.Real(designPrevalence, kOpenUnit, "Please enter valid prev0(greater than 0 and less than 1)", "prev0");
   const auto p1Value = check.Real(p1, kOpenUnit, "Please enter valid P1!", "p1");
   const auto p2Value = check.Real(p2, kTarget, "Please enter valid P2!", "p2");
-  const auto maxpn =
-      check.Integer(maxPopulationSize, kPositive, "Please enter valid MAX population size!", "Max no. Population Size");
-  const auto maxsn =
-      check.Integer(maxSampleSize, kPositive, "Please enter valid MAX sample size!", "Max no. Sample Size");
-  const auto mcxs = check.Integer(dataMonteCarloSize, kMonteCarlo, "Please enter valid Monte Carlo size(>99)!",
-                                  "Monto Carlo Size for hypergeometric and binomial Cases (generate data)");
-  const auto mcs = check.Integer(monteCarloSize, kMonteCarlo, "Please enter valid Monte Carlo size(>99)!",
-                                 "Monto Carlo Size for binomial and normal Case");
-  const auto burn =
-      check.Integer(burnIn, kNonNegative, "Please enter valid burn-in size!", "Burn-in Size for binomial Case");
-  if (!check.Ok()) return;
+  const auto sizes = ValidateRunSizes(check, *this);
+  if (!sizes) return;
   SampleSizeInput in;
   if (method_ == kHypergeometric) {
-    const auto N = check.Integer(populationSize, kPositive, "Please enter valid Population size!", "N");
-    if (!N) return;
-    if (!check.Require(*N <= *maxpn, "The population size should be less than Max population size!", populationSize) ||
-        !check.Require(*maxsn <= *maxpn, "The Max sample size should be less than Max population size!", maxSampleSize))
-      return;
-    in.n = *N;
+    const auto herdSize = ValidatePopulationSize(check, *this, populationSize, *sizes, std::nullopt);
+    if (!herdSize) return;
+    in.n = *herdSize;
   }
 
   if (typeOption == 0) typeOne_ = true;
   if (typeOption == 1) typeOne_ = false;
-  Fill(in, *priors);
-  in.criterion = typeOne_ ? 0 : 1;
-  in.dataMonteCarloSize = *mcxs;
-  in.monteCarloSize = *mcs;
-  in.burnIn = *burn;
+  Fill(in, *priors, *sizes, typeOne_);
   in.prev0 = *prev0;
   in.p1 = *p1Value;
   in.p2 = *p2Value;
@@ -229,14 +256,14 @@ void SampleSizeForm::Calculate(Services& services, CurvePicture& picture) {
   frontends::EngineJob job{std::string(files.engine), std::string(files.input), SampleSizeInputText(engine, in),
                            std::string(files.output)};
   std::vector<SampleSizeRecord> read;
-  std::string listing_text;
+  std::string listingText;
   const bool approximateEngine = IsApproximate(engine);
   const bool ran = RunFormJob(services, job, [&](frontends::DataReader& file) {
     if (approximateEngine)
       read.assign(1, ReadFirstRecord(file));
     else
       read = ReadSearchRecords(file);
-    listing_text = frontends::ReadDataFileText(job.outputFile);
+    listingText = frontends::ReadDataFileText(job.outputFile);
   });
   if (!ran) return;
   records = std::move(read);
@@ -253,7 +280,7 @@ void SampleSizeForm::Calculate(Services& services, CurvePicture& picture) {
     } else {
       foundSampleSize.text = frontends::StandardText(r.n);
       foundCutPoint.text = frontends::StandardText(r.x);
-      listing.text = listing_text;
+      listing.text = listingText;
     }
   } else {
     const SampleSizeRecord& last = records.back();
@@ -266,7 +293,7 @@ void SampleSizeForm::Calculate(Services& services, CurvePicture& picture) {
       foundCutPoint.text.clear();
       recordCount = std::min<std::size_t>(recordCount, static_cast<std::size_t>(in.to));
     }
-    listing.text = ListingText(listing_text, recordCount);
+    listing.text = ListingText(listingText, recordCount);
 
     frontends::SampleSizePlotData plot;
     plot.probabilities.reserve(recordCount);
@@ -299,29 +326,16 @@ void SampleSizeForm::CalculateFixed(Services& services) {
   const auto prev0 =
       check.Real(fixedDesignPrevalence, kOpenUnit, "Please enter valid prev0(greater than 0 and less than 1)", "prev0");
   const auto p1Value = check.Real(fixedP1, kOpenUnit, "Please enter valid P1!", "p1");
-  const auto maxpn =
-      check.Integer(maxPopulationSize, kPositive, "Please enter valid MAX population size!", "Max no. Population Size");
-  const auto maxsn =
-      check.Integer(maxSampleSize, kPositive, "Please enter valid MAX sample size!", "Max no. Sample Size");
-  const auto mcxs = check.Integer(dataMonteCarloSize, kMonteCarlo, "Please enter valid Monte Carlo size(>99)!",
-                                  "Monto Carlo Size for hypergeometric and binomial Cases (generate data)");
-  const auto mcs = check.Integer(monteCarloSize, kMonteCarlo, "Please enter valid Monte Carlo size(>99)!",
-                                 "Monto Carlo Size for binomial and normal Case");
-  const auto burn =
-      check.Integer(burnIn, kNonNegative, "Please enter valid burn-in size!", "Burn-in Size for binomial Case");
+  const auto sizes = ValidateRunSizes(check, *this);
   const auto n = check.Integer(fixedSampleSize, kPositive, "Please enter valid Sample size!", "n");
-  if (!check.Ok()) return;
-  if (!check.Require(*n <= *maxsn, "The sample size should be less than Max sample size!", fixedSampleSize)) return;
+  if (!sizes || !n) return;
+  if (!check.Require(*n <= sizes->maxSample, "The sample size should be less than Max sample size!", fixedSampleSize))
+    return;
   SampleSizeInput in;
   if (fixedMethod_ == kHypergeometric) {
-    const auto N = check.Integer(fixedPopulationSize, kPositive, "Please enter valid Population size!", "N");
-    if (!N) return;
-    if (!check.Require(*N >= *n, "The population size should be larger than sample size!", fixedPopulationSize) ||
-        !check.Require(*N <= *maxpn, "The population size should be less than Max population size!",
-                       fixedPopulationSize) ||
-        !check.Require(*maxsn <= *maxpn, "The Max sample size should be less than Max population size!", maxSampleSize))
-      return;
-    in.n = *N;
+    const auto herdSize = ValidatePopulationSize(check, *this, fixedPopulationSize, *sizes, n);
+    if (!herdSize) return;
+    in.n = *herdSize;
   }
   if (fixedTypeOption == 0) fixedTypeOne_ = true;
   if (fixedTypeOption == 1) fixedTypeOne_ = false;
@@ -340,11 +354,7 @@ void SampleSizeForm::CalculateFixed(Services& services) {
     return;
   }
 
-  Fill(in, *priors);
-  in.criterion = fixedTypeOne_ ? 0 : 1;
-  in.dataMonteCarloSize = *mcxs;
-  in.monteCarloSize = *mcs;
-  in.burnIn = *burn;
+  Fill(in, *priors, *sizes, fixedTypeOne_);
   in.prev0 = *prev0;
   in.p1 = *p1Value;
   in.p2 = 2;  // selects the engine's fixed-sample output file
