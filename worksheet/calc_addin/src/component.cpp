@@ -48,9 +48,10 @@ uno::Any CallWithAnys(std::size_t function, std::initializer_list<const uno::Any
   try {
     const auto& arguments = kExportList.at(function).arguments;
     values.reserve(args.size());
-    // An argument left out of a cell's formula (=dNormalDev()) reaches the
-    // add-in as nothing at all, unlike an empty cell (0): a required one
-    // makes the cell #N/A instead of a number made from nothing.
+    // Calc itself answers a cell that leaves out a required argument
+    // (=dNormalDev() is Err:504). Should one reach the add-in all the same,
+    // as nothing at all (unlike an empty cell, 0), the cell is #N/A instead
+    // of a number made from nothing.
     std::size_t position = 0;
     for (const uno::Any* a : args) {
       if (fromCell && position < arguments.size() && !arguments[position].optional &&

@@ -6,6 +6,8 @@ private profile, starts headless Calc and checks
 - that random draws are kept at an ordinary recalculation and drawn anew at a
   hard one, on load, and with +0*RAND() at every recalculation;
 - that bad input in a cell gives the export's error value and Calc answers on;
+- that the Function Wizard marks only the optional arguments optional, and
+  what each form of an argument in a cell gives;
 - that the procedures run from a Basic macro on cell ranges (WS_Simplex
   minimises a small sheet and gives back the objective's formula).
 
@@ -43,6 +45,8 @@ class Checks:
 
 
 def close_enough(actual, expected, tolerance):
+    if expected is None:
+        return actual is None
     if isinstance(expected, str):
         return actual == expected
     if not isinstance(actual, float):
@@ -229,9 +233,7 @@ def test_simplex_macro(checks, o):
 def test_every_function_by_name(checks, o):
     """Every worksheet function of the add-in is found by its name in a cell
     (stored under the add-in's service), and answers a call without arguments."""
-    reflection = o.create("com.sun.star.reflection.CoreReflection")
-    names = [m.Name.split(":")[-1] for m in reflection.forName("org.quorbit.XQuorbitFunctions").getMethods()]
-    names = [n for n in names if n not in ("queryInterface", "acquire", "release")]
+    names = quorbit_function_names(o)
     checks.expect(len(names) > 150, "the add-in has %d worksheet functions" % len(names))
     document = o.new_spreadsheet()
     sheet = document.Sheets.getByIndex(0)
@@ -389,6 +391,60 @@ def test_real_tables(checks, o):
     document.close(True)
 
 
+def quorbit_function_names(o):
+    """The UNO names of the add-in's worksheet functions."""
+    reflection = o.create("com.sun.star.reflection.CoreReflection")
+    names = [m.Name.split(":")[-1] for m in reflection.forName("org.quorbit.XQuorbitFunctions").getMethods()]
+    return [n for n in names if n not in ("queryInterface", "acquire", "release")]
+
+
+def test_function_wizard(checks, o):
+    """The Function Wizard marks only the optional arguments optional: for
+    every function as its descriptions say ("(optional)" at the end), for a
+    few as the table of exports has them; and every form an argument takes
+    in a cell gives what it gave before."""
+    descriptions = o.create("com.sun.star.sheet.FunctionDescriptions")
+    wizard = {}
+    for k in range(descriptions.Count):
+        entry = {p.Name: p.Value for p in descriptions.getByIndex(k)}
+        wizard[entry["Name"].upper()] = entry.get("Arguments") or ()
+    names = quorbit_function_names(o)
+    unmarked = []
+    for name in names:
+        arguments = wizard.get(name.upper())
+        if arguments is None:
+            unmarked.append(name + " missing")
+            continue
+        for a in arguments:
+            if a.IsOptional != a.Description.endswith("(optional)"):
+                unmarked.append("%s(%s): IsOptional %s" % (name, a.Name, a.IsOptional))
+    checks.expect(not unmarked, "the Function Wizard marks arguments against their descriptions: %r" % unmarked[:10])
+    for name, expected in calc_cases.WIZARD_OPTIONAL.items():
+        shown = [a.IsOptional for a in wizard.get(name.upper(), ())]
+        checks.expect(shown == expected, "the Function Wizard shows %s's arguments optional as %r, expected %r" %
+                      (name, shown, expected))
+
+    document = o.new_spreadsheet()
+    sheet = document.Sheets.getByIndex(0)
+    for address, value in calc_cases.ARGUMENT_FORM_INPUTS.items():
+        cell = sheet.getCellRangeByName(address)
+        if isinstance(value, str) and value.startswith("="):
+            cell.setFormula(value)
+        elif isinstance(value, str):
+            cell.setString(value)
+        elif value is not None:
+            cell.setValue(value)
+    for row, (_, formula, _) in enumerate(calc_cases.ARGUMENT_FORMS):
+        sheet.getCellByPosition(7, row).setFormula(formula)
+    document.calculateAll()
+    for row, (what, formula, expected) in enumerate(calc_cases.ARGUMENT_FORMS):
+        address = "H%d" % (row + 1)
+        actual = cell_values(sheet, address)[0][0]
+        checks.expect(close_enough(actual, expected, 1e-14), "%s: %s gives %r (%s), expected %r" % (
+            what, formula, actual, sheet.getCellRangeByName(address).getString(), expected))
+    document.close(True)
+
+
 def test_help_page(checks, o, oxt):
     """The extension holds its help page beside the library: a section for
     every family, the Mantel window's topic, and the Quorbit menu opens it."""
@@ -421,6 +477,7 @@ def run(oxt, artifacts, demo):
     with office.Office(profile, pid_file=os.path.join(work, "soffice.pid")) as o:
         for test, more in ((test_families, (artifacts,)), (test_random_draws, (artifacts,)),
                            (test_bad_input, ()), (test_real_tables, ()), (test_every_function_by_name, ()),
+                           (test_function_wizard, ()),
                            (test_simplex_macro, ()), (test_procedures, ()), (test_demo_button, (demo,)),
                            (test_help_page, (oxt,))):
             begun = time.monotonic()
