@@ -30,6 +30,7 @@ import office  # noqa: E402
 import calc_cases  # noqa: E402
 
 TIME_LIMIT = 150  # seconds for the whole run, office start and stop included
+USE_CONFIG = 3  # com.sun.star.document.MacroExecMode: the office's own macro security (High unless changed)
 
 
 class Checks:
@@ -305,35 +306,54 @@ def test_procedures(checks, o):
     document.close(True)
 
 
+def click(document, sheet, name, cells, start):
+    """Presses the button `name` on `sheet` as a user would (through its
+    control's accessible action) and waits a few seconds for `cells` to
+    leave their values `start`: the office runs the button's action after
+    the press returns. Gives the cells' values."""
+    form = sheet.DrawPage.Forms.getByIndex(0)
+    model = next(form.getByIndex(k) for k in range(form.Count) if form.getByIndex(k).Name == name)
+    controller = document.CurrentController
+    controller.setActiveSheet(sheet)
+    controller.getControl(model).getAccessibleContext().doAccessibleAction(0)
+    deadline = time.monotonic() + 10
+    values = start
+    while values == start and time.monotonic() < deadline:
+        time.sleep(0.1)
+        values = tuple(sheet.getCellRangeByName(c).getValue() for c in cells)
+    return values
+
+
 def test_demo_button(checks, o, demo):
-    """The demo workbook holds no macros: its button runs the extension's own
-    macro, which fits the curve with WS_Simplex (the question switched off for
-    the run) under the office's default macro security, and leaves the
-    objective's formula."""
-    document = o.desktop.loadComponentFromURL(office.file_url(demo), "_blank", 0, office.props(Hidden=True))
+    """The demo workbook holds no macros and binds no event to one: its button
+    opens the extension's own macro, which fits the curve with WS_Simplex (the
+    question switched off for the run) when pressed under the office's
+    default macro security, and leaves the objective's formula; the other
+    button puts the start values back."""
+    document = o.desktop.loadComponentFromURL(office.file_url(demo), "_blank", 0,
+                                              office.props(Hidden=True, MacroExecutionMode=USE_CONFIG))
     libraries = document.BasicLibraries
     modules = [name for library in libraries.getElementNames() if libraries.hasByName(library)
                for name in libraries.getByName(library).getElementNames()]
     checks.expect(not modules, "the demo workbook holds no macros: %r" % modules)
     sheet = document.Sheets.getByName("Fit")
     form = sheet.DrawPage.Forms.getByIndex(0)
-    script = None
-    for k in range(form.Count):
-        if form.getByIndex(k).Name == "FitDemoButton":
-            script = form.getScriptEvents(k)[0].ScriptCode
-    checks.expect(script == "vnd.sun.star.script:QuorbitMenu.Demo.FitDemo?language=Basic&location=application",
-                  "the button runs the extension's macro: %r" % script)
+    targets = {form.getByIndex(k).Name: form.getByIndex(k).TargetURL for k in range(form.Count)}
+    events = [e.ScriptCode for k in range(form.Count) for e in form.getScriptEvents(k)]
+    checks.expect(targets.get("FitDemoButton") ==
+                  "vnd.sun.star.script:QuorbitMenu.Demo.FitDemo?language=Basic&location=application" and not events,
+                  "the button opens the extension's macro and binds no event: %r %r" % (targets, events))
     objective = sheet.getCellRangeByName("F5").getFormula()
     quorbit = o.create("org.quorbit.QuorbitMacros")
     quorbit.SetAutoFit(1)
-    document.getScriptProvider().getScript(script).invoke((), (), ())
-    a = sheet.getCellRangeByName("F2").getValue()
-    b = sheet.getCellRangeByName("F3").getValue()
+    a, b = click(document, sheet, "FitDemoButton", ("F2", "F3"), (5.0, 1.0))
     # scipy.optimize.curve_fit(lambda t, a, b: a * exp(-b * t), t, y, p0=[5, 1]) on the sheet's data
     checks.expect(math.isclose(a, 9.831236628555148, abs_tol=1e-4) and math.isclose(b, 0.49227095431507084,
                                                                                  abs_tol=1e-5),
-                  "the demo's fit gives a = %r, b = %r" % (a, b))
+                  "the demo's button fits a = %r, b = %r" % (a, b))
     checks.expect(sheet.getCellRangeByName("F5").getFormula() == objective, "the demo's objective keeps its formula")
+    start = click(document, sheet, "ResetDemoButton", ("F2", "F3"), (a, b))
+    checks.expect(start == (5.0, 1.0), "the demo's other button puts back the start values: %r" % (start,))
     quorbit.SetAutoFit(0)
     document.close(True)
 
