@@ -122,8 +122,14 @@ OUString QuorbitAddIn::getArgumentDescription(const OUString& name, sal_Int32 ar
   return ToOUString(a.about) + (a.optional ? OUString(" (optional)") : OUString());
 }
 
-OUString QuorbitAddIn::getProgrammaticCategoryName(const OUString&) { return "Quorbit"; }
-OUString QuorbitAddIn::getDisplayCategoryName(const OUString&) { return "Quorbit"; }
+// Calc files a function under the category the add-in names, whatever its
+// configuration says: the closest of Calc's own, which Calc shows in the
+// user's language.
+OUString QuorbitAddIn::getProgrammaticCategoryName(const OUString& name) {
+  const auto i = FindFunction(name);
+  return ToOUString(i ? kCalcCategories[*i] : "Add-In");
+}
+OUString QuorbitAddIn::getDisplayCategoryName(const OUString& name) { return getProgrammaticCategoryName(name); }
 OUString QuorbitAddIn::getServiceName() { return ToOUString(kAddInService); }
 OUString QuorbitAddIn::getImplementationName() { return ToOUString(kAddInService); }
 sal_Bool QuorbitAddIn::supportsService(const OUString& name) { return cppu::supportsService(this, name); }

@@ -190,3 +190,19 @@ WIZARD_OPTIONAL = {
     "dPresent": [False, False, False, True],
     "dFit": [False] * 16 + [True] * 3,
 }
+
+# Calc's categories (com.sun.star.sheet.FunctionCategory) of a function of
+# each family: the closest of Calc's own. Only the two worksheet functions
+# of the windows family fit none and stay under Add-In (11).
+WIZARD_ADD_INS = ["dRainbow", "kq2DFractal"]
+WIZARD_CATEGORY = {
+    "RavError": 4,       # core: Information
+    "dSetSeed": 6,       # generators: Mathematical
+    "dNormDist": 8,      # deviates: Statistical
+    "dMean": 8,          # statistics: Statistical
+    "MatPow": 7,         # matrix: Matrix
+    "dMantel": 8,        # distance: Statistical
+    "dCombinations": 6,  # lists: Mathematical
+    "dProject": 7,       # population: Matrix
+    "dJson": 9,          # writers: Spreadsheet
+}

@@ -421,13 +421,15 @@ def quorbit_function_names(o):
 def test_function_wizard(checks, o):
     """The Function Wizard marks only the optional arguments optional: for
     every function as its descriptions say ("(optional)" at the end), for a
-    few as the table of exports has them; and every form an argument takes
-    in a cell gives what it gave before."""
+    few as the table of exports has them; it files every function under one
+    of Calc's own categories; and every form an argument takes in a cell
+    gives what it gave before."""
     descriptions = o.create("com.sun.star.sheet.FunctionDescriptions")
-    wizard = {}
+    wizard, categories = {}, {}
     for k in range(descriptions.Count):
         entry = {p.Name: p.Value for p in descriptions.getByIndex(k)}
         wizard[entry["Name"].upper()] = entry.get("Arguments") or ()
+        categories[entry["Name"].upper()] = entry.get("Category")
     names = quorbit_function_names(o)
     unmarked = []
     for name in names:
@@ -443,6 +445,11 @@ def test_function_wizard(checks, o):
         shown = [a.IsOptional for a in wizard.get(name.upper(), ())]
         checks.expect(shown == expected, "the Function Wizard shows %s's arguments optional as %r, expected %r" %
                       (name, shown, expected))
+    for name, expected in calc_cases.WIZARD_CATEGORY.items():
+        checks.expect(categories.get(name.upper()) == expected, "the Function Wizard files %s under category %r, "
+                      "expected %r" % (name, categories.get(name.upper()), expected))
+    add_in = sorted(name for name in names if categories.get(name.upper()) == 11)
+    checks.expect(add_in == calc_cases.WIZARD_ADD_INS, "functions under Add-In in the Function Wizard: %r" % add_in[:10])
 
     document = o.new_spreadsheet()
     sheet = document.Sheets.getByIndex(0)
