@@ -449,7 +449,8 @@ def test_function_wizard(checks, o):
         checks.expect(categories.get(name.upper()) == expected, "the Function Wizard files %s under category %r, "
                       "expected %r" % (name, categories.get(name.upper()), expected))
     add_in = sorted(name for name in names if categories.get(name.upper()) == 11)
-    checks.expect(add_in == calc_cases.WIZARD_ADD_INS, "functions under Add-In in the Function Wizard: %r" % add_in[:10])
+    checks.expect(add_in == calc_cases.WIZARD_ADD_INS,
+                  "functions under Add-In in the Function Wizard: %r" % add_in[:10])
 
     document = o.new_spreadsheet()
     sheet = document.Sheets.getByIndex(0)
