@@ -48,9 +48,10 @@ uno::Any CallWithAnys(std::size_t function, std::initializer_list<const uno::Any
   try {
     const auto& arguments = kExportList.at(function).arguments;
     values.reserve(args.size());
-    // An argument left out of a cell's formula (=dNormalDev()) reaches the
-    // add-in as nothing at all, unlike an empty cell (0): a required one
-    // makes the cell #N/A instead of a number made from nothing.
+    // Calc itself answers a cell that leaves out a required argument
+    // (=dNormalDev() is Err:504). Should one reach the add-in all the same,
+    // as nothing at all (unlike an empty cell, 0), the cell is #N/A instead
+    // of a number made from nothing.
     std::size_t position = 0;
     for (const uno::Any* a : args) {
       if (fromCell && position < arguments.size() && !arguments[position].optional &&
@@ -121,8 +122,14 @@ OUString QuorbitAddIn::getArgumentDescription(const OUString& name, sal_Int32 ar
   return ToOUString(a.about) + (a.optional ? OUString(" (optional)") : OUString());
 }
 
-OUString QuorbitAddIn::getProgrammaticCategoryName(const OUString&) { return "Quorbit"; }
-OUString QuorbitAddIn::getDisplayCategoryName(const OUString&) { return "Quorbit"; }
+// Calc files a function under the category the add-in names, whatever its
+// configuration says: the closest of Calc's own, which Calc shows in the
+// user's language.
+OUString QuorbitAddIn::getProgrammaticCategoryName(const OUString& name) {
+  const auto i = FindFunction(name);
+  return ToOUString(i ? kCalcCategories[*i] : "Add-In");
+}
+OUString QuorbitAddIn::getDisplayCategoryName(const OUString& name) { return getProgrammaticCategoryName(name); }
 OUString QuorbitAddIn::getServiceName() { return ToOUString(kAddInService); }
 OUString QuorbitAddIn::getImplementationName() { return ToOUString(kAddInService); }
 sal_Bool QuorbitAddIn::supportsService(const OUString& name) { return cppu::supportsService(this, name); }

@@ -14,6 +14,8 @@
 #include <org/quorbit/XQuorbitFunctions.hpp>
 #include <org/quorbit/XQuorbitMacros.hpp>
 
+#include "uno_values.h"
+
 namespace quorbit::calc_addin {
 
 using rtl::OUString;

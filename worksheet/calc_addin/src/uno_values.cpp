@@ -147,6 +147,12 @@ HostValue ArrayFromAny(const uno::Any& value) {
 
 }  // namespace
 
+uno::Any CellArgument(const uno::Sequence<uno::Sequence<uno::Any>>& rows) {
+  if (rows.getLength() == 0 || (rows.getLength() == 1 && rows[0].getLength() == 0)) return uno::Any();
+  if (rows.getLength() != 1 || rows[0].getLength() != 1) return uno::Any(rows);
+  return rows[0][0];
+}
+
 uno::Any ToAny(const HostValue& value) {
   if (!value.IsArray()) return ScalarToAny(value);
   const HostArray& array = value.AsArray();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <com/sun/star/uno/Any.hxx>
+#include <com/sun/star/uno/Sequence.hxx>
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <rtl/ustring.hxx>
 #include <string>
@@ -29,6 +30,12 @@ std::string ToUtf8(const OUString& text);
 // through `context`). An array of more than 2^24 cells throws HostError.
 HostValue FromAny(const css::uno::Any& value, const css::uno::Reference<css::uno::XComponentContext>& context,
                   bool fromCell);
+
+// A required argument of a worksheet function as Calc passes it (rows of
+// values; a single value or a one-cell reference as one cell, an empty cell
+// as 0) in the form Calc passes an optional one: a single cell as its value,
+// rows without a cell as nothing, a larger block as its rows.
+css::uno::Any CellArgument(const css::uno::Sequence<css::uno::Sequence<css::uno::Any>>& rows);
 
 // A result for a cell: numbers as doubles; texts; empty and null as the empty
 // text; an error value as nothing (#N/A); an array as rows of cells (a

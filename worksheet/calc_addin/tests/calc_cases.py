@@ -139,3 +139,70 @@ BAD_INPUT_CASES = [
     case("a 1 x 1 where a 2 x 2 table is needed", "dExact: a table that is not 2 x 2", {"B1": [[4]]},
          "=dExact(B1)", "Dimension error", target="A1"),
 ]
+
+# The forms an argument takes in a cell, over one sheet: A1 1.5, A2 the text
+# "abc", A3 empty, A4 =1/0, B1:B5 2.5, -1, 7.25, 3, 0.125. What each gives
+# was taken from the extension before its required arguments were marked so
+# in the Function Wizard, and is kept; the normal probabilities are those of
+# scipy.stats.norm.cdf. None is an error in the cell: a required argument
+# left out is Calc's own (earlier #N/A from the add-in), an error cell stays.
+ARGUMENT_FORM_INPUTS = {"A1": 1.5, "A2": "abc", "A3": None, "A4": "=1/0",
+                        "B1": 2.5, "B2": -1.0, "B3": 7.25, "B4": 3.0, "B5": 0.125}
+ARGUMENT_FORMS = [
+    ("a number", "=dNormDist(1.3;0.5;2;1)", 0.6554217416103242),
+    ("a one-cell reference", "=dNormDist(A1;0.5;2;1)", 0.6914624612740131),
+    ("a text for a number", '=dNormDist("abc";0.5;2;1)', 999996.0),
+    ("a text cell for a number", "=dNormDist(A2;0.5;2;1)", 999996.0),
+    ("an empty cell for a number", "=dNormDist(A3;0.5;2;1)", 0.4012936743170763),
+    ("a Boolean", "=dNormDist(TRUE();0.5;2;1)", 0.5987063256829237),
+    ("a block for a number", "=dNormDist(B1:B2;0.5;2;1)", 999996.0),
+    ("an inline array for a number", "=dNormDist({1;2};0.5;2;1)", 999996.0),
+    ("an error cell", "=dNormDist(A4;0.5;2;1)", None),
+    ("a range", "=dMean(B1:B5)", 2.375),
+    ("a whole column, read as its used part", "=dMean(B:B)", 2.375),
+    ("an inline array", "=dMean({1;2;4})", 2.3333333333333335),
+    ("a one-cell reference for a range", "=dMean(B1)", 2.5),
+    ("an empty cell for a range", "=dMean(A3)", 0.0),
+    ("a text for a range", '=dMean("abc")', 999997.0),
+    ("a range holding an error", "=dMean(A1:B5)", None),
+    ("a number for a text", "=dStripSheetNames(A1)", "1.5"),
+    ("an empty cell for a text", "=dStripSheetNames(A3)", "0"),
+    ("a one-cell reference for a code", "=RavError(A3)", "Unspecified error"),
+    ("an optional argument left out", "=INDEX(dEuclidean(B1:B2);2;1)", 3.5),
+    ("an optional argument given", "=INDEX(dEuclidean(B1:B2;0);2;1)", 3.5),
+    ("a required argument left out", "=dNormDist(1.3;0.5;2)", None),
+    ("no argument at all", "=dMean()", None),
+    ("an empty place for a required argument", "=dNormDist(;0.5;2;1)", None),
+    # A one-cell range or array is its cell (earlier 999996: a range where a number belongs).
+    ("a one-cell range for a number", "=dNormDist(A1:A1;0.5;2;1)", 0.6914624612740131),
+    ("a one-cell array for a number", "=dNormDist({1.3};0.5;2;1)", 0.6554217416103242),
+]
+
+# The arguments Calc marks optional in the Function Wizard, as the table of
+# exports has them (arg required, opt optional).
+WIZARD_OPTIONAL = {
+    "dNormDist": [False, False, False, False],
+    "dMean": [False],
+    "dExcelVersion": [],
+    "dEuclidean": [False, True],
+    "dDistanceMetric": [False, False, True],
+    "dJson": [False, True],
+    "dPresent": [False, False, False, True],
+    "dFit": [False] * 16 + [True] * 3,
+}
+
+# Calc's categories (com.sun.star.sheet.FunctionCategory) of a function of
+# each family: the closest of Calc's own. Only the two worksheet functions
+# of the windows family fit none and stay under Add-In (11).
+WIZARD_ADD_INS = ["dRainbow", "kq2DFractal"]
+WIZARD_CATEGORY = {
+    "RavError": 4,       # core: Information
+    "dSetSeed": 6,       # generators: Mathematical
+    "dNormDist": 8,      # deviates: Statistical
+    "dMean": 8,          # statistics: Statistical
+    "MatPow": 7,         # matrix: Matrix
+    "dMantel": 8,        # distance: Statistical
+    "dCombinations": 6,  # lists: Mathematical
+    "dProject": 7,       # population: Matrix
+    "dJson": 9,          # writers: Spreadsheet
+}

@@ -6,6 +6,8 @@ private profile, starts headless Calc and checks
 - that random draws are kept at an ordinary recalculation and drawn anew at a
   hard one, on load, and with +0*RAND() at every recalculation;
 - that bad input in a cell gives the export's error value and Calc answers on;
+- that the Function Wizard marks only the optional arguments optional, and
+  what each form of an argument in a cell gives;
 - that the procedures run from a Basic macro on cell ranges (WS_Simplex
   minimises a small sheet and gives back the objective's formula).
 
@@ -28,6 +30,7 @@ import office  # noqa: E402
 import calc_cases  # noqa: E402
 
 TIME_LIMIT = 150  # seconds for the whole run, office start and stop included
+USE_CONFIG = 3  # com.sun.star.document.MacroExecMode: the office's own macro security (High unless changed)
 
 
 class Checks:
@@ -43,6 +46,8 @@ class Checks:
 
 
 def close_enough(actual, expected, tolerance):
+    if expected is None:
+        return actual is None
     if isinstance(expected, str):
         return actual == expected
     if not isinstance(actual, float):
@@ -229,9 +234,7 @@ def test_simplex_macro(checks, o):
 def test_every_function_by_name(checks, o):
     """Every worksheet function of the add-in is found by its name in a cell
     (stored under the add-in's service), and answers a call without arguments."""
-    reflection = o.create("com.sun.star.reflection.CoreReflection")
-    names = [m.Name.split(":")[-1] for m in reflection.forName("org.quorbit.XQuorbitFunctions").getMethods()]
-    names = [n for n in names if n not in ("queryInterface", "acquire", "release")]
+    names = quorbit_function_names(o)
     checks.expect(len(names) > 150, "the add-in has %d worksheet functions" % len(names))
     document = o.new_spreadsheet()
     sheet = document.Sheets.getByIndex(0)
@@ -303,35 +306,54 @@ def test_procedures(checks, o):
     document.close(True)
 
 
+def click(document, sheet, name, cells, start):
+    """Presses the button `name` on `sheet` as a user would (through its
+    control's accessible action) and waits a few seconds for `cells` to
+    leave their values `start`: the office runs the button's action after
+    the press returns. Gives the cells' values."""
+    form = sheet.DrawPage.Forms.getByIndex(0)
+    model = next(form.getByIndex(k) for k in range(form.Count) if form.getByIndex(k).Name == name)
+    controller = document.CurrentController
+    controller.setActiveSheet(sheet)
+    controller.getControl(model).getAccessibleContext().doAccessibleAction(0)
+    deadline = time.monotonic() + 10
+    values = start
+    while values == start and time.monotonic() < deadline:
+        time.sleep(0.1)
+        values = tuple(sheet.getCellRangeByName(c).getValue() for c in cells)
+    return values
+
+
 def test_demo_button(checks, o, demo):
-    """The demo workbook holds no macros: its button runs the extension's own
-    macro, which fits the curve with WS_Simplex (the question switched off for
-    the run) under the office's default macro security, and leaves the
-    objective's formula."""
-    document = o.desktop.loadComponentFromURL(office.file_url(demo), "_blank", 0, office.props(Hidden=True))
+    """The demo workbook holds no macros and binds no event to one: its button
+    opens the extension's own macro, which fits the curve with WS_Simplex (the
+    question switched off for the run) when pressed under the office's
+    default macro security, and leaves the objective's formula; the other
+    button puts the start values back."""
+    document = o.desktop.loadComponentFromURL(office.file_url(demo), "_blank", 0,
+                                              office.props(Hidden=True, MacroExecutionMode=USE_CONFIG))
     libraries = document.BasicLibraries
     modules = [name for library in libraries.getElementNames() if libraries.hasByName(library)
                for name in libraries.getByName(library).getElementNames()]
     checks.expect(not modules, "the demo workbook holds no macros: %r" % modules)
     sheet = document.Sheets.getByName("Fit")
     form = sheet.DrawPage.Forms.getByIndex(0)
-    script = None
-    for k in range(form.Count):
-        if form.getByIndex(k).Name == "FitDemoButton":
-            script = form.getScriptEvents(k)[0].ScriptCode
-    checks.expect(script == "vnd.sun.star.script:QuorbitMenu.Demo.FitDemo?language=Basic&location=application",
-                  "the button runs the extension's macro: %r" % script)
+    targets = {form.getByIndex(k).Name: form.getByIndex(k).TargetURL for k in range(form.Count)}
+    events = [e.ScriptCode for k in range(form.Count) for e in form.getScriptEvents(k)]
+    checks.expect(targets.get("FitDemoButton") ==
+                  "vnd.sun.star.script:QuorbitMenu.Demo.FitDemo?language=Basic&location=application" and not events,
+                  "the button opens the extension's macro and binds no event: %r %r" % (targets, events))
     objective = sheet.getCellRangeByName("F5").getFormula()
     quorbit = o.create("org.quorbit.QuorbitMacros")
     quorbit.SetAutoFit(1)
-    document.getScriptProvider().getScript(script).invoke((), (), ())
-    a = sheet.getCellRangeByName("F2").getValue()
-    b = sheet.getCellRangeByName("F3").getValue()
+    a, b = click(document, sheet, "FitDemoButton", ("F2", "F3"), (5.0, 1.0))
     # scipy.optimize.curve_fit(lambda t, a, b: a * exp(-b * t), t, y, p0=[5, 1]) on the sheet's data
     checks.expect(math.isclose(a, 9.831236628555148, abs_tol=1e-4) and math.isclose(b, 0.49227095431507084,
                                                                                  abs_tol=1e-5),
-                  "the demo's fit gives a = %r, b = %r" % (a, b))
+                  "the demo's button fits a = %r, b = %r" % (a, b))
     checks.expect(sheet.getCellRangeByName("F5").getFormula() == objective, "the demo's objective keeps its formula")
+    start = click(document, sheet, "ResetDemoButton", ("F2", "F3"), (a, b))
+    checks.expect(start == (5.0, 1.0), "the demo's other button puts back the start values: %r" % (start,))
     quorbit.SetAutoFit(0)
     document.close(True)
 
@@ -389,6 +411,68 @@ def test_real_tables(checks, o):
     document.close(True)
 
 
+def quorbit_function_names(o):
+    """The UNO names of the add-in's worksheet functions."""
+    reflection = o.create("com.sun.star.reflection.CoreReflection")
+    names = [m.Name.split(":")[-1] for m in reflection.forName("org.quorbit.XQuorbitFunctions").getMethods()]
+    return [n for n in names if n not in ("queryInterface", "acquire", "release")]
+
+
+def test_function_wizard(checks, o):
+    """The Function Wizard marks only the optional arguments optional: for
+    every function as its descriptions say ("(optional)" at the end), for a
+    few as the table of exports has them; it files every function under one
+    of Calc's own categories; and every form an argument takes in a cell
+    gives what it gave before."""
+    descriptions = o.create("com.sun.star.sheet.FunctionDescriptions")
+    wizard, categories = {}, {}
+    for k in range(descriptions.Count):
+        entry = {p.Name: p.Value for p in descriptions.getByIndex(k)}
+        wizard[entry["Name"].upper()] = entry.get("Arguments") or ()
+        categories[entry["Name"].upper()] = entry.get("Category")
+    names = quorbit_function_names(o)
+    unmarked = []
+    for name in names:
+        arguments = wizard.get(name.upper())
+        if arguments is None:
+            unmarked.append(name + " missing")
+            continue
+        for a in arguments:
+            if a.IsOptional != a.Description.endswith("(optional)"):
+                unmarked.append("%s(%s): IsOptional %s" % (name, a.Name, a.IsOptional))
+    checks.expect(not unmarked, "the Function Wizard marks arguments against their descriptions: %r" % unmarked[:10])
+    for name, expected in calc_cases.WIZARD_OPTIONAL.items():
+        shown = [a.IsOptional for a in wizard.get(name.upper(), ())]
+        checks.expect(shown == expected, "the Function Wizard shows %s's arguments optional as %r, expected %r" %
+                      (name, shown, expected))
+    for name, expected in calc_cases.WIZARD_CATEGORY.items():
+        checks.expect(categories.get(name.upper()) == expected, "the Function Wizard files %s under category %r, "
+                      "expected %r" % (name, categories.get(name.upper()), expected))
+    add_in = sorted(name for name in names if categories.get(name.upper()) == 11)
+    checks.expect(add_in == calc_cases.WIZARD_ADD_INS,
+                  "functions under Add-In in the Function Wizard: %r" % add_in[:10])
+
+    document = o.new_spreadsheet()
+    sheet = document.Sheets.getByIndex(0)
+    for address, value in calc_cases.ARGUMENT_FORM_INPUTS.items():
+        cell = sheet.getCellRangeByName(address)
+        if isinstance(value, str) and value.startswith("="):
+            cell.setFormula(value)
+        elif isinstance(value, str):
+            cell.setString(value)
+        elif value is not None:
+            cell.setValue(value)
+    for row, (_, formula, _) in enumerate(calc_cases.ARGUMENT_FORMS):
+        sheet.getCellByPosition(7, row).setFormula(formula)
+    document.calculateAll()
+    for row, (what, formula, expected) in enumerate(calc_cases.ARGUMENT_FORMS):
+        address = "H%d" % (row + 1)
+        actual = cell_values(sheet, address)[0][0]
+        checks.expect(close_enough(actual, expected, 1e-14), "%s: %s gives %r (%s), expected %r" % (
+            what, formula, actual, sheet.getCellRangeByName(address).getString(), expected))
+    document.close(True)
+
+
 def test_help_page(checks, o, oxt):
     """The extension holds its help page beside the library: a section for
     every family, the Mantel window's topic, and the Quorbit menu opens it."""
@@ -421,6 +505,7 @@ def run(oxt, artifacts, demo):
     with office.Office(profile, pid_file=os.path.join(work, "soffice.pid")) as o:
         for test, more in ((test_families, (artifacts,)), (test_random_draws, (artifacts,)),
                            (test_bad_input, ()), (test_real_tables, ()), (test_every_function_by_name, ()),
+                           (test_function_wizard, ()),
                            (test_simplex_macro, ()), (test_procedures, ()), (test_demo_button, (demo,)),
                            (test_help_page, (oxt,))):
             begun = time.monotonic()

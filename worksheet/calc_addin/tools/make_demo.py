@@ -49,7 +49,10 @@ READ_ME = [
 
 # The buttons run macros of the extension's own Basic library (QuorbitMenu,
 # module Demo): the office trusts them under any macro security, and the
-# workbook holds no macros.
+# workbook holds no macros. A button opens the macro's URL (the action "Open
+# document/web page") instead of binding its click to the macro: a workbook
+# with an event bound to a macro, even the extension's, has its macros
+# disabled at the office's default security (High).
 DEMO_SCRIPT = "vnd.sun.star.script:QuorbitMenu.Demo.%s?language=Basic&location=application"
 
 
@@ -254,26 +257,19 @@ def fit(book):
 
 def add_button(document, sheet, label, macro, column, row):
     """A push button on the sheet that runs a macro of the extension's Basic library."""
+    import uno
     from com.sun.star.awt import Point, Size
-    from com.sun.star.script import ScriptEventDescriptor
     model = document.createInstance("com.sun.star.form.component.CommandButton")
     model.Label = label
     model.Name = macro + "Button"
+    model.ButtonType = uno.Enum("com.sun.star.form.FormButtonType", "URL")
+    model.TargetURL = DEMO_SCRIPT % macro
     shape = document.createInstance("com.sun.star.drawing.ControlShape")
     corner = sheet.getCellByPosition(column, row).Position
     shape.Position = Point(corner.X, corner.Y)
     shape.Size = Size(5000, 800)
     shape.Control = model
     sheet.DrawPage.add(shape)
-    forms = sheet.DrawPage.Forms
-    form = forms.getByIndex(0)
-    index = form.Count - 1
-    event = ScriptEventDescriptor()
-    event.ListenerType = "XActionListener"
-    event.EventMethod = "actionPerformed"
-    event.ScriptType = "Script"
-    event.ScriptCode = DEMO_SCRIPT % macro
-    form.registerScriptEvent(index, event)
 
 
 def build(o, path):
