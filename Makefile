@@ -1,4 +1,4 @@
-# make test : install missing system packages, build everything, run every test
+# make test : install missing system packages, build everything, run every test and the naming check
 # make run  : the same set-up, then build and start a program (APP=quintara by default) in build/run;
 #             APP=calc opens LibreOffice Calc with Quorbit and the demo workbook
 # make calc : build the Calc extension build/quorbit.oxt
@@ -49,9 +49,10 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The tests, as CI runs them: warnings are errors in both builds.
+# The tests, as CI runs them: warnings are errors in both builds, and the
+# naming check runs on the Release build's compile database.
 test: WERROR = ON
-test: unit-test sanitize
+test: unit-test lint sanitize
 
 # The package is built first: its test (debian_package) checks it.
 unit-test: build package
@@ -125,15 +126,15 @@ bench: build
 	done; \
 	if [ -n "$$failed" ]; then echo "benchmarks failed:$$failed"; exit 1; fi
 
-# clang-tidy (.clang-tidy) on every .cpp file of the repository that the build
-# compiles, and on the project's headers they include; generated sources and
-# headers under the build folder and outside headers are not checked. The build
-# folder is configured with a compile database and its generated headers (Qt's
-# and the exports table's) are made first; nothing else is built.
+# clang-tidy (.clang-tidy) on every .cpp file of the repository in the build
+# folder's compile database (what the build compiles, and the fuzz targets'
+# sources, which only `make fuzz` builds), and on the project's headers they
+# include; generated sources and headers under the build folder and outside
+# headers are not checked. The generated headers (Qt's and the exports
+# table's) are made first; nothing else is built.
 CLANG_TIDY ?= clang-tidy-14
 
 lint: configure
-	cmake -S . -B $(BUILD) -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 	@generated=$$(ninja -C $(BUILD) -t targets all | grep -v CMakeFiles | \
 	  sed -n -E 's/^([^/ ][^ ]*(_autogen|\/generated\/[^ ]*\.(h|hxx|cpp|stamp))): .*/\1/p'); \
 	cmake --build $(BUILD) -j $(JOBS) --target $$generated >/dev/null

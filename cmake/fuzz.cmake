@@ -9,6 +9,10 @@ file(WRITE ${SUITE_FUZZ_MANIFEST} "")
 function(suite_add_fuzzer name)
   cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
   if(NOT SUITE_FUZZ)
+    # Not built, but its sources enter the compile database with the
+    # libraries' include folders, so that `make lint` checks them too.
+    add_library(${name}_sources OBJECT EXCLUDE_FROM_ALL ${F_SOURCES})
+    target_link_libraries(${name}_sources PRIVATE ${F_LIBS})
     return()
   endif()
   add_executable(${name} ${F_SOURCES})

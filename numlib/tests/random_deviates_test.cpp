@@ -345,7 +345,7 @@ std::function<double(double)> VonMisesCdf(double kappa) {
   const double norm = 2.0 * M_PI * boost::math::cyl_bessel_i(0, kappa);
   auto f = [&](double t) { return std::exp(kappa * std::cos(t)) / norm; };
   for (int i = 1; i <= n; ++i) (*table)[i] = (*table)[i - 1] + h * (f(-M_PI + (i - 1) * h) + f(-M_PI + i * h)) / 2;
-  return [table, h, n](double x) {
+  return [table, h](double x) {  // n, a constant, needs no capture
     const double pos = (x + M_PI) / h;
     const int i = std::clamp(static_cast<int>(pos), 0, n - 1);
     const double frac = pos - i;

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   parts.resize(5);
   auto byte = [&](size_t k) { return i + k < size ? static_cast<int>(data[i + k]) : 0; };
-  const int N = 1 + byte(0) % 120, n = byte(1) % (N + 1), x = n == 0 ? 0 : byte(2) % (n + 1);
+  const int populationSize = 1 + byte(0) % 120, n = byte(1) % (populationSize + 1), x = n == 0 ? 0 : byte(2) % (n + 1);
 
   calc::Options options;
   options.typeIText = parts[3];
@@ -35,17 +35,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     f.sensitivityText = parts[0];
     f.specificityText = parts[1];
     f.prevalenceText = parts[2];
-    f.populationSize = N;
+    f.populationSize = populationSize;
     f.sampleSize = n;
     f.reactorCount = x;
-    f.diseasedCount = calc::DiseasedCountFromPrevalence(N, parts[2]).value_or(0);
+    f.diseasedCount = calc::DiseasedCountFromPrevalence(populationSize, parts[2]).value_or(0);
     calc::CalcState state;
     calc::AnalyseResults(f, options, state);
     (void)calc::MakeAnalysisTexts(state, options);
   } catch (const calc::InvalidInput&) {}
   try {
-    calc::SampleSizeFields f{parts[0], parts[1], parts[2], N,
-                             calc::DiseasedCountFromPrevalence(N, parts[2]).value_or(0)};
+    calc::SampleSizeFields f{parts[0], parts[1], parts[2], populationSize,
+                             calc::DiseasedCountFromPrevalence(populationSize, parts[2]).value_or(0)};
     const calc::SearchInput input = calc::ReadSampleSizeFields(f, options);
     calc::SearchSink sink;
     (void)calc::SearchSampleSize(input, false, sink);

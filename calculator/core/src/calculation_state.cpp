@@ -107,7 +107,7 @@ Targets ReadTargets(const Options& options) {
 }
 
 extended GetProb(const ProbabilityModel& m, int k, int n) {
-  const int N = m.populationSize, d = m.diseasedCount;
+  const int populationSize = m.populationSize, d = m.diseasedCount;
   const double p = m.prevalence, se = m.sensitivity, sp = m.specificity;
   extended v = 0.0L;
   switch (ChooseBranch(m)) {
@@ -118,11 +118,11 @@ extended GetProb(const ProbabilityModel& m, int k, int n) {
     case Branch::PerfectTest:
       // With the binomial-approximation option the k = 0 value is the chance of
       // drawing no diseased unit; for k > 0 the exact hypergeometric term.
-      v = (m.formula == Formula::BinomialApprox && k == 0) ? ProbNoDiseasedDrawn(N, d, k, n)
-                                                           : HypergeometricTerm(N, d, k, n);
+      v = (m.formula == Formula::BinomialApprox && k == 0) ? ProbNoDiseasedDrawn(populationSize, d, k, n)
+                                                           : HypergeometricTerm(populationSize, d, k, n);
       break;
-    case Branch::Exact: v = ModifiedHypergeometricExact(N, d, k, n, se, sp); break;
-    case Branch::Approx: v = ModifiedBinomialApprox(N, d, k, n, se, sp); break;
+    case Branch::Exact: v = ModifiedHypergeometricExact(populationSize, d, k, n, se, sp); break;
+    case Branch::Approx: v = ModifiedBinomialApprox(populationSize, d, k, n, se, sp); break;
   }
   return AsProbability(v);
 }

@@ -235,19 +235,19 @@ void ModifiedHypergeometricExactRange(int populationSize, int d, int n, int kMax
   const size_t width = static_cast<size_t>(kMax) + 1;
   const extended se = static_cast<extended>(sensitivity), missed = 1.0L - se;
   const extended sp = static_cast<extended>(specificity), falsePositive = 1.0L - sp;
-  std::vector<extended> r(width, 0.0L), U(width, 0.0L);
+  std::vector<extended> r(width, 0.0L), uPower(width, 0.0L);
   extended h = std::exp(LnChoose(d, iFirst) + LnChoose(populationSize - d, n - iFirst) - lnChooseNn);
   r[0] = h;
-  U[0] = 1.0L;
+  uPower[0] = 1.0L;
   for (int i = iFirst + 1; i <= iLast; ++i) {
     h = h * (d - i + 1) * (n - i + 1) / (static_cast<extended>(i) * (populationSize - d - n + i));
     for (size_t k = width - 1; k > 0; --k) {
       r[k] = sp * r[k] + falsePositive * r[k - 1];
-      U[k] = missed * U[k] + se * U[k - 1];
+      uPower[k] = missed * uPower[k] + se * uPower[k - 1];
     }
     r[0] *= sp;
-    U[0] *= missed;
-    for (size_t k = 0; k < width; ++k) r[k] += h * U[k];
+    uPower[0] *= missed;
+    for (size_t k = 0; k < width; ++k) r[k] += h * uPower[k];
   }
 
   // The coefficients of degree 0..kMax of u^m (first) or v^m, from the first
@@ -287,53 +287,54 @@ void ModifiedHypergeometricExactRange(int populationSize, int d, int n, int kMax
   for (int k = 0; k <= kMax; ++k) out[k] = r[static_cast<size_t>(k)];
 }
 
-extended ModifiedBinomialApprox(int populationSize, int D, int k, int n, double Se, double Sp) {
+extended ModifiedBinomialApprox(int populationSize, int diseasedCount, int k, int n, double sensitivity,
+                                double specificity) {
   if (k > n) return 0.0L;
   if (n <= 0) ThrowDivision();  // the block pattern divides by the block length, 0 here
   if (k < 0) return 0.0L;
   if (n > populationSize) ThrowDivision();  // no unit left to draw
-  const int healthy = populationSize - D;
-  extended Ed = 0.0L, Eh = 0.0L, L = 0.0L;
+  const int healthy = populationSize - diseasedCount;
+  extended expectedDiseased = 0.0L, expectedHealthy = 0.0L, logProbability = 0.0L;
   int i = 1;
-  int P = k, Q = n - k;
+  int positivesLeft = k, negativesLeft = n - k;
   bool impossible = false;
 
   auto draw = [&](bool positive) {
     const extended r = static_cast<extended>(populationSize - i + 1);
     extended a, b;
     if (positive) {
-      a = (D - Ed) * static_cast<extended>(Se) / r;
-      b = (healthy - Eh) * (1.0L - Sp) / r;
-      --P;
+      a = (diseasedCount - expectedDiseased) * static_cast<extended>(sensitivity) / r;
+      b = (healthy - expectedHealthy) * (1.0L - specificity) / r;
+      --positivesLeft;
     } else {
-      a = (D - Ed) * (1.0L - Se) / r;
-      b = (healthy - Eh) * static_cast<extended>(Sp) / r;
-      --Q;
+      a = (diseasedCount - expectedDiseased) * (1.0L - sensitivity) / r;
+      b = (healthy - expectedHealthy) * static_cast<extended>(specificity) / r;
+      --negativesLeft;
     }
     const extended ab = a + b;
     if (ab != 0.0L) {
-      const extended eh = Eh + b / ab;
+      const extended eh = expectedHealthy + b / ab;
       if (eh > healthy) {
-        Eh = healthy;
-        Ed = Ed + (eh - healthy);
+        expectedHealthy = healthy;
+        expectedDiseased = expectedDiseased + (eh - healthy);
       } else {
-        Eh = eh;
+        expectedHealthy = eh;
       }
-      const extended ed = Ed + a / ab;
-      if (ed > D) {
-        Ed = D;
-        Eh = Eh + (ed - D);
+      const extended ed = expectedDiseased + a / ab;
+      if (ed > diseasedCount) {
+        expectedDiseased = diseasedCount;
+        expectedHealthy = expectedHealthy + (ed - diseasedCount);
       } else {
-        Ed = ed;
+        expectedDiseased = ed;
       }
-      L += CheckedLog(ab);
+      logProbability += CheckedLog(ab);
     } else {
       impossible = true;  // this order of results cannot occur
     }
     ++i;
   };
   auto drawMany = [&](bool positive, int count) {
-    for (int t = 0; t < count && (positive ? P : Q) > 0; ++t) draw(positive);
+    for (int t = 0; t < count && (positive ? positivesLeft : negativesLeft) > 0; ++t) draw(positive);
   };
 
   int posBlock, negBlock;
@@ -343,26 +344,26 @@ extended ModifiedBinomialApprox(int populationSize, int D, int k, int n, double 
   } else if (k == n) {
     posBlock = n;
     negBlock = 0;
-  } else if (Q < P) {
+  } else if (negativesLeft < positivesLeft) {
     negBlock = 1;
-    posBlock = P / Q < 1 ? 1 : P / Q;
+    posBlock = positivesLeft / negativesLeft < 1 ? 1 : positivesLeft / negativesLeft;
   } else {
     posBlock = 1;
-    negBlock = Q / P < 1 ? 1 : Q / P;
+    negBlock = negativesLeft / positivesLeft < 1 ? 1 : negativesLeft / positivesLeft;
   }
   const int leadIn = static_cast<int>(std::nearbyint((n % (posBlock + negBlock)) / 2.0));
-  drawMany(Q < P, leadIn);
+  drawMany(negativesLeft < positivesLeft, leadIn);
   do {
     drawMany(true, posBlock);
     drawMany(false, negBlock);
-  } while (P != 0 && Q != 0);
-  if (P == 0) {
-    drawMany(false, Q);
+  } while (positivesLeft != 0 && negativesLeft != 0);
+  if (positivesLeft == 0) {
+    drawMany(false, negativesLeft);
   } else {
-    drawMany(true, P);
+    drawMany(true, positivesLeft);
   }
   if (impossible) return 0.0L;
-  return SafeExp(L + LnChoose(n, k));
+  return SafeExp(logProbability + LnChoose(n, k));
 }
 
 }  // namespace calc

@@ -8,17 +8,17 @@
 namespace calc {
 void AnalyseResults(const AnalysisFields& f, const Options& options, CalcState& state) {
   const Rates rates = ReadRateFields(f.sensitivityText, f.specificityText, f.prevalenceText);
-  const int N = f.populationSize, n = f.sampleSize, x = f.reactorCount, d = f.diseasedCount;
-  if (N < 0) throw InvalidInput(Field::Population);
-  if (n < 0 || n > N) throw InvalidInput(Field::SampleSize);
+  const int populationSize = f.populationSize, n = f.sampleSize, x = f.reactorCount, d = f.diseasedCount;
+  if (populationSize < 0) throw InvalidInput(Field::Population);
+  if (n < 0 || n > populationSize) throw InvalidInput(Field::SampleSize);
   if (x < 0 || x > n) throw InvalidInput(Field::Reactors);
-  if (d < 0 || d > N) throw InvalidInput(Field::Diseased);
+  if (d < 0 || d > populationSize) throw InvalidInput(Field::Diseased);
   // The conclusion compares with the targets of the options: they must be numbers.
   if (!ParseNumber(options.typeIText)) throw InvalidInput(Field::TypeI);
   if (!ParseNumber(options.typeIIText)) throw InvalidInput(Field::TypeII);
 
   ProbabilityModel model;
-  model.populationSize = N;
+  model.populationSize = populationSize;
   model.diseasedCount = d;
   model.prevalence = rates.prevalence;
   model.sensitivity = rates.sensitivity;
@@ -31,7 +31,7 @@ void AnalyseResults(const AnalysisFields& f, const Options& options, CalcState& 
   if (diseasedSum > 1.0) diseasedSum = 1.0;
   const double freeSum = FreeSumBelow(x, n, model.sensitivity, model.specificity);
 
-  state.populationSize = N;
+  state.populationSize = populationSize;
   state.sampleSize = n;
   state.reactorCount = x;
   state.diseasedCount = d;

@@ -100,17 +100,17 @@ TEST(MisclassifiedBinomialTerm, Values) {
 
 TEST(ProbNoDiseasedDrawn, ReachesOneOverChooseAtTheLastHealthyUnit) {
   struct Case {
-    int N, d, k, n;
+    int populationSize, d, k, n;
     long double expected;
   } cases[] = {{10, 1, 0, 8, 0.2L},  {10, 1, 4, 8, 0.2L},          {10, 1, 0, 9, 0.1L},  // n = N - D: 1 / C(10, 1)
                {10, 1, 0, 10, 0.0L}, {10, 3, 0, 7, 1.0L / 120.0L}, {100, 5, 0, 30, 0.16075724104074619539L},
                {100, 5, 0, 0, 1.0L}};
-  for (auto c : cases) ExpectRel(c.expected, ProbNoDiseasedDrawn(c.N, c.d, c.k, c.n));
+  for (auto c : cases) ExpectRel(c.expected, ProbNoDiseasedDrawn(c.populationSize, c.d, c.k, c.n));
 }
 
 TEST(HypergeometricTerm, Values) {
   struct Case {
-    int N, d, k, n;
+    int populationSize, d, k, n;
     long double expected;
   } cases[] = {{100, 5, 1, 30, 0.3653573660016958986L},
                {1000, 50, 3, 40, 0.18871158404269515857L},
@@ -118,11 +118,11 @@ TEST(HypergeometricTerm, Values) {
                {100, 5, 6, 30, 0.0L},  // k > D
                {10, 8, 0, 3, 0.0L},    // n - k > N - D
                {10, 8, 4, 3, 0.0L}};   // k > n
-  for (auto c : cases) ExpectRel(c.expected, HypergeometricTerm(c.N, c.d, c.k, c.n));
+  for (auto c : cases) ExpectRel(c.expected, HypergeometricTerm(c.populationSize, c.d, c.k, c.n));
 }
 
 struct ExactCase {
-  int N, d, k, n;
+  int populationSize, d, k, n;
   double se, sp;
   long double expected;
 };
@@ -144,22 +144,22 @@ TEST(ModifiedHypergeometricExact, MatchesExactRationals) {
                              {10, 2, 0, 0, 0.9, 0.9, 1.0L},
                              {10, 2, 4, 3, 0.9, 0.9, 0.0L}};  // k > n
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.N << "," << c.d << "," << c.k << "," << c.n);
-    ExpectRel(c.expected, ModifiedHypergeometricExact(c.N, c.d, c.k, c.n, c.se, c.sp));
+    SCOPED_TRACE(testing::Message() << c.populationSize << "," << c.d << "," << c.k << "," << c.n);
+    ExpectRel(c.expected, ModifiedHypergeometricExact(c.populationSize, c.d, c.k, c.n, c.se, c.sp));
   }
 }
 
 TEST(ModifiedHypergeometricExact, RangeEqualsSingleCountsAndSumsToOne) {
   struct Setup {
-    int N, d, n;
+    int populationSize, d, n;
     double se, sp;
   } setups[] = {{100, 5, 30, 0.9, 0.95}, {50, 10, 20, 1.0, 0.9}, {50, 10, 20, 0.8, 1.0}, {40, 39, 40, 0.7, 0.6}};
   for (const auto& s : setups) {
     std::vector<long double> range(static_cast<size_t>(s.n) + 1);
-    ModifiedHypergeometricExactRange(s.N, s.d, s.n, s.n, s.se, s.sp, range.data());
+    ModifiedHypergeometricExactRange(s.populationSize, s.d, s.n, s.n, s.se, s.sp, range.data());
     long double total = 0.0L;
     for (int k = 0; k <= s.n; ++k) {
-      ExpectRel(ModifiedHypergeometricExact(s.N, s.d, k, s.n, s.se, s.sp), range[static_cast<size_t>(k)]);
+      ExpectRel(ModifiedHypergeometricExact(s.populationSize, s.d, k, s.n, s.se, s.sp), range[static_cast<size_t>(k)]);
       total += range[static_cast<size_t>(k)];
     }
     ExpectRel(1.0L, total);
@@ -172,18 +172,19 @@ TEST(ModifiedHypergeometricExact, RangeMatchesSingleCountsOverAGrid) {
   const double kSe[] = {0.6, 0.9, 0.99, 1.0};
   const double kSp[] = {0.4, 0.55, 0.8, 0.95, 0.999, 1.0};
   struct Size {
-    int N, d, n, kMax;
+    int populationSize, d, n, kMax;
   } sizes[] = {{50, 5, 20, 20},     {200, 30, 120, 12},  {1000, 10, 600, 40},  {5000, 50, 900, 30},
                {3000, 300, 80, 80}, {2000, 500, 100, 8}, {9999, 2000, 300, 20}};
   for (const Size& z : sizes) {
     for (double se : kSe) {
       for (double sp : kSp) {
         if (se == 1.0 && sp == 1.0) continue;  // the exact formula takes ln(1 - Sp) there
-        SCOPED_TRACE(testing::Message() << z.N << "," << z.d << "," << z.n << " Se " << se << " Sp " << sp);
+        SCOPED_TRACE(testing::Message() << z.populationSize << "," << z.d << "," << z.n << " Se " << se << " Sp "
+                                        << sp);
         std::vector<long double> range(static_cast<size_t>(z.kMax) + 1);
-        ModifiedHypergeometricExactRange(z.N, z.d, z.n, z.kMax, se, sp, range.data());
+        ModifiedHypergeometricExactRange(z.populationSize, z.d, z.n, z.kMax, se, sp, range.data());
         for (int k = 0; k <= z.kMax; ++k) {
-          const long double single = ModifiedHypergeometricExact(z.N, z.d, k, z.n, se, sp);
+          const long double single = ModifiedHypergeometricExact(z.populationSize, z.d, k, z.n, se, sp);
           ExpectRel(single, range[static_cast<size_t>(k)]);
         }
       }
@@ -213,7 +214,7 @@ TEST(ModifiedHypergeometricExact, LogarithmOfAPerfectRateFails) {
 
 TEST(ModifiedBinomialApprox, MatchesSequentialDraws) {
   struct Case {
-    int N, d, k, n;
+    int populationSize, d, k, n;
     double se, sp;
     long double expected;
   } cases[] = {{100, 5, 2, 30, 0.9, 0.95, 0.25394958093534531511L},
@@ -224,8 +225,8 @@ TEST(ModifiedBinomialApprox, MatchesSequentialDraws) {
                {5, 3, 0, 3, 1.0, 1.0, 0.0L},   // a third healthy unit cannot be drawn: impossible order
                {5, 3, 4, 3, 0.9, 0.9, 0.0L}};  // k > n
   for (auto c : cases) {
-    SCOPED_TRACE(testing::Message() << c.N << "," << c.d << "," << c.k << "," << c.n);
-    ExpectRel(c.expected, ModifiedBinomialApprox(c.N, c.d, c.k, c.n, c.se, c.sp));
+    SCOPED_TRACE(testing::Message() << c.populationSize << "," << c.d << "," << c.k << "," << c.n);
+    ExpectRel(c.expected, ModifiedBinomialApprox(c.populationSize, c.d, c.k, c.n, c.se, c.sp));
   }
   EXPECT_EQ(InvalidInput::Kind::DivisionByZero, ThrownKind([] { ModifiedBinomialApprox(10, 1, 0, 0, 0.9, 0.9); }));
 }

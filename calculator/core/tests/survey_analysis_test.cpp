@@ -132,7 +132,8 @@ TEST(AnalyseResults, InvalidInputLeavesTheStateAlone) {
   for (const auto& [f, field] : bad) {
     CalcState state;
     state.diseasedSum = 0.5;
-    EXPECT_EQ(FailedField([&] { AnalyseResults(f, Options{}, state); }), field);
+    // An init-capture: the clang that `make lint` runs cannot capture a structured binding.
+    EXPECT_EQ(FailedField([&, &fields = f] { AnalyseResults(fields, Options{}, state); }), field);
     EXPECT_EQ(0.5, state.diseasedSum);
     EXPECT_EQ(0, state.populationSize);
   }

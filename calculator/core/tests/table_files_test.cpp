@@ -122,7 +122,9 @@ TEST(TableWriter, InvalidFields) {
               f.diseasedCount = 0;
             }),
        Field::Population}};
-  for (const auto& [f, field] : bad) EXPECT_EQ(FailedField([&] { ReadTableFields(f, Options{}); }), field);
+  // An init-capture: the clang that `make lint` runs cannot capture a structured binding.
+  for (const auto& [f, field] : bad)
+    EXPECT_EQ(FailedField([&fields = f] { ReadTableFields(fields, Options{}); }), field);
   Options badTarget;
   badTarget.typeIIText = "1";
   EXPECT_EQ(FailedField([&] { ReadTableFields(ss, badTarget); }), Field::TypeII);

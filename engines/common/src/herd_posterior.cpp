@@ -127,12 +127,10 @@ void HerdPosterior::BetaBinomialRow(Units units, int m, int last, long double* r
   // A false positive is a success of probability 1 - Sp ~ Beta(b_sp, a_sp).
   const long double alpha = diseased ? sensitivity_.a : specificity_.b;
   const long double beta = diseased ? sensitivity_.b : specificity_.a;
-  const std::vector<long double>& lg_a = diseased ? lgSeA_ : lgFpA_;
-  const std::vector<long double>& lg_b = diseased ? lgSeB_ : lgFpB_;
+  const std::vector<long double>& lgA = diseased ? lgSeA_ : lgFpA_;
+  const std::vector<long double>& lgB = diseased ? lgSeB_ : lgFpB_;
   const std::vector<long double>& lgAb = diseased ? lgSeAb_ : lgFpAb_;
-  auto logTerm = [&](int x) {
-    return LogChoose(m, x) + lg_a[x] + lg_b[m - x] - lgAb[m] - (lg_a[0] + lg_b[0] - lgAb[0]);
-  };
+  auto logTerm = [&](int x) { return LogChoose(m, x) + lgA[x] + lgB[m - x] - lgAb[m] - (lgA[0] + lgB[0] - lgAb[0]); };
   row[0] = std::exp(logTerm(0));
   if (row[0] > 0) {
     for (int x = 0; x < last; ++x) {
@@ -172,21 +170,23 @@ void HerdPosterior::CheckCounts(int n, int k) const {
 
 template <typename F>
 double HerdPosterior::ForEachSampleCount(int n, int d, double floor, int last, F&& f) const {
-  const int N = herdSize_;
-  const int lo = std::max(0, n - N + d), hi = std::min({d, n, last});
+  const int herdSize = herdSize_;
+  const int lo = std::max(0, n - herdSize + d), hi = std::min({d, n, last});
   if (hi < lo) return 0;
   // Start at the mode (or the last i asked for, below it), where the
   // probability is at least 1/(n + 1), and walk outwards with the ratio
   // recurrences, each way until the terms fall below the floor: the terms fall
   // from the mode on, so each left is below the last.
-  const long long modeEstimate = (static_cast<long long>(n) + 1) * (d + 1) / (N + 2);
+  const long long modeEstimate = (static_cast<long long>(n) + 1) * (d + 1) / (herdSize + 2);
   const int mode = static_cast<int>(std::clamp<long long>(modeEstimate, lo, std::min(d, n)));
   const int start = std::min(mode, hi);
-  const long double logDenominator = LogChoose(N, n);
-  const double atMode = static_cast<double>(std::exp(LogChoose(d, mode) + LogChoose(N - d, n - mode) - logDenominator));
+  const long double logDenominator = LogChoose(herdSize, n);
+  const double atMode =
+      static_cast<double>(std::exp(LogChoose(d, mode) + LogChoose(herdSize - d, n - mode) - logDenominator));
   const double atStart =
-      start == mode ? atMode
-                    : static_cast<double>(std::exp(LogChoose(d, start) + LogChoose(N - d, n - start) - logDenominator));
+      start == mode
+          ? atMode
+          : static_cast<double>(std::exp(LogChoose(d, start) + LogChoose(herdSize - d, n - start) - logDenominator));
   const double least = std::max(floor * atMode, std::numeric_limits<double>::min());
   if (atStart < least) return atStart * (start - lo + 1);
   const double* r = reciprocal_.data();
@@ -195,13 +195,13 @@ double HerdPosterior::ForEachSampleCount(int n, int d, double floor, int last, F
   double h = atStart;
   int i = start;
   for (; i < hi && h >= least; ++i) {
-    h *= static_cast<double>(d - i) * (n - i) * r[i + 1] * r[N - d - n + i + 1];
+    h *= static_cast<double>(d - i) * (n - i) * r[i + 1] * r[herdSize - d - n + i + 1];
     f(i + 1, h);
   }
   leftOut += h * (hi - i);
   h = atStart;
   for (i = start; i > lo && h >= least; --i) {
-    h *= static_cast<double>(i) * (N - d - n + i) * r[d - i + 1] * r[n - i + 1];
+    h *= static_cast<double>(i) * (herdSize - d - n + i) * r[d - i + 1] * r[n - i + 1];
     f(i - 1, h);
   }
   return leftOut + h * (i - lo);
@@ -257,7 +257,7 @@ void DesignProbability::SumHerds(int limit, double floor, int last) {
   // i = 0..last the walks reach (the sums of the larger i stay 0).
   const std::size_t width = static_cast<std::size_t>(last) + 1;
   std::vector<double> partial(static_cast<std::size_t>(blocks) * 2 * width, 0.0);
-  std::vector<double> left_out(static_cast<std::size_t>(blocks), 0.0);
+  std::vector<double> blockLeftOut(static_cast<std::size_t>(blocks), 0.0);
   ParallelFor(blocks, static_cast<double>(units) * width, [&](int block) {
     double* low = partial.data() + static_cast<std::size_t>(block) * 2 * width;
     double* high = low + width;
@@ -266,7 +266,7 @@ void DesignProbability::SumHerds(int limit, double floor, int last) {
       const double w = prior[d];
       if (w == 0) continue;
       double* side = d <= limit ? low : high;
-      left_out[block] +=
+      blockLeftOut[block] +=
           w * posterior.ForEachSampleCount(n, d, floor, last, [&](int i, double h) { side[i] += w * h; });
     }
   });
@@ -279,7 +279,7 @@ void DesignProbability::SumHerds(int limit, double floor, int last) {
       low_[i] += low[i];
       high_[i] += high[i];
     }
-    leftOut_ += left_out[block];
+    leftOut_ += blockLeftOut[block];
   }
 }
 
@@ -318,13 +318,13 @@ DesignProbability DesignProbability::LargePopulation(const HerdPosterior& poster
   // diseased units among n, is split by I(i) = I_x(a + i, b + n - i), the
   // posterior probability of p <= x given i: low(i) = w(i) I(i),
   // high(i) = w(i) (1 - I(i)).
-  const long double log_choose_top = LogGamma(n + 1.0L);
-  const long double log_beta_prior = LogGamma(a) + LogGamma(b) - LogGamma(a + b);
+  const long double logFactorialN = LogGamma(n + 1.0L);
+  const long double logBetaPrior = LogGamma(a) + LogGamma(b) - LogGamma(a + b);
   const long double logGammaTotal = LogGamma(a + b + n);
   std::vector<long double> logBeta(width);  // ln B(a + i, b + n - i)
   for (int i = 0; i <= n; ++i) logBeta[i] = LogGamma(a + i) + LogGamma(b + n - i) - logGammaTotal;
   auto weight = [&](int i) {
-    return std::exp(log_choose_top - LogGamma(i + 1.0L) - LogGamma(n - i + 1.0L) + logBeta[i] - log_beta_prior);
+    return std::exp(logFactorialN - LogGamma(i + 1.0L) - LogGamma(n - i + 1.0L) + logBeta[i] - logBetaPrior);
   };
   if (!(x > 0)) {
     for (int i = 0; i <= n; ++i) design.high_[i] = static_cast<double>(weight(i));
@@ -378,11 +378,11 @@ bool BetaBinomialRows::Cover(int units, int last) {
   return true;
 }
 
-void BetaBinomialRows::Form(int fromM, int to_m) {
-  const int blocks = std::max(0, (to_m - fromM + kUnitsPerBlock) / kUnitsPerBlock);
-  ParallelFor(blocks, static_cast<double>(to_m - fromM + 1) * stride_ * 8, [&](int block) {
+void BetaBinomialRows::Form(int fromM, int toM) {
+  const int blocks = std::max(0, (toM - fromM + kUnitsPerBlock) / kUnitsPerBlock);
+  ParallelFor(blocks, static_cast<double>(toM - fromM + 1) * stride_ * 8, [&](int block) {
     std::vector<long double> row(stride_);
-    const int lastM = std::min(to_m, fromM + (block + 1) * kUnitsPerBlock - 1);
+    const int lastM = std::min(toM, fromM + (block + 1) * kUnitsPerBlock - 1);
     for (int m = fromM + block * kUnitsPerBlock; m <= lastM; ++m) {
       const int last = std::min<int>(m, static_cast<int>(stride_) - 1);
       posterior_.BetaBinomialRow(HerdPosterior::Units::Diseased, m, last, row.data());
@@ -411,12 +411,12 @@ std::vector<double> DesignProbability::Probabilities(std::span<const int> counts
   const int perBlock = UnitsPerBlock(n + 1);
   const int blocks = (n + 1 + perBlock - 1) / perBlock;
   std::vector<double> partial(static_cast<std::size_t>(blocks) * 2 * width, 0.0);
-  std::vector<double> left_out(static_cast<std::size_t>(blocks), 0.0);
-  const bool kept_rows = rows != nullptr && rows->Cover(n, largest);
+  std::vector<double> blockLeftOut(static_cast<std::size_t>(blocks), 0.0);
+  const bool keptRows = rows != nullptr && rows->Cover(n, largest);
   ParallelFor(blocks, static_cast<double>(n + 1) * width * (largest + 1), [&](int block) {
     double* low = partial.data() + static_cast<std::size_t>(block) * 2 * width;
     double* high = low + width;
-    std::vector<long double> row(kept_rows ? 0 : static_cast<std::size_t>(largest) + 1);
+    std::vector<long double> row(keptRows ? 0 : static_cast<std::size_t>(largest) + 1);
     std::vector<double> tpRow(row.size()), fpRow(row.size()), s(width);
     const int last = std::min(n + 1, (block + 1) * perBlock);
     for (int i = block * perBlock; i < last; ++i) {
@@ -429,7 +429,7 @@ std::vector<double> DesignProbability::Probabilities(std::span<const int> counts
       const double* tp = tpRow.data();
       const double* fp = fpRow.data();
       double fpLargest = 0;
-      if (kept_rows) {
+      if (keptRows) {
         tp = rows->Diseased(i);
         fp = rows->Healthy(healthy);
         fpLargest = rows->HealthyLargest(healthy);
@@ -446,7 +446,7 @@ std::vector<double> DesignProbability::Probabilities(std::span<const int> counts
       std::size_t touchedFrom = width, touchedTo = 0;
       double rowLeftOut = 0;
       int jFrom = jFirst, jTo = jLast;
-      if (kept_rows && rows->DiseasedUnimodal()) {
+      if (keptRows && rows->DiseasedUnimodal()) {
         // The terms left out form the ends of the range: find them by bisection.
         const double least = kLeftOutTerm / scale;
         const int peak = std::clamp(rows->DiseasedPeak(i), jFirst, jLast);
@@ -473,7 +473,7 @@ std::vector<double> DesignProbability::Probabilities(std::span<const int> counts
         touchedTo = std::max(touchedTo, to);
         Accumulate(s.data() + from, fp + (kFrom - j), t, to - from + 1);
       }
-      left_out[block] += rowLeftOut;
+      blockLeftOut[block] += rowLeftOut;
       for (std::size_t q = touchedFrom; q <= touchedTo && touchedFrom <= touchedTo; ++q) {
         low[q] += s[q] * low_[i];
         high[q] += s[q] * high_[i];
@@ -481,7 +481,7 @@ std::vector<double> DesignProbability::Probabilities(std::span<const int> counts
     }
   });
   long double allLeftOut = leftOut_;
-  for (double l : left_out) allLeftOut += l;
+  for (double l : blockLeftOut) allLeftOut += l;
   std::vector<double> result(counts.size());
   std::vector<double> wholeLow, wholeHigh;  // the sums over d without a floor, when needed
   for (std::size_t c = 0; c < counts.size(); ++c) {

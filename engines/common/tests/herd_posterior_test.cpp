@@ -19,7 +19,7 @@ namespace {
 // with prior(d) = 1/(N + 1) for Beta(1, 1), else beta.cdf differences over
 // ((d - 0.5)/N, (d + 0.5)/N].
 struct DesignCase {
-  int N, n, k;
+  int herdSize, n, k;
   BetaShapes prevalence, se, sp;
   double prev0;
   bool above;
@@ -35,9 +35,9 @@ TEST(HerdPosterior, DesignProbabilityMatchesAnIndependentSum) {
       {60, 25, 9, {0.5, 0.8}, {20, 5}, {30, 3}, 0.2, true, 0.8693708154854378, 1e-12},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "N " << c.N << " n " << c.n << " k " << c.k);
-    const HerdPosterior posterior(c.N, c.prevalence, c.se, c.sp);
-    const DesignProbability design(posterior, c.n, DesignCountLimit(c.N, c.prev0));
+    SCOPED_TRACE(testing::Message() << "N " << c.herdSize << " n " << c.n << " k " << c.k);
+    const HerdPosterior posterior(c.herdSize, c.prevalence, c.se, c.sp);
+    const DesignProbability design(posterior, c.n, DesignCountLimit(c.herdSize, c.prev0));
     const double p = c.above ? design.Above(c.k) : design.AtMost(c.k);
     EXPECT_NEAR(p, c.expected, c.tolerance);
     EXPECT_NEAR(design.AtMost(c.k) + design.Above(c.k), 1.0, 1e-15);
@@ -61,9 +61,9 @@ TEST(HerdPosterior, StaysFiniteAndConsistentAtTheLargestHerd) {
   // The plain products of binomial coefficients and Beta functions overflow
   // from N of about 1030; here every count of a large sample must still give
   // a probability, and the two routes (whole posterior, design sums) agree.
-  const int N = 2000, n = 1000;
-  const HerdPosterior posterior(N, {2, 5}, {90, 10}, {95, 5});
-  const int limit = DesignCountLimit(N, 0.25);
+  const int herdSize = 2000, n = 1000;
+  const HerdPosterior posterior(herdSize, {2, 5}, {90, 10}, {95, 5});
+  const int limit = DesignCountLimit(herdSize, 0.25);
   const DesignProbability design(posterior, n, limit);
   for (int k : {0, 40, 300, 700, 1000}) {
     SCOPED_TRACE(k);
@@ -87,7 +87,7 @@ TEST(HerdPosterior, StaysFiniteAndConsistentAtTheLargestHerd) {
 // neighbouring count's.
 TEST(HerdPosterior, ManyCountsGiveTheWholePosteriorsProbabilities) {
   const struct {
-    int N, n;
+    int herdSize, n;
     BetaShapes prevalence, se, sp;
     double prev0;
     int countStep;
@@ -98,9 +98,9 @@ TEST(HerdPosterior, ManyCountsGiveTheWholePosteriorsProbabilities) {
       {2000, 1000, {1, 1}, {90, 10}, {98, 2}, 0.05, 37, true},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "N " << c.N << " n " << c.n);
-    const HerdPosterior posterior(c.N, c.prevalence, c.se, c.sp);
-    const int limit = DesignCountLimit(c.N, c.prev0);
+    SCOPED_TRACE(testing::Message() << "N " << c.herdSize << " n " << c.n);
+    const HerdPosterior posterior(c.herdSize, c.prevalence, c.se, c.sp);
+    const int limit = DesignCountLimit(c.herdSize, c.prev0);
     const DesignProbability design(posterior, c.n, limit);
     std::vector<int> counts;
     for (int k = 0; k <= c.n; k += c.countStep) counts.push_back(k);

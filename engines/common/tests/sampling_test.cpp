@@ -11,7 +11,7 @@ namespace engines {
 namespace {
 
 struct HyperCase {
-  int x, N, n, d;
+  int x, herdSize, n, d;
   double expected;
 };
 
@@ -27,8 +27,8 @@ TEST(HypergeometricProbability, MatchesExactValuesAtAnyHerdSize) {
       {0, 10, 12, 1, 0.0},  // sample larger than the herd
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.x << " " << c.N << " " << c.n << " " << c.d);
-    const double p = HypergeometricProbability(c.x, c.N, c.n, c.d);
+    SCOPED_TRACE(testing::Message() << c.x << " " << c.herdSize << " " << c.n << " " << c.d);
+    const double p = HypergeometricProbability(c.x, c.herdSize, c.n, c.d);
     if (c.expected == 0) {
       EXPECT_EQ(p, 0.0);
     } else {

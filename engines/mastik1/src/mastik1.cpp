@@ -303,7 +303,7 @@ std::vector<SampleSizeRow> SearchRows(const Input& input, RandomSource& random, 
   ChainErrorModel model;
   // The shares of kept rounds at and below which a chain decides 1 and 0.
   const double yesShare = static_cast<double>(needed) / input.mc;
-  const double no_share = static_cast<double>(needed - 1) / input.mc;
+  const double noShare = static_cast<double>(needed - 1) / input.mc;
   std::vector<SampleSizeRow> rows;
   std::vector<int> counts, rest, run;
   std::vector<std::uint64_t> seeds;
@@ -345,7 +345,7 @@ std::vector<SampleSizeRow> SearchRows(const Input& input, RandomSource& random, 
       auto settled = [&](int j) {
         if (model.tau == 0) return false;
         const double band = model.Band(share[j], input.mc);
-        return share[j] - band >= yesShare || share[j] + band <= no_share;
+        return share[j] - band >= yesShare || share[j] + band <= noShare;
       };
       // The counts nearest the threshold on either side run at every size,
       // so that the model is checked where it matters most.

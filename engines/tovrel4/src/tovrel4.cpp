@@ -125,38 +125,39 @@ HerdSamples DrawHerdSamples(const Input& in, RandomSource& random) {
 }
 
 ReactorHistogram SimulateReactors(const Input& in, const HerdSamples& herds, int n, RandomSource& random) {
-  const int N = in.herdSize;
+  const int herdSize = in.herdSize;
   const double seBar = in.sensitivity.a / (in.sensitivity.a + in.sensitivity.b);
   const double spBar = in.specificity.a / (in.specificity.a + in.specificity.b);
-  const double expected = n * (1 - spBar) + (static_cast<double>(n) / N) * herds.meanDiseased * (seBar + spBar - 1);
-  const int herd_count = static_cast<int>(herds.diseased.size());
-  const int blocks = (herd_count + kHerdsPerBlock - 1) / kHerdsPerBlock;
+  const double expected =
+      n * (1 - spBar) + (static_cast<double>(n) / herdSize) * herds.meanDiseased * (seBar + spBar - 1);
+  const int herdCount = static_cast<int>(herds.diseased.size());
+  const int blocks = (herdCount + kHerdsPerBlock - 1) / kHerdsPerBlock;
   const std::size_t width = static_cast<std::size_t>(n) + 1;
   ReactorHistogram result;
   std::vector<int> count(width);
   std::vector<int> blockCounts(static_cast<std::size_t>(blocks) * width);
-  std::vector<long long> block_totals(static_cast<std::size_t>(blocks));
+  std::vector<long long> blockTotals(static_cast<std::size_t>(blocks));
   std::vector<std::uint64_t> seeds(static_cast<std::size_t>(blocks));
   double bestDistance = std::numeric_limits<double>::infinity();
   for (int pass = 1; pass <= kMaxHistogramPasses; ++pass) {
     for (std::uint64_t& seed : seeds) seed = random.NextSeed();
     std::fill(blockCounts.begin(), blockCounts.end(), 0);
-    ParallelFor(blocks, static_cast<double>(herd_count) * 8, [&](int block) {
+    ParallelFor(blocks, static_cast<double>(herdCount) * 8, [&](int block) {
       RandomSource blockRandom(seeds[block]);
       int* counts = blockCounts.data() + static_cast<std::size_t>(block) * width;
       long long total = 0;
-      const int last = std::min(herd_count, (block + 1) * kHerdsPerBlock);
+      const int last = std::min(herdCount, (block + 1) * kHerdsPerBlock);
       for (int i = block * kHerdsPerBlock; i < last; ++i) {
         const int d = herds.diseased[i];
         int y = 0;  // diseased units in the sample
         if (d == 0) {
           y = 0;
-        } else if (n == N) {
+        } else if (n == herdSize) {
           y = d;
-        } else if (n < N / 2) {
-          y = blockRandom.Hypergeometric(n, d, N);
+        } else if (n < herdSize / 2) {
+          y = blockRandom.Hypergeometric(n, d, herdSize);
         } else {
-          y = d - blockRandom.Hypergeometric(N - n, d, N);
+          y = d - blockRandom.Hypergeometric(herdSize - n, d, herdSize);
         }
         // The binomial probabilities are taken in single precision.
         const int truePositives = y == 0 ? 0 : blockRandom.Binomial(y, herds.truePositive[i], herds.countTables);
@@ -166,14 +167,14 @@ ReactorHistogram SimulateReactors(const Input& in, const HerdSamples& herds, int
         ++counts[k];
         total += k;
       }
-      block_totals[block] = total;
+      blockTotals[block] = total;
     });
     std::fill(count.begin(), count.end(), 0);
     long long total = 0;
     for (int block = 0; block < blocks; ++block) {
       const int* counts = blockCounts.data() + static_cast<std::size_t>(block) * width;
       for (std::size_t k = 0; k < width; ++k) count[k] += counts[k];
-      total += block_totals[block];
+      total += blockTotals[block];
     }
     const double distance = ExpectedCountDistance(static_cast<double>(total) / in.mcx, expected);
     if (distance < bestDistance || result.count.empty()) {

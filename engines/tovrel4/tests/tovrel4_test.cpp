@@ -99,7 +99,7 @@ TEST(Tovrel4, WholeHerdSampleSeesEveryDiseasedUnit) {
 TEST(Tovrel4, ReactorCountsFollowTheHerdsLaw) {
   const struct {
     const char* text;
-    int n, N, d;
+    int n, herdSize, d;
   } cases[] = {
       {" 0 6000 40 \n 0.3 0 1 \n 1 1 \n 9 3 \n 8 2 \n .1 .9 .75 \n 10 10 1 \n 0 \n", 10, 40, 12},
       {" 0 6000 400 \n 0 0 1 \n 1 1 \n 9 3 \n 16 3 \n .1 .9 .75 \n 300 300 1 \n 0 \n", 300, 400, 0},
@@ -110,7 +110,7 @@ TEST(Tovrel4, ReactorCountsFollowTheHerdsLaw) {
   };
   for (const auto& c : cases) {
     const Input input = Parse(c.text);
-    const int n = c.n, N = c.N, d = c.d;
+    const int n = c.n, herdSize = c.herdSize, d = c.d;
     for (std::uint64_t seed : {11u, 12u, 13u}) {
       RandomSource random(seed);
       const HerdSamples herds = DrawHerdSamples(input, random);
@@ -118,7 +118,7 @@ TEST(Tovrel4, ReactorCountsFollowTheHerdsLaw) {
       for (std::size_t i = 0; i < herds.diseased.size(); ++i) {
         const double se = static_cast<float>(herds.se[i]), fp = static_cast<float>(1 - herds.sp[i]);
         for (int y = 0; y <= std::min(n, d); ++y) {
-          const double h = HypergeometricProbability(y, N, n, d);
+          const double h = HypergeometricProbability(y, herdSize, n, d);
           for (int tp = 0; tp <= y; ++tp) {
             for (int f = 0; f <= n - y; ++f) expected[tp + f] += h * binomial(y, se, tp) * binomial(n - y, fp, f);
           }
@@ -141,7 +141,7 @@ TEST(Tovrel4, ReactorCountsFollowTheHerdsLaw) {
       // pooled rest one more, the total one less): Wilson-Hilferty.
       const double z = 3.719, nu = bins;
       const double bound = nu * std::pow(1 - 2 / (9 * nu) + z * std::sqrt(2 / (9 * nu)), 3);
-      EXPECT_LT(chi2, bound) << "N " << N << " seed " << seed << " bins " << bins;
+      EXPECT_LT(chi2, bound) << "N " << herdSize << " seed " << seed << " bins " << bins;
     }
   }
 }

@@ -18,8 +18,8 @@ StartWindow::StartWindow(Services& services, Navigation navigation, QWidget* par
   auto* g = new QGridLayout(this);
   const char* captions[] = {"Vuvudedazidur1", "Vuvudedazidur2", "Exit"};
   const char* labels[] = {"Click Here to Calculate the Posterior Probability of Herd Infection",
-                          "Click Here if you want to determine the sample size that is necessary to make a decision "
-                          "about \" disease freedom\" based on sampling a single herd",
+                          ("Click Here if you want to determine the sample size that is necessary to make a decision "
+                           "about \" disease freedom\" based on sampling a single herd"),
                           "Exit The Bayes Quintara Program"};
   for (int i = 0; i < 3; ++i) {
     QPushButton* b = Button(this, captions[i], Indexed("cmdQX0", i));

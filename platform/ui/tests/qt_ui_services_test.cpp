@@ -35,17 +35,17 @@ TEST(QtUiServices, WaitCursorSetsAndRestoresTheOverrideCursor) {
 
 TEST(QtUiServices, MessageBoxReportsTheButtonPressed) {
   QtUiServices ui;
-  QString shown_text;
+  QString shownText;
   QString shownCaption;
   QTimer::singleShot(0, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     ASSERT_NE(box, nullptr);
-    shown_text = box->text();
+    shownText = box->text();
     shownCaption = box->windowTitle();
     box->button(QMessageBox::No)->click();
   });
   EXPECT_EQ(ui.MessageBox("Continue?", "Quintara", Icon::Question, Buttons::YesNo), Answer::No);
-  EXPECT_EQ(shown_text.toStdString(), "Continue?");
+  EXPECT_EQ(shownText.toStdString(), "Continue?");
   EXPECT_EQ(shownCaption.toStdString(), "Quintara");
 }
 

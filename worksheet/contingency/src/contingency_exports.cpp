@@ -69,16 +69,16 @@ struct ChiSquareSum {
 
 // Sum of (O - E)^2 / E, or with Yates' correction (|O - E| - 0.5)^2 / E,
 // over the cells with E > 0, in row order.
-ChiSquareSum PearsonSum(const Matrix& o, const Matrix& E, std::int32_t r, std::int32_t c, bool yates) {
+ChiSquareSum PearsonSum(const Matrix& observed, const Matrix& expected, std::int32_t r, std::int32_t c, bool yates) {
   ChiSquareSum sum;
   for (std::int32_t i = 1; i <= r; ++i) {
     for (std::int32_t j = 1; j <= c; ++j) {
-      const extended e = E[i][j];
+      const extended e = expected[i][j];
       if (e <= 0) {
         sum.zero = true;
         continue;
       }
-      const extended d = o[i][j] - e;
+      const extended d = observed[i][j] - e;
       const extended dev = yates ? std::fabs(d) - 0.5L : d;
       sum.x += dev * dev / e;
       if (e < 5) sum.belowFive = true;
@@ -113,14 +113,15 @@ double ChiSquareUpperTail(std::int32_t df, double x) {
   return static_cast<double>(numlib::UpperIncompleteGamma(static_cast<extended>(df) / 2, static_cast<extended>(x) / 2));
 }
 
-bool GoodnessOfFitG(const Matrix& O, const Matrix& E, std::int32_t rows, extended& q, extended& g, std::int32_t cols) {
+bool GoodnessOfFitG(const Matrix& observed, const Matrix& expected, std::int32_t rows, extended& q, extended& g,
+                    std::int32_t cols) {
   bool ok = true;
   extended n = 0;
   std::int64_t k = 0;
   for (std::int32_t i = 1; i <= rows; ++i) {
     for (std::int32_t j = 1; j <= cols; ++j) {
-      const extended o = O[i][j];
-      const extended e = E[i][j];
+      const extended o = observed[i][j];
+      const extended e = expected[i][j];
       n += o;
       ++k;
       if (e > 0 && o > 0) {
@@ -175,22 +176,22 @@ QUORBIT_EXPORT void dChiTestP(HostValue& result, const HostValue& observed, cons
 
 QUORBIT_EXPORT void dGTest(HostValue& result, const HostValue& table) {
   Unhandled([&] {
-    Matrix O;
+    Matrix observed;
     std::int32_t r = 0, c = 0;
-    if (!RangeToMatrix(table, O, r, c)) return;
-    Vector R(r), C(c);
+    if (!RangeToMatrix(table, observed, r, c)) return;
+    Vector rowTotals(r), columnTotals(c);
     extended s = 0, n = 0;
     bool zero = false;
     for (std::int32_t i = 1; i <= r; ++i) {
       for (std::int32_t j = 1; j <= c; ++j) {
-        const extended o = O[i][j];
+        const extended o = observed[i][j];
         if (o <= 0) {
           zero = true;
           continue;
         }
         s += o * std::log(o);
-        R[i] += o;
-        C[j] += o;
+        rowTotals[i] += o;
+        columnTotals[j] += o;
         n += o;
       }
     }
@@ -199,12 +200,12 @@ QUORBIT_EXPORT void dGTest(HostValue& result, const HostValue& table) {
     const extended t = n * std::log(n);
     extended sr = 0, ir = 0, sc = 0, ic = 0;
     for (std::int32_t i = 1; i <= r; ++i) {
-      sr += R[i] * std::log(R[i]);
-      ir += 1 / R[i];
+      sr += rowTotals[i] * std::log(rowTotals[i]);
+      ir += 1 / rowTotals[i];
     }
     for (std::int32_t j = 1; j <= c; ++j) {
-      sc += C[j] * std::log(C[j]);
-      ic += 1 / C[j];
+      sc += columnTotals[j] * std::log(columnTotals[j]);
+      ic += 1 / columnTotals[j];
     }
     const std::int32_t df = IndependenceDf(r, c);
     const extended q = 1 + (n * ir - 1) * (n * ic - 1) / (6 * static_cast<extended>(df) * n);

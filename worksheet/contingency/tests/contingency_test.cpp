@@ -348,14 +348,14 @@ TEST(ContingencyTests, FaultsGive999997WithoutHandlerAnd999996WithOne) {
 }
 
 TEST(ContingencyTests, ExpectedFrequenciesAndUpperTail) {
-  Matrix o(2, 3), E;
+  Matrix o(2, 3), expected;
   const double cells[2][3] = {{12, 5, 9}, {7, 14, 3}};
   for (int i = 0; i < 2; ++i)
     for (int j = 0; j < 3; ++j) o[i + 1][j + 1] = cells[i][j];
-  ExpectedFrequencies(o, 2, 3, E);
+  ExpectedFrequencies(o, 2, 3, expected);
   // Row totals 26, 24; column totals 19, 19, 12; N 50.
-  EXPECT_NEAR(static_cast<double>(E[1][1]), 26.0 * 19 / 50, 1e-15);
-  EXPECT_NEAR(static_cast<double>(E[2][3]), 24.0 * 12 / 50, 1e-15);
+  EXPECT_NEAR(static_cast<double>(expected[1][1]), 26.0 * 19 / 50, 1e-15);
+  EXPECT_NEAR(static_cast<double>(expected[2][3]), 24.0 * 12 / 50, 1e-15);
 
   Matrix z(1, 2), ez;
   ExpectedFrequencies(z, 1, 2, ez);

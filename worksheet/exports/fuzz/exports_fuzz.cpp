@@ -33,7 +33,7 @@ using quorbit::HostArray;
 using quorbit::HostValue;
 using namespace quorbit::exports;
 
-std::filesystem::path scratch;
+std::filesystem::path ScratchFolder;
 constexpr std::int32_t kWorkLimit = 1 << 20;
 
 double Number(FuzzedDataProvider& in) {
@@ -204,7 +204,7 @@ void Trace(const ExportInfo& e, const Call& call) {
 
 void EmptyScratch() {
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(scratch, ec))
+  for (const auto& entry : std::filesystem::directory_iterator(ScratchFolder, ec))
     std::filesystem::remove_all(entry.path(), ec);
 }
 
@@ -215,23 +215,23 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp) {
     static std::string base = std::string(tmp) + "/quorbit_exports_fuzz.XXXXXX";
     if (!mkdtemp(base.data())) std::abort();
-    scratch = base;
+    ScratchFolder = base;
   } else {
     if (!mkdtemp(folder)) std::abort();
-    scratch = folder;
+    ScratchFolder = folder;
   }
-  setenv("TMPDIR", scratch.c_str(), 1);
+  setenv("TMPDIR", ScratchFolder.c_str(), 1);
   // What the loader does when a host loads the library: seeds the generators.
   quorbit::QuorbitLoad();
   // A call at the library's work limit of 2^24 draws or cells takes seconds
   // under the sanitizers; at 2^20 every path at and past the limit is still
   // taken and each call stays well inside the run's time limit.
   quorbit::LowerWorkLimit(kWorkLimit);
-  if (chdir(scratch.c_str()) != 0) std::abort();
+  if (chdir(ScratchFolder.c_str()) != 0) std::abort();
   // Removed when the run ends (a crash leaves it for the finding's replay).
   std::atexit([] {
     std::error_code ec;
-    std::filesystem::remove_all(scratch, ec);
+    std::filesystem::remove_all(ScratchFolder, ec);
   });
   return 0;
 }
@@ -263,8 +263,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       default: break;
     }
   }
-  static const bool trace = std::getenv("QUORBIT_FUZZ_TRACE") != nullptr;
-  if (trace) Trace(e, call);
+  static const bool kTrace = std::getenv("QUORBIT_FUZZ_TRACE") != nullptr;
+  if (kTrace) Trace(e, call);
   try {
     e.invoke(LinkedFunction(index), call);
   } catch (...) {

@@ -68,13 +68,13 @@ void PartialShuffle(Vector& v, std::int32_t lo, std::int32_t hi, std::int32_t k)
 
 // ---- exports -------------------------------------------------------------------------
 
-QUORBIT_EXPORT void dUnique(HostValue& result, const HostValue& range, std::int32_t CaseSensitive) {
+QUORBIT_EXPORT void dUnique(HostValue& result, const HostValue& range, std::int32_t caseSensitivity) {
   Unhandled([&] {
     result = ErrorResult(kDllMemError);
     HostValue data;
     std::int32_t rows = 0, cols = 0;
     if (!RangeToHostValueArray(range, data, rows, cols)) return;
-    const bool caseSensitive = CaseSensitive > 0;
+    const bool caseSensitive = caseSensitivity > 0;
     const std::int32_t first = LowerBoundOf(data, 1), last = UpperBoundOf(data, 1);
     std::vector<std::string> texts;
     for (std::int32_t i = first; i <= last; ++i) texts.push_back(HostValueToText(data.AsArray().Get(i, 1)));

@@ -234,19 +234,19 @@ RegressionModelChoice ChooseRegressionModel(std::int32_t model, std::int32_t nVa
 
 // ---- export ----------------------------------------------------------------------------
 
-QUORBIT_EXPORT void dMultReg(HostValue& result, const HostValue& X, const HostValue& Y, std::int32_t Intercept,
-                             std::int32_t ReturnAll, std::int32_t Model, std::int32_t Order, std::int32_t Order2) {
+QUORBIT_EXPORT void dMultReg(HostValue& result, const HostValue& x, const HostValue& y, std::int32_t intercept,
+                             std::int32_t returnAll, std::int32_t model, std::int32_t order, std::int32_t order2) {
   // The conversions and the fit have no handler: their failures pass on.
   Unhandled([&] {
-    Matrix x;
+    Matrix regressors;
     std::int32_t n = 0, nVar = 0;
-    if (!RangeToMatrix(X, x, n, nVar)) {
+    if (!RangeToMatrix(x, regressors, n, nVar)) {
       result = ErrorResult(kDllMemError);
       return;
     }
-    Vector y;
+    Vector response;
     std::int32_t yRows = 0, yCols = 0;
-    if (!RangeToVector(Y, y, yRows, yCols)) {
+    if (!RangeToVector(y, response, yRows, yCols)) {
       result = ErrorResult(kDllMemError);
       return;
     }
@@ -259,9 +259,9 @@ QUORBIT_EXPORT void dMultReg(HostValue& result, const HostValue& X, const HostVa
     // The orders of the polynomial, the rational fraction and the sum of
     // exponentials size the fit's parameters: it holds their covariance and
     // works as params^2 (params + n) steps.
-    if (Model >= 2 && Model <= 4) {
+    if (model >= 2 && model <= 4) {
       const std::int64_t params =
-          (Model == 4 ? 2 : 1) * std::int64_t{std::max(Order, 0)} + (Model == 3 ? std::max(Order2, 0) : 0) + 1;
+          (model == 4 ? 2 : 1) * std::int64_t{std::max(order, 0)} + (model == 3 ? std::max(order2, 0) : 0) + 1;
       if (!WithinWorkLimit(params, params) || !WithinWorkLimit(params * params, params + n)) {
         result = ErrorResult(kDllMemError);
         return;
@@ -269,12 +269,12 @@ QUORBIT_EXPORT void dMultReg(HostValue& result, const HostValue& X, const HostVa
     }
     Matrix u;  // one row per variable, as the catalogue takes them
     numlib::AllocMatrix(u, nVar, n);
-    numlib::TransposeMatrix(x, 1, 1, n, nVar, u);
+    numlib::TransposeMatrix(regressors, 1, 1, n, nVar, u);
     Vector abscissa(n);
     for (std::int32_t i = 1; i <= n; ++i) abscissa[i] = u[1][i];
 
-    const bool intercept = Intercept != 0;
-    const RegressionModelChoice choice = ChooseRegressionModel(Model, nVar, intercept, Order, Order2);
+    const bool withIntercept = intercept != 0;
+    const RegressionModelChoice choice = ChooseRegressionModel(model, nVar, withIntercept, order, order2);
     // The catalogue's selected model is the process's: one fit at a time.
     static std::mutex catalogue;
     const std::lock_guard catalogueLock(catalogue);
@@ -286,7 +286,7 @@ QUORBIT_EXPORT void dMultReg(HostValue& result, const HostValue& X, const HostVa
     Matrix v(top, top);
     Vector b(top), bMin(top), bMax(top), yCalc(n), sd(n);
 
-    const std::int64_t lastLine = ReturnAll != 0 ? 2 * std::int64_t{top} + n + 9 : std::int64_t{top} + 9;
+    const std::int64_t lastLine = returnAll != 0 ? 2 * std::int64_t{top} + n + 9 : std::int64_t{top} + 9;
     if (lastLine > std::numeric_limits<std::int32_t>::max()) throw std::length_error("dMultReg: table too large");
     HostArray table(kVarVariant, {{0, static_cast<std::int32_t>(lastLine)}, {1, std::max(top + 1, 5)}});
     for (std::int32_t i = 0; i <= lastLine; ++i)
@@ -296,8 +296,8 @@ QUORBIT_EXPORT void dMultReg(HostValue& result, const HostValue& X, const HostVa
     std::fill(bMin.begin(), bMin.end(), -kParameterBound);
     std::fill(bMax.begin(), bMax.end(), kParameterBound);
     numlib::RegressionTestResults test{};
-    const std::int32_t code =
-        numlib::RunModelFit(abscissa, u, y, n, true, kMaxIter, kTolerance, theta, b, bMin, bMax, v, yCalc, sd, test);
+    const std::int32_t code = numlib::RunModelFit(abscissa, u, response, n, true, kMaxIter, kTolerance, theta, b, bMin,
+                                                  bMax, v, yCalc, sd, test);
     CheckFloatingPoint();
 
     result = HostValue::Array(std::move(table));
@@ -306,9 +306,9 @@ QUORBIT_EXPORT void dMultReg(HostValue& result, const HostValue& X, const HostVa
       return;
     }
     if (code != 0) return;  // every cell the empty text
-    const FitOutcome fit{n, nVar, paramLow, paramHigh, top, intercept, y, yCalc, b, v, test};
+    const FitOutcome fit{n, nVar, paramLow, paramHigh, top, withIntercept, response, yCalc, b, v, test};
     const std::string equation = ModelEquationText(choice.catalogueModel, nVar);
-    RunHandled([&] { WriteFitTable(result.AsArray(), fit, ReturnAll != 0, equation); },
+    RunHandled([&] { WriteFitTable(result.AsArray(), fit, returnAll != 0, equation); },
                [&](const std::string&) { FillHostValueArray(result, kDllMemError); });
   });
 }

@@ -285,12 +285,12 @@ struct Knots {
   std::int32_t m = 0;
 };
 
-std::optional<Knots> ReadKnots(const HostValue& xNew, const HostValue& X, const HostValue& Y) {
+std::optional<Knots> ReadKnots(const HostValue& xNew, const HostValue& x, const HostValue& y) {
   Knots k;
-  std::optional<Vector> v = ReadSeries(X);
+  std::optional<Vector> v = ReadSeries(x);
   if (!v) return std::nullopt;
   k.x = std::move(*v);
-  if (!(v = ReadSeries(Y))) return std::nullopt;
+  if (!(v = ReadSeries(y))) return std::nullopt;
   k.y = std::move(*v);
   if (!(v = ReadSeries(xNew))) return std::nullopt;
   k.t = std::move(*v);
@@ -302,17 +302,17 @@ std::optional<Knots> ReadKnots(const HostValue& xNew, const HostValue& X, const 
 
 }  // namespace
 
-QUORBIT_EXPORT void Interpolate(HostValue& result, const HostValue& xNew, const HostValue& X, const HostValue& Y) {
+QUORBIT_EXPORT void Interpolate(HostValue& result, const HostValue& xNew, const HostValue& x, const HostValue& y) {
   ExportHandler(result, HandlerValue(), [&] {
-    const std::optional<Knots> k = ReadKnots(xNew, X, Y);
+    const std::optional<Knots> k = ReadKnots(xNew, x, y);
     if (!k || k->n < 1) return;
     result = VectorToHostValueColumn(numlib::LinearInterpolation(k->t, k->m, k->x, k->y, k->n), k->m);
   });
 }
 
-QUORBIT_EXPORT void Spline(HostValue& result, const HostValue& xNew, const HostValue& X, const HostValue& Y) {
+QUORBIT_EXPORT void Spline(HostValue& result, const HostValue& xNew, const HostValue& x, const HostValue& y) {
   ExportHandler(result, HandlerValue(), [&] {
-    const std::optional<Knots> k = ReadKnots(xNew, X, Y);
+    const std::optional<Knots> k = ReadKnots(xNew, x, y);
     if (!k || k->n < 2) return;
     result = VectorToHostValueColumn(numlib::SplineValues(k->t, k->m, k->x, k->y, k->n, kDllNumError), k->m);
   });

@@ -37,7 +37,8 @@ double ChiSquareUpperTail(std::int32_t df, double x);
 // G := 2 sum O ln(O / E) over every cell, Q := (k + 1) / (6 N) + 1 (k cells,
 // N the observed total). False when some cell has O <= 0 or E <= 0 (those
 // cells add nothing; the sums go on).
-bool GoodnessOfFitG(const Matrix& o, const Matrix& e, std::int32_t rows, extended& q, extended& g, std::int32_t cols);
+bool GoodnessOfFitG(const Matrix& observed, const Matrix& expected, std::int32_t rows, extended& q, extended& g,
+                    std::int32_t cols);
 
 QUORBIT_EXPORT void dChiTest(HostValue& result, const HostValue& table);
 QUORBIT_EXPORT void dChiTestP(HostValue& result, const HostValue& observed, const HostValue& expected);
