@@ -73,7 +73,7 @@ TEST(RegressLine, UnweightedAndWeighted) {
             2.3144340911747383e-05L,
             {0.1704793325645853L, 0.04567138930792204L},
             {0.7664263068134023L, 2.5433486334782476e-05L}});
-  // All abscissas equal: -1, B and V untouched.
+  // All abscissas equal: Singular, B and V untouched.
   Vector b2 = Vec1({7});
   EXPECT_EQ(StraightLineFit(Vec1({2, 2, 2}), y, 3, b2, v), FitStatus::Singular);
   EXPECT_EQ(b2, Vec1({7}));
@@ -140,6 +140,19 @@ TEST(RegressMultiple, RankDeficientDesignGivesTheMinimumNormSolution) {
   EXPECT_TRUE(AbsNear(b[1], 1, 1e-15L));
   EXPECT_TRUE(AbsNear(b[2], 1, 1e-15L));
   EXPECT_TRUE(AbsNear(v[1][1], v[2][2], 1e-15L));
+}
+
+// A NaN in the design keeps the decomposition from converging: the fit says
+// so in its own status and leaves B untouched.
+TEST(RegressMultiple, DecompositionWithoutConvergenceIsReported) {
+  const Matrix u = Mat1({{1, 2, std::nanl(""), 4}});
+  const Vector y = Vec1({3, 5, 7, 9});
+  Vector b = Vec1({7});
+  b[0] = 8;
+  Matrix v(1, 1);
+  EXPECT_EQ(MultipleLinearFit(u, y, 4, 1, true, b, v), FitStatus::NoConvergence);
+  EXPECT_EQ(b[0], 8);
+  EXPECT_EQ(b[1], 7);
 }
 
 TEST(RegressTests, EdgeCases) {

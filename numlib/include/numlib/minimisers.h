@@ -6,10 +6,10 @@
 // finite-difference estimates of the gradient and the Hessian.
 //
 // Error convention: the minimisers return an OptimStatus (Ok, Singular,
-// Damping, IterLimit); nothing is raised of their
-// own, and an exception raised by the objective passes through. A slice that
-// lies outside one of the caller's arrays throws std::out_of_range before any
-// evaluation. The caller allocates every vector with indices 0..Ub at least.
+// Damping, IterLimit); nothing is raised of their own, and an exception
+// raised by the objective passes through. A slice that lies outside one of
+// the caller's arrays throws std::out_of_range before any evaluation. The
+// caller allocates every vector with indices 0..Ub at least.
 #include <cstdint>
 #include <functional>
 
