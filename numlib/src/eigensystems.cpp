@@ -69,12 +69,12 @@ void JacobiRotation(Matrix& a, Matrix& v, int lb, int ub, int p, int q) {
 // Jacobi method
 // ---------------------------------------------------------------------------
 
-std::int32_t SymmetricJacobiEigen(Matrix& a, int lb, int ub, std::int32_t maxIter, extended tol, Matrix& v,
-                                  Vector& lambda) {
+EigenStatus SymmetricJacobiEigen(Matrix& a, int lb, int ub, std::int32_t maxIter, extended tol, Matrix& v,
+                                 Vector& lambda) {
   RequireSquare("SymmetricJacobiEigen", a, lb, ub);
   RequireSquare("SymmetricJacobiEigen", v, lb, ub);
   RequireSlice("SymmetricJacobiEigen", lambda, lb, ub);
-  if (ub < lb) return kEigenOk;
+  if (ub < lb) return EigenStatus::Ok;
 
   SetIdentity(v, lb, ub);
   extended d = 0.0L;
@@ -101,7 +101,7 @@ std::int32_t SymmetricJacobiEigen(Matrix& a, int lb, int ub, std::int32_t maxIte
 
     d += 2 * a[p][q] * a[p][q];
     JacobiRotation(a, v, lb, ub, p, q);
-    if (++rotations > maxIter) return kEigenNoConvergence;
+    if (++rotations > maxIter) return EigenStatus::NoConvergence;
     if (std::fabs(1 - total / d) < tol) break;
   }
 
@@ -135,7 +135,7 @@ std::int32_t SymmetricJacobiEigen(Matrix& a, int lb, int ub, std::int32_t maxIte
   for (int j = lb; j <= ub; ++j)
     if (v[lb][j] < 0)
       for (int i = lb; i <= ub; ++i) v[i][j] = -v[i][j];
-  return kEigenOk;
+  return EigenStatus::Ok;
 }
 
 // ---------------------------------------------------------------------------
@@ -301,12 +301,11 @@ void ComplexDivide(extended ar, extended ai, extended br, extended bi, extended&
 namespace {
 
 // The iteration of hqr (Vectors false) and hqr2 (Vectors true: the whole of
-// h is transformed and the transformations are accumulated in z). Returns 0
-// or minus the index of the eigenvalue that did not converge; norm receives
+// h is transformed and the transformations are accumulated in z). Returns Ok
+// or NoConvergence with the index of the eigenvalue being sought; norm receives
 // the norm of the Hessenberg matrix.
 template <bool Vectors>
-std::int32_t QrIterate(Matrix& h, int lb, int ub, int low, int high, Vector& wr, Vector& wi, Matrix* z,
-                       extended& norm) {
+EigenResult QrIterate(Matrix& h, int lb, int ub, int low, int high, Vector& wr, Vector& wi, Matrix* z, extended& norm) {
   norm = 0.0L;
   for (int i = lb, k = lb; i <= ub; k = i, ++i) {
     for (int j = k; j <= ub; ++j) norm += std::fabs(h[i][j]);
@@ -390,7 +389,7 @@ std::int32_t QrIterate(Matrix& h, int lb, int ub, int low, int high, Vector& wr,
         en = enm2;
         break;
       }
-      if (budget == 0) return -en;
+      if (budget == 0) return {EigenStatus::NoConvergence, en};
       if (its == 10 || its == 20) {  // exceptional shift
         t += x;
         for (int i = low; i <= en; ++i) h[i][i] -= x;
@@ -498,7 +497,7 @@ std::int32_t QrIterate(Matrix& h, int lb, int ub, int low, int high, Vector& wr,
       }
     }
   }
-  return kEigenOk;
+  return {};
 }
 
 // reference * 0.01^k for the smallest k >= 1 with reference + that == reference:
@@ -627,21 +626,21 @@ void RequireQrArguments(const char* routine, const Matrix& h, int lb, int ub, co
 
 }  // namespace
 
-std::int32_t HessenbergQrEigenvalues(Matrix& h, int lb, int ub, std::int32_t low, std::int32_t high, Vector& wr,
-                                     Vector& wi) {
+EigenResult HessenbergQrEigenvalues(Matrix& h, int lb, int ub, std::int32_t low, std::int32_t high, Vector& wr,
+                                    Vector& wi) {
   RequireQrArguments("HessenbergQrEigenvalues", h, lb, ub, wr, wi);
   extended norm = 0.0L;
   return QrIterate<false>(h, lb, ub, low, high, wr, wi, nullptr, norm);
 }
 
-std::int32_t HessenbergQrEigenvectors(Matrix& h, int lb, int ub, std::int32_t low, std::int32_t high, Vector& wr,
-                                      Vector& wi, Matrix& v) {
+EigenResult HessenbergQrEigenvectors(Matrix& h, int lb, int ub, std::int32_t low, std::int32_t high, Vector& wr,
+                                     Vector& wi, Matrix& v) {
   RequireQrArguments("HessenbergQrEigenvectors", h, lb, ub, wr, wi);
   RequireSquare("HessenbergQrEigenvectors", v, lb, ub);
   extended norm = 0.0L;
-  const std::int32_t code = QrIterate<true>(h, lb, ub, low, high, wr, wi, &v, norm);
-  if (code == kEigenOk && norm != 0.0L) BackSubstitute(h, lb, ub, low, high, wr, wi, v, norm);
-  return code;
+  const EigenResult result = QrIterate<true>(h, lb, ub, low, high, wr, wi, &v, norm);
+  if (result.status == EigenStatus::Ok && norm != 0.0L) BackSubstitute(h, lb, ub, low, high, wr, wi, v, norm);
+  return result;
 }
 
 // ---------------------------------------------------------------------------
@@ -668,26 +667,26 @@ Reduced BalanceAndReduce(Matrix& a, int lb, int ub) {
 
 }  // namespace
 
-std::int32_t GeneralEigenvalues(Matrix& a, int lb, int ub, Vector& wr, Vector& wi) {
+EigenResult GeneralEigenvalues(Matrix& a, int lb, int ub, Vector& wr, Vector& wi) {
   RequireQrArguments("GeneralEigenvalues", a, lb, ub, wr, wi);
-  if (ub < lb) return kEigenOk;
+  if (ub < lb) return {};
   const Reduced r = BalanceAndReduce(a, lb, ub);
   return HessenbergQrEigenvalues(a, lb, ub, r.low, r.high, wr, wi);
 }
 
-std::int32_t GeneralEigenvectors(Matrix& a, int lb, int ub, Vector& wr, Vector& wi, Matrix& v) {
+EigenResult GeneralEigenvectors(Matrix& a, int lb, int ub, Vector& wr, Vector& wi, Matrix& v) {
   RequireQrArguments("GeneralEigenvectors", a, lb, ub, wr, wi);
   RequireSquare("GeneralEigenvectors", v, lb, ub);
-  if (ub < lb) return kEigenOk;
+  if (ub < lb) return {};
   const Reduced r = BalanceAndReduce(a, lb, ub);
   AccumulateHessenberg(a, lb, ub, r.low, r.high, r.perm, v);
-  const std::int32_t code = HessenbergQrEigenvectors(a, lb, ub, r.low, r.high, wr, wi, v);
-  if (code == kEigenOk) BalanceBackTransform(v, lb, ub, r.low, r.high, r.scale, ub);
-  return code;
+  const EigenResult result = HessenbergQrEigenvectors(a, lb, ub, r.low, r.high, wr, wi, v);
+  if (result.status == EigenStatus::Ok) BalanceBackTransform(v, lb, ub, r.low, r.high, r.scale, ub);
+  return result;
 }
 
-std::int32_t PolynomialRoots(const Vector& coef, int deg, Vector& re, Vector& im) {
-  if (deg < 1) return 0;
+PolynomialRootsResult PolynomialRoots(const Vector& coef, int deg, Vector& re, Vector& im) {
+  if (deg < 1) return {};
   RequireSlice("PolynomialRoots", coef, 0, deg);
   RequireSlice("PolynomialRoots", re, 0, deg);
   RequireSlice("PolynomialRoots", im, 0, deg);
@@ -705,8 +704,8 @@ std::int32_t PolynomialRoots(const Vector& coef, int deg, Vector& re, Vector& im
   Vector scale(ub);
   std::int32_t low = 0, high = ub;
   BalanceMatrix(a, 0, ub, low, high, scale);
-  const std::int32_t code = HessenbergQrEigenvalues(a, 0, ub, low, high, re, im);
-  if (code != kEigenOk) return code;
+  const EigenResult qr = HessenbergQrEigenvalues(a, 0, ub, low, high, re, im);
+  if (qr.status != EigenStatus::Ok) return {qr.status, qr.unconverged, 0};
 
   std::int32_t realRoots = 0;
   for (int i = deg; i >= 1; --i) {
@@ -716,7 +715,7 @@ std::int32_t PolynomialRoots(const Vector& coef, int deg, Vector& re, Vector& im
   }
   re[0] = 0.0L;
   im[0] = 0.0L;
-  return realRoots;
+  return {EigenStatus::Ok, 0, realRoots};
 }
 
 }  // namespace numlib

@@ -139,9 +139,9 @@ namespace {
 
 // Eliminates m (and x when given) in place over lb..ub. On return m holds the
 // inverse in the row and column order of the interchanges, which prow and pcol
-// record; det is the determinant. MatSingular as soon as a pivot is below
+// record; det is the determinant. Singular as soon as a pivot is below
 // MachineEpsilon, leaving the partly eliminated state.
-std::int32_t GaussJordanEliminate(Matrix& m, Vector* x, int lb, int ub, IntVector& prow, IntVector& pcol,
+MatrixStatus GaussJordanEliminate(Matrix& m, Vector* x, int lb, int ub, IntVector& prow, IntVector& pcol,
                                   extended& det) {
   det = 1.0L;
   Vector mcol(ub);
@@ -162,7 +162,7 @@ std::int32_t GaussJordanEliminate(Matrix& m, Vector* x, int lb, int ub, IntVecto
         }
       }
     }
-    if (best < kMachineEpsilon) return kMatSingular;
+    if (best < kMachineEpsilon) return MatrixStatus::Singular;
     prow[k] = pr;
     pcol[k] = pc;
     det *= pvt;
@@ -193,7 +193,7 @@ std::int32_t GaussJordanEliminate(Matrix& m, Vector* x, int lb, int ub, IntVecto
       if (x) (*x)[i] -= f * (*x)[k];
     }
   }
-  return kMatOk;
+  return MatrixStatus::Ok;
 }
 
 // Undoes the interchanges of GaussJordanEliminate: column exchanges of the
@@ -214,7 +214,7 @@ void GaussJordanUnscramble(Matrix& m, Vector* x, int lb, int ub, const IntVector
 
 }  // namespace
 
-std::int32_t SolveGaussJordan(const Matrix& a, const Vector& b, int lb, int ub, Matrix& ainv, Vector& x,
+MatrixStatus SolveGaussJordan(const Matrix& a, const Vector& b, int lb, int ub, Matrix& ainv, Vector& x,
                               extended& det) {
   RequireBlock("SolveGaussJordan", a, lb, ub, lb, ub);
   RequireBlock("SolveGaussJordan", ainv, lb, ub, lb, ub);
@@ -223,29 +223,29 @@ std::int32_t SolveGaussJordan(const Matrix& a, const Vector& b, int lb, int ub, 
   if (&ainv != &a) CopyMatrixBlock(ainv, a, lb, lb, ub, ub);
   if (&x != &b) CopyVectorSlice(x, b, lb, ub);
   IntVector prow(ub), pcol(ub);
-  const std::int32_t status = GaussJordanEliminate(ainv, &x, lb, ub, prow, pcol, det);
-  if (status != kMatOk) return status;
+  const MatrixStatus status = GaussJordanEliminate(ainv, &x, lb, ub, prow, pcol, det);
+  if (status != MatrixStatus::Ok) return status;
   GaussJordanUnscramble(ainv, &x, lb, ub, prow, pcol);
-  return kMatOk;
+  return MatrixStatus::Ok;
 }
 
-std::int32_t InvertMatrix(const Matrix& a, int lb, int ub, Matrix& ainv) {
+MatrixStatus InvertMatrix(const Matrix& a, int lb, int ub, Matrix& ainv) {
   RequireBlock("InvertMatrix", a, lb, ub, lb, ub);
   RequireBlock("InvertMatrix", ainv, lb, ub, lb, ub);
   if (&ainv != &a) CopyMatrixBlock(ainv, a, lb, lb, ub, ub);
   IntVector prow(ub), pcol(ub);
   extended det;
-  const std::int32_t status = GaussJordanEliminate(ainv, nullptr, lb, ub, prow, pcol, det);
-  if (status != kMatOk) return status;
+  const MatrixStatus status = GaussJordanEliminate(ainv, nullptr, lb, ub, prow, pcol, det);
+  if (status != MatrixStatus::Ok) return status;
   GaussJordanUnscramble(ainv, nullptr, lb, ub, prow, pcol);
-  return kMatOk;
+  return MatrixStatus::Ok;
 }
 
 extended MatrixDeterminant(Matrix& a, int lb, int ub) {
   RequireBlock("MatrixDeterminant", a, lb, ub, lb, ub);
   IntVector prow(ub), pcol(ub);
   extended det;
-  if (GaussJordanEliminate(a, nullptr, lb, ub, prow, pcol, det) != kMatOk) return 0.0L;
+  if (GaussJordanEliminate(a, nullptr, lb, ub, prow, pcol, det) != MatrixStatus::Ok) return 0.0L;
   return det;
 }
 
@@ -253,7 +253,7 @@ extended MatrixDeterminant(Matrix& a, int lb, int ub) {
 // Cholesky and LU
 // ---------------------------------------------------------------------------
 
-std::int32_t CholeskyFactor(const Matrix& a, int lb, int ub, Matrix& l) {
+MatrixStatus CholeskyFactor(const Matrix& a, int lb, int ub, Matrix& l) {
   RequireBlock("CholeskyFactor", a, lb, ub, lb, ub);
   RequireBlock("CholeskyFactor", l, lb, ub, lb, ub);
   for (int k = lb; k <= ub; ++k) {
@@ -261,7 +261,7 @@ std::int32_t CholeskyFactor(const Matrix& a, int lb, int ub, Matrix& l) {
     extended sum = 0.0L;
     for (int j = lb; j < k; ++j) sum += lk[j] * lk[j];
     const extended s = a[k][k] - sum;
-    if (s <= 0) return kMatNotPositiveDefinite;
+    if (s <= 0) return MatrixStatus::NotPositiveDefinite;
     const extended d = std::sqrt(s);
     l[k][k] = d;
     for (int i = k + 1; i <= ub; ++i) {
@@ -271,12 +271,12 @@ std::int32_t CholeskyFactor(const Matrix& a, int lb, int ub, Matrix& l) {
       l[i][k] = (a[i][k] - t) / d;
     }
   }
-  return kMatOk;
+  return MatrixStatus::Ok;
 }
 
 IntVector LUPermutation;
 
-std::int32_t LUFactor(Matrix& a, int lb, int ub, IntVector& perm) {
+MatrixStatus LUFactor(Matrix& a, int lb, int ub, IntVector& perm) {
   RequireBlock("LUFactor", a, lb, ub, lb, ub);
   perm.Alloc(ub);
   Vector scale(ub);
@@ -284,7 +284,7 @@ std::int32_t LUFactor(Matrix& a, int lb, int ub, IntVector& perm) {
     extended big = 0.0L;
     const extended* row = a[i];
     for (int j = lb; j <= ub; ++j) big = std::max(big, std::fabs(row[j]));
-    if (big < kMachineEpsilon) return kMatSingular;
+    if (big < kMachineEpsilon) return MatrixStatus::Singular;
     scale[i] = 1.0L / big;
   }
   // Column j is gathered into a contiguous work vector while it is reduced,
@@ -323,10 +323,10 @@ std::int32_t LUFactor(Matrix& a, int lb, int ub, IntVector& perm) {
       for (int i = j + 1; i <= ub; ++i) a[i][j] *= inv;
     }
   }
-  return kMatOk;
+  return MatrixStatus::Ok;
 }
 
-std::int32_t LUFactor(Matrix& a, int lb, int ub) { return LUFactor(a, lb, ub, LUPermutation); }
+MatrixStatus LUFactor(Matrix& a, int lb, int ub) { return LUFactor(a, lb, ub, LUPermutation); }
 
 // ---------------------------------------------------------------------------
 // Singular value decomposition (Golub and Reinsch)
@@ -348,12 +348,12 @@ void RotateColumns(Matrix& m, int p, int q, int lb, int ub, extended c, extended
 
 }  // namespace
 
-std::int32_t SingularValueDecompose(Matrix& a, int lb, int ub1, int ub2, Vector& s, Matrix& v) {
+SvdResult SingularValueDecompose(Matrix& a, int lb, int ub1, int ub2, Vector& s, Matrix& v) {
   RequireBlock("SingularValueDecompose", a, lb, ub1, lb, ub2);
   RequireBlock("SingularValueDecompose", v, lb, ub2, lb, ub2);
   RequireSlice("SingularValueDecompose", s, lb, ub2);
   const int m = ub1, n = ub2;
-  if (lb > n) return kMatOk;
+  if (lb > n) return {};
   Vector e(n);     // superdiagonal
   Vector sums(n);  // inner products of one column (or row) with all later ones
   extended g = 0.0L, scale = 0.0L, anorm = 0.0L;
@@ -509,7 +509,7 @@ std::int32_t SingularValueDecompose(Matrix& a, int lb, int ub1, int ub2, Vector&
         }
         break;
       }
-      if (its == 30) return -k;
+      if (its == 30) return {MatrixStatus::NoConvergence, k};
       // Shift from the trailing 2 x 2 minor.
       extended x = s[l];
       nm = k - 1;
@@ -553,7 +553,7 @@ std::int32_t SingularValueDecompose(Matrix& a, int lb, int ub1, int ub2, Vector&
       s[k] = x;
     }
   }
-  return kMatOk;
+  return {};
 }
 
 void ZeroSmallSingularValues(Vector& s, int lb, int ub, extended tol) {
@@ -591,13 +591,13 @@ void SolveBySingularValues(const Matrix& u, const Vector& s, const Matrix& v, co
 // QR by modified Gram-Schmidt
 // ---------------------------------------------------------------------------
 
-std::int32_t QRFactor(Matrix& a, int lb, int ub1, int ub2, Matrix& r) {
+MatrixStatus QRFactor(Matrix& a, int lb, int ub1, int ub2, Matrix& r) {
   RequireBlock("QRFactor", a, lb, ub1, lb, ub2);
   RequireBlock("QRFactor", r, lb, ub2, lb, ub2);
   for (int k = lb; k <= ub2; ++k) {
     extended norm = 0.0L;
     for (int i = lb; i <= ub1; ++i) norm += a[i][k] * a[i][k];
-    if (norm == 0) return kMatSingular;
+    if (norm == 0) return MatrixStatus::Singular;
     extended* rk = r[k];
     rk[k] = std::sqrt(norm);
     for (int i = lb; i <= ub1; ++i) a[i][k] /= rk[k];
@@ -615,7 +615,7 @@ std::int32_t QRFactor(Matrix& a, int lb, int ub1, int ub2, Matrix& r) {
       for (int j = k + 1; j <= ub2; ++j) ai[j] -= aik * rk[j];
     }
   }
-  return kMatOk;
+  return MatrixStatus::Ok;
 }
 
 void SolveByQR(const Matrix& q, const Matrix& r, const Vector& b, int lb, int ub1, int ub2, Vector& x) {

@@ -39,8 +39,8 @@ bool ParametersConverged(const Vector& oldX, const Vector& x, int lb, int ub, ex
 // One-dimensional minimisation
 // ---------------------------------------------------------------------------
 
-std::int32_t BracketMinimum(const LineFunc& f, extended& a, extended& b, extended& c, extended& fa, extended& fb,
-                            extended& fc) {
+OptimStatus BracketMinimum(const LineFunc& f, extended& a, extended& b, extended& c, extended& fa, extended& fb,
+                           extended& fc) {
   if (b < a) std::swap(a, b);
   fa = f(a);
   fb = f(b);
@@ -64,20 +64,20 @@ std::int32_t BracketMinimum(const LineFunc& f, extended& a, extended& b, extende
     std::swap(a, c);
     std::swap(fa, fc);
   }
-  return steps > kMaxBracketSteps ? kOptimIterLimit : kOptimOk;
+  return steps > kMaxBracketSteps ? OptimStatus::IterLimit : OptimStatus::Ok;
 }
 
-std::int32_t GoldenSectionSearch(const LineFunc& f, extended a, extended b, int maxIter, extended tol, extended& xMin,
-                                 extended& yMin) {
+OptimStatus GoldenSectionSearch(const LineFunc& f, extended a, extended b, int maxIter, extended tol, extended& xMin,
+                                extended& yMin) {
   static const extended kMinTol = std::sqrt(kMachineEpsilon);
   if (tol < kMinTol) tol = kMinTol;
   extended c, fa, fb, fc;
-  if (BracketMinimum(f, a, b, c, fa, fb, fc) != kOptimOk) {
+  if (BracketMinimum(f, a, b, c, fa, fb, fc) != OptimStatus::Ok) {
     // Still going downhill: report the lowest point reached.
     xMin = a, yMin = fa;
     if (fb < yMin) xMin = b, yMin = fb;
     if (fc < yMin) xMin = c, yMin = fc;
-    return kOptimIterLimit;
+    return OptimStatus::IterLimit;
   }
   extended x0 = a, x3 = c, x1, x2, f1, f2;
   if (c - b > b - a) {
@@ -115,25 +115,25 @@ std::int32_t GoldenSectionSearch(const LineFunc& f, extended a, extended b, int 
     xMin = x1;
     yMin = f1;
   }
-  return iter > maxIter ? kOptimIterLimit : kOptimOk;
+  return iter > maxIter ? OptimStatus::IterLimit : OptimStatus::Ok;
 }
 
-std::int32_t LineMinimise(const ObjectiveFunc& Func, Vector& X, const Vector& deltaX, int Lb, int Ub, int maxIter,
-                          extended tol, extended& fMin) {
-  RequireParameters("LineMinimise", X, Lb, Ub);
-  RequireSlice("LineMinimise", deltaX, Lb, Ub);
-  // The trial point origin + R direction; outside Lb..Ub it holds the
+OptimStatus LineMinimise(const ObjectiveFunc& func, Vector& x, const Vector& deltaX, int lb, int ub, int maxIter,
+                         extended tol, extended& fMin) {
+  RequireParameters("LineMinimise", x, lb, ub);
+  RequireSlice("LineMinimise", deltaX, lb, ub);
+  // The trial point origin + R direction; outside lb..ub it holds the
   // caller's values, which the objective may read (fixed parameters).
-  Vector w = X;
+  Vector w = x;
   const LineFunc line = [&](extended r) {
-    for (int i = Lb; i <= Ub; ++i) w[i] = X[i] + r * deltaX[i];
-    return Func(w);
+    for (int i = lb; i <= ub; ++i) w[i] = x[i] + r * deltaX[i];
+    return func(w);
   };
   extended r = 0.0L;
-  const std::int32_t code = GoldenSectionSearch(line, 0.0L, 1.0L, maxIter, tol, r, fMin);
-  if (code == kOptimOk)
-    for (int i = Lb; i <= Ub; ++i) X[i] += r * deltaX[i];
-  return code;
+  const OptimStatus status = GoldenSectionSearch(line, 0.0L, 1.0L, maxIter, tol, r, fMin);
+  if (status == OptimStatus::Ok)
+    for (int i = lb; i <= ub; ++i) x[i] += r * deltaX[i];
+  return status;
 }
 
 // ---------------------------------------------------------------------------
@@ -155,10 +155,10 @@ void GradientByDifferences(const ObjectiveFunc& func, Vector& x, int lb, int ub,
   }
 }
 
-void FiniteDifferenceHessian(const ObjectiveFunc& func, Vector& x, int lb, int ub, Vector& g, Matrix& H) {
+void FiniteDifferenceHessian(const ObjectiveFunc& func, Vector& x, int lb, int ub, Vector& g, Matrix& hessian) {
   RequireParameters("FiniteDifferenceHessian", x, lb, ub);
   RequireSlice("FiniteDifferenceHessian", g, lb, ub);
-  RequireBlock("FiniteDifferenceHessian", H, lb, ub, lb, ub);
+  RequireBlock("FiniteDifferenceHessian", hessian, lb, ub, lb, ub);
   Vector h(ub), xp(ub), xm(ub), fp(ub), fm(ub), saved(ub);
   const extended f0 = func(x);
   for (int i = lb; i <= ub; ++i) {
@@ -176,14 +176,14 @@ void FiniteDifferenceHessian(const ObjectiveFunc& func, Vector& x, int lb, int u
   }
   for (int i = lb; i <= ub; ++i) {
     g[i] = (fp[i] - fm[i]) / (2 * h[i]);
-    H[i][i] = (fp[i] + fm[i] - 2 * f0) / (h[i] * h[i]);
+    hessian[i][i] = (fp[i] + fm[i] - 2 * f0) / (h[i] * h[i]);
   }
   for (int i = lb; i < ub; ++i) {
     x[i] = xp[i];
     for (int j = i + 1; j <= ub; ++j) {
       x[j] = xp[j];
       const extended fij = func(x);
-      H[i][j] = H[j][i] = (fij - fp[i] - fp[j] + f0) / (h[i] * h[j]);
+      hessian[i][j] = hessian[j][i] = (fij - fp[i] - fp[j] + f0) / (h[i] * h[j]);
       x[j] = saved[j];
     }
     x[i] = saved[i];
@@ -194,8 +194,8 @@ void FiniteDifferenceHessian(const ObjectiveFunc& func, Vector& x, int lb, int u
 // Nelder-Mead simplex
 // ---------------------------------------------------------------------------
 
-std::int32_t SimplexMinimise(const ObjectiveFunc& func, Vector& x, int lb, int ub, int maxIter, extended tol,
-                             extended& fMin) {
+OptimStatus SimplexMinimise(const ObjectiveFunc& func, Vector& x, int lb, int ub, int maxIter, extended tol,
+                            extended& fMin) {
   RequireParameters("SimplexMinimise", x, lb, ub);
   const int n = ub - lb + 1;
   const int last = ub + 1;  // vertices Lb..Ub + 1
@@ -271,15 +271,24 @@ std::int32_t SimplexMinimise(const ObjectiveFunc& func, Vector& x, int lb, int u
 
   CopyVectorSlice(x, p[ilo], lb, ub);
   fMin = y[ilo];
-  return iter > maxIter ? kOptimIterLimit : kOptimOk;
+  return iter > maxIter ? OptimStatus::IterLimit : OptimStatus::Ok;
 }
 
 // ---------------------------------------------------------------------------
 // Marquardt
 // ---------------------------------------------------------------------------
 
-std::int32_t MarquardtMinimise(const ObjectiveFunc& func, const HessianProc& hessProc, Vector& x, int lb, int ub,
-                               int maxIter, extended tol, extended& fMin, Matrix& hInv) {
+namespace {
+
+// One damped Newton system: Singular when the elimination finds no pivot.
+OptimStatus MarquardtSolve(const Matrix& a, const Vector& g, int lb, int ub, Matrix& hInv, Vector& dx, extended& det) {
+  return SolveGaussJordan(a, g, lb, ub, hInv, dx, det) == MatrixStatus::Ok ? OptimStatus::Ok : OptimStatus::Singular;
+}
+
+}  // namespace
+
+OptimStatus MarquardtMinimise(const ObjectiveFunc& func, const HessianProc& hessProc, Vector& x, int lb, int ub,
+                              int maxIter, extended tol, extended& fMin, Matrix& hInv) {
   RequireParameters("MarquardtMinimise", x, lb, ub);
   RequireBlock("MarquardtMinimise", hInv, lb, ub, lb, ub);
   Vector x1(ub), g(ub), dx(ub);
@@ -288,7 +297,7 @@ std::int32_t MarquardtMinimise(const ObjectiveFunc& func, const HessianProc& hes
   fMin = func(x);
   int iter = 1;
   bool converged = false, done = false;
-  std::int32_t code = kOptimOk;
+  OptimStatus code = OptimStatus::Ok;
   do {
     CopyVectorSlice(x1, x, lb, ub);
     hessProc(func, x, lb, ub, g, h);
@@ -298,8 +307,8 @@ std::int32_t MarquardtMinimise(const ObjectiveFunc& func, const HessianProc& hes
     // squares) is converged: no direction would decrease the objective.
     if (converged || LargestAbsolute(g, lb, ub) == 0) {
       // A last full Newton step on the undamped Hessian.
-      code = SolveGaussJordan(a, g, lb, ub, hInv, dx, det);
-      if (code == kOptimOk) {
+      code = MarquardtSolve(a, g, lb, ub, hInv, dx, det);
+      if (code == OptimStatus::Ok) {
         for (int i = lb; i <= ub; ++i) x[i] = x1[i] + dx[i];
         done = true;
       }
@@ -308,8 +317,8 @@ std::int32_t MarquardtMinimise(const ObjectiveFunc& func, const HessianProc& hes
       bool decreased = false;
       do {
         for (int i = lb; i <= ub; ++i) a[i][i] = h[i][i] * (1 + lambda);
-        code = SolveGaussJordan(a, g, lb, ub, hInv, dx, det);
-        if (code != kOptimOk) break;
+        code = MarquardtSolve(a, g, lb, ub, hInv, dx, det);
+        if (code != OptimStatus::Ok) break;
         CopyVectorSlice(x, x1, lb, ub);
         code = LineMinimise(func, x, dx, lb, ub, 100, 0.01L, f1);
         // An objective of exactly 0 (a perfect fit) cannot decrease: staying
@@ -317,16 +326,16 @@ std::int32_t MarquardtMinimise(const ObjectiveFunc& func, const HessianProc& hes
         decreased = f1 - fMin < 1e-10L * fMin || (fMin == 0 && f1 <= 0);
         if (!decreased) {
           lambda *= 10;
-          if (lambda > 1000) code = kOptimDamping;
+          if (lambda > 1000) code = OptimStatus::Damping;
         }
-      } while (!decreased && code == kOptimOk);
+      } while (!decreased && code == OptimStatus::Ok);
       converged = ParametersConverged(x1, x, lb, ub, tol);
       lambda *= 0.1L;
       fMin = f1;
     }
     ++iter;
-    if (iter > maxIter) code = kOptimIterLimit;
-  } while (!done && code == kOptimOk);
+    if (iter > maxIter) code = OptimStatus::IterLimit;
+  } while (!done && code == OptimStatus::Ok);
   return code;
 }
 
@@ -334,8 +343,8 @@ std::int32_t MarquardtMinimise(const ObjectiveFunc& func, const HessianProc& hes
 // BFGS
 // ---------------------------------------------------------------------------
 
-std::int32_t BfgsMinimise(const ObjectiveFunc& func, const GradientProc& gradProc, Vector& x, int lb, int ub,
-                          int maxIter, extended tol, extended& fMin, Matrix& hInv) {
+OptimStatus BfgsMinimise(const ObjectiveFunc& func, const GradientProc& gradProc, Vector& x, int lb, int ub,
+                         int maxIter, extended tol, extended& fMin, Matrix& hInv) {
   RequireParameters("BfgsMinimise", x, lb, ub);
   RequireBlock("BfgsMinimise", hInv, lb, ub, lb, ub);
   Vector x1(ub), g(ub), g1(ub), dx(ub), dX(ub), dG(ub), hdg(ub), u(ub);
@@ -358,7 +367,7 @@ std::int32_t BfgsMinimise(const ObjectiveFunc& func, const GradientProc& gradPro
     CopyVectorSlice(g1, g, lb, ub);
     // A line search that finds no minimum along the direction is a failure,
     // not convergence.
-    if (LineMinimise(func, x, dx, lb, ub, 100, 0.01L, fMin) != kOptimOk) return kOptimIterLimit;
+    if (LineMinimise(func, x, dx, lb, ub, 100, 0.01L, fMin) != OptimStatus::Ok) return OptimStatus::IterLimit;
     gradProc(func, x, lb, ub, g);
     extended dxdg = 0.0L, dghdg = 0.0L;
     for (int i = lb; i <= ub; ++i) {
@@ -387,7 +396,7 @@ std::int32_t BfgsMinimise(const ObjectiveFunc& func, const GradientProc& gradPro
     converged = ParametersConverged(x1, x, lb, ub, tol);
     ++iter;
   }
-  return converged ? kOptimOk : kOptimIterLimit;
+  return converged ? OptimStatus::Ok : OptimStatus::IterLimit;
 }
 
 }  // namespace numlib

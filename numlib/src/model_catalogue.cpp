@@ -61,7 +61,7 @@ struct ModelOperations {
   // nullptr: a linear model, fitted at once and differentiated numerically;
   // the others are refined by the nonlinear fit with these derivatives.
   void (*derivatives)(const ModelSettings& settings, extended x, extended y, const Vector& b, Vector& d) = nullptr;
-  std::int32_t (*start)(const ModelSettings& settings, const StartData& data);
+  FitStatus (*start)(const ModelSettings& settings, const StartData& data);
 };
 
 // A module's operation that reads no settings.
@@ -236,7 +236,7 @@ void ModelDerivatives(ModelFunc func, extended x, extended y, Vector& b, Vector&
     NumericalModelDerivatives(func, x, y, b, d, ModelParamLow(), ModelParamHigh());
 }
 
-std::int32_t FitModelStart(int mode, Vector& x, const Matrix& u, Vector& y, Vector& w, int n, Vector& b, Matrix& v) {
+FitStatus FitModelStart(int mode, Vector& x, const Matrix& u, Vector& y, Vector& w, int n, Vector& b, Matrix& v) {
   return Selected().start(Selection.settings, StartData{mode, x, u, y, w, n, b, v});
 }
 
@@ -256,9 +256,9 @@ int VarianceParamCount() {
   return kCounts[Selection.varianceModel];
 }
 
-std::int32_t RunModelFit(Vector& x, const Matrix& u, Vector& y, int n, bool computeStart, int maxIter, extended tol,
-                         Vector& theta, Vector& b, const Vector& bMin, const Vector& bMax, Matrix& v, Vector& yCalc,
-                         Vector& s, RegressionTestResults& test) {
+FitStatus RunModelFit(Vector& x, const Matrix& u, Vector& y, int n, bool computeStart, int maxIter, extended tol,
+                      Vector& theta, Vector& b, const Vector& bMin, const Vector& bMax, Matrix& v, Vector& yCalc,
+                      Vector& s, RegressionTestResults& test) {
   if (n < 1) detail::ThrowOutOfRange("RunModelFit");
   RequireSlice("RunModelFit", y, 1, n);
   RequireSlice("RunModelFit", yCalc, 1, n);
@@ -278,13 +278,13 @@ std::int32_t RunModelFit(Vector& x, const Matrix& u, Vector& y, int n, bool comp
   if (weighted)
     for (int i = 1; i <= n; ++i) w[i] = 1 / VarianceOfModel(theta, y[i]);
 
-  std::int32_t code = computeStart ? FitModelStart(weighted ? 1 : 0, x, u, y, w, n, b, v) : 0;
-  if (Selected().derivatives && maxIter >= 1 && code == 0) {
+  FitStatus code = computeStart ? FitModelStart(weighted ? 1 : 0, x, u, y, w, n, b, v) : FitStatus::Ok;
+  if (Selected().derivatives && maxIter >= 1 && code == FitStatus::Ok) {
     code = weighted ? WeightedNonlinearFit(ModelValue, ModelDerivatives, x, y, w, n, low, high, maxIter, tol, b, bMin,
                                            bMax, v)
                     : NonlinearFit(ModelValue, ModelDerivatives, x, y, n, low, high, maxIter, tol, b, bMin, bMax, v);
   }
-  if (code != 0) return code;
+  if (code != FitStatus::Ok) return code;
 
   for (int i = 1; i <= n; ++i) {
     if (multipleLinear) {

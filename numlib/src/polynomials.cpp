@@ -20,20 +20,21 @@ extended RationalFractionValue(extended x, const Vector& coef, int deg1, int deg
   return p / (1 + d);
 }
 
-std::int32_t LinearRoot(extended a, extended b, extended& x) {
+PolyStatus LinearRoot(extended a, extended b, extended& x) {
   x = 0.0L;
-  if (b == 0.0L) return a == 0.0L ? kPolyEveryX : kPolyNoSolution;
+  if (b == 0.0L) return a == 0.0L ? PolyStatus::EveryX : PolyStatus::NoSolution;
   if (a != 0.0L) x = -a / b;
-  return 1;
+  return PolyStatus::Ok;
 }
 
 namespace {
 
 // The solvers on plain coefficients; re and im point at position 1 of their
-// roots (the caller has set the positions to 0).
+// roots (the caller has set the positions to 0). They return the number of
+// real roots, 0 for a polynomial of degree 0.
 
 std::int32_t Quadratic(extended c0, extended c1, extended c2, extended* re, extended* im) {
-  if (c2 == 0.0L) return LinearRoot(c0, c1, re[0]);
+  if (c2 == 0.0L) return LinearRoot(c0, c1, re[0]) == PolyStatus::Ok ? 1 : 0;
   if (c0 == 0.0L) {
     (void)LinearRoot(c1, c2, re[0]);
     return 2;  // the root 0 stays in the second position
@@ -151,21 +152,31 @@ void PrepareRoots(const char* routine, const Vector& coef, Vector& re, Vector& i
   for (int i = 1; i <= deg; ++i) re[i] = im[i] = 0.0L;
 }
 
+// Ok unless coef[1..deg] are all zero; then the status of the constant alone.
+PolyStatus DegreeZeroStatus(const Vector& coef, int deg) {
+  for (int k = 1; k <= deg; ++k)
+    if (coef[k] != 0.0L) return PolyStatus::Ok;
+  return coef[0] == 0.0L ? PolyStatus::EveryX : PolyStatus::NoSolution;
+}
+
 }  // namespace
 
-std::int32_t QuadraticRoots(const Vector& coef, Vector& re, Vector& im) {
+RootCount QuadraticRoots(const Vector& coef, Vector& re, Vector& im) {
   PrepareRoots("QuadraticRoots", coef, re, im, 2);
-  return Quadratic(coef[0], coef[1], coef[2], &re[1], &im[1]);
+  const std::int32_t n = Quadratic(coef[0], coef[1], coef[2], &re[1], &im[1]);
+  return {DegreeZeroStatus(coef, 2), n};
 }
 
-std::int32_t CubicRoots(const Vector& coef, Vector& re, Vector& im) {
+RootCount CubicRoots(const Vector& coef, Vector& re, Vector& im) {
   PrepareRoots("CubicRoots", coef, re, im, 3);
-  return Cubic(coef[0], coef[1], coef[2], coef[3], &re[1], &im[1]);
+  const std::int32_t n = Cubic(coef[0], coef[1], coef[2], coef[3], &re[1], &im[1]);
+  return {DegreeZeroStatus(coef, 3), n};
 }
 
-std::int32_t QuarticRoots(const Vector& coef, Vector& re, Vector& im) {
+RootCount QuarticRoots(const Vector& coef, Vector& re, Vector& im) {
   PrepareRoots("QuarticRoots", coef, re, im, 4);
-  return Quartic(coef[0], coef[1], coef[2], coef[3], coef[4], &re[1], &im[1]);
+  const std::int32_t n = Quartic(coef[0], coef[1], coef[2], coef[3], coef[4], &re[1], &im[1]);
+  return {DegreeZeroStatus(coef, 4), n};
 }
 
 extended HighestRealRoot(int n, const Vector& re, const Vector& im) {

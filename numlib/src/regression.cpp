@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "numlib/minimisers.h"
 #include "numlib/distribution_functions.h"
 #include "numlib/vector_statistics.h"
 
@@ -15,7 +14,7 @@ void RequireObservations(const char* routine, const Vector& v, int n) {
   RequireSlice(routine, v, kFirstPoint, n);
 }
 
-std::int32_t StraightLineFitCore(const Vector& x, const Vector& y, const Vector* weights, int n, Vector& b, Matrix& v) {
+FitStatus StraightLineFitCore(const Vector& x, const Vector& y, const Vector* weights, int n, Vector& b, Matrix& v) {
   RequireObservations("StraightLineFit", x, n);
   RequireObservations("StraightLineFit", y, n);
   if (weights) RequireObservations("StraightLineFit", *weights, n);
@@ -32,17 +31,17 @@ std::int32_t StraightLineFitCore(const Vector& x, const Vector& y, const Vector*
     sxy += wx * y[i];
   }
   const extended d = s * sxx - sx * sx;
-  if (!(d > 0)) return kRegSingular;
+  if (!(d > 0)) return FitStatus::Singular;
   v[0][0] = sxx / d;
   v[0][1] = v[1][0] = -sx / d;
   v[1][1] = s / d;
   b[0] = v[0][0] * sy + v[0][1] * sxy;
   b[1] = v[1][0] * sy + v[1][1] * sxy;
-  return 0;
+  return FitStatus::Ok;
 }
 
-std::int32_t MultipleLinearFitCore(const Matrix& x, const Vector& y, const Vector* w, int pointCount, int nVar,
-                                   bool constTerm, Vector& coefficients, Matrix& covariance) {
+FitStatus MultipleLinearFitCore(const Matrix& x, const Vector& y, const Vector* w, int pointCount, int nVar,
+                                bool constTerm, Vector& coefficients, Matrix& covariance) {
   RequireObservations("MultipleLinearFit", y, pointCount);
   if (w) RequireObservations("MultipleLinearFit", *w, pointCount);
   if (nVar < 0) detail::ThrowOutOfRange("MultipleLinearFit");
@@ -61,8 +60,7 @@ std::int32_t MultipleLinearFitCore(const Matrix& x, const Vector& y, const Vecto
     for (int j = 1; j <= nVar; ++j) a[k][j] = sw * x[j][i];
     b[k] = sw * y[i];
   }
-  const std::int32_t code = SingularValueDecompose(a, lb, ub1, nVar, s, v);
-  if (code != 0) return code;
+  if (SingularValueDecompose(a, lb, ub1, nVar, s, v).status != MatrixStatus::Ok) return FitStatus::NoConvergence;
   ZeroSmallSingularValues(s, lb, nVar, kMachineEpsilon * n);
   SolveBySingularValues(a, s, v, b, lb, ub1, nVar, coefficients);
   for (int i = lb; i <= nVar; ++i)
@@ -72,7 +70,7 @@ std::int32_t MultipleLinearFitCore(const Matrix& x, const Vector& y, const Vecto
         if (s[k] > 0) sum += v[i][k] * v[j][k] / (s[k] * s[k]);
       covariance[i][j] = covariance[j][i] = sum;
     }
-  return 0;
+  return FitStatus::Ok;
 }
 
 // U[k][i] := X[i]^k, k = 1..Deg, by repeated multiplication.
@@ -86,19 +84,19 @@ Matrix PowerDesignMatrix(const Vector& x, int n, int deg) {
   return u;
 }
 
-std::int32_t GenericNonlinearFit(ModelFunc func, ModelDerivProc deriv, const Vector& x, const Vector& y,
-                                 const Vector* weights, int pointCount, int Lb, int Ub, int maxIter, extended tol,
-                                 Vector& estimates, const Vector& bMin, const Vector& bMax, Matrix& v) {
+FitStatus GenericNonlinearFit(ModelFunc func, ModelDerivProc deriv, const Vector& x, const Vector& y,
+                              const Vector* weights, int pointCount, int first, int last, int maxIter, extended tol,
+                              Vector& estimates, const Vector& bMin, const Vector& bMax, Matrix& v) {
   RequireObservations("NonlinearFit", x, pointCount);
   RequireObservations("NonlinearFit", y, pointCount);
   if (weights) RequireObservations("NonlinearFit", *weights, pointCount);
-  if (Lb > Ub || Lb < 0) detail::ThrowOutOfRange("NonlinearFit");
-  RequireSlice("NonlinearFit", estimates, Lb, Ub);
-  RequireSlice("NonlinearFit", bMin, Lb, Ub);
-  RequireSlice("NonlinearFit", bMax, Lb, Ub);
+  if (first > last || first < 0) detail::ThrowOutOfRange("NonlinearFit");
+  RequireSlice("NonlinearFit", estimates, first, last);
+  RequireSlice("NonlinearFit", bMin, first, last);
+  RequireSlice("NonlinearFit", bMax, first, last);
 
   const ObjectiveFunc objective = [&](const Vector& b) -> extended {
-    for (int j = Lb; j <= Ub; ++j)
+    for (int j = first; j <= last; ++j)
       if (b[j] < bMin[j] || b[j] > bMax[j]) return kObjectiveWall;
     extended sum = 0;
     for (int i = kFirstPoint; i <= pointCount && !(sum > kObjectiveWall); ++i) {
@@ -109,7 +107,7 @@ std::int32_t GenericNonlinearFit(ModelFunc func, ModelDerivProc deriv, const Vec
   };
   // Half the gradient and half the Gauss-Newton matrix of the sum of squares,
   // from the model values at b itself.
-  Vector d(Ub);
+  Vector d(last);
   const HessianProc hessian = [&](const ObjectiveFunc&, Vector& b, int lb, int ub, Vector& g, Matrix& h) {
     for (int j = lb; j <= ub; ++j) {
       g[j] = 0;
@@ -130,7 +128,7 @@ std::int32_t GenericNonlinearFit(ModelFunc func, ModelDerivProc deriv, const Vec
       for (int k = j + 1; k <= ub; ++k) h[k][j] = h[j][k];
   };
   extended fmin = 0;
-  return MarquardtMinimise(objective, hessian, estimates, Lb, Ub, maxIter, tol, fmin, v);
+  return FitStatusOf(MarquardtMinimise(objective, hessian, estimates, first, last, maxIter, tol, fmin, v));
 }
 
 void RegressionTestsCore(const Vector& y, const Vector& yCalc, const Vector* w, int pointCount, int lb, int ub,
@@ -181,41 +179,50 @@ void RegressionTestsCore(const Vector& y, const Vector& yCalc, const Vector* w, 
 
 void SetNonlinearOptimiser(std::uint8_t code) { FitOptimiser = code; }
 
-std::int32_t StraightLineFit(const Vector& x, const Vector& y, int n, Vector& b, Matrix& v) {
+FitStatus FitStatusOf(OptimStatus status) {
+  switch (status) {
+    case OptimStatus::Ok: return FitStatus::Ok;
+    case OptimStatus::Singular: return FitStatus::Singular;
+    case OptimStatus::Damping: return FitStatus::Damping;
+    case OptimStatus::IterLimit: break;
+  }
+  return FitStatus::IterLimit;
+}
+
+FitStatus StraightLineFit(const Vector& x, const Vector& y, int n, Vector& b, Matrix& v) {
   return StraightLineFitCore(x, y, nullptr, n, b, v);
 }
 
-std::int32_t WeightedStraightLineFit(const Vector& x, const Vector& y, const Vector& w, int n, Vector& b, Matrix& v) {
+FitStatus WeightedStraightLineFit(const Vector& x, const Vector& y, const Vector& w, int n, Vector& b, Matrix& v) {
   return StraightLineFitCore(x, y, &w, n, b, v);
 }
 
-std::int32_t MultipleLinearFit(const Matrix& x, const Vector& y, int n, int nVar, bool constTerm, Vector& b,
-                               Matrix& v) {
+FitStatus MultipleLinearFit(const Matrix& x, const Vector& y, int n, int nVar, bool constTerm, Vector& b, Matrix& v) {
   return MultipleLinearFitCore(x, y, nullptr, n, nVar, constTerm, b, v);
 }
 
-std::int32_t WeightedMultipleLinearFit(const Matrix& x, const Vector& y, const Vector& w, int n, int nVar,
-                                       bool constTerm, Vector& b, Matrix& v) {
+FitStatus WeightedMultipleLinearFit(const Matrix& x, const Vector& y, const Vector& w, int n, int nVar, bool constTerm,
+                                    Vector& b, Matrix& v) {
   return MultipleLinearFitCore(x, y, &w, n, nVar, constTerm, b, v);
 }
 
-std::int32_t PolynomialFit(const Vector& x, const Vector& y, int n, int deg, Vector& b, Matrix& v) {
+FitStatus PolynomialFit(const Vector& x, const Vector& y, int n, int deg, Vector& b, Matrix& v) {
   return MultipleLinearFitCore(PowerDesignMatrix(x, n, deg), y, nullptr, n, deg, true, b, v);
 }
 
-std::int32_t WeightedPolynomialFit(const Vector& x, const Vector& y, const Vector& w, int n, int deg, Vector& b,
-                                   Matrix& v) {
+FitStatus WeightedPolynomialFit(const Vector& x, const Vector& y, const Vector& w, int n, int deg, Vector& b,
+                                Matrix& v) {
   return MultipleLinearFitCore(PowerDesignMatrix(x, n, deg), y, &w, n, deg, true, b, v);
 }
 
-std::int32_t NonlinearFit(ModelFunc func, ModelDerivProc deriv, const Vector& x, const Vector& y, int n, int lb, int ub,
-                          int maxIter, extended tol, Vector& b, const Vector& bMin, const Vector& bMax, Matrix& v) {
+FitStatus NonlinearFit(ModelFunc func, ModelDerivProc deriv, const Vector& x, const Vector& y, int n, int lb, int ub,
+                       int maxIter, extended tol, Vector& b, const Vector& bMin, const Vector& bMax, Matrix& v) {
   return GenericNonlinearFit(func, deriv, x, y, nullptr, n, lb, ub, maxIter, tol, b, bMin, bMax, v);
 }
 
-std::int32_t WeightedNonlinearFit(ModelFunc func, ModelDerivProc deriv, const Vector& x, const Vector& y,
-                                  const Vector& w, int n, int lb, int ub, int maxIter, extended tol, Vector& b,
-                                  const Vector& bMin, const Vector& bMax, Matrix& v) {
+FitStatus WeightedNonlinearFit(ModelFunc func, ModelDerivProc deriv, const Vector& x, const Vector& y, const Vector& w,
+                               int n, int lb, int ub, int maxIter, extended tol, Vector& b, const Vector& bMin,
+                               const Vector& bMax, Matrix& v) {
   return GenericNonlinearFit(func, deriv, x, y, &w, n, lb, ub, maxIter, tol, b, bMin, bMax, v);
 }
 

@@ -69,22 +69,22 @@ double PairedWeight(const std::vector<double>& a, int i, int j) { return i < j ?
 
 }  // namespace
 
-std::int32_t ShapiroWilk(Vector& x, double& w, double& pw) {
+ShapiroWilkStatus ShapiroWilk(Vector& x, double& w, double& pw) {
   const int n = x.Ub();
   if (n >= 1) QuickSortAscending(x, 1, n);
   pw = 1.0;
   const bool pValueOnly = w < 0.0;
   if (!pValueOnly) w = 1.0;
-  if (n < 3) return kShapiroWilkTooFew;
+  if (n < 3) return ShapiroWilkStatus::TooFew;
 
   const std::vector<double> a = Weights(n);
-  std::int32_t code = kShapiroWilkOk;
+  ShapiroWilkStatus code = ShapiroWilkStatus::Ok;
   double w1 = 0.0;
   if (pValueOnly) {
     w1 = 1.0 + w;
   } else {
     const extended range = x[n] - x[1];
-    if (range < kSwTiny) return kShapiroWilkZeroRange;
+    if (range < kSwTiny) return ShapiroWilkStatus::ZeroRange;
     extended sx = x[1] / range;
     extended sa = -a[1];
     for (int i = 2; i <= n; ++i) {
@@ -92,7 +92,7 @@ std::int32_t ShapiroWilk(Vector& x, double& w, double& pw) {
       sx += x[i] / range;
       if (i != j) sa += PairedWeight(a, i, j);
     }
-    if (n > 5000) code = kShapiroWilkTooMany;
+    if (n > 5000) code = ShapiroWilkStatus::TooMany;
     sa /= n;
     sx /= n;
     extended ssa = 0.0L, ssx = 0.0L, sax = 0.0L;
@@ -136,12 +136,14 @@ std::int32_t ShapiroWilk(Vector& x, double& w, double& pw) {
   return code;
 }
 
-void ShapiroWilkMessage(std::int32_t code, std::string& text) {
-  switch (code) {
-    case kShapiroWilkOk: text = "No error"; break;
-    case kShapiroWilkTooFew: text = "The number of uncensored cases (n1) is less than 3"; break;
-    case kShapiroWilkTooMany: text = "The total sample size (n) is greater than > 5000 (a non-fatal error)"; break;
-    case kShapiroWilkZeroRange: text = "The data have zero range"; break;
+void ShapiroWilkMessage(ShapiroWilkStatus status, std::string& text) {
+  switch (status) {
+    case ShapiroWilkStatus::Ok: text = "No error"; break;
+    case ShapiroWilkStatus::TooFew: text = "The number of uncensored cases (n1) is less than 3"; break;
+    case ShapiroWilkStatus::TooMany:
+      text = "The total sample size (n) is greater than > 5000 (a non-fatal error)";
+      break;
+    case ShapiroWilkStatus::ZeroRange: text = "The data have zero range"; break;
     default: text = "Undefined error"; break;
   }
 }

@@ -37,8 +37,8 @@ bool StepsConverged(const Vector& step, const Vector& xopt, int lb, int ub, exte
   return true;
 }
 
-std::int32_t AnnealingCycle(const ObjectiveFunc& func, Vector& x, const Vector& xMin, const Vector& xMax, int lb,
-                            int ub, int maxIter, extended tol, extended& fMin, UniformFunc uniform) {
+OptimStatus AnnealingCycle(const ObjectiveFunc& func, Vector& x, const Vector& xMin, const Vector& xMax, int lb, int ub,
+                           int maxIter, extended tol, extended& fMin, UniformFunc uniform) {
   Vector range(ub), step(ub), xopt(ub);
   IntVector nacc(ub);
   for (int i = lb; i <= ub; ++i) {
@@ -87,7 +87,7 @@ std::int32_t AnnealingCycle(const ObjectiveFunc& func, Vector& x, const Vector& 
     ++k;
   } while (!(StepsConverged(step, xopt, lb, ub, tol) || k > maxIter));
   CopyVectorSlice(x, xopt, lb, ub);
-  return k > maxIter ? kOptimIterLimit : kOptimOk;
+  return k > maxIter ? OptimStatus::IterLimit : OptimStatus::Ok;
 }
 
 }  // namespace
@@ -97,20 +97,20 @@ bool AnnealingAccept(extended delta, extended t, UniformFunc uniform) {
   return CheckedExp(-delta / t) > uniform();
 }
 
-std::int32_t SimulatedAnnealing(const ObjectiveFunc& func, Vector& x, const Vector& xMin, const Vector& xMax, int lb,
-                                int ub, int maxIter, extended tol, extended& fMin, UniformFunc uniform) {
+OptimStatus SimulatedAnnealing(const ObjectiveFunc& func, Vector& x, const Vector& xMin, const Vector& xMax, int lb,
+                               int ub, int maxIter, extended tol, extended& fMin, UniformFunc uniform) {
   if (lb > ub || lb < 0) detail::ThrowOutOfRange("SimulatedAnnealing");
   RequireSlice("SimulatedAnnealing", x, lb, ub);
   RequireSlice("SimulatedAnnealing", xMin, lb, ub);
   RequireSlice("SimulatedAnnealing", xMax, lb, ub);
-  std::int32_t code = kOptimOk;
-  for (int cycle = 0; cycle < kAnnealingCycles && code == kOptimOk; ++cycle)
-    code = AnnealingCycle(func, x, xMin, xMax, lb, ub, maxIter, tol, fMin, uniform);
-  return code;
+  OptimStatus status = OptimStatus::Ok;
+  for (int cycle = 0; cycle < kAnnealingCycles && status == OptimStatus::Ok; ++cycle)
+    status = AnnealingCycle(func, x, xMin, xMax, lb, ub, maxIter, tol, fMin, uniform);
+  return status;
 }
 
-std::int32_t SimulatedAnnealing(const ObjectiveFunc& func, Vector& x, const Vector& xMin, const Vector& xMax, int lb,
-                                int ub, int maxIter, extended tol, extended& fMin) {
+OptimStatus SimulatedAnnealing(const ObjectiveFunc& func, Vector& x, const Vector& xMin, const Vector& xMax, int lb,
+                               int ub, int maxIter, extended tol, extended& fMin) {
   RuntimeRandomize();
   const std::int32_t second = RuntimeRandomBelow(10000);
   const std::int32_t first = RuntimeRandomBelow(10000);

@@ -45,7 +45,7 @@ TEST(EigenJacobi, SymmetricThreeByThree) {
   a[2][1] = 77;  // the lower triangle is neither read nor written
   Matrix v(3, 3);
   Vector lambda(3);
-  ASSERT_EQ(SymmetricJacobiEigen(a, 1, 3, 100, 1e-19L, v, lambda), kEigenOk);
+  ASSERT_EQ(SymmetricJacobiEigen(a, 1, 3, 100, 1e-19L, v, lambda), EigenStatus::Ok);
   const extended want[] = {6.66907908828228839595765L, 3.47602360291813403446916L, 1.85489730879957756957319L};
   for (int k = 1; k <= 3; ++k) {
     EXPECT_TRUE(RelNear(lambda[k], want[k - 1], 1e-17L)) << k;
@@ -76,7 +76,7 @@ TEST(EigenJacobi, GradedMatrixKeepsItsSmallEigenvalues) {
     Vector lambda(4);
     for (int i = 1; i <= 4; ++i)
       for (int j = 1; j <= 4; ++j) a[i][j] = std::ldexp(static_cast<extended>(b[i - 1][j - 1]), -10 * (i + j - 2));
-    ASSERT_EQ(SymmetricJacobiEigen(a, 1, 4, 100, tol, v, lambda), kEigenOk);
+    ASSERT_EQ(SymmetricJacobiEigen(a, 1, 4, 100, tol, v, lambda), EigenStatus::Ok);
     for (int k = 1; k <= 4; ++k) {
       EXPECT_TRUE(RelNear(lambda[k], want[k - 1], 1e-18L)) << "tol " << testing::Text(tol) << ", eigenvalue " << k;
       for (int l = k; l <= 4; ++l) {
@@ -93,7 +93,7 @@ TEST(EigenJacobi, EqualDiagonalTakesOneFortyFiveDegreeRotation) {
     Matrix a = Mat1({{2, off}, {off, 2}});
     Matrix v(2, 2);
     Vector lambda(2);
-    ASSERT_EQ(SymmetricJacobiEigen(a, 1, 2, 1, 1e-18L, v, lambda), kEigenOk);
+    ASSERT_EQ(SymmetricJacobiEigen(a, 1, 2, 1, 1e-18L, v, lambda), EigenStatus::Ok);
     EXPECT_TRUE(AbsNear(lambda[1], 3, 1e-18L));
     EXPECT_TRUE(AbsNear(lambda[2], 1, 1e-18L));
     const extended h = 0.70710678118654752440L;
@@ -109,27 +109,27 @@ TEST(EigenJacobi, DiagonalAndOneByOne) {
   Matrix a = Mat1({{1, 0, 0}, {0, 5, 0}, {0, 0, 3}});
   Matrix v(3, 3);
   Vector lambda(3);
-  ASSERT_EQ(SymmetricJacobiEigen(a, 1, 3, 0, 1e-18L, v, lambda), kEigenOk);
+  ASSERT_EQ(SymmetricJacobiEigen(a, 1, 3, 0, 1e-18L, v, lambda), EigenStatus::Ok);
   EXPECT_EQ(lambda, testing::Vec1({5, 3, 1}));
   EXPECT_EQ(v, Mat1({{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}));
 
   a = Mat1({{5, 0}, {0, -2}});
   Matrix v2(2, 2);
   Vector l2(2);
-  ASSERT_EQ(SymmetricJacobiEigen(a, 1, 2, 0, 1e-18L, v2, l2), kEigenOk);
+  ASSERT_EQ(SymmetricJacobiEigen(a, 1, 2, 0, 1e-18L, v2, l2), EigenStatus::Ok);
   EXPECT_EQ(l2, testing::Vec1({5, -2}));
   EXPECT_EQ(v2, Mat1({{1, 0}, {0, 1}}));
 
   a = Mat1({{-7}});
   Matrix v1(1, 1);
   Vector l1(1);
-  ASSERT_EQ(SymmetricJacobiEigen(a, 1, 1, 0, 1e-18L, v1, l1), kEigenOk);
+  ASSERT_EQ(SymmetricJacobiEigen(a, 1, 1, 0, 1e-18L, v1, l1), EigenStatus::Ok);
   EXPECT_EQ(l1[1], -7);
   EXPECT_EQ(v1[1][1], 1);
 
   Matrix zero(2, 2), vz(2, 2);
   Vector lz(2);
-  ASSERT_EQ(SymmetricJacobiEigen(zero, 1, 2, 0, 1e-18L, vz, lz), kEigenOk);
+  ASSERT_EQ(SymmetricJacobiEigen(zero, 1, 2, 0, 1e-18L, vz, lz), EigenStatus::Ok);
   EXPECT_EQ(lz, Vector(2));
   EXPECT_EQ(vz, Mat1({{1, 0}, {0, 1}}));
 }
@@ -138,7 +138,7 @@ TEST(EigenJacobi, RotationLimitAndSlices) {
   Matrix a = Mat1({{4, 1, 2}, {1, 3, 0}, {2, 0, 5}});
   Matrix v(3, 3);
   Vector lambda = testing::Vec1({9, 9, 9});
-  EXPECT_EQ(SymmetricJacobiEigen(a, 1, 3, 2, 1e-19L, v, lambda), kEigenNoConvergence);
+  EXPECT_EQ(SymmetricJacobiEigen(a, 1, 3, 2, 1e-19L, v, lambda), EigenStatus::NoConvergence);
   EXPECT_EQ(lambda, testing::Vec1({9, 9, 9}));  // not written
 
   Matrix small(2, 2);
@@ -445,14 +445,14 @@ TEST(EigenGeneral, RandomMatricesAgreeWithReference) {
     const Matrix a0 = FromInts(c.n, c.a);
     Matrix a = a0;
     Vector wr(c.n), wi(c.n);
-    ASSERT_EQ(GeneralEigenvalues(a, 1, c.n, wr, wi), kEigenOk);
+    ASSERT_EQ(GeneralEigenvalues(a, 1, c.n, wr, wi).status, EigenStatus::Ok);
     ExpectSameEigenvalues(wr, wi, c.n, c.eig, 1e-14L);
     ExpectPairOrder(wr, wi, c.n);
 
     a = a0;
     Vector vr(c.n), vi(c.n);
     Matrix v(c.n, c.n);
-    ASSERT_EQ(GeneralEigenvectors(a, 1, c.n, vr, vi, v), kEigenOk);
+    ASSERT_EQ(GeneralEigenvectors(a, 1, c.n, vr, vi, v).status, EigenStatus::Ok);
     ExpectSameEigenvalues(vr, vi, c.n, c.eig, 1e-14L);
     ExpectPairOrder(vr, vi, c.n);
     for (int j = 1; j <= c.n; ++j) {
@@ -475,14 +475,14 @@ TEST(EigenGeneral, RandomMatricesAgreeWithReference) {
 TEST(EigenGeneral, SymmetricAndRotationMatrices) {
   Matrix a = Mat1({{4, 1, 2}, {1, 3, 0}, {2, 0, 5}});
   Vector wr(3), wi(3);
-  ASSERT_EQ(GeneralEigenvalues(a, 1, 3, wr, wi), kEigenOk);
+  ASSERT_EQ(GeneralEigenvalues(a, 1, 3, wr, wi).status, EigenStatus::Ok);
   ExpectSameEigenvalues(
       wr, wi, 3, {{6.66907908828228839595765L, 0}, {3.47602360291813403446916L, 0}, {1.85489730879957756957319L, 0}},
       1e-17L);
 
   Matrix r = Mat1({{0, -1}, {1, 0}});
   Vector rr(2), ri(2);
-  ASSERT_EQ(GeneralEigenvalues(r, 1, 2, rr, ri), kEigenOk);
+  ASSERT_EQ(GeneralEigenvalues(r, 1, 2, rr, ri).status, EigenStatus::Ok);
   EXPECT_EQ(rr[1], 0);
   EXPECT_EQ(rr[2], 0);
   EXPECT_EQ(ri[1], 1);
@@ -491,7 +491,7 @@ TEST(EigenGeneral, SymmetricAndRotationMatrices) {
   // Vectors of the rotation: (1, -i) for +i, stored as real and imaginary columns.
   r = Mat1({{0, -1}, {1, 0}});
   Matrix v(2, 2);
-  ASSERT_EQ(GeneralEigenvectors(r, 1, 2, rr, ri, v), kEigenOk);
+  ASSERT_EQ(GeneralEigenvectors(r, 1, 2, rr, ri, v).status, EigenStatus::Ok);
   const std::vector<Complex> col = {{v[1][1], v[1][2]}, {v[2][1], v[2][2]}};
   EXPECT_LT(Residual(Mat1({{0, -1}, {1, 0}}), 2, Complex(0, 1), col), 1e-18L);
 }
@@ -505,12 +505,12 @@ TEST(EigenGeneral, TriangularMatrixIsIsolatedByBalancing) {
   EXPECT_EQ(high, 1);
   a = Mat1({{1, 2, 3}, {0, 4, 5}, {0, 0, 6}});
   Vector wr(3), wi(3);
-  ASSERT_EQ(GeneralEigenvalues(a, 1, 3, wr, wi), kEigenOk);
+  ASSERT_EQ(GeneralEigenvalues(a, 1, 3, wr, wi).status, EigenStatus::Ok);
   ExpectSameEigenvalues(wr, wi, 3, {{1, 0}, {4, 0}, {6, 0}}, 0);
 
   Matrix v(3, 3);
   a = Mat1({{1, 2, 3}, {0, 4, 5}, {0, 0, 6}});
-  ASSERT_EQ(GeneralEigenvectors(a, 1, 3, wr, wi, v), kEigenOk);
+  ASSERT_EQ(GeneralEigenvectors(a, 1, 3, wr, wi, v).status, EigenStatus::Ok);
   for (int j = 1; j <= 3; ++j) {
     std::vector<Complex> col;
     for (int i = 1; i <= 3; ++i) col.emplace_back(v[i][j], 0);
@@ -534,13 +534,14 @@ TEST(EigenGeneral, BalancingScalesByPowersOfTwo) {
   EXPECT_LT(std::fabs(a[2][3]), 64);
 }
 
-TEST(EigenGeneral, ExhaustedBudgetGivesMinusTheIndex) {
+TEST(EigenGeneral, ExhaustedBudgetGivesTheIndex) {
   // A NaN never lets a subdiagonal element become negligible.
   Matrix a = Mat1({{2, std::nanl(""), 10}, {3, 6, 11}, {4, 7, 12}});
   Vector wr(3), wi(3);
-  const std::int32_t code = GeneralEigenvalues(a, 1, 3, wr, wi);
-  EXPECT_LE(code, -1);
-  EXPECT_GE(code, -3);
+  const EigenResult result = GeneralEigenvalues(a, 1, 3, wr, wi);
+  EXPECT_EQ(result.status, EigenStatus::NoConvergence);
+  EXPECT_GE(result.unconverged, 1);
+  EXPECT_LE(result.unconverged, 3);
 }
 
 TEST(EigenGeneral, NonFiniteElementsEndWithoutHanging) {

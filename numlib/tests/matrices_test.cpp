@@ -138,13 +138,13 @@ TEST(MatricesGaussJordan, HilbertInverseAndDeterminant) {
   const Matrix expected =
       Mat1({{16, -120, 240, -140}, {-120, 1200, -2700, 1680}, {240, -2700, 6480, -4200}, {-140, 1680, -4200, 2800}});
   Matrix inv(4, 4);
-  ASSERT_EQ(InvertMatrix(h, 1, 4, inv), kMatOk);
+  ASSERT_EQ(InvertMatrix(h, 1, 4, inv), MatrixStatus::Ok);
   ExpectMatrixNear(inv, expected, 4, 4, 1e-13L);
 
   Vector x(4);
   extended det = 0;
   Matrix inv2(4, 4);
-  ASSERT_EQ(SolveGaussJordan(h, Vec1({1, 1, 1, 1}), 1, 4, inv2, x, det), kMatOk);
+  ASSERT_EQ(SolveGaussJordan(h, Vec1({1, 1, 1, 1}), 1, 4, inv2, x, det), MatrixStatus::Ok);
   EXPECT_EQ(inv2, inv);
   EXPECT_TRUE(RelNear(det, 1.0L / 6048000, 1e-15L));
   // x = row sums of the inverse: (-4, 60, -180, 140).
@@ -167,7 +167,7 @@ TEST(MatricesGaussJordan, PivotedSystemAgainstExactFractions) {
   Matrix inv(5, 5);
   Vector x(5);
   extended det = 0;
-  ASSERT_EQ(SolveGaussJordan(a, Vec1({1, 2, 3, 4, 5}), 1, 5, inv, x, det), kMatOk);
+  ASSERT_EQ(SolveGaussJordan(a, Vec1({1, 2, 3, 4, 5}), 1, 5, inv, x, det), MatrixStatus::Ok);
   EXPECT_TRUE(RelNear(det, 3121, 1e-17L));
   for (int i = 1; i <= 5; ++i) {
     EXPECT_TRUE(AbsNear(x[i], xnum[i - 1] / 3121, 1e-17L)) << i;
@@ -176,7 +176,7 @@ TEST(MatricesGaussJordan, PivotedSystemAgainstExactFractions) {
   // In place: the inverse and the solution may overwrite the inputs.
   Matrix same = a;
   Vector b = Vec1({1, 2, 3, 4, 5});
-  ASSERT_EQ(SolveGaussJordan(same, b, 1, 5, same, b, det), kMatOk);
+  ASSERT_EQ(SolveGaussJordan(same, b, 1, 5, same, b, det), MatrixStatus::Ok);
   EXPECT_EQ(same, inv);
   EXPECT_EQ(b, x);
 }
@@ -184,21 +184,21 @@ TEST(MatricesGaussJordan, PivotedSystemAgainstExactFractions) {
 TEST(MatricesGaussJordan, SmallCasesAndSingularity) {
   Matrix inv(2, 2);
   const Matrix swap = Mat1({{0, 1}, {1, 0}});
-  ASSERT_EQ(InvertMatrix(swap, 1, 2, inv), kMatOk);
+  ASSERT_EQ(InvertMatrix(swap, 1, 2, inv), MatrixStatus::Ok);
   EXPECT_EQ(inv, swap);
-  EXPECT_EQ(InvertMatrix(Mat1({{1, 2}, {2, 4}}), 1, 2, inv), kMatSingular);
+  EXPECT_EQ(InvertMatrix(Mat1({{1, 2}, {2, 4}}), 1, 2, inv), MatrixStatus::Singular);
 
   Vector x(2);
   extended det = 0;
-  ASSERT_EQ(SolveGaussJordan(Mat1({{2, 0}, {0, 3}}), Vec1({4, 9}), 1, 2, inv, x, det), kMatOk);
+  ASSERT_EQ(SolveGaussJordan(Mat1({{2, 0}, {0, 3}}), Vec1({4, 9}), 1, 2, inv, x, det), MatrixStatus::Ok);
   EXPECT_EQ(x, Vec1({2, 3}));
   EXPECT_EQ(det, 6);
-  ASSERT_EQ(SolveGaussJordan(Mat1({{0, 2}, {3, 0}}), Vec1({4, 9}), 1, 2, inv, x, det), kMatOk);
+  ASSERT_EQ(SolveGaussJordan(Mat1({{0, 2}, {3, 0}}), Vec1({4, 9}), 1, 2, inv, x, det), MatrixStatus::Ok);
   EXPECT_EQ(det, -6);
   EXPECT_EQ(x, Vec1({3, 2}));
   EXPECT_EQ(SolveGaussJordan(Mat1({{1, 1, 1}, {1, 2, 3}, {2, 3, 4}}), Vec1({1, 2, 3}), 1, 3, inv = Matrix(3, 3),
                              x = Vector(3), det),
-            kMatSingular);
+            MatrixStatus::Singular);
 
   Matrix zeroRow = Mat1({{1, 2, 3}, {0, 0, 0}, {4, 5, 6}});
   EXPECT_EQ(MatrixDeterminant(zeroRow, 1, 3), 0);
@@ -215,15 +215,15 @@ TEST(MatricesGaussJordan, SmallCasesAndSingularity) {
 
 TEST(MatricesCholesky, FactorAndNotPositiveDefinite) {
   Matrix l(2, 2);
-  ASSERT_EQ(CholeskyFactor(Mat1({{4, 2}, {2, 3}}), 1, 2, l), kMatOk);
+  ASSERT_EQ(CholeskyFactor(Mat1({{4, 2}, {2, 3}}), 1, 2, l), MatrixStatus::Ok);
   EXPECT_EQ(l[1][1], 2);
   EXPECT_EQ(l[2][1], 1);
   EXPECT_EQ(l[2][2], std::sqrt(2.0L));
   EXPECT_EQ(l[1][2], 0);  // the upper part is not written
-  EXPECT_EQ(CholeskyFactor(Mat1({{1, 2}, {2, 1}}), 1, 2, l), kMatNotPositiveDefinite);
+  EXPECT_EQ(CholeskyFactor(Mat1({{1, 2}, {2, 1}}), 1, 2, l), MatrixStatus::NotPositiveDefinite);
   // In place on the 4 x 4 Hilbert matrix: l l^T gives it back.
   Matrix h = Hilbert(4);
-  ASSERT_EQ(CholeskyFactor(h, 1, 4, h), kMatOk);
+  ASSERT_EQ(CholeskyFactor(h, 1, 4, h), MatrixStatus::Ok);
   const Matrix ref = Hilbert(4);
   for (int i = 1; i <= 4; ++i)
     for (int j = 1; j <= i; ++j) {
@@ -236,7 +236,7 @@ TEST(MatricesCholesky, FactorAndNotPositiveDefinite) {
 TEST(MatricesLU, FactorsReproduceThePermutedMatrix) {
   const Matrix a0 = Mat1({{2, -1, 0, 3, 1}, {4, 1, -2, 0, 5}, {0, 3, 7, -1, 2}, {1, 0, 2, 6, -3}, {-2, 4, 1, 1, 8}});
   Matrix a = a0;
-  ASSERT_EQ(LUFactor(a, 1, 5), kMatOk);
+  ASSERT_EQ(LUFactor(a, 1, 5), MatrixStatus::Ok);
   ASSERT_EQ(LUPermutation.Ub(), 5);
   // Apply the recorded interchanges to a copy and compare with l u.
   Matrix p = a0;
@@ -259,7 +259,7 @@ TEST(MatricesLU, FactorsReproduceThePermutedMatrix) {
   IntVector perm;
   Matrix b = a0;
   const IntVector before = LUPermutation;
-  ASSERT_EQ(LUFactor(b, 1, 5, perm), kMatOk);
+  ASSERT_EQ(LUFactor(b, 1, 5, perm), MatrixStatus::Ok);
   EXPECT_EQ(perm, before);
   EXPECT_EQ(b, a);
 }
@@ -268,11 +268,11 @@ TEST(MatricesLU, ZeroColumnAndZeroRow) {
   // The first column is zero: row order is kept for it and MachineEpsilon
   // stands on the diagonal.
   Matrix a = Mat1({{0, 1}, {0, 2}});
-  ASSERT_EQ(LUFactor(a, 1, 2), kMatOk);
+  ASSERT_EQ(LUFactor(a, 1, 2), MatrixStatus::Ok);
   EXPECT_EQ(LUPermutation[1], 1);
   EXPECT_EQ(a[1][1], kMachineEpsilon);
   Matrix z = Mat1({{1, 2}, {0, 0}});
-  EXPECT_EQ(LUFactor(z, 1, 2), kMatSingular);
+  EXPECT_EQ(LUFactor(z, 1, 2), MatrixStatus::Singular);
 }
 
 // Singular values: mpmath.svd_r(matrix(...), compute_uv=False), mp.dps = 30.
@@ -280,7 +280,7 @@ TEST(MatricesSVD, ValuesAndReconstruction) {
   Matrix a = Mat1({{3, 0}, {4, 5}});
   Vector s(2);
   Matrix v(2, 2);
-  ASSERT_EQ(SingularValueDecompose(a, 1, 2, 2, s, v), kMatOk);
+  ASSERT_EQ(SingularValueDecompose(a, 1, 2, 2, s, v).status, MatrixStatus::Ok);
   Vector sorted = s;
   if (sorted[1] < sorted[2]) std::swap(sorted[1], sorted[2]);
   EXPECT_TRUE(RelNear(sorted[1], 6.70820393249936908922752100619L, 2e-18L));
@@ -290,7 +290,7 @@ TEST(MatricesSVD, ValuesAndReconstruction) {
   Matrix u = a0;
   Vector w(3);
   Matrix vv(3, 3);
-  ASSERT_EQ(SingularValueDecompose(u, 1, 5, 3, w, vv), kMatOk);
+  ASSERT_EQ(SingularValueDecompose(u, 1, 5, 3, w, vv).status, MatrixStatus::Ok);
   const extended ref[] = {8.50300765528423729310350626018L, 4.81716426174075705912435237885L,
                           3.80707095935776908032366360762L};
   for (extended r : ref) {
@@ -318,7 +318,7 @@ TEST(MatricesSVD, DiagonalWithNegativeEntryStaysInPlace) {
   Matrix a = Mat1({{2, 0, 0}, {0, -5, 0}, {0, 0, 3}});
   Vector s(3);
   Matrix v(3, 3);
-  ASSERT_EQ(SingularValueDecompose(a, 1, 3, 3, s, v), kMatOk);
+  ASSERT_EQ(SingularValueDecompose(a, 1, 3, 3, s, v).status, MatrixStatus::Ok);
   EXPECT_EQ(s, Vec1({2, 5, 3}));
   // u and v stay diagonal (signs of +-1); the column of the negative entry
   // has opposite signs in u and v, the others equal ones.
@@ -346,7 +346,7 @@ TEST(MatricesSVD, NaNReportsNoConvergence) {
   a[1][1] = 3;
   Vector s(1);
   Matrix v(1, 1);
-  EXPECT_EQ(SingularValueDecompose(a, 0, 1, 1, s, v), -1);
+  EXPECT_EQ(SingularValueDecompose(a, 0, 1, 1, s, v), (SvdResult{MatrixStatus::NoConvergence, 1}));
 }
 
 TEST(MatricesSVD, ZeroSmallSingularValues) {
@@ -370,7 +370,7 @@ TEST(MatricesIdentities, RandomInverseAndDecompositions) {
   const int n = 40;
   const Matrix a = RandomMatrix(n, n, 7);
   Matrix inv(n, n);
-  ASSERT_EQ(InvertMatrix(a, 1, n, inv), kMatOk);
+  ASSERT_EQ(InvertMatrix(a, 1, n, inv), MatrixStatus::Ok);
   for (int i = 1; i <= n; ++i)
     for (int j = 1; j <= n; ++j) {
       extended sum = 0;
@@ -380,7 +380,7 @@ TEST(MatricesIdentities, RandomInverseAndDecompositions) {
   // The determinant by elimination and by LU agree.
   Matrix d = a, lu = a;
   const extended det = MatrixDeterminant(d, 1, n);
-  ASSERT_EQ(LUFactor(lu, 1, n), kMatOk);
+  ASSERT_EQ(LUFactor(lu, 1, n), MatrixStatus::Ok);
   extended det2 = 1;
   for (int j = 1; j <= n; ++j) det2 *= (LUPermutation[j] != j ? -1 : 1) * lu[j][j];
   EXPECT_TRUE(RelNear(det, det2, 1e-15L));
@@ -391,7 +391,7 @@ TEST(MatricesIdentities, RandomInverseAndDecompositions) {
     Matrix u = b;
     Vector s(cols);
     Matrix v(cols, cols);
-    ASSERT_EQ(SingularValueDecompose(u, 1, rows, cols, s, v), kMatOk);
+    ASSERT_EQ(SingularValueDecompose(u, 1, rows, cols, s, v).status, MatrixStatus::Ok);
     int zeros = 0;
     for (int k = 1; k <= cols; ++k) {
       EXPECT_GE(s[k], 0);
@@ -416,7 +416,7 @@ TEST(MatricesLeastSquares, QRAndSingularValues) {
 
   Matrix q = x0;
   Matrix r(3, 3);
-  ASSERT_EQ(QRFactor(q, 1, 6, 3, r), kMatOk);
+  ASSERT_EQ(QRFactor(q, 1, 6, 3, r), MatrixStatus::Ok);
   Vector b(3);
   SolveByQR(q, r, y, 1, 6, 3, b);
   for (int j = 1; j <= 3; ++j) EXPECT_TRUE(AbsNear(b[j], beta[j - 1], 1e-16L)) << j;
@@ -425,20 +425,20 @@ TEST(MatricesLeastSquares, QRAndSingularValues) {
   Matrix u = x0;
   Vector s(3);
   Matrix v(3, 3);
-  ASSERT_EQ(SingularValueDecompose(u, 1, 6, 3, s, v), kMatOk);
+  ASSERT_EQ(SingularValueDecompose(u, 1, 6, 3, s, v).status, MatrixStatus::Ok);
   SolveBySingularValues(u, s, v, y, 1, 6, 3, b);
   for (int j = 1; j <= 3; ++j) EXPECT_TRUE(AbsNear(b[j], beta[j - 1], 1e-16L)) << j;
 
   // A column that Gram-Schmidt reduces to exactly zero is reported.
   Matrix rep = Mat1({{1, 2}, {0, 0}, {0, 0}});
   Matrix rr(2, 2);
-  EXPECT_EQ(QRFactor(rep, 1, 3, 2, rr), kMatSingular);
+  EXPECT_EQ(QRFactor(rep, 1, 3, 2, rr), MatrixStatus::Singular);
   // A repeated column: the SVD solve with the small value zeroed gives the
   // minimum-norm solution (the coefficient split in half).
   Matrix ur = Mat1({{1, 1}, {2, 2}, {3, 3}});
   Vector sr(2);
   Matrix vr(2, 2);
-  ASSERT_EQ(SingularValueDecompose(ur, 1, 3, 2, sr, vr), kMatOk);
+  ASSERT_EQ(SingularValueDecompose(ur, 1, 3, 2, sr, vr).status, MatrixStatus::Ok);
   ZeroSmallSingularValues(sr, 1, 2, 1e-15L);
   Vector br(2);
   SolveBySingularValues(ur, sr, vr, Vec1({2, 4, 6}), 1, 3, 2, br);

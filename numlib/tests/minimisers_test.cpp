@@ -85,21 +85,21 @@ TEST(OptimDerivatives, EvaluationCounts) {
 TEST(OptimLine, GoldenSectionFindsTheMinimum) {
   const LineFunc f = [](extended r) { return (r - 2.5L) * (r - 2.5L) + 1; };
   extended xmin = 0, ymin = 0;
-  EXPECT_EQ(GoldenSectionSearch(f, 0, 1, 200, 1e-12L, xmin, ymin), kOptimOk);
+  EXPECT_EQ(GoldenSectionSearch(f, 0, 1, 200, 1e-12L, xmin, ymin), OptimStatus::Ok);
   EXPECT_TRUE(AbsNear(xmin, 2.5L, 1e-9L));
   EXPECT_TRUE(AbsNear(ymin, 1, 1e-17L));
   // Tol 0 is raised to sqrt(MachineEpsilon); the search still converges.
-  EXPECT_EQ(GoldenSectionSearch(f, 0, 1, 200, 0, xmin, ymin), kOptimOk);
+  EXPECT_EQ(GoldenSectionSearch(f, 0, 1, 200, 0, xmin, ymin), OptimStatus::Ok);
   EXPECT_TRUE(AbsNear(xmin, 2.5L, 1e-8L));
   // The iteration limit comes first: -3 with the best point so far.
-  EXPECT_EQ(GoldenSectionSearch(f, 0, 1, 3, 1e-12L, xmin, ymin), kOptimIterLimit);
+  EXPECT_EQ(GoldenSectionSearch(f, 0, 1, 3, 1e-12L, xmin, ymin), OptimStatus::IterLimit);
   EXPECT_TRUE(AbsNear(xmin, 2.5L, 1.0L));
 }
 
 TEST(OptimLine, BracketingOrdersThePoints) {
   const LineFunc f = [](extended r) { return (r + 4) * (r + 4); };
   extended a = 1, b = 0, c, fa, fb, fc;
-  EXPECT_EQ(BracketMinimum(f, a, b, c, fa, fb, fc), kOptimOk);
+  EXPECT_EQ(BracketMinimum(f, a, b, c, fa, fb, fc), OptimStatus::Ok);
   EXPECT_LT(a, c);
   EXPECT_LE(fb, fa);
   EXPECT_LE(fb, fc);
@@ -118,17 +118,17 @@ TEST(OptimLine, UnboundedDirectionStopsWithACode) {
     return -r;
   };
   extended a = 0, b = 1, c, fa, fb, fc;
-  EXPECT_EQ(BracketMinimum(f, a, b, c, fa, fb, fc), kOptimIterLimit);
+  EXPECT_EQ(BracketMinimum(f, a, b, c, fa, fb, fc), OptimStatus::IterLimit);
   EXPECT_EQ(calls, 3 + kMaxBracketSteps);
   extended xmin = 0, ymin = 0;
-  EXPECT_EQ(GoldenSectionSearch(f, 0, 1, 100, 0.01L, xmin, ymin), kOptimIterLimit);
+  EXPECT_EQ(GoldenSectionSearch(f, 0, 1, 100, 0.01L, xmin, ymin), OptimStatus::IterLimit);
   EXPECT_EQ(ymin, -xmin);
   EXPECT_GT(xmin, 1e30L);
 
   Vector x = Vec1({1, 1}), dx = Vec1({1, 0});
   extended fmin = 0;
   const ObjectiveFunc g = [](const Vector& v) { return -v[1]; };
-  EXPECT_EQ(LineMinimise(g, x, dx, 1, 2, 100, 0.01L, fmin), kOptimIterLimit);
+  EXPECT_EQ(LineMinimise(g, x, dx, 1, 2, 100, 0.01L, fmin), OptimStatus::IterLimit);
   EXPECT_EQ(x, Vec1({1, 1}));  // unmoved on failure
 }
 
@@ -137,7 +137,7 @@ TEST(OptimLine, LineMinimiseMovesAlongTheDirection) {
   x[0] = 99;  // outside the slice: untouched
   extended fmin = 0;
   const ObjectiveFunc f = [](const Vector& v) { return (v[1] - 3) * (v[1] - 3) + (v[2] - 8) * (v[2] - 8); };
-  EXPECT_EQ(LineMinimise(f, x, dx, 1, 2, 100, 1e-9L, fmin), kOptimOk);
+  EXPECT_EQ(LineMinimise(f, x, dx, 1, 2, 100, 1e-9L, fmin), OptimStatus::Ok);
   EXPECT_TRUE(AbsNear(x[1], 3, 1e-7L));
   EXPECT_TRUE(AbsNear(x[2], 8, 1e-7L));
   EXPECT_EQ(x[0], 99);
@@ -161,11 +161,11 @@ TEST(OptimMinimisers, RosenbrockFromTheClassicStart) {
     Vector x = Vec1({-1.2L, 1});
     Matrix hinv(2, 2);
     extended fmin = -1;
-    std::int32_t code = -99;
-    if (method == 0) code = SimplexMinimise(Rosenbrock, x, 1, 2, 5000, 1e-10L, fmin);
-    if (method == 1) code = MarquardtMinimise(Rosenbrock, FiniteDifferenceHessian, x, 1, 2, 1000, 1e-10L, fmin, hinv);
-    if (method == 2) code = BfgsMinimise(Rosenbrock, GradientByDifferences, x, 1, 2, 1000, 1e-10L, fmin, hinv);
-    EXPECT_EQ(code, kOptimOk) << method;
+    const OptimStatus code =
+        method == 0   ? SimplexMinimise(Rosenbrock, x, 1, 2, 5000, 1e-10L, fmin)
+        : method == 1 ? MarquardtMinimise(Rosenbrock, FiniteDifferenceHessian, x, 1, 2, 1000, 1e-10L, fmin, hinv)
+                      : BfgsMinimise(Rosenbrock, GradientByDifferences, x, 1, 2, 1000, 1e-10L, fmin, hinv);
+    EXPECT_EQ(code, OptimStatus::Ok) << method;
     EXPECT_TRUE(AbsNear(x[1], 1, 1e-4L)) << method;
     EXPECT_TRUE(AbsNear(x[2], 1, 1e-4L)) << method;
     EXPECT_TRUE(AbsNear(fmin, 0, 1e-8L)) << method;
@@ -186,11 +186,11 @@ TEST(OptimMinimisers, ParametersOutsideTheRangeKeepTheirValues) {
     x[0] = 5;
     Matrix hinv(2, 2);
     extended fmin = -1;
-    std::int32_t code = -99;
-    if (method == 0) code = SimplexMinimise(f, x, 1, 2, 5000, 1e-12L, fmin);
-    if (method == 1) code = MarquardtMinimise(f, FiniteDifferenceHessian, x, 1, 2, 100, 1e-12L, fmin, hinv);
-    if (method == 2) code = BfgsMinimise(f, GradientByDifferences, x, 1, 2, 100, 1e-12L, fmin, hinv);
-    EXPECT_EQ(code, kOptimOk) << method;
+    const OptimStatus code = method == 0 ? SimplexMinimise(f, x, 1, 2, 5000, 1e-12L, fmin)
+                             : method == 1
+                                 ? MarquardtMinimise(f, FiniteDifferenceHessian, x, 1, 2, 100, 1e-12L, fmin, hinv)
+                                 : BfgsMinimise(f, GradientByDifferences, x, 1, 2, 100, 1e-12L, fmin, hinv);
+    EXPECT_EQ(code, OptimStatus::Ok) << method;
     EXPECT_TRUE(AbsNear(x[1], 5, 1e-6L)) << method;
     EXPECT_TRUE(AbsNear(x[2], -1, 1e-6L)) << method;
     EXPECT_EQ(x[0], 5);
@@ -205,7 +205,7 @@ TEST(OptimSimplex, ParameterStartingAtZeroMoves) {
   const ObjectiveFunc f = [](const Vector& x) { return (x[1] - 2) * (x[1] - 2) + (x[2] + 3) * (x[2] + 3); };
   Vector x = Vec1({0, 0});
   extended fmin = 0;
-  EXPECT_EQ(SimplexMinimise(f, x, 1, 2, 2000, 1e-12L, fmin), kOptimOk);
+  EXPECT_EQ(SimplexMinimise(f, x, 1, 2, 2000, 1e-12L, fmin), OptimStatus::Ok);
   EXPECT_TRUE(AbsNear(x[1], 2, 1e-9L));
   EXPECT_TRUE(AbsNear(x[2], -3, 1e-9L));
   EXPECT_EQ(fmin, f(x));
@@ -220,7 +220,7 @@ TEST(OptimSimplex, ValuesAfterAShrinkBelongToTheVertices) {
   for (int maxIter : {1, 2, 5, 17, 40, 400}) {
     Vector x = Vec1({1, 1});
     extended fmin = 0;
-    SimplexMinimise(f, x, 1, 2, maxIter, 1e-12L, fmin);
+    (void)SimplexMinimise(f, x, 1, 2, maxIter, 1e-12L, fmin);
     EXPECT_EQ(fmin, f(x)) << maxIter;
   }
 }
@@ -229,13 +229,13 @@ TEST(OptimSimplex, IterationLimitAndCodes) {
   Counted c{Rosenbrock};
   Vector x = Vec1({-1.2L, 1});
   extended fmin = 0;
-  EXPECT_EQ(SimplexMinimise(c.Func(), x, 1, 2, 0, 1e-10L, fmin), kOptimIterLimit);  // one iteration still runs
+  EXPECT_EQ(SimplexMinimise(c.Func(), x, 1, 2, 0, 1e-10L, fmin), OptimStatus::IterLimit);  // one iteration still runs
   EXPECT_GE(c.calls, 3 + 1);
   EXPECT_LE(fmin, Rosenbrock(Vec1({-1.2L, 1})));
   // A large tolerance ends at once with 0.
   x = Vec1({-1.2L, 1});
-  EXPECT_EQ(SimplexMinimise(Rosenbrock, x, 1, 2, 10, 100, fmin), kOptimOk);
-  EXPECT_THROW(SimplexMinimise(Rosenbrock, x, 1, 3, 10, 1, fmin), std::out_of_range);
+  EXPECT_EQ(SimplexMinimise(Rosenbrock, x, 1, 2, 10, 100, fmin), OptimStatus::Ok);
+  EXPECT_THROW((void)SimplexMinimise(Rosenbrock, x, 1, 3, 10, 1, fmin), std::out_of_range);
 }
 
 // ---------------------------------------------------------------------------
@@ -249,13 +249,14 @@ TEST(OptimMarquardt, Codes) {
   // keep the start.
   const ObjectiveFunc flat2 = [](const Vector& x) { return (x[1] - 1) * (x[1] - 1) + 1; };
   Vector x = Vec1({3, 4});
-  EXPECT_EQ(MarquardtMinimise(flat2, FiniteDifferenceHessian, x, 1, 2, 50, 1e-10L, fmin, hinv), kOptimSingular);
+  EXPECT_EQ(MarquardtMinimise(flat2, FiniteDifferenceHessian, x, 1, 2, 50, 1e-10L, fmin, hinv), OptimStatus::Singular);
   EXPECT_EQ(x, Vec1({3, 4}));
   EXPECT_EQ(fmin, 5);
 
   // One iteration allowed: -3 with X and FMin from that iteration's line search.
   x = Vec1({-1.2L, 1});
-  EXPECT_EQ(MarquardtMinimise(Rosenbrock, FiniteDifferenceHessian, x, 1, 2, 1, 1e-10L, fmin, hinv), kOptimIterLimit);
+  EXPECT_EQ(MarquardtMinimise(Rosenbrock, FiniteDifferenceHessian, x, 1, 2, 1, 1e-10L, fmin, hinv),
+            OptimStatus::IterLimit);
   EXPECT_EQ(fmin, Rosenbrock(x));
   EXPECT_LT(fmin, Rosenbrock(Vec1({-1.2L, 1})));
 
@@ -264,7 +265,7 @@ TEST(OptimMarquardt, Codes) {
   const ObjectiveFunc tiny = [](const Vector& v) { return (v[1] - 1e-6L) * (v[1] - 1e-6L) - 1; };
   Vector t = Vec1({0});
   Matrix h1(1, 1);
-  EXPECT_EQ(MarquardtMinimise(tiny, FiniteDifferenceHessian, t, 1, 1, 50, 1e-10L, fmin, h1), kOptimDamping);
+  EXPECT_EQ(MarquardtMinimise(tiny, FiniteDifferenceHessian, t, 1, 1, 50, 1e-10L, fmin, h1), OptimStatus::Damping);
 }
 
 // An exactly zero objective with a zero gradient is a perfect fit: success.
@@ -273,7 +274,7 @@ TEST(OptimMarquardt, PerfectFitIsASuccess) {
   Vector x = Vec1({1, 2});
   Matrix hinv(2, 2);
   extended fmin = -1;
-  EXPECT_EQ(MarquardtMinimise(f, FiniteDifferenceHessian, x, 1, 2, 10, 1e-10L, fmin, hinv), kOptimOk);
+  EXPECT_EQ(MarquardtMinimise(f, FiniteDifferenceHessian, x, 1, 2, 10, 1e-10L, fmin, hinv), OptimStatus::Ok);
   EXPECT_EQ(x, Vec1({1, 2}));
   EXPECT_EQ(fmin, 0);
   EXPECT_TRUE(RelNear(hinv[1][1], 0.5L, 1e-6L));
@@ -289,7 +290,7 @@ TEST(OptimBfgs, ZeroGradientAtTheStartReturnsAtOnce) {
   Matrix hinv(2, 2);
   hinv[1][2] = 5;
   extended fmin = 0;
-  EXPECT_EQ(BfgsMinimise(f, GradientByDifferences, x, 1, 2, 100, 1e-10L, fmin, hinv), kOptimOk);
+  EXPECT_EQ(BfgsMinimise(f, GradientByDifferences, x, 1, 2, 100, 1e-10L, fmin, hinv), OptimStatus::Ok);
   EXPECT_EQ(fmin, 7);
   EXPECT_EQ(hinv, ([] {
               Matrix m(2, 2);
@@ -304,11 +305,11 @@ TEST(OptimBfgs, FailedLineSearchIsNotSuccess) {
   Vector x = Vec1({0, 0});
   Matrix hinv(2, 2);
   extended fmin = 0;
-  EXPECT_EQ(BfgsMinimise(f, GradientByDifferences, x, 1, 2, 100, 1e-10L, fmin, hinv), kOptimIterLimit);
+  EXPECT_EQ(BfgsMinimise(f, GradientByDifferences, x, 1, 2, 100, 1e-10L, fmin, hinv), OptimStatus::IterLimit);
   EXPECT_EQ(x, Vec1({0, 0}));
   // The iteration limit.
   x = Vec1({-1.2L, 1});
-  EXPECT_EQ(BfgsMinimise(Rosenbrock, GradientByDifferences, x, 1, 2, 2, 1e-10L, fmin, hinv), kOptimIterLimit);
+  EXPECT_EQ(BfgsMinimise(Rosenbrock, GradientByDifferences, x, 1, 2, 2, 1e-10L, fmin, hinv), OptimStatus::IterLimit);
 }
 
 }  // namespace

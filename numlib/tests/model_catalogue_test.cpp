@@ -43,10 +43,9 @@ struct Fit {
   Vector x, y, theta = Vector(3), b, bmin, bmax, ycalc, s;
   Matrix u, v;
   RegressionTestResults test{};
-  std::int32_t code = -99;
 
   Fit(Vector xs, Vector ys) : x(std::move(xs)), y(std::move(ys)) {}
-  std::int32_t Run(int n, bool start = true, int maxIter = 100, extended tol = 1e-14L) {
+  FitStatus Run(int n, bool start = true, int maxIter = 100, extended tol = 1e-14L) {
     const int high = ModelParamHigh();
     if (b.Ub() < high) b.Alloc(high);
     bmin.Alloc(high);
@@ -56,7 +55,7 @@ struct Fit {
     ycalc.Alloc(n);
     s.Alloc(n);
     if (u.Empty()) u.Alloc(1, n);
-    return code = RunModelFit(x, u, y, n, start, maxIter, tol, theta, b, bmin, bmax, v, ycalc, s, test);
+    return RunModelFit(x, u, y, n, start, maxIter, tol, theta, b, bmin, bmax, v, ycalc, s, test);
   }
 };
 
@@ -105,7 +104,7 @@ TEST_F(ModelsTest, NoiseFreeDataGiveBackTheParameters) {
       f.x[i] = c.x0 + (i - 1) * c.dx;
       f.y[i] = ModelValue(f.x[i], truth);
     }
-    EXPECT_EQ(f.Run(c.n), 0) << "model " << c.model;
+    EXPECT_EQ(f.Run(c.n), FitStatus::Ok) << "model " << c.model;
     for (int j = ModelParamLow(); j <= ModelParamHigh(); ++j)
       EXPECT_TRUE(RelNear(f.b[j], truth[j], 1e-8L)) << "model " << c.model << " parameter " << j;
     EXPECT_TRUE(AbsNear(f.test.vr, 0, 1e-20L)) << "model " << c.model;
@@ -121,7 +120,7 @@ TEST_F(ModelsTest, MultipleLinearNoiseFree) {
     f.u[2][i] = (i * i) % 5;
     f.y[i] = 0.5L + 2 * f.u[1][i] - f.u[2][i];
   }
-  ASSERT_EQ(f.Run(8), 0);
+  ASSERT_EQ(f.Run(8), FitStatus::Ok);
   EXPECT_TRUE(RelNear(f.b[0], 0.5L, 1e-12L));
   EXPECT_TRUE(RelNear(f.b[1], 2, 1e-12L));
   EXPECT_TRUE(RelNear(f.b[2], -1, 1e-12L));
@@ -219,7 +218,7 @@ TEST_F(ModelsTest, StartAndRefinementRules) {
   Fit f{Vec1({1, 2, 3}), Vec1({1, 2, 4})};
   f.b = Vector(1);
   f.b[1] = 1;
-  ASSERT_EQ(f.Run(3, false), 0);
+  ASSERT_EQ(f.Run(3, false), FitStatus::Ok);
   EXPECT_EQ(f.ycalc, Vec1({1, 2, 3}));
   EXPECT_EQ(f.theta[0], 1);  // SSE 1 over 1 degree of freedom
   EXPECT_EQ(f.s[2], 1);
@@ -227,9 +226,9 @@ TEST_F(ModelsTest, StartAndRefinementRules) {
   // MaxIter 0: a nonlinear model keeps its start estimate.
   SelectModel(7, 0, Settings({}));
   Fit p{Vec1({1, 2, 3, 4}), Vec1({2, 2.9L, 3.7L, 4.1L})};
-  ASSERT_EQ(p.Run(4, true, 0), 0);
+  ASSERT_EQ(p.Run(4, true, 0), FitStatus::Ok);
   const Vector start = p.b;
-  ASSERT_EQ(p.Run(4, true, 100), 0);
+  ASSERT_EQ(p.Run(4, true, 100), FitStatus::Ok);
   EXPECT_NE(p.b, start);
 
   // Two exponentials whose integrals give complex rates: -2, nothing written.
@@ -240,7 +239,7 @@ TEST_F(ModelsTest, StartAndRefinementRules) {
     e.y[i] = std::exp(-0.2L * e.x[i]) * std::cos(2 * e.x[i]);
   }
   e.theta[0] = 77;
-  EXPECT_EQ(e.Run(20), -2);
+  EXPECT_EQ(e.Run(20), FitStatus::TooFewRealRoots);
   EXPECT_EQ(e.theta[0], 77);  // nothing written
 }
 
@@ -263,8 +262,8 @@ TEST_F(ModelsTest, SortingModelsKeepWeightsWithTheirObservations) {
       shuffled.x[i] = xs[order[i - 1]];
       shuffled.y[i] = ys[order[i - 1]];
     }
-    ASSERT_EQ(sorted.Run(9), 0) << model;
-    ASSERT_EQ(shuffled.Run(9), 0) << model;
+    ASSERT_EQ(sorted.Run(9), FitStatus::Ok) << model;
+    ASSERT_EQ(shuffled.Run(9), FitStatus::Ok) << model;
     EXPECT_EQ(shuffled.x, sorted.x);  // the caller's data end sorted
     for (int j = ModelParamLow(); j <= ModelParamHigh(); ++j)
       EXPECT_TRUE(RelNear(shuffled.b[j], sorted.b[j], 1e-12L)) << model << " " << j;
@@ -281,7 +280,7 @@ TEST_F(ModelsTest, SortingModelsKeepWeightsWithTheirObservations) {
 TEST_F(ModelsTest, NoisyPowerFitAgainstScipy) {
   SelectModel(7, 0, Settings({}));
   Fit f{Vec1({1, 2, 3, 4, 5, 6}), Vec1({2.4L, 4.2L, 5.5L, 7.1L, 8.0L, 9.4L})};
-  ASSERT_EQ(f.Run(6, true, 100, 1e-12L), 0);
+  ASSERT_EQ(f.Run(6, true, 100, 1e-12L), FitStatus::Ok);
   EXPECT_TRUE(RelNear(f.b[0], 2.46258098110933L, 1e-9L));
   EXPECT_TRUE(RelNear(f.b[1], 0.7449552021854132L, 1e-9L));
   EXPECT_TRUE(RelNear(std::sqrt(f.v[0][0]), 0.0852205925429981L, 1e-6L));
@@ -299,11 +298,11 @@ TEST_F(ModelsTest, WeightedFitFollowsTheVarianceModel) {
   SelectModel(0, 5, Settings({}));
   Fit f{Vec1({1, 2, 3, 4, 5}), Vec1({2.1L, 3.9L, 6.2L, 7.8L, 10.1L})};
   f.theta[1] = 2;
-  ASSERT_EQ(f.Run(5), 0);
+  ASSERT_EQ(f.Run(5), FitStatus::Ok);
   Vector w(5), b(1);
   Matrix v(1, 1);
   for (int i = 1; i <= 5; ++i) w[i] = 1 / (f.y[i] * f.y[i]);
-  ASSERT_EQ(WeightedStraightLineFit(f.x, f.y, w, 5, b, v), 0);
+  ASSERT_EQ(WeightedStraightLineFit(f.x, f.y, w, 5, b, v), FitStatus::Ok);
   EXPECT_TRUE(RelNear(f.b[0], b[0], 1e-15L));
   EXPECT_TRUE(RelNear(f.b[1], b[1], 1e-15L));
   EXPECT_TRUE(RelNear(f.s[3], std::sqrt(f.theta[0]) * 6.2L, 1e-15L));
@@ -330,7 +329,7 @@ TEST_F(ModelsTest, IntegratedMichaelisFixedFactorIsTheConstant) {
     f.y[i] = ModelValue(f.x[i], fixed);
   }
   f.b = given;
-  ASSERT_EQ(f.Run(6, false, 0), 0);
+  ASSERT_EQ(f.Run(6, false, 0), FitStatus::Ok);
   EXPECT_TRUE(AbsNear(f.test.vr, 0, 1e-30L));
 }
 
@@ -340,7 +339,7 @@ TEST_F(ModelsTest, ExponentialLinearStartOnFewObservations) {
   Fit f{Vec1({1, 2, 3, 4}), Vec1({1, 1.6L, 1.9L, 2.1L})};
   f.b.Alloc(2);
   Vector w(4);
-  ASSERT_EQ(FitModelStart(0, f.x, f.u, f.y, w, 4, f.b, f.v), 0);
+  ASSERT_EQ(FitModelStart(0, f.x, f.u, f.y, w, 4, f.b, f.v), FitStatus::Ok);
   // i1 = Round(3.6) = 4 = N -> 3; B2 = 0.2; B0 = 2.1 - 0.8 = 1.3; i2 = 2:
   // B1 = (0.6 - 0.2) / 1.3.
   EXPECT_TRUE(RelNear(f.b[2], 0.2L, 1e-17L));

@@ -39,13 +39,16 @@ TEST(PolynomValues, HornerAndRationalFraction) {
 TEST(PolynomClosedForms, LinearCases) {
   struct Case {
     extended a, b;
-    std::int32_t code;
+    PolyStatus status;
     extended x;
   };
-  const Case cases[] = {{0, 0, kPolyEveryX, 0}, {3, 0, kPolyNoSolution, 0}, {0, 5, 1, 0}, {6, -3, 1, 2}};
+  const Case cases[] = {{0, 0, PolyStatus::EveryX, 0},
+                        {3, 0, PolyStatus::NoSolution, 0},
+                        {0, 5, PolyStatus::Ok, 0},
+                        {6, -3, PolyStatus::Ok, 2}};
   for (const Case& c : cases) {
     extended x = 99;
-    EXPECT_EQ(LinearRoot(c.a, c.b, x), c.code) << testing::Text(c.a) << " " << testing::Text(c.b);
+    EXPECT_EQ(LinearRoot(c.a, c.b, x), c.status) << testing::Text(c.a) << " " << testing::Text(c.b);
     EXPECT_EQ(x, c.x);
     EXPECT_FALSE(std::signbit(x));
   }
@@ -53,66 +56,70 @@ TEST(PolynomClosedForms, LinearCases) {
 
 TEST(PolynomClosedForms, Quadratics) {
   Vector re(2), im(2);
-  ASSERT_EQ(QuadraticRoots(Vec0({2, -3, 1}), re, im), 2);
+  ASSERT_EQ(QuadraticRoots(Vec0({2, -3, 1}), re, im), (RootCount{PolyStatus::Ok, 2}));
   EXPECT_EQ(re[1], 2);  // q / c2 first, then c0 / q
   EXPECT_EQ(re[2], 1);
   EXPECT_EQ(im, Vector(2));
 
-  ASSERT_EQ(QuadraticRoots(Vec0({1, 0, 1}), re, im), 0);
+  ASSERT_EQ(QuadraticRoots(Vec0({1, 0, 1}), re, im), (RootCount{PolyStatus::Ok, 0}));
   EXPECT_EQ(re[1], 0);
   EXPECT_EQ(re[2], 0);
   EXPECT_EQ(im[1], 1);
   EXPECT_EQ(im[2], -1);
 
-  ASSERT_EQ(QuadraticRoots(Vec0({1, -2, 1}), re, im), 2);
+  ASSERT_EQ(QuadraticRoots(Vec0({1, -2, 1}), re, im), (RootCount{PolyStatus::Ok, 2}));
   EXPECT_EQ(re, testing::Vec1({1, 1}));
 
-  ASSERT_EQ(QuadraticRoots(Vec0({0, 2, 1}), re, im), 2);
+  ASSERT_EQ(QuadraticRoots(Vec0({0, 2, 1}), re, im), (RootCount{PolyStatus::Ok, 2}));
   EXPECT_EQ(re, testing::Vec1({-2, 0}));
 
-  EXPECT_EQ(QuadraticRoots(Vec0({5, 0, 0}), re, im), kPolyNoSolution);
-  EXPECT_EQ(QuadraticRoots(Vec0({0, 0, 0}), re, im), kPolyEveryX);
+  EXPECT_EQ(QuadraticRoots(Vec0({5, 0, 0}), re, im), (RootCount{PolyStatus::NoSolution, 0}));
+  EXPECT_EQ(QuadraticRoots(Vec0({0, 0, 0}), re, im), (RootCount{PolyStatus::EveryX, 0}));
   EXPECT_EQ(re, Vector(2));  // every position cleared
-  ASSERT_EQ(QuadraticRoots(Vec0({4, 2, 0}), re, im), 1);
+  // The same degenerate cases reached through the cubic and the quartic.
+  Vector r4(4), i4(4);
+  EXPECT_EQ(CubicRoots(Vec0({5, 0, 0, 0}), r4, i4), (RootCount{PolyStatus::NoSolution, 0}));
+  EXPECT_EQ(QuarticRoots(Vec0({0, 0, 0, 0, 0}), r4, i4), (RootCount{PolyStatus::EveryX, 0}));
+  ASSERT_EQ(QuadraticRoots(Vec0({4, 2, 0}), re, im), (RootCount{PolyStatus::Ok, 1}));
   EXPECT_EQ(re, testing::Vec1({-2, 0}));
 }
 
 TEST(PolynomClosedForms, Cubics) {
   Vector re(3), im(3);
-  ASSERT_EQ(CubicRoots(Vec0({-6, 11, -6, 1}), re, im), 3);
+  ASSERT_EQ(CubicRoots(Vec0({-6, 11, -6, 1}), re, im), (RootCount{PolyStatus::Ok, 3}));
   ExpectSameRoots(re, im, 3, {{1, 0}, {2, 0}, {3, 0}}, 1e-18L);
 
-  ASSERT_EQ(CubicRoots(Vec0({0, -1, 0, 1}), re, im), 3);  // x^3 - x
+  ASSERT_EQ(CubicRoots(Vec0({0, -1, 0, 1}), re, im), (RootCount{PolyStatus::Ok, 3}));  // x^3 - x
   EXPECT_EQ(re[3], 0);
   ExpectSameRoots(re, im, 2, {{1, 0}, {-1, 0}}, 0);
 
   // x^3 - 1 (times 2): 1 and -1/2 +- i sqrt(3)/2.
-  ASSERT_EQ(CubicRoots(Vec0({-2, 0, 0, 2}), re, im), 1);
+  ASSERT_EQ(CubicRoots(Vec0({-2, 0, 0, 2}), re, im), (RootCount{PolyStatus::Ok, 1}));
   EXPECT_TRUE(AbsNear(re[1], 1, 1e-18L));
   EXPECT_EQ(im[1], 0);
   ExpectSameRoots(re, im, 3, {{1, 0}, {-0.5L, 0.866025403784438646764L}, {-0.5L, -0.866025403784438646764L}}, 1e-18L);
 
   // A double root: (x - 1)^2 (x + 2) = x^3 - 3x + 2, the limiting case Q^3 = R^2.
-  ASSERT_EQ(CubicRoots(Vec0({2, -3, 0, 1}), re, im), 1);
+  ASSERT_EQ(CubicRoots(Vec0({2, -3, 0, 1}), re, im), (RootCount{PolyStatus::Ok, 1}));
   ExpectSameRoots(re, im, 3, {{-2, 0}, {1, 0}, {1, 0}}, 1e-9L);
 
-  ASSERT_EQ(CubicRoots(Vec0({2, -3, 1, 0}), re, im), 2);  // falls to the quadratic
+  ASSERT_EQ(CubicRoots(Vec0({2, -3, 1, 0}), re, im), (RootCount{PolyStatus::Ok, 2}));  // falls to the quadratic
   EXPECT_EQ(re, testing::Vec1({2, 1, 0}));
 }
 
 TEST(PolynomClosedForms, Quartics) {
   Vector re(4), im(4);
-  ASSERT_EQ(QuarticRoots(Vec0({-1, 0, 0, 0, 1}), re, im), 2);
+  ASSERT_EQ(QuarticRoots(Vec0({-1, 0, 0, 0, 1}), re, im), (RootCount{PolyStatus::Ok, 2}));
   ExpectSameRoots(re, im, 4, {{1, 0}, {-1, 0}, {0, 1}, {0, -1}}, 1e-18L);
 
   const extended h = 0.70710678118654752440L;
-  ASSERT_EQ(QuarticRoots(Vec0({1, 0, 0, 0, 1}), re, im), 0);
+  ASSERT_EQ(QuarticRoots(Vec0({1, 0, 0, 0, 1}), re, im), (RootCount{PolyStatus::Ok, 0}));
   ExpectSameRoots(re, im, 4, {{h, h}, {h, -h}, {-h, h}, {-h, -h}}, 1e-18L);
 
-  ASSERT_EQ(QuarticRoots(Vec0({24, -50, 35, -10, 1}), re, im), 4);
+  ASSERT_EQ(QuarticRoots(Vec0({24, -50, 35, -10, 1}), re, im), (RootCount{PolyStatus::Ok, 4}));
   ExpectSameRoots(re, im, 4, {{1, 0}, {2, 0}, {3, 0}, {4, 0}}, 1e-17L);
 
-  ASSERT_EQ(QuarticRoots(Vec0({0, -6, 11, -6, 1}), re, im), 4);  // the root 0 goes last
+  ASSERT_EQ(QuarticRoots(Vec0({0, -6, 11, -6, 1}), re, im), (RootCount{PolyStatus::Ok, 4}));  // the root 0 goes last
   EXPECT_EQ(re[4], 0);
   ExpectSameRoots(re, im, 3, {{1, 0}, {2, 0}, {3, 0}}, 1e-18L);
 
@@ -248,29 +255,29 @@ TEST(PolynomRoots, RandomQuarticsInClosedFormAndThroughTheCompanionMatrix) {
     for (const auto& r : q.roots) real += r.second == 0 ? 1 : 0;
 
     Vector re(4), im(4);
-    EXPECT_EQ(QuarticRoots(coef, re, im), real);
+    EXPECT_EQ(QuarticRoots(coef, re, im), (RootCount{PolyStatus::Ok, real}));
     ExpectSameRoots(re, im, 4, q.roots, 1e-15L);
 
     Vector cre(4), cim(4);
-    EXPECT_EQ(PolynomialRoots(coef, 4, cre, cim), real);
+    EXPECT_EQ(PolynomialRoots(coef, 4, cre, cim), (PolynomialRootsResult{EigenStatus::Ok, 0, real}));
     ExpectSameRoots(cre, cim, 4, q.roots, 1e-17L);
   }
 }
 
 TEST(PolynomRoots, CompanionMatrixOfKnownPolynomials) {
   Vector re(3), im(3);
-  ASSERT_EQ(PolynomialRoots(Vec0({-6, 11, -6, 1}), 3, re, im), 3);
+  ASSERT_EQ(PolynomialRoots(Vec0({-6, 11, -6, 1}), 3, re, im), (PolynomialRootsResult{EigenStatus::Ok, 0, 3}));
   ExpectSameRoots(re, im, 3, {{1, 0}, {2, 0}, {3, 0}}, 1e-17L);
 
   Vector r4(4), i4(4);
-  ASSERT_EQ(PolynomialRoots(Vec0({-1, 0, 0, 0, 1}), 4, r4, i4), 2);
+  ASSERT_EQ(PolynomialRoots(Vec0({-1, 0, 0, 0, 1}), 4, r4, i4), (PolynomialRootsResult{EigenStatus::Ok, 0, 2}));
   ExpectSameRoots(r4, i4, 4, {{1, 0}, {-1, 0}, {0, 1}, {0, -1}}, 1e-18L);
   const extended h = 0.70710678118654752440L;
-  ASSERT_EQ(PolynomialRoots(Vec0({1, 0, 0, 0, 1}), 4, r4, i4), 0);
+  ASSERT_EQ(PolynomialRoots(Vec0({1, 0, 0, 0, 1}), 4, r4, i4), (PolynomialRootsResult{EigenStatus::Ok, 0, 0}));
   ExpectSameRoots(r4, i4, 4, {{h, h}, {h, -h}, {-h, h}, {-h, -h}}, 1e-18L);
 
   Vector r1(1), i1(1);
-  ASSERT_EQ(PolynomialRoots(Vec0({6, -3}), 1, r1, i1), 1);
+  ASSERT_EQ(PolynomialRoots(Vec0({6, -3}), 1, r1, i1), (PolynomialRootsResult{EigenStatus::Ok, 0, 1}));
   EXPECT_EQ(r1[1], 2);
 
   // A zero leading coefficient or a coefficient that is not finite has no
@@ -280,12 +287,12 @@ TEST(PolynomRoots, CompanionMatrixOfKnownPolynomials) {
   EXPECT_THROW((void)PolynomialRoots(Vec0({std::numeric_limits<extended>::infinity(), 2, 1}), 2, r4, i4),
                std::invalid_argument);
   EXPECT_THROW((void)PolynomialRoots(Vec0({1, 2}), 2, r4, i4), std::out_of_range);
-  EXPECT_EQ(PolynomialRoots(Vec0({5}), 0, r4, i4), 0);
+  EXPECT_EQ(PolynomialRoots(Vec0({5}), 0, r4, i4), (PolynomialRootsResult{EigenStatus::Ok, 0, 0}));
 
   // Degree 10: the roots 1..10 of prod (x - k), coefficients from numpy.poly(range(1, 11)).
   Vector c10 = Vec0({3628800, -10628640, 12753576, -8409500, 3416930, -902055, 157773, -18150, 1320, -55, 1});
   Vector r10(10), i10(10);
-  ASSERT_EQ(PolynomialRoots(c10, 10, r10, i10), 10);
+  ASSERT_EQ(PolynomialRoots(c10, 10, r10, i10), (PolynomialRootsResult{EigenStatus::Ok, 0, 10}));
   Roots want;
   for (int k = 1; k <= 10; ++k) want.emplace_back(k, 0);
   ExpectSameRoots(r10, i10, 10, want, 1e-12L);

@@ -51,7 +51,7 @@ TEST(RegressLine, UnweightedAndWeighted) {
   const Vector x = Vec1({1, 2, 3, 4, 5}), y = Vec1({2.1L, 3.9L, 6.2L, 7.8L, 10.1L}), w = Vec1({1, 2, 0.5L, 1, 3});
   Vector b(1), yc(5);
   Matrix v(1, 1);
-  ASSERT_EQ(StraightLineFit(x, y, 5, b, v), 0);
+  ASSERT_EQ(StraightLineFit(x, y, 5, b, v), FitStatus::Ok);
   for (int i = 1; i <= 5; ++i) yc[i] = b[0] + b[1] * x[i];
   CheckFit(b, v, y, yc, nullptr, 5, 0, 1,
            {{0.05000000000000302L, 1.989999999999999L},
@@ -62,7 +62,7 @@ TEST(RegressLine, UnweightedAndWeighted) {
             5.9415391117553796e-05L,
             {0.19807406022327465L, 0.05972157622389646L},
             {0.8170151781751147L, 5.941539111755379e-05L}});
-  ASSERT_EQ(WeightedStraightLineFit(x, y, w, 5, b, v), 0);
+  ASSERT_EQ(WeightedStraightLineFit(x, y, w, 5, b, v), FitStatus::Ok);
   for (int i = 1; i <= 5; ++i) yc[i] = b[0] + b[1] * x[i];
   CheckFit(b, v, y, yc, &w, 5, 0, 1,
            {{-0.055430711610487696L, 2.0202247191011233L},
@@ -73,9 +73,9 @@ TEST(RegressLine, UnweightedAndWeighted) {
             2.3144340911747383e-05L,
             {0.1704793325645853L, 0.04567138930792204L},
             {0.7664263068134023L, 2.5433486334782476e-05L}});
-  // All abscissas equal: -1, B and V untouched.
+  // All abscissas equal: Singular, B and V untouched.
   Vector b2 = Vec1({7});
-  EXPECT_EQ(StraightLineFit(Vec1({2, 2, 2}), y, 3, b2, v), kRegSingular);
+  EXPECT_EQ(StraightLineFit(Vec1({2, 2, 2}), y, 3, b2, v), FitStatus::Singular);
   EXPECT_EQ(b2, Vec1({7}));
 }
 
@@ -84,7 +84,7 @@ TEST(RegressPolynomial, SecondDegreeWithStandardErrors) {
   const Vector y = Vec1({1.02L, 1.31L, 2.58L, 4.11L, 6.0L, 7.5L, 10.9L, 16.8L});
   Vector b(2), yc(8);
   Matrix v(2, 2);
-  ASSERT_EQ(PolynomialFit(x, y, 8, 2, b, v), 0);
+  ASSERT_EQ(PolynomialFit(x, y, 8, 2, b, v), FitStatus::Ok);
   for (int i = 1; i <= 8; ++i) yc[i] = b[0] + (b[1] + b[2] * x[i]) * x[i];
   CheckFit(b, v, y, yc, nullptr, 8, 0, 2,
            {{0.9577341335263L, 0.6445672866278622L, 0.4620561922159347L},
@@ -98,7 +98,7 @@ TEST(RegressPolynomial, SecondDegreeWithStandardErrors) {
   // With unit weights the weighted twin gives the same fit.
   Vector bw(2);
   Matrix vw(2, 2);
-  ASSERT_EQ(WeightedPolynomialFit(x, y, Vec1({1, 1, 1, 1, 1, 1, 1, 1}), 8, 2, bw, vw), 0);
+  ASSERT_EQ(WeightedPolynomialFit(x, y, Vec1({1, 1, 1, 1, 1, 1, 1, 1}), 8, 2, bw, vw), FitStatus::Ok);
   for (int j = 0; j <= 2; ++j)
     EXPECT_TRUE(RelNear(
         bw[j], 0.9577341335263L * (j == 0) + 0.6445672866278622L * (j == 1) + 0.4620561922159347L * (j == 2), 1e-12L));
@@ -109,7 +109,7 @@ TEST(RegressMultiple, WithAndWithoutConstantTerm) {
   const Vector y = Vec1({3.1L, 3.9L, 7.2L, 7.1L, 10.8L, 10.2L, 14.9L});
   Vector b(2), yc(7);
   Matrix v(2, 2);
-  ASSERT_EQ(MultipleLinearFit(u, y, 7, 2, true, b, v), 0);
+  ASSERT_EQ(MultipleLinearFit(u, y, 7, 2, true, b, v), FitStatus::Ok);
   for (int i = 1; i <= 7; ++i) yc[i] = b[0] + b[1] * u[1][i] + b[2] * u[2][i];
   CheckFit(b, v, y, yc, nullptr, 7, 0, 2,
            {{0.6619047619047594L, 0.8761904761904777L, 0.9666666666666662L},
@@ -122,7 +122,7 @@ TEST(RegressMultiple, WithAndWithoutConstantTerm) {
             {0.16625010851060332L, 0.011270790696162237L, 0.00541862769643516L}});
   Vector b1 = Vec1({0, 0});
   b1[0] = 42;
-  ASSERT_EQ(MultipleLinearFit(u, y, 7, 2, false, b1, v), 0);
+  ASSERT_EQ(MultipleLinearFit(u, y, 7, 2, false, b1, v), FitStatus::Ok);
   EXPECT_EQ(b1[0], 42);  // not a parameter without the constant term
   EXPECT_TRUE(RelNear(b1[1], 0.9887966804979244L, 1e-12L));
   EXPECT_TRUE(RelNear(b1[2], 0.9858921161825734L, 1e-12L));
@@ -135,11 +135,24 @@ TEST(RegressMultiple, RankDeficientDesignGivesTheMinimumNormSolution) {
   const Vector y = Vec1({3, 5, 7, 9});
   Vector b(2);
   Matrix v(2, 2);
-  ASSERT_EQ(MultipleLinearFit(u, y, 4, 2, true, b, v), 0);
+  ASSERT_EQ(MultipleLinearFit(u, y, 4, 2, true, b, v), FitStatus::Ok);
   EXPECT_TRUE(AbsNear(b[0], 1, 1e-15L));
   EXPECT_TRUE(AbsNear(b[1], 1, 1e-15L));
   EXPECT_TRUE(AbsNear(b[2], 1, 1e-15L));
   EXPECT_TRUE(AbsNear(v[1][1], v[2][2], 1e-15L));
+}
+
+// A NaN in the design keeps the decomposition from converging: the fit says
+// so in its own status and leaves B untouched.
+TEST(RegressMultiple, DecompositionWithoutConvergenceIsReported) {
+  const Matrix u = Mat1({{1, 2, std::nanl(""), 4}});
+  const Vector y = Vec1({3, 5, 7, 9});
+  Vector b = Vec1({7});
+  b[0] = 8;
+  Matrix v(1, 1);
+  EXPECT_EQ(MultipleLinearFit(u, y, 4, 1, true, b, v), FitStatus::NoConvergence);
+  EXPECT_EQ(b[0], 8);
+  EXPECT_EQ(b[1], 7);
 }
 
 TEST(RegressTests, EdgeCases) {
@@ -202,7 +215,8 @@ TEST(RegressNonlinear, ExponentialDecayWithStandardErrors) {
     Vector b = Vec1({4, 0.3L}), yc(7);
     Matrix v(2, 2);
     ASSERT_EQ(
-        NonlinearFit(Decay, deriv, x, y, 7, 1, 2, 100, 1e-12L, b, Vec1({-1e10L, -1e10L}), Vec1({1e10L, 1e10L}), v), 0);
+        NonlinearFit(Decay, deriv, x, y, 7, 1, 2, 100, 1e-12L, b, Vec1({-1e10L, -1e10L}), Vec1({1e10L, 1e10L}), v),
+        FitStatus::Ok);
     EXPECT_TRUE(RelNear(b[1], 5.082332960942778L, 1e-9L));
     EXPECT_TRUE(RelNear(b[2], 0.5083727187752124L, 1e-9L));
     for (int i = 1; i <= 7; ++i) yc[i] = Decay(x[i], b);

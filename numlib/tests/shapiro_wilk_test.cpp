@@ -54,7 +54,7 @@ TEST(ShapiroWilk, AgreesWithReferenceValues) {
   for (const SwCase& c : kSwCases) {
     Vector x = Sample(c.x);
     double w = 0, p = 0;
-    ASSERT_EQ(ShapiroWilk(x, w, p), kShapiroWilkOk) << c.x.size();
+    ASSERT_EQ(ShapiroWilk(x, w, p), ShapiroWilkStatus::Ok) << c.x.size();
     EXPECT_NEAR(w, c.w, 1e-6) << c.x.size();
     EXPECT_NEAR(p, c.p, 2e-6 + 1e-5 * c.p) << c.x.size();
     for (int i = 2; i < x.Ub(); ++i) ASSERT_LE(x[i - 1], x[i]);  // sorted in place
@@ -65,7 +65,7 @@ TEST(ShapiroWilk, PValueOfAGivenStatistic) {
   for (const SwCase& c : {kSwCases[0], kSwCases[7]}) {
     Vector x = Sample(c.x);
     double w = -c.w, p = 0;
-    ASSERT_EQ(ShapiroWilk(x, w, p), kShapiroWilkOk);
+    ASSERT_EQ(ShapiroWilk(x, w, p), ShapiroWilkStatus::Ok);
     EXPECT_NEAR(w, c.w, 1e-15);
     EXPECT_NEAR(p, c.p, 2e-6 + 1e-5 * c.p) << c.x.size();
   }
@@ -76,11 +76,11 @@ TEST(ShapiroWilk, ThreeValuesKeepThePValueInRange) {
   // constants give -9.1E-7; the p-value stays 0.
   Vector x = Sample({1, 1, 2});
   double w = 0, p = 0;
-  ASSERT_EQ(ShapiroWilk(x, w, p), kShapiroWilkOk);
+  ASSERT_EQ(ShapiroWilk(x, w, p), ShapiroWilkStatus::Ok);
   EXPECT_NEAR(w, 0.75, 1e-15);
   EXPECT_EQ(p, 0.0);
   x = Sample({3, 1, 2});
-  ASSERT_EQ(ShapiroWilk(x, w, p), kShapiroWilkOk);
+  ASSERT_EQ(ShapiroWilk(x, w, p), ShapiroWilkStatus::Ok);
   EXPECT_NEAR(w, 1.0, 1e-15);
   EXPECT_NEAR(p, 0.99999897681417, 1e-13);  // 1.909859 (pi/2 - 1.047198)
   EXPECT_LE(p, 1.0);
@@ -91,17 +91,17 @@ TEST(ShapiroWilk, CodesAndTexts) {
     Vector x(n);
     for (int i = 1; i <= n; ++i) x[i] = i;
     double w = 0.3, p = 0.3;
-    EXPECT_EQ(ShapiroWilk(x, w, p), kShapiroWilkTooFew) << n;
+    EXPECT_EQ(ShapiroWilk(x, w, p), ShapiroWilkStatus::TooFew) << n;
     EXPECT_EQ(w, 1.0);
     EXPECT_EQ(p, 1.0);
   }
   Vector empty;
   double w = 0, p = 0;
-  EXPECT_EQ(ShapiroWilk(empty, w, p), kShapiroWilkTooFew);
+  EXPECT_EQ(ShapiroWilk(empty, w, p), ShapiroWilkStatus::TooFew);
 
   Vector flat = Sample({4, 4, 4, 4, 4});
   w = p = 0;
-  EXPECT_EQ(ShapiroWilk(flat, w, p), kShapiroWilkZeroRange);
+  EXPECT_EQ(ShapiroWilk(flat, w, p), ShapiroWilkStatus::ZeroRange);
   EXPECT_EQ(w, 1.0);
   EXPECT_EQ(p, 1.0);
 
@@ -109,7 +109,7 @@ TEST(ShapiroWilk, CodesAndTexts) {
   // scipy.stats.shapiro gives W 0.899473846 and p 0.
   Vector big(5001);
   for (int i = 1; i <= 5001; ++i) big[i] = std::sin(static_cast<double>(i));
-  EXPECT_EQ(ShapiroWilk(big, w, p), kShapiroWilkTooMany);
+  EXPECT_EQ(ShapiroWilk(big, w, p), ShapiroWilkStatus::TooMany);
   EXPECT_NEAR(w, 0.899473846, 5e-6);  // single precision over 5001 values
   EXPECT_LT(p, 1e-12);
 
@@ -123,7 +123,7 @@ TEST(ShapiroWilk, CodesAndTexts) {
   };
   for (const auto& [code, text] : texts) {
     std::string s;
-    ShapiroWilkMessage(code, s);
+    ShapiroWilkMessage(static_cast<ShapiroWilkStatus>(code), s);
     EXPECT_EQ(s, text);
   }
 }

@@ -20,10 +20,10 @@ TEST(Annealing, ReproducesARunFromTheSameSeedAndSolvesAConvexBox) {
   Vector x1 = Vec1({4, 4}), x2 = Vec1({4, 4});
   extended f1 = 0, f2 = 0;
   SeedMwc(4711, 815);
-  const std::int32_t c1 = SimulatedAnnealing(Bowl, x1, lo, hi, 1, 2, 500, 1e-8L, f1, MwcUniform);
+  const OptimStatus c1 = SimulatedAnnealing(Bowl, x1, lo, hi, 1, 2, 500, 1e-8L, f1, MwcUniform);
   SeedMwc(4711, 815);
-  const std::int32_t c2 = SimulatedAnnealing(Bowl, x2, lo, hi, 1, 2, 500, 1e-8L, f2, MwcUniform);
-  EXPECT_EQ(c1, kOptimOk);
+  const OptimStatus c2 = SimulatedAnnealing(Bowl, x2, lo, hi, 1, 2, 500, 1e-8L, f2, MwcUniform);
+  EXPECT_EQ(c1, OptimStatus::Ok);
   EXPECT_EQ(c2, c1);
   EXPECT_EQ(x1, x2);
   EXPECT_EQ(f1, f2);
@@ -40,7 +40,7 @@ TEST(Annealing, ClockSeededRun) {
   extended f = 0;
   SeedMwc(1, 1);
   const MwcGeneratorState before = MwcState;
-  EXPECT_EQ(SimulatedAnnealing(Bowl, x, lo, hi, 1, 2, 500, 1e-8L, f), kOptimOk);
+  EXPECT_EQ(SimulatedAnnealing(Bowl, x, lo, hi, 1, 2, 500, 1e-8L, f), OptimStatus::Ok);
   EXPECT_TRUE(AbsNear(x[1], 1.5L, 1e-4L));
   EXPECT_TRUE(AbsNear(x[2], -2, 1e-4L));
   EXPECT_FALSE(MwcState.x1 == before.x1 && MwcState.x2 == before.x2);
@@ -52,13 +52,14 @@ TEST(Annealing, StartOutsideTheBoxAndZeroRange) {
   Vector x = Vec1({0, 3});
   extended fmin = -1;
   SeedMwc(7, 9);
-  EXPECT_EQ(SimulatedAnnealing(f, x, Vec1({1, 3}), Vec1({2, 3}), 1, 2, 20, 1e-8L, fmin, MwcUniform), kOptimIterLimit);
+  EXPECT_EQ(SimulatedAnnealing(f, x, Vec1({1, 3}), Vec1({2, 3}), 1, 2, 20, 1e-8L, fmin, MwcUniform),
+            OptimStatus::IterLimit);
   EXPECT_EQ(x, Vec1({0, 3}));
   EXPECT_EQ(fmin, 0);
   // A coordinate with zero range never moves; the other finds the bound.
   x = Vec1({1.5L, 3});
   SeedMwc(7, 9);
-  SimulatedAnnealing(f, x, Vec1({1, 3}), Vec1({2, 3}), 1, 2, 500, 1e-8L, fmin, MwcUniform);
+  (void)SimulatedAnnealing(f, x, Vec1({1, 3}), Vec1({2, 3}), 1, 2, 500, 1e-8L, fmin, MwcUniform);
   EXPECT_EQ(x[2], 3);
   EXPECT_TRUE(AbsNear(x[1], 1, 1e-6L));
 }
@@ -84,7 +85,7 @@ TEST(Annealing, MetropolisReferenceIsTheCurrentPoint) {
   };
   Vector x = Vec1({10});
   extended fmin = 0;
-  SimulatedAnnealing(f, x, Vec1({0}), Vec1({10}), 1, 1, 0, 1e-8L, fmin, Scripted);
+  (void)SimulatedAnnealing(f, x, Vec1({0}), Vec1({10}), 1, 1, 0, 1e-8L, fmin, Scripted);
   ASSERT_GE(points.size(), 54u);
   EXPECT_EQ(points[51], 2);  // last probe (start, its repeat, 50 probes)
   EXPECT_EQ(points[52], 6);

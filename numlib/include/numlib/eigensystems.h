@@ -8,8 +8,9 @@
 // with x). Also the roots of a polynomial of any degree as the eigenvalues of
 // its companion matrix.
 //
-// Error convention: numerical outcomes are return codes (below), never a
-// MathStatus; a slice outside its array throws
+// Error convention: numerical outcomes are an EigenStatus (carried in a
+// result with the index that did not converge where the QR iteration runs),
+// never a MathStatus; a slice outside its array throws
 // std::out_of_range, and a polynomial without a usable companion matrix
 // std::invalid_argument, before anything is written. No module state.
 #include <cstdint>
@@ -18,10 +19,32 @@
 
 namespace numlib {
 
-inline constexpr std::int32_t kEigenOk = 0;
-inline constexpr std::int32_t kEigenNoConvergence = -2;  // Jacobi: more than MaxIter rotations
-// The QR iteration returns minus the index of the eigenvalue being sought
-// when its budget of 30 n iterations (shared by all eigenvalues) runs out.
+enum class EigenStatus : std::int32_t {
+  Ok = 0,
+  // Jacobi: more than maxIter rotations; QR iteration: its budget of 30 n
+  // iterations (shared by all eigenvalues) ran out.
+  NoConvergence = -2,
+};
+
+// The outcome of the QR iteration and the routines built on it: on
+// NoConvergence, unconverged is the index of the eigenvalue being sought
+// (otherwise 0).
+struct EigenResult {
+  EigenStatus status = EigenStatus::Ok;
+  int unconverged = 0;
+
+  friend bool operator==(const EigenResult&, const EigenResult&) = default;
+};
+
+// The outcome of PolynomialRoots: the QR iteration's status and index, and
+// on Ok the number of roots whose imaginary part is exactly 0.
+struct PolynomialRootsResult {
+  EigenStatus status = EigenStatus::Ok;
+  int unconverged = 0;
+  std::int32_t realRoots = 0;
+
+  friend bool operator==(const PolynomialRootsResult&, const PolynomialRootsResult&) = default;
+};
 
 // Jacobi method. Reads the diagonal and upper triangle of a and overwrites
 // them (the lower triangle is untouched). On success lambda[lb..ub] holds the
@@ -34,18 +57,18 @@ inline constexpr std::int32_t kEigenNoConvergence = -2;  // Jacobi: more than Ma
 // eigenvalues come out to about eps relative whatever tol; they do not count
 // against maxIter. A matrix whose upper triangle is zero (diagonal, or 1 x 1)
 // gives its sorted diagonal and the identity.
-[[nodiscard]] std::int32_t SymmetricJacobiEigen(Matrix& a, int lb, int ub, std::int32_t maxIter, extended tol,
-                                                Matrix& v, Vector& lambda);
+[[nodiscard]] EigenStatus SymmetricJacobiEigen(Matrix& a, int lb, int ub, std::int32_t maxIter, extended tol, Matrix& v,
+                                               Vector& lambda);
 
 // Eigenvalues of a general matrix (a is overwritten) in the order the QR
 // iteration finds them: real parts wr, imaginary parts wi; a complex pair
 // occupies two positions, the one with positive imaginary part first.
-[[nodiscard]] std::int32_t GeneralEigenvalues(Matrix& a, int lb, int ub, Vector& wr, Vector& wi);
+[[nodiscard]] EigenResult GeneralEigenvalues(Matrix& a, int lb, int ub, Vector& wr, Vector& wi);
 // The same with eigenvectors in the columns of v (not normalised): for a real
 // eigenvalue at j, column j; for a complex pair at j (wi[j] > 0) and j + 1,
 // columns j and j + 1 hold the real and imaginary parts of the eigenvector of
 // the eigenvalue at j. On failure v is not meaningful.
-[[nodiscard]] std::int32_t GeneralEigenvectors(Matrix& a, int lb, int ub, Vector& wr, Vector& wi, Matrix& v);
+[[nodiscard]] EigenResult GeneralEigenvectors(Matrix& a, int lb, int ub, Vector& wr, Vector& wi, Matrix& v);
 
 // Building blocks. Balancing (Parlett-Reinsch, powers of 2): rows and columns
 // outside low..high isolate eigenvalues on the diagonal; scale[j] holds the
@@ -58,12 +81,12 @@ void ReduceToHessenberg(Matrix& a, int lb, int ub, std::int32_t low, std::int32_
 void AccumulateHessenberg(const Matrix& a, int lb, int ub, std::int32_t low, std::int32_t high, const IntVector& perm,
                           Matrix& v);
 // QR iteration on an upper Hessenberg h (overwritten).
-[[nodiscard]] std::int32_t HessenbergQrEigenvalues(Matrix& h, int lb, int ub, std::int32_t low, std::int32_t high,
-                                                   Vector& wr, Vector& wi);
+[[nodiscard]] EigenResult HessenbergQrEigenvalues(Matrix& h, int lb, int ub, std::int32_t low, std::int32_t high,
+                                                  Vector& wr, Vector& wi);
 // The same, applying the transformations to the columns of v as well and
 // back-substituting for the eigenvectors.
-[[nodiscard]] std::int32_t HessenbergQrEigenvectors(Matrix& h, int lb, int ub, std::int32_t low, std::int32_t high,
-                                                    Vector& wr, Vector& wi, Matrix& v);
+[[nodiscard]] EigenResult HessenbergQrEigenvectors(Matrix& h, int lb, int ub, std::int32_t low, std::int32_t high,
+                                                   Vector& wr, Vector& wi, Matrix& v);
 // Undoes the balancing on the columns lb..m of v (nothing when m < lb).
 void BalanceBackTransform(Matrix& v, int lb, int ub, std::int32_t low, std::int32_t high, const Vector& scale, int m);
 // (cr + i ci) := (ar + i ai) / (br + i bi), scaled against overflow.
@@ -71,11 +94,11 @@ void ComplexDivide(extended ar, extended ai, extended br, extended bi, extended&
 
 // Roots of coef[0] + coef[1] x + ... + coef[deg] x^deg as the eigenvalues of
 // the companion matrix, stored at re[1..deg] and
-// im[1..deg] in the order found. Returns the number of roots whose imaginary
-// part is exactly 0, or the QR iteration's negative code (the roots found
-// are then left at positions 0..deg - 1). deg < 1 gives 0 and no roots; a
+// im[1..deg] in the order found, with the number of roots whose imaginary
+// part is exactly 0. When the QR iteration fails the roots found are left at
+// positions 0..deg - 1. deg < 1 gives no roots; a
 // zero coef[deg] or a coefficient that is not finite throws
 // std::invalid_argument.
-[[nodiscard]] std::int32_t PolynomialRoots(const Vector& coef, int deg, Vector& re, Vector& im);
+[[nodiscard]] PolynomialRootsResult PolynomialRoots(const Vector& coef, int deg, Vector& re, Vector& im);
 
 }  // namespace numlib

@@ -19,8 +19,10 @@ using extended = platform::extended;
 // that can fail takes a last argument `MathStatus* status` (null when the
 // caller does not ask): given one, it stores Ok or the failure there, and on
 // a failure returns the default value documented for it. Nothing keeps a
-// status between calls. The other modules return their own codes (see each
-// header); none of them reads or writes a MathStatus.
+// status between calls. The other modules return a status type of their own
+// (MatrixStatus, EigenStatus, PolyStatus, OptimStatus, FitStatus,
+// ShapiroWilkStatus; see each header); none of them reads or writes a
+// MathStatus.
 enum class MathStatus : std::int32_t {
   Ok = 0,
   DomainError = -1,    // argument outside the domain

@@ -7,9 +7,10 @@
 // A Matrix is stored contiguously row by row, so M[i] is a pointer to row i
 // and M[i][j] is row i, column j.
 //
-// Error convention: numerical failures are returned as status codes (see
-// below), never a MathStatus. A slice that lies outside an array is
-// a caller's mistake and throws std::out_of_range before anything is written.
+// Error convention: numerical failures are returned as a MatrixStatus (the
+// decomposition as an SvdResult), never a MathStatus. A slice that lies
+// outside an array is a caller's mistake and throws std::out_of_range before
+// anything is written.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -123,39 +124,50 @@ void TransposeMatrix(const Matrix& a, int lb1, int lb2, int ub1, int ub2, Matrix
 // columns lb..ub2 are given)
 // ---------------------------------------------------------------------------
 
-// Status codes of the matrix routines.
-inline constexpr std::int32_t kMatOk = 0;
-inline constexpr std::int32_t kMatSingular = -1;             // a pivot, row or column below MachineEpsilon
-inline constexpr std::int32_t kMatNotPositiveDefinite = -3;  // a non-positive Cholesky pivot
-// SingularValueDecompose returns -k when value k did not converge in 30 sweeps.
+// The outcome of the matrix routines.
+enum class MatrixStatus : std::int32_t {
+  Ok = 0,
+  Singular = -1,             // a pivot, row or column below MachineEpsilon
+  NoConvergence = -2,        // a singular value did not converge in 30 sweeps
+  NotPositiveDefinite = -3,  // a non-positive Cholesky pivot
+};
+
+// The outcome of SingularValueDecompose: on NoConvergence, unconverged is the
+// index of the singular value that did not converge (otherwise 0).
+struct SvdResult {
+  MatrixStatus status = MatrixStatus::Ok;
+  int unconverged = 0;
+
+  friend bool operator==(const SvdResult&, const SvdResult&) = default;
+};
 
 // Solves a x = b and inverts a by Gauss-Jordan elimination with full
 // pivoting; a and b are only read (ainv and x may be the same objects as a and
-// b). On MatSingular ainv, x and det hold their partly eliminated state.
-[[nodiscard]] std::int32_t SolveGaussJordan(const Matrix& a, const Vector& b, int lb, int ub, Matrix& ainv, Vector& x,
+// b). On Singular ainv, x and det hold their partly eliminated state.
+[[nodiscard]] MatrixStatus SolveGaussJordan(const Matrix& a, const Vector& b, int lb, int ub, Matrix& ainv, Vector& x,
                                             extended& det);
 // The inverse alone, by the same elimination.
-[[nodiscard]] std::int32_t InvertMatrix(const Matrix& a, int lb, int ub, Matrix& ainv);
+[[nodiscard]] MatrixStatus InvertMatrix(const Matrix& a, int lb, int ub, Matrix& ainv);
 // The determinant, 0 when singular. a is overwritten by what the elimination
 // leaves: the inverse taken in the pivoting's row and column order.
 [[nodiscard]] extended MatrixDeterminant(Matrix& a, int lb, int ub);
 // Cholesky factor: reads the diagonal and lower part of a, writes the
-// diagonal and lower part of l (which may be a). MatNotPositiveDefinite when a
+// diagonal and lower part of l (which may be a). NotPositiveDefinite when a
 // pivot is not positive, with the columns before it already written.
-[[nodiscard]] std::int32_t CholeskyFactor(const Matrix& a, int lb, int ub, Matrix& l);
+[[nodiscard]] MatrixStatus CholeskyFactor(const Matrix& a, int lb, int ub, Matrix& l);
 // Crout LU factorisation with implicit partial pivoting, in place: l (unit
 // diagonal implied) below the diagonal, u on and above it, of the row-permuted
 // matrix; perm[j] is the row exchanged with row j at step j (perm is
 // reallocated 0..ub). A zero pivot is replaced by MachineEpsilon.
-[[nodiscard]] std::int32_t LUFactor(Matrix& a, int lb, int ub, IntVector& perm);
+[[nodiscard]] MatrixStatus LUFactor(Matrix& a, int lb, int ub, IntVector& perm);
 // The same, recording the interchanges in LUPermutation.
-[[nodiscard]] std::int32_t LUFactor(Matrix& a, int lb, int ub);
+[[nodiscard]] MatrixStatus LUFactor(Matrix& a, int lb, int ub);
 extern IntVector LUPermutation;
 
 // Golub-Reinsch singular value decomposition a = u diag(s) v^T of the
 // ub1 x ub2 block of a: a is overwritten by u, s[lb..ub2] receives the
 // (unsorted, non-negative) singular values, v[lb..ub2][lb..ub2] receives v.
-[[nodiscard]] std::int32_t SingularValueDecompose(Matrix& a, int lb, int ub1, int ub2, Vector& s, Matrix& v);
+[[nodiscard]] SvdResult SingularValueDecompose(Matrix& a, int lb, int ub1, int ub2, Vector& s, Matrix& v);
 // s[i] := 0 wherever s[i] < tol * VectorMaximum(s, lb, ub).
 void ZeroSmallSingularValues(Vector& s, int lb, int ub, extended tol);
 // x[lb..ub2] := v diag(1/s) u^T b, skipping every s[j] that is not > 0.
@@ -163,8 +175,8 @@ void SolveBySingularValues(const Matrix& u, const Vector& s, const Matrix& v, co
                            Vector& x);
 // Modified Gram-Schmidt QR of the ub1 x ub2 block of a: a is overwritten by q
 // (orthonormal columns), r[lb..ub2][lb..ub2] receives the upper triangle.
-// MatSingular when a column becomes zero.
-[[nodiscard]] std::int32_t QRFactor(Matrix& a, int lb, int ub1, int ub2, Matrix& r);
+// Singular when a column becomes zero.
+[[nodiscard]] MatrixStatus QRFactor(Matrix& a, int lb, int ub1, int ub2, Matrix& r);
 // Least squares from the QR factors: x := r^-1 q^T b (no check of r's diagonal).
 void SolveByQR(const Matrix& q, const Matrix& r, const Vector& b, int lb, int ub1, int ub2, Vector& x);
 

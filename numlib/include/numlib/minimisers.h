@@ -5,11 +5,11 @@
 // golden-section line minimisation, the bracketing behind it, and
 // finite-difference estimates of the gradient and the Hessian.
 //
-// Error convention: the minimisers return an integer code (OptimOk,
-// OptimSingular, OptimDamping, OptimIterLimit); nothing is raised of their
-// own, and an exception raised by the objective passes through. A slice that
-// lies outside one of the caller's arrays throws std::out_of_range before any
-// evaluation. The caller allocates every vector with indices 0..Ub at least.
+// Error convention: the minimisers return an OptimStatus (Ok, Singular,
+// Damping, IterLimit); nothing is raised of their own, and an exception
+// raised by the objective passes through. A slice that lies outside one of
+// the caller's arrays throws std::out_of_range before any evaluation. The
+// caller allocates every vector with indices 0..Ub at least.
 #include <cstdint>
 #include <functional>
 
@@ -30,10 +30,12 @@ using HessianProc = std::function<void(const ObjectiveFunc& func, Vector& x, int
 // A function of one variable (the line search's view of the objective).
 using LineFunc = std::function<extended(extended r)>;
 
-inline constexpr std::int32_t kOptimOk = 0;
-inline constexpr std::int32_t kOptimSingular = -1;   // the Marquardt system is singular
-inline constexpr std::int32_t kOptimDamping = -2;    // the Marquardt damping factor exceeded 1000
-inline constexpr std::int32_t kOptimIterLimit = -3;  // an iteration or step limit was reached
+enum class OptimStatus : std::int32_t {
+  Ok = 0,
+  Singular = -1,   // the Marquardt system is singular
+  Damping = -2,    // the Marquardt damping factor exceeded 1000
+  IterLimit = -3,  // an iteration or step limit was reached
+};
 
 // Relative step of both finite-difference routines: MachineEpsilon^0.333
 // (the decimal 0.333), about 4.8383e-7; the absolute step for a zero parameter.
@@ -55,23 +57,23 @@ inline constexpr int kMaxBracketSteps = 200;
 
 // Brackets a minimum of F, starting from A and B and stepping downhill by the
 // golden ratio: on return A < C (in either order of B) with F(B) <= F(A),
-// F(B) <= F(C). Returns OptimIterLimit when MaxBracketSteps steps still went
+// F(B) <= F(C). Returns IterLimit when MaxBracketSteps steps still went
 // downhill; A, B, C and their values then hold the last three points.
-std::int32_t BracketMinimum(const LineFunc& f, extended& A, extended& b, extended& c, extended& fa, extended& fb,
-                            extended& fc);
+[[nodiscard]] OptimStatus BracketMinimum(const LineFunc& f, extended& a, extended& b, extended& c, extended& fa,
+                                         extended& fb, extended& fc);
 
 // Golden-section minimisation of F from the bracket grown from A and B. XMin
 // and YMin receive the best point in every case. Tol below sqrt(MachineEpsilon)
-// is raised to it. Returns 0, or OptimIterLimit when MaxIter steps ran out
+// is raised to it. Returns Ok, or IterLimit when MaxIter steps ran out
 // (tested before the tolerance) or the bracketing found no minimum.
-std::int32_t GoldenSectionSearch(const LineFunc& f, extended A, extended b, int maxIter, extended tol, extended& xMin,
-                                 extended& yMin);
+[[nodiscard]] OptimStatus GoldenSectionSearch(const LineFunc& f, extended a, extended b, int maxIter, extended tol,
+                                              extended& xMin, extended& yMin);
 
 // Minimises Func(X + R DeltaX) over R by golden section from R = 0 and 1. On
 // success X moves to X + R DeltaX; on failure X is unchanged. FMin receives
 // the best value found. Returns the code of GoldenSectionSearch.
-std::int32_t LineMinimise(const ObjectiveFunc& func, Vector& x, const Vector& deltaX, int lb, int ub, int maxIter,
-                          extended tol, extended& fMin);
+[[nodiscard]] OptimStatus LineMinimise(const ObjectiveFunc& func, Vector& x, const Vector& deltaX, int lb, int ub,
+                                       int maxIter, extended tol, extended& fMin);
 
 // Central differences with step DerivativeStep |X[i]| (DerivativeStep when
 // X[i] = 0); 2n evaluations. A GradientProc.
@@ -83,20 +85,20 @@ void FiniteDifferenceHessian(const ObjectiveFunc& func, Vector& x, int lb, int u
 
 // Nelder-Mead simplex. X: start point in, best vertex of the last ordering
 // out; FMin its value. Tol is an absolute tolerance on the parameters.
-// Returns 0 or OptimIterLimit (MaxIter < 1 still performs one iteration).
-std::int32_t SimplexMinimise(const ObjectiveFunc& func, Vector& x, int lb, int ub, int maxIter, extended tol,
-                             extended& fMin);
+// Returns Ok or IterLimit (MaxIter < 1 still performs one iteration).
+[[nodiscard]] OptimStatus SimplexMinimise(const ObjectiveFunc& func, Vector& x, int lb, int ub, int maxIter,
+                                          extended tol, extended& fMin);
 
 // Marquardt's method. Tol is the relative tolerance of ParametersConverged;
-// HInv receives the inverse of the last matrix solved. Returns 0,
-// OptimSingular, OptimDamping or OptimIterLimit.
-std::int32_t MarquardtMinimise(const ObjectiveFunc& func, const HessianProc& hessProc, Vector& x, int lb, int ub,
-                               int maxIter, extended tol, extended& fMin, Matrix& hInv);
+// HInv receives the inverse of the last matrix solved. Returns Ok, Singular,
+// Damping or IterLimit.
+[[nodiscard]] OptimStatus MarquardtMinimise(const ObjectiveFunc& func, const HessianProc& hessProc, Vector& x, int lb,
+                                            int ub, int maxIter, extended tol, extended& fMin, Matrix& hInv);
 
 // BFGS quasi-Newton method; HInv receives the final inverse-Hessian
-// approximation. Returns 0, or OptimIterLimit when the iteration limit ended
+// approximation. Returns Ok, or IterLimit when the iteration limit ended
 // the run or a line search failed (X is then left where it was).
-std::int32_t BfgsMinimise(const ObjectiveFunc& func, const GradientProc& gradProc, Vector& x, int lb, int ub,
-                          int maxIter, extended tol, extended& fMin, Matrix& hInv);
+[[nodiscard]] OptimStatus BfgsMinimise(const ObjectiveFunc& func, const GradientProc& gradProc, Vector& x, int lb,
+                                       int ub, int maxIter, extended tol, extended& fMin, Matrix& hInv);
 
 }  // namespace numlib

@@ -7,10 +7,11 @@
 // refinement by the regression engine (models 3 to 12), fitted values,
 // residual standard deviations and the regression tests.
 //
-// Error convention: the fits return the code of the regression engine (or -2
-// from the sum of exponentials' start); a model or variance index outside the
-// catalogue is refused by SelectModel with std::invalid_argument, and a slice
-// outside the caller's arrays throws std::out_of_range.
+// Error convention: the fits return the regression engine's FitStatus
+// (TooFewRealRoots from the sum of exponentials' start); a model or variance
+// index outside the catalogue is refused by SelectModel with
+// std::invalid_argument, and a slice outside the caller's arrays throws
+// std::out_of_range.
 #include <cstdint>
 
 #include "numlib/models/increasing_exponential.h"
@@ -75,8 +76,8 @@ void ModelDerivatives(ModelFunc func, extended x, extended y, Vector& b, Vector&
 // The start estimate of the selected model: Mode 0 unweighted, Mode 1 with
 // W[1..N]. Models 0 to 2 leave the covariance matrix of their fit in V. The
 // logistic and titration models sort X and Y (and W in Mode 1) by X.
-[[nodiscard]] std::int32_t FitModelStart(int mode, Vector& x, const Matrix& u, Vector& y, Vector& w, int n, Vector& b,
-                                         Matrix& V);
+[[nodiscard]] FitStatus FitModelStart(int mode, Vector& x, const Matrix& u, Vector& y, Vector& w, int n, Vector& b,
+                                      Matrix& v);
 
 // v(Y) of the selected variance model.
 [[nodiscard]] extended VarianceOfModel(const Vector& theta, extended y);
@@ -86,10 +87,10 @@ void ModelDerivatives(ModelFunc func, extended x, extended y, Vector& b, Vector&
 // the multiple linear model, U[j][i]); B: start values in when ComputeStart is
 // false, estimates out; V: covariance matrix out; YCalc, S: fitted values and
 // residual standard deviations; Theta[0] receives the residual variance.
-// Returns 0 or the first nonzero code, in which case YCalc, S, Theta and Test
+// Returns Ok or the first failure, in which case YCalc, S, Theta and Test
 // are not written.
-[[nodiscard]] std::int32_t RunModelFit(Vector& x, const Matrix& u, Vector& y, int n, bool computeStart, int maxIter,
-                                       extended tol, Vector& theta, Vector& b, const Vector& bMin, const Vector& bMax,
-                                       Matrix& v, Vector& yCalc, Vector& s, RegressionTestResults& test);
+[[nodiscard]] FitStatus RunModelFit(Vector& x, const Matrix& u, Vector& y, int n, bool computeStart, int maxIter,
+                                    extended tol, Vector& theta, Vector& b, const Vector& bMin, const Vector& bMax,
+                                    Matrix& v, Vector& yCalc, Vector& s, RegressionTestResults& test);
 
 }  // namespace numlib

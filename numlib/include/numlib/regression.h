@@ -6,13 +6,13 @@
 // Marquardt minimiser. Also the regression tests, the parameter t statistics
 // and the correlation matrix of a covariance matrix.
 //
-// Error convention: the fits return an integer code (0, RegSingular, the
-// codes of SingularValueDecompose, or those of MarquardtMinimise for the
-// nonlinear fits) and leave B and V unwritten when a linear fit fails. A
-// slice outside one of the caller's arrays throws std::out_of_range.
+// Error convention: the fits return a FitStatus (below) and leave B and V
+// unwritten when a linear fit fails. A slice outside one of the caller's
+// arrays throws std::out_of_range.
 #include <cstdint>
 
 #include "numlib/matrices.h"
+#include "numlib/minimisers.h"
 
 namespace numlib {
 
@@ -35,8 +35,20 @@ struct RegressionTestResults {
 inline constexpr int kFirstPoint = 1;
 // A nonlinear objective outside the parameter bounds, and its ceiling.
 inline constexpr extended kObjectiveWall = 1e30L;
-// Code of a straight-line fit whose normal matrix has a non-positive determinant.
-inline constexpr std::int32_t kRegSingular = -1;
+// The outcome of the fits, and of the model catalogue's fits built on them.
+enum class FitStatus : std::int32_t {
+  Ok = 0,
+  // A straight line whose normal matrix has a non-positive determinant (or no
+  // observation to fit), or a singular Marquardt system.
+  Singular = -1,
+  Damping = -2,          // the Marquardt damping factor exceeded 1000
+  IterLimit = -3,        // the Marquardt iteration or line-search limit was reached
+  NoConvergence = -4,    // the singular value decomposition did not converge
+  TooFewRealRoots = -5,  // the sum of exponentials' start: its polynomial lacks real roots
+};
+
+// The fit status of a minimiser's outcome.
+[[nodiscard]] FitStatus FitStatusOf(OptimStatus status);
 
 // The minimiser of the nonlinear fits: 0 is the Marquardt method (the only
 // one). Kept between fits.
@@ -44,35 +56,35 @@ inline std::uint8_t FitOptimiser = 0;
 void SetNonlinearOptimiser(std::uint8_t code);
 
 // y = B[0] + B[1] x; V[0..1][0..1] receives the inverse of the normal matrix.
-[[nodiscard]] std::int32_t StraightLineFit(const Vector& x, const Vector& y, int n, Vector& b, Matrix& v);
-[[nodiscard]] std::int32_t WeightedStraightLineFit(const Vector& x, const Vector& y, const Vector& w, int n, Vector& b,
-                                                   Matrix& v);
+[[nodiscard]] FitStatus StraightLineFit(const Vector& x, const Vector& y, int n, Vector& b, Matrix& v);
+[[nodiscard]] FitStatus WeightedStraightLineFit(const Vector& x, const Vector& y, const Vector& w, int n, Vector& b,
+                                                Matrix& v);
 
 // y = B[0] + B[1] x1 + ... + B[NVar] xNVar with X[j][i] variable j of
 // observation i; without the constant term the parameters are B[1..NVar].
 // Singular values below MachineEpsilon n times the largest are dropped (the
 // minimum-norm solution). V receives the inverse of the normal matrix.
-[[nodiscard]] std::int32_t MultipleLinearFit(const Matrix& x, const Vector& y, int n, int nVar, bool constTerm,
-                                             Vector& b, Matrix& v);
-[[nodiscard]] std::int32_t WeightedMultipleLinearFit(const Matrix& x, const Vector& y, const Vector& w, int n, int nVar,
-                                                     bool constTerm, Vector& b, Matrix& v);
+[[nodiscard]] FitStatus MultipleLinearFit(const Matrix& x, const Vector& y, int n, int nVar, bool constTerm, Vector& b,
+                                          Matrix& v);
+[[nodiscard]] FitStatus WeightedMultipleLinearFit(const Matrix& x, const Vector& y, const Vector& w, int n, int nVar,
+                                                  bool constTerm, Vector& b, Matrix& v);
 
 // y = B[0] + B[1] x + ... + B[Deg] x^Deg.
-[[nodiscard]] std::int32_t PolynomialFit(const Vector& x, const Vector& y, int n, int deg, Vector& b, Matrix& v);
-[[nodiscard]] std::int32_t WeightedPolynomialFit(const Vector& x, const Vector& y, const Vector& w, int n, int deg,
-                                                 Vector& b, Matrix& v);
+[[nodiscard]] FitStatus PolynomialFit(const Vector& x, const Vector& y, int n, int deg, Vector& b, Matrix& v);
+[[nodiscard]] FitStatus WeightedPolynomialFit(const Vector& x, const Vector& y, const Vector& w, int n, int deg,
+                                              Vector& b, Matrix& v);
 
 // Refines B[Lb..Ub] (start values in) by minimising the (weighted) sum of
 // squares with the Marquardt method; a parameter outside BMin..BMax makes the
 // objective ObjectiveWall. The gradient and Gauss-Newton matrix are formed
 // from the model values at the parameters where they are taken. V receives
 // the inverse of the Gauss-Newton matrix as the minimiser leaves it.
-[[nodiscard]] std::int32_t NonlinearFit(ModelFunc func, ModelDerivProc deriv, const Vector& x, const Vector& y, int n,
-                                        int lb, int ub, int maxIter, extended tol, Vector& b, const Vector& bMin,
-                                        const Vector& bMax, Matrix& v);
-[[nodiscard]] std::int32_t WeightedNonlinearFit(ModelFunc func, ModelDerivProc deriv, const Vector& x, const Vector& y,
-                                                const Vector& w, int n, int lb, int ub, int maxIter, extended tol,
-                                                Vector& b, const Vector& bMin, const Vector& bMax, Matrix& v);
+[[nodiscard]] FitStatus NonlinearFit(ModelFunc func, ModelDerivProc deriv, const Vector& x, const Vector& y, int n,
+                                     int lb, int ub, int maxIter, extended tol, Vector& b, const Vector& bMin,
+                                     const Vector& bMax, Matrix& v);
+[[nodiscard]] FitStatus WeightedNonlinearFit(ModelFunc func, ModelDerivProc deriv, const Vector& x, const Vector& y,
+                                             const Vector& w, int n, int lb, int ub, int maxIter, extended tol,
+                                             Vector& b, const Vector& bMin, const Vector& bMax, Matrix& v);
 
 // Forward differences over B[Lb..Ub] with the step sqrt(MachineEpsilon) |B[j]|,
 // or sqrt(MachineEpsilon) itself for a parameter at 0.

@@ -2,8 +2,8 @@
 // The Shapiro-Wilk W test of normality for an uncensored sample (algorithm
 // AS R94 with its published coefficients).
 //
-// Error convention: the routine reports through its code (below) only and
-// never throws; every vector is accepted.
+// Error convention: the routine reports through its ShapiroWilkStatus (below)
+// only and never throws; every vector is accepted.
 #include <cstdint>
 #include <string>
 
@@ -11,10 +11,13 @@
 
 namespace numlib {
 
-inline constexpr std::int32_t kShapiroWilkOk = 0;
-inline constexpr std::int32_t kShapiroWilkTooFew = 1;     // fewer than 3 values
-inline constexpr std::int32_t kShapiroWilkTooMany = 2;    // more than 5000 values: a warning, the result is full
-inline constexpr std::int32_t kShapiroWilkZeroRange = 6;  // all values equal
+// The values are those of the algorithm's error flag.
+enum class ShapiroWilkStatus : std::int32_t {
+  Ok = 0,
+  TooFew = 1,     // fewer than 3 values
+  TooMany = 2,    // more than 5000 values: a warning, the result is full
+  ZeroRange = 6,  // all values equal
+};
 
 // The smallest range that counts as non-zero, and the p-value returned when
 // the statistic lies beyond the small-sample bound.
@@ -23,11 +26,12 @@ inline constexpr double kSwTiny = 1.175495E-38;
 // The sample is x[1..n] with n = x.Ub() (index 0 unused); it is sorted
 // ascending in place. A negative incoming w asks only for the p-value of the
 // statistic -w (the data then serve only for n); w comes back as -w.
-// Otherwise w and pw receive the statistic and its p-value. Codes 1 and 6
-// leave w and pw at 1. For n = 3 the p-value is kept within [0, 1].
-[[nodiscard]] std::int32_t ShapiroWilk(Vector& x, double& w, double& pw);
+// Otherwise w and pw receive the statistic and its p-value. TooFew and
+// ZeroRange leave w and pw at 1. For n = 3 the p-value is kept within [0, 1].
+[[nodiscard]] ShapiroWilkStatus ShapiroWilk(Vector& x, double& w, double& pw);
 
-// The text of a code: "No error", ..., "Undefined error" for an unknown code.
-void ShapiroWilkMessage(std::int32_t code, std::string& text);
+// The text of a status: "No error", ..., "Undefined error" for a value
+// outside the enumeration.
+void ShapiroWilkMessage(ShapiroWilkStatus status, std::string& text);
 
 }  // namespace numlib

@@ -4,7 +4,7 @@
 // temperature that falls geometrically, and per-coordinate step lengths tuned
 // so that about half of the trials are accepted.
 //
-// Error convention: the result is OptimOk or OptimIterLimit; nothing is
+// Error convention: the result is an OptimStatus, Ok or IterLimit; nothing is
 // raised of its own, and an exception raised by the objective passes through.
 // A slice outside one of the caller's arrays throws std::out_of_range.
 #include <cstdint>
@@ -23,14 +23,16 @@ inline constexpr int kAnnealingCycles = 1;        // annealing cycles per call
 // value. MaxIter bounds the number of temperature stages; Tol is the
 // tolerance of the step-length test. The run-time generator is seeded from
 // the clock and the multiply-with-carry generator from it, whose uniforms the
-// run then draws, so two runs on the same data differ. Returns 0 or
-// OptimIterLimit.
-std::int32_t SimulatedAnnealing(const ObjectiveFunc& func, Vector& x, const Vector& xMin, const Vector& xMax, int lb,
-                                int ub, int maxIter, extended tol, extended& fMin);
+// run then draws, so two runs on the same data differ. Returns Ok or
+// IterLimit.
+[[nodiscard]] OptimStatus SimulatedAnnealing(const ObjectiveFunc& func, Vector& x, const Vector& xMin,
+                                             const Vector& xMax, int lb, int ub, int maxIter, extended tol,
+                                             extended& fMin);
 
-// The same run drawing every uniform from Uniform, with nothing reseeded.
-std::int32_t SimulatedAnnealing(const ObjectiveFunc& func, Vector& x, const Vector& xMin, const Vector& xMax, int lb,
-                                int ub, int maxIter, extended tol, extended& fMin, UniformFunc Uniform);
+// The same run drawing every uniform from uniform, with nothing reseeded.
+[[nodiscard]] OptimStatus SimulatedAnnealing(const ObjectiveFunc& func, Vector& x, const Vector& xMin,
+                                             const Vector& xMax, int lb, int ub, int maxIter, extended tol,
+                                             extended& fMin, UniformFunc uniform);
 
 // Metropolis rule: a decrease is accepted; otherwise the move is accepted when
 // CheckedExp(-Delta / T) exceeds a fresh uniform (so Delta = 0 always is).

@@ -16,7 +16,7 @@ void Derivatives(extended x, extended /*Y*/, const Vector& b, Vector& d) {
   d[2] = x;
 }
 
-std::int32_t Start(const Vector& x, const Vector& y, int n, Vector& b) {
+FitStatus Start(const Vector& x, const Vector& y, int n, Vector& b) {
   if (n < 2) detail::ThrowOutOfRange("exponential_linear::Start");
   RequireSlice("exponential_linear::Start", x, 1, n);
   RequireSlice("exponential_linear::Start", y, 1, n);
@@ -27,7 +27,7 @@ std::int32_t Start(const Vector& x, const Vector& y, int n, Vector& b) {
   // The early slope is taken over at least the first two observations.
   const int i2 = std::max(2, static_cast<int>(Round(0.1L * n)));
   b[1] = ((y[i2] - y[1]) / (x[i2] - x[1]) - b[2]) / b[0];
-  return 0;
+  return FitStatus::Ok;
 }
 
 }  // namespace numlib::models::exponential_linear

@@ -26,12 +26,12 @@ void Derivatives(extended x, extended /*Y*/, const Vector& b, Vector& partials) 
   partials[2] = c * CheckedLn(b[1] / x);
 }
 
-std::int32_t Start(int mode, const Vector& x, const Vector& y, const Vector& weights, int n, Vector& estimates) {
+FitStatus Start(int mode, const Vector& x, const Vector& y, const Vector& weights, int n, Vector& estimates) {
   RequireSlice("hill_equation::Start", x, 1, n);
   RequireSlice("hill_equation::Start", y, 1, n);
   estimates[0] = VectorMaximum(y, 1, n);
   extended a = 0, b = 0;
-  const std::int32_t code = model_helpers::TransformedLineFit(
+  const FitStatus code = model_helpers::TransformedLineFit(
       n, mode, weights,
       [&](int i, extended& u, extended& v, extended& w) {
         if (!(x[i] > 0 && y[i] > 0 && y[i] < estimates[0])) return false;

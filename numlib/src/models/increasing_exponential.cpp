@@ -20,14 +20,14 @@ void Derivatives(extended x, extended /*Y*/, const Vector& b, Vector& d) {
   d[2] = b[1] * x * e;
 }
 
-std::int32_t Start(const Settings& settings, int mode, const Vector& x, const Vector& y, const Vector& weights, int n,
-                   Vector& estimates) {
+FitStatus Start(const Settings& settings, int mode, const Vector& x, const Vector& y, const Vector& weights, int n,
+                Vector& estimates) {
   RequireSlice("increasing_exponential::Start", x, 1, n);
   RequireSlice("increasing_exponential::Start", y, 1, n);
   if (settings.constTerm) estimates[0] = 0.9L * VectorMinimum(y, 1, n);
   estimates[1] = 1.1L * VectorMaximum(y, 1, n);
   extended a = 0, b = 0;
-  const std::int32_t code = model_helpers::TransformedLineFit(
+  const FitStatus code = model_helpers::TransformedLineFit(
       n, mode, weights,
       [&](int i, extended& u, extended& v, extended& w) {
         const extended z = settings.constTerm ? y[i] - estimates[0] : y[i];

@@ -61,7 +61,7 @@ void Derivatives(const Settings& settings, extended x, extended /*Y*/, const Vec
   d[2] = b0 * b[1] * w * t.p * t.r / (1 + w);
 }
 
-std::int32_t Start(const Settings& settings, const Vector& abscissae, const Vector& y, int n, Vector& b) {
+FitStatus Start(const Settings& settings, const Vector& abscissae, const Vector& y, int n, Vector& b) {
   RequireSlice("integrated_michaelis::Start", abscissae, 1, n);
   RequireSlice("integrated_michaelis::Start", y, 1, n);
   const auto& [c1, c2, c3, c4] = settings.constants;
@@ -81,7 +81,7 @@ std::int32_t Start(const Settings& settings, const Vector& abscissae, const Vect
       default: v[i] = z / x; u[i] = CheckedLn(1 - z / c1) / x;
     }
   }
-  const std::int32_t code = StraightLineFit(u, v, n, ab, cov);
+  const FitStatus code = StraightLineFit(u, v, n, ab, cov);
   const extended a = ab[0];
   b[0] = c4;
   b[1] = ab[1];

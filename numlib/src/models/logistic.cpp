@@ -31,13 +31,13 @@ void Derivatives(const Settings& settings, extended x, extended /*Y*/, const Vec
   if (settings.general) d[4] = -a * r * CheckedLn(q);
 }
 
-std::int32_t Start(const Settings& settings, int mode, Vector& x, Vector& y, Vector& weights, int n, Vector& b) {
+FitStatus Start(const Settings& settings, int mode, Vector& x, Vector& y, Vector& weights, int n, Vector& b) {
   model_helpers::SortByAbscissa(x, y, weights, n, mode == 1);
   b[0] = settings.constTerm ? y[1] : 0.0L;
   b[1] = y[n];
   const extended a = b[1] - b[0];
   extended ia = 0, ib = 0;
-  const std::int32_t code = model_helpers::TransformedLineFit(
+  const FitStatus code = model_helpers::TransformedLineFit(
       n, mode, weights,
       [&](int i, extended& u, extended& v, extended& w) {
         if (!(x[1] < x[i] && x[i] < x[n])) return false;

@@ -27,7 +27,7 @@ void SortByAbscissa(Vector& x, Vector& y, Vector& w, int n, bool weighted);
 // intercept, B the slope; both stay 0 when the fit fails. No kept observation
 // is a singular fit.
 template <class Keep>
-std::int32_t TransformedLineFit(int n, int mode, const Vector& weights, Keep keep, extended& a, extended& b) {
+FitStatus TransformedLineFit(int n, int mode, const Vector& weights, Keep keep, extended& a, extended& b) {
   RequireSlice("TransformedLineFit", weights, mode == 1 ? 1 : 0, mode == 1 ? n : -1);
   Vector u(n), v(n), w(n), ab(1);
   Matrix cov(1, 1);
@@ -40,7 +40,7 @@ std::int32_t TransformedLineFit(int n, int mode, const Vector& weights, Keep kee
     v[m] = vi;
     w[m] = mode == 1 ? wi * weights[i] : wi;
   }
-  const std::int32_t code = m < 1 ? kRegSingular : WeightedStraightLineFit(u, v, w, m, ab, cov);
+  const FitStatus code = m < 1 ? FitStatus::Singular : WeightedStraightLineFit(u, v, w, m, ab, cov);
   a = ab[0];
   b = ab[1];
   return code;

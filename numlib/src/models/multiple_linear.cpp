@@ -18,8 +18,8 @@ extended Value(const Settings& settings, const Vector& x, const Vector& b) {
   return y;
 }
 
-std::int32_t Start(const Settings& settings, int mode, const Matrix& u, const Vector& y, const Vector& w, int n,
-                   Vector& b, Matrix& v) {
+FitStatus Start(const Settings& settings, int mode, const Matrix& u, const Vector& y, const Vector& w, int n, Vector& b,
+                Matrix& v) {
   return mode == 1 ? WeightedMultipleLinearFit(u, y, w, n, settings.nVar, settings.constTerm, b, v)
                    : MultipleLinearFit(u, y, n, settings.nVar, settings.constTerm, b, v);
 }

@@ -14,8 +14,8 @@ int FirstParam() { return 0; }
 int LastParam(const Settings& settings) { return settings.degree; }
 extended Value(const Settings& settings, extended x, const Vector& b) { return PolynomialValue(x, b, settings.degree); }
 
-std::int32_t Start(const Settings& settings, int mode, const Vector& x, const Vector& y, const Vector& w, int n,
-                   Vector& b, Matrix& v) {
+FitStatus Start(const Settings& settings, int mode, const Vector& x, const Vector& y, const Vector& w, int n, Vector& b,
+                Matrix& v) {
   return mode == 1 ? WeightedPolynomialFit(x, y, w, n, settings.degree, b, v)
                    : PolynomialFit(x, y, n, settings.degree, b, v);
 }

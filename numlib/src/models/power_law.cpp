@@ -14,11 +14,11 @@ void Derivatives(extended x, extended y, const Vector& b, Vector& d) {
   d[1] = y * CheckedLn(x);
 }
 
-std::int32_t Start(int mode, const Vector& x, const Vector& y, const Vector& weights, int n, Vector& estimates) {
+FitStatus Start(int mode, const Vector& x, const Vector& y, const Vector& weights, int n, Vector& estimates) {
   RequireSlice("power_law::Start", x, 1, n);
   RequireSlice("power_law::Start", y, 1, n);
   extended a = 0, b = 0;
-  const std::int32_t code = model_helpers::TransformedLineFit(
+  const FitStatus code = model_helpers::TransformedLineFit(
       n, mode, weights,
       [&](int i, extended& u, extended& v, extended& w) {
         if (!(x[i] > 0 && y[i] > 0)) return false;

@@ -30,8 +30,8 @@ void Derivatives(const Settings& settings, extended x, extended y, const Vector&
   for (int j = 1; j <= deg2; ++j, p *= x) d[deg1 + j] = -p * y / den;
 }
 
-std::int32_t Start(const Settings& settings, int mode, const Vector& x, const Vector& y, const Vector& w, int n,
-                   Vector& b) {
+FitStatus Start(const Settings& settings, int mode, const Vector& x, const Vector& y, const Vector& w, int n,
+                Vector& b) {
   RequireSlice("rational_fraction::Start", x, 1, n);
   RequireSlice("rational_fraction::Start", y, 1, n);
   const int deg1 = settings.deg1, nvar = settings.deg1 + settings.deg2;
@@ -42,8 +42,8 @@ std::int32_t Start(const Settings& settings, int mode, const Vector& x, const Ve
     p = -x[i] * y[i];
     for (int k = deg1 + 1; k <= nvar; ++k, p *= x[i]) u[k][i] = p;
   }
-  const std::int32_t code = mode == 1 ? WeightedMultipleLinearFit(u, y, w, n, nvar, settings.constTerm, b, v)
-                                      : MultipleLinearFit(u, y, n, nvar, settings.constTerm, b, v);
+  const FitStatus code = mode == 1 ? WeightedMultipleLinearFit(u, y, w, n, nvar, settings.constTerm, b, v)
+                                   : MultipleLinearFit(u, y, n, nvar, settings.constTerm, b, v);
   if (!settings.constTerm) b[0] = 0;
   return code;
 }

@@ -7,8 +7,6 @@
 
 namespace numlib::models::sum_of_exponentials {
 
-inline constexpr std::int32_t kTooFewRealRoots = -2;
-
 void ReadSettings(const Vector& s, Settings& settings) {
   const int n = model_helpers::SettingInt(s[0]);
   if (n > 0) settings.nExp = n;
@@ -35,22 +33,27 @@ void Derivatives(const Settings& settings, extended x, extended /*Y*/, const Vec
 
 namespace {
 
-// The real roots of P[0..deg] into Re[1..deg]; returns how many are real.
+// The real roots of P[0..deg] into Re[1..deg]; returns how many are real,
+// 0 when the root finder fails.
 std::int32_t RealRoots(const Vector& p, int deg, Vector& re) {
   Vector im(deg);
+  const auto count = [](RootCount found) { return found.status == PolyStatus::Ok ? found.realRoots : 0; };
   switch (deg) {
-    case 1: return LinearRoot(p[0], p[1], re[1]);
-    case 2: return QuadraticRoots(p, re, im);
-    case 3: return CubicRoots(p, re, im);
-    case 4: return QuarticRoots(p, re, im);
-    default: return PolynomialRoots(p, deg, re, im);
+    case 1: return LinearRoot(p[0], p[1], re[1]) == PolyStatus::Ok ? 1 : 0;
+    case 2: return count(QuadraticRoots(p, re, im));
+    case 3: return count(CubicRoots(p, re, im));
+    case 4: return count(QuarticRoots(p, re, im));
+    default: {
+      const PolynomialRootsResult found = PolynomialRoots(p, deg, re, im);
+      return found.status == EigenStatus::Ok ? found.realRoots : 0;
+    }
   }
 }
 
 }  // namespace
 
-std::int32_t Start(const Settings& settings, int mode, const Vector& abscissae, const Vector& ordinates,
-                   const Vector& w, int n, Vector& b) {
+FitStatus Start(const Settings& settings, int mode, const Vector& abscissae, const Vector& ordinates, const Vector& w,
+                int n, Vector& b) {
   const int nexp = settings.nExp;
   RequireSlice("sum_of_exponentials::Start", abscissae, 1, n);
   RequireSlice("sum_of_exponentials::Start", ordinates, 1, n);
@@ -78,16 +81,16 @@ std::int32_t Start(const Settings& settings, int mode, const Vector& abscissae, 
     u[nexp][k] = u[nexp][k - 1] + (y[k] + y[k - 1]) * h;
     for (int r = nexp + 1; r <= m; ++r) u[r][k] = u[r][k - 1] + (u[r - 1][k] + u[r - 1][k - 1]) * h;
   }
-  std::int32_t code =
+  FitStatus code =
       weighted ? WeightedMultipleLinearFit(u, y, w, n, m, true, c, v) : MultipleLinearFit(u, y, n, m, true, c, v);
-  if (code == kRegSingular) return code;
+  if (code != FitStatus::Ok) return code;
 
   // The characteristic polynomial: leading 1, then the coefficients of the
   // integrals with alternating signs.
   Vector poly(nexp), rate(nexp);
   poly[nexp] = 1;
   for (int j = 1; j <= nexp; ++j) poly[nexp - j] = (j % 2 == 1) ? c[nexp + j - 1] : -c[nexp + j - 1];
-  if (RealRoots(poly, nexp, rate) != nexp) return kTooFewRealRoots;
+  if (RealRoots(poly, nexp, rate) != nexp) return FitStatus::TooFewRealRoots;
   QuickSortDescending(rate, 1, nexp);
 
   for (int i = 1; i <= nexp; ++i)
@@ -96,13 +99,13 @@ std::int32_t Start(const Settings& settings, int mode, const Vector& abscissae, 
   Matrix va(nexp, nexp);
   code = weighted ? WeightedMultipleLinearFit(u, y, w, n, nexp, false, a, va)
                   : MultipleLinearFit(u, y, n, nexp, false, a, va);
-  if (code == kRegSingular) return code;
+  if (code != FitStatus::Ok) return code;
   for (int i = 1; i <= nexp; ++i) {
     if (abscissae[1] != 0) a[i] *= CheckedExp(rate[i] * abscissae[1]);
     b[2 * i - 1] = a[i];
     b[2 * i] = rate[i];
   }
-  return 0;
+  return FitStatus::Ok;
 }
 
 }  // namespace numlib::models::sum_of_exponentials

@@ -19,7 +19,7 @@ void Derivatives(extended x, extended /*Y*/, const Vector& b, Vector& d) {
   d[2] = q * q * (b[0] - b[1]) * e * std::numbers::ln10_v<extended>;
 }
 
-std::int32_t Start(Vector& x, Vector& y, Vector& w, int n, bool weighted, Vector& b) {
+FitStatus Start(Vector& x, Vector& y, Vector& w, int n, bool weighted, Vector& b) {
   model_helpers::SortByAbscissa(x, y, w, n, weighted);
   b[0] = y[1];
   b[1] = y[n];
@@ -30,7 +30,7 @@ std::int32_t Start(Vector& x, Vector& y, Vector& w, int n, bool weighted, Vector
     else if ((y[i] < m && m < y[i + 1]) || (y[i + 1] < m && m < y[i]))
       b[2] = (x[i] + x[i + 1]) * 0.5L;
   }
-  return 0;
+  return FitStatus::Ok;
 }
 
 }  // namespace numlib::models::titration

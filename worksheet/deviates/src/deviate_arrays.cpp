@@ -40,7 +40,7 @@ QUORBIT_EXPORT void dCorrelatedNormalArray(HostValue& result, const HostValue& c
       return;
     }
     Matrix l(k, k);
-    if (numlib::CholeskyFactor(c, 1, k, l) != 0) return;
+    if (numlib::CholeskyFactor(c, 1, k, l) != numlib::MatrixStatus::Ok) return;
     const std::int32_t rows = std::max(1, count);
     Matrix z(rows, k), lt(k, k), product(rows, k);
     for (std::int32_t i = 1; i <= rows; ++i)

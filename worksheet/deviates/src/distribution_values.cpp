@@ -22,6 +22,7 @@ QUORBIT_EXPORT double dNormDist(double x, double mean, double sd, std::int32_t c
 
 QUORBIT_EXPORT double dPoisson(std::int32_t x, double mean, std::int32_t cumulative) {
   return ScalarHandler<double>(0, [&]() -> double {
+    // Checked here: the point law at 0 gives 1 or 0, where numlib reports a domain error.
     if (mean == 0) return x == 0 ? 1 : 0;
     if (cumulative != 0) return static_cast<double>(numlib::CumulativePoisson(x, mean));
     return static_cast<double>(numlib::PoissonProbability(x, mean));
@@ -32,6 +33,7 @@ QUORBIT_EXPORT double dPoisson(std::int32_t x, double mean, std::int32_t cumulat
 // below 0, p outside [0, 1]).
 QUORBIT_EXPORT double dFBinom(std::int32_t n, double p, std::int32_t k) {
   return Unhandled([&]() -> double {
+    // Checked here: each refusal has its own value (NaN, 0, 1), and numlib lets a NaN p through.
     if (n < 0 || std::isnan(p) || p < 0 || p > 1) return std::numeric_limits<double>::quiet_NaN();
     if (k < 0) return 0;
     if (k >= n) return 1;
@@ -46,6 +48,7 @@ QUORBIT_EXPORT double dGammaFn(double x) {
 // A shape that is not positive has no law: 999997.
 QUORBIT_EXPORT double dGammaDist(double x, double shape, double scale) {
   return ScalarHandler<double>(kHandler, [&]() -> double {
+    // Checked here: a bad shape gives 999997 but a bad scale 0, where numlib gives one value.
     if (!std::isgreater(shape, 0.0)) return kHandler;
     if (scale <= 0) return 0;
     return static_cast<double>(numlib::GammaDensity(shape, 1 / static_cast<extended>(scale), x));

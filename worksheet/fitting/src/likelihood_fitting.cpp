@@ -72,14 +72,16 @@ bool IsDispersionName(const std::string& name) {
   return head == "STAT";
 }
 
-std::string FitStatusText(std::int32_t code, std::int32_t method) {
+// Damping is the procedure's non-convergence; an exhausted iteration limit
+// has no text of its own.
+std::string FitStatusText(numlib::OptimStatus status, std::int32_t method) {
   const char* nonConvergence = "Non-convergence of iterative procedure";
   const char* unspecified = "Unspecified error";
   if (method < 0 || method > 3) return unspecified;
-  if (code == 0) return "Matrix OK";
+  if (status == numlib::OptimStatus::Ok) return "Matrix OK";
   if (method == 2) return unspecified;
-  if (code == -2) return nonConvergence;
-  if (code == -1 && method == 1) return "Singular matrix encountered";
+  if (status == numlib::OptimStatus::Damping) return nonConvergence;
+  if (status == numlib::OptimStatus::Singular && method == 1) return "Singular matrix encountered";
   return unspecified;
 }
 
@@ -253,7 +255,7 @@ struct FitRun {
 
   // ---- the fit ----
 
-  std::int32_t MinimiseByMethod(const numlib::ObjectiveFunc& func, extended& fMin) {
+  numlib::OptimStatus MinimiseByMethod(const numlib::ObjectiveFunc& func, extended& fMin) {
     evalCount = 0;
     // A method outside 0..3 runs the simplex.
     switch (method) {
@@ -282,7 +284,7 @@ struct FitRun {
     }
     const numlib::ObjectiveFunc func = [this](const Vector& x) { return FitObjective(x); };
     extended fMin = 0;
-    const std::int32_t rc = MinimiseByMethod(func, fMin);
+    const numlib::OptimStatus status = MinimiseByMethod(func, fMin);
     for (std::int32_t i = 1; i <= nFit; ++i)
       params[i] = bounded[i] ? ArcTanValue(x0[i], lowerBounds[i], upperBounds[i]) : x0[i];
     if (method != 2) {
@@ -293,11 +295,11 @@ struct FitRun {
       (void)numlib::InvertMatrix(hessian, 1, nFit, covariance);
       covarianceFlag = true;
     }
-    return BuildFitResultTable(rc, fMin);
+    return BuildFitResultTable(status, fMin);
   }
 
-  HostValue BuildFitResultTable(std::int32_t rc, extended nll) const {
-    if (rc != 0) return SingleCell(HostValue::Text(FitStatusText(rc, method)));
+  HostValue BuildFitResultTable(numlib::OptimStatus status, extended nll) const {
+    if (status != numlib::OptimStatus::Ok) return SingleCell(HostValue::Text(FitStatusText(status, method)));
     const std::int32_t c = std::max(5, nFit);
     const std::int32_t r = covarianceFlag ? nParams + nFit + 2 : nParams + 1;
     HostArray a(kVarVariant, {ArrayBound{0, r}, ArrayBound{1, c}});

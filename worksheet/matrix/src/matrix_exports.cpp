@@ -163,7 +163,7 @@ QUORBIT_EXPORT void dMatInv(HostValue& result, const HostValue& matrix) {
                       SingleCell(HostValue::Text("Matrix not square"))))
       return;
     Matrix inverse(r, r);
-    if (numlib::InvertMatrix(m, 1, r, inverse) != numlib::kMatOk) {
+    if (numlib::InvertMatrix(m, 1, r, inverse) != numlib::MatrixStatus::Ok) {
       result = SingleCell(HostValue::Text("Matrix not inverted (singular?)"));
       return;
     }
@@ -178,7 +178,7 @@ QUORBIT_EXPORT void cov2cor(HostValue& result, const HostValue& matrix) {
     std::int32_t c = 0;
     if (!ReadArgument(matrix, Shape::Square, v, r, c, result, std::nullopt, HostValue())) return;
     Matrix l(r, r);
-    if (numlib::CholeskyFactor(v, 1, r, l) == numlib::kMatNotPositiveDefinite) {
+    if (numlib::CholeskyFactor(v, 1, r, l) == numlib::MatrixStatus::NotPositiveDefinite) {
       result = SingleCell(HostValue::Text("Matrix not PD"));
       return;
     }
@@ -198,7 +198,7 @@ QUORBIT_EXPORT void dCholesky(HostValue& result, const HostValue& matrix) {
         if (!ReadArgument(matrix, Shape::Square, m, r, c, result, ErrorResult(kDllMemError), ErrorResult(kDllDimError)))
           return;
         Matrix l(r, r);
-        if (numlib::CholeskyFactor(m, 1, r, l) != numlib::kMatOk) {
+        if (numlib::CholeskyFactor(m, 1, r, l) != numlib::MatrixStatus::Ok) {
           result = ErrorResult(kDllNumError);
           return;
         }
@@ -221,7 +221,7 @@ QUORBIT_EXPORT void dLUDecomp(HostValue& result, const HostValue& matrix) {
         array = HostValue::Array(HostArray::Doubles(n, 2 * n));
         HostArray& a = array.AsArray();
         numlib::IntVector perm;
-        if (numlib::LUFactor(m, 1, n, perm) != numlib::kMatOk) {
+        if (numlib::LUFactor(m, 1, n, perm) != numlib::MatrixStatus::Ok) {
           // A matrix with a row of zeros has no factors: the array keeps
           // its shape with every cell -3.
           array = CodeArray(n, 2 * n, -3);
@@ -298,7 +298,7 @@ QUORBIT_EXPORT void dEigVal(HostValue& result, const HostValue& matrix) {
         array = HostValue::Array(HostArray::Doubles(n, 2));
         Vector re(n);
         Vector im(n);
-        if (numlib::GeneralEigenvalues(m, 1, n, re, im) != numlib::kEigenOk) return;
+        if (numlib::GeneralEigenvalues(m, 1, n, re, im).status != numlib::EigenStatus::Ok) return;
         SortEigenvalues(re, im, n);
         HostArray& a = array.AsArray();
         for (std::int32_t i = 1; i <= n; ++i) {
@@ -319,7 +319,7 @@ QUORBIT_EXPORT void dEigVect(HostValue& result, const HostValue& matrix, std::in
     Vector re(n);
     Vector im(n);
     HostArray a = HostArray::HostValues(n, n + 2);
-    if (numlib::GeneralEigenvectors(m, 1, n, re, im, vectors) != numlib::kEigenOk) {
+    if (numlib::GeneralEigenvectors(m, 1, n, re, im, vectors).status != numlib::EigenStatus::Ok) {
       // No eigenvectors: the array keeps its shape with every cell 999996.
       HostValue failed = HostValue::Array(std::move(a));
       FillHostValueArray(failed, kDllMemError);
@@ -360,7 +360,7 @@ QUORBIT_EXPORT void dSVD(HostValue& result, const HostValue& matrix) {
           return;
         Vector s(n);
         Matrix v(n, n);
-        if (numlib::SingularValueDecompose(u, 1, m, n, s, v) != numlib::kMatOk) {
+        if (numlib::SingularValueDecompose(u, 1, m, n, s, v).status != numlib::MatrixStatus::Ok) {
           result = HostValue();
           return;
         }
@@ -396,7 +396,7 @@ QUORBIT_EXPORT void dSVDSolve(HostValue& result, const HostValue& a, const HostV
         }
         Vector s(n);
         Matrix v(n, n);
-        if (numlib::SingularValueDecompose(u, 1, n, n, s, v) != numlib::kMatOk) {
+        if (numlib::SingularValueDecompose(u, 1, n, n, s, v).status != numlib::MatrixStatus::Ok) {
           result = HostValue();
           return;
         }
@@ -421,7 +421,7 @@ QUORBIT_EXPORT void dQR(HostValue& result, const HostValue& matrix) {
           return;
         array = HostValue::Array(HostArray::Doubles(m, 2 * n));
         Matrix r(n, n);
-        if (numlib::QRFactor(q, 1, m, n, r) != numlib::kMatOk) return;
+        if (numlib::QRFactor(q, 1, m, n, r) != numlib::MatrixStatus::Ok) return;
         HostArray& out = array.AsArray();
         for (std::int32_t i = 1; i <= m; ++i)
           for (std::int32_t j = 1; j <= n; ++j) out.SetDouble(i, j, Cell(q[i][j]));
@@ -459,7 +459,7 @@ QUORBIT_EXPORT void dQRSolve(HostValue& result, const HostValue& a, const HostVa
         HostArray& out = array.AsArray();
         Matrix r(n, n);
         // With fewer than n rows in A the factorisation throws: every cell 999996.
-        if (numlib::QRFactor(q, 1, n, n, r) != numlib::kMatOk) {
+        if (numlib::QRFactor(q, 1, n, n, r) != numlib::MatrixStatus::Ok) {
           array = CodeArray(n, k, -1);
           return;
         }
@@ -498,7 +498,7 @@ QUORBIT_EXPORT void Roots(HostValue& result, const HostValue& coefficients) {
     for (std::int32_t t = 1; t <= k; ++t) coef[t - 1] = r == 1 ? m[1][t] : m[t][1];
     Vector re(d);
     Vector im(d);
-    if (numlib::PolynomialRoots(coef, d, re, im) < 0) {
+    if (numlib::PolynomialRoots(coef, d, re, im).status != numlib::EigenStatus::Ok) {
       // No convergence: the array keeps its shape with every cell -2.
       result = CodeArray(d, 2, -2);
       return;
@@ -535,7 +535,7 @@ QUORBIT_EXPORT void SymPow(HostValue& result, const HostValue& matrix, double po
     const std::int32_t n = r;
     Vector s(n);
     Matrix v(n, n);
-    if (numlib::SingularValueDecompose(u, 1, n, n, s, v) != numlib::kMatOk) return;
+    if (numlib::SingularValueDecompose(u, 1, n, n, s, v).status != numlib::MatrixStatus::Ok) return;
     Matrix scaled(n, n);
     numlib::TransposeMatrix(v, 1, 1, n, n, scaled);
     for (std::int32_t i = 1; i <= n; ++i) {

@@ -141,20 +141,21 @@ void RunWorksheetFit(Method method, HostValue* result, const HostValue& objCell,
     try {
       const int n = Library.wsFit.rows * Library.wsFit.columns;
       const numlib::ObjectiveFunc objective = WorksheetObjective;
-      std::int32_t code = 0;
+      numlib::OptimStatus status = numlib::OptimStatus::Ok;
       Matrix h;
       if (method == Method::Simplex) {
-        code = numlib::SimplexMinimise(objective, x, 1, n, maxIter, tol, f);
+        status = numlib::SimplexMinimise(objective, x, 1, n, maxIter, tol, f);
       } else {
         numlib::AllocMatrix(h, n, n);
-        code = method == Method::Bfgs
-                   ? numlib::BfgsMinimise(objective, numlib::GradientByDifferences, x, 1, n, maxIter, tol, f, h)
-                   : numlib::MarquardtMinimise(objective, numlib::FiniteDifferenceHessian, x, 1, n, maxIter, tol, f, h);
+        status =
+            method == Method::Bfgs
+                ? numlib::BfgsMinimise(objective, numlib::GradientByDifferences, x, 1, n, maxIter, tol, f, h)
+                : numlib::MarquardtMinimise(objective, numlib::FiniteDifferenceHessian, x, 1, n, maxIter, tol, f, h);
       }
       WriteTrialPoint(x);
       if (Library.autoFitFlag == 0) {
-        if (result && code == 0) *result = MatrixToHostValue(h, n, n);
-        const bool converged = code == 0;
+        const bool converged = status == numlib::OptimStatus::Ok;
+        if (result && converged) *result = MatrixToHostValue(h, n, n);
         const std::string text = std::string(MethodName(method)) + " procedure " +
                                  (converged ? "has converged" : "did not converge") +
                                  ". Do you want to keep the fitted \r\nparameters ?";

@@ -84,7 +84,7 @@ bool Decompose(const HostValue& data, std::int32_t maxRotations, extended tol, T
   numlib::TransposeMatrix(q, 1, 1, r, c, qt);
   MatrixProduct(q, qt, s, r, c, c, r);
   lambda.Alloc(r);
-  if (numlib::SymmetricJacobiEigen(s, 1, r, maxRotations, tol, v, lambda) != numlib::kEigenOk) return false;
+  if (numlib::SymmetricJacobiEigen(s, 1, r, maxRotations, tol, v, lambda) != numlib::EigenStatus::Ok) return false;
   e.Alloc(r, r);
   numlib::TransposeMatrix(v, 1, 1, r, r, e);
   return true;

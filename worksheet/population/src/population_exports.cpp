@@ -30,7 +30,7 @@ DominantEigenvalue FindDominantEigenvalue(Matrix& a, std::int32_t n) noexcept {
   DominantEigenvalue d{static_cast<double>(kDllNumError), false};
   try {
     Vector re(n), im(n);
-    if (numlib::GeneralEigenvalues(a, 1, n, re, im) == numlib::kEigenOk) {
+    if (numlib::GeneralEigenvalues(a, 1, n, re, im).status == numlib::EigenStatus::Ok) {
       const extended value = DominantRealEigenvalue(re, im, n);
       d = {static_cast<double>(value), DominantRealEigenIndex(re, im, n) >= 1};
     }
@@ -47,7 +47,7 @@ DominantEigenvalue FindDominantEigenvalue(Matrix& a, std::int32_t n) noexcept {
 bool DominantEigenvector(Matrix& a, std::int32_t n, Vector& w) {
   Vector re(n), im(n);
   Matrix vectors(n, n);
-  if (numlib::GeneralEigenvectors(a, 1, n, re, im, vectors) != numlib::kEigenOk) return false;
+  if (numlib::GeneralEigenvectors(a, 1, n, re, im, vectors).status != numlib::EigenStatus::Ok) return false;
   MatrixColumnToVector(vectors, n, DominantRealEigenIndex(re, im, n), w);
   ScaleEigenvector(w, 1, n, 0);
   return true;
@@ -115,7 +115,7 @@ void LifeHistoryReport(const Matrix& f, Matrix& t, std::int32_t n, HostValue& re
   for (std::int32_t i = 1; i <= n; ++i)
     for (std::int32_t j = 1; j <= n; ++j) t[i][j] = (i == j ? 1 : 0) - t[i][j];
   Matrix fundamental(n, n);
-  if (numlib::InvertMatrix(t, 1, n, fundamental) != numlib::kMatOk) return;
+  if (numlib::InvertMatrix(t, 1, n, fundamental) != numlib::MatrixStatus::Ok) return;
 
   Matrix production(n, n);  // R = F N
   MatrixProduct(f, fundamental, production, n, n, n, n);
@@ -230,7 +230,7 @@ void dLife(HostValue& result, const HostValue& matrix) {
     Vector w;
     // Without a real eigenvalue the block stays at zeros, as in dAgeDist and
     // dReprodValue; a zero sum of the eigenvector faults.
-    if (numlib::GeneralEigenvectors(a, 1, n, re, im, vectors) == numlib::kEigenOk) {
+    if (numlib::GeneralEigenvectors(a, 1, n, re, im, vectors).status == numlib::EigenStatus::Ok) {
       const std::int32_t k = DominantRealEigenIndex(re, im, n);
       if (k >= 1) {
         life[1] = re[k];
@@ -239,7 +239,7 @@ void dLife(HostValue& result, const HostValue& matrix) {
         for (std::int32_t i = 1; i <= n; ++i) life[1 + i] = w[i] / sum;
       }
     }
-    if (numlib::GeneralEigenvectors(at, 1, n, re, im, vectors) == numlib::kEigenOk) {
+    if (numlib::GeneralEigenvectors(at, 1, n, re, im, vectors).status == numlib::EigenStatus::Ok) {
       const std::int32_t k = DominantRealEigenIndex(re, im, n);
       if (k >= 1) {
         MatrixColumnToVector(vectors, n, k, w);

@@ -296,16 +296,17 @@ QUORBIT_EXPORT void dMultReg(HostValue& result, const HostValue& x, const HostVa
     std::fill(bMin.begin(), bMin.end(), -kParameterBound);
     std::fill(bMax.begin(), bMax.end(), kParameterBound);
     numlib::RegressionTestResults test{};
-    const std::int32_t code = numlib::RunModelFit(abscissa, u, response, n, true, kMaxIter, kTolerance, theta, b, bMin,
-                                                  bMax, v, yCalc, sd, test);
+    const numlib::FitStatus status = numlib::RunModelFit(abscissa, u, response, n, true, kMaxIter, kTolerance, theta, b,
+                                                         bMin, bMax, v, yCalc, sd, test);
     CheckFloatingPoint();
 
     result = HostValue::Array(std::move(table));
-    if (code == -1) {
-      FillHostValueArray(result, -1);
+    // A singular fit fills every cell with Singular's value, -1.
+    if (status == numlib::FitStatus::Singular) {
+      FillHostValueArray(result, static_cast<std::int32_t>(numlib::FitStatus::Singular));
       return;
     }
-    if (code != 0) return;  // every cell the empty text
+    if (status != numlib::FitStatus::Ok) return;  // every cell the empty text
     const FitOutcome fit{n, nVar, paramLow, paramHigh, top, withIntercept, response, yCalc, b, v, test};
     const std::string equation = ModelEquationText(choice.catalogueModel, nVar);
     RunHandled([&] { WriteFitTable(result.AsArray(), fit, returnAll != 0, equation); },

@@ -76,9 +76,10 @@ void Bootstrap(HostValue& result, const HostValue& data, std::int32_t b, double 
     // The bias correction z0 is signed: negative when most replicates lie
     // above the estimate. When the estimate lies below or above every
     // replicate, z0 is infinite and no bias-corrected limit exists.
-    const extended below = ShareBelow(r, b, estimate);
-    const bool corrected = below > 0 && below < 1;
-    const extended z0 = corrected ? numlib::InverseNormal(below) : 0;
+    // InverseNormal refuses exactly those shares (0 and 1), giving 0.
+    numlib::MathStatus z0Status = numlib::MathStatus::Ok;
+    const extended z0 = numlib::InverseNormal(ShareBelow(r, b, estimate), &z0Status);
+    const bool corrected = z0Status == numlib::MathStatus::Ok;
     const extended za = std::fabs(numlib::InverseNormal(static_cast<extended>(alpha) / 2));
 
     // Jackknife values and the acceleration.

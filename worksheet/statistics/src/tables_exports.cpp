@@ -222,9 +222,9 @@ QUORBIT_EXPORT void shapiro(HostValue& result, const HostValue& data) {
     if (RangeToVector(data, x, rows, cols) && rows >= 2) {
       double w = 0;
       double pw = 1;
-      const std::int32_t code = numlib::ShapiroWilk(x, w, pw);
+      const numlib::ShapiroWilkStatus status = numlib::ShapiroWilk(x, w, pw);
       std::string message;
-      numlib::ShapiroWilkMessage(code, message);
+      numlib::ShapiroWilkMessage(status, message);
       out.Set(1, 1, HostValue::Double(w));
       out.Set(1, 2, HostValue::Text("W"));
       out.Set(2, 1, HostValue::Double(pw));

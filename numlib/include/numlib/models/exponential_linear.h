@@ -12,6 +12,6 @@ namespace numlib::models::exponential_linear {
 void Derivatives(extended x, extended y, const Vector& b, Vector& d);
 // Slopes near the end (linear part) and near the start (initial rise) of the
 // data in the given order; always 0. Needs N >= 2.
-[[nodiscard]] std::int32_t Start(const Vector& x, const Vector& y, int n, Vector& b);
+[[nodiscard]] FitStatus Start(const Vector& x, const Vector& y, int n, Vector& b);
 
 }  // namespace numlib::models::exponential_linear

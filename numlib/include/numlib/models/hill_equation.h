@@ -13,6 +13,6 @@ namespace numlib::models::hill_equation {
 void Derivatives(extended x, extended y, const Vector& b, Vector& d);
 // B[0] := max y; weighted line fit of ln(B[0]/y - 1) on ln x over x > 0,
 // 0 < y < B[0], weights ((1 - y/B[0]) y)^2 (times W in Mode 1).
-[[nodiscard]] std::int32_t Start(int mode, const Vector& x, const Vector& y, const Vector& w, int n, Vector& b);
+[[nodiscard]] FitStatus Start(int mode, const Vector& x, const Vector& y, const Vector& w, int n, Vector& b);
 
 }  // namespace numlib::models::hill_equation

@@ -19,7 +19,7 @@ void ReadSettings(const Vector& s, Settings& settings);
 void Derivatives(extended x, extended y, const Vector& b, Vector& d);
 // B[0] := 0.9 min Y (constant term), B[1] := 1.1 max Y, B[2] from the
 // weighted line fit of ln(1 - z / B[1]) on x, z = y - B[0].
-[[nodiscard]] std::int32_t Start(const Settings& settings, int mode, const Vector& x, const Vector& y, const Vector& w,
-                                 int n, Vector& b);
+[[nodiscard]] FitStatus Start(const Settings& settings, int mode, const Vector& x, const Vector& y, const Vector& w,
+                              int n, Vector& b);
 
 }  // namespace numlib::models::increasing_exponential

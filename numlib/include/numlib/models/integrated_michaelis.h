@@ -31,7 +31,7 @@ void ReadSettings(const Vector& s, Settings& settings);
 [[nodiscard]] extended Value(const Settings& settings, extended x, const Vector& b);
 void Derivatives(const Settings& settings, extended x, extended y, const Vector& b, Vector& d);
 // Linearised start by StraightLineFit (no weights); B[0] := C4. Returns the
-// code of the line fit.
-[[nodiscard]] std::int32_t Start(const Settings& settings, const Vector& x, const Vector& y, int n, Vector& b);
+// status of the line fit.
+[[nodiscard]] FitStatus Start(const Settings& settings, const Vector& x, const Vector& y, int n, Vector& b);
 
 }  // namespace numlib::models::integrated_michaelis

@@ -23,6 +23,6 @@ void Derivatives(const Settings& settings, extended x, extended y, const Vector&
 // Sorts the caller's X and Y (and W in Mode 1) by increasing X, takes the
 // asymptotes from the first and last observations and fits the linearised
 // interior points by a weighted line.
-[[nodiscard]] std::int32_t Start(const Settings& settings, int mode, Vector& x, Vector& y, Vector& w, int n, Vector& b);
+[[nodiscard]] FitStatus Start(const Settings& settings, int mode, Vector& x, Vector& y, Vector& w, int n, Vector& b);
 
 }  // namespace numlib::models::logistic

@@ -12,6 +12,6 @@ namespace numlib::models::michaelis_menten {
 void Derivatives(extended x, extended y, const Vector& b, Vector& d);
 // Weighted line fit of 1/y on 1/x over x > 0, y > 0 with weights y^4 (times W
 // in Mode 1).
-[[nodiscard]] std::int32_t Start(int mode, const Vector& x, const Vector& y, const Vector& w, int n, Vector& b);
+[[nodiscard]] FitStatus Start(int mode, const Vector& x, const Vector& y, const Vector& w, int n, Vector& b);
 
 }  // namespace numlib::models::michaelis_menten

@@ -20,7 +20,7 @@ void ReadSettings(const Vector& s, Settings& settings);
 // The model at the point X[1..NVar].
 [[nodiscard]] extended Value(const Settings& settings, const Vector& x, const Vector& b);
 // MultipleLinearFit of Y on rows 1..NVar of U (weighted with W in Mode 1).
-[[nodiscard]] std::int32_t Start(const Settings& settings, int mode, const Matrix& u, const Vector& y, const Vector& w,
-                                 int n, Vector& b, Matrix& v);
+[[nodiscard]] FitStatus Start(const Settings& settings, int mode, const Matrix& u, const Vector& y, const Vector& w,
+                              int n, Vector& b, Matrix& v);
 
 }  // namespace numlib::models::multiple_linear

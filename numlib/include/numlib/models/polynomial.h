@@ -16,7 +16,7 @@ void ReadSettings(const Vector& s, Settings& settings);
 [[nodiscard]] int LastParam(const Settings& settings);
 [[nodiscard]] extended Value(const Settings& settings, extended x, const Vector& b);
 // PolynomialFit (weighted with W in Mode 1).
-[[nodiscard]] std::int32_t Start(const Settings& settings, int mode, const Vector& x, const Vector& y, const Vector& w,
-                                 int n, Vector& b, Matrix& v);
+[[nodiscard]] FitStatus Start(const Settings& settings, int mode, const Vector& x, const Vector& y, const Vector& w,
+                              int n, Vector& b, Matrix& v);
 
 }  // namespace numlib::models::polynomial

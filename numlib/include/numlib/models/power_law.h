@@ -12,6 +12,6 @@ namespace numlib::models::power_law {
 void Derivatives(extended x, extended y, const Vector& b, Vector& d);
 // Weighted line fit of ln y on ln x over the observations with x > 0 and
 // y > 0, weights y^2 (times W in Mode 1).
-[[nodiscard]] std::int32_t Start(int mode, const Vector& x, const Vector& y, const Vector& w, int n, Vector& b);
+[[nodiscard]] FitStatus Start(int mode, const Vector& x, const Vector& y, const Vector& w, int n, Vector& b);
 
 }  // namespace numlib::models::power_law

@@ -25,7 +25,7 @@ void ReadSettings(const Vector& s, Settings& settings);
 void Derivatives(const Settings& settings, extended x, extended y, const Vector& b, Vector& d);
 // Linearised start from y (1 + q1 x + ...) = p0 + p1 x + ...: a multiple
 // linear fit of y on x, ..., x^Deg1, -x y, ..., -x^Deg2 y (weighted in Mode 1).
-[[nodiscard]] std::int32_t Start(const Settings& settings, int mode, const Vector& x, const Vector& y, const Vector& w,
-                                 int n, Vector& b);
+[[nodiscard]] FitStatus Start(const Settings& settings, int mode, const Vector& x, const Vector& y, const Vector& w,
+                              int n, Vector& b);
 
 }  // namespace numlib::models::rational_fraction

@@ -10,7 +10,6 @@ namespace numlib::models::straight_line {
 [[nodiscard]] int LastParam();
 [[nodiscard]] extended Value(extended x, const Vector& b);
 // StraightLineFit (Mode 0) or WeightedStraightLineFit with W (Mode 1).
-[[nodiscard]] std::int32_t Start(int mode, const Vector& x, const Vector& y, const Vector& w, int n, Vector& b,
-                                 Matrix& v);
+[[nodiscard]] FitStatus Start(int mode, const Vector& x, const Vector& y, const Vector& w, int n, Vector& b, Matrix& v);
 
 }  // namespace numlib::models::straight_line

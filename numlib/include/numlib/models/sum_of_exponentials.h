@@ -21,10 +21,10 @@ void ReadSettings(const Vector& s, Settings& settings);
 void Derivatives(const Settings& settings, extended x, extended y, const Vector& b, Vector& d);
 // Start by iterated integrals: a linear fit of y on powers of x and the
 // repeated integrals of y gives the characteristic polynomial, whose real
-// roots are the rates; a second linear fit gives the amplitudes. Returns -1
-// when a linear fit is singular and -2 when the polynomial has fewer than
-// NExp real roots.
-[[nodiscard]] std::int32_t Start(const Settings& settings, int mode, const Vector& x, const Vector& y, const Vector& w,
-                                 int n, Vector& b);
+// roots are the rates; a second linear fit gives the amplitudes. Returns the
+// status of a linear fit that fails, and TooFewRealRoots when the polynomial
+// has fewer than NExp real roots.
+[[nodiscard]] FitStatus Start(const Settings& settings, int mode, const Vector& x, const Vector& y, const Vector& w,
+                              int n, Vector& b);
 
 }  // namespace numlib::models::sum_of_exponentials

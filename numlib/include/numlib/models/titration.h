@@ -14,6 +14,6 @@ void Derivatives(extended x, extended y, const Vector& b, Vector& d);
 // Sorts the caller's X and Y (and W when Weighted) by increasing X; the
 // plateaus are the first and last observations, the pKa the abscissa where
 // the curve crosses their midpoint (the last crossing); always 0.
-[[nodiscard]] std::int32_t Start(Vector& x, Vector& y, Vector& w, int n, bool weighted, Vector& b);
+[[nodiscard]] FitStatus Start(Vector& x, Vector& y, Vector& w, int n, bool weighted, Vector& b);
 
 }  // namespace numlib::models::titration
