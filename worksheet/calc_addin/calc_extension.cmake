@@ -108,10 +108,9 @@ add_test(NAME quorbit_calc_demo_on_screen
 set_tests_properties(quorbit_calc_demo_on_screen PROPERTIES TIMEOUT 150 LABELS calc)
 
 # Every shared object in the extension needs only the C/C++ run-time, the
-# office's UNO libraries and the extension's own shared objects. Disabled
-# while the extension's libquorbit.so still needs Qt Core (the user's number
-# and date formats, collation): the test names every such need when run
-# (sh tests/oxt_needs_test.sh build/quorbit.oxt).
+# office's UNO libraries and the extension's own shared objects (no Qt: the
+# user's formats come from the office), so it installs into any Linux
+# LibreOffice. The test names every other need.
 add_test(NAME quorbit_calc_oxt_needs
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/tests/oxt_needs_test.sh ${QUORBIT_OXT})
-set_tests_properties(quorbit_calc_oxt_needs PROPERTIES TIMEOUT 60 LABELS calc DISABLED ON)
+set_tests_properties(quorbit_calc_oxt_needs PROPERTIES TIMEOUT 60 LABELS calc)
