@@ -35,7 +35,7 @@ add_custom_target(quorbit_calc_uno_headers DEPENDS ${calc_gen}/uno_headers.stamp
 # The component: the UNO side over quorbit_calc_exports (its calls go to
 # libquorbit.so).
 add_library(quorbit_calc MODULE src/component.cpp src/uno_values.cpp src/calc_range.cpp src/calc_formula.cpp
-  src/office_host.cpp src/office_windows.cpp)
+  src/office_host.cpp src/office_formats.cpp src/office_windows.cpp)
 add_dependencies(quorbit_calc quorbit_calc_uno_headers quorbit_calc_generated)
 # The office's headers are system headers: warnings in them are not ours.
 target_include_directories(quorbit_calc SYSTEM PRIVATE ${calc_gen}/uno_include ${LIBREOFFICE_SDK_DIR}/include)
@@ -98,6 +98,12 @@ set_tests_properties(quorbit_calc_extension PROPERTIES TIMEOUT 200 LABELS calc)
 add_test(NAME quorbit_calc_user_data
   COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/tests/calc_user_data_test.py --oxt ${QUORBIT_OXT})
 set_tests_properties(quorbit_calc_user_data PROPERTIES TIMEOUT 120 LABELS calc)
+
+# The office's locale setting in German: number texts with the decimal
+# comma, texts in the German order (tests/calc_locale_test.py).
+add_test(NAME quorbit_calc_locale
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/tests/calc_locale_test.py --oxt ${QUORBIT_OXT})
+set_tests_properties(quorbit_calc_locale PROPERTIES TIMEOUT 120 LABELS calc)
 
 # The demo workbook in Calc on a virtual screen (Xvfb), as make run APP=calc
 # shows it: every Quorbit cell computed, nothing in front of it, a picture in

@@ -81,7 +81,7 @@ const UserFormats& QtUserFormats() {
 extern "C" {
 extern const bool platform_qt_user_formats_installed;
 const bool platform_qt_user_formats_installed = [] {
-  platform::InstallUserFormats(&platform::QtUserFormats());
+  platform::SetProgramUserFormats(&platform::QtUserFormats());
   return true;
 }();
 }

@@ -151,7 +151,8 @@ class PosixFormats final : public UserFormats {
   std::string timeFormat_;
 };
 
-std::atomic<const UserFormats*> installedFormats{nullptr};
+std::atomic<const UserFormats*> hostFormats{nullptr};
+std::atomic<const UserFormats*> programFormats{nullptr};
 
 // The environment's formats, made at the first use and never destroyed (a
 // static user may still write a number at exit).
@@ -171,10 +172,13 @@ std::unique_ptr<const UserFormats> PosixUserFormats(const std::string& localeNam
 }
 
 const UserFormats& UserFormatsInUse() {
-  const UserFormats* const installed = installedFormats.load();
-  return installed != nullptr ? *installed : EnvironmentFormats();
+  if (const UserFormats* const host = hostFormats.load()) return *host;
+  if (const UserFormats* const program = programFormats.load()) return *program;
+  return EnvironmentFormats();
 }
 
-void InstallUserFormats(const UserFormats* formats) { installedFormats.store(formats); }
+void InstallUserFormats(const UserFormats* formats) { hostFormats.store(formats); }
+
+void SetProgramUserFormats(const UserFormats* formats) { programFormats.store(formats); }
 
 }  // namespace platform

@@ -161,10 +161,13 @@ class CommaFormats final : public UserFormats {
   }
 };
 
-TEST(UserFormatsInUse, TheInstalledSetUntilItIsTakenAway) {
+TEST(UserFormatsInUse, TheHostsThenTheProgramsThenTheEnvironments) {
   const UserFormats* const environment = &UserFormatsInUse();
   EXPECT_EQ(environment, &UserFormatsInUse());  // made once
   const CommaFormats comma;
+  const auto c = PosixUserFormats("C");
+  SetProgramUserFormats(c.get());
+  EXPECT_EQ(&UserFormatsInUse(), c.get());
   InstallUserFormats(&comma);
   EXPECT_EQ(StandardText(-0.95), "-0,95");
   EXPECT_EQ(StandardNumberWriter().Text(1.5e-7), "1,5E-07");
@@ -172,6 +175,8 @@ TEST(UserFormatsInUse, TheInstalledSetUntilItIsTakenAway) {
   EXPECT_EQ(ParseField("0.5"), std::nullopt);
   EXPECT_EQ(StandardText(-0.95, NumberSymbols{}), "-0.95");  // given symbols win
   InstallUserFormats(nullptr);
+  EXPECT_EQ(&UserFormatsInUse(), c.get());
+  SetProgramUserFormats(nullptr);
   EXPECT_EQ(&UserFormatsInUse(), environment);
 }
 

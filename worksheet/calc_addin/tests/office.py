@@ -47,11 +47,11 @@ def use_extension_types(oxt, folder):
          "file://" + os.path.abspath(rdb)])
 
 
-def seed_profile(profile, trusted_folders=()):
+def seed_profile(profile, trusted_folders=(), settings=()):
     """Settings that make a fresh profile start at once: no first-start work,
     formulas of loaded documents always recalculated (the random draws of the
     Quorbit functions too), and the macros of documents in the trusted folders
-    run without a question."""
+    run without a question; `settings` adds (node path, name, value) items."""
     user = os.path.join(profile, "user")
     os.makedirs(user, exist_ok=True)
     items = [
@@ -63,7 +63,7 @@ def seed_profile(profile, trusted_folders=()):
         ("/org.openoffice.Office.Common/Misc", "FirstRun", "false"),
         ("/org.openoffice.Office.Recovery/RecoveryInfo", "Enabled", "false"),
         ("/org.openoffice.Office.Common/Save/Document", "CreateBackup", "false"),
-    ]
+    ] + list(settings)
     body = "".join(
         f'<item oor:path="{path}"><prop oor:name="{name}" oor:op="fuse"><value>{value}</value></prop></item>\n'
         for path, name, value in items)

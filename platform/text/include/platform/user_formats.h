@@ -1,9 +1,9 @@
 // The user's formats: how numbers, dates and times are written for the user
 // and how texts are ordered for them. One set is in use for the whole
-// process; a host installs its own (the desktop builds Qt's, the Calc
-// extension the office's). When none is installed, the process environment's
-// locale answers (LANG, LC_ALL, ...; read without changing the process's
-// locale).
+// process: the host's when it installed one (the Calc extension installs the
+// office's), else the program's own (the desktop builds set Qt's), else the
+// process environment's locale (LANG, LC_ALL, ...; read without changing the
+// process's locale).
 #pragma once
 
 #include <memory>
@@ -46,13 +46,17 @@ class UserFormats {
                                                              bool caseSensitive) const = 0;
 };
 
-// The formats in use: the installed ones, else the environment's locale.
+// The formats in use.
 const UserFormats& UserFormatsInUse();
 
-// Puts `formats` in use for the process; nullptr returns to the
-// environment's locale. The caller keeps them alive while they are in use
-// (like the host's other services). Safe to call from any thread.
+// The host's formats; nullptr takes them away. The caller keeps them alive
+// while they are in use (like the host's other services). Safe to call from
+// any thread, as is SetProgramUserFormats.
 void InstallUserFormats(const UserFormats* formats);
+
+// The program's own formats, in use while no host installed any; nullptr:
+// the environment's locale.
+void SetProgramUserFormats(const UserFormats* formats);
 
 // The formats of a POSIX locale (newlocale; "" is the environment's), or of
 // the C locale when the name is not an installed locale. Numbers: the

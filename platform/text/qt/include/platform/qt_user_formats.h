@@ -1,7 +1,7 @@
 // The user's formats from Qt: QLocale() at each use, so QLocale::setDefault
-// changes them. A program or test that links platform_text_qt has them
-// installed (user_formats.h) before main; the conversions here also take a
-// QLocale of their own.
+// changes them. A program or test that links platform_text_qt has them as
+// its own formats (SetProgramUserFormats, user_formats.h) before main; the
+// conversions here also take a QLocale of their own.
 #pragma once
 
 #include <memory>
