@@ -4,12 +4,9 @@ seeded into a private profile) numbers that the library writes as texts carry
 the German decimal comma, and texts sort in the German order (Ä with A, not
 after Z).
 
-Run by CTest: calc_locale_test.py --oxt build/quorbit.oxt. As root it runs
-itself as an unprivileged user; the run is bounded in time and soffice is
-stopped by its process id on every way out.
+Run by CTest with --oxt build/quorbit.oxt (office.main_with_oxt).
 """
 
-import argparse
 import os
 import sys
 import time
@@ -60,22 +57,8 @@ def run(oxt):
                     failures.append(name + " raised:\n" + traceback.format_exc())
         finally:
             document.close(True)
-    for failure in failures:
-        print("FAIL: " + failure)
-    print("%d cases, %d failed, %.1f s" % (len(CASES), len(failures), time.monotonic() - started))
-    return 1 if failures else 0
-
-
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--oxt", required=True)
-    args = parser.parse_args()
-    if os.getuid() == 0:
-        status = office.run_unprivileged(
-            os.path.abspath(__file__), ["--oxt", os.path.basename(args.oxt)], [args.oxt], TIME_LIMIT + 20)
-        sys.exit(status)
-    sys.exit(office.run_bounded(lambda: run(os.path.abspath(args.oxt)), TIME_LIMIT, "the Calc locale tests"))
+    return office.report(failures, "%d cases" % len(CASES), started)
 
 
 if __name__ == "__main__":
-    main()
+    office.main_with_oxt(__file__, run, TIME_LIMIT, "the Calc locale tests")

@@ -282,6 +282,29 @@ def run_bounded(work_of, time_limit, what):
             shutil.rmtree(own_work, ignore_errors=True)
 
 
+def report(failures, counted, started):
+    """Prints each failure and a summary line (`counted`, e.g. "5 cases", the
+    failures, the seconds since `started`); the test's exit status."""
+    for failure in failures:
+        print("FAIL: " + failure)
+    print("%s, %d failed, %.1f s" % (counted, len(failures), time.monotonic() - started))
+    return 1 if failures else 0
+
+
+def main_with_oxt(script, run, time_limit, what):
+    """The main of a test script whose one argument is --oxt: run(oxt) bounded
+    in time (run_bounded), as the unprivileged user when started as root;
+    exits with its status."""
+    import argparse
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--oxt", required=True)
+    args = parser.parse_args()
+    if os.getuid() == 0:
+        sys.exit(run_unprivileged(os.path.abspath(script), ["--oxt", os.path.basename(args.oxt)], [args.oxt],
+                                  time_limit + 20))
+    sys.exit(run_bounded(lambda: run(os.path.abspath(args.oxt)), time_limit, what))
+
+
 def _pid_files(work):
     for name in os.listdir(work):
         if name.endswith(".pid"):
