@@ -70,18 +70,29 @@ std::optional<double> ParseField(std::string_view text, const QLocale& locale) {
 }
 
 const UserFormats& QtUserFormats() {
-  static const QtFormats* const formats = new QtFormats;
-  return *formats;
+  static const QtFormats formats;
+  return formats;
 }
+
+namespace {
+
+// The program's formats from the start to the end (or to the unloading of a
+// library that holds them).
+struct QtFormatsOfTheProgram {
+  QtFormatsOfTheProgram() { SetProgramUserFormats(&QtUserFormats()); }
+  ~QtFormatsOfTheProgram() { SetProgramUserFormats(nullptr); }
+  QtFormatsOfTheProgram(const QtFormatsOfTheProgram&) = delete;
+  QtFormatsOfTheProgram& operator=(const QtFormatsOfTheProgram&) = delete;
+};
+const QtFormatsOfTheProgram kQtFormatsOfTheProgram;
+
+}  // namespace
 
 }  // namespace platform
 
-// Pulled into every link of platform_text_qt (its --undefined option), so that
-// the program runs with Qt's formats from the start.
+// Named by every link of platform_text_qt (its --undefined option), so that
+// this file, with the formats of the program above, is always linked in.
 extern "C" {
-extern const bool platform_qt_user_formats_installed;
-const bool platform_qt_user_formats_installed = [] {
-  platform::SetProgramUserFormats(&platform::QtUserFormats());
-  return true;
-}();
+extern const int platform_qt_user_formats_installed;
+const int platform_qt_user_formats_installed = 1;
 }

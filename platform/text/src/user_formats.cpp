@@ -154,10 +154,10 @@ class PosixFormats final : public UserFormats {
 std::atomic<const UserFormats*> hostFormats{nullptr};
 std::atomic<const UserFormats*> programFormats{nullptr};
 
-// The environment's formats, made at the first use and never destroyed (a
-// static user may still write a number at exit).
+// The environment's formats, made at the first use (freed at exit, or when a
+// library holding them is unloaded).
 const UserFormats& EnvironmentFormats() {
-  static const UserFormats* const formats = PosixUserFormats("").release();
+  static const std::unique_ptr<const UserFormats> formats = PosixUserFormats("");
   return *formats;
 }
 

@@ -13,6 +13,11 @@
 namespace quorbit {
 namespace {
 
+// The OpenMP run-time that muParser brings in keeps a few bytes from its
+// load that an unload would lose: this process holds it, so the library's
+// unloads below leave it loaded.
+[[maybe_unused]] void* const kOpenMpRuntime = dlopen("libgomp.so.1", RTLD_NOW | RTLD_NODELETE);
+
 TEST(SharedLibrary, RunsTheLoad) {
   setenv("QUORBIT_HOST_PROGID", "Excel.Application.11", 1);
   void* lib = dlopen(QUORBIT_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);

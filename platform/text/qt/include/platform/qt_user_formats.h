@@ -24,7 +24,7 @@ std::string StandardText(double v, const QLocale& locale);
 std::optional<double> ParseField(std::string_view text, const QLocale& locale);
 
 // The formats of QLocale() (the default locale when used); one for the
-// process, never destroyed.
+// process.
 const UserFormats& QtUserFormats();
 
 }  // namespace platform
