@@ -4,13 +4,12 @@
 #include <locale.h>
 
 #include <algorithm>
-#include <cstdint>
+#include <atomic>
 #include <ctime>
 #include <cwchar>
 #include <cwctype>
-#include <atomic>
+#include <new>
 #include <numeric>
-#include <utility>
 
 namespace platform {
 
