@@ -35,7 +35,7 @@ add_custom_target(quorbit_calc_uno_headers DEPENDS ${calc_gen}/uno_headers.stamp
 # The component: the UNO side over quorbit_calc_exports (its calls go to
 # libquorbit.so).
 add_library(quorbit_calc MODULE src/component.cpp src/uno_values.cpp src/calc_range.cpp src/calc_formula.cpp
-  src/office_host.cpp src/office_windows.cpp)
+  src/office_host.cpp src/office_formats.cpp src/office_windows.cpp)
 add_dependencies(quorbit_calc quorbit_calc_uno_headers quorbit_calc_generated)
 # The office's headers are system headers: warnings in them are not ours.
 target_include_directories(quorbit_calc SYSTEM PRIVATE ${calc_gen}/uno_include ${LIBREOFFICE_SDK_DIR}/include)
@@ -99,6 +99,12 @@ add_test(NAME quorbit_calc_user_data
   COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/tests/calc_user_data_test.py --oxt ${QUORBIT_OXT})
 set_tests_properties(quorbit_calc_user_data PROPERTIES TIMEOUT 120 LABELS calc)
 
+# The office's locale setting in German: number texts with the decimal
+# comma, texts in the German order (tests/calc_locale_test.py).
+add_test(NAME quorbit_calc_locale
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/tests/calc_locale_test.py --oxt ${QUORBIT_OXT})
+set_tests_properties(quorbit_calc_locale PROPERTIES TIMEOUT 120 LABELS calc)
+
 # The demo workbook in Calc on a virtual screen (Xvfb), as make run APP=calc
 # shows it: every Quorbit cell computed, nothing in front of it, a picture in
 # test-artifacts.
@@ -108,10 +114,9 @@ add_test(NAME quorbit_calc_demo_on_screen
 set_tests_properties(quorbit_calc_demo_on_screen PROPERTIES TIMEOUT 150 LABELS calc)
 
 # Every shared object in the extension needs only the C/C++ run-time, the
-# office's UNO libraries and the extension's own shared objects. Disabled
-# while the extension's libquorbit.so still needs Qt Core (the user's number
-# and date formats, collation): the test names every such need when run
-# (sh tests/oxt_needs_test.sh build/quorbit.oxt).
+# office's UNO libraries and the extension's own shared objects (no Qt: the
+# user's formats come from the office), so it installs into any Linux
+# LibreOffice. The test names every other need.
 add_test(NAME quorbit_calc_oxt_needs
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/tests/oxt_needs_test.sh ${QUORBIT_OXT})
-set_tests_properties(quorbit_calc_oxt_needs PROPERTIES TIMEOUT 60 LABELS calc DISABLED ON)
+set_tests_properties(quorbit_calc_oxt_needs PROPERTIES TIMEOUT 60 LABELS calc)

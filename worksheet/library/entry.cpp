@@ -1,6 +1,7 @@
 // The library's entry: the loader runs the load when the host loads
 // libquorbit.so and the unload when it unloads it; a host installs its user
 // interface and identity through QuorbitInstallHost.
+#include "platform/user_formats.h"
 #include "quorbit/host_interface.h"
 #include "quorbit/library_state.h"
 #include "quorbit/mantel_form.h"
@@ -40,6 +41,7 @@ QUORBIT_EXPORT void QuorbitInstallHost(const quorbit::HostInterface& host) noexc
     else
       quorbit::SetMantelWindowView({});
     quorbit::MatrixPlotWindow() = host.matrixPlotWindow;
+    platform::InstallUserFormats(host.formats);
     if (host.versionText.empty() && host.resultCellLimit == 0)
       quorbit::SetHostIdentity(std::nullopt);
     else

@@ -9,8 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
-#include <QString>
+#include "platform/user_formats.h"
 
 namespace platform {
 
@@ -103,8 +104,6 @@ Digits SignificantDigits(double v) {
   return d;
 }
 
-std::string ToStd(const QString& s) { return s.toStdString(); }
-
 char* Put(char* p, std::string_view text) {
   std::memcpy(p, text.data(), text.size());
   return p + text.size();
@@ -181,10 +180,12 @@ std::string GeneralMagnitudeText(double v, std::string_view decimalPoint, bool l
   return out;
 }
 
-StandardNumberWriter::StandardNumberWriter(const QLocale& locale)
-    : decimalPoint_(ToStd(locale.decimalPoint())),
-      negativeSign_(ToStd(locale.negativeSign())),
-      positiveSign_(ToStd(locale.positiveSign())) {}
+StandardNumberWriter::StandardNumberWriter() : StandardNumberWriter(UserFormatsInUse().Numbers()) {}
+
+StandardNumberWriter::StandardNumberWriter(NumberSymbols symbols)
+    : decimalPoint_(std::move(symbols.decimalPoint)),
+      negativeSign_(std::move(symbols.negativeSign)),
+      positiveSign_(std::move(symbols.positiveSign)) {}
 
 // The exponent's sign in the locale's own symbol, so that the text parses
 // back with ParseField (the letter stays "E").
@@ -199,16 +200,85 @@ std::string StandardNumberWriter::Text(double v) const {
   return text;
 }
 
-std::string StandardText(double v, const QLocale& locale) { return StandardNumberWriter(locale).Text(v); }
+std::string StandardText(double v) { return StandardNumberWriter().Text(v); }
 
-std::optional<double> ParseField(std::string_view text, const QLocale& locale) {
-  const QString field = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed();
-  if (field.isEmpty()) return std::nullopt;
-  QLocale strict = locale;
-  strict.setNumberOptions(strict.numberOptions() | QLocale::RejectGroupSeparator);
-  bool ok = false;
-  const double v = strict.toDouble(field, &ok);
-  if (!ok || !std::isfinite(v)) return std::nullopt;
+std::string StandardText(double v, const NumberSymbols& symbols) { return StandardNumberWriter(symbols).Text(v); }
+
+std::optional<double> ParseField(std::string_view text) { return UserFormatsInUse().ReadNumber(text); }
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Blanks: ASCII white space, the no-break space and the narrow no-break space
+// (both in UTF-8).
+std::string_view TrimBlanks(std::string_view text) {
+  constexpr std::string_view kNoBreak = "\xC2\xA0", kNarrowNoBreak = "\xE2\x80\xAF";
+  for (bool trimmed = true; trimmed && !text.empty();) {
+    trimmed = false;
+    for (std::string_view blank : {std::string_view(" "), std::string_view("\t"), std::string_view("\n"),
+                                   std::string_view("\r"), std::string_view("\v"), std::string_view("\f"),
+                                   kNoBreak, kNarrowNoBreak}) {
+      if (text.starts_with(blank)) text.remove_prefix(blank.size()), trimmed = true;
+      if (text.ends_with(blank)) text.remove_suffix(blank.size()), trimmed = true;
+    }
+  }
+  return text;
+}
+
+// Takes `symbol` (when not empty), `ascii` or `typographic` from the front
+// of `text`.
+bool TakeSign(std::string_view& text, std::string_view symbol, char ascii, std::string_view typographic = {}) {
+  for (const std::string_view sign : {symbol, std::string_view(&ascii, 1), typographic}) {
+    if (!sign.empty() && text.starts_with(sign)) {
+      text.remove_prefix(sign.size());
+      return true;
+    }
+  }
+  return false;
+}
+
+constexpr std::string_view kMinusSign = "\xE2\x88\x92";  // U+2212
+
+// Appends the leading digits of `text` to `out`; their count.
+std::size_t TakeDigits(std::string_view& text, std::string& out) {
+  std::size_t n = 0;
+  while (n < text.size() && IsDigit(text[n])) ++n;
+  out.append(text.substr(0, n));
+  text.remove_prefix(n);
+  return n;
+}
+
+}  // namespace
+
+std::optional<double> ParseNumber(std::string_view text, const NumberSymbols& symbols) {
+  text = TrimBlanks(text);
+  // The number rewritten in the C form from_chars reads.
+  std::string c;
+  if (TakeSign(text, symbols.negativeSign, '-', kMinusSign))
+    c += '-';
+  else
+    TakeSign(text, symbols.positiveSign, '+');
+  std::size_t digits = TakeDigits(text, c);
+  if (!symbols.decimalPoint.empty() && text.starts_with(symbols.decimalPoint)) {
+    text.remove_prefix(symbols.decimalPoint.size());
+    c += '.';
+    digits += TakeDigits(text, c);
+  }
+  if (digits == 0) return std::nullopt;
+  if (!text.empty() && (text.front() == 'e' || text.front() == 'E')) {
+    text.remove_prefix(1);
+    c += 'e';
+    if (TakeSign(text, symbols.negativeSign, '-', kMinusSign))
+      c += '-';
+    else
+      TakeSign(text, symbols.positiveSign, '+');
+    if (TakeDigits(text, c) == 0) return std::nullopt;
+  }
+  if (!text.empty()) return std::nullopt;
+  double v = 0;
+  const auto [end, error] = std::from_chars(c.data(), c.data() + c.size(), v);
+  if (error != std::errc() || end != c.data() + c.size() || !std::isfinite(v)) return std::nullopt;
   return v;
 }
 

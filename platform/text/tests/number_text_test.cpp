@@ -1,4 +1,5 @@
 #include "platform/number_text.h"
+#include "platform/qt_user_formats.h"
 
 #include <cmath>
 #include <cstdio>
@@ -59,7 +60,7 @@ TEST(GeneralMagnitudeText, FifteenDigitsRoundedAsTheCLibraryRoundsThem) {
 TEST(StandardNumberWriter, WritesWhatStandardTextWrites) {
   for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German),
                                 QLocale(QLocale::Swedish, QLocale::Sweden)}) {
-    const StandardNumberWriter writer(locale);
+    const StandardNumberWriter writer(SymbolsOf(locale));
     std::string all;
     std::string expected;
     for (double v : {0.0, -0.0, 1.5, -1234.125, 1e-5, -2.5e-7, 6.02e23, -1e15, 1.0 / 3, double(NAN), -HUGE_VAL}) {

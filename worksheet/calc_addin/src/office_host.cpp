@@ -7,9 +7,6 @@
 #include <com/sun/star/awt/XMessageBox.hpp>
 #include <com/sun/star/awt/XMessageBoxFactory.hpp>
 #include <com/sun/star/awt/XWindowPeer.hpp>
-#include <com/sun/star/beans/PropertyValue.hpp>
-#include <com/sun/star/configuration/theDefaultProvider.hpp>
-#include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/datatransfer/UnsupportedFlavorException.hpp>
 #include <com/sun/star/datatransfer/XTransferable.hpp>
 #include <com/sun/star/datatransfer/clipboard/SystemClipboard.hpp>
@@ -31,6 +28,7 @@
 #include <mutex>
 #include <osl/file.hxx>
 
+#include "office_formats.h"
 #include "office_windows.h"
 #include "quorbit/host_interface.h"
 #include "uno_values.h"
@@ -267,21 +265,7 @@ class StatusBarProgress final : public ProgressWindow {
 };
 
 std::string OfficeVersion(const Context& context) {
-  try {
-    css::beans::PropertyValue node;
-    node.Name = "nodepath";
-    node.Value <<= OUString("/org.openoffice.Setup/Product");
-    const uno::Any arg(node);
-    const uno::Reference<css::container::XNameAccess> product(
-        css::configuration::theDefaultProvider::get(context)->createInstanceWithArguments(
-            "com.sun.star.configuration.ConfigurationAccess", uno::Sequence<uno::Any>(&arg, 1)),
-        uno::UNO_QUERY_THROW);
-    OUString version;
-    product->getByName("ooSetupVersionAboutBox") >>= version;
-    return ToUtf8(version);
-  } catch (const uno::Exception&) {
-    return std::string();
-  }
+  return ToUtf8(OfficeSetting(context, "/org.openoffice.Setup/Product", "ooSetupVersionAboutBox"));
 }
 
 }  // namespace
@@ -310,6 +294,8 @@ void InstallOfficeHost(const Context& context) noexcept {
       host.matrixPlotWindow = MatrixPlotInOffice(context);
       host.versionText = OfficeVersion(context);
       host.resultCellLimit = std::numeric_limits<std::int32_t>::max();
+      static const platform::UserFormats* const kFormats = MakeOfficeFormats(context);
+      host.formats = kFormats;
       QuorbitInstallHost(host);
     });
   } catch (...) {

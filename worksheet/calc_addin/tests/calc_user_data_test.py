@@ -14,7 +14,6 @@ itself as an unprivileged user; the run is bounded in time and soffice is
 stopped by its process id on every way out.
 """
 
-import argparse
 import math
 import os
 import sys
@@ -95,22 +94,8 @@ def run(oxt):
                     failures.append(name + " raised:\n" + traceback.format_exc())
         finally:
             document.close(True)
-    for failure in failures:
-        print("FAIL: " + failure)
-    print("%d checks, %d failed, %.1f s" % (checks, len(failures), time.monotonic() - started))
-    return 1 if failures else 0
-
-
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--oxt", required=True)
-    args = parser.parse_args()
-    if os.getuid() == 0:
-        status = office.run_unprivileged(
-            os.path.abspath(__file__), ["--oxt", os.path.basename(args.oxt)], [args.oxt], TIME_LIMIT + 20)
-        sys.exit(status)
-    sys.exit(office.run_bounded(lambda: run(os.path.abspath(args.oxt)), TIME_LIMIT, "the Calc user-data tests"))
+    return office.report(failures, "%d checks" % checks, started)
 
 
 if __name__ == "__main__":
-    main()
+    office.main_with_oxt(__file__, run, TIME_LIMIT, "the Calc user-data tests")

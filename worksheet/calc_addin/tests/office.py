@@ -47,11 +47,11 @@ def use_extension_types(oxt, folder):
          "file://" + os.path.abspath(rdb)])
 
 
-def seed_profile(profile, trusted_folders=()):
+def seed_profile(profile, trusted_folders=(), settings=()):
     """Settings that make a fresh profile start at once: no first-start work,
     formulas of loaded documents always recalculated (the random draws of the
     Quorbit functions too), and the macros of documents in the trusted folders
-    run without a question."""
+    run without a question; `settings` adds (node path, name, value) items."""
     user = os.path.join(profile, "user")
     os.makedirs(user, exist_ok=True)
     items = [
@@ -63,7 +63,7 @@ def seed_profile(profile, trusted_folders=()):
         ("/org.openoffice.Office.Common/Misc", "FirstRun", "false"),
         ("/org.openoffice.Office.Recovery/RecoveryInfo", "Enabled", "false"),
         ("/org.openoffice.Office.Common/Save/Document", "CreateBackup", "false"),
-    ]
+    ] + list(settings)
     body = "".join(
         f'<item oor:path="{path}"><prop oor:name="{name}" oor:op="fuse"><value>{value}</value></prop></item>\n'
         for path, name, value in items)
@@ -280,6 +280,29 @@ def run_bounded(work_of, time_limit, what):
         signal.alarm(0)
         if own_work:
             shutil.rmtree(own_work, ignore_errors=True)
+
+
+def report(failures, counted, started):
+    """Prints each failure and a summary line (`counted`, e.g. "5 cases", the
+    failures, the seconds since `started`); the test's exit status."""
+    for failure in failures:
+        print("FAIL: " + failure)
+    print("%s, %d failed, %.1f s" % (counted, len(failures), time.monotonic() - started))
+    return 1 if failures else 0
+
+
+def main_with_oxt(script, run, time_limit, what):
+    """The main of a test script whose one argument is --oxt: run(oxt) bounded
+    in time (run_bounded), as the unprivileged user when started as root;
+    exits with its status."""
+    import argparse
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--oxt", required=True)
+    args = parser.parse_args()
+    if os.getuid() == 0:
+        sys.exit(run_unprivileged(os.path.abspath(script), ["--oxt", os.path.basename(args.oxt)], [args.oxt],
+                                  time_limit + 20))
+    sys.exit(run_bounded(lambda: run(os.path.abspath(args.oxt)), time_limit, what))
 
 
 def _pid_files(work):

@@ -4,12 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include <QDate>
-#include <QLocale>
-#include <QTime>
-
 #include "host_cells.h"
 #include "platform/number_text.h"
+#include "platform/user_formats.h"
 
 namespace quorbit {
 
@@ -19,12 +16,10 @@ namespace {
 std::string DateText(double serial) {
   if (!std::isfinite(serial) || std::fabs(serial) > 3e6) throw HostError("Date is out of range");
   const double day = std::floor(serial);
-  const QDate date = QDate(1899, 12, 30).addDays(static_cast<qint64>(day));
   const int ms = static_cast<int>(std::lround((serial - day) * 86400000.0));
-  const QLocale locale;
-  std::string text = locale.toString(date, QLocale::ShortFormat).toStdString();
-  if (ms > 0 && ms < 86400000)
-    text += " " + locale.toString(QTime::fromMSecsSinceStartOfDay(ms), QLocale::LongFormat).toStdString();
+  const platform::UserFormats& formats = platform::UserFormatsInUse();
+  std::string text = formats.DateText(static_cast<long long>(day));
+  if (ms > 0 && ms < 86400000) text += " " + formats.TimeText(ms);
   return text;
 }
 

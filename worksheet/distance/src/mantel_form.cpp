@@ -13,10 +13,10 @@
 #include <stdexcept>
 #include <utility>
 
-#include <QLocale>
 
 #include "platform/atomic_file.h"
 #include "platform/ui/ui_services.h"
+#include "platform/user_formats.h"
 #include "quorbit/mantel_statistics.h"
 #include "quorbit/services.h"
 
@@ -42,7 +42,7 @@ std::string Fixed83(double value) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%8.3f", value);
   std::string text(buffer);
-  const std::string point = QLocale().decimalPoint().toStdString();
+  const std::string point = platform::UserFormatsInUse().Numbers().decimalPoint;
   if (const std::size_t dot = text.find('.'); dot != std::string::npos) text.replace(dot, 1, point);
   return text;
 }

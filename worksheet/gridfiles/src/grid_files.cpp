@@ -13,7 +13,6 @@
 #include <ostream>
 #include <sstream>
 
-#include <QLocale>
 
 #include "platform/atomic_file.h"
 #include "platform/number_text.h"
@@ -147,7 +146,7 @@ std::string JoinFields(const std::vector<std::string>& fields) {
   return line;
 }
 
-std::string GridNumberText(double v) { return platform::StandardText(v, QLocale::c()); }
+std::string GridNumberText(double v) { return platform::StandardText(v, platform::NumberSymbols{}); }
 
 bool ReadGridLine(std::istream& in, std::string& line) {
   line.clear();

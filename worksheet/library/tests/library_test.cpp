@@ -13,6 +13,11 @@
 namespace quorbit {
 namespace {
 
+// The OpenMP run-time that muParser brings in keeps a few bytes from its
+// load that an unload would lose: this process holds it, so the library's
+// unloads below leave it loaded.
+[[maybe_unused]] void* const kOpenMpRuntime = dlopen("libgomp.so.1", RTLD_NOW | RTLD_NODELETE);
+
 TEST(SharedLibrary, RunsTheLoad) {
   setenv("QUORBIT_HOST_PROGID", "Excel.Application.11", 1);
   void* lib = dlopen(QUORBIT_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
@@ -78,6 +83,50 @@ TEST(SharedLibrary, HostInstallsItsServicesAndIdentity) {
   install(HostInterface{});
   version(r);
   EXPECT_EQ(r.AsArray().Get(1, 1), HostValue::Text("0"));
+  r = HostValue();
+  EXPECT_EQ(dlclose(lib), 0);
+}
+
+// Formats that no locale has: an apostrophe as the decimal separator.
+class ApostropheFormats final : public platform::UserFormats {
+ public:
+  [[nodiscard]] platform::NumberSymbols Numbers() const override { return {"'", "-", "+"}; }
+  [[nodiscard]] std::string DateText(long long serialDay) const override { return std::to_string(serialDay); }
+  [[nodiscard]] std::string TimeText(int msecs) const override { return std::to_string(msecs); }
+  [[nodiscard]] std::vector<std::size_t> SortedOrder(const std::vector<std::string>& texts, bool) const override {
+    return std::vector<std::size_t>(texts.size());
+  }
+};
+
+// The host's formats write the library's number texts (here a large result's
+// copy); without them the library's own formats do again.
+TEST(SharedLibrary, HostInstallsItsFormats) {
+  void* lib = dlopen(QUORBIT_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(lib, nullptr) << dlerror();
+  using InstallFn = void (*)(const HostInterface&);
+  using DistanceFn = void (*)(HostValue&, const HostValue&, std::int32_t);
+  auto install = reinterpret_cast<InstallFn>(dlsym(lib, "QuorbitInstallHost"));
+  auto euclidean = reinterpret_cast<DistanceFn>(dlsym(lib, "dEuclidean"));
+  ASSERT_TRUE(install && euclidean);
+
+  const ApostropheFormats formats;
+  platform::ui::MemoryClipboard clipboard;
+  HostInterface host;
+  host.services.clipboard = &clipboard;
+  host.resultCellLimit = 1;
+  host.formats = &formats;
+  install(host);
+  HostArray table = HostArray::Doubles(2, 1);
+  table.SetDouble(2, 1, 1.5);
+  HostValue r;
+  euclidean(r, HostValue::Array(table), 0);
+  EXPECT_EQ(clipboard.Text(), "0\t0\t\r\n1'5\t0\t\r\n");
+
+  host.formats = nullptr;
+  install(host);
+  euclidean(r, HostValue::Array(table), 0);
+  EXPECT_EQ(clipboard.Text().find('\''), std::string::npos) << clipboard.Text();
+  install(HostInterface{});
   r = HostValue();
   EXPECT_EQ(dlclose(lib), 0);
 }

@@ -1,7 +1,4 @@
 // List tools and random allocation exports.
-#include <QCollator>
-#include <QLocale>
-#include <QString>
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -9,6 +6,7 @@
 
 #include "numlib/edit_distance.h"
 #include "numlib/vector_statistics.h"
+#include "platform/user_formats.h"
 #include "quorbit/bootstrap_exports.h"
 #include "quorbit/deviates_exports.h"
 #include "quorbit/generators.h"
@@ -79,16 +77,7 @@ QUORBIT_EXPORT void dUnique(HostValue& result, const HostValue& range, std::int3
     std::vector<std::string> texts;
     for (std::int32_t i = first; i <= last; ++i) texts.push_back(HostValueToText(data.AsArray().Get(i, 1)));
 
-    QCollator collator{QLocale()};
-    collator.setCaseSensitivity(caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
-    std::vector<QString> keys;
-    keys.reserve(texts.size());
-    for (const std::string& s : texts) keys.push_back(QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())));
-    std::vector<std::size_t> order(texts.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return collator.compare(keys[a], keys[b]) < 0; });
-
+    const std::vector<std::size_t> order = platform::UserFormatsInUse().SortedOrder(texts, caseSensitive);
     std::vector<std::string> distinct;
     for (std::size_t i : order)
       if (distinct.empty() || !SameText(texts[i], distinct.back(), caseSensitive)) distinct.push_back(texts[i]);

@@ -8,12 +8,12 @@
 #include <system_error>
 #include <vector>
 
-#include <QDate>
 
 #include "platform/atomic_file.h"
 #include "platform/markup_text.h"
 #include "platform/number_text.h"
 #include "platform/text_grid.h"
+#include "platform/user_formats.h"
 #include "platform/ui/ui_services.h"
 #include "quorbit/host_conversions.h"
 #include "quorbit/services.h"
@@ -65,11 +65,11 @@ std::string FormatIsoDateTime(double serial) {
   double day = std::trunc(serial);
   long long ms = std::llround(std::fabs(serial - day) * 86400000.0);
   if (ms >= 86400000) ms = 86400000 - 1000;  // rounding never carries into the next day
-  const QDate date = QDate(1899, 12, 30).addDays(static_cast<qint64>(day));
+  const platform::CivilDate date = platform::DateOfSerialDay(static_cast<long long>(day));
   const long long seconds = ms / 1000;
   char text[64];
-  std::snprintf(text, sizeof text, "%d-%s-%sT%s:%s:%sZ", date.year(), TwoDigits(date.month()).c_str(),
-                TwoDigits(date.day()).c_str(), TwoDigits(static_cast<int>(seconds / 3600)).c_str(),
+  std::snprintf(text, sizeof text, "%d-%s-%sT%s:%s:%sZ", date.year, TwoDigits(date.month).c_str(),
+                TwoDigits(date.day).c_str(), TwoDigits(static_cast<int>(seconds / 3600)).c_str(),
                 TwoDigits(static_cast<int>(seconds / 60 % 60)).c_str(),
                 TwoDigits(static_cast<int>(seconds % 60)).c_str());
   return text;

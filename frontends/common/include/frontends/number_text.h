@@ -18,6 +18,7 @@
 #include <QLocale>
 
 #include "platform/number_text.h"
+#include "platform/qt_user_formats.h"
 
 namespace frontends {
 

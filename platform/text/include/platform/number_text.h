@@ -7,13 +7,14 @@
 //  - StandardText: the user's decimal separator, a leading zero below 1
 //    ("0.95", "0,95" in German), no group separators.
 //  - ParseField: the reverse, in the user's number format.
+// "The user's" is the formats installed for the process (user_formats.h); the
+// desktop builds read them from Qt (qt_user_formats.h, with overloads taking a
+// QLocale).
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <QLocale>
 
 namespace platform {
 
@@ -25,13 +26,24 @@ std::string GeneralMagnitudeText(double v, std::string_view decimalPoint, bool l
 // GeneralMagnitudeText appended to `out`.
 void AppendGeneralMagnitude(std::string& out, double v, std::string_view decimalPoint, bool leadingZero);
 
-// The standard number-to-text conversion, in `locale`.
-std::string StandardText(double v, const QLocale& locale = QLocale());
+// The symbols of a number text; the defaults are the C locale's.
+struct NumberSymbols {
+  std::string decimalPoint = ".";
+  std::string negativeSign = "-";
+  std::string positiveSign = "+";
+};
 
-// StandardText for many numbers: the locale's symbols are looked up once.
+// The standard number-to-text conversion, in the user's formats.
+std::string StandardText(double v);
+// The same with the given symbols (NumberSymbols{}: the C locale's).
+std::string StandardText(double v, const NumberSymbols& symbols);
+
+// StandardText for many numbers: the symbols are looked up once.
 class StandardNumberWriter {
  public:
-  explicit StandardNumberWriter(const QLocale& locale = QLocale());
+  // In the user's formats.
+  StandardNumberWriter();
+  explicit StandardNumberWriter(NumberSymbols symbols);
   // StandardText(v) appended to `out`.
   void Append(std::string& out, double v) const;
   [[nodiscard]] std::string Text(double v) const;
@@ -42,9 +54,15 @@ class StandardNumberWriter {
   std::string positiveSign_;
 };
 
-// A text as a number in `locale`: surrounding blanks allowed, no group
-// separators, finite values only ("inf", "nan", "1,500" in English and "1.500"
-// in German are rejected). Nothing when the text is not such a number.
-std::optional<double> ParseField(std::string_view text, const QLocale& locale = QLocale());
+// A text as a number in the user's formats: surrounding blanks allowed, no
+// group separators, finite values only ("inf", "nan", "1,500" in English and
+// "1.500" in German are rejected). Nothing when the text is not such a number.
+std::optional<double> ParseField(std::string_view text);
+
+// ParseField's rule with the given symbols: blanks, a sign (the symbol, ASCII
+// "-"/"+" or the minus sign U+2212), digits with at most one decimal separator (at least one
+// digit), an exponent ("e" or "E", a sign, digits). Nothing for anything
+// else, and for a magnitude beyond the double range.
+std::optional<double> ParseNumber(std::string_view text, const NumberSymbols& symbols);
 
 }  // namespace platform

@@ -8,11 +8,14 @@
 //   the clipboard (LibraryServices, services.h);
 // - the views of the Mantel-test window and of the matrix plot;
 // - the host's identity: the version text that dExcelVersion reports and the
-//   largest array result the host takes in its cells.
+//   largest array result the host takes in its cells;
+// - the user's formats: decimal separator, dates and times, sort order of
+//   texts (platform/user_formats.h).
 //
 // Empty members give the headless behaviour (services.h): message boxes
 // answer Cancel, dialogs are cancelled, windows are not shown, copies go to a
-// clipboard held in the process. The host keeps what the raw pointers point
+// clipboard held in the process, and the library's own formats are used (Qt's
+// in the desktop build, the environment's locale in the extension's). The host keeps what the raw pointers point
 // to alive as long as the library is loaded.
 #pragma once
 
@@ -20,6 +23,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/user_formats.h"
 #include "quorbit/export.h"
 #include "quorbit/services.h"
 
@@ -59,6 +63,8 @@ struct HostInterface {
   // Array results with more cells take the large-result road (clipboard or
   // file); 0: the limit follows the registered major version.
   std::int32_t resultCellLimit = 0;
+  // The user's formats.
+  const platform::UserFormats* formats = nullptr;
 };
 
 }  // namespace quorbit

@@ -1,0 +1,68 @@
+// The user's formats: how numbers, dates and times are written for the user
+// and how texts are ordered for them. One set is in use for the whole
+// process: the host's when it installed one (the Calc extension installs the
+// office's), else the program's own (the desktop builds set Qt's), else the
+// process environment's locale (LANG, LC_ALL, ...; read without changing the
+// process's locale).
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/number_text.h"
+
+namespace platform {
+
+// A day of the proleptic Gregorian calendar. The years follow the usual
+// count without a year 0: the year before 1 is -1.
+struct CivilDate {
+  int year = 1899;
+  int month = 12;  // 1..12
+  int day = 30;    // 1..31
+  friend bool operator==(const CivilDate&, const CivilDate&) = default;
+};
+
+// The day `serialDay` days after 30 December 1899 (negative: before it), the
+// spreadsheets' day 0. |serialDay| up to a few million days.
+CivilDate DateOfSerialDay(long long serialDay);
+
+class UserFormats {
+ public:
+  virtual ~UserFormats() = default;
+  // The symbols of number texts.
+  [[nodiscard]] virtual NumberSymbols Numbers() const = 0;
+  // A text as a number (ParseField's rule); ParseNumber with Numbers().
+  [[nodiscard]] virtual std::optional<double> ReadNumber(std::string_view text) const;
+  // The day `serialDay` (as DateOfSerialDay counts) in the short date format.
+  [[nodiscard]] virtual std::string DateText(long long serialDay) const = 0;
+  // The time `msecs` (0 .. 86399999) after midnight in the long time format.
+  [[nodiscard]] virtual std::string TimeText(int msecs) const = 0;
+  // The indices of `texts` (UTF-8) in the user's sort order, texts that sort
+  // alike in their given order.
+  [[nodiscard]] virtual std::vector<std::size_t> SortedOrder(const std::vector<std::string>& texts,
+                                                             bool caseSensitive) const = 0;
+};
+
+// The formats in use.
+const UserFormats& UserFormatsInUse();
+
+// The host's formats; nullptr takes them away. The caller keeps them alive
+// while they are in use (like the host's other services). Safe to call from
+// any thread, as is SetProgramUserFormats.
+void InstallUserFormats(const UserFormats* formats);
+
+// The program's own formats, in use while no host installed any; nullptr:
+// the environment's locale.
+void SetProgramUserFormats(const UserFormats* formats);
+
+// The formats of a POSIX locale (newlocale; "" is the environment's), or of
+// the C locale when the name is not an installed locale. Numbers: the
+// locale's decimal separator, ASCII signs. Dates: the locale's date format
+// with four-digit years; times: its time format. Texts: the locale's
+// collation, the case ignored through its lower-case mapping.
+std::unique_ptr<const UserFormats> PosixUserFormats(const std::string& localeName);
+
+}  // namespace platform
