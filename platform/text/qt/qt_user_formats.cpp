@@ -70,8 +70,8 @@ std::optional<double> ParseField(std::string_view text, const QLocale& locale) {
 }
 
 const UserFormats& QtUserFormats() {
-  static const QtFormats formats;
-  return formats;
+  static const QtFormats kFormats;
+  return kFormats;
 }
 
 namespace {
@@ -93,6 +93,6 @@ const QtFormatsOfTheProgram kQtFormatsOfTheProgram;
 // Named by every link of platform_text_qt (its --undefined option), so that
 // this file, with the formats of the program above, is always linked in.
 extern "C" {
-extern const int platform_qt_user_formats_installed;
-const int platform_qt_user_formats_installed = 1;
+extern const int kPlatformQtUserFormatsLinked;
+const int kPlatformQtUserFormatsLinked = 1;
 }

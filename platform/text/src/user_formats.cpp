@@ -150,14 +150,14 @@ class PosixFormats final : public UserFormats {
   std::string timeFormat_;
 };
 
-std::atomic<const UserFormats*> hostFormats{nullptr};
-std::atomic<const UserFormats*> programFormats{nullptr};
+std::atomic<const UserFormats*> HostFormats{nullptr};
+std::atomic<const UserFormats*> ProgramFormats{nullptr};
 
 // The environment's formats, made at the first use (freed at exit, or when a
 // library holding them is unloaded).
 const UserFormats& EnvironmentFormats() {
-  static const std::unique_ptr<const UserFormats> formats = PosixUserFormats("");
-  return *formats;
+  static const std::unique_ptr<const UserFormats> kFormats = PosixUserFormats("");
+  return *kFormats;
 }
 
 }  // namespace
@@ -171,13 +171,13 @@ std::unique_ptr<const UserFormats> PosixUserFormats(const std::string& localeNam
 }
 
 const UserFormats& UserFormatsInUse() {
-  if (const UserFormats* const host = hostFormats.load()) return *host;
-  if (const UserFormats* const program = programFormats.load()) return *program;
+  if (const UserFormats* const host = HostFormats.load()) return *host;
+  if (const UserFormats* const program = ProgramFormats.load()) return *program;
   return EnvironmentFormats();
 }
 
-void InstallUserFormats(const UserFormats* formats) { hostFormats.store(formats); }
+void InstallUserFormats(const UserFormats* formats) { HostFormats.store(formats); }
 
-void SetProgramUserFormats(const UserFormats* formats) { programFormats.store(formats); }
+void SetProgramUserFormats(const UserFormats* formats) { ProgramFormats.store(formats); }
 
 }  // namespace platform
