@@ -3,13 +3,11 @@
 #include <langinfo.h>
 #include <locale.h>
 
-#include <algorithm>
 #include <atomic>
 #include <ctime>
 #include <cwchar>
 #include <cwctype>
 #include <new>
-#include <numeric>
 
 #include "utf8_characters.h"
 
@@ -104,19 +102,15 @@ class PosixFormats final : public UserFormats {
 
   [[nodiscard]] std::vector<std::size_t> SortedOrder(const std::vector<std::string>& texts,
                                                      bool caseSensitive) const override {
-    std::vector<std::wstring> keys;
-    keys.reserve(texts.size());
-    for (const std::string& text : texts) {
-      keys.push_back(Wide(text));
-      if (!caseSensitive)
-        for (wchar_t& c : keys.back()) c = static_cast<wchar_t>(towlower_l(static_cast<wint_t>(c), locale_));
-    }
-    std::vector<std::size_t> order(texts.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-      return wcscoll_l(keys[a].c_str(), keys[b].c_str(), locale_) < 0;
-    });
-    return order;
+    return StableOrderByKeys(
+        texts,
+        [&](const std::string& text) {
+          std::wstring key = Wide(text);
+          if (!caseSensitive)
+            for (wchar_t& c : key) c = static_cast<wchar_t>(towlower_l(static_cast<wint_t>(c), locale_));
+          return key;
+        },
+        [&](const std::wstring& a, const std::wstring& b) { return wcscoll_l(a.c_str(), b.c_str(), locale_) < 0; });
   }
 
  private:
