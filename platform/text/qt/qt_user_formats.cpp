@@ -1,8 +1,6 @@
 #include "platform/qt_user_formats.h"
 
-#include <algorithm>
 #include <cmath>
-#include <numeric>
 
 #include <QCollator>
 #include <QDate>
@@ -39,14 +37,8 @@ class QtFormats final : public UserFormats {
                                                      bool caseSensitive) const override {
     QCollator collator{QLocale()};
     collator.setCaseSensitivity(caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
-    std::vector<QString> keys;
-    keys.reserve(texts.size());
-    for (const std::string& s : texts) keys.push_back(FromUtf8(s));
-    std::vector<std::size_t> order(texts.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return collator.compare(keys[a], keys[b]) < 0; });
-    return order;
+    return StableOrderByKeys(texts, FromUtf8,
+                             [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
   }
 };
 

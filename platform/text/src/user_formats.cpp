@@ -3,13 +3,13 @@
 #include <langinfo.h>
 #include <locale.h>
 
-#include <algorithm>
 #include <atomic>
 #include <ctime>
 #include <cwchar>
 #include <cwctype>
 #include <new>
-#include <numeric>
+
+#include "utf8_characters.h"
 
 namespace platform {
 
@@ -42,27 +42,7 @@ namespace {
 std::wstring Wide(std::string_view text) {
   std::wstring out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    int length = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-    char32_t c = length == 1 ? b : length == 2 ? b & 0x1F : length == 3 ? b & 0x0F : b & 0x07;
-    if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) length = 0;
-    for (int k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-      if ((next & 0xC0) != 0x80) {
-        length = 0;
-        break;
-      }
-      c = (c << 6) | (next & 0x3F);
-    }
-    if (length == 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-      out += L'\uFFFD';
-      ++i;
-    } else {
-      out += static_cast<wchar_t>(c);
-      i += static_cast<std::size_t>(length);
-    }
-  }
+  utf8::ForEachCharacter(text, [&out](char32_t c, std::string_view) { out += static_cast<wchar_t>(c); });
   return out;
 }
 
@@ -122,19 +102,15 @@ class PosixFormats final : public UserFormats {
 
   [[nodiscard]] std::vector<std::size_t> SortedOrder(const std::vector<std::string>& texts,
                                                      bool caseSensitive) const override {
-    std::vector<std::wstring> keys;
-    keys.reserve(texts.size());
-    for (const std::string& text : texts) {
-      keys.push_back(Wide(text));
-      if (!caseSensitive)
-        for (wchar_t& c : keys.back()) c = static_cast<wchar_t>(towlower_l(static_cast<wint_t>(c), locale_));
-    }
-    std::vector<std::size_t> order(texts.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-      return wcscoll_l(keys[a].c_str(), keys[b].c_str(), locale_) < 0;
-    });
-    return order;
+    return StableOrderByKeys(
+        texts,
+        [&](const std::string& text) {
+          std::wstring key = Wide(text);
+          if (!caseSensitive)
+            for (wchar_t& c : key) c = static_cast<wchar_t>(towlower_l(static_cast<wint_t>(c), locale_));
+          return key;
+        },
+        [&](const std::wstring& a, const std::wstring& b) { return wcscoll_l(a.c_str(), b.c_str(), locale_) < 0; });
   }
 
  private:

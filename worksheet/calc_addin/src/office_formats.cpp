@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
-#include <numeric>
 #include <optional>
 
 #include "uno_values.h"
@@ -124,19 +123,14 @@ class OfficeFormats final : public platform::UserFormats {
                                                      bool caseSensitive) const override {
     const uno::Reference<css::i18n::XCollator>& collator = caseSensitive ? caseSensitive_ : ignoringCase_;
     if (!collator.is()) return environment_->SortedOrder(texts, caseSensitive);
-    std::vector<OUString> keys;
-    keys.reserve(texts.size());
-    for (const std::string& text : texts) keys.push_back(ToOUString(text));
-    std::vector<std::size_t> order(texts.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
     try {
       const std::lock_guard lock(mutex_);
-      std::stable_sort(order.begin(), order.end(),
-                       [&](std::size_t a, std::size_t b) { return collator->compareString(keys[a], keys[b]) < 0; });
+      return platform::StableOrderByKeys(
+          texts, [](const std::string& text) { return ToOUString(text); },
+          [&](const OUString& a, const OUString& b) { return collator->compareString(a, b) < 0; });
     } catch (const uno::Exception&) {
       return environment_->SortedOrder(texts, caseSensitive);
     }
-    return order;
   }
 
  private:

@@ -19,16 +19,17 @@ std::int32_t HostValueToGrid(const HostValue& value, std::int32_t rows, std::int
       for (std::int32_t j = 0; j < cols; ++j) grid.SetCell(j, 0, HostValueToText(Cell2(value, 1, j + 1)));
     } catch (...) {}
     const std::uint16_t t = value.Type();
+    const platform::StandardNumberWriter numbers;  // the user's symbols, looked up once for every cell
     if (IsNumericValue(value)) {
-      grid.SetCell(0, 0, platform::StandardText(NumericValue(value)));
+      grid.SetCell(0, 0, numbers.Text(NumericValue(value)));
     } else if (t == kVarText || t == kVarLibText) {
       grid.SetCell(0, 0, value.AsText());
     }
     if (value.IsArray() && value.AsArray().Dimensions() == 2) {
       const HostArray& a = value.AsArray();
-      auto text = [&a](std::int32_t i, std::int32_t j) {
+      auto text = [&a, &numbers](std::int32_t i, std::int32_t j) {
         const HostValue cell = a.Get(i, j);
-        return cell.Type() == kVarDouble ? platform::StandardText(cell.AsDouble()) : HostValueToText(cell);
+        return cell.Type() == kVarDouble ? numbers.Text(cell.AsDouble()) : HostValueToText(cell);
       };
       if (lowerTriangleOnly) {
         for (std::int32_t i = 0; i < rows; ++i)

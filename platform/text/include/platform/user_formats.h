@@ -6,10 +6,14 @@
 // process's locale).
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/number_text.h"
@@ -45,6 +49,20 @@ class UserFormats {
   [[nodiscard]] virtual std::vector<std::size_t> SortedOrder(const std::vector<std::string>& texts,
                                                              bool caseSensitive) const = 0;
 };
+
+// The indices of `texts` ordered by `less` on their keys (`toKey` of each
+// text, made once), texts whose keys sort alike in their given order: the
+// body of a SortedOrder.
+template <class ToKey, class Less>
+std::vector<std::size_t> StableOrderByKeys(const std::vector<std::string>& texts, ToKey toKey, Less less) {
+  std::vector<std::decay_t<std::invoke_result_t<ToKey&, const std::string&>>> keys;
+  keys.reserve(texts.size());
+  for (const std::string& text : texts) keys.push_back(toKey(text));
+  std::vector<std::size_t> order(texts.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return less(keys[a], keys[b]); });
+  return order;
+}
 
 // The formats in use.
 const UserFormats& UserFormatsInUse();
