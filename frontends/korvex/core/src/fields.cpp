@@ -82,4 +82,19 @@ bool Validator::Require(bool condition, std::string_view message, TextField& fie
   return condition || Fail(message, field);
 }
 
+std::optional<std::int32_t> ValidatePopulationSize(Validator& check, TextField& field,
+                                                   std::optional<std::int32_t> sampleSize, std::int32_t maxPopulation,
+                                                   std::int32_t maxSample, TextField& maxSampleField) {
+  const auto populationSize = check.Integer(field, kPositive, "Please enter valid Population size!", "N");
+  if (!populationSize) return std::nullopt;
+  if ((sampleSize && !check.Require(*populationSize >= *sampleSize,
+                                    "The population size should be larger than sample size!", field)) ||
+      !check.Require(*populationSize <= maxPopulation, "The population size should be less than Max population size!",
+                     field) ||
+      !check.Require(maxSample <= maxPopulation, "The Max sample size should be less than Max population size!",
+                     maxSampleField))
+    return std::nullopt;
+  return populationSize;
+}
+
 }  // namespace korvex

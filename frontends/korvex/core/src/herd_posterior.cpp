@@ -99,13 +99,8 @@ void HerdPosteriorForm::Calculate(Services& services) {
       check.Integer(burnIn, kNonNegative, "Please enter valid burn-in size!", "Burn-in Size for binomial Case");
   if (!check.Ok()) return;
   if (method_ == kHypergeometric) {
-    const auto herdSize = check.Integer(populationSize, kPositive, "Please enter valid Population size!", "N");
+    const auto herdSize = ValidatePopulationSize(check, populationSize, n, *maxpn, *maxsn, maxSampleSize);
     if (!herdSize) return;
-    if (!check.Require(*herdSize >= *n, "The population size should be larger than sample size!", populationSize) ||
-        !check.Require(*herdSize <= *maxpn, "The population size should be less than Max population size!",
-                       populationSize) ||
-        !check.Require(*maxsn <= *maxpn, "The Max sample size should be less than Max population size!", maxSampleSize))
-      return;
     in.herdSize = *herdSize;
   }
   if (!check.Require(*n <= *maxsn, "The sample size should be less than Max sample size!", sampleSize)) return;

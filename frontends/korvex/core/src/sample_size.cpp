@@ -131,22 +131,6 @@ std::optional<RunSizes> ValidateRunSizes(Validator& check, SampleSizeForm& form)
   return RunSizes{*maxpn, *maxsn, *mcxs, *mcs, *burn};
 }
 
-// The population size N of a hypergeometric run, checked against the sample
-// size (when the run has one) and the maxima.
-std::optional<std::int32_t> ValidatePopulationSize(Validator& check, SampleSizeForm& form, TextField& field,
-                                                   const RunSizes& sizes, std::optional<std::int32_t> sampleSize) {
-  const auto populationSize = check.Integer(field, kPositive, "Please enter valid Population size!", "N");
-  if (!populationSize) return std::nullopt;
-  if ((sampleSize && !check.Require(*populationSize >= *sampleSize,
-                                    "The population size should be larger than sample size!", field)) ||
-      !check.Require(*populationSize <= sizes.maxPopulation,
-                     "The population size should be less than Max population size!", field) ||
-      !check.Require(sizes.maxSample <= sizes.maxPopulation,
-                     "The Max sample size should be less than Max population size!", form.maxSampleSize))
-    return std::nullopt;
-  return populationSize;
-}
-
 // What both runs take from the priors and the run sizes.
 void Fill(SampleSizeInput& in, const Priors& p, const RunSizes& sizes, bool typeOne) {
   in.truePrevalenceA = p.truePrevalenceA;
@@ -235,7 +219,8 @@ void SampleSizeForm::Calculate(Services& services, CurvePicture& picture) {
   if (!sizes) return;
   SampleSizeInput in;
   if (method_ == kHypergeometric) {
-    const auto herdSize = ValidatePopulationSize(check, *this, populationSize, *sizes, std::nullopt);
+    const auto herdSize = ValidatePopulationSize(check, populationSize, std::nullopt, sizes->maxPopulation,
+                                                 sizes->maxSample, maxSampleSize);
     if (!herdSize) return;
     in.n = *herdSize;
   }
@@ -333,7 +318,8 @@ void SampleSizeForm::CalculateFixed(Services& services) {
     return;
   SampleSizeInput in;
   if (fixedMethod_ == kHypergeometric) {
-    const auto herdSize = ValidatePopulationSize(check, *this, fixedPopulationSize, *sizes, n);
+    const auto herdSize =
+        ValidatePopulationSize(check, fixedPopulationSize, n, sizes->maxPopulation, sizes->maxSample, maxSampleSize);
     if (!herdSize) return;
     in.n = *herdSize;
   }

@@ -82,4 +82,12 @@ class Validator {
   bool ok_ = true;
 };
 
+// The population size N of a hypergeometric run, checked against the sample
+// size (when the run has one) and the maxima of the "Extra Options" tab; the
+// maximum sample size above the maximum population size is refused on
+// `maxSampleField`.
+std::optional<std::int32_t> ValidatePopulationSize(Validator& check, TextField& field,
+                                                   std::optional<std::int32_t> sampleSize, std::int32_t maxPopulation,
+                                                   std::int32_t maxSample, TextField& maxSampleField);
+
 }  // namespace korvex
