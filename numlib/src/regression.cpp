@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "numlib/distribution_functions.h"
+#include "numlib/minimisers.h"
 #include "numlib/vector_statistics.h"
 
 namespace numlib {
@@ -12,6 +13,17 @@ namespace {
 void RequireObservations(const char* routine, const Vector& v, int n) {
   if (n < kFirstPoint) detail::ThrowOutOfRange(routine);
   RequireSlice(routine, v, kFirstPoint, n);
+}
+
+// The fit status of a minimiser's outcome.
+FitStatus FitStatusOf(OptimStatus status) {
+  switch (status) {
+    case OptimStatus::Ok: return FitStatus::Ok;
+    case OptimStatus::Singular: return FitStatus::Singular;
+    case OptimStatus::Damping: return FitStatus::Damping;
+    case OptimStatus::IterLimit: break;
+  }
+  return FitStatus::IterLimit;
 }
 
 FitStatus StraightLineFitCore(const Vector& x, const Vector& y, const Vector* weights, int n, Vector& b, Matrix& v) {
@@ -178,16 +190,6 @@ void RegressionTestsCore(const Vector& y, const Vector& yCalc, const Vector* w, 
 }  // namespace
 
 void SetNonlinearOptimiser(std::uint8_t code) { FitOptimiser = code; }
-
-FitStatus FitStatusOf(OptimStatus status) {
-  switch (status) {
-    case OptimStatus::Ok: return FitStatus::Ok;
-    case OptimStatus::Singular: return FitStatus::Singular;
-    case OptimStatus::Damping: return FitStatus::Damping;
-    case OptimStatus::IterLimit: break;
-  }
-  return FitStatus::IterLimit;
-}
 
 FitStatus StraightLineFit(const Vector& x, const Vector& y, int n, Vector& b, Matrix& v) {
   return StraightLineFitCore(x, y, nullptr, n, b, v);

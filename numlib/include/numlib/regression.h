@@ -12,7 +12,6 @@
 #include <cstdint>
 
 #include "numlib/matrices.h"
-#include "numlib/minimisers.h"
 
 namespace numlib {
 
@@ -46,9 +45,6 @@ enum class FitStatus : std::int32_t {
   NoConvergence = -4,    // the singular value decomposition did not converge
   TooFewRealRoots = -5,  // the sum of exponentials' start: its polynomial lacks real roots
 };
-
-// The fit status of a minimiser's outcome.
-[[nodiscard]] FitStatus FitStatusOf(OptimStatus status);
 
 // The minimiser of the nonlinear fits: 0 is the Marquardt method (the only
 // one). Kept between fits.

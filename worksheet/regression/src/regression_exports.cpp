@@ -301,9 +301,9 @@ QUORBIT_EXPORT void dMultReg(HostValue& result, const HostValue& x, const HostVa
     CheckFloatingPoint();
 
     result = HostValue::Array(std::move(table));
-    // A singular fit fills every cell with Singular's value, -1.
+    // A singular fit fills every cell with -1.
     if (status == numlib::FitStatus::Singular) {
-      FillHostValueArray(result, static_cast<std::int32_t>(numlib::FitStatus::Singular));
+      FillHostValueArray(result, -1);
       return;
     }
     if (status != numlib::FitStatus::Ok) return;  // every cell the empty text
