@@ -3,37 +3,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/utf8_characters.h"
+
 namespace engines {
 namespace {
-
-// Length of the well-formed UTF-8 sequence starting text[at] and its code
-// point, or 0 when the bytes there are not one (overlong forms, surrogates and
-// values above U+10FFFF included).
-std::size_t Utf8Sequence(std::string_view text, std::size_t at, char32_t& code) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
-  const unsigned char lead = byte(0);
-  std::size_t length;
-  char32_t smallest;
-  if (lead < 0x80) {
-    code = lead;
-    return 1;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, code = lead & 0x1F, smallest = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, code = lead & 0x0F, smallest = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, code = lead & 0x07, smallest = 0x10000;
-  } else {
-    return 0;
-  }
-  if (at + length > text.size()) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (byte(i) & 0x3F);
-  }
-  if (code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return length;
-}
 
 // Characters that show nothing, or only a blank, on a terminal: the C0 and C1
 // controls and DEL, the no-break and typographic spaces, the zero-width and
@@ -77,7 +50,7 @@ std::string PrintableText(std::string_view text, std::size_t most) {
   while (at < text.size()) {
     if (characters == most) return shown + "...";
     char32_t code = 0;
-    std::size_t length = Utf8Sequence(text, at, code);
+    std::size_t length = platform::utf8::SequenceAt(text, at, code);
     if (length == 0) {
       AppendEscaped(shown, text.substr(at, 1));
       length = 1;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "utf8_characters.h"
+#include "platform/utf8_characters.h"
 
 namespace platform {
 

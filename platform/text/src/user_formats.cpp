@@ -9,7 +9,7 @@
 #include <cwctype>
 #include <new>
 
-#include "utf8_characters.h"
+#include "platform/utf8_characters.h"
 
 namespace platform {
 

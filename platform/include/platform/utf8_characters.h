@@ -1,4 +1,5 @@
-// The characters of a UTF-8 text, for the text conversions of this folder.
+// The characters of a UTF-8 text: one decoder for every text the suite reads
+// or shows (the text conversions, the engines' messages).
 #pragma once
 
 #include <cstddef>
