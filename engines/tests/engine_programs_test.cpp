@@ -205,7 +205,10 @@ TEST(EnginePrograms, InputThatIsNoRegularFileIsRefusedAtOnce) {
 // UTF-8 escaped, so nothing raw or invisible reaches the terminal.
 TEST(EnginePrograms, MessagesQuoteFileTextSafely) {
   const std::string text = "\x1b[31mred\xff\xc3\xa9\x07" + std::string(60, 'x') + " 1 2 3\r\n";
-  const std::string shown = R"("\x1B[31mred\xFF)" "\xc3\xa9" R"(\x07)" + std::string(29, 'x') + "...\"";
+  const std::string shown = R"("\x1B[31mred\xFF)"
+                            "\xc3\xa9"
+                            R"(\x07)" +
+                            std::string(29, 'x') + "...\"";
   for (const Engine& e : Engines()) {
     SCOPED_TRACE(e.name);
     ScratchFolder dir;
@@ -344,13 +347,15 @@ TEST(EnginePrograms, InputsWithoutMeaningOrBeyondTheBudgetAreRefused) {
 TEST(EnginePrograms, DecimalCommasAreRefused) {
   const std::string lines6 = " 0,1 0,9 0,6 \r\n";
   const std::string hypergeometric = kPriorLines + " 0,05 0,95 0,95 \r\n";
-  const std::string refused = "\" has a decimal comma, which would read as two values; write the decimal separator "
-                              "as a period";
+  const std::string refused =
+      "\" has a decimal comma, which would read as two values; write the decimal separator "
+      "as a period";
   ExpectEachRefused({
       {"tovrel4", " 0 2000 20 \r\n" + hypergeometric + " 1 20 1 \r\n 0 \r\n", "hinput.txt: line 6: \"0,05" + refused},
       {"tovrel4a", " 0 2000 20 1 \r\n" + hypergeometric + " 1 20 1 \r\n 0 \r\n",
        "hinputa.txt: line 6: \"0,05" + refused},
-      {"mastik1", " 0 500 500 100 \r\n" + kPriorLines + lines6 + " 30 50 4 \r\n", "binput.txt: line 6: \"0,1" + refused},
+      {"mastik1", " 0 500 500 100 \r\n" + kPriorLines + lines6 + " 30 50 4 \r\n",
+       "binput.txt: line 6: \"0,1" + refused},
       {"mastik1a", " 0 500 500 100 1 \r\n" + kPriorLines + lines6 + " 1 60 1 \r\n",
        "binputa.txt: line 6: \"0,1" + refused},
       {"wendo1", " 0 2000 \r\n 0 0 1 \r\n 1 1 \r\n 90 10 \r\n 95 5 \r\n .1 .9 0,6 \r\n 1 400 1 \r\n",
@@ -359,7 +364,8 @@ TEST(EnginePrograms, DecimalCommasAreRefused) {
        "bhinput.txt: line 5: \"0,05" + refused},
       {"QKV2", " 0,95 0 0,8 0,9 0 0 0 \r\n", "QKVinput.txt: line 1: \"0,95" + refused},
       {"ZWG2", " 0,95 0 0,8 0,9 0 0 0 1 \r\n", "ZWGinput.txt: line 1: \"0,95" + refused},
-      {"ZWG2", Named("ZWG2").valid, "ZWGinpar.txt: line 1: \"0,000000001" + refused, " 100001 0,000000001 101 200 \r\n"},
+      {"ZWG2", Named("ZWG2").valid, "ZWGinpar.txt: line 1: \"0,000000001" + refused,
+       " 100001 0,000000001 101 200 \r\n"},
   });
 }
 
@@ -449,7 +455,8 @@ TEST(EnginePrograms, FailedWritesKeepTheOldOutputAndLeaveNothingPartial) {
       for (int i = 0; i < 1000 && filler.write(block.data(), block.size()); ++i) filler.flush();
     }
     std::string listing;
-    for (const auto& entry : std::filesystem::directory_iterator(disk)) listing += entry.path().filename().string() + "\n";
+    for (const auto& entry : std::filesystem::directory_iterator(disk))
+      listing += entry.path().filename().string() + "\n";
     ProgramOptions options;
     options.timeLimitSeconds = 120;
     const ProgramResult run = RunProgram(e.program, disk, options);
@@ -459,7 +466,8 @@ TEST(EnginePrograms, FailedWritesKeepTheOldOutputAndLeaveNothingPartial) {
     std::ifstream old(disk / e.output, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "old\r\n");
     std::string after;
-    for (const auto& entry : std::filesystem::directory_iterator(disk)) after += entry.path().filename().string() + "\n";
+    for (const auto& entry : std::filesystem::directory_iterator(disk))
+      after += entry.path().filename().string() + "\n";
     EXPECT_EQ(after, listing);
   }
 }

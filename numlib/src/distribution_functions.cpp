@@ -20,7 +20,8 @@ extended CumulativeBinomial(std::int32_t n, std::int32_t k, extended p, MathStat
   if (k == n) return 1.0L;
   // 1 - I_p(k + 1, n - k), taken as the complementary I_(1-p)(n - k, k + 1)
   // so that a small lower tail keeps its digits; p itself stands for 1 - (1 - p).
-  return RegularisedIncompleteBeta(static_cast<extended>(n - k), static_cast<extended>(k) + 1.0L, {1.0L - p, p}, status);
+  return RegularisedIncompleteBeta(static_cast<extended>(n - k), static_cast<extended>(k) + 1.0L, {1.0L - p, p},
+                                   status);
 }
 
 extended PoissonProbability(std::int32_t k, extended mu, MathStatus* status) {
@@ -89,9 +90,7 @@ extended BetaDensity(extended a, extended b, extended x, MathStatus* status) {
   return CheckedExp(l, status);
 }
 
-extended BetaCdf(extended a, extended b, extended x, MathStatus* status) {
-  return IncompleteBeta(a, b, x, status);
-}
+extended BetaCdf(extended a, extended b, extended x, MathStatus* status) { return IncompleteBeta(a, b, x, status); }
 
 extended GammaDensity(extended a, extended b, extended x, MathStatus* status) {
   ClearStatus(status);

@@ -172,8 +172,7 @@ extended IncompleteBetaFraction(extended y, FractionFactors k, bool& converged) 
 
 // Continued fraction expansion #1 (x (a + b - 2) < a - 1).
 extended IncompleteBetaFraction1(extended a, extended b, extended x, bool& converged) {
-  return IncompleteBetaFraction(x, {a, a + b, a, a + 1.0L, 1.0L, b - 1.0L, a + 1.0L, a + 2.0L, 1.0L, -1.0L},
-                                converged);
+  return IncompleteBetaFraction(x, {a, a + b, a, a + 1.0L, 1.0L, b - 1.0L, a + 1.0L, a + 2.0L, 1.0L, -1.0L}, converged);
 }
 
 // Continued fraction expansion #2, in z = x / (1 - x).

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "calc/survey_analysis.h"
 #include "calc/errors.h"
 #include "calc/sample_size_search.h"
+#include "calc/survey_analysis.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> parts(1);

@@ -6,10 +6,10 @@
 #include <sstream>
 #include <string>
 
-#include "calc/survey_analysis.h"
 #include "calc/probabilities.h"
 #include "calc/result_texts.h"
 #include "calc/sample_size_search.h"
+#include "calc/survey_analysis.h"
 #include "calc/table_files.h"
 #include "platform/testing/help_page.h"
 #include "platform/testing/scratch_folder.h"

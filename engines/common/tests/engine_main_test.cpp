@@ -71,9 +71,15 @@ TEST(PrintableText, EscapesInvisibleCharactersAndBrokenUtf8AndCutsLongText) {
        "a\xe2\x80\xae"
        "b\xe2\x80\xa8",
        40, R"(a\xE2\x80\xAEb\xE2\x80\xA8)"},
-      {"byte-order mark U+FEFF", "\xef\xbb\xbf" "0", 40, R"(\xEF\xBB\xBF0)"},
-      {"no-break space, zero-width space, soft hyphen", "1\xc2\xa0" "5\xe2\x80\x8b" "6\xc2\xad", 40,
-       R"(1\xC2\xA05\xE2\x80\x8B6\xC2\xAD)"},
+      {"byte-order mark U+FEFF",
+       "\xef\xbb\xbf"
+       "0",
+       40, R"(\xEF\xBB\xBF0)"},
+      {"no-break space, zero-width space, soft hyphen",
+       "1\xc2\xa0"
+       "5\xe2\x80\x8b"
+       "6\xc2\xad",
+       40, R"(1\xC2\xA05\xE2\x80\x8B6\xC2\xAD)"},
       {"well-formed UTF-8 kept", "\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x90\x84", 40,
        "\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x90\x84"},
       {"stray and truncated bytes",
@@ -85,7 +91,10 @@ TEST(PrintableText, EscapesInvisibleCharactersAndBrokenUtf8AndCutsLongText) {
       {"cut after most characters", std::string(45, 'x'), 40, std::string(40, 'x') + "..."},
       {"exactly most characters", std::string(40, 'x'), 40, std::string(40, 'x')},
       {"cut counts characters, not bytes", "\xc3\xa9\xc3\xa9\xc3\xa9", 2, "\xc3\xa9\xc3\xa9..."},
-      {"an escaped character counts once", "\xef\xbb\xbf\xef\xbb\xbf" "1", 2, R"(\xEF\xBB\xBF\xEF\xBB\xBF...)"},
+      {"an escaped character counts once",
+       "\xef\xbb\xbf\xef\xbb\xbf"
+       "1",
+       2, R"(\xEF\xBB\xBF\xEF\xBB\xBF...)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

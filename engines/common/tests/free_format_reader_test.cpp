@@ -94,8 +94,9 @@ std::vector<double> ReadReals(const std::string& text, int count) {
 // Reals written with decimal commas hold more values than their statement
 // reads: refused, naming the line and the field, not read as 0, 5, 0.
 TEST(FreeFormatReader, DecimalCommasAreRefusedNamingTheField) {
-  const std::string refused = "\" has a decimal comma, which would read as two values; write the decimal "
-                              "separator as a period";
+  const std::string refused =
+      "\" has a decimal comma, which would read as two values; write the decimal "
+      "separator as a period";
   const struct {
     const char* text;
     int count;
@@ -165,12 +166,20 @@ TEST(FreeFormatReader, ByteOrderMarkAtTheStartIsReadAsMeant) {
     std::string text;
     std::string message;
   } bad[] = {
-      {" \xef\xbb\xbf" "0 1 2\n", R"(hinput.txt: line 1: "\xEF\xBB\xBF0" is not a whole number)"},
-      {"\xef\xbb\xbf\xef\xbb\xbf" "0 1 2\n", R"(hinput.txt: line 1: "\xEF\xBB\xBF0" is not a whole number)"},
-      {"0 1\xc2\xa0" "2 3\n", R"(hinput.txt: line 1: "1\xC2\xA02" is not a whole number)"},
+      {" \xef\xbb\xbf"
+       "0 1 2\n",
+       R"(hinput.txt: line 1: "\xEF\xBB\xBF0" is not a whole number)"},
+      {"\xef\xbb\xbf\xef\xbb\xbf"
+       "0 1 2\n",
+       R"(hinput.txt: line 1: "\xEF\xBB\xBF0" is not a whole number)"},
+      {"0 1\xc2\xa0"
+       "2 3\n",
+       R"(hinput.txt: line 1: "1\xC2\xA02" is not a whole number)"},
       // A last odd byte and an unpaired surrogate stand for U+FFFD.
       {utf16("0 1 2\n", true).substr(0, 7), "hinput.txt: line 1: \"\xef\xbf\xbd\" is not a whole number"},
-      {unpaired, "hinput.txt: line 1: \"\xef\xbf\xbd" "2\" is not a whole number"},
+      {unpaired,
+       "hinput.txt: line 1: \"\xef\xbf\xbd"
+       "2\" is not a whole number"},
   };
   for (const auto& c : bad) {
     SCOPED_TRACE(c.message);

@@ -16,16 +16,14 @@ std::string Num(double v) { return StandardText(v); }
 std::string RangeSentence(std::string_view caption, const FieldRange& range, bool whole) {
   std::string s = std::string(caption) + " must be ";
   switch (range.unit) {
-    case Unit::Percent:
-      return s + "a percentage between " + Num(range.lo) + " and " + Num(range.hi) + ".";
+    case Unit::Percent: return s + "a percentage between " + Num(range.lo) + " and " + Num(range.hi) + ".";
     case Unit::Proportion:
       s += "a proportion between " + Num(range.lo) + " and " + Num(range.hi > 1 ? 1 : range.hi);
       if (range.loClosed && (range.hiClosed || range.hi > 1)) return s + " (both included).";
       if (range.hiClosed || range.hi > 1) return s + " (" + Num(range.hi > 1 ? 1 : range.hi) + " included).";
       if (range.loClosed) return s + " (" + Num(range.lo) + " included).";
       return s + ".";
-    case Unit::Number:
-      break;
+    case Unit::Number: break;
   }
   s += whole ? "a whole number " : "a number ";
   const bool upper = std::isfinite(range.hi);
@@ -47,8 +45,8 @@ double UnitQuestions::Settle(const Services& services, const void* field, std::s
                Num(other) + " % (the proportion " + Num(v) + ")?";
   } else if (range.unit == Unit::Proportion && v > 1 && v <= 100) {
     other = v / 100;
-    question = std::string(caption) + " is a proportion between 0 and 1, not a percentage.\n\nDid you mean " +
-               Num(v) + " % (the proportion " + Num(other) + ")?";
+    question = std::string(caption) + " is a proportion between 0 and 1, not a percentage.\n\nDid you mean " + Num(v) +
+               " % (the proportion " + Num(other) + ")?";
   } else {
     return v;
   }

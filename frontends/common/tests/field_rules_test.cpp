@@ -65,11 +65,14 @@ TEST_F(UnitQuestionTest, OnlyValuesThatLookLikeTheOtherUnitAsk) {
     FieldRange range;
     double v;
   } quiet[] = {
-      {kPercent, 95}, {kPercent, 1}, {kPercent, 0},  // a percent from 1 up
-      {kOpenUnit, 0.5}, {kOpenUnit, 1},            // a proportion up to 1
-      {kOpenUnit, 100},                            // 100 % is 1, which the field refuses
-      {kClosedUnit, 150},                          // no percentage
-      {{0, false, kNoBound, false}, 0.5},          // a plain number
+      {kPercent, 95},
+      {kPercent, 1},
+      {kPercent, 0},  // a percent from 1 up
+      {kOpenUnit, 0.5},
+      {kOpenUnit, 1},                      // a proportion up to 1
+      {kOpenUnit, 100},                    // 100 % is 1, which the field refuses
+      {kClosedUnit, 150},                  // no percentage
+      {{0, false, kNoBound, false}, 0.5},  // a plain number
   };
   for (const auto& c : quiet) {
     std::string text = "typed";

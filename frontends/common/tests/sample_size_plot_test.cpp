@@ -93,9 +93,9 @@ TEST(SampleSizePlot, TargetLineHeight) {
 TEST(SampleSizePlot, LegendTexts) {
   auto data = Example(59);
   const auto scene = BuildSampleSizePlot(data);
-  for (const char* text : {"sp~Be( 53.581, 2.626)", "se~Be( 12.346, 1.5)", "prev~Be( 1, 1)", "True prev= .1",
-                           "p1= .95, p2= .95", "prev0= .05", "Not Satisfied!", "Hypergeometric Case",
-                           "No sample size up to 59 satisfies the criterion."}) {
+  for (const char* text :
+       {"sp~Be( 53.581, 2.626)", "se~Be( 12.346, 1.5)", "prev~Be( 1, 1)", "True prev= .1", "p1= .95, p2= .95",
+        "prev0= .05", "Not Satisfied!", "Hypergeometric Case", "No sample size up to 59 satisfies the criterion."}) {
     EXPECT_TRUE(HasText(scene, text)) << text;
   }
 

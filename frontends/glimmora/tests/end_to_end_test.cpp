@@ -70,15 +70,14 @@ TEST_F(GlimmoraEndToEnd, WindowSavesThePicture) {
   EXPECT_EQ(saved.size(), window.Picture().size());
 }
 
-
 // The no-fit message's advice, followed, gives a fit: the engine itself is the
 // reference for what fits.
 TEST_F(GlimmoraEndToEnd, TheNoFitAdviceLeadsToAFit) {
   struct Case {
     int relation;
     const char *percent, *percentile, *mode;
-    const char* advice;         // in the message
-    const char* percentAfter;   // following the advice
+    const char* advice;        // in the message
+    const char* percentAfter;  // following the advice
   };
   const Case cases[] = {
       // A flat prior is already 50 % sure that x > 0.5: 20 % is too little.

@@ -222,7 +222,7 @@ TEST_F(GlimmoraSetPriors, EveryValidationMessageKeepsItsFieldAndRunsNothing) {
     EXPECT_EQ(ui_.messages.at(0).caption, "Glimmora");
     EXPECT_EQ(ui_.messages.at(0).icon, platform::ui::Icon::Warning);
     EXPECT_EQ(ui_.messages.at(0).buttons, platform::ui::Buttons::Ok);
-    EXPECT_EQ((f.*c.field).text, c.text);  // kept for the user to mend
+    EXPECT_EQ((f.*c.field).text, c.text);      // kept for the user to mend
     EXPECT_EQ(f.fieldInError, &(f.*c.field));  // where the window puts the focus
   }
   EXPECT_TRUE(runs_.empty());

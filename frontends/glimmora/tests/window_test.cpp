@@ -23,8 +23,8 @@
 #include <signal.h>
 
 #include "control_steps.h"
-#include "frontends/engine_progress_dialog.h"
 #include "frontends/beta_fit_hint.h"
+#include "frontends/engine_progress_dialog.h"
 #include "glimmora_test_support.h"
 #include "glimmora_window.h"
 #include "platform/ui/qt_test_support.h"
@@ -189,8 +189,9 @@ TEST_F(GlimmoraWindowTest, TypedShapesAndAFailedRun) {
 TEST_F(GlimmoraWindowTest, RefusedValueIsKeptSelectedWithTheFocus) {
   Type(&window_, "txtmode_0", "101");
   Click(&window_, "cmdset");
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Please enter valid number!\n\nThe mode must be a proportion between 0 "
-                                                 "and 1 (both included)."});
+  EXPECT_EQ(Messages(),
+            std::vector<std::string>{"Please enter valid number!\n\nThe mode must be a proportion between 0 "
+                                     "and 1 (both included)."});
   EXPECT_EQ(Text(&window_, "txtmode_0"), "101");
   EXPECT_EQ(window_.focusWidget(), Find(&window_, "txtmode_0"));
   EXPECT_EQ(Find(&window_, "txtmode_0")->selectedText(), "101");
@@ -291,7 +292,6 @@ TEST_F(GlimmoraRunTest, TheEnginesOwnMessageAndItsSignalReachTheUser) {
                                                  "fault).\nQKV2: QKVinput.txt: line 1: 7 items expected"});
   EXPECT_EQ(ui_.messages.at(0).caption, "Glimmora");
 }
-
 
 // The shapes, statistics and picture belong to the statement on screen: they
 // go as soon as it changes, by typing, a scroll bar or the relation.

@@ -13,8 +13,8 @@
 #include "frontends/engine_run.h"
 #include "korvex/herd_posterior.h"
 #include "korvex_test_support.h"
-#include "sample_size_window.h"
 #include "platform/ui/ui_services.h"
+#include "sample_size_window.h"
 
 namespace korvex {
 namespace {
@@ -133,7 +133,6 @@ TEST_F(EndToEnd, MissingEngineGivesAMessageAndNoOldResult) {
   EXPECT_NE(Messages()[0].find("kiv2"), std::string::npos) << Messages()[0];
   for (const TextField& out : f.results) EXPECT_EQ(out.text, "");
 }
-
 
 }  // namespace
 }  // namespace korvex

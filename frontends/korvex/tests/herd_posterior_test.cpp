@@ -90,10 +90,10 @@ TEST_F(HerdPosteriorRun, WritesBhInputRunsKiv2AndShowsTheFourValues) {
   EXPECT_EQ(runs_[0].engine, "kiv2");
   EXPECT_EQ(runs_[0].files.at("bhinput.txt"), kBhHyper);
   EXPECT_FALSE(runs_[0].files.count("bhoutput.txt"));  // no stale output when kiv2 starts
-  EXPECT_EQ(f.results[0].text, "0.9701");             // P(H_0|data)
-  EXPECT_EQ(f.results[1].text, "0.0456");             // estimate (median)
-  EXPECT_EQ(f.results[2].text, "0.00123");            // lower limit
-  EXPECT_EQ(f.results[3].text, "0.21");               // upper limit
+  EXPECT_EQ(f.results[0].text, "0.9701");              // P(H_0|data)
+  EXPECT_EQ(f.results[1].text, "0.0456");              // estimate (median)
+  EXPECT_EQ(f.results[2].text, "0.00123");             // lower limit
+  EXPECT_EQ(f.results[3].text, "0.21");                // upper limit
 }
 
 // The program's own message, then the field by its caption and the range it
@@ -196,7 +196,7 @@ TEST_P(HerdPosteriorValidation, ShowsTheMessageKeepsTheFieldWritesNothing) {
   EXPECT_EQ(ui_.messages[0].icon, platform::ui::Icon::None);
   EXPECT_EQ(ui_.messages[0].buttons, platform::ui::Buttons::Ok);
   if (s.field) {
-    EXPECT_EQ(s.field(f).text, typed);  // kept for the user to mend
+    EXPECT_EQ(s.field(f).text, typed);       // kept for the user to mend
     EXPECT_EQ(f.fieldInError, &s.field(f));  // where the window puts the focus
   } else {
     EXPECT_NE(f.fieldInError, nullptr);  // a comparison: the field it is about

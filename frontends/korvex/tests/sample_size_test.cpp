@@ -367,7 +367,7 @@ TEST_P(SearchValidation, ShowsTheMessageKeepsTheFieldWritesNothing) {
   ExpectRefusal(Messages(), s.message);
   EXPECT_EQ(ui_.messages.at(0).caption, "Korvex");
   if (s.field) {
-    EXPECT_EQ(s.field(f).text, typed);  // kept for the user to mend
+    EXPECT_EQ(s.field(f).text, typed);       // kept for the user to mend
     EXPECT_EQ(f.fieldInError, &s.field(f));  // where the window puts the focus
   } else {
     EXPECT_NE(f.fieldInError, nullptr);  // a comparison: the field it is about
@@ -546,7 +546,7 @@ TEST_P(FixedValidation, ShowsTheMessageKeepsTheFieldWritesNothing) {
   f.CalculateFixed(services_);
   ExpectRefusal(Messages(), s.message);
   if (s.field) {
-    EXPECT_EQ(s.field(f).text, typed);  // kept for the user to mend
+    EXPECT_EQ(s.field(f).text, typed);       // kept for the user to mend
     EXPECT_EQ(f.fieldInError, &s.field(f));  // where the window puts the focus
   } else {
     EXPECT_NE(f.fieldInError, nullptr);  // a comparison: the field it is about
@@ -618,7 +618,8 @@ TEST(RunawayWork, RefusalsSpeakOfTheWindowsFields) {
   } cases[] = {
       {"the Monte Carlo size MCx (line 1)",
        "\"Monto Carlo Size for hypergeometric and binomial Cases (generate data)\" on the Extra Options tab"},
-      {"the kept Gibbs rounds MC (line 1)", "\"Monto Carlo Size for binomial and normal Case\" on the Extra Options tab"},
+      {"the kept Gibbs rounds MC (line 1)",
+       "\"Monto Carlo Size for binomial and normal Case\" on the Extra Options tab"},
       {"the burn-in rounds (line 1)", "\"Burn-in Size for binomial Case\" on the Extra Options tab"},
       {"the population size N (line 1)", "the population size N on the Input tab"},
       {"the range of sample sizes (line 7)", "the range of sample sizes"},
@@ -629,7 +630,8 @@ TEST(RunawayWork, RefusalsSpeakOfTheWindowsFields) {
     for (const char* engineWords : {"line", "steps", "1e+12", "binput"})
       EXPECT_EQ(said.find(engineWords), std::string::npos) << said;
   }
-  const std::string other = "The engine wendo1 failed with exit code 1.\nwendo1: ninput.txt: line 6: p2 is not a number";
+  const std::string other =
+      "The engine wendo1 failed with exit code 1.\nwendo1: ninput.txt: line 6: p2 is not a number";
   EXPECT_EQ(InWindowWords(other), other);
 }
 

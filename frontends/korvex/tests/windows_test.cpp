@@ -26,15 +26,15 @@
 
 #include "control_steps.h"
 #include "frontends/engine_progress_dialog.h"
-#include "korvex_test_support.h"
 #include "herd_posterior_window.h"
 #include "korvex_program.h"
-#include "sample_size_window.h"
-#include "start_window.h"
+#include "korvex_test_support.h"
 #include "platform/ui/list_font.h"
 #include "platform/ui/qt_test_support.h"
 #include "platform/ui/qt_ui_services.h"
 #include "progress_run_support.h"
+#include "sample_size_window.h"
+#include "start_window.h"
 #include "test_support.h"
 
 namespace korvex {
@@ -517,7 +517,6 @@ TEST_F(ResponsiveRunTest, TheEnginesOwnMessageAndItsSignalReachTheUser) {
     EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
   }
 }
-
 
 // ---- answers that belong to the inputs on screen ------------------------------
 

@@ -13,9 +13,7 @@ namespace {
 
 std::string ToStd(const QString& s) { return s.toStdString(); }
 
-QString FromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 class QtFormats final : public UserFormats {
  public:

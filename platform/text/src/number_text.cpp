@@ -216,9 +216,9 @@ std::string_view TrimBlanks(std::string_view text) {
   constexpr std::string_view kNoBreak = "\xC2\xA0", kNarrowNoBreak = "\xE2\x80\xAF";
   for (bool trimmed = true; trimmed && !text.empty();) {
     trimmed = false;
-    for (std::string_view blank : {std::string_view(" "), std::string_view("\t"), std::string_view("\n"),
-                                   std::string_view("\r"), std::string_view("\v"), std::string_view("\f"),
-                                   kNoBreak, kNarrowNoBreak}) {
+    for (std::string_view blank :
+         {std::string_view(" "), std::string_view("\t"), std::string_view("\n"), std::string_view("\r"),
+          std::string_view("\v"), std::string_view("\f"), kNoBreak, kNarrowNoBreak}) {
       if (text.starts_with(blank)) text.remove_prefix(blank.size()), trimmed = true;
       if (text.ends_with(blank)) text.remove_suffix(blank.size()), trimmed = true;
     }

@@ -20,10 +20,10 @@ CivilDate DateOfSerialDay(long long serialDay) {
   constexpr long long kUnixDayOfSerialZero = -25569;  // 1899-12-30 from 1970-01-01
   const long long z = serialDay + kUnixDayOfSerialZero + 719468;
   const long long era = (z >= 0 ? z : z - 146096) / 146097;
-  const long long doe = z - era * 146097;                                // [0, 146096]
+  const long long doe = z - era * 146097;                                       // [0, 146096]
   const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;  // [0, 399]
-  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);         // [0, 365]
-  const long long mp = (5 * doy + 2) / 153;                              // [0, 11]
+  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);                // [0, 365]
+  const long long mp = (5 * doy + 2) / 153;                                     // [0, 11]
   CivilDate date;
   date.day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
   date.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
@@ -140,8 +140,7 @@ const UserFormats& EnvironmentFormats() {
 
 std::unique_ptr<const UserFormats> PosixUserFormats(const std::string& localeName) {
   locale_t locale = newlocale(LC_ALL_MASK, localeName.c_str(), static_cast<locale_t>(nullptr));
-  if (locale == static_cast<locale_t>(nullptr))
-    locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  if (locale == static_cast<locale_t>(nullptr)) locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
   if (locale == static_cast<locale_t>(nullptr)) throw std::bad_alloc();
   return std::make_unique<const PosixFormats>(locale);
 }

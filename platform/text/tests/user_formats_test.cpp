@@ -19,10 +19,10 @@ TEST(DateOfSerialDay, MatchesThePythonCalendar) {
     CivilDate date;
   };
   const Case cases[] = {
-      {0, {1899, 12, 30}},      {1, {1899, 12, 31}},   {2, {1900, 1, 1}},         {59, {1900, 2, 27}},
-      {60, {1900, 2, 28}},      {61, {1900, 3, 1}},    {36525, {1999, 12, 31}},   {45000, {2023, 3, 15}},
-      {45351, {2024, 2, 29}},   {109574, {2199, 12, 31}}, {-1, {1899, 12, 29}},   {-36522, {1800, 1, 1}},
-      {-693593, {1, 1, 1}},     {2958465, {9999, 12, 31}},
+      {0, {1899, 12, 30}},    {1, {1899, 12, 31}},       {2, {1900, 1, 1}},       {59, {1900, 2, 27}},
+      {60, {1900, 2, 28}},    {61, {1900, 3, 1}},        {36525, {1999, 12, 31}}, {45000, {2023, 3, 15}},
+      {45351, {2024, 2, 29}}, {109574, {2199, 12, 31}},  {-1, {1899, 12, 29}},    {-36522, {1800, 1, 1}},
+      {-693593, {1, 1, 1}},   {2958465, {9999, 12, 31}},
   };
   for (const auto& c : cases) EXPECT_EQ(DateOfSerialDay(c.serial), c.date) << c.serial;
 }
@@ -92,7 +92,7 @@ TEST(ParseNumber, SymbolsSignsExponentsAndBlanks) {
       {"-1,5E-2", &swedish, -0.015},
       {"1e-310", &english, 1e-310},  // subnormal: kept
       {"0,95", &german, 0.95},
-      {"0.95", &german, std::nullopt},  // the other separator
+      {"0.95", &german, std::nullopt},    // the other separator
       {"1,500", &english, std::nullopt},  // grouped
       {"1.500", &german, std::nullopt},
       {"1 000", &english, std::nullopt},
@@ -116,12 +116,16 @@ TEST(ParseNumber, SymbolsSignsExponentsAndBlanks) {
       {std::string_view("1\0", 2).data(), &english, 1},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseNumber(c.text, *c.symbols), c.expected) << c.text;
-  EXPECT_EQ(ParseNumber(std::string_view("1\0" "2", 3), english), std::nullopt);  // a NUL inside
+  EXPECT_EQ(ParseNumber(std::string_view("1\0"
+                                         "2",
+                                         3),
+                        english),
+            std::nullopt);  // a NUL inside
 }
 
 TEST(ParseNumber, ReadsBackEveryStandardText) {
-  for (const NumberSymbols& symbols : {NumberSymbols{}, NumberSymbols{",", "-", "+"},
-                                       NumberSymbols{",", "\u2212", "+"}}) {
+  for (const NumberSymbols& symbols :
+       {NumberSymbols{}, NumberSymbols{",", "-", "+"}, NumberSymbols{",", "\u2212", "+"}}) {
     for (double v : {0.0, 0.95, -1234.125, 1e-5, -2.5e-7, 6.02e23, -1e15, 1.0 / 3, 1e300}) {
       const std::string text = StandardText(v, symbols);
       const auto back = ParseNumber(text, symbols);

@@ -1,6 +1,6 @@
 #include "platform/ui/ui_services.h"
-#include "platform/ui/install_layout.h"
 #include "platform/testing/scratch_folder.h"
+#include "platform/ui/install_layout.h"
 #include "platform/ui/recording_ui.h"
 
 #include <stdexcept>

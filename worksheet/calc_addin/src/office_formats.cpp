@@ -1,5 +1,6 @@
 #include "office_formats.h"
 
+#include <algorithm>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/configuration/theDefaultProvider.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
@@ -13,7 +14,6 @@
 #include <com/sun/star/util/NumberFormatter.hpp>
 #include <com/sun/star/util/XNumberFormatTypes.hpp>
 #include <com/sun/star/util/XNumberFormatter2.hpp>
-#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -80,8 +80,7 @@ class OfficeFormats final : public platform::UserFormats {
     try {
       const OUString point = css::i18n::LocaleData2::create(context)->getLocaleItem2(locale_).decimalSeparator;
       if (!point.isEmpty()) numbers_.decimalPoint = ToUtf8(point);
-    } catch (const uno::Exception&) {
-    }
+    } catch (const uno::Exception&) {}
     try {
       formatter_ = css::util::NumberFormatter::create(context);
       formatter_->attachNumberFormatsSupplier(css::util::NumberFormatsSupplier::createWithLocale(context, locale_));

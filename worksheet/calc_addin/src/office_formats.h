@@ -29,6 +29,7 @@ css::lang::Locale LocaleOfName(std::string_view name);
 css::lang::Locale OfficeLocale(const css::uno::Reference<css::uno::XComponentContext>& context);
 
 // Made once when the extension starts; throws nothing.
-const platform::UserFormats* MakeOfficeFormats(const css::uno::Reference<css::uno::XComponentContext>& context) noexcept;
+const platform::UserFormats* MakeOfficeFormats(
+    const css::uno::Reference<css::uno::XComponentContext>& context) noexcept;
 
 }  // namespace quorbit::calc_addin

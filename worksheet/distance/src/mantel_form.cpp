@@ -13,7 +13,6 @@
 #include <stdexcept>
 #include <utility>
 
-
 #include "platform/atomic_file.h"
 #include "platform/ui/ui_services.h"
 #include "platform/user_formats.h"

@@ -214,8 +214,8 @@ class MantelPermutations {
     LowerTriangleCells second = ReadLowerTriangle(b, n);
     if (!sumOfProducts) {
       std::int32_t count1 = 0;
-      valid_ = StandardiseLowerTriangle(first_, count1) == 0 && StandardiseLowerTriangle(second, count_) == 0 &&
-               count_ != 0;
+      valid_ =
+          StandardiseLowerTriangle(first_, count1) == 0 && StandardiseLowerTriangle(second, count_) == 0 && count_ != 0;
     }
     if (!valid_) return;
     for (std::size_t k = 0; k < first_.values.size(); ++k)

@@ -193,7 +193,7 @@ TEST_F(Mantel, WorkBudgetLetsRealTablesThrough) {
   HostValue result;
   dMantel(result, a, b, 999, 0, 0);
   EXPECT_EQ(result, HostValue::Double(1.0 / 1000));  // a strong correlation no permutation reaches
-  dMantel(result, a, b, 16777216, 0, 0);  // 2^24 permutations of 1,000 sites: about 2^43 steps
+  dMantel(result, a, b, 16777216, 0, 0);             // 2^24 permutations of 1,000 sites: about 2^43 steps
   EXPECT_EQ(result, HostValue::Integer(999998));
 }
 

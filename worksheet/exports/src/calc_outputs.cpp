@@ -1,10 +1,10 @@
 #include "calc_outputs.h"
 
 #include <set>
-#include <string_view>
-#include <utility>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
+#include <utility>
 
 namespace quorbit::exports {
 
@@ -272,9 +272,11 @@ std::string MenuModule(const ExportTable& table, const std::string& macroService
   o << "\nREM Opens the help page that ships in the extension.\n"
        "Sub QuorbitHelp\n"
        "  Dim packages As Object, location As String\n"
-       "  packages = GetDefaultContext().getByName(\"/singletons/com.sun.star.deployment.PackageInformationProvider\")\n"
+       "  packages = "
+       "GetDefaultContext().getByName(\"/singletons/com.sun.star.deployment.PackageInformationProvider\")\n"
        "  location = packages.getPackageLocation(\"org.quorbit.calc\")\n"
-       "  createUnoService(\"com.sun.star.system.SystemShellExecute\").execute(location & \"/ravellon.html\", \"\", 1)\n"
+       "  createUnoService(\"com.sun.star.system.SystemShellExecute\").execute(location & \"/ravellon.html\", \"\", "
+       "1)\n"
        "End Sub\n";
   for (const Indexed& x : WorksheetExports(table)) {
     const Export& e = *x.e;
@@ -428,8 +430,8 @@ std::string HelpPage(const ExportTable& table) {
   o << "</ul>\n";
   for (const FamilyHelp& f : kFamilyHelp) {
     // The Mantel-test window's Help opens the page at topic 3407.
-    o << "<h2 id=\"" << f.family << "\">" << (f.family == "distance" ? "<a id=\"3407\"></a>" : "")
-      << HtmlText(f.title) << "</h2>\n<p>Example: <code>" << HtmlText(f.example) << "</code></p>\n<table>\n";
+    o << "<h2 id=\"" << f.family << "\">" << (f.family == "distance" ? "<a id=\"3407\"></a>" : "") << HtmlText(f.title)
+      << "</h2>\n<p>Example: <code>" << HtmlText(f.example) << "</code></p>\n<table>\n";
     for (const Export& e : table.exports) {
       if (e.family != f.family || e.hostInterface) continue;
       o << "<tr><td id=\"" << e.name << "\"><b>" << e.name << "</b>" << (e.procedure ? " (menu, macro)" : "")
@@ -486,11 +488,12 @@ std::string DialogLibraryFile(const std::string& library) {
 }
 
 std::string BasicLibraryFile(const std::string& library, std::initializer_list<const char*> modules) {
-  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                     "<!DOCTYPE library:library PUBLIC \"-//OpenOffice.org//DTD OfficeDocument 1.0//EN\" "
-                     "\"library.dtd\">\n"
-                     "<library:library xmlns:library=\"http://openoffice.org/2000/library\" library:name=\"" +
-                     library + "\" library:readonly=\"true\" library:passwordprotected=\"false\">\n";
+  std::string text =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<!DOCTYPE library:library PUBLIC \"-//OpenOffice.org//DTD OfficeDocument 1.0//EN\" "
+      "\"library.dtd\">\n"
+      "<library:library xmlns:library=\"http://openoffice.org/2000/library\" library:name=\"" +
+      library + "\" library:readonly=\"true\" library:passwordprotected=\"false\">\n";
   for (const char* module : modules) text += std::string(" <library:element library:name=\"") + module + "\"/>\n";
   return text + "</library:library>\n";
 }

@@ -63,8 +63,7 @@ TEST(CalcOutputs, OnlyTheRequiredArgumentsOfWorksheetFunctionsAreArraysOfRows) {
 
 TEST(CalcOutputs, EachFunctionNamesCalcsCategoryOfItsFamily) {
   const auto files = Outputs();
-  EXPECT_NE(Between(files.at("out/uno_names.hxx"), "kCalcCategories", "};").find("\"Spreadsheet\""),
-            std::string::npos);
+  EXPECT_NE(Between(files.at("out/uno_names.hxx"), "kCalcCategories", "};").find("\"Spreadsheet\""), std::string::npos);
   EXPECT_NE(files.at("out/CalcAddIns.xcu").find("<prop oor:name=\"Category\"><value>Spreadsheet</value></prop>"),
             std::string::npos);
 }

@@ -13,7 +13,6 @@
 #include <ostream>
 #include <sstream>
 
-
 #include "platform/atomic_file.h"
 #include "platform/number_text.h"
 #include "quorbit/services.h"

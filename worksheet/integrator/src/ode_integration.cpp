@@ -30,8 +30,8 @@ constexpr std::int32_t kDefaultSteps = 100;
 class OdeSystem {
  public:
   std::int32_t n = 0;
-  StringVector stateNames;   // [1..n]
-  FormulaSystem formulas;    // one parser per equation
+  StringVector stateNames;  // [1..n]
+  FormulaSystem formulas;   // one parser per equation
   std::int32_t maxPoints = 0;
   std::int32_t pointCount = 0;
   extended saveInterval = 0;

@@ -8,13 +8,12 @@
 #include <system_error>
 #include <vector>
 
-
 #include "platform/atomic_file.h"
 #include "platform/markup_text.h"
 #include "platform/number_text.h"
 #include "platform/text_grid.h"
-#include "platform/user_formats.h"
 #include "platform/ui/ui_services.h"
+#include "platform/user_formats.h"
 #include "quorbit/host_conversions.h"
 #include "quorbit/services.h"
 #include "quorbit/writers_exports.h"

@@ -76,8 +76,8 @@ class HerdPosterior {
   int herdSize_;
   BetaShapes sensitivity_, specificity_;
   std::vector<double> prior_;
-  std::vector<long double> logFactorial_;   // ln x!, x = 0..N
-  std::vector<double> reciprocal_;          // 1/x, x = 1..N (index x)
+  std::vector<long double> logFactorial_;  // ln x!, x = 0..N
+  std::vector<double> reciprocal_;         // 1/x, x = 1..N (index x)
   // ln Γ(x + shape) for x = 0..N: true positives (a_se, b_se, a_se + b_se) and
   // false positives (b_sp, a_sp, a_sp + b_sp).
   std::vector<long double> lgSeA_, lgSeB_, lgSeAb_;

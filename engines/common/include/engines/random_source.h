@@ -54,9 +54,9 @@ class PreparedBinomial {
  private:
   friend class RandomSource;
   double p_ = 0;
-  double small_ = 0;                     // min(p, 1 - p)
-  double logSmall_ = 0, logRest_ = 0;    // ln small, ln(1 - small)
-  double odds_ = 0, inverseOdds_ = 0;    // small / (1 - small) and its inverse
+  double small_ = 0;                   // min(p, 1 - p)
+  double logSmall_ = 0, logRest_ = 0;  // ln small, ln(1 - small)
+  double odds_ = 0, inverseOdds_ = 0;  // small / (1 - small) and its inverse
 };
 
 class RandomSource {

@@ -29,10 +29,10 @@ inline constexpr Files kMastik1Files{"mastik1", "binput.txt", "boutput.txt", "bo
 inline constexpr Files kMastik1aFiles{"mastik1a", "binputa.txt", "boutputa.txt", "boutputa.txt"};
 
 struct Input {
-  int crit = 0;     // 0: declare free up to the cut-point; other: infected from it
-  int mcx = 0;      // size of the parameter samples
-  int mc = 0;       // kept Gibbs rounds
-  int burnIn = 0;   // discarded Gibbs rounds
+  int crit = 0;    // 0: declare free up to the cut-point; other: infected from it
+  int mcx = 0;     // size of the parameter samples
+  int mc = 0;      // kept Gibbs rounds
+  int burnIn = 0;  // discarded Gibbs rounds
   SampleSizeLines lines;
 };
 

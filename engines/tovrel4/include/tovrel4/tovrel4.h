@@ -36,9 +36,9 @@ inline constexpr int kMaxHerdSize = 1'000'000;
 
 // The eight lines of "hinput.txt" (and "hinputa.txt").
 struct Input {
-  int crit = 0;       // 0: declare free (at most N prev0 diseased); other: declare infected
-  int mcx = 0;        // Monte Carlo size
-  int herdSize = 0;   // N
+  int crit = 0;      // 0: declare free (at most N prev0 diseased); other: declare infected
+  int mcx = 0;       // Monte Carlo size
+  int herdSize = 0;  // N
   double tp1 = 0, tp2 = 0;
   int tdens = 1;  // kind of the true-prevalence sample (see DrawParameterSample)
   BetaShapes prevalence, sensitivity, specificity;

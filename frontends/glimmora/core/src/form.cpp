@@ -198,9 +198,9 @@ Form::Outcome Form::SetPriors(Services& services) {
   }
   if (!out.fitted) {
     ClearResults();
-    Say(services, statement ? frontends::NoBetaFitText(statement->conf, relation == kGreaterThan, statement->p1,
-                                                       statement->mode)
-                            : std::string(frontends::kNoBetaFit));
+    Say(services,
+        statement ? frontends::NoBetaFitText(statement->conf, relation == kGreaterThan, statement->p1, statement->mode)
+                  : std::string(frontends::kNoBetaFit));
     return Outcome::Cleared;
   }
 

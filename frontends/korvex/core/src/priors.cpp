@@ -131,8 +131,8 @@ void SetPriors(Services& services, std::span<PriorRow> rows, PriorForm form, Tex
     if (!RunFormJob(services, job, [&](frontends::DataReader& in) { shapes = ReadShapes(in); })) return;
     if (shapes.a < 0) {
       fieldInError = &row.percentSure;
-      Say(services, frontends::NoBetaFitText(st[r].conf, row.relation == kGreaterThan, st[r].p1, st[r].mode) +
-                        "\n\n" + std::string(StatementCaption(form, r)) + ": " + ShapeCaptions(form, r) +
+      Say(services, frontends::NoBetaFitText(st[r].conf, row.relation == kGreaterThan, st[r].p1, st[r].mode) + "\n\n" +
+                        std::string(StatementCaption(form, r)) + ": " + ShapeCaptions(form, r) +
                         " keep their previous values on the " +
                         (form == PriorForm::HerdPosterior ? "Options and Output" : "Input") + " tab.");
       return;

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/text_grid.h"
 #include "quorbit/export.h"
 #include "quorbit/host_object.h"
 #include "quorbit/host_value.h"
 #include "quorbit/worksheet_types.h"
-#include "platform/text_grid.h"
 
 namespace quorbit {
 

@@ -1,10 +1,10 @@
 // The temporary matrix file.
 #pragma once
 
-#include <string_view>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "quorbit/export.h"
 #include "quorbit/host_object.h"

@@ -1,9 +1,9 @@
 // Texts to numbers and small text routines.
 #pragma once
 
-#include <string_view>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "quorbit/export.h"
 #include "quorbit/host_object.h"

@@ -45,9 +45,9 @@ using DensityTable = std::array<DensityRow, kTableRows>;
 struct QkvOutput {
   double a = 0;
   double b = 0;
-  bool fitted = false;     // a > 0 and b > 0: the table was read
-  DensityTable table{};    // zero unless fitted
-  double maxDensity = 0;   // largest density of the table
+  bool fitted = false;    // a > 0 and b > 0: the table was read
+  DensityTable table{};   // zero unless fitted
+  double maxDensity = 0;  // largest density of the table
 };
 
 // Reads "QKVoput.txt". When a or b is not positive (the engine's -1, -1 of a

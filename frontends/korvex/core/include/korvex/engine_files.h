@@ -24,11 +24,11 @@ struct BetaPrior {
 struct HerdPosteriorInput {
   bool hypergeometric = false;
   BetaPrior prev, se, sp;
-  std::int32_t herdSize = 0;          // herd size, written only for the hypergeometric method
-  std::int32_t n = 0;                 // sample size
-  std::int32_t x = 0;                 // reactors
-  std::int32_t monteCarloSize = 0;    // binomial method only
-  std::int32_t burnIn = 0;            // binomial method only
+  std::int32_t herdSize = 0;        // herd size, written only for the hypergeometric method
+  std::int32_t n = 0;               // sample size
+  std::int32_t x = 0;               // reactors
+  std::int32_t monteCarloSize = 0;  // binomial method only
+  std::int32_t burnIn = 0;          // binomial method only
   double prev0 = 0;
   double credibleLevel = 0;  // as a fraction
 };
@@ -46,8 +46,8 @@ enum class SearchEngine { Tovrel4, Tovrel4a, Mastik1, Mastik1a, Wendo1 };
 struct EngineFiles {
   std::string_view engine;
   std::string_view input;
-  std::string_view output;        // search output
-  std::string_view fixedOutput;   // fixed-sample output (tovrel4 and mastik1 only)
+  std::string_view output;       // search output
+  std::string_view fixedOutput;  // fixed-sample output (tovrel4 and mastik1 only)
 };
 
 const EngineFiles& FilesOf(SearchEngine engine);
@@ -60,8 +60,8 @@ bool IsApproximate(SearchEngine engine);
 bool IsHypergeometric(SearchEngine engine);
 
 struct SampleSizeInput {
-  int criterion = 0;                       // 0 "Type I", 1 "Type II"
-  std::int32_t dataMonteCarloSize = 0;     // Monte Carlo size of the simulated data
+  int criterion = 0;                    // 0 "Type I", 1 "Type II"
+  std::int32_t dataMonteCarloSize = 0;  // Monte Carlo size of the simulated data
   std::int32_t monteCarloSize = 0;
   std::int32_t burnIn = 0;
   std::int32_t n = 0;

@@ -7,8 +7,8 @@
 // range it accepts, and the handler ends.
 
 #include <cstdint>
-#include <string>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "frontends/field_rules.h"
@@ -36,13 +36,13 @@ using Range = frontends::FieldRange;
 using frontends::kNoBound;
 using frontends::Unit;
 
-inline constexpr Range kPositive{0.0, false, kNoBound, false};                     // > 0
-inline constexpr Range kNonNegative{0.0, true, kNoBound, false};                   // >= 0
-inline constexpr Range kOpenUnit{0.0, false, 1.0, false, Unit::Proportion};        // 0 < v < 1
-inline constexpr Range kClosedUnit{0.0, true, 1.0, true, Unit::Proportion};        // 0 <= v <= 1
-inline constexpr Range kOpenPercent{0.0, false, 100.0, false, Unit::Percent};      // 0 < v < 100
-inline constexpr Range kMonteCarlo{99.0, false, kNoBound, false};                  // > 99
-inline constexpr Range kTarget{0.0, false, 1.00001, false, Unit::Proportion};      // p2: 1 passes
+inline constexpr Range kPositive{0.0, false, kNoBound, false};                 // > 0
+inline constexpr Range kNonNegative{0.0, true, kNoBound, false};               // >= 0
+inline constexpr Range kOpenUnit{0.0, false, 1.0, false, Unit::Proportion};    // 0 < v < 1
+inline constexpr Range kClosedUnit{0.0, true, 1.0, true, Unit::Proportion};    // 0 <= v <= 1
+inline constexpr Range kOpenPercent{0.0, false, 100.0, false, Unit::Percent};  // 0 < v < 100
+inline constexpr Range kMonteCarlo{99.0, false, kNoBound, false};              // > 99
+inline constexpr Range kTarget{0.0, false, 1.00001, false, Unit::Proportion};  // p2: 1 passes
 
 // Runs a handler's validation steps in order. After the first failure every
 // later step fails silently, so a handler checks `ok()` once at the end of a

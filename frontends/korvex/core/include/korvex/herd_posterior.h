@@ -17,12 +17,12 @@ class HerdPosteriorForm {
 
   // Rows: 0 sensitivity, 1 specificity, 2 prevalence.
   std::array<PriorRow, 3> rows;
-  int methodOption = kBinomial;   // the selected method option
-  TextField populationSize;       // N
-  TextField reactors;             // x
-  TextField sampleSize;           // n
-  TextField designPrevalence;     // prev0
-  TextField intervalPercent;      // the credible interval's percent
+  int methodOption = kBinomial;  // the selected method option
+  TextField populationSize;      // N
+  TextField reactors;            // x
+  TextField sampleSize;          // n
+  TextField designPrevalence;    // prev0
+  TextField intervalPercent;     // the credible interval's percent
   // P(H_0|data), estimate, lower and upper limit.
   std::array<TextField, 4> results{frontends::ReadOnlyField(), frontends::ReadOnlyField(), frontends::ReadOnlyField(),
                                    frontends::ReadOnlyField()};

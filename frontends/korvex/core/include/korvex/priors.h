@@ -22,8 +22,8 @@ enum Density { kNoDensity = -1, kBeta = 0, kSingletonDensity = 1 };
 struct PriorRow {
   TextField percentSure;
   int relation = kNoRelation;
-  bool hasSingleton = false;   // the relation list also offers "singleton"
-  TextField percentile;        // the value the statement bounds
+  bool hasSingleton = false;  // the relation list also offers "singleton"
+  TextField percentile;       // the value the statement bounds
   TextField mode;
   int density = kBeta;
   bool hasSingletonDensity = false;  // the density list also offers "Singleton"

@@ -39,16 +39,16 @@ class SampleSizeForm {
   std::array<PriorRow, 4> rows;
 
   // "Input" tab.
-  int methodOption = kNormal;   // -1 none
-  TextField populationSize;     // N
-  int typeOption = 0;           // 0 "Type I", 1 "Type II", -1 none
-  TextField designPrevalence;   // prev0
-  TextField p1, p2;             // the probability targets
+  int methodOption = kNormal;  // -1 none
+  TextField populationSize;    // N
+  int typeOption = 0;          // 0 "Type I", 1 "Type II", -1 none
+  TextField designPrevalence;  // prev0
+  TextField p1, p2;            // the probability targets
 
   // "Result" tab.
-  TextField foundSampleSize;    // n_c, or "Not Satisfied!"
-  TextField foundCutPoint;      // x_c
-  TextField listing;            // the engine's output records
+  TextField foundSampleSize;  // n_c, or "Not Satisfied!"
+  TextField foundCutPoint;    // x_c
+  TextField listing;          // the engine's output records
 
   // "Fixed n" tab.
   int priorsAsBeforeOption = 0;  // 0 "Yes", 1 "No"
