@@ -7,7 +7,8 @@
 # make fuzz : build the libFuzzer targets (clang) and run each for FUZZ_SECONDS
 # make package: build the Debian package build/surveillance-suite_<version>_<arch>.deb
 # make install: install the suite under PREFIX (default /usr/local; DESTDIR honoured)
-# make lint : check the naming rule of .clang-tidy on the project's own sources; fails on a violation
+# make lint : check the layout (.clang-format) and the naming rule (.clang-tidy) of the project's own
+#             sources; fails on a difference or a violation
 
 BUILD   ?= build
 APP     ?= quintara
@@ -22,7 +23,7 @@ PACKAGES := cmake ninja-build g++ make pkg-config ccache \
             qt6-base-dev libgl-dev libgsl-dev libmuparser-dev libboost-dev \
             libgtest-dev libgmock-dev libbenchmark-dev \
             liblapacke-dev libfftw3-dev libeigen3-dev \
-            clang clang-tidy-14 libclang-rt-14-dev \
+            clang clang-tidy-14 clang-format-14 libclang-rt-14-dev \
             libreoffice-dev libreoffice-calc python3-uno xvfb \
             dpkg-dev file lintian desktop-file-utils \
             fonts-dejavu-core fonts-noto-mono
@@ -31,7 +32,7 @@ WERROR_FLAG = $(if $(WERROR),-DSUITE_WERROR=$(WERROR))
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps configure build test unit-test sanitize fuzz run calc calc-demo bench package install lint clean
+.PHONY: deps configure build test unit-test sanitize fuzz run calc calc-demo bench package install lint lint-format clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -133,8 +134,16 @@ bench: build
 # headers are not checked. The generated headers (Qt's and the exports
 # table's) are made first; nothing else is built.
 CLANG_TIDY ?= clang-tidy-14
+CLANG_FORMAT ?= clang-format-14
 
-lint: configure
+lint: configure lint-format
+
+# Every C++ source and header the repository holds matches .clang-format.
+lint-format:
+	@mkdir -p $(BUILD); git ls-files -z '*.cpp' '*.h' | xargs -0 $(CLANG_FORMAT) --dry-run --Werror 2>$(BUILD)/format.log || \
+	  { grep -E '^[^ ].*: (error|warning):' $(BUILD)/format.log | head -20; \
+	    echo "lint: layout differs from .clang-format (clang-format -i <file> mends it); the whole log is $(BUILD)/format.log"; exit 1; }
+	@echo "lint: layout clean"
 	@generated=$$(ninja -C $(BUILD) -t targets all | grep -v CMakeFiles | \
 	  sed -n -E 's/^([^/ ][^ ]*(_autogen|\/generated\/[^ ]*\.(h|hxx|cpp|stamp))): .*/\1/p'); \
 	cmake --build $(BUILD) -j $(JOBS) --target $$generated >/dev/null
