@@ -1,8 +1,9 @@
 #pragma once
-// Spreading independent pieces of work over the machine's cores.
+// The engines' share of the process-wide worker pool (platform/parallel.h):
+// its size comes from ENGINE_THREADS or the processors the run may use.
 #include <functional>
-#include <thread>
-#include <vector>
+
+#include "platform/parallel.h"
 
 namespace engines {
 
@@ -15,24 +16,10 @@ inline constexpr unsigned kMostWorkerThreads = 1024;
 // affinity mask, as taskset and container limits set it), at least 1.
 unsigned WorkerThreads();
 
-// Runs body(index) for index = 0..count-1 on the calling thread and a pool of
-// worker threads kept for the whole run (on the calling thread alone when
-// `work`, the number of inner steps, is too small to be worth sharing, and
-// when called from inside another ParallelFor). Each index must write only its
-// own results, so the outcome does not depend on the threads. The first
-// exception thrown by a body is rethrown here after every index has ended.
+// platform::ParallelFor on a pool of WorkerThreads() threads.
 void ParallelFor(int count, double work, const std::function<void(int)>& body);
 
-// Starts up to `count` threads, each running `work`, and returns them. A
-// process or address-space limit (a container's process limit on a machine
-// of many processors) may refuse threads: then half of those made are let go
-// before they start work, to leave the process room below its limit, and the
-// rest returned (perhaps none). The caller shares its work among the threads
-// it got and its own, and never fails for want of threads.
-std::vector<std::thread> StartThreads(unsigned count, const std::function<void()>& work);
-
-// For tests: StartThreads makes at most `made` more threads in this process
-// (negative: no limit), as if the system refused the rest.
-void LimitThreadsForTesting(int made);
+using platform::LimitThreadsForTesting;
+using platform::StartThreads;
 
 }  // namespace engines
