@@ -13,7 +13,7 @@ namespace quorbit {
 
 HostValue MatrixToHostValue(const Matrix& m, std::int32_t r, std::int32_t c) noexcept {
   try {
-    numlib::RequireBlock("MatrixToVariant", m, 1, r, 1, c);
+    numlib::RequireBlock("MatrixToHostValue", m, 1, r, 1, c);
     HostArray a = HostArray::Doubles(r, c);
     for (std::int32_t i = 1; i <= r; ++i)
       for (std::int32_t j = 1; j <= c; ++j) a.SetDouble(i, j, static_cast<double>(m[i][j]));
@@ -25,7 +25,7 @@ HostValue MatrixToHostValue(const Matrix& m, std::int32_t r, std::int32_t c) noe
 
 HostValue VectorToHostValueColumn(const Vector& v, std::int32_t n) noexcept {
   try {
-    numlib::RequireSlice("VectorToVariantColumn", v, 1, n);
+    numlib::RequireSlice("VectorToHostValueColumn", v, 1, n);
     HostArray a = HostArray::Doubles(n, 1);
     for (std::int32_t i = 1; i <= n; ++i) a.SetDouble(i, 1, static_cast<double>(v[i]));
     return HostValue::Array(std::move(a));
@@ -35,7 +35,7 @@ HostValue VectorToHostValueColumn(const Vector& v, std::int32_t n) noexcept {
 }
 
 void VectorToHostValueGrid(const Vector& v, HostValue& array, std::int32_t r, std::int32_t c) {
-  numlib::RequireSlice("VectorToVariantGrid", v, 1, r * c);
+  numlib::RequireSlice("VectorToHostValueGrid", v, 1, r * c);
   HostArray& a = array.AsArray();
   for (std::int32_t i = 1; i <= r; ++i)
     for (std::int32_t j = 1; j <= c; ++j) a.Set(i, j, HostValue::Double(static_cast<double>(v[(i - 1) * c + j])));

@@ -7,7 +7,7 @@
 //
 //   QUORBIT_EXPORT void dExample(quorbit::HostValue& result, const quorbit::HostValue& data) {
 //     quorbit::ExportHandler(result, quorbit::HandlerValue(), [&] {
-//       result = quorbit::ErrorResult(quorbit::DLL_MEM_ERROR);   // the preset
+//       result = quorbit::ErrorResult(quorbit::kDllMemError);   // the preset
 //       ...convert, compute, build the result...
 //     });
 //   }
