@@ -26,6 +26,8 @@ void ColumnThrough(HostValue& result, std::int32_t count, Cell&& cell) {
     return;
   }
   ExportHandler(result, HandlerValue(), [&] {
+    // One lock of the generators for the whole column.
+    const std::lock_guard lock(GeneratorMutex());
     const std::int32_t rows = std::max(1, count);
     HostArray column = HostArray::Doubles(rows, 1);
     for (std::int32_t i = 1; i <= rows; ++i) column.SetDouble(i, 1, static_cast<double>(cell()));
@@ -89,9 +91,8 @@ QUORBIT_EXPORT void dRandIntArray(HostValue& result, std::int32_t lo, std::int32
     result = HandlerValue();
     return;
   }
-  const extended span = static_cast<extended>(hi) + 1 - lo;
   ColumnForm(result, count, static_cast<double>((static_cast<std::int64_t>(hi) - lo) / 2),
-             [&] { return lo + std::trunc(RandUniform() * span); });
+             [&] { return GeneratorDraws().Integer(lo, hi); });
 }
 
 QUORBIT_EXPORT void dWeibullDevArray(HostValue& result, double shape, std::int32_t count) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "numlib/elementary_functions.h"
-#include "quorbit/deviates_exports.h"
+#include "quorbit/generators.h"
 
 namespace quorbit {
 
@@ -38,8 +38,9 @@ void ShuffleCore(HostValue& result, HostValue data, std::int32_t rows, std::int3
       // The k-th cell of the row or column.
       const auto get = [&](std::int32_t k) { return a.Get(row ? 1 : k, row ? k : 1); };
       const auto set = [&](std::int32_t k, double v) { a.Set(row ? 1 : k, row ? k : 1, HostValue::Double(v)); };
+      IntegerDraws draws;
       for (std::int32_t i = row ? cols : rows; i >= 2; --i) {
-        const std::int32_t j = static_cast<std::int32_t>(numlib::Round(dRandInt(1, i)));
+        const std::int32_t j = RandomIndex(draws, i);
         const double vi = static_cast<double>(HostValueToExtended(get(i)));
         const double vj = static_cast<double>(HostValueToExtended(get(j)));
         set(i, vj);
@@ -80,8 +81,9 @@ HostValue ResampleLines(const CellBlock& block, bool columns) {
   const HostArray& in = block.cells.AsArray();
   HostArray out = HostArray::HostValues(block.rows, block.cols);
   const std::int32_t lines = columns ? block.cols : block.rows, length = columns ? block.rows : block.cols;
+  IntegerDraws draws;
   for (std::int32_t t = 1; t <= lines; ++t) {
-    const std::int32_t drawn = RandomIndex(lines);
+    const std::int32_t drawn = RandomIndex(draws, lines);
     for (std::int32_t i = 1; i <= length; ++i) {
       const auto [toRow, toCol] = LineCell(columns, t, i);
       const auto [fromRow, fromCol] = LineCell(columns, drawn, i);
@@ -95,8 +97,9 @@ HostValue ResampleLines(const CellBlock& block, bool columns) {
 void ShuffleLines(CellBlock& block, bool columns) {
   HostArray& in = block.cells.AsArray();
   const std::int32_t length = columns ? block.rows : block.cols;
+  IntegerDraws draws;
   for (std::int32_t i = columns ? block.cols : block.rows; i >= 2; --i) {
-    const std::int32_t j = RandomIndex(i);
+    const std::int32_t j = RandomIndex(draws, i);
     for (std::int32_t k = 1; k <= length; ++k) {
       const auto [row1, col1] = LineCell(columns, i, k);
       const auto [row2, col2] = LineCell(columns, j, k);
@@ -107,8 +110,8 @@ void ShuffleLines(CellBlock& block, bool columns) {
 
 }  // namespace
 
-std::int32_t RandomIndex(std::int32_t n) {
-  const extended k = numlib::Round(dRandInt(1, n));
+std::int32_t RandomIndex(IntegerDraws& draws, std::int32_t n) {
+  const std::int64_t k = draws.Next(1, n);
   if (k < 1 || k > n) throw HostError("Random index outside 1.." + std::to_string(n));
   return static_cast<std::int32_t>(k);
 }
@@ -141,7 +144,8 @@ HostValue VectorToColumns(const PooledColumns& pooled, std::int32_t rows, std::i
 }
 
 void ShuffleVector(Vector& v, std::int32_t n) {
-  for (std::int32_t i = n; i >= 2; --i) std::swap(v[i], v[RandomIndex(i)]);
+  IntegerDraws draws;
+  for (std::int32_t i = n; i >= 2; --i) std::swap(v[i], v[RandomIndex(draws, i)]);
 }
 
 QUORBIT_EXPORT void dResample(HostValue& result, const HostValue& data, std::int32_t n) {
@@ -149,18 +153,19 @@ QUORBIT_EXPORT void dResample(HostValue& result, const HostValue& data, std::int
     HostValue a;
     std::int32_t rows = 1, cols = 1;  // a numeric scalar is one cell
     if (!RangeToHostValueArray(data, a, rows, cols)) return;
+    IntegerDraws draws;
     auto cell = [&](std::int32_t i, std::int32_t j) -> double {
       return static_cast<double>(HostValueToExtended(a.IsArray() ? a.AsArray().Get(i, j) : a));
     };
     if (rows == 1 && cols > 1) {
       const std::int32_t m = std::min(cols, std::max(0, n));
       HostArray out = HostArray::Doubles(1, m);
-      for (std::int32_t j = 1; j <= m; ++j) out.SetDouble(1, j, cell(1, RandomIndex(cols)));
+      for (std::int32_t j = 1; j <= m; ++j) out.SetDouble(1, j, cell(1, RandomIndex(draws, cols)));
       result = HostValue::Array(std::move(out));
     } else if (cols == 1 && rows > 1) {
       const std::int32_t m = std::min(rows, std::max(0, n));
       HostArray out = HostArray::Doubles(m, 1);
-      for (std::int32_t i = 1; i <= m; ++i) out.SetDouble(i, 1, cell(RandomIndex(rows), 1));
+      for (std::int32_t i = 1; i <= m; ++i) out.SetDouble(i, 1, cell(RandomIndex(draws, rows), 1));
       result = HostValue::Array(std::move(out));
     } else if (rows == 1 && cols == 1) {
       result = SingleDoubleCell(cell(1, 1));
@@ -169,7 +174,7 @@ QUORBIT_EXPORT void dResample(HostValue& result, const HostValue& data, std::int
       const PooledColumns old = ColumnsToVector(a.AsArray(), rows, cols);
       PooledColumns drawn = old;
       const std::int32_t total = old.values.Ub();
-      for (std::int32_t k = 1; k <= total; ++k) drawn.values[k] = old.values[RandomIndex(total)];
+      for (std::int32_t k = 1; k <= total; ++k) drawn.values[k] = old.values[RandomIndex(draws, total)];
       result = VectorToColumns(drawn, rows, cols);
     }
   });
@@ -197,9 +202,10 @@ QUORBIT_EXPORT void dResampleWithinRows(HostValue& result, const HostValue& data
     HostArray& in = block->cells.AsArray();
     const std::int32_t cols = block->cols;
     std::vector<HostValue> row(static_cast<std::size_t>(std::max(cols, 0)));
+    IntegerDraws draws;
     for (std::int32_t r = 1; r <= block->rows; ++r) {
       for (std::int32_t c = 1; c <= cols; ++c) row[c - 1] = in.Get(r, c);
-      for (std::int32_t c = 1; c <= cols; ++c) in.Set(r, c, row[RandomIndex(cols) - 1]);
+      for (std::int32_t c = 1; c <= cols; ++c) in.Set(r, c, row[RandomIndex(draws, cols) - 1]);
     }
     result = std::move(block->cells);
   });
@@ -242,8 +248,9 @@ QUORBIT_EXPORT void dShuffleWithinRows(HostValue& result, const HostValue& data)
     auto block = TakeCellBlock(result, data);
     if (!block) return;
     HostArray& in = block->cells.AsArray();
+    IntegerDraws draws;
     for (std::int32_t r = 1; r <= block->rows; ++r)
-      for (std::int32_t i = block->cols; i >= 1; --i) SwapCells(in, r, i, r, RandomIndex(i));
+      for (std::int32_t i = block->cols; i >= 1; --i) SwapCells(in, r, i, r, RandomIndex(draws, i));
     result = std::move(block->cells);
   });
 }
