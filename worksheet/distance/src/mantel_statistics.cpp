@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <span>
 #include <utility>
 
 #include "numlib/mersenne_twister.h"
@@ -56,6 +57,28 @@ DistanceTriangle ReadDistances(const HostValue& array, std::int32_t order) {
   t.values.resize(TriangleSize(t.order));
   if (t.values.empty()) return t;
   const HostArray& a = array.AsArray();
+  if (a.ElementType() == kVarDouble) {
+    // Every cell holds a double: the triangle below the diagonal unless it is
+    // all 0 and the one above is not.
+    bool lowerZero = true;
+    bool upperHolds = false;
+    for (std::int32_t r = 1; r <= t.order; ++r) {
+      const std::span<const double> row = a.DoubleRow(r);
+      for (std::int32_t c = 1; c < r; ++c) lowerZero = lowerZero && row[static_cast<std::size_t>(c - 1)] == 0;
+      for (std::int32_t c = r + 1; c <= t.order; ++c)
+        upperHolds = upperHolds || row[static_cast<std::size_t>(c - 1)] != 0;
+    }
+    const bool upper = lowerZero && upperHolds;
+    std::size_t k = 0;
+    for (std::int32_t i = 2; i <= t.order; ++i)
+      for (std::int32_t j = 1; j < i; ++j, ++k) {
+        const double x =
+            upper ? a.DoubleRow(j)[static_cast<std::size_t>(i - 1)] : a.DoubleRow(i)[static_cast<std::size_t>(j - 1)];
+        t.values[k] = x;
+        t.complete = t.complete && std::isfinite(x);
+      }
+    return t;
+  }
   const auto blankOrZero = [](const HostValue& cell) {
     if (IsNumericValue(cell)) return NumericValue(cell) == 0;
     return cell.IsEmpty() || ((cell.Type() == kVarText || cell.Type() == kVarLibText) && cell.AsText().empty());
@@ -213,6 +236,20 @@ QUORBIT_EXPORT void dShuffleDistance(HostValue& result, const HostValue& matrix)
 
 namespace {
 
+// A matrix argument's cells: a two-dimensional array from 1 as it is (a
+// worksheet's array of doubles stays one), anything else through
+// RangeToHostValueArray; false when that gives no array.
+bool MatrixCells(const HostValue& matrix, HostValue& cells, std::int32_t& rows, std::int32_t& cols) {
+  if (matrix.IsArray() && matrix.AsArray().Dimensions() == 2 && matrix.AsArray().Bound(1).lower == 1 &&
+      matrix.AsArray().Bound(2).lower == 1) {
+    cells = matrix;
+    rows = cells.AsArray().Bound(1).upper;
+    cols = cells.AsArray().Bound(2).upper;
+    return true;
+  }
+  return RangeToHostValueArray(matrix, cells, rows, cols) && cells.IsArray();
+}
+
 // Permutations in blocks of this many, each block from its own generator.
 constexpr std::int32_t kPermutationsPerBlock = 8;
 
@@ -293,8 +330,8 @@ QUORBIT_EXPORT void dMantel(HostValue& result, const HostValue& matrix1, const H
   ExportHandler(result, ErrorResult(kDllNumError), [&] {
     HostValue a, b;
     std::int32_t rows = 0, cols = 0;
-    if (!RangeToHostValueArray(matrix1, a, rows, cols) || !a.IsArray() || rows != cols) return;
-    if (!RangeToHostValueArray(matrix2, b, rows, cols) || !b.IsArray()) return;
+    if (!MatrixCells(matrix1, a, rows, cols) || rows != cols) return;
+    if (!MatrixCells(matrix2, b, rows, cols)) return;
     if (rows != cols || !SameOrder(a, b)) {
       result = ErrorResult(kDllDimError);
       return;
