@@ -87,7 +87,7 @@ int main() {
       work.c_str(), ours, result.AsDouble(), one, all, threads, threads, ours / all);
   bench::CompareWithPeer(work, ours,
                          {"vegan mantel (one core)", "Rscript -e 'library(vegan)'",
-                          "Rscript " + bench::SourcePath("quorbit_distance/mantel_vegan.R"), "r-cran-vegan", 14.3});
+                          "Rscript " + bench::SourcePath("quorbit_distance/mantel_vegan.R"), "r-cran-vegan", 11.2});
   quorbit::QuorbitUnload();
   return 0;
 }

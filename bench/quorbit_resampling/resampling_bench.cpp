@@ -28,11 +28,11 @@ int main() {
   const std::string work = "dBootstrapMean, 10,000 replicates of 10,000 rows";
   bench::CompareWithPeer(work, ours,
                          {"R boot + boot.ci", "Rscript -e 'library(boot)'",
-                          "Rscript " + bench::SourcePath("quorbit_resampling/bootstrap_boot.R"), "r-cran-boot", 8.4});
+                          "Rscript " + bench::SourcePath("quorbit_resampling/bootstrap_boot.R"), "r-cran-boot", 7.4});
   bench::CompareWithPeer(
       work, ours,
       {"scipy BCa bootstrap", "/usr/bin/python3 -c 'import scipy.stats'",
-       "/usr/bin/python3 " + bench::SourcePath("quorbit_resampling/bootstrap_scipy.py"), "python3-scipy", 6.6});
+       "/usr/bin/python3 " + bench::SourcePath("quorbit_resampling/bootstrap_scipy.py"), "python3-scipy", 5.1});
   quorbit::QuorbitUnload();
   return 0;
 }
