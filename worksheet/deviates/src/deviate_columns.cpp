@@ -45,16 +45,10 @@ void ColumnForm(HostValue& result, std::int32_t count, double fixedValue, Draw&&
 // One cell of a column of draws, as its scalar export would give it: the draws
 // run inside the column's one frame, and a cell whose draw throws or raises a
 // floating-point fault holds the scalar's handler value 999997 while the
-// column goes on. (The column's frame starts with the fault flags clear, and
-// they are cleared again after each failed cell.)
+// column goes on.
 template <class Draw>
 double CellOf(Draw&& draw) {
-  try {
-    const double value = draw();
-    if (std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW) == 0) return value;
-  } catch (...) {}
-  std::feclearexcept(FE_ALL_EXCEPT);
-  return kHandler;
+  return HandledValue(kHandler, std::forward<Draw>(draw));
 }
 
 template <class Draw>
