@@ -11,24 +11,17 @@
 #include "quorbit/generators.h"
 #include "quorbit/library_state.h"
 #include "quorbit/services.h"
+#include "site_table.h"
 
 namespace {
 
 using quorbit::HostArray;
 using quorbit::HostValue;
 
-// Values without a simple structure, a few decimals each.
-HostValue Table(std::int32_t r, std::int32_t c) {
-  HostArray a = HostArray::Doubles(r, c);
-  for (std::int32_t i = 1; i <= r; ++i)
-    for (std::int32_t j = 1; j <= c; ++j) a.SetDouble(i, j, ((131 * i + 71 * j + 17 * i * j) % 997) / 8.0);
-  return HostValue::Array(std::move(a));
-}
-
 void RunEuclidean(benchmark::State& state, std::int32_t hostMajorVersion) {
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   quorbit::Library.hostMajorVersion = hostMajorVersion;
-  const HostValue data = Table(static_cast<std::int32_t>(state.range(0)), 20);
+  const HostValue data = bench::SiteTable(static_cast<std::int32_t>(state.range(0)), 20);
   HostValue result;
   for (auto _ : state) {
     quorbit::dEuclidean(result, data, 0);

@@ -16,19 +16,12 @@
 #include "quorbit/distance_matrices.h"
 #include "quorbit/library_state.h"
 #include "quorbit/mantel_statistics.h"
+#include "site_table.h"
 
 namespace {
 
 using quorbit::HostArray;
 using quorbit::HostValue;
-
-// The sites of mantel_vegan.R: values without a simple structure.
-HostValue Table(std::int32_t r, std::int32_t c) {
-  HostArray a = HostArray::Doubles(r, c);
-  for (std::int32_t i = 1; i <= r; ++i)
-    for (std::int32_t j = 1; j <= c; ++j) a.SetDouble(i, j, ((131 * i + 71 * j + 17 * i * j) % 997) / 8.0);
-  return HostValue::Array(std::move(a));
-}
 
 // The yardstick: both matrices whole in doubles, each permutation a
 // Fisher-Yates shuffle and the products below the diagonal.
@@ -65,7 +58,7 @@ std::vector<double> Whole(const HostValue& m, int n) {
 int main() {
   quorbit::QuorbitLoad();
   const std::int32_t n = 1000;
-  const HostValue sites = Table(n, 8);
+  const HostValue sites = bench::SiteTable(n, 8);
   HostValue first, second, result;
   quorbit::dEuclidean(first, sites, 0);
   quorbit::dBrayCurtis(second, sites, 0);
