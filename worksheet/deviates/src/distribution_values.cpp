@@ -12,8 +12,6 @@ namespace quorbit {
 
 using namespace deviate_draws;
 
-namespace deviate_draws {
-
 double NormalDistValue(double x, double mean, double sd, std::int32_t cumulative) {
   const extended z = (static_cast<extended>(x) - mean) / sd;
   if (cumulative != 0) return static_cast<double>(numlib::NormalCdf(z));
@@ -26,8 +24,6 @@ double PoissonValue(std::int32_t x, double mean, std::int32_t cumulative) {
   if (cumulative != 0) return static_cast<double>(numlib::CumulativePoisson(x, mean));
   return static_cast<double>(numlib::PoissonProbability(x, mean));
 }
-
-}  // namespace deviate_draws
 
 // The handler gives the degenerate law of SD = 0: 1 at the mean, else 0.
 QUORBIT_EXPORT double dNormDist(double x, double mean, double sd, std::int32_t cumulative) {
@@ -54,8 +50,6 @@ QUORBIT_EXPORT double dGammaFn(double x) {
   return ScalarHandler<double>(kHandler, [&] { return static_cast<double>(numlib::GammaFunction(x)); });
 }
 
-namespace deviate_draws {
-
 double GammaDistValue(double x, double shape, double scale) {
   // Checked here: a bad shape gives 999997 but a bad scale 0, where numlib gives one value.
   if (!std::isgreater(shape, 0.0)) return kHandler;
@@ -76,8 +70,6 @@ double NegBinomialValue(double x, double mean, double k) {
   return static_cast<double>(coefficient * std::pow(mean / total, static_cast<extended>(x)) *
                              std::pow(k / total, static_cast<extended>(k)));
 }
-
-}  // namespace deviate_draws
 
 // A shape that is not positive has no law: 999997.
 QUORBIT_EXPORT double dGammaDist(double x, double shape, double scale) {

@@ -12,11 +12,26 @@ namespace quorbit {
 
 namespace {
 
-// A variant export's handler value as a 1 x 1 array of doubles.
-template <class Body>
-void ArrayHandler(HostValue& result, double code, Body&& body) {
-  ExportHandler(result, SingleDoubleCell(code), std::forward<Body>(body));
-}
+// How a randomisation answers a failure with its handler value: an export
+// inside its frame (the floating-point state kept and checked, Framed), or a
+// loop inside the library, whose own frame checks the floating-point state
+// once (Unframed).
+struct Framed {
+  template <class Body>
+  void operator()(HostValue& result, const HostValue& handlerValue, Body&& body) const {
+    ExportHandler(result, handlerValue, std::forward<Body>(body));
+  }
+};
+struct Unframed {
+  template <class Body>
+  void operator()(HostValue& result, const HostValue& handlerValue, Body&& body) const {
+    try {
+      std::forward<Body>(body)();
+    } catch (...) {
+      result = handlerValue;
+    }
+  }
+};
 
 // The empty cell written as the empty text.
 HostValue Filled(const HostValue& v) { return v.IsEmpty() ? HostValue::Text("") : v; }
@@ -30,8 +45,9 @@ void SwapCells(HostArray& a, std::int32_t i1, std::int32_t j1, std::int32_t i2, 
 // Permutes a single row or column in place, the moved values written as
 // doubles; a block's numeric cells pooled across its columns; a single cell
 // as it is. Any failure gives [1..1, 1..1] holding 0.
-void ShuffleCore(HostValue& result, HostValue data, std::int32_t rows, std::int32_t cols) {
-  ArrayHandler(result, 0, [&] {
+template <class Handler>
+void ShuffleCore(HostValue& result, HostValue data, std::int32_t rows, std::int32_t cols, Handler handle) {
+  handle(result, SingleDoubleCell(0), [&] {
     if ((rows == 1 && cols >= 2) || (cols == 1 && rows >= 2)) {
       HostArray& a = data.AsArray();
       const bool row = rows == 1;
@@ -148,8 +164,12 @@ void ShuffleVector(Vector& v, std::int32_t n) {
   for (std::int32_t i = n; i >= 2; --i) std::swap(v[i], v[RandomIndex(draws, i)]);
 }
 
-QUORBIT_EXPORT void dResample(HostValue& result, const HostValue& data, std::int32_t n) {
-  ExportHandler(result, HandlerValue(), [&] {
+namespace {
+// The exports' bodies, each answering a failure through `handle`.
+
+template <class Handler>
+void Resample(HostValue& result, const HostValue& data, std::int32_t n, Handler handle) {
+  handle(result, HandlerValue(), [&] {
     HostValue a;
     std::int32_t rows = 1, cols = 1;  // a numeric scalar is one cell
     if (!RangeToHostValueArray(data, a, rows, cols)) return;
@@ -180,23 +200,70 @@ QUORBIT_EXPORT void dResample(HostValue& result, const HostValue& data, std::int
   });
 }
 
-QUORBIT_EXPORT void dResampleRows(HostValue& result, const HostValue& data) {
-  ExportHandler(result, HandlerValue(), [&] {
-    if (const auto block = TakeCellBlock(result, data)) result = ResampleLines(*block, false);
+template <class Handler>
+void ResampleWholeLines(HostValue& result, const HostValue& data, bool columns, Handler handle) {
+  handle(result, HandlerValue(), [&] {
+    if (const auto block = TakeCellBlock(result, data)) result = ResampleLines(*block, columns);
   });
 }
 
-QUORBIT_EXPORT void dResampleCols(HostValue& result, const HostValue& data) {
-  ExportHandler(result, HandlerValue(), [&] {
-    if (const auto block = TakeCellBlock(result, data)) result = ResampleLines(*block, true);
+template <class Handler>
+void Shuffle(HostValue& result, const HostValue& data, Handler handle) {
+  HostValue a;
+  std::int32_t rows = 1, cols = 1;
+  if (!RangeToHostValueArray(data, a, rows, cols)) {
+    result = ErrorResult(kDllMemError);
+    return;
+  }
+  ShuffleCore(result, std::move(a), rows, cols, handle);
+}
+
+// Rows (or columns) in a random order; a single row has its cells permuted.
+// A single column shuffled by columns keeps the preset.
+template <class Handler>
+void ShuffleWholeLines(HostValue& result, const HostValue& data, bool columns, Handler handle) {
+  handle(result, SingleDoubleCell(columns ? kDllNumError : 0), [&] {
+    auto block = TakeCellBlock(result, data);
+    if (!block) return;
+    if (block->rows == 1) return ShuffleCore(result, std::move(block->cells), block->rows, block->cols, handle);
+    if ((columns ? block->cols : block->rows) < 2) return;
+    ShuffleLines(*block, columns);
+    result = std::move(block->cells);
   });
+}
+
+}  // namespace
+
+HostValue RandomisedData(const HostValue& data, std::int32_t method, std::int32_t cells) {
+  HostValue w;
+  switch (method) {
+    case 2: ShuffleWholeLines(w, data, false, Unframed{}); break;
+    case 3: ShuffleWholeLines(w, data, true, Unframed{}); break;
+    case 4: Resample(w, data, cells, Unframed{}); break;
+    case 5: ResampleWholeLines(w, data, false, Unframed{}); break;
+    case 6: ResampleWholeLines(w, data, true, Unframed{}); break;
+    default: Shuffle(w, data, Unframed{}); break;
+  }
+  return w;
+}
+
+QUORBIT_EXPORT void dResample(HostValue& result, const HostValue& data, std::int32_t n) {
+  Resample(result, data, n, Framed{});
+}
+
+QUORBIT_EXPORT void dResampleRows(HostValue& result, const HostValue& data) {
+  ResampleWholeLines(result, data, false, Framed{});
+}
+
+QUORBIT_EXPORT void dResampleCols(HostValue& result, const HostValue& data) {
+  ResampleWholeLines(result, data, true, Framed{});
 }
 
 // Every cell is drawn from the row as it was given: the draws come from a
 // copy of the row, never from cells already replaced, so each value of the
 // row is equally likely in every cell.
 QUORBIT_EXPORT void dResampleWithinRows(HostValue& result, const HostValue& data) {
-  ArrayHandler(result, 0, [&] {
+  ExportHandler(result, SingleDoubleCell(0), [&] {
     auto block = TakeCellBlock(result, data);
     if (!block) return;
     HostArray& in = block->cells.AsArray();
@@ -211,40 +278,18 @@ QUORBIT_EXPORT void dResampleWithinRows(HostValue& result, const HostValue& data
   });
 }
 
-QUORBIT_EXPORT void dShuffle(HostValue& result, const HostValue& data) {
-  HostValue a;
-  std::int32_t rows = 1, cols = 1;
-  if (!RangeToHostValueArray(data, a, rows, cols)) {
-    result = ErrorResult(kDllMemError);
-    return;
-  }
-  ShuffleCore(result, std::move(a), rows, cols);
-}
+QUORBIT_EXPORT void dShuffle(HostValue& result, const HostValue& data) { Shuffle(result, data, Framed{}); }
 
 QUORBIT_EXPORT void dShuffleRows(HostValue& result, const HostValue& data) {
-  ArrayHandler(result, 0, [&] {
-    auto block = TakeCellBlock(result, data);
-    if (!block) return;
-    if (block->rows == 1) return ShuffleCore(result, std::move(block->cells), block->rows, block->cols);
-    if (block->rows < 2) return;
-    ShuffleLines(*block, false);
-    result = std::move(block->cells);
-  });
+  ShuffleWholeLines(result, data, false, Framed{});
 }
 
 QUORBIT_EXPORT void dShuffleCols(HostValue& result, const HostValue& data) {
-  ArrayHandler(result, kDllNumError, [&] {
-    auto block = TakeCellBlock(result, data);
-    if (!block) return;
-    if (block->rows == 1) return ShuffleCore(result, std::move(block->cells), block->rows, block->cols);
-    if (block->cols < 2) return;  // a single column keeps the preset
-    ShuffleLines(*block, true);
-    result = std::move(block->cells);
-  });
+  ShuffleWholeLines(result, data, true, Framed{});
 }
 
 QUORBIT_EXPORT void dShuffleWithinRows(HostValue& result, const HostValue& data) {
-  ArrayHandler(result, 0, [&] {
+  ExportHandler(result, SingleDoubleCell(0), [&] {
     auto block = TakeCellBlock(result, data);
     if (!block) return;
     HostArray& in = block->cells.AsArray();

@@ -31,6 +31,14 @@ void ShuffleVector(Vector& v, std::int32_t n);
 // outside 1..n.
 std::int32_t RandomIndex(IntegerDraws& draws, std::int32_t n);
 
+// The randomisation of pMatrixMetric's method (2 rows shuffled, 3 columns
+// shuffled, 4 cells resampled with `cells` draws, 5 rows resampled, 6
+// columns resampled, anything else cells shuffled): what the export of that
+// name gives, its handler value included, for a loop inside the library
+// that randomises once a pass; without an export's frame, inside the
+// caller's own.
+HostValue RandomisedData(const HostValue& data, std::int32_t method, std::int32_t cells);
+
 QUORBIT_EXPORT void dResample(HostValue& result, const HostValue& data, std::int32_t n);
 QUORBIT_EXPORT void dResampleRows(HostValue& result, const HostValue& data);
 QUORBIT_EXPORT void dResampleCols(HostValue& result, const HostValue& data);
