@@ -150,6 +150,53 @@ def test_random_draws(checks, o, artifacts):
     reloaded.close(True)
 
 
+def test_mantel_result_stays(checks, o, artifacts):
+    """A Mantel test is not a random number: its saved P opens as saved (Calc
+    recomputes add-in cells on load), stays when a sheet is inserted or
+    removed, and the seed argument picks other permutations; a missing
+    distance (NA) is refused."""
+    document = o.new_spreadsheet()
+    sheet = document.Sheets.getByIndex(0)
+    n = 30
+    # Distances with a weak relation, so that P lies well inside (0, 1).
+    first = tuple(tuple(float(abs(i - j) + (i * j) % 5) if i != j else 0.0 for j in range(n)) for i in range(n))
+    second = tuple(tuple(float((7 * i + 7 * j + i * j) % 13) if i != j else 0.0 for j in range(n)) for i in range(n))
+    sheet.getCellRangeByPosition(0, 0, n - 1, n - 1).setDataArray(first)
+    sheet.getCellRangeByPosition(0, n, n - 1, 2 * n - 1).setDataArray(second)
+    cells = {"AH1": "=dMantel(A1:AD30;A31:AD60;999;0;0)", "AH2": "=dMantel(A1:AD30;A31:AD60;999;0;0;7)",
+             "AH3": "=dRandReal(0;1)", "AH4": "=dMantel(A1:AD30;A31:AD60;999;0;0)"}
+    for address, formula in cells.items():
+        sheet.getCellRangeByName(address).setFormula(formula)
+    document.calculateAll()
+    p = sheet.getCellRangeByName("AH1").getValue()
+    seeded = sheet.getCellRangeByName("AH2").getValue()
+    checks.expect(0.01 < p < 0.99 and sheet.getCellRangeByName("AH4").getValue() == p,
+                  "dMantel gives one P for the same matrices, whatever was drawn between: %r" % p)
+    checks.expect(seeded != p and 0 < seeded < 1, "another seed, other permutations: %r and %r" % (p, seeded))
+    document.Sheets.insertNewByName("Inserted", 0)
+    document.calculate()
+    checks.expect(sheet.getCellRangeByName("AH1").getValue() == p, "dMantel keeps its P when a sheet is inserted")
+    document.Sheets.removeByName("Inserted")
+    document.calculateAll()
+    checks.expect(sheet.getCellRangeByName("AH1").getValue() == p
+                  and sheet.getCellRangeByName("AH2").getValue() == seeded,
+                  "dMantel keeps its P when a sheet is removed and at a hard recalculation")
+    path = os.path.join(artifacts, "quorbit-mantel.ods")
+    document.storeToURL(office.file_url(path), office.props(FilterName="calc8"))
+    document.close(True)
+    reloaded = o.load(office.file_url(path))
+    again = reloaded.Sheets.getByIndex(0)
+    checks.expect(again.getCellRangeByName("AH1").getValue() == p
+                  and again.getCellRangeByName("AH2").getValue() == seeded,
+                  "a saved Mantel P opens as saved: %r, %r" % (again.getCellRangeByName("AH1").getValue(),
+                                                               again.getCellRangeByName("AH2").getValue()))
+    again.getCellRangeByName("A2").setString("NA")  # below the diagonal, as R's write.csv writes a missing distance
+    reloaded.calculate()
+    checks.expect(again.getCellRangeByName("AH1").getValue() == 999996,
+                  "a missing distance gives 999996: %r" % again.getCellRangeByName("AH1").getValue())
+    reloaded.close(True)
+
+
 def test_bad_input(checks, o):
     """The export's error value in the cell, and Calc answers on."""
     document = o.new_spreadsheet()
@@ -504,6 +551,7 @@ def run(oxt, artifacts, demo):
     checks = Checks()
     with office.Office(profile, pid_file=os.path.join(work, "soffice.pid")) as o:
         for test, more in ((test_families, (artifacts,)), (test_random_draws, (artifacts,)),
+                           (test_mantel_result_stays, (artifacts,)),
                            (test_bad_input, ()), (test_real_tables, ()), (test_every_function_by_name, ()),
                            (test_function_wizard, ()),
                            (test_simplex_macro, ()), (test_procedures, ()), (test_demo_button, (demo,)),

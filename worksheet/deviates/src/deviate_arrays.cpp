@@ -25,7 +25,10 @@ QUORBIT_EXPORT void dGammaDevArrayMeans(HostValue& result, const HostValue& shap
     if (!RangeToMatrix(shapes, m, rows, cols)) return;
     HostArray out = HostArray::Doubles(rows, cols);
     for (std::int32_t i = 1; i <= rows; ++i)
-      for (std::int32_t j = 1; j <= cols; ++j) out.SetDouble(i, j, dGammaDev(static_cast<double>(m[i][j])));
+      for (std::int32_t j = 1; j <= cols; ++j) {
+        const double shape = static_cast<double>(m[i][j]);
+        out.SetDouble(i, j, HandledValue(kHandler, [&] { return GammaDraw(shape); }));
+      }
     result = HostValue::Array(std::move(out));
   });
 }
@@ -80,7 +83,8 @@ QUORBIT_EXPORT void dMultinomialDev(HostValue& result, std::int32_t n, const Hos
       extended s = 0;
       for (std::size_t t = i; t < c; ++t) s += p[t];
       if (s > 0) {
-        x[i] = dBinomialDev(remaining, static_cast<double>(p[i] / s));
+        const double pi = static_cast<double>(p[i] / s);
+        x[i] = HandledValue(kHandler, [&] { return BinomialDraw(remaining, pi); });
         remaining -= x[i];
       }
     }

@@ -26,6 +26,8 @@ void ColumnThrough(HostValue& result, std::int32_t count, Cell&& cell) {
     return;
   }
   ExportHandler(result, HandlerValue(), [&] {
+    // One lock of the generators for the whole column.
+    const std::lock_guard lock(GeneratorMutex());
     const std::int32_t rows = std::max(1, count);
     HostArray column = HostArray::Doubles(rows, 1);
     for (std::int32_t i = 1; i <= rows; ++i) column.SetDouble(i, 1, static_cast<double>(cell()));
@@ -43,16 +45,10 @@ void ColumnForm(HostValue& result, std::int32_t count, double fixedValue, Draw&&
 // One cell of a column of draws, as its scalar export would give it: the draws
 // run inside the column's one frame, and a cell whose draw throws or raises a
 // floating-point fault holds the scalar's handler value 999997 while the
-// column goes on. (The column's frame starts with the fault flags clear, and
-// they are cleared again after each failed cell.)
+// column goes on.
 template <class Draw>
 double CellOf(Draw&& draw) {
-  try {
-    const double value = draw();
-    if (std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW) == 0) return value;
-  } catch (...) {}
-  std::feclearexcept(FE_ALL_EXCEPT);
-  return kHandler;
+  return HandledValue(kHandler, std::forward<Draw>(draw));
 }
 
 template <class Draw>
@@ -89,9 +85,8 @@ QUORBIT_EXPORT void dRandIntArray(HostValue& result, std::int32_t lo, std::int32
     result = HandlerValue();
     return;
   }
-  const extended span = static_cast<extended>(hi) + 1 - lo;
   ColumnForm(result, count, static_cast<double>((static_cast<std::int64_t>(hi) - lo) / 2),
-             [&] { return lo + std::trunc(RandUniform() * span); });
+             [&] { return GeneratorDraws().Integer(lo, hi); });
 }
 
 QUORBIT_EXPORT void dWeibullDevArray(HostValue& result, double shape, std::int32_t count) {

@@ -219,11 +219,11 @@ double BinomialDraw(double n, double p) {
   return static_cast<double>(numlib::Round(count));
 }
 
-}  // namespace deviate_draws
-
 extended BinomialLogGamma(extended x) {
   const extended value = numlib::LanczosLogGamma(x);
-  return std::isfinite(value) ? value : deviate_draws::kHandler;
+  return std::isfinite(value) ? value : kHandler;
 }
+
+}  // namespace deviate_draws
 
 }  // namespace quorbit

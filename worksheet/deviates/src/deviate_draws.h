@@ -9,6 +9,7 @@
 #include <string>
 
 #include "quorbit/deviates_exports.h"
+#include "quorbit/distribution_values.h"
 #include "quorbit/library_state.h"
 
 namespace quorbit::deviate_draws {
@@ -88,6 +89,10 @@ double NegBinomialDraw(double mean, double k);
 double HyperDraw(std::int32_t n, std::int32_t k, std::int32_t total);
 
 double BinomialDraw(double n, double p);
+
+// The binomial law's log-gamma, numlib::LanczosLogGamma, with 999997 for a
+// value that is not finite.
+extended BinomialLogGamma(extended x);
 
 // The Latin hypercube frame: a 1 x 1 array of host values in the result,
 // which `body` fills or replaces; a failure puts its message there.

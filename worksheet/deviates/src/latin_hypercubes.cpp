@@ -1,8 +1,10 @@
 // Latin hypercube forms: one draw from each of n equal strata of the law.
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "deviate_draws.h"
+#include "numlib/incomplete_beta.h"
 #include "numlib/special_functions.h"
 #include "quorbit/deviates_exports.h"
 #include "quorbit/statistics_exports.h"
@@ -67,7 +69,12 @@ QUORBIT_EXPORT void dBetaLHS(HostValue& result, std::int32_t a, std::int32_t b, 
     HostArray column = HostArray::HostValues(n, 1);
     for (std::int32_t k = 1; k <= n; ++k) {
       const double u = UniformBetween(static_cast<double>(k - 1) / n, static_cast<double>(k) / n);
-      column.Set(k, 1, HostValue::Double(dBetaInv(a, b, u)));
+      // dBetaInv's value, from its kernel.
+      numlib::MathStatus status = numlib::MathStatus::Ok;
+      const extended x = numlib::InverseIncompleteBeta(a, b, u, &status);
+      column.Set(k, 1,
+                 HostValue::Double(status == numlib::MathStatus::Ok ? static_cast<double>(x)
+                                                                    : std::numeric_limits<double>::quiet_NaN()));
     }
     result = HostValue::Array(std::move(column));
   });

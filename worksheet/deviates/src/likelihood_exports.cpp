@@ -2,12 +2,15 @@
 
 #include <cmath>
 
+#include "deviate_draws.h"
 #include "numlib/elementary_functions.h"
 #include "numlib/special_functions.h"
 #include "numlib/vector_statistics.h"
 #include "quorbit/deviates_exports.h"
 
 namespace quorbit {
+
+using namespace deviate_draws;
 
 namespace {
 
@@ -41,14 +44,16 @@ extended MultinomialProbability(const Vector& x, const Vector& p, std::int32_t k
 
 QUORBIT_EXPORT double dPoissonLike(const HostValue& obs, const HostValue& pred, double errVal) {
   return Likelihood(obs, pred, errVal, [](extended& total, extended o, extended m) {
-    const double probability = dPoisson(RoundToInt32OrThrow(o), static_cast<double>(m), 0);
+    const std::int32_t x = RoundToInt32OrThrow(o);
+    const double probability = HandledValue(0, [&] { return PoissonValue(x, static_cast<double>(m), 0); });
     if (probability != 0) total -= std::log(static_cast<extended>(probability));
   });
 }
 
 QUORBIT_EXPORT double dNegBinomialLike(const HostValue& obs, const HostValue& pred, double k, double errVal) {
   return Likelihood(obs, pred, errVal, [&](extended& total, extended o, extended m) {
-    total -= std::log(static_cast<extended>(dNegBinomial(static_cast<double>(o), static_cast<double>(m), k)));
+    total -= std::log(static_cast<extended>(
+        HandledValue(kHandler, [&] { return NegBinomialValue(static_cast<double>(o), static_cast<double>(m), k); })));
   });
 }
 
@@ -59,7 +64,8 @@ QUORBIT_EXPORT double dGammaLike(const HostValue& obs, const HostValue& means, d
   return Likelihood(obs, means, errVal, [&](extended& total, extended o, extended m) {
     const extended scale = m / shape;
     if (o > 0 && scale > 0) {
-      total -= std::log(static_cast<extended>(dGammaDist(static_cast<double>(o), shape, static_cast<double>(scale))));
+      total -= std::log(static_cast<extended>(HandledValue(
+          kHandler, [&] { return GammaDistValue(static_cast<double>(o), shape, static_cast<double>(scale)); })));
     } else {
       total = errVal;
     }
@@ -70,7 +76,9 @@ QUORBIT_EXPORT double dGammaLike(const HostValue& obs, const HostValue& means, d
 QUORBIT_EXPORT double dNormalLike(const HostValue& obs, const HostValue& pred, double sd, double errVal) {
   if (!std::isgreater(sd, 0.0)) return errVal;
   return Likelihood(obs, pred, errVal, [&](extended& total, extended o, extended m) {
-    total -= std::log(static_cast<extended>(dNormDist(static_cast<double>(o), static_cast<double>(m), sd, 0)));
+    const double x = static_cast<double>(o), mean = static_cast<double>(m);
+    total -= std::log(
+        static_cast<extended>(HandledValue(x == mean ? 1 : 0, [&] { return NormalDistValue(x, mean, sd, 0); })));
   });
 }
 

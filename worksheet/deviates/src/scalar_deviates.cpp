@@ -39,8 +39,7 @@ QUORBIT_EXPORT double dRandInt(std::int32_t lo, std::int32_t hi) {
   return ScalarHandler<double>(kHandler, [&]() -> double {
     if (hi < lo) return kHandler;
     if (Fixed()) return (static_cast<double>(hi) - lo) / 2;
-    const extended span = static_cast<extended>(hi) + 1 - lo;
-    return static_cast<double>(lo + std::trunc(RandUniform() * span));
+    return static_cast<double>(GeneratorDraws().Integer(lo, hi));
   });
 }
 

@@ -386,7 +386,10 @@ constexpr FamilyHelp kFamilyHelp[] = {
     {"matrix", "Matrices", "=MatPow(A1:C3;2) (an array formula over 3 x 3 cells) squares a Leslie matrix."},
     {"distance", "Distance matrices and the Mantel test",
      "=dMantel(G3:L8;G11:L16;999;0;0) gives the P value (at least the observed + 1) / (999 + 1) of two distance "
-     "matrices of six sites; never 0, at least 0.001."},
+     "matrices of six sites; never 0, at least 0.001. The distances are read below the diagonal, or above it when "
+     "the cells below are empty or 0; where both triangles hold values, those below the diagonal are read. A text "
+     "(such as NA) or an empty cell among them gives 999996. The same matrices and seed (an optional sixth "
+     "argument, 0 when left out) give the same P at every recalculation and in every office run."},
     {"contingency", "Two-by-two tables", "=dExact(A1:B2) gives Fisher's exact test of a 2 x 2 table of counts."},
     {"windows", "Windows and plots", "Quorbit > pMatrixPlot... plots a matrix; the menu opens each window."},
     {"optimisers", "Worksheet optimisers",

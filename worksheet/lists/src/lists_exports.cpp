@@ -57,8 +57,9 @@ extended DrawFromNeighbourhood(Vector& v, std::int32_t k, extended x) {
 void PartialShuffle(Vector& v, std::int32_t lo, std::int32_t hi, std::int32_t k) {
   if (lo < 0 || hi > v.Ub()) return;
   std::int32_t swaps = 0;
+  IntegerDraws draws;  // dRandInt's draws, without its frame
   for (std::int32_t h = hi; h >= lo + 1 && swaps < k; --h, ++swaps) {
-    std::int32_t r = RoundToInt32Clamped(dRandInt(lo, h));
+    std::int32_t r = static_cast<std::int32_t>(draws.Next(lo, h));
     if (r < lo || r > h) r = lo;
     std::swap(v[h], v[r]);
   }
