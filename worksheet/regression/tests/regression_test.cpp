@@ -308,6 +308,48 @@ TEST(MultReg, FailedFitsFillTheTable) {
     for (int j = 1; j <= 5; ++j) EXPECT_EQ(Cell(singular, i, j), HostValue::Integer(-1));
 }
 
+// X and Y are read by the rule of every range of numbers: an empty cell is
+// 0, a text (one that reads as a number too) or NaN does not convert
+// (999996) in X as in Y, and the headings of whole columns are skipped.
+TEST(MultReg, CellsOfXAndYByOneRule) {
+  const HostValue mem = ErrorResult(999996);
+  struct Case {
+    const char* what;
+    HostValue cell;
+    bool converts;
+  };
+  const Case cases[] = {
+      {"an empty cell", HostValue(), true},
+      {"a text", T("x"), false},
+      {"a text that reads as a number", T("13"), false},
+      {"NaN", D(std::numeric_limits<double>::quiet_NaN()), false},
+  };
+  // The same fit with the odd cell as 0 typed.
+  std::vector<double> x1 = kX1, y = kY;
+  x1[2] = 0;
+  y[2] = 0;
+  const HostValue withZeroX = Fit(Column(x1), Column(kY), 1, 0, 0);
+  const HostValue withZeroY = Fit(Column(kX1), Column(y), 1, 0, 0);
+  for (const Case& k : cases) {
+    auto sheet = Worksheet::Create();
+    for (std::int32_t i = 1; i <= 8; ++i) {
+      sheet->SetValue(i, 1, i == 3 ? k.cell : D(kX1[i - 1]));
+      sheet->SetValue(i, 2, D(kY[i - 1]));
+      sheet->SetValue(i, 3, D(kX1[i - 1]));
+      sheet->SetValue(i, 4, i == 3 ? k.cell : D(kY[i - 1]));
+    }
+    EXPECT_EQ(Fit(sheet->Range(1, 1, 8, 1), sheet->Range(1, 2, 8, 2), 1, 0, 0), k.converts ? withZeroX : mem)
+        << "X " << k.what;
+    EXPECT_EQ(Fit(sheet->Range(1, 3, 8, 3), sheet->Range(1, 4, 8, 4), 1, 0, 0), k.converts ? withZeroY : mem)
+        << "Y " << k.what;
+  }
+  auto sheet = Worksheet::Create();
+  sheet->Fill(1, 1, {{T("x1"), T("x2"), T("y")}});
+  for (std::int32_t i = 1; i <= 8; ++i) sheet->Fill(i + 1, 1, {{D(kX1[i - 1]), D(kX2[i - 1]), D(kY[i - 1])}});
+  EXPECT_EQ(Fit(sheet->WholeColumns(1, 2), sheet->WholeColumns(3, 3), 1, 1, 0),
+            Fit(Block({kX1, kX2}), Column(kY), 1, 1, 0));
+}
+
 TEST(MultReg, ArgumentsThatDoNotFit) {
   auto sheet = Worksheet::Create();
   sheet->Fill(1, 1, {{D(1)}, {T("x")}, {D(3)}});
