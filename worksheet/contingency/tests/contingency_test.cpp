@@ -322,6 +322,42 @@ TEST(ContingencyTests, UnconvertibleTablesLeaveTheResultUntouched) {
   }
 }
 
+// The counts are read by the rule of every range of numbers: an empty cell
+// is a count of 0; a text (one that reads as a number too) or NaN does not
+// convert, and the host's empty result becomes 999996; the heading of whole
+// columns is skipped.
+TEST(ContingencyTests, CellsOfEveryKind) {
+  HostValue withZero;
+  dChiTest(withZero, Table({{10, 0}, {30, 40}}));
+  struct Case {
+    const char* what;
+    HostValue cell;
+    bool converts;
+  };
+  const Case cases[] = {
+      {"an empty cell", HostValue(), true},
+      {"a text", HostValue::Text("x"), false},
+      {"a text that reads as a number", HostValue::Text("20"), false},
+      {"NaN", HostValue::Double(std::nan("")), false},
+  };
+  for (const Case& k : cases) {
+    auto sheet = Worksheet::Create();
+    sheet->Fill(1, 1, {{HostValue::Double(10), k.cell}, {HostValue::Double(30), HostValue::Double(40)}});
+    HostValue result;
+    dChiTest(result, sheet->Range(1, 1, 2, 2));
+    EXPECT_EQ(result, k.converts ? withZero : HostValue::Integer(999996)) << k.what;
+  }
+  auto sheet = Worksheet::Create();
+  sheet->Fill(1, 1,
+              {{HostValue::Text("Exposed"), HostValue::Text("Unexposed")},
+               {HostValue::Double(10), HostValue::Double(20)},
+               {HostValue::Double(30), HostValue::Double(40)}});
+  HostValue whole, block;
+  dChiTest(whole, sheet->WholeColumns(1, 2));
+  dChiTest(block, Table({{10, 20}, {30, 40}}));
+  EXPECT_EQ(whole, block);
+}
+
 TEST(ContingencyTests, FaultsGive999997WithoutHandlerAnd999996WithOne) {
   // The G test of a table with an empty row or column, or of one row, has a
   // logarithm of 0 or a division by 0: the failure value.
