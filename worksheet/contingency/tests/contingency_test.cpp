@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "quorbit/bad_input_table.h"
 #include "quorbit/contingency_exports.h"
 #include "quorbit/workbook.h"
 
@@ -329,18 +330,7 @@ TEST(ContingencyTests, UnconvertibleTablesLeaveTheResultUntouched) {
 TEST(ContingencyTests, CellsOfEveryKind) {
   HostValue withZero;
   dChiTest(withZero, Table({{10, 0}, {30, 40}}));
-  struct Case {
-    const char* what;
-    HostValue cell;
-    bool converts;
-  };
-  const Case cases[] = {
-      {"an empty cell", HostValue(), true},
-      {"a text", HostValue::Text("x"), false},
-      {"a text that reads as a number", HostValue::Text("20"), false},
-      {"NaN", HostValue::Double(std::nan("")), false},
-  };
-  for (const Case& k : cases) {
+  for (const testing_support::CellKind& k : testing_support::CellKinds()) {
     auto sheet = Worksheet::Create();
     sheet->Fill(1, 1, {{HostValue::Double(10), k.cell}, {HostValue::Double(30), HostValue::Double(40)}});
     HostValue result;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "quorbit/bad_input_table.h"
 #include "quorbit/library_state.h"
 #include "quorbit/workbook.h"
 
@@ -135,27 +136,17 @@ TEST_F(Likelihood, ValuesOutsideTheLawGiveTheErrorValue) {
 }
 
 // The cells of observations and predictions, by the rule of every range of
-// numbers: an empty cell is 0, a text (one that reads as a number too) or
-// NaN is no number (ErrVal), a heading of a whole column is skipped.
+// numbers: an empty cell is 0, a text (one that reads as a number too), NaN
+// or an infinity is no number (ErrVal), a heading of a whole column is skipped.
 TEST_F(Likelihood, CellsOfEveryKind) {
   const HostValue mean = HostValue::Double(2.5);
   // -ln P(2; 2.5) - ln P(3; 2.5), and -ln P(0; 2.5) = 2.5 for an empty cell.
   constexpr double kTwoAndThree = 2.903452990417225;
-  struct Case {
-    const char* what;
-    HostValue cell;
-    double expected;
-  };
-  const Case cases[] = {
-      {"an empty cell", HostValue(), kTwoAndThree + 2.5},
-      {"a text", HostValue::Text("two"), -7},
-      {"a text that reads as a number", HostValue::Text("0"), -7},
-      {"NaN", HostValue::Double(NAN), -7},
-  };
-  for (const Case& k : cases) {
+  for (const testing_support::CellKind& k : testing_support::CellKinds()) {
     auto sheet = Worksheet::Create();
     sheet->Fill(1, 1, {{HostValue::Double(2)}, {k.cell}, {HostValue::Double(3)}});
-    EXPECT_NEAR(dPoissonLike(sheet->Range(1, 1, 3, 1), mean, -7), k.expected, 1e-13) << k.what;
+    EXPECT_NEAR(dPoissonLike(sheet->Range(1, 1, 3, 1), mean, -7), k.converts ? kTwoAndThree + 2.5 : -7, 1e-13)
+        << k.what;
   }
   auto sheet = Worksheet::Create();
   sheet->Fill(1, 2, {{HostValue::Text("Count")}, {HostValue::Double(2)}, {HostValue::Double(3)}});

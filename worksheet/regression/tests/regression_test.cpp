@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "numlib/model_catalogue.h"
+#include "quorbit/bad_input_table.h"
 #include "quorbit/regression_exports.h"
 #include "quorbit/workbook.h"
 #include "test_values.h"
@@ -309,28 +310,18 @@ TEST(MultReg, FailedFitsFillTheTable) {
 }
 
 // X and Y are read by the rule of every range of numbers: an empty cell is
-// 0, a text (one that reads as a number too) or NaN does not convert
-// (999996) in X as in Y, and the headings of whole columns are skipped.
+// 0, a text (one that reads as a number too), NaN or an infinity does not
+// convert (999996) in X as in Y, and the headings of whole columns are
+// skipped.
 TEST(MultReg, CellsOfXAndYByOneRule) {
   const HostValue mem = ErrorResult(999996);
-  struct Case {
-    const char* what;
-    HostValue cell;
-    bool converts;
-  };
-  const Case cases[] = {
-      {"an empty cell", HostValue(), true},
-      {"a text", T("x"), false},
-      {"a text that reads as a number", T("13"), false},
-      {"NaN", D(std::numeric_limits<double>::quiet_NaN()), false},
-  };
   // The same fit with the odd cell as 0 typed.
   std::vector<double> x1 = kX1, y = kY;
   x1[2] = 0;
   y[2] = 0;
   const HostValue withZeroX = Fit(Column(x1), Column(kY), 1, 0, 0);
   const HostValue withZeroY = Fit(Column(kX1), Column(y), 1, 0, 0);
-  for (const Case& k : cases) {
+  for (const CellKind& k : CellKinds()) {
     auto sheet = Worksheet::Create();
     for (std::int32_t i = 1; i <= 8; ++i) {
       sheet->SetValue(i, 1, i == 3 ? k.cell : D(kX1[i - 1]));

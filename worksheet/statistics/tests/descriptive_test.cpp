@@ -54,37 +54,21 @@ TEST(DescriptiveStatistics, FailuresGiveTheirCodes) {
 // an empty cell is 0; a text (one that reads as a number too), NaN or an
 // infinity is no number: 999996, as in every range the family reads.
 TEST(DescriptiveStatistics, CellsOfEveryKind) {
-  struct Case {
-    const char* what;
-    HostValue cell;
-    double mean;
-  };
-  const Case cases[] = {
-      {"an empty cell", HostValue(), 4.0 / 3},
-      {"a text", T("abc"), 999996},
-      {"a text that reads as a number", T("13"), 999996},
-      {"NaN", D(kNaN), 999996},
-      {"an infinity", D(-kInf), 999996},
-  };
-  for (const Case& k : cases) {
+  for (const CellKind& k : CellKinds()) {
     auto sheet = Worksheet::Create();
     sheet->Fill(1, 1, {{D(1)}, {k.cell}, {D(3)}});
     const HostValue data = sheet->Range(1, 1, 3, 1);
-    EXPECT_EQ(dMean(data), k.mean) << k.what;
+    EXPECT_EQ(dMean(data), k.converts ? 4.0 / 3 : 999996) << k.what;
     HostValue result;
     dVC(result, data);
-    if (k.mean == 999996) {
-      EXPECT_EQ(result, ErrorResult(999996)) << k.what;
-    } else {
+    if (k.converts) {
       EXPECT_NEAR(Num(result, 1, 1), 14.0 / 9, 1e-15) << k.what;
+    } else {
+      EXPECT_EQ(result, ErrorResult(999996)) << k.what;
     }
     result = HostValue();  // as the host passes it
     Interpolate(result, Column({2}), Column({1, 2, 3}), data);
-    if (k.mean == 999996) {
-      EXPECT_EQ(result, HostValue::Integer(999996)) << k.what;
-    } else {
-      EXPECT_EQ(Num(result, 1, 1), 0.0) << k.what;
-    }
+    EXPECT_EQ(result, k.converts ? VectorToHostValueColumn(Vector(1), 1) : HostValue::Integer(999996)) << k.what;
   }
 }
 
