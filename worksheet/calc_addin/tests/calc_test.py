@@ -439,6 +439,9 @@ def test_cells_of_every_kind(checks, o):
     cells("F9").setFormula('=""')
     cells("F13").setString("x")
     cells("F17").setString("0")  # a text that reads as a number
+    document.Sheets.insertNewByName("Row", 1)  # a whole row, its first cell the heading
+    document.Sheets.getByName("Row").getCellRangeByName("A3:F3").setDataArray(
+        (("Weight", 2.5, -1.0, 7.25, 3.0, 0.125),))
     formulas = {
         "J1": ("=dMean(C:C)-AVERAGE(C:C)", 0.0),
         "J2": ("=INDEX(dMultReg(A:A;B:B;1;0;1;0;0);2;2)-INDEX(dMultReg(A2:A9;B2:B9;1;0;1;0;0);2;2)", 0.0),
@@ -451,6 +454,7 @@ def test_cells_of_every_kind(checks, o):
         "J9": ("=INDEX(dMultReg(F17:F19;G17:G19;1;0;1;0;0);1;1)", 999996.0),
         "J10": ("=INDEX(dMultReg(G17:G19;F17:F19;1;0;1;0;0);1;1)", 999996.0),
         "J11": ("=dMean(H1:H3)", 999996.0),  # nothing at all
+        "J12": ("=dMean($Row.3:3)", 2.375),
     }
     for address, (formula, _) in formulas.items():
         cells(address).setFormula(formula)
