@@ -18,10 +18,10 @@ namespace quorbit {
 namespace {
 
 // Failed conversions of this thread (FailedConversions).
-thread_local std::uint64_t failedConversions = 0;
+thread_local std::uint64_t ConversionFailures = 0;
 
 bool Counted(bool ok) noexcept {
-  if (!ok) ++failedConversions;
+  if (!ok) ++ConversionFailures;
   return ok;
 }
 
@@ -310,10 +310,10 @@ HostValue BlockValue(const HostValue& range) {
   return GetMember(range, member::kValue);
 }
 
-std::uint64_t FailedConversions() noexcept { return failedConversions; }
+std::uint64_t FailedConversions() noexcept { return ConversionFailures; }
 
 HostValue EmptyResultAnswer(std::uint64_t failedBefore, const HostValue& failure) {
-  if (failedConversions == failedBefore) return failure;
+  if (ConversionFailures == failedBefore) return failure;
   return failure.IsArray() ? ErrorResult(kDllMemError) : HostValue::Integer(kDllMemError);
 }
 
