@@ -6,6 +6,8 @@ private profile, starts headless Calc and checks
 - that random draws are kept at an ordinary recalculation and drawn anew at a
   hard one, on load, and with +0*RAND() at every recalculation;
 - that bad input in a cell gives the export's error value and Calc answers on;
+- that the cells of a range are read by one rule (a heading of a whole
+  column skipped, an empty cell 0, a text 999996);
 - that the Function Wizard marks only the optional arguments optional, and
   what each form of an argument in a cell gives;
 - that the procedures run from a Basic macro on cell ranges (WS_Simplex
@@ -458,6 +460,59 @@ def test_real_tables(checks, o):
     document.close(True)
 
 
+def test_cells_of_every_kind(checks, o):
+    """One rule for the cells of a range of numbers in Calc: a heading row of
+    a whole-column reference is skipped (as AVERAGE skips it), an empty cell
+    (or a formula giving the empty text) is 0, and a text, one that reads as
+    a number too, gives 999996 in every family."""
+    document = o.new_spreadsheet()
+    sheet = document.Sheets.getByIndex(0)
+    cells = sheet.getCellRangeByName
+    # A table as a CSV file opens: headings in row 1.
+    cells("A1").setString("x")
+    cells("B1").setString("y")
+    cells("C1").setString("Weight")
+    for i, (x, y, w) in enumerate(zip((1, 2, 3, 4, 5, 6, 7, 8), (3.1, 3.9, 7.2, 7.8, 11.5, 11.1, 15.9, 15.2),
+                                      (42.5, 39.8, 44.1, 40.7, 43.3, 38.9, 41.6, 45.2))):
+        cells("A%d" % (i + 2)).setValue(x)
+        cells("B%d" % (i + 2)).setValue(y)
+        cells("C%d" % (i + 2)).setValue(w)
+    # Species tables: with 0 typed, with an empty cell, with ="" and with texts.
+    species = ((1.0, 0.0, 3.0), (2.0, 0.0, 1.0), (0.0, 4.0, 2.0))
+    for corner in ("E1", "E5", "E9", "E13", "E17"):
+        start = cells(corner).CellAddress
+        sheet.getCellRangeByPosition(start.Column, start.Row, start.Column + 2, start.Row + 2).setDataArray(species)
+    cells("F5").setString("")  # an empty cell
+    cells("F9").setFormula('=""')
+    cells("F13").setString("x")
+    cells("F17").setString("0")  # a text that reads as a number
+    document.Sheets.insertNewByName("Row", 1)  # a whole row, its first cell the heading
+    document.Sheets.getByName("Row").getCellRangeByName("A3:F3").setDataArray(
+        (("Weight", 2.5, -1.0, 7.25, 3.0, 0.125),))
+    formulas = {
+        "J1": ("=dMean(C:C)-AVERAGE(C:C)", 0.0),
+        "J2": ("=INDEX(dMultReg(A:A;B:B;1;0;1;0;0);2;2)-INDEX(dMultReg(A2:A9;B2:B9;1;0;1;0;0);2;2)", 0.0),
+        "J3": ("=dMean(C1:C9)", 999996.0),  # the same cells as a block: the heading is a text
+        "J4": ("=INDEX(dEuclidean(E5:G7);3;1)-INDEX(dEuclidean(E1:G3);3;1)", 0.0),
+        "J5": ("=INDEX(dEuclidean(E9:G11);3;1)-INDEX(dEuclidean(E1:G3);3;1)", 0.0),
+        "J6": ("=dEuclidean(E13:G15)", 999996.0),
+        "J7": ("=dEuclidean(E17:G19)", 999996.0),
+        "J8": ("=dMean(E17:G17)", 999996.0),
+        "J9": ("=INDEX(dMultReg(F17:F19;G17:G19;1;0;1;0;0);1;1)", 999996.0),
+        "J10": ("=INDEX(dMultReg(G17:G19;F17:F19;1;0;1;0;0);1;1)", 999996.0),
+        "J11": ("=dMean(H1:H3)", 999996.0),  # nothing at all
+        "J12": ("=dMean($Row.3:3)", 2.375),
+    }
+    for address, (formula, _) in formulas.items():
+        cells(address).setFormula(formula)
+    document.calculateAll()
+    for address, (formula, expected) in formulas.items():
+        actual = cell_values(sheet, address)[0][0]
+        checks.expect(close_enough(actual, expected, 1e-12), "%s gives %r (%s), expected %r" % (
+            formula, actual, cells(address).getString(), expected))
+    document.close(True)
+
+
 def quorbit_function_names(o):
     """The UNO names of the add-in's worksheet functions."""
     reflection = o.create("com.sun.star.reflection.CoreReflection")
@@ -552,7 +607,8 @@ def run(oxt, artifacts, demo):
     with office.Office(profile, pid_file=os.path.join(work, "soffice.pid")) as o:
         for test, more in ((test_families, (artifacts,)), (test_random_draws, (artifacts,)),
                            (test_mantel_result_stays, (artifacts,)),
-                           (test_bad_input, ()), (test_real_tables, ()), (test_every_function_by_name, ()),
+                           (test_bad_input, ()), (test_real_tables, ()), (test_cells_of_every_kind, ()),
+                           (test_every_function_by_name, ()),
                            (test_function_wizard, ()),
                            (test_simplex_macro, ()), (test_procedures, ()), (test_demo_button, (demo,)),
                            (test_help_page, (oxt,))):

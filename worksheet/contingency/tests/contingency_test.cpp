@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "quorbit/bad_input_table.h"
 #include "quorbit/contingency_exports.h"
 #include "quorbit/workbook.h"
 
@@ -320,6 +321,31 @@ TEST(ContingencyTests, UnconvertibleTablesLeaveTheResultUntouched) {
     call(result);
     EXPECT_EQ(result, untouched);
   }
+}
+
+// The counts are read by the rule of every range of numbers: an empty cell
+// is a count of 0; a text (one that reads as a number too) or NaN does not
+// convert, and the host's empty result becomes 999996; the heading of whole
+// columns is skipped.
+TEST(ContingencyTests, CellsOfEveryKind) {
+  HostValue withZero;
+  dChiTest(withZero, Table({{10, 0}, {30, 40}}));
+  for (const testing_support::CellKind& k : testing_support::CellKinds()) {
+    auto sheet = Worksheet::Create();
+    sheet->Fill(1, 1, {{HostValue::Double(10), k.cell}, {HostValue::Double(30), HostValue::Double(40)}});
+    HostValue result;
+    dChiTest(result, sheet->Range(1, 1, 2, 2));
+    EXPECT_EQ(result, k.converts ? withZero : HostValue::Integer(999996)) << k.what;
+  }
+  auto sheet = Worksheet::Create();
+  sheet->Fill(1, 1,
+              {{HostValue::Text("Exposed"), HostValue::Text("Unexposed")},
+               {HostValue::Double(10), HostValue::Double(20)},
+               {HostValue::Double(30), HostValue::Double(40)}});
+  HostValue whole, block;
+  dChiTest(whole, sheet->WholeColumns(1, 2));
+  dChiTest(block, Table({{10, 20}, {30, 40}}));
+  EXPECT_EQ(whole, block);
 }
 
 TEST(ContingencyTests, FaultsGive999997WithoutHandlerAnd999996WithOne) {

@@ -6,10 +6,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "host_cells.h"
 #include "platform/atomic_file.h"
@@ -20,8 +20,22 @@ namespace quorbit {
 namespace {
 
 // The files of unique names written by this process, oldest first.
-std::mutex TempFilesMutex;
-std::deque<std::string> TempFiles;
+struct TempFileList {
+  std::mutex mutex;
+  std::vector<std::string> paths;
+};
+
+// Never destroyed (the union does not destroy its member): the library's
+// unload at the end of the process runs after the destructors of static
+// objects and still reads the list. The unload gives its memory back.
+TempFileList& TempFiles() {
+  static union Holder {
+    Holder() : list() {}
+    ~Holder() {}
+    TempFileList list;
+  } holder;
+  return holder.list;
+}
 
 // The text as the file's whole content, or a failure that leaves the old
 // file as it was.
@@ -70,18 +84,20 @@ void WriteMatrixTempFile(const HostValue& array, std::string_view name, std::str
     ::unlink(path.c_str());
     throw;
   }
-  std::lock_guard lock(TempFilesMutex);
-  TempFiles.push_back(path);
-  while (TempFiles.size() > kMaxMatrixTempFiles) {
-    ::unlink(TempFiles.front().c_str());
-    TempFiles.pop_front();
+  TempFileList& files = TempFiles();
+  std::lock_guard lock(files.mutex);
+  files.paths.push_back(path);
+  while (files.paths.size() > kMaxMatrixTempFiles) {
+    ::unlink(files.paths.front().c_str());
+    files.paths.erase(files.paths.begin());
   }
 }
 
 void RemoveMatrixTempFiles() noexcept {
-  std::lock_guard lock(TempFilesMutex);
-  for (const std::string& path : TempFiles) ::unlink(path.c_str());
-  TempFiles.clear();
+  TempFileList& files = TempFiles();
+  std::lock_guard lock(files.mutex);
+  for (const std::string& path : files.paths) ::unlink(path.c_str());
+  std::vector<std::string>().swap(files.paths);
 }
 
 }  // namespace quorbit

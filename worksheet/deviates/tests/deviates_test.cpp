@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "quorbit/bad_input_table.h"
@@ -351,11 +352,12 @@ TEST_F(Deviates, LawsThatDoNotExistGiveTheFailureValue) {
   EXPECT_EQ(dPoissonDev(0), 0);
   EXPECT_EQ(dBinomialDev(10, 1), 10);
   EXPECT_EQ(dBinomialDev(10, 0), 0);
-  // A multinomial with a negative or undefined probability has no law.
-  for (const double odd : {-0.25, kNaN}) {
+  // A multinomial with a negative probability has no law; a NaN cell is no
+  // number, so the probabilities do not convert.
+  for (const auto& [odd, code] : {std::pair{-0.25, 999997}, std::pair{kNaN, 999996}}) {
     HostValue r;
     dMultinomialDev(r, 10, testing_support::BlockWith(1, 3, 0.5, 1, 2, odd));
-    EXPECT_EQ(r, HostValue::Integer(999997)) << odd;
+    EXPECT_EQ(r, HostValue::Integer(code)) << odd;
   }
 }
 

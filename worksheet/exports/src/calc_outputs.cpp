@@ -427,6 +427,13 @@ std::string HelpPage(const ExportTable& table) {
        "<code>=RavError(code)</code> gives the message. The Function Wizard marks the optional arguments; a "
        "required argument left out is Calc's error Err:504 (Err:502 for an empty place between two "
        "<code>;</code>).</p>\n"
+       "<p>Cells, one rule for each kind of argument. A number: an empty cell is 0; a text, even "
+       "<code>\"13\"</code>, gives 999996. A range of numbers (data, tables, series, matrices, in every "
+       "function): an empty cell, or a formula giving the empty text, is 0, so a range larger than its data adds "
+       "zeros (AVERAGE skips them); a text, one that reads as a number too, an error value and a range of only "
+       "empty cells give 999996. A range of cells (lists, labels, texts to write): every cell as it is. A whole "
+       "column (<code>=dMean(C:C)</code>) is read down to its last value, without its first row when that holds "
+       "only texts: a heading, as in a table opened from a CSV file (of a whole row, its first column).</p>\n"
        "<h2>Contents</h2><ul>\n";
   for (const FamilyHelp& f : kFamilyHelp)
     o << "<li><a href=\"#" << f.family << "\">" << HtmlText(f.title) << "</a></li>\n";

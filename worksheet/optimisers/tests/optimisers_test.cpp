@@ -324,7 +324,7 @@ TEST(Protect, NumberOrFallback) {
   const HostValue fallback = HostValue::Text("bad");
   for (const auto& [x, expected] :
        {std::pair{HostValue::Double(3), D(3)}, std::pair{HostValue::Integer(-4), D(-4)},
-        std::pair{HostValue::Text("2.5"), D(2.5)}, std::pair{HostValue::Error(kHostErrorValue), fallback},
+        std::pair{HostValue::Text("2.5"), fallback}, std::pair{HostValue::Error(kHostErrorValue), fallback},
         std::pair{HostValue::Text("x1"), fallback}}) {
     SCOPED_TRACE(::testing::PrintToString(x));
     HostValue r;
