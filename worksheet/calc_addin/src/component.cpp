@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "dialog_service.h"
 #include "export_calls.h"
 #include "office_host.h"
 #include "quorbit/export_list.h"
@@ -175,6 +176,8 @@ extern "C" SAL_DLLPUBLIC_EXPORT void* component_getFactory(const char* implement
     factory = cppu::createSingleComponentFactory(CreateAddIn, name, AddInServices());
   else if (name.equalsAscii(kMacroService))
     factory = cppu::createSingleComponentFactory(CreateMacros, name, MacroServices());
+  else if (name.equalsAscii(kDialogsService))
+    factory = cppu::createSingleComponentFactory(CreateDialogs, name, DialogsServices());
   if (!factory.is()) return nullptr;
   factory->acquire();
   return factory.get();

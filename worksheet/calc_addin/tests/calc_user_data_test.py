@@ -1,13 +1,15 @@
 """Quorbit in LibreOffice Calc: what the user owns survives the worksheet
-optimisers. Installs build/quorbit.oxt into a private profile, starts headless
-Calc, and runs WS_Simplex from a Basic macro on sheets whose parameter block
-and objective hold formulas:
+optimisers. Installs build/quorbit.oxt into a private profile (locale setting
+en-US), starts headless Calc, and runs WS_Simplex from a Basic macro on sheets
+whose parameter block and objective hold formulas:
 
 - kept fit (SetAutoFit 1) and a cancelled question (the headless office
   cancels every question): the objective's formula comes back, and a
   cancelled fit puts the start values back;
 - a parameter block holding a formula, or holding the objective cell itself:
-  refused before any cell is touched, so every formula stays.
+  refused before any cell is touched, so every formula stays;
+- the number questions of the Quorbit menu read English numbers ("0.5") and
+  refuse German ones ("0,5").
 
 Run by CTest: calc_user_data_test.py --oxt build/quorbit.oxt. As root it runs
 itself as an unprivileged user; the run is bounded in time and soffice is
@@ -25,6 +27,8 @@ sys.path.insert(0, HERE)
 import office  # noqa: E402
 
 TIME_LIMIT = 90  # seconds for the whole run, office start and stop included
+
+ENGLISH = ("/org.openoffice.Setup/L10N", "ooSetupSystemLocale", "en-US")
 
 BASIC_FIT = '''Sub FitByMacro(objective As String, parameters As String, autoFit As Integer)
   Dim quorbit As Object
@@ -54,11 +58,16 @@ def run(oxt):
     office.use_extension_types(oxt, work)
     profile = os.path.join(work, "profile")
     started = time.monotonic()
-    office.seed_profile(profile)
+    office.seed_profile(profile, settings=[ENGLISH])
     office.install_extension(profile, oxt)
     failures = []
     checks = 0
     with office.Office(profile, pid_file=os.path.join(work, "soffice.pid")) as o:
+        for test in (test_dialog_numbers,):
+            try:
+                checks += test(o, failures)
+            except Exception:
+                failures.append(test.__name__ + " raised:\n" + traceback.format_exc())
         document = o.desktop.loadComponentFromURL(
             "private:factory/scalc", "_blank", 0, office.props(Hidden=True, MacroExecutionMode=4))
         try:
@@ -95,6 +104,19 @@ def run(oxt):
         finally:
             document.close(True)
     return office.report(failures, "%d checks" % checks, started)
+
+
+# text typed into a number question, the number read (None: refused)
+ENGLISH_NUMBERS = [("0.5", 0.5), ("1,500", 1500.0), ("1E-8", 1e-8), ("0,5", None), ("1.5,000", None)]
+
+
+def test_dialog_numbers(o, failures):
+    dialogs = o.create("org.quorbit.QuorbitDialogs")
+    for text, expected in ENGLISH_NUMBERS:
+        got = dialogs.readNumber("Quorbit: WS_Simplex", "tol", text)
+        if got != expected:
+            failures.append("the number question reads %r as %r, expected %r" % (text, got, expected))
+    return len(ENGLISH_NUMBERS)
 
 
 if __name__ == "__main__":
