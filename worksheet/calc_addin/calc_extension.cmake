@@ -35,7 +35,7 @@ add_custom_target(quorbit_calc_uno_headers DEPENDS ${calc_gen}/uno_headers.stamp
 # The component: the UNO side over quorbit_calc_exports (its calls go to
 # libquorbit.so).
 add_library(quorbit_calc MODULE src/component.cpp src/uno_values.cpp src/calc_range.cpp src/calc_formula.cpp
-  src/office_host.cpp src/office_formats.cpp src/office_windows.cpp src/dialog_service.cpp)
+  src/office_host.cpp src/office_formats.cpp src/office_windows.cpp src/calc_undo.cpp src/dialog_service.cpp)
 add_dependencies(quorbit_calc quorbit_calc_uno_headers quorbit_calc_generated)
 # The office's headers are system headers: warnings in them are not ours.
 target_include_directories(quorbit_calc SYSTEM PRIVATE ${calc_gen}/uno_include ${LIBREOFFICE_SDK_DIR}/include)

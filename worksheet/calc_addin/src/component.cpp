@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "calc_undo.h"
 #include "dialog_service.h"
 #include "export_calls.h"
 #include "office_host.h"
@@ -143,6 +144,8 @@ QuorbitMacros::QuorbitMacros(uno::Reference<uno::XComponentContext> context) : c
 }
 
 uno::Any QuorbitMacros::Call(std::size_t function, std::initializer_list<const uno::Any*> args) {
+  // What a procedure writes into cells is one step of Edit > Undo.
+  const UndoStep step("Quorbit: " + std::string(kExportList.at(function).name));
   return CallWithAnys(function, args, context_, false);
 }
 

@@ -4,10 +4,15 @@ en-US), starts headless Calc, and runs WS_Simplex from a Basic macro on sheets
 whose parameter block and objective hold formulas:
 
 - kept fit (SetAutoFit 1) and a cancelled question (the headless office
-  cancels every question): the objective's formula comes back, and a
+  cancels every question): the objective's formula is never rewritten, and a
   cancelled fit puts the start values back;
 - a parameter block holding a formula, or holding the objective cell itself:
   refused before any cell is touched, so every formula stays;
+- Edit > Undo: a kept fit is one step, which brings back the start values and
+  a comment on a parameter cell; the user's edit made before it is the next
+  step; Redo brings the fit back; a fit not kept leaves no step;
+- empty cells: an empty objective is refused and nothing changes; empty
+  parameter cells of a cancelled fit are empty again (not #N/A);
 - the number questions of the Quorbit menu read English numbers ("0.5") and
   refuse German ones ("0,5").
 
@@ -63,7 +68,7 @@ def run(oxt):
     failures = []
     checks = 0
     with office.Office(profile, pid_file=os.path.join(work, "soffice.pid")) as o:
-        for test in (test_dialog_numbers,):
+        for test in (test_undo, test_empty_cells, test_dialog_numbers):
             try:
                 checks += test(o, failures)
             except Exception:
@@ -104,6 +109,114 @@ def run(oxt):
         finally:
             document.close(True)
     return office.report(failures, "%d checks" % checks, started)
+
+
+def fitting_document(o):
+    """A new spreadsheet with the macro FitByMacro; (document, sheet, script)."""
+    document = o.desktop.loadComponentFromURL(
+        "private:factory/scalc", "_blank", 0, office.props(Hidden=True, MacroExecutionMode=4))
+    libraries = document.BasicLibraries
+    library = libraries.getByName("Standard") if libraries.hasByName("Standard") else \
+        libraries.createLibrary("Standard")
+    library.insertByName("Fitting", BASIC_FIT)
+    script = document.getScriptProvider().getScript(
+        "vnd.sun.star.script:Standard.Fitting.FitByMacro?language=Basic&location=document")
+    return document, document.Sheets.getByIndex(0), script
+
+
+def dispatch(o, document, command):
+    """Edit > Undo or Redo as the menu and Ctrl+Z give them."""
+    o.create("com.sun.star.frame.DispatchHelper").executeDispatch(
+        document.CurrentController.Frame, command, "", 0, ())
+
+
+def test_undo(o, failures):
+    document, sheet, script = fitting_document(o)
+    cell = sheet.getCellRangeByName
+    checks = 0
+    try:
+        cell("A1").setValue(1)
+        cell("A2").setValue(1)
+        cell("B1").setFormula(OBJECTIVE)
+        sheet.Annotations.insertNew(cell("A2").CellAddress, "start from 1")
+        cell("D1").setString("the user's last edit")
+        undo = document.UndoManager
+        steps = len(undo.getAllUndoActionTitles())
+
+        script.invoke(("B1", "A1:A2", 1), (), ())
+        fitted = (cell("A1").getValue(), cell("A2").getValue())
+        titles = undo.getAllUndoActionTitles()
+        checks += 3
+        if not all(math.isclose(v, e, abs_tol=1e-5) for v, e in zip(fitted, (3.0, -1.0))):
+            failures.append("undo: the kept fit gives %r" % (fitted,))
+        if sheet.Annotations.Count != 1:
+            failures.append("undo: the fit deletes the comment on A2")
+        if len(titles) != steps + 1 or titles[0] != "Quorbit: WS_Simplex":
+            failures.append("undo: the fit adds the steps %r" % (titles[:len(titles) - steps],))
+
+        dispatch(o, document, ".uno:Undo")
+        state = (cell("A1").getValue(), cell("A2").getValue(), cell("B1").getFormula(),
+                 cell("D1").getString(), sheet.Annotations.Count)
+        checks += 1
+        if state != (1.0, 1.0, OBJECTIVE, "the user's last edit", 1):
+            failures.append("undo: one Undo after the fit leaves A1, A2, B1, D1 and the comments at %r" % (state,))
+
+        dispatch(o, document, ".uno:Undo")
+        checks += 1
+        if cell("D1").getString() != "":
+            failures.append("undo: the second Undo does not reach the edit made before the fit")
+
+        dispatch(o, document, ".uno:Redo")
+        dispatch(o, document, ".uno:Redo")
+        redone = (cell("A1").getValue(), cell("A2").getValue(), cell("B1").getFormula())
+        checks += 1
+        if redone != (fitted[0], fitted[1], OBJECTIVE):
+            failures.append("undo: Redo brings back %r, expected the fit %r" % (redone, fitted))
+
+        # A fit the user does not keep (the headless office cancels the question) leaves no step.
+        cell("D1").setString("edited again")
+        steps = len(undo.getAllUndoActionTitles())
+        script.invoke(("B1", "A1:A2", 0), (), ())
+        checks += 1
+        if len(undo.getAllUndoActionTitles()) != steps or undo.getCurrentUndoActionTitle() == "Quorbit: WS_Simplex":
+            failures.append("undo: a cancelled fit leaves the steps %r" % (undo.getAllUndoActionTitles(),))
+    finally:
+        document.close(True)
+    return checks
+
+
+def test_empty_cells(o, failures):
+    document, sheet, script = fitting_document(o)
+    cell = sheet.getCellRangeByName
+    checks = 0
+    try:
+        # An empty objective: refused (the headless office dismisses the warning), nothing changes.
+        cell("A1").setValue(1)
+        cell("A2").setValue(1)
+        steps = len(document.UndoManager.getAllUndoActionTitles())
+        script.invoke(("B1", "A1:A2", 1), (), ())
+        state = (cell("A1").getValue(), cell("A2").getValue(), cell("B1").getType().value,
+                 len(document.UndoManager.getAllUndoActionTitles()))
+        checks += 1
+        if state != (1.0, 1.0, "EMPTY", steps):
+            failures.append("empty objective: A1, A2, B1 and the undo steps are %r" % (state,))
+
+        # Empty parameter cells: empty again after a cancelled question, and
+        # after the Undo of a kept fit.
+        cell("A1:A2").clearContents(1023)
+        cell("B1").setFormula(OBJECTIVE)
+        for auto_fit, then in ((0, None), (1, ".uno:Undo")):
+            script.invoke(("B1", "A1:A2", auto_fit), (), ())
+            if then:
+                dispatch(o, document, then)
+            kinds = [(cell(a).getType().value, cell(a).getError()) for a in ("A1", "A2")]
+            checks += 1
+            if kinds != [("EMPTY", 0), ("EMPTY", 0)]:
+                failures.append("empty parameters: after a %s A1 and A2 are %r" %
+                                ("cancelled fit" if auto_fit == 0 else "kept fit and Undo", kinds))
+    finally:
+        document.close(True)
+    return checks
 
 
 # text typed into a number question, the number read (None: refused)

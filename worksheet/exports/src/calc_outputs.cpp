@@ -312,7 +312,7 @@ std::string MenuModule(const ExportTable& table, const std::string& macroService
     bool hasOutputs = false;
     for (const Argument& a : e.arguments) hasOutputs = hasOutputs || IsOutput(a);
     const bool writesResults = e.result == Kind::Host || hasOutputs;
-    if (writesResults) o << "  Dim target As Object, column As Long\n";
+    if (writesResults) o << "  Dim target As Object, column As Long, undo As Object\n";
     o << "  Cancelled = False\n";
     for (std::size_t i = 0; i < e.arguments.size(); ++i) {
       const Argument& a = e.arguments[i];
@@ -334,6 +334,11 @@ std::string MenuModule(const ExportTable& table, const std::string& macroService
         << "  If Cancelled Then Exit Sub\n";
     }
     o << "  quorbit = createUnoService(" << BasicText(macroService) << ")\n";
+    // The run and the results it writes: one step of Edit > Undo.
+    if (writesResults)
+      o << "  undo = ThisComponent.UndoManager\n"
+        << "  undo.enterUndoContext(" << title << ")\n"
+        << "  On Error GoTo Failed\n";
     o << "  result = quorbit." << e.name << "(";
     for (std::size_t i = 0; i < e.arguments.size(); ++i) o << (i ? ", " : "") << "a" << i;
     o << ")\n";
@@ -344,6 +349,12 @@ std::string MenuModule(const ExportTable& table, const std::string& macroService
       if (IsOutput(e.arguments[i]))
         o << "  column = column + PutResult(target.Spreadsheet, column, target.RangeAddress.StartRow, a" << i
           << ") + 1\n";
+    if (writesResults)
+      o << "  undo.leaveUndoContext()\n"
+        << "  Exit Sub\n"
+        << "Failed:\n"
+        << "  undo.leaveUndoContext()\n"
+        << "  MsgBox Error$, 16, " << title << "\n";
     o << "End Sub\n";
   }
   return o.str();
