@@ -113,6 +113,14 @@ add_test(NAME quorbit_calc_demo_on_screen
     --document ${PROJECT_SOURCE_DIR}/examples/quorbit-demo.ods --artifacts ${CMAKE_BINARY_DIR}/test-artifacts)
 set_tests_properties(quorbit_calc_demo_on_screen PROPERTIES TIMEOUT 150 LABELS calc)
 
+# The Quorbit menu on a virtual screen under a German locale setting, its
+# dialogs answered as a user does: a tolerance "0.5" refused (a picture in
+# test-artifacts), "0,5" taken; a fit and its results are one Undo step.
+add_test(NAME quorbit_calc_dialogs_on_screen
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/tests/calc_dialog_test.py --oxt ${QUORBIT_OXT}
+    --artifacts ${CMAKE_BINARY_DIR}/test-artifacts)
+set_tests_properties(quorbit_calc_dialogs_on_screen PROPERTIES TIMEOUT 150 LABELS calc)
+
 # Every shared object in the extension needs only the C/C++ run-time, the
 # office's UNO libraries and the extension's own shared objects (no Qt: the
 # user's formats come from the office), so it installs into any Linux

@@ -1,0 +1,247 @@
+"""The Quorbit menu in Calc as a German user meets it, on a screen of its own
+(Xvfb), with the office's locale setting German: the menu's questions are
+answered through the dialogs' accessible controls, as a user types and
+clicks.
+
+- Quorbit > WS_Simplex with tol "0.5": refused (in German "." groups
+  thousands, so "0.5" is no number) by a message that names the field and
+  shows German numbers; a picture of it goes to the artifacts folder. The
+  question comes again with "0.5" proposed; "0,5" is taken, and the fit runs
+  with tol 0.5 (the same cells as WS_Simplex with 0.5 from a macro, not those
+  of 5). The objective's formula is unchanged; one Undo brings back the start
+  values, and a second the user's edit made before the fit.
+- Quorbit > WS_BFGS with its results written into the sheet: the fit and its
+  results are one Undo step.
+
+calc_dialog_test.py --oxt build/quorbit.oxt --artifacts DIR
+As root it runs itself as an unprivileged user (see office.py).
+"""
+
+import argparse
+import math
+import os
+import sys
+import threading
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import office  # noqa: E402
+import calc_screenshot  # noqa: E402
+
+TIME_LIMIT = 90
+PICTURE = "quorbit-calc-number-refusal.png"
+GERMAN = ("/org.openoffice.Setup/L10N", "ooSetupSystemLocale", "de-DE")
+OBJECTIVE = "=(A1-3)^2+(A2+1)^2+5"
+USERS_EDIT = "Startwerte"
+
+# AccessibleRole
+ALERT, DIALOG, PUSH_BUTTON, TEXT = 1, 12, 44, 60
+
+
+def contexts(context):
+    """The accessible context and those of all its descendants."""
+    yield context
+    for k in range(context.getAccessibleChildCount()):
+        yield from contexts(context.getAccessibleChild(k).getAccessibleContext())
+
+
+def dialog_in_front(toolkit, timeout=15):
+    """The accessible context of the visible dialog or message box; None when none shows in time."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        for k in range(toolkit.getTopWindowCount()):
+            window = toolkit.getTopWindow(k)
+            if window.isVisible():
+                context = window.getAccessibleContext()
+                if context.getAccessibleRole() in (ALERT, DIALOG):
+                    return context
+        time.sleep(0.1)
+    return None
+
+
+def field_text(dialog):
+    return next((c.getText() for c in contexts(dialog) if c.getAccessibleRole() == TEXT), None)
+
+
+def message_text(dialog):
+    return " ".join(c.getAccessibleName() for c in contexts(dialog)
+                    if c.getAccessibleRole() not in (ALERT, DIALOG, PUSH_BUTTON) and c.getAccessibleName())
+
+
+def answer(dialog, button, text=None):
+    """Types `text` into the dialog's field (when given) and presses `button`."""
+    if text is not None:
+        next(c for c in contexts(dialog) if c.getAccessibleRole() == TEXT).setText(text)
+    next(c for c in contexts(dialog)
+         if c.getAccessibleRole() == PUSH_BUTTON and c.getAccessibleName() == button).doAccessibleAction(0)
+
+
+class Menu:
+    """A routine of the Quorbit menu running (it returns when its last dialog is answered)."""
+
+    def __init__(self, o, routine):
+        factory = o.create("com.sun.star.script.provider.MasterScriptProviderFactory")
+        script = factory.createScriptProvider("").getScript(
+            "vnd.sun.star.script:QuorbitMenu.Menu.%s?language=Basic&location=application" % routine)
+        self.thread = threading.Thread(target=lambda: script.invoke((), (), ()), daemon=True)
+        self.thread.start()
+
+    def ended(self):
+        self.thread.join(20)
+        return not self.thread.is_alive()
+
+
+def values(sheet, *addresses):
+    return tuple(sheet.getCellRangeByName(a).getValue() for a in addresses)
+
+
+def dispatch(o, document, command):
+    o.create("com.sun.star.frame.DispatchHelper").executeDispatch(
+        document.CurrentController.Frame, command, "", 0, ())
+
+
+def fit_by_macro(o, tol):
+    """A1:A2 after WS_Simplex(B1, A1:A2, 500, tol) from the start (1, 1), in a document of its own."""
+    document = o.load("private:factory/scalc", hidden=True)
+    sheet = document.Sheets.getByIndex(0)
+    try:
+        sheet.getCellRangeByName("A1:A2").setDataArray(((1.0,), (1.0,)))
+        sheet.getCellRangeByName("B1").setFormula(OBJECTIVE)
+        quorbit = o.create("org.quorbit.QuorbitMacros")
+        quorbit.SetAutoFit(1)
+        quorbit.WS_Simplex(sheet.getCellRangeByName("B1"), sheet.getCellRangeByName("A1:A2"), 500, tol)
+        quorbit.SetAutoFit(0)
+        return values(sheet, "A1", "A2")
+    finally:
+        document.close(True)
+
+
+def simplex_with_a_refused_tolerance(o, document, toolkit, screen, artifacts, fail):
+    sheet = document.Sheets.getByIndex(0)
+    cell = sheet.getCellRangeByName
+    cell("A1:A2").setDataArray(((1.0,), (1.0,)))
+    cell("B1").setFormula(OBJECTIVE)
+    cell("D1").setString(USERS_EDIT)
+
+    menu = Menu(o, "WS_SimplexMenu")
+    for text in ("B1", "A1:A2", None, "0.5"):  # objCell, paramRange, maxIter as proposed, tol
+        dialog = dialog_in_front(toolkit)
+        if dialog is None:
+            return fail("WS_Simplex: no question for the answer %r" % text)
+        answer(dialog, "OK", text)
+        time.sleep(0.3)
+    refusal = dialog_in_front(toolkit)
+    if refusal is None or refusal.getAccessibleRole() != ALERT:
+        return fail("WS_Simplex: tol 0.5 is not refused")
+    time.sleep(0.5)  # let the box paint
+    calc_screenshot.xwd_to_png(screen, os.path.join(artifacts, PICTURE))
+    expected = ('tol: "0.5" is not a number in the office\'s locale setting (de-DE). Write numbers as 0,5 or 1.500 '
+                'or 1E-8 (decimal separator ",", thousands separator ".").')
+    if message_text(refusal) != expected:
+        fail("WS_Simplex: the refusal reads %r" % message_text(refusal))
+    answer(refusal, "OK")
+    time.sleep(0.3)
+    again = dialog_in_front(toolkit)
+    if again is None or again.getAccessibleRole() != DIALOG or field_text(again) != "0.5":
+        return fail("WS_Simplex: the tolerance is not asked again with 0.5 proposed")
+    answer(again, "OK", "0,5")
+    question = dialog_in_front(toolkit, timeout=30)
+    if question is None or "Simplex procedure" not in message_text(question):
+        return fail("WS_Simplex: no closing question")
+    answer(question, "Yes")
+    if not menu.ended():
+        return fail("WS_Simplex: the menu routine does not end")
+
+    fitted = values(sheet, "A1", "A2")
+    half, five = fit_by_macro(o, 0.5), fit_by_macro(o, 5)
+    if not (all(math.isclose(a, b, rel_tol=1e-12) for a, b in zip(fitted, half)) and half != five):
+        fail("WS_Simplex: the menu's fit gives %r; from a macro tol 0.5 gives %r, tol 5 %r" % (fitted, half, five))
+    if cell("B1").getFormula() != OBJECTIVE:
+        fail("WS_Simplex: the objective's formula became %r" % cell("B1").getFormula())
+    dispatch(o, document, ".uno:Undo")
+    if values(sheet, "A1", "A2") != (1.0, 1.0) or cell("D1").getString() != USERS_EDIT:
+        fail("WS_Simplex: one Undo leaves A1, A2 at %r and D1 at %r" %
+             (values(sheet, "A1", "A2"), cell("D1").getString()))
+    dispatch(o, document, ".uno:Undo")
+    if cell("D1").getString() != "":
+        fail("WS_Simplex: the second Undo does not reach the user's edit before the fit")
+
+
+def bfgs_with_results(o, document, toolkit, fail):
+    """A bowl whose inverse Hessian is diag(1/2, 1/4)."""
+    sheet = document.Sheets.getByIndex(0)
+    cell = sheet.getCellRangeByName
+    cell("A1:A2").setDataArray(((0.5,), (0.5,)))
+    cell("B1").setFormula("=(A1-3)^2+2*(A2+1)^2+5")
+    undo = document.UndoManager
+    steps = len(undo.getAllUndoActionTitles())
+    menu = Menu(o, "WS_BFGSMenu")
+    for text in ("B1", "A1:A2", None, "0,001", "D3"):  # objCell, paramRange, maxIter, tol, the results' cell
+        dialog = dialog_in_front(toolkit)
+        if dialog is None:
+            return fail("WS_BFGS: no question for the answer %r" % text)
+        answer(dialog, "OK", text)
+        time.sleep(0.3)
+    question = dialog_in_front(toolkit, timeout=30)
+    if question is None or "BFGS procedure" not in message_text(question):
+        return fail("WS_BFGS: no closing question")
+    answer(question, "Yes")
+    if not menu.ended():
+        return fail("WS_BFGS: the menu routine does not end")
+    hessian = values(sheet, "D3", "E4")
+    titles = undo.getAllUndoActionTitles()
+    if not (math.isclose(hessian[0], 0.5, abs_tol=1e-3) and math.isclose(hessian[1], 0.25, abs_tol=1e-3)):
+        fail("WS_BFGS: the inverse Hessian's diagonal in D3 and E4 is %r" % (hessian,))
+    if len(titles) != steps + 1 or titles[0] != "Quorbit: WS_BFGS":
+        fail("WS_BFGS: the menu adds the Undo steps %r" % (titles[:len(titles) - steps],))
+    dispatch(o, document, ".uno:Undo")
+    after = (values(sheet, "A1", "A2"), cell("D3").getType().value)
+    if after != ((0.5, 0.5), "EMPTY"):
+        fail("WS_BFGS: one Undo leaves A1:A2 and D3 at %r" % (after,))
+
+
+def run(oxt, artifacts):
+    started = time.monotonic()
+    work = os.environ["QUORBIT_WORK"]
+    office.use_extension_types(oxt, work)
+    profile = os.path.join(work, "profile")
+    office.seed_profile(profile, settings=[GERMAN])
+    office.install_extension(profile, oxt)
+    screen_folder = os.path.join(work, "screen")
+    os.makedirs(screen_folder)
+    xvfb, display = calc_screenshot.start_screen(screen_folder, os.path.join(work, "xvfb.pid"))
+    failures = []
+    try:
+        os.environ["DISPLAY"] = display
+        with office.Office(profile, headless=False, pid_file=os.path.join(work, "soffice.pid")) as o:
+            document = o.load("private:factory/scalc", hidden=False)
+            try:
+                toolkit = o.create("com.sun.star.awt.Toolkit")
+                screen = os.path.join(screen_folder, "Xvfb_screen0")
+                simplex_with_a_refused_tolerance(o, document, toolkit, screen, artifacts, failures.append)
+                bfgs_with_results(o, document, toolkit, failures.append)
+            finally:
+                document.setModified(False)
+                document.close(True)
+    finally:
+        calc_screenshot.stop_screen(xvfb)
+    return office.report(failures, "2 menu commands", started)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--oxt", required=True)
+    parser.add_argument("--artifacts", required=True)
+    args = parser.parse_args()
+    if os.getuid() == 0:
+        sys.exit(office.run_unprivileged(
+            os.path.abspath(__file__), ["--oxt", os.path.basename(args.oxt), "--artifacts", "artifacts"],
+            [args.oxt, os.path.join(HERE, "calc_screenshot.py")], TIME_LIMIT + 20, args.artifacts))
+    os.makedirs(args.artifacts, exist_ok=True)
+    sys.exit(office.run_bounded(lambda: run(os.path.abspath(args.oxt), args.artifacts), TIME_LIMIT,
+                                "the Quorbit menu on screen"))
+
+
+if __name__ == "__main__":
+    main()
