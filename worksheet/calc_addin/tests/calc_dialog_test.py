@@ -18,6 +18,7 @@ As root it runs itself as an unprivileged user (see office.py).
 """
 
 import argparse
+import contextlib
 import math
 import os
 import sys
@@ -46,35 +47,50 @@ def contexts(context):
         yield from contexts(context.getAccessibleChild(k).getAccessibleContext())
 
 
-def dialog_in_front(toolkit, timeout=15):
-    """The accessible context of the visible dialog or message box; None when none shows in time."""
+def dialog_in_front(toolkit, role=None, timeout=15):
+    """The visible dialog or message box (of `role`, when given); None when none shows in time."""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         for k in range(toolkit.getTopWindowCount()):
             window = toolkit.getTopWindow(k)
             if window.isVisible():
-                context = window.getAccessibleContext()
-                if context.getAccessibleRole() in (ALERT, DIALOG):
-                    return context
+                found = window.getAccessibleContext().getAccessibleRole()
+                if found in (ALERT, DIALOG) and role in (None, found):
+                    return window
         time.sleep(0.1)
     return None
 
 
-def field_text(dialog):
-    return next((c.getText() for c in contexts(dialog) if c.getAccessibleRole() == TEXT), None)
+def role_of(window):
+    return window.getAccessibleContext().getAccessibleRole() if window is not None else None
 
 
-def message_text(dialog):
-    return " ".join(c.getAccessibleName() for c in contexts(dialog)
+def field_text(window):
+    return next((c.getText() for c in contexts(window.getAccessibleContext()) if c.getAccessibleRole() == TEXT),
+                None)
+
+
+def message_text(window):
+    return " ".join(c.getAccessibleName() for c in contexts(window.getAccessibleContext())
                     if c.getAccessibleRole() not in (ALERT, DIALOG, PUSH_BUTTON) and c.getAccessibleName())
 
 
-def answer(dialog, button, text=None):
-    """Types `text` into the dialog's field (when given) and presses `button`."""
+def answer(window, button, text=None, closes=True):
+    """Types `text` into the window's field (when given), presses `button`
+    and, when the button closes the window, waits until it has gone."""
+    context = window.getAccessibleContext()
     if text is not None:
-        next(c for c in contexts(dialog) if c.getAccessibleRole() == TEXT).setText(text)
-    next(c for c in contexts(dialog)
+        next(c for c in contexts(context) if c.getAccessibleRole() == TEXT).setText(text)
+    next(c for c in contexts(context)
          if c.getAccessibleRole() == PUSH_BUTTON and c.getAccessibleName() == button).doAccessibleAction(0)
+    deadline = time.monotonic() + 10
+    while closes and time.monotonic() < deadline:
+        try:
+            if not window.isVisible():
+                return
+        except Exception:
+            return  # disposed
+        time.sleep(0.05)
 
 
 class Menu:
@@ -126,13 +142,12 @@ def simplex_with_a_refused_tolerance(o, document, toolkit, screen, artifacts, fa
 
     menu = Menu(o, "WS_SimplexMenu")
     for text in ("B1", "A1:A2", None, "0.5"):  # objCell, paramRange, maxIter as proposed, tol
-        dialog = dialog_in_front(toolkit)
+        dialog = dialog_in_front(toolkit, DIALOG)
         if dialog is None:
             return fail("WS_Simplex: no question for the answer %r" % text)
         answer(dialog, "OK", text)
-        time.sleep(0.3)
     refusal = dialog_in_front(toolkit)
-    if refusal is None or refusal.getAccessibleRole() != ALERT:
+    if role_of(refusal) != ALERT:
         return fail("WS_Simplex: tol 0.5 is not refused")
     time.sleep(0.5)  # let the box paint
     calc_screenshot.xwd_to_png(screen, os.path.join(artifacts, PICTURE))
@@ -141,12 +156,11 @@ def simplex_with_a_refused_tolerance(o, document, toolkit, screen, artifacts, fa
     if message_text(refusal) != expected:
         fail("WS_Simplex: the refusal reads %r" % message_text(refusal))
     answer(refusal, "OK")
-    time.sleep(0.3)
     again = dialog_in_front(toolkit)
-    if again is None or again.getAccessibleRole() != DIALOG or field_text(again) != "0.5":
+    if role_of(again) != DIALOG or field_text(again) != "0.5":
         return fail("WS_Simplex: the tolerance is not asked again with 0.5 proposed")
     answer(again, "OK", "0,5")
-    question = dialog_in_front(toolkit, timeout=30)
+    question = dialog_in_front(toolkit, ALERT, timeout=30)
     if question is None or "Simplex procedure" not in message_text(question):
         return fail("WS_Simplex: no closing question")
     answer(question, "Yes")
@@ -178,12 +192,11 @@ def bfgs_with_results(o, document, toolkit, fail):
     steps = len(undo.getAllUndoActionTitles())
     menu = Menu(o, "WS_BFGSMenu")
     for text in ("B1", "A1:A2", None, "0,001", "D3"):  # objCell, paramRange, maxIter, tol, the results' cell
-        dialog = dialog_in_front(toolkit)
+        dialog = dialog_in_front(toolkit, DIALOG)
         if dialog is None:
             return fail("WS_BFGS: no question for the answer %r" % text)
         answer(dialog, "OK", text)
-        time.sleep(0.3)
-    question = dialog_in_front(toolkit, timeout=30)
+    question = dialog_in_front(toolkit, ALERT, timeout=30)
     if question is None or "BFGS procedure" not in message_text(question):
         return fail("WS_BFGS: no closing question")
     answer(question, "Yes")
@@ -199,6 +212,49 @@ def bfgs_with_results(o, document, toolkit, fail):
     after = (values(sheet, "A1", "A2"), cell("D3").getType().value)
     if after != ((0.5, 0.5), "EMPTY"):
         fail("WS_BFGS: one Undo leaves A1:A2 and D3 at %r" % (after,))
+
+
+def mantel_iterations(o, document, toolkit, fail):
+    """The Mantel-test window's iterations: "9.99" refused, "1.000" read as 1000 (999 permutations)."""
+    sheet = document.Sheets.getByIndex(0)
+    labels = ("", "a", "b", "c", "d")
+    first = ((0, 1, 2, 3), (1, 0, 4, 5), (2, 4, 0, 6), (3, 5, 6, 0))
+    second = ((0, 2, 1, 5), (2, 0, 3, 4), (1, 3, 0, 2), (5, 4, 2, 0))
+    for corner, matrix in (("H1:L5", first), ("H7:L11", second)):
+        rows = [labels] + [(labels[i + 1],) + tuple(float(v) for v in row) for i, row in enumerate(matrix)]
+        sheet.getCellRangeByName(corner).setDataArray(tuple(rows))
+    quorbit = o.create("org.quorbit.QuorbitMacros")
+    window = threading.Thread(daemon=True, target=lambda: quorbit.dMantelFromRange(
+        sheet.getCellRangeByName("H1:L5"), sheet.getCellRangeByName("H7:L11")))
+    window.start()
+    dialog = dialog_in_front(toolkit, DIALOG)
+    if dialog is None:
+        return fail("Mantel test: the window does not show")
+    iterations = next((c for c in contexts(dialog.getAccessibleContext())
+                       if c.getAccessibleRole() == TEXT and c.getText() == "999"), None)
+    if iterations is None:
+        answer(dialog, "Close")
+        return fail("Mantel test: no iterations field holding 999")
+    iterations.setText("9.99")
+    answer(dialog, "2. Compute test", closes=False)
+    refusal = dialog_in_front(toolkit, ALERT)
+    expected = ('Iterations to perform: "9.99" is not a number in the office\'s locale setting (de-DE). Write numbers '
+                'as 0,5 or 1.500 or 1E-8 (decimal separator ",", thousands separator ".").')
+    if refusal is None or message_text(refusal) != expected:
+        fail("Mantel test: the iterations 9.99 are not refused: %r" % (refusal and message_text(refusal)))
+    if refusal is not None:
+        answer(refusal, "OK")
+    iterations.setText("1.000")
+    answer(dialog, "2. Compute test", closes=False)
+    deadline = time.monotonic() + 15
+    while "permutations" not in message_text(dialog) and time.monotonic() < deadline:
+        time.sleep(0.2)
+    if "(999 permutations)" not in message_text(dialog):
+        fail("Mantel test: 1.000 iterations give %r" % message_text(dialog))
+    answer(dialog, "Close")
+    window.join(10)
+    if window.is_alive():
+        fail("Mantel test: the window does not close")
 
 
 def run(oxt, artifacts):
@@ -221,12 +277,15 @@ def run(oxt, artifacts):
                 screen = os.path.join(screen_folder, "Xvfb_screen0")
                 simplex_with_a_refused_tolerance(o, document, toolkit, screen, artifacts, failures.append)
                 bfgs_with_results(o, document, toolkit, failures.append)
+                mantel_iterations(o, document, toolkit, failures.append)
             finally:
-                document.setModified(False)
-                document.close(True)
+                # A dialog left open by a failure vetoes the close; soffice is stopped all the same.
+                with contextlib.suppress(Exception):
+                    document.setModified(False)
+                    document.close(True)
     finally:
         calc_screenshot.stop_screen(xvfb)
-    return office.report(failures, "2 menu commands", started)
+    return office.report(failures, "3 dialogs", started)
 
 
 def main():
