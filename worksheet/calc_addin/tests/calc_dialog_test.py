@@ -96,25 +96,37 @@ def answer(window, button, text=None, closes=True):
 class Menu:
     """A routine of the Quorbit menu running (it returns when its last dialog is answered)."""
 
-    def __init__(self, o, routine):
+    def __init__(self, o, toolkit, export, fail):
+        self.toolkit = toolkit
+        self.fail = lambda text: fail(export + ": " + text)
         factory = o.create("com.sun.star.script.provider.MasterScriptProviderFactory")
         script = factory.createScriptProvider("").getScript(
-            "vnd.sun.star.script:QuorbitMenu.Menu.%s?language=Basic&location=application" % routine)
+            "vnd.sun.star.script:QuorbitMenu.Menu.%sMenu?language=Basic&location=application" % export)
         self.thread = threading.Thread(target=lambda: script.invoke((), (), ()), daemon=True)
         self.thread.start()
 
-    def ended(self):
+    def answer(self, texts):
+        """Answers its questions in turn (None: as proposed); False, after a failure, when one does not come."""
+        for text in texts:
+            dialog = dialog_in_front(self.toolkit, DIALOG)
+            if dialog is None:
+                return self.fail("no question for the answer %r" % text)
+            answer(dialog, "OK", text)
+        return True
+
+    def keep_fit(self, method):
+        """Yes to the closing question of the fit; False, after a failure, when it does not come or the
+        routine does not end."""
+        question = dialog_in_front(self.toolkit, ALERT, timeout=30)
+        if question is None or method + " procedure" not in message_text(question):
+            return self.fail("no closing question")
+        answer(question, "Yes")
         self.thread.join(20)
-        return not self.thread.is_alive()
+        return not self.thread.is_alive() or self.fail("the menu routine does not end")
 
 
 def values(sheet, *addresses):
     return tuple(sheet.getCellRangeByName(a).getValue() for a in addresses)
-
-
-def dispatch(o, document, command):
-    o.create("com.sun.star.frame.DispatchHelper").executeDispatch(
-        document.CurrentController.Frame, command, "", 0, ())
 
 
 def fit_by_macro(o, tol):
@@ -140,12 +152,9 @@ def simplex_with_a_refused_tolerance(o, document, toolkit, screen, artifacts, fa
     cell("B1").setFormula(OBJECTIVE)
     cell("D1").setString(USERS_EDIT)
 
-    menu = Menu(o, "WS_SimplexMenu")
-    for text in ("B1", "A1:A2", None, "0.5"):  # objCell, paramRange, maxIter as proposed, tol
-        dialog = dialog_in_front(toolkit, DIALOG)
-        if dialog is None:
-            return fail("WS_Simplex: no question for the answer %r" % text)
-        answer(dialog, "OK", text)
+    menu = Menu(o, toolkit, "WS_Simplex", fail)
+    if not menu.answer(("B1", "A1:A2", None, "0.5")):  # objCell, paramRange, maxIter as proposed, tol
+        return
     refusal = dialog_in_front(toolkit)
     if role_of(refusal) != ALERT:
         return fail("WS_Simplex: tol 0.5 is not refused")
@@ -160,12 +169,8 @@ def simplex_with_a_refused_tolerance(o, document, toolkit, screen, artifacts, fa
     if role_of(again) != DIALOG or field_text(again) != "0.5":
         return fail("WS_Simplex: the tolerance is not asked again with 0.5 proposed")
     answer(again, "OK", "0,5")
-    question = dialog_in_front(toolkit, ALERT, timeout=30)
-    if question is None or "Simplex procedure" not in message_text(question):
-        return fail("WS_Simplex: no closing question")
-    answer(question, "Yes")
-    if not menu.ended():
-        return fail("WS_Simplex: the menu routine does not end")
+    if not menu.keep_fit("Simplex"):
+        return
 
     fitted = values(sheet, "A1", "A2")
     half, five = fit_by_macro(o, 0.5), fit_by_macro(o, 5)
@@ -173,11 +178,11 @@ def simplex_with_a_refused_tolerance(o, document, toolkit, screen, artifacts, fa
         fail("WS_Simplex: the menu's fit gives %r; from a macro tol 0.5 gives %r, tol 5 %r" % (fitted, half, five))
     if cell("B1").getFormula() != OBJECTIVE:
         fail("WS_Simplex: the objective's formula became %r" % cell("B1").getFormula())
-    dispatch(o, document, ".uno:Undo")
+    o.dispatch(document, ".uno:Undo")
     if values(sheet, "A1", "A2") != (1.0, 1.0) or cell("D1").getString() != USERS_EDIT:
         fail("WS_Simplex: one Undo leaves A1, A2 at %r and D1 at %r" %
              (values(sheet, "A1", "A2"), cell("D1").getString()))
-    dispatch(o, document, ".uno:Undo")
+    o.dispatch(document, ".uno:Undo")
     if cell("D1").getString() != "":
         fail("WS_Simplex: the second Undo does not reach the user's edit before the fit")
 
@@ -190,25 +195,17 @@ def bfgs_with_results(o, document, toolkit, fail):
     cell("B1").setFormula("=(A1-3)^2+2*(A2+1)^2+5")
     undo = document.UndoManager
     steps = len(undo.getAllUndoActionTitles())
-    menu = Menu(o, "WS_BFGSMenu")
-    for text in ("B1", "A1:A2", None, "0,001", "D3"):  # objCell, paramRange, maxIter, tol, the results' cell
-        dialog = dialog_in_front(toolkit, DIALOG)
-        if dialog is None:
-            return fail("WS_BFGS: no question for the answer %r" % text)
-        answer(dialog, "OK", text)
-    question = dialog_in_front(toolkit, ALERT, timeout=30)
-    if question is None or "BFGS procedure" not in message_text(question):
-        return fail("WS_BFGS: no closing question")
-    answer(question, "Yes")
-    if not menu.ended():
-        return fail("WS_BFGS: the menu routine does not end")
+    menu = Menu(o, toolkit, "WS_BFGS", fail)
+    # objCell, paramRange, maxIter, tol, the results' cell
+    if not (menu.answer(("B1", "A1:A2", None, "0,001", "D3")) and menu.keep_fit("BFGS")):
+        return
     hessian = values(sheet, "D3", "E4")
     titles = undo.getAllUndoActionTitles()
     if not (math.isclose(hessian[0], 0.5, abs_tol=1e-3) and math.isclose(hessian[1], 0.25, abs_tol=1e-3)):
         fail("WS_BFGS: the inverse Hessian's diagonal in D3 and E4 is %r" % (hessian,))
     if len(titles) != steps + 1 or titles[0] != "Quorbit: WS_BFGS":
         fail("WS_BFGS: the menu adds the Undo steps %r" % (titles[:len(titles) - steps],))
-    dispatch(o, document, ".uno:Undo")
+    o.dispatch(document, ".uno:Undo")
     after = (values(sheet, "A1", "A2"), cell("D3").getType().value)
     if after != ((0.5, 0.5), "EMPTY"):
         fail("WS_BFGS: one Undo leaves A1:A2 and D3 at %r" % (after,))

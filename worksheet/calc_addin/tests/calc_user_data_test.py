@@ -35,16 +35,6 @@ TIME_LIMIT = 90  # seconds for the whole run, office start and stop included
 
 ENGLISH = ("/org.openoffice.Setup/L10N", "ooSetupSystemLocale", "en-US")
 
-BASIC_FIT = '''Sub FitByMacro(objective As String, parameters As String, autoFit As Integer)
-  Dim quorbit As Object
-  Dim sheet As Object
-  quorbit = createUnoService("org.quorbit.QuorbitMacros")
-  sheet = ThisComponent.Sheets(0)
-  quorbit.SetAutoFit(autoFit)
-  quorbit.WS_Simplex(sheet.getCellRangeByName(objective), sheet.getCellRangeByName(parameters), 500, 1E-10)
-End Sub
-'''
-
 OBJECTIVE = "=(A1-3)^2+(A2+1)^2+5"
 
 # name, parameter block, A2's content, SetAutoFit, expected A1 and A2 values
@@ -73,16 +63,9 @@ def run(oxt):
                 checks += test(o, failures)
             except Exception:
                 failures.append(test.__name__ + " raised:\n" + traceback.format_exc())
-        document = o.desktop.loadComponentFromURL(
-            "private:factory/scalc", "_blank", 0, office.props(Hidden=True, MacroExecutionMode=4))
+        document, script = o.document_with_macro(office.FIT_BY_MACRO, "FitByMacro")
         try:
             sheet = document.Sheets.getByIndex(0)
-            libraries = document.BasicLibraries
-            library = libraries.getByName("Standard") if libraries.hasByName("Standard") else \
-                libraries.createLibrary("Standard")
-            library.insertByName("Fitting", BASIC_FIT)
-            script = document.getScriptProvider().getScript(
-                "vnd.sun.star.script:Standard.Fitting.FitByMacro?language=Basic&location=document")
             for name, block, a2, auto_fit, expected in CASES:
                 try:
                     sheet.getCellRangeByName("C3").setValue(0.5)
@@ -112,22 +95,9 @@ def run(oxt):
 
 
 def fitting_document(o):
-    """A new spreadsheet with the macro FitByMacro; (document, sheet, script)."""
-    document = o.desktop.loadComponentFromURL(
-        "private:factory/scalc", "_blank", 0, office.props(Hidden=True, MacroExecutionMode=4))
-    libraries = document.BasicLibraries
-    library = libraries.getByName("Standard") if libraries.hasByName("Standard") else \
-        libraries.createLibrary("Standard")
-    library.insertByName("Fitting", BASIC_FIT)
-    script = document.getScriptProvider().getScript(
-        "vnd.sun.star.script:Standard.Fitting.FitByMacro?language=Basic&location=document")
+    """(document, its first sheet, the script FitByMacro)."""
+    document, script = o.document_with_macro(office.FIT_BY_MACRO, "FitByMacro")
     return document, document.Sheets.getByIndex(0), script
-
-
-def dispatch(o, document, command):
-    """Edit > Undo or Redo as the menu and Ctrl+Z give them."""
-    o.create("com.sun.star.frame.DispatchHelper").executeDispatch(
-        document.CurrentController.Frame, command, "", 0, ())
 
 
 def test_undo(o, failures):
@@ -154,20 +124,20 @@ def test_undo(o, failures):
         if len(titles) != steps + 1 or titles[0] != "Quorbit: WS_Simplex":
             failures.append("undo: the fit adds the steps %r" % (titles[:len(titles) - steps],))
 
-        dispatch(o, document, ".uno:Undo")
+        o.dispatch(document, ".uno:Undo")
         state = (cell("A1").getValue(), cell("A2").getValue(), cell("B1").getFormula(),
                  cell("D1").getString(), sheet.Annotations.Count)
         checks += 1
         if state != (1.0, 1.0, OBJECTIVE, "the user's last edit", 1):
             failures.append("undo: one Undo after the fit leaves A1, A2, B1, D1 and the comments at %r" % (state,))
 
-        dispatch(o, document, ".uno:Undo")
+        o.dispatch(document, ".uno:Undo")
         checks += 1
         if cell("D1").getString() != "":
             failures.append("undo: the second Undo does not reach the edit made before the fit")
 
-        dispatch(o, document, ".uno:Redo")
-        dispatch(o, document, ".uno:Redo")
+        o.dispatch(document, ".uno:Redo")
+        o.dispatch(document, ".uno:Redo")
         redone = (cell("A1").getValue(), cell("A2").getValue(), cell("B1").getFormula())
         checks += 1
         if redone != (fitted[0], fitted[1], OBJECTIVE):
@@ -208,7 +178,7 @@ def test_empty_cells(o, failures):
         for auto_fit, then in ((0, None), (1, ".uno:Undo")):
             script.invoke(("B1", "A1:A2", auto_fit), (), ())
             if then:
-                dispatch(o, document, then)
+                o.dispatch(document, then)
             kinds = [(cell(a).getType().value, cell(a).getError()) for a in ("A1", "A2")]
             checks += 1
             if kinds != [("EMPTY", 0), ("EMPTY", 0)]:
