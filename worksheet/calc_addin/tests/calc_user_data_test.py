@@ -21,6 +21,7 @@ itself as an unprivileged user; the run is bounded in time and soffice is
 stopped by its process id on every way out.
 """
 
+import contextlib
 import math
 import os
 import sys
@@ -94,19 +95,23 @@ def run(oxt):
     return office.report(failures, "%d checks" % checks, started)
 
 
+@contextlib.contextmanager
 def fitting_document(o):
-    """(document, its first sheet, the script FitByMacro)."""
+    """(document, its first sheet, the script FitByMacro) of a new spreadsheet
+    whose A1:A2 hold 1 and 1; closed afterwards."""
     document, script = o.document_with_macro(office.FIT_BY_MACRO, "FitByMacro")
-    return document, document.Sheets.getByIndex(0), script
+    try:
+        sheet = document.Sheets.getByIndex(0)
+        sheet.getCellRangeByName("A1:A2").setDataArray(((1.0,), (1.0,)))
+        yield document, sheet, script
+    finally:
+        document.close(True)
 
 
 def test_undo(o, failures):
-    document, sheet, script = fitting_document(o)
-    cell = sheet.getCellRangeByName
     checks = 0
-    try:
-        cell("A1").setValue(1)
-        cell("A2").setValue(1)
+    with fitting_document(o) as (document, sheet, script):
+        cell = sheet.getCellRangeByName
         cell("B1").setFormula(OBJECTIVE)
         sheet.Annotations.insertNew(cell("A2").CellAddress, "start from 1")
         cell("D1").setString("the user's last edit")
@@ -150,19 +155,14 @@ def test_undo(o, failures):
         checks += 1
         if len(undo.getAllUndoActionTitles()) != steps or undo.getCurrentUndoActionTitle() == "Quorbit: WS_Simplex":
             failures.append("undo: a cancelled fit leaves the steps %r" % (undo.getAllUndoActionTitles(),))
-    finally:
-        document.close(True)
     return checks
 
 
 def test_empty_cells(o, failures):
-    document, sheet, script = fitting_document(o)
-    cell = sheet.getCellRangeByName
     checks = 0
-    try:
+    with fitting_document(o) as (document, sheet, script):
+        cell = sheet.getCellRangeByName
         # An empty objective: refused (the headless office dismisses the warning), nothing changes.
-        cell("A1").setValue(1)
-        cell("A2").setValue(1)
         steps = len(document.UndoManager.getAllUndoActionTitles())
         script.invoke(("B1", "A1:A2", 1), (), ())
         state = (cell("A1").getValue(), cell("A2").getValue(), cell("B1").getType().value,
@@ -184,8 +184,6 @@ def test_empty_cells(o, failures):
             if kinds != [("EMPTY", 0), ("EMPTY", 0)]:
                 failures.append("empty parameters: after a %s A1 and A2 are %r" %
                                 ("cancelled fit" if auto_fit == 0 else "kept fit and Undo", kinds))
-    finally:
-        document.close(True)
     return checks
 
 
