@@ -150,16 +150,16 @@ struct UndoStep::State {
 
 namespace {
 
-thread_local UndoStep::State* active = nullptr;
+thread_local UndoStep::State* ActiveStep = nullptr;
 
 }  // namespace
 
 UndoStep::UndoStep(std::string title) noexcept {
-  if (active != nullptr) return;
+  if (ActiveStep != nullptr) return;
   try {
     state_ = std::make_unique<State>();
     state_->title = std::move(title);
-    active = state_.get();
+    ActiveStep = state_.get();
   } catch (...) {
     state_.reset();
   }
@@ -167,7 +167,7 @@ UndoStep::UndoStep(std::string title) noexcept {
 
 UndoStep::~UndoStep() {
   if (!state_) return;
-  active = nullptr;
+  ActiveStep = nullptr;
   for (DocumentStep& d : state_->documents) {
     try {
       State::Finish(d);
@@ -180,8 +180,8 @@ void WriteValuesInStep(const uno::Reference<css::frame::XModel>& document, const
   DocumentStep* step = nullptr;
   std::optional<WrittenRange> first;
   try {
-    if (active != nullptr && document.is()) {
-      DocumentStep& d = active->StepOf(document);
+    if (ActiveStep != nullptr && document.is()) {
+      DocumentStep& d = ActiveStep->StepOf(document);
       if (d.undo.is()) {
         const CellRangeAddress address =
             uno::Reference<css::sheet::XCellRangeAddressable>(range, uno::UNO_QUERY_THROW)->getRangeAddress();
