@@ -270,6 +270,15 @@ std::string OfficeVersion(const Context& context) {
 
 }  // namespace
 
+Answer OfficeMessageBox(const Context& context, std::string_view text, std::string_view caption, Icon icon,
+                        Buttons buttons) noexcept {
+  try {
+    return OfficeUi(context).MessageBox(text, caption, icon, buttons);
+  } catch (...) {
+    return Dismissed(buttons);
+  }
+}
+
 void InstallOfficeHost(const Context& context) noexcept {
   static std::once_flag installed;
   try {

@@ -29,12 +29,19 @@ MANTEL_PICTURE = "quorbit-calc-mantel-window.png"
 FIRST_SHEET = "Distances"  # the sheet the picture shows
 
 
-def start_screen(folder):
-    """Xvfb on a free display; its screen is kept as an XWD file in `folder`."""
+def start_screen(folder, pid_file):
+    """Xvfb on a free display; its screen is kept as an XWD file in `folder`,
+    its process id in `pid_file` (office.run_unprivileged ends it when the run
+    runs out of time). -noreset: a server that resets when its last client
+    leaves refuses the client that comes during the reset (soffice connects
+    twice at start)."""
     read, write = os.pipe()
     xvfb = subprocess.Popen(
         ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x900x24", "-fbdir", folder, "-nolisten", "tcp",
-         "-ac"], pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+         "-ac", "-noreset"],
+        pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+    with open(pid_file, "w") as f:
+        f.write(str(xvfb.pid))
     os.close(write)
     number = b""
     while not number.endswith(b"\n"):
@@ -44,6 +51,19 @@ def start_screen(folder):
         number += chunk
     os.close(read)
     return xvfb, ":" + number.decode().strip()
+
+
+def stop_screen(xvfb):
+    """Ends Xvfb so that it removes its socket (a socket left behind makes the
+    next Xvfb on that display unreachable), by force when it does not end."""
+    import contextlib
+    with contextlib.suppress(ProcessLookupError):
+        xvfb.terminate()
+    try:
+        xvfb.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        office.end_group(xvfb.pid)
+        xvfb.wait()
 
 
 def xwd_to_png(xwd_path, png_path):
@@ -103,7 +123,7 @@ def run(oxt, document, artifacts):
     office.install_extension(profile, oxt)
     screen_folder = os.path.join(work, "screen")
     os.makedirs(screen_folder)
-    xvfb, display = start_screen(screen_folder)
+    xvfb, display = start_screen(screen_folder, os.path.join(work, "xvfb.pid"))
     try:
         os.environ["DISPLAY"] = display
         with office.Office(profile, headless=False, documents=[document],
@@ -129,8 +149,7 @@ def run(oxt, document, artifacts):
             colours = xwd_to_png(screen, os.path.join(artifacts, PICTURE))
             shown = show_windows(o, loaded, toolkit, screen, artifacts)
     finally:
-        office.end_group(xvfb.pid)
-        xvfb.wait()
+        stop_screen(xvfb)
     print("%d Quorbit cells, %d showing an error; %d colours on the screen; %d windows shown" %
           (total, errors, colours, windows))
     if windows != 1:

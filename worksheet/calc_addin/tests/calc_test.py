@@ -239,29 +239,11 @@ def shift_formula(formula, columns):
     return re.sub(r"\b([A-Z]{1,2}[0-9]+)\b", lambda m: shift(m.group(1), columns), formula)
 
 
-BASIC_FIT = '''Sub FitByMacro(objective As String, parameters As String, autoFit As Integer)
-  Dim quorbit As Object
-  Dim sheet As Object
-  quorbit = createUnoService("org.quorbit.QuorbitMacros")
-  sheet = ThisComponent.Sheets(0)
-  quorbit.SetAutoFit(autoFit)
-  quorbit.WS_Simplex(sheet.getCellRangeByName(objective), sheet.getCellRangeByName(parameters), 500, 1E-10)
-End Sub
-'''
-
-
 def test_simplex_macro(checks, o):
     """A Basic macro runs WS_Simplex on a small sheet: fitted with the
     question switched off; put back when the headless office cancels it."""
-    document = o.desktop.loadComponentFromURL(
-        "private:factory/scalc", "_blank", 0, office.props(Hidden=True, MacroExecutionMode=4))
+    document, script = o.document_with_macro(office.FIT_BY_MACRO, "FitByMacro")
     sheet = document.Sheets.getByIndex(0)
-    libraries = document.BasicLibraries
-    library = libraries.getByName("Standard") if libraries.hasByName("Standard") else \
-        libraries.createLibrary("Standard")
-    library.insertByName("Fitting", BASIC_FIT)
-    script = document.getScriptProvider().getScript(
-        "vnd.sun.star.script:Standard.Fitting.FitByMacro?language=Basic&location=document")
     objective = "=(A1-3)^2+(A2+1)^2+10*dMean(A1:A2)*0"
     for auto_fit, expected in ((1, (3.0, -1.0)), (0, (1.0, 1.0))):
         sheet.getCellRangeByName("A1").setValue(1)

@@ -104,7 +104,12 @@ std::string Idl(const ExportTable& table) {
     if (!x.e->procedure) o << IdlMethod(*x.e, true);
   o << "};\n\ninterface XQuorbitMacros\n{\n";
   for (const Indexed& x : WorksheetExports(table)) o << IdlMethod(*x.e, false);
-  o << "};\n\n}; };\n";
+  o << "};\n\n"
+       "// The Quorbit menu's number questions: the text typed for a field read in the office's locale setting;\n"
+       "// nothing, after a message that names the field (title: the message's caption), when it is not a number.\n"
+       "interface XQuorbitDialogs\n{\n"
+       "    any readNumber([in] string title, [in] string field, [in] string text);\n"
+       "};\n\n}; };\n";
   return o.str();
 }
 
@@ -142,7 +147,8 @@ std::string Methods(const ExportTable& table, bool macros) {
 // ---- Calc's metadata of the add-in -------------------------------------------
 
 // The value a menu prompt proposes for a number: one that runs (an iteration
-// limit or a tolerance of 0 stops at once), 0 where 0 is a fair start.
+// limit or a tolerance of 0 stops at once), 0 where 0 is a fair start;
+// without a decimal separator, so that every locale reads it.
 std::string Proposal(std::string_view argument) {
   static const std::pair<std::string_view, const char*> kProposals[] = {
       {"maxIter", "500"}, {"tol", "1E-8"}, {"iterations", "100"}, {"method", "1"}, {"noData", "-9999"},
@@ -241,6 +247,22 @@ std::string MenuModule(const ExportTable& table, const std::string& macroService
        "  AskValue = InputBox(prompt, title, proposal)\n"
        "  If AskValue = \"\" Then Cancelled = True\n"
        "End Function\n\n"
+       "REM Asks until the answer is a number in the office's locale setting (0,5 in German); a refusal names\n"
+       "REM the field, and the question comes again with the answer proposed.\n"
+       "Private Function AskNumber(title As String, prompt As String, field As String, proposal As String) As Variant\n"
+       "  Dim answer As String, number As Variant, dialogs As Object\n"
+       "  dialogs = createUnoService(\"org.quorbit.QuorbitDialogs\")\n"
+       "  answer = proposal\n"
+       "  Do\n"
+       "    answer = InputBox(prompt, title, answer)\n"
+       "    If answer = \"\" Then\n"
+       "      Cancelled = True\n"
+       "      Exit Function\n"
+       "    End If\n"
+       "    number = dialogs.readNumber(title, field, answer)\n"
+       "  Loop While IsEmpty(number)\n"
+       "  AskNumber = number\n"
+       "End Function\n\n"
        "REM Writes a result (a value, or an array of rows) into the sheet from (column, row) on; gives the\n"
        "REM number of columns it took.\n"
        "Private Function PutResult(sheet As Object, column As Long, row As Long, result As Variant) As Long\n"
@@ -289,7 +311,8 @@ std::string MenuModule(const ExportTable& table, const std::string& macroService
         << (e.arguments[i].kind == Kind::Host || e.arguments[i].kind == Kind::HostCopy ? "Object" : "Variant") << "\n";
     bool hasOutputs = false;
     for (const Argument& a : e.arguments) hasOutputs = hasOutputs || IsOutput(a);
-    if (e.result == Kind::Host || hasOutputs) o << "  Dim target As Object, column As Long\n";
+    const bool writesResults = e.result == Kind::Host || hasOutputs;
+    if (writesResults) o << "  Dim target As Object, column As Long, undo As Object\n";
     o << "  Cancelled = False\n";
     for (std::size_t i = 0; i < e.arguments.size(); ++i) {
       const Argument& a = e.arguments[i];
@@ -300,27 +323,38 @@ std::string MenuModule(const ExportTable& table, const std::string& macroService
         case Kind::HostOut: continue;
         case Kind::Text: o << "  a" << i << " = AskValue(" << title << ", " << prompt << ", \"\")\n"; break;
         default:
-          o << "  a" << i << " = AskValue(" << title << ", " << prompt << ", " << BasicText(Proposal(a.name)) << ")\n";
-          o << "  If Not Cancelled Then a" << i << " = CDbl(a" << i << ")\n";
+          o << "  a" << i << " = AskNumber(" << title << ", " << prompt << ", " << BasicText(a.name) << ", "
+            << BasicText(Proposal(a.name)) << ")\n";
       }
       o << "  If Cancelled Then Exit Sub\n";
     }
-    if (e.result == Kind::Host || hasOutputs) {
+    if (writesResults) {
       o << "  target = AskRange(" << title << ", " << BasicText("The top-left cell for the results (side by side)")
         << ")\n"
         << "  If Cancelled Then Exit Sub\n";
     }
-    o << "  quorbit = createUnoService(" << BasicText(macroService) << ")\n"
-      << "  result = quorbit." << e.name << "(";
+    o << "  quorbit = createUnoService(" << BasicText(macroService) << ")\n";
+    // The run and the results it writes: one step of Edit > Undo.
+    if (writesResults)
+      o << "  undo = ThisComponent.UndoManager\n"
+        << "  undo.enterUndoContext(" << title << ")\n"
+        << "  On Error GoTo Failed\n";
+    o << "  result = quorbit." << e.name << "(";
     for (std::size_t i = 0; i < e.arguments.size(); ++i) o << (i ? ", " : "") << "a" << i;
     o << ")\n";
-    if (e.result == Kind::Host || hasOutputs) o << "  column = target.RangeAddress.StartColumn\n";
+    if (writesResults) o << "  column = target.RangeAddress.StartColumn\n";
     if (e.result == Kind::Host)
       o << "  column = column + PutResult(target.Spreadsheet, column, target.RangeAddress.StartRow, result) + 1\n";
     for (std::size_t i = 0; i < e.arguments.size(); ++i)
       if (IsOutput(e.arguments[i]))
         o << "  column = column + PutResult(target.Spreadsheet, column, target.RangeAddress.StartRow, a" << i
           << ") + 1\n";
+    if (writesResults)
+      o << "  undo.leaveUndoContext()\n"
+        << "  Exit Sub\n"
+        << "Failed:\n"
+        << "  undo.leaveUndoContext()\n"
+        << "  MsgBox Error$, 16, " << title << "\n";
     o << "End Sub\n";
   }
   return o.str();
@@ -421,7 +455,9 @@ std::string HelpPage(const ExportTable& table) {
        "code{white-space:nowrap}</style></head><body>\n<h1>Quorbit for LibreOffice Calc</h1>\n"
        "<p>Quorbit's worksheet functions are called by name in any cell (<code>=dMean(A1:A10)</code>; arguments "
        "separated by <code>;</code>); a function that gives a table is an array formula (select the cells, type "
-       "the formula, press Ctrl+Shift+Enter). Procedures are in the Quorbit menu. The library's codes in a cell: "
+       "the formula, press Ctrl+Shift+Enter). Procedures are in the Quorbit menu, whose questions take numbers as "
+       "the office's locale setting writes them (<code>0,5</code> in German); a procedure is one step of Edit &gt; "
+       "Undo. The library's codes in a cell: "
        "999995 array dimensions incorrect, 999996 an argument that could not be converted, 999997 any other "
        "numeric error, 999998 too much work for one call (more than 2^36 steps, about a minute); "
        "<code>=RavError(code)</code> gives the message. The Function Wizard marks the optional arguments; a "
