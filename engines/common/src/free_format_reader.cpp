@@ -81,14 +81,6 @@ class Descriptor {
   int fd_;
 };
 
-// What a file that is not a regular file is, for the message.
-std::string NotRegular(mode_t mode) {
-  if (S_ISFIFO(mode)) return "is a named pipe, not a regular file";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a regular file";
-  if (S_ISDIR(mode)) return "is a directory, not a regular file";
-  return "is not a regular file";
-}
-
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -150,7 +142,7 @@ FreeFormatReader FreeFormatReader::Open(const std::filesystem::path& path, std::
   if (file.Get() < 0) throw FileError(displayName, SystemProblem("cannot be opened"));
   struct stat status {};
   if (::fstat(file.Get(), &status) != 0) throw FileError(displayName, SystemProblem("cannot be read"));
-  if (!S_ISREG(status.st_mode)) throw FileError(displayName, NotRegular(status.st_mode));
+  if (!S_ISREG(status.st_mode)) throw FileError(displayName, NotRegularFile(status.st_mode));
   const std::string tooLarge =
       "is larger than the " + std::to_string(kLargestInputFile) + " bytes an input file may hold";
   if (status.st_size > static_cast<off_t>(kLargestInputFile)) throw FileError(displayName, tooLarge);
