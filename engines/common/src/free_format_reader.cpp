@@ -170,6 +170,7 @@ void FreeFormatReader::StartStatement() {
   pendingComma_ = true;
   itemLine_ = line_;
   readReal_ = false;
+  valueLines_.clear();
 }
 
 void FreeFormatReader::EndStatement() {
@@ -231,6 +232,7 @@ std::string_view FreeFormatReader::NextItem() {
   while (pos_ < text_.size() && !EndsItem(text_[pos_])) ++pos_;
   pendingComma_ = false;
   itemLine_ = line_;
+  valueLines_.push_back(line_);
   return std::string_view(text_).substr(start, pos_ - start);
 }
 
@@ -249,6 +251,18 @@ void FreeFormatReader::Take(int& value) {
     Fail(item, "is out of the range of whole numbers");
   }
   value = parsed;
+}
+
+void FreeFormatReader::Take(std::optional<int>& value) {
+  value.reset();
+  // What is left on the line: blanks, perhaps one comma, then a value or nothing.
+  std::size_t at = pos_;
+  bool comma = false;
+  while (at < text_.size() && (IsBlank(text_[at]) || (text_[at] == ',' && !comma))) comma |= text_[at++] == ',';
+  if (at == text_.size() || text_[at] == '\n' || text_[at] == ',') return;
+  int taken = 0;
+  Take(taken);
+  value = taken;
 }
 
 template <typename Real>
