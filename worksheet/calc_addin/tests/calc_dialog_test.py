@@ -212,7 +212,7 @@ def bfgs_with_results(o, document, toolkit, fail):
 
 
 def mantel_iterations(o, document, toolkit, fail):
-    """The Mantel-test window's iterations: "9.99" refused, "1.000" read as 1000 (999 permutations)."""
+    """The Mantel-test window's iterations: "9.99" refused, "1.000" read as 1000 (1000 permutations, as asked)."""
     sheet = document.Sheets.getByIndex(0)
     labels = ("", "a", "b", "c", "d")
     first = ((0, 1, 2, 3), (1, 0, 4, 5), (2, 4, 0, 6), (3, 5, 6, 0))
@@ -246,7 +246,7 @@ def mantel_iterations(o, document, toolkit, fail):
     deadline = time.monotonic() + 15
     while "permutations" not in message_text(dialog) and time.monotonic() < deadline:
         time.sleep(0.2)
-    if "(999 permutations)" not in message_text(dialog):
+    if "(1000 permutations)" not in message_text(dialog):
         fail("Mantel test: 1.000 iterations give %r" % message_text(dialog))
     answer(dialog, "Close")
     window.join(10)
