@@ -127,26 +127,37 @@ extended GetProb(const ProbabilityModel& m, int k, int n) {
   return AsProbability(v);
 }
 
-std::vector<double> GetProbRange(const ProbabilityModel& m, int kMax, int n) {
+std::vector<double> GetProbRange(const ProbabilityModel& m, int kMax, int n, const platform::Progress* progress) {
   std::vector<double> out(kMax < 0 ? 0 : static_cast<size_t>(kMax) + 1);
   if (kMax < 0) return out;
-  if (ChooseBranch(m) == Branch::Exact) {
-    std::vector<extended> exact(out.size());
-    ModifiedHypergeometricExactRange(m.populationSize, m.diseasedCount, n, kMax, m.sensitivity, m.specificity,
-                                     exact.data());
-    for (size_t k = 0; k < out.size(); ++k) out[k] = AsProbability(exact[k]);
-  } else if (ChooseBranch(m) == Branch::SimpleBinomial) {
+  const Branch branch = ChooseBranch(m);
+  if (branch == Branch::Exact || branch == Branch::PerfectTest) {
+    std::vector<extended> values(out.size());
+    if (branch == Branch::Exact) {
+      ModifiedHypergeometricExactRange(m.populationSize, m.diseasedCount, n, kMax, m.sensitivity, m.specificity,
+                                       values.data(), progress);
+    } else {
+      HypergeometricTerms(m.populationSize, m.diseasedCount, n, kMax, values.data());
+      // With the binomial-approximation option the k = 0 value is the chance of drawing no diseased unit.
+      if (m.formula == Formula::BinomialApprox)
+        values[0] = ProbNoDiseasedDrawn(m.populationSize, m.diseasedCount, 0, n);
+    }
+    for (size_t k = 0; k < out.size(); ++k) out[k] = AsProbability(values[k]);
+  } else if (branch == Branch::SimpleBinomial) {
     const MisclassifiedBinomial terms(m.prevalence, m.sensitivity, m.specificity);
     for (int k = 0; k <= kMax; ++k) out[static_cast<size_t>(k)] = AsProbability(terms.Term(k, n));
   } else {
-    for (int k = 0; k <= kMax; ++k) out[static_cast<size_t>(k)] = static_cast<double>(GetProb(m, k, n));
+    for (int k = 0; k <= kMax; ++k) {
+      if (k % 64 == 0) platform::ThrowIfCancelled(progress);
+      out[static_cast<size_t>(k)] = static_cast<double>(GetProb(m, k, n));
+    }
   }
   return out;
 }
 
-double DiseasedSumUpTo(const ProbabilityModel& m, int c, int n) {
+double DiseasedSumUpTo(const ProbabilityModel& m, int c, int n, const platform::Progress* progress) {
   double sum = 0.0;
-  for (double v : GetProbRange(m, c, n)) sum = AddToSum(sum, v);
+  for (double v : GetProbRange(m, c, n, progress)) sum = AddToSum(sum, v);
   return sum;
 }
 

@@ -43,17 +43,28 @@ TEST(GetProb, ChoosesTheFormula) {
 }
 
 TEST(GetProb, RangeAndSumsAgreeWithSingleCounts) {
-  for (Formula f : {Formula::HypergeometricExact, Formula::BinomialApprox, Formula::SimpleBinomial}) {
-    const ProbabilityModel m = Model(500, 25, 0.05, 0.9, 0.98, f);
-    const std::vector<double> range = GetProbRange(m, 6, 60);
-    double sum = 0.0;
-    for (int k = 0; k <= 6; ++k) {
-      // The exact formula shares its work across counts: equal to its rounding.
-      const double single = static_cast<double>(GetProb(m, k, 60));
-      EXPECT_NEAR(single, range[static_cast<size_t>(k)], single * 1e-13);
-      sum = static_cast<double>(static_cast<extended>(sum) + range[static_cast<size_t>(k)]);
+  // An imperfect and a perfect test (whose hypergeometric terms go by their
+  // ratios over the range), in a herd and, below a raised threshold, in a
+  // population of 100000 where the sample misses the first counts.
+  struct Setup {
+    int populationSize, d, n;
+    double se, sp;
+  } setups[] = {{500, 25, 60, 0.9, 0.98}, {500, 25, 60, 1.0, 1.0}, {100000, 99990, 30, 1.0, 1.0}};
+  for (const Setup& s : setups) {
+    for (Formula f : {Formula::HypergeometricExact, Formula::BinomialApprox, Formula::SimpleBinomial}) {
+      SCOPED_TRACE(testing::Message() << s.populationSize << " Se " << s.se << " formula " << static_cast<int>(f));
+      ProbabilityModel m = Model(s.populationSize, s.d, static_cast<double>(s.d) / s.populationSize, s.se, s.sp, f);
+      m.infinitePopulationThreshold = 1000000;
+      const std::vector<double> range = GetProbRange(m, 28, s.n);
+      double sum = 0.0;
+      for (int k = 0; k <= 28; ++k) {
+        // Shared work across counts: equal to its rounding.
+        const double single = static_cast<double>(GetProb(m, k, s.n));
+        EXPECT_NEAR(single, range[static_cast<size_t>(k)], single * 1e-13) << k;
+        sum = static_cast<double>(static_cast<extended>(sum) + range[static_cast<size_t>(k)]);
+      }
+      EXPECT_EQ(sum, DiseasedSumUpTo(m, 28, s.n));
     }
-    EXPECT_EQ(sum, DiseasedSumUpTo(m, 6, 60));
   }
 }
 
