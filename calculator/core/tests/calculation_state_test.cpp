@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "calc/number_text.h"
+
 namespace calc {
 namespace {
 
@@ -84,6 +88,36 @@ TEST(MethodName, OptionNameUpToTheThreshold) {
   EXPECT_EQ("Infinite Population Probability", MethodName(Formula::HypergeometricExact, 10000, 10001));
 }
 
+// The fields take a period as decimal separator whatever the user's formats.
+TEST(ParseNumber, PeriodRuleOfTheFields) {
+  struct Case {
+    const char* text;
+    std::optional<double> value;
+  } cases[] = {{"90", 90.0},
+               {" 99.5\t", 99.5},
+               {"+5", 5.0},
+               {"-5", -5.0},
+               {"\u22125", -5.0},
+               {"5.", 5.0},
+               {".5", 0.5},
+               {"1e1", 10.0},
+               {"2.5E-1", 0.25},
+               {"\u00a05\u00a0", 5.0},
+               {"1,5", std::nullopt},
+               {"", std::nullopt},
+               {" ", std::nullopt},
+               {".", std::nullopt},
+               {"abc", std::nullopt},
+               {"5%", std::nullopt},
+               {"+-5", std::nullopt},
+               {"1e", std::nullopt},
+               {"inf", std::nullopt},
+               {"nan", std::nullopt},
+               {"1e400", std::nullopt},
+               {"0x10", std::nullopt}};
+  for (const Case& c : cases) EXPECT_EQ(c.value, ParseNumber(c.text)) << c.text;
+}
+
 TEST(PrevalenceFields, DiseasedCountAndPrevalenceText) {
   EXPECT_EQ(12, DiseasedCountFromPrevalence(250, "5"));  // 12.5 rounds half to even
   EXPECT_EQ(14, DiseasedCountFromPrevalence(270, "5"));  // 13.5
@@ -106,7 +140,9 @@ TEST(PrevalenceFields, DiseasedCountAndPrevalenceText) {
                 {999999999, "0.00000005", 0},
                 {999999999, "100", 999999999},
                 {7, "0.0000000000000000000000000000001", 0},
-                {500, "0.30000000000000000000001", 2}};
+                {500, "0.30000000000000000000001", 2},
+                {500, "3e\u22121", 2},         // the minus sign U+2212 in the exponent
+                {500, "\u00a00.3\u00a0", 2}};  // no-break blanks around it
   for (const Share& s : shares) EXPECT_EQ(s.expected, DiseasedCountFromPrevalence(s.n, s.text)) << s.n << " " << s.text;
   EXPECT_EQ(std::nullopt, DiseasedCountFromPrevalence(250, "abc"));
   EXPECT_EQ(std::nullopt, DiseasedCountFromPrevalence(250, "-1"));
