@@ -29,18 +29,20 @@ namespace {
 
 using platform::ui::testing::RecordingUi;
 
+// The worked example on every tab: Se 90 %, Sp 98 %, 500 animals, 5 %, 60 sampled.
+void FillExample(MainWindowState& state) {
+  for (TabFields& tab : state.tabs) {
+    tab.sensitivity.text = "90";
+    tab.specificity.text = "98";
+    tab.prevalence.text = "5";
+    tab.population.Set(500);
+  }
+  state.sampleSize.Set(60);
+}
+
 class MainWindowStateTest : public ::testing::Test {
  protected:
-  // The worked example on every tab: Se 90 %, Sp 98 %, 500 animals, 5 %.
-  void FillExample() {
-    for (TabFields& tab : state_.tabs) {
-      tab.sensitivity.text = "90";
-      tab.specificity.text = "98";
-      tab.prevalence.text = "5";
-      tab.population.Set(500);
-    }
-    state_.sampleSize.Set(60);
-  }
+  void FillExample() { ::FillExample(state_); }
 
   RecordingUi ui_;
   MainWindowState state_{ui_};
@@ -248,13 +250,7 @@ TEST_F(MainWindowStateTest, FailedChecksNameTheFieldAndWhatItAccepts) {
     SCOPED_TRACE(c.name);
     RecordingUi ui;
     MainWindowState state(ui);
-    for (TabFields& tab : state.tabs) {
-      tab.sensitivity.text = "90";
-      tab.specificity.text = "98";
-      tab.prevalence.text = "5";
-      tab.population.Set(500);
-    }
-    state.sampleSize.Set(60);
+    ::FillExample(state);
     state.from.Set(100);
     state.to.Set(200);
     state.by.Set(100);
@@ -384,13 +380,7 @@ TEST_F(MainWindowStateTest, ResultsAreDroppedWhenTheirInputsChange) {
     SCOPED_TRACE(c.name);
     RecordingUi ui;
     MainWindowState state(ui);
-    for (TabFields& tab : state.tabs) {
-      tab.sensitivity.text = "90";
-      tab.specificity.text = "98";
-      tab.prevalence.text = "5";
-      tab.population.Set(500);
-    }
-    state.sampleSize.Set(60);
+    ::FillExample(state);
     state.AnalyseResults();
     state.CalculateSampleSize();
     state.DropStaleResults();

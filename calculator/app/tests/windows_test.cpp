@@ -419,6 +419,16 @@ TEST_F(QuintaraWindowsTest, InvalidInputPutsTheFocusOnTheFieldThatFailed) {
 
 namespace {
 
+// The worked example's survey (500 animals, Se 90 %, Sp 98 %, 5 %, 60 tested, no reactor), calculated.
+void AnalyseTheExample(const MainWindowWidgets& w) {
+  w.sensEdit->setText("90");
+  w.specEdit->setText("98");
+  w.popSpinEdit->setValue(500);
+  w.prevEdit->setText("5");
+  w.samSizeSpinEdit->setValue(60);
+  w.analyseCalcButton->click();
+}
+
 void FillSampleSizeTab(const MainWindowWidgets& w, const char* prevalence, const char* specificity) {
   w.ssSensEdit->setText("90");
   w.ssSpecEdit->setText(specificity);
@@ -500,12 +510,7 @@ TEST_F(QuintaraWindowsTest, IterationLinesAndResultsCanBeCopied) {
 TEST_F(QuintaraWindowsTest, ResultWindowsAreEmptiedWhenTheirInputsChange) {
   AnalysisResultWindow& analysis = windows_.analysisWindow;
   SampleSizeResultWindow& sampleSize = windows_.sampleSizeWindow;
-  w_.sensEdit->setText("90");
-  w_.specEdit->setText("98");
-  w_.popSpinEdit->setValue(500);
-  w_.prevEdit->setText("5");
-  w_.samSizeSpinEdit->setValue(60);
-  w_.analyseCalcButton->click();
+  AnalyseTheExample(w_);
   FillSampleSizeTab(w_, "5", "98");
   w_.calcButton->click();
   ASSERT_EQ(Label(analysis, "NullValue")->text(), "0.016103");
@@ -683,12 +688,7 @@ TEST_F(QuintaraWindowsTest, NoFieldCutsItsValue) {
 // note under the table, the longest conclusion and a population of a million;
 // then the out-of-date notes.
 TEST_F(QuintaraWindowsTest, ResultWindowsOpenAtTheSizeTheirTextsNeed) {
-  w_.sensEdit->setText("90");
-  w_.specEdit->setText("98");
-  w_.popSpinEdit->setValue(500);
-  w_.prevEdit->setText("5");
-  w_.samSizeSpinEdit->setValue(60);
-  w_.analyseCalcButton->click();
+  AnalyseTheExample(w_);
   FillSampleSizeTab(w_, "5", "98");
   w_.calcButton->click();
   QApplication::processEvents();
@@ -810,12 +810,7 @@ TEST(QuintaraProgram, CreatesItsWindowsWithTheirCaptions) {
 }
 
 TEST_F(QuintaraWindowsTest, ScreenshotsOfTheResults) {
-  w_.sensEdit->setText("90");
-  w_.specEdit->setText("98");
-  w_.popSpinEdit->setValue(500);
-  w_.prevEdit->setText("5");
-  w_.samSizeSpinEdit->setValue(60);
-  w_.analyseCalcButton->click();
+  AnalyseTheExample(w_);
   Picture(windows_.analysisWindow, "quintara-analysis");
   FillSampleSizeTab(w_, "5", "98");
   w_.calcButton->click();

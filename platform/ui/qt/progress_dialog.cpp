@@ -56,9 +56,6 @@ class WorkProgress : public platform::Progress {
   QElapsedTimer clock_;
 };
 
-namespace {
-
-// "0:07", "12:40", "1:02:03".
 QString ElapsedText(qint64 milliseconds) {
   const qint64 seconds = milliseconds / 1000;
   const qint64 hours = seconds / 3600;
@@ -66,6 +63,8 @@ QString ElapsedText(qint64 milliseconds) {
       QString("%1:%2").arg((seconds / 60) % 60, hours ? 2 : 1, 10, QChar('0')).arg(seconds % 60, 2, 10, QChar('0'));
   return hours ? QString("%1:%2").arg(hours).arg(minutesAndSeconds) : minutesAndSeconds;
 }
+
+namespace {
 
 constexpr int kPollMs = 100;
 

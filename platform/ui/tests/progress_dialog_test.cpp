@@ -26,6 +26,12 @@ QDialog* ShownDialog() {
 
 }  // namespace
 
+TEST(ProgressDialog, ElapsedTimeInMinutesAndHours) {
+  EXPECT_EQ(ElapsedText(7400).toStdString(), "0:07");
+  EXPECT_EQ(ElapsedText(760000).toStdString(), "12:40");
+  EXPECT_EQ(ElapsedText(3723000).toStdString(), "1:02:03");
+}
+
 // Work that ends at once shows no dialog; what it throws reaches the caller,
 // after the last update.
 TEST(ProgressDialog, ShortWorkShowsNoDialogAndPassesItsFailureOn) {

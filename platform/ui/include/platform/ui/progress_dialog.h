@@ -19,6 +19,9 @@ class QTimer;
 
 namespace platform::ui {
 
+// How long work has run, as its dialog shows it: "0:07", "12:40", "1:02:03".
+QString ElapsedText(qint64 milliseconds);
+
 // How long work goes on before its dialog shows: shorter work shows none.
 inline constexpr int kProgressDialogDelayMs = 300;
 
