@@ -454,7 +454,7 @@ void MainWindowState::CreateTable() {
     const std::optional<std::string> file = ui_.SaveFileName(kTableSaveRequest);
     if (!file) return;
     try {
-      ui_.RunWithProgress(kTableSaveRequest.caption, [&request, &file](platform::Progress& progress) {
+      ui_.RunWithProgress(kProgramName, [&request, &file](platform::Progress& progress) {
         calc::WriteTableFile(request, *file, &progress);
       });
     } catch (const platform::Cancelled&) {

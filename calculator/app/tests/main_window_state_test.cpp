@@ -467,7 +467,7 @@ TEST_F(MainWindowStateTest, CreateTableWritesTheChosenFileOrSaysWhyNot) {
   EXPECT_EQ(ui_.saveRequests[0].caption, "Save Table As");
   EXPECT_EQ(ui_.saveRequests[0].filter, "Text File|*.txt|All Files|*.*");
   ASSERT_EQ(ui_.progressRuns.size(), 1u);
-  EXPECT_EQ(ui_.progressRuns[0].caption, "Save Table As");
+  EXPECT_EQ(ui_.progressRuns[0].caption, "Quintara");
   EXPECT_EQ(ui_.progressRuns[0].reports.back(), "4/5 Population 500");
   ASSERT_EQ(ui_.opened.size(), 1u);
   EXPECT_EQ(ui_.opened[0].file, file);
