@@ -2,12 +2,18 @@
 
 #include <platform/ui/list_font.h>
 
-#include <QFontMetrics>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
+#include <QLayout>
+#include <QShortcut>
+#include <QStringList>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace quintara {
 
@@ -21,10 +27,11 @@ QLabel* NamedLabel(const char* name, QWidget* parent, const QString& text = {}) 
   return label;
 }
 
+// A sentence wrapped into lines of about 60 characters of its font.
 QLabel* WrappedLabel(const char* name, QWidget* parent) {
   QLabel* label = NamedLabel(name, parent);
   label->setWordWrap(true);
-  label->setMinimumWidth(420);
+  label->setMinimumWidth(label->fontMetrics().averageCharWidth() * 60);
   return label;
 }
 
@@ -39,10 +46,44 @@ QLabel* OutOfDateNote(QWidget* parent) {
   return note;
 }
 
+// The window as large as its texts need: opened at that size, and grown to it
+// while it is on screen (a larger size the user gave it stays). Wrapped labels
+// take their height for the window's width.
+void FitToTexts(QWidget* window) {
+  // New texts change the heights the nested layouts keep; let them recompute first.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  QLayout* layout = window->layout();
+  layout->activate();
+  const bool shown = window->isVisible();
+  const int width = shown ? std::max(window->width(), window->sizeHint().width()) : window->sizeHint().width();
+  int height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : window->sizeHint().height();
+  height = std::max(height, window->minimumSizeHint().height());
+  window->resize(width, shown ? std::max(window->height(), height) : height);
+}
+
 void ShowAndRaise(QWidget* window) {
+  FitToTexts(window);
   window->show();
   window->raise();
   window->activateWindow();
+}
+
+// Escape closes a result window, as its Exit button does.
+void CloseOnEscape(QWidget* window) {
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+  escape->setContext(Qt::WindowShortcut);
+  QObject::connect(escape, &QShortcut::activated, window, &QWidget::close);
+}
+
+// The row names of the sample-size table, one a line: the label's text with a
+// line break where its narrow label wraps it, so that no width can cut a name.
+QString RowNamesAsLines() {
+  QStringList names;
+  for (const QString& name : QString(kRowNamesText).split(':', Qt::SkipEmptyParts)) {
+    const QString trimmed = name.trimmed();
+    if (!trimmed.isEmpty()) names << trimmed + ':';
+  }
+  return names.join('\n');
 }
 
 QGroupBox* HypothesisBox(const char* name, const QString& title, QWidget* parent, QLabel*& value, QLabel*& text,
@@ -85,6 +126,7 @@ AnalysisResultWindow::AnalysisResultWindow(QWidget* parent) : MasterWindow(paren
   ClientLayout()->addWidget(altGroup);
   ClientLayout()->addWidget(conclusionGroup);
   ClientLayout()->addWidget(method_);
+  CloseOnEscape(this);
 }
 
 void AnalysisResultWindow::SetTexts(const calc::AnalysisTexts& texts) {
@@ -106,6 +148,7 @@ void AnalysisResultWindow::Clear() {
   if (!outOfDate_->isHidden()) return;
   SetTexts({});
   outOfDate_->show();
+  FitToTexts(this);
 }
 
 SampleSizeResultWindow::SampleSizeResultWindow(QWidget* parent) : MasterWindow(parent) {
@@ -125,14 +168,11 @@ SampleSizeResultWindow::SampleSizeResultWindow(QWidget* parent) : MasterWindow(p
 
   methodGroup_ = new QGroupBox(this);
   methodGroup_->setObjectName("CalcGroupBox");
-  QLabel* rowNames = NamedLabel("RowLabel", methodGroup_,
-                                "Type I Error:           Type II Error:       Herd-level Sensitivity: Herd-level "
-                                "Specificity:");
-  // In a fixed-pitch font 24 characters wide, the label wraps into its four row names.
+  QLabel* rowNames = NamedLabel("RowLabel", methodGroup_, RowNamesAsLines());
+  rowNames->setAccessibleName(kRowNamesText);
+  // In the values' fixed-pitch font the four row names line up with their rows.
   const QFont fixed = platform::ui::MonospaceListFont();
   rowNames->setFont(fixed);
-  rowNames->setWordWrap(true);
-  rowNames->setFixedWidth(QFontMetrics(fixed).horizontalAdvance(QString(24, 'x')) + 2);
   QLabel** actual[] = {&type1_, &type2_, &sensitivity_, &specificity_};
   QLabel** target[] = {&targetType1_, &targetType2_, &targetSensitivity_, &targetSpecificity_};
   const char* actualNames[] = {"Ltype1", "Ltype2", "Lsens", "LSpec"};
@@ -152,6 +192,7 @@ SampleSizeResultWindow::SampleSizeResultWindow(QWidget* parent) : MasterWindow(p
     table->addWidget(*target[row], row + 1, 2);
   }
   explanation_ = WrappedLabel("LExplanation", this);
+  typeIMeaning_ = WrappedLabel("LTypeIMeaning", this);
   tolerance_ = WrappedLabel("LTolerance", this);
   outOfDate_ = OutOfDateNote(this);
 
@@ -159,7 +200,9 @@ SampleSizeResultWindow::SampleSizeResultWindow(QWidget* parent) : MasterWindow(p
   ClientLayout()->addLayout(sizes);
   ClientLayout()->addWidget(methodGroup_);
   ClientLayout()->addWidget(explanation_);
+  ClientLayout()->addWidget(typeIMeaning_);
   ClientLayout()->addWidget(tolerance_);
+  CloseOnEscape(this);
 }
 
 void SampleSizeResultWindow::SetTexts(const calc::SampleSizeTexts& texts) {
@@ -175,6 +218,7 @@ void SampleSizeResultWindow::SetTexts(const calc::SampleSizeTexts& texts) {
   targetSpecificity_->setText(Q(texts.targetSpecificity));
   methodGroup_->setTitle(Q(texts.methodCaption));
   explanation_->setText(Q(texts.explanation));
+  typeIMeaning_->setText(Q(texts.typeIMeaning));
   tolerance_->setText(Q(texts.tolerance));
 }
 
@@ -188,6 +232,7 @@ void SampleSizeResultWindow::Clear() {
   if (!outOfDate_->isHidden()) return;
   SetTexts({});
   outOfDate_->show();
+  FitToTexts(this);
 }
 
 }  // namespace quintara

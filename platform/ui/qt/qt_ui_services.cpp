@@ -1,5 +1,7 @@
 #include "platform/ui/qt_ui_services.h"
 
+#include "platform/ui/progress_dialog.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -111,6 +113,18 @@ Answer QtUiServices::MessageBox(std::string_view text, std::string_view caption,
   }
   // Closed without a button: Cancel, or No on a Yes/No box.
   return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+}
+
+bool QtUiServices::AskYesNoDefaultNo(std::string_view text, std::string_view caption) {
+  QMessageBox box(QMessageBox::Question, ToQ(caption), ToQ(text), QMessageBox::Yes | QMessageBox::No, parent_);
+  box.setDefaultButton(QMessageBox::No);
+  box.setEscapeButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
+void QtUiServices::RunWithProgress(std::string_view caption, const std::function<void(platform::Progress&)>& work,
+                                   const std::function<void()>& update) {
+  RunWithProgressDialog(parent_, caption, work, update);
 }
 
 std::optional<std::string> QtUiServices::SaveFileName(const SaveFileRequest& request) {

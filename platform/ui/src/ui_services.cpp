@@ -11,6 +11,36 @@ bool UiServices::AskYesNo(std::string_view text, std::string_view caption) {
   return MessageBox(text, caption, Icon::Question, Buttons::YesNo) == Answer::Yes;
 }
 
+bool UiServices::AskYesNoDefaultNo(std::string_view text, std::string_view caption) { return AskYesNo(text, caption); }
+
+namespace {
+
+// The progress of work that nobody watches.
+class UnwatchedProgress : public platform::Progress {
+ public:
+  void Report(long long, long long, std::string_view) override {}
+  bool CancelRequested() const override { return false; }
+};
+
+}  // namespace
+
+void RunThenUpdate(const std::function<void(platform::Progress&)>& work, platform::Progress& progress,
+                   const std::function<void()>& update) {
+  try {
+    work(progress);
+  } catch (...) {
+    if (update) update();
+    throw;
+  }
+  if (update) update();
+}
+
+void UiServices::RunWithProgress(std::string_view, const std::function<void(platform::Progress&)>& work,
+                                 const std::function<void()>& update) {
+  UnwatchedProgress progress;
+  RunThenUpdate(work, progress, update);
+}
+
 namespace {
 
 std::vector<std::string> Split(std::string_view text, char separator) {

@@ -49,6 +49,21 @@ TEST(QtUiServices, MessageBoxReportsTheButtonPressed) {
   EXPECT_EQ(shownCaption.toStdString(), "Quintara");
 }
 
+TEST(QtUiServices, QuestionWithDefaultNoHasNoAsItsDefaultAndEscapeButton) {
+  QtUiServices ui;
+  bool defaultNo = false, escapeNo = false;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    defaultNo = box->defaultButton() == box->button(QMessageBox::No);
+    escapeNo = box->escapeButton() == box->button(QMessageBox::No);
+    box->button(QMessageBox::Yes)->click();
+  });
+  EXPECT_TRUE(ui.AskYesNoDefaultNo("Change to 90 %?", "Quintara"));
+  EXPECT_TRUE(defaultNo);
+  EXPECT_TRUE(escapeNo);
+}
+
 TEST(QtUiServices, HelpPagesShowInOneHelpWindowAtTheirAnchor) {
   platform::testing::ScratchFolder folder;
   folder.Write("Program.html", "<html><head><title>Program Help</title></head><body><h1>Start</h1>" +
