@@ -7,8 +7,9 @@
 
 namespace platform::ui {
 
-bool UiServices::AskYesNo(std::string_view text, std::string_view caption) {
-  return MessageBox(text, caption, Icon::Question, Buttons::YesNo) == Answer::Yes;
+bool UiServices::AskYesNo(std::string_view text, std::string_view caption, Answer defaultButton) {
+  if (defaultButton == Answer::Yes) return MessageBox(text, caption, Icon::Question, Buttons::YesNo) == Answer::Yes;
+  return MessageBoxWithDefault(text, caption, Icon::Question, Buttons::YesNo, defaultButton) == Answer::Yes;
 }
 
 namespace {

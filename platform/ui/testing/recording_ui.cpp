@@ -17,12 +17,18 @@ void RecordingUi::Clear() {
 }
 
 Answer RecordingUi::MessageBox(std::string_view text, std::string_view caption, Icon icon, Buttons buttons) {
-  Answer answer = (buttons == Buttons::Ok || buttons == Buttons::OkCancel) ? Answer::Ok : Answer::Yes;
+  const Answer first = (buttons == Buttons::Ok || buttons == Buttons::OkCancel) ? Answer::Ok : Answer::Yes;
+  return MessageBoxWithDefault(text, caption, icon, buttons, first);
+}
+
+Answer RecordingUi::MessageBoxWithDefault(std::string_view text, std::string_view caption, Icon icon, Buttons buttons,
+                                          Answer defaultButton) {
+  Answer answer = defaultButton;
   if (!messageAnswers_.empty()) {
     answer = messageAnswers_.front();
     messageAnswers_.pop_front();
   }
-  messages.push_back({std::string(text), std::string(caption), icon, buttons, answer});
+  messages.push_back({std::string(text), std::string(caption), icon, buttons, answer, defaultButton});
   return answer;
 }
 

@@ -126,6 +126,8 @@ TEST(RecordingUi, AnswersFromTheScriptThenWithDefaults) {
   ui.ChooseNextSaveFile("/tmp/table.txt");
   EXPECT_FALSE(ui.AskYesNo("Continue?", "Quintara"));
   EXPECT_TRUE(ui.AskYesNo("Continue?", "Quintara"));  // unscripted: first button
+  EXPECT_FALSE(ui.AskYesNo("Convert?", "Quintara", Answer::No));  // unscripted: the default named
+  EXPECT_EQ(ui.messages[2].defaultButton, Answer::No);
   EXPECT_EQ(ui.MessageBox("Invalid input", "Error", Icon::Error, Buttons::Ok), Answer::Ok);
   EXPECT_EQ(ui.messages[0].icon, Icon::Question);
   EXPECT_EQ(ui.messages[0].buttons, Buttons::YesNo);
@@ -136,5 +138,5 @@ TEST(RecordingUi, AnswersFromTheScriptThenWithDefaults) {
   EXPECT_EQ(ui.OpenFileName({"Open", "", ""}), std::nullopt);
   ASSERT_EQ(ui.saveRequests.size(), 2u);
   EXPECT_EQ(ui.saveRequests[0].caption, "Save Table As");
-  EXPECT_EQ(ui.MessageTexts(), (std::vector<std::string>{"Continue?", "Continue?", "Invalid input"}));
+  EXPECT_EQ(ui.MessageTexts(), (std::vector<std::string>{"Continue?", "Continue?", "Convert?", "Invalid input"}));
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A UiServices for tests: records every call and answers from a script.
-// Unscripted message boxes answer with their first button (Ok or Yes), as if
-// the user pressed Return; unscripted file dialogs are cancelled.
+// Unscripted message boxes answer with their default button (the first, Ok or
+// Yes, unless the caller named another), as if the user pressed Return; unscripted file dialogs are cancelled.
 
 #include "platform/ui/ui_services.h"
 
@@ -17,6 +17,7 @@ struct MessageRecord {
   Icon icon;
   Buttons buttons;
   Answer answer;
+  Answer defaultButton;  // the button Return presses; unscripted, the answer
 };
 
 struct OpenedDocument {
@@ -45,6 +46,8 @@ class RecordingUi : public UiServices {
   void Clear();
 
   Answer MessageBox(std::string_view text, std::string_view caption, Icon icon, Buttons buttons) override;
+  Answer MessageBoxWithDefault(std::string_view text, std::string_view caption, Icon icon, Buttons buttons,
+                               Answer defaultButton) override;
   std::optional<std::string> SaveFileName(const SaveFileRequest& request) override;
   std::optional<std::string> OpenFileName(const OpenFileRequest& request) override;
   bool OpenDocument(const std::filesystem::path& file, std::string_view fragment) override;
