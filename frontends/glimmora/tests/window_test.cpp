@@ -97,6 +97,11 @@ TEST_F(GlimmoraWindowTest, ScrollBarsAndTheQuantileLabel) {
 
 TEST_F(GlimmoraWindowTest, DensityDoubleClickSwitchesToTypedShapes) {
   auto* label = Find<QLabel>(&window_, "lbldensity_0");
+  DoubleClick(&window_, "lbldensity_0");  // asks first: Return keeps the statement
+  ASSERT_EQ(Messages(), std::vector<std::string>{std::string(kToShapesQuestion)});
+  EXPECT_FALSE(label->font().bold());
+  EXPECT_EQ(Text(&window_, "txtper_0"), "95");
+  ui_.AnswerNextMessage(platform::ui::Answer::Yes);
   DoubleClick(&window_, "lbldensity_0");
   EXPECT_TRUE(label->font().bold());
   EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(255, 0, 0));
@@ -135,7 +140,7 @@ TEST_F(GlimmoraWindowTest, SetPriorsShowsTheResultsAndSavesThePicture) {
   // A failed fit says so and empties the results and the picture.
   Engine(testing::kFailedFit);
   Click(&window_, "cmdset");
-  EXPECT_EQ(Messages(), std::vector<std::string>{frontends::NoBetaFitText(0.95, true, 0.7, 0.9)});
+  EXPECT_EQ(Messages(), std::vector<std::string>{frontends::NoBetaFitText({0.95, true, 0.7, 0.9})});
   EXPECT_EQ(Text(&window_, "txtpara1_0"), "");
   EXPECT_EQ(Text(&window_, "txtstat_0"), "");
   EXPECT_TRUE(window_.Picture().isNull());
@@ -165,7 +170,9 @@ TEST_F(GlimmoraWindowTest, StatisticsShowWholeAndThePictureCanBeSaved) {
 }
 
 TEST_F(GlimmoraWindowTest, TypedShapesAndAFailedRun) {
+  ui_.AnswerNextMessage(platform::ui::Answer::Yes);
   DoubleClick(&window_, "lbldensity_0");
+  ui_.Clear();
   Type(&window_, "txtpara1_0", "2");
   Type(&window_, "txtpara2_0", "3");
   Engine(QkvOutputText(2, 3));
@@ -201,13 +208,15 @@ TEST_F(GlimmoraWindowTest, RefusedValueIsKeptSelectedWithTheFocus) {
   Type(&window_, "txtmode_0", "0");
   Type(&window_, "txtp1_0", "0.06");
   Click(&window_, "cmdset");
-  EXPECT_EQ(Messages(), std::vector<std::string>{kModeEdgeMessage});
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].rfind(kModeEdgeMessage, 0), 0u);
   EXPECT_EQ(window_.focusWidget(), Find(&window_, "txtp1_0"));
   EXPECT_EQ(Find(&window_, "txtp1_0")->selectedText(), "0.06");
 
   // Typed shapes.
-  ui_.Clear();
+  ui_.AnswerNextMessage(platform::ui::Answer::Yes);
   DoubleClick(&window_, "lbldensity_0");
+  ui_.Clear();
   Type(&window_, "txtpara1_0", "2");
   Type(&window_, "txtpara2_0", "100001");
   Click(&window_, "cmdset");

@@ -360,7 +360,7 @@ TEST_F(SampleWindowTest, GraphIsEmptyAfterAnApproximateRunThatFollowedAnExactOne
   EXPECT_EQ(runs_.back().engine, "mastik1a");
   EXPECT_EQ(Text(&w_, "txtsn"), "17");
   EXPECT_FALSE(HasBlue(w_.Picture()));
-  EXPECT_FALSE(HasBlue(QImage("Plumex.bmp")));
+  EXPECT_FALSE(std::filesystem::exists("Plumex.bmp"));  // the earlier curve went with its search
 }
 
 TEST_F(SampleWindowTest, ResultsAreReadableAndThePictureCanBeSavedUnderAnyName) {
@@ -575,7 +575,7 @@ TEST_F(HerdAnswerTest, ResultsGoWhenAnInputChangesAndOnFailedOrCancelledRuns) {
   ExpectNoResults("refused field");
 }
 
-TEST_F(HerdAnswerTest, APercentBelowOneAsksOnceForTheOtherUnit) {
+TEST_F(HerdAnswerTest, APercentBelowOneAsksOnceForTheOtherUnitReturnKeepingIt) {
   Type(&w_, "txtCI", "0.95");
   Engine({{"bhoutput.txt", "  0.51698  0.01850  0.14629  0.39795\r\n"}});
   ui_.AnswerNextMessage(platform::ui::Answer::Yes);
@@ -583,18 +583,24 @@ TEST_F(HerdAnswerTest, APercentBelowOneAsksOnceForTheOtherUnit) {
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_NE(Messages()[0].find("Did you mean 95 %"), std::string::npos) << Messages()[0];
   EXPECT_EQ(ui_.messages[0].buttons, platform::ui::Buttons::YesNo);
+  EXPECT_EQ(ui_.messages[0].defaultButton, platform::ui::Answer::No);  // Return keeps what was typed
   EXPECT_EQ(Text(&w_, "txtCI"), "95");
   EXPECT_NE(runs_.back().files.at("bhinput.txt").find(" .95 "), std::string::npos);
 
-  // "No" takes 0.95 as typed, and the same value is not asked about again.
+  // "No" (Return) takes 0.5 as typed, and the same value is not asked about again.
   Type(&w_, "txtCI", "0.5");
   ui_.Clear();
-  ui_.AnswerNextMessage(platform::ui::Answer::No);
   Click(&w_, "cmdcal");
   Click(&w_, "cmdcal");
   EXPECT_EQ(Messages().size(), 1u);
   EXPECT_EQ(Text(&w_, "txtCI"), "0.5");
   EXPECT_NE(runs_.back().files.at("bhinput.txt").find(" .005 "), std::string::npos);
+
+  // A design prevalence of 0.5 % is ordinary: no question.
+  ui_.Clear();
+  Type(&w_, "txtpi0", "0.005");
+  Click(&w_, "cmdcal");
+  EXPECT_TRUE(Messages().empty()) << Messages()[0];
 }
 
 TEST_F(HerdAnswerTest, MainMenuAsksBeforeTypedValuesGoAndThePriorsPassOn) {
@@ -694,24 +700,26 @@ TEST_F(SampleAnswerTest, UnmetTargetSaysSoOnTheGraph) {
   Picture(&w_, "korvex-sample-not-satisfied");
 }
 
-TEST_F(SampleAnswerTest, AProportionAboveOneAsksForTheOtherUnit) {
-  Type(&w_, "txtpi0", "5");
+TEST_F(SampleAnswerTest, ATargetAboveOneAsksForTheOtherUnitAPrevalenceDoesNot) {
+  Type(&w_, "txtpr_1", "95");
   Engine({{"boutput.txt", Record(1, 0, 0.96)}});
-  Click(&w_, "cmdcal");  // the recorder answers "Yes"
+  ui_.AnswerNextMessage(platform::ui::Answer::Yes);
+  Click(&w_, "cmdcal");
   ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_NE(Messages()[0].find("prev0 is a proportion between 0 and 1, not a percentage."), std::string::npos);
-  EXPECT_EQ(Text(&w_, "txtpi0"), "0.05");
+  EXPECT_NE(Messages()[0].find("p2 on the Input tab is a proportion between 0 and 1, not a percentage."),
+            std::string::npos)
+      << Messages()[0];
+  EXPECT_EQ(Text(&w_, "txtpr_1"), "0.95");
   EXPECT_EQ(Text(&w_, "txtsn"), "1");
 
-  Type(&w_, "txtpr_1", "1.00001");  // just above the largest target: "No" refuses it
+  Type(&w_, "txtpi0", "5");  // no question: the range says what is wrong
   ui_.Clear();
-  ui_.AnswerNextMessage(platform::ui::Answer::No);
   Click(&w_, "cmdcal");
-  ASSERT_EQ(Messages().size(), 2u);
-  EXPECT_EQ(Messages()[1], "Please enter valid P2!\n\np2 must be a proportion between 0 and 1 (1 included).");
-  EXPECT_EQ(Text(&w_, "txtpr_1"), "1.00001");
-  EXPECT_EQ(w_.focusWidget(), Find(&w_, "txtpr_1"));
-  EXPECT_EQ(Find(&w_, "txtpr_1")->selectedText(), "1.00001");
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Please enter valid prev0(greater than 0 and less than 1)\n\nprev0 "
+                                                 "on the Input tab must be a proportion between 0 and 1."});
+  EXPECT_EQ(Text(&w_, "txtpi0"), "5");
+  EXPECT_EQ(w_.focusWidget(), Find(&w_, "txtpi0"));
+  EXPECT_EQ(Find(&w_, "txtpi0")->selectedText(), "5");
   Picture(&w_, "korvex-sample-refused-value");
 }
 
