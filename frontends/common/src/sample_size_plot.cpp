@@ -69,8 +69,10 @@ PlotScene BuildSampleSizePlot(const SampleSizePlotData& data, double scaleWidth,
   s.push_back(PlotText{w / 2.5, 7.5, Title(data.method)});
   s.push_back(PlotText{0.9 * w, h + 400, "Sample Size n"});
 
-  s.push_back(PlotBox{0.75 * w - 100, h - 1600, w + 200, h + 200, kBlack, false});
-  const double lx = 0.75 * w;
+  // The legend a little wider than a quarter of the plot, so that priors of
+  // a few hundred fit in it.
+  const double lx = 0.7 * w;
+  s.push_back(PlotBox{lx - 100, h - 1600, w + 200, h + 200, kBlack, false});
   s.push_back(PlotText{lx, h - 750, BetaText("sp", data.sp)});
   s.push_back(PlotText{lx, h - 1000, BetaText("se", data.se)});
   s.push_back(PlotText{lx, h - 1250, BetaText("prev", data.prev)});
@@ -81,8 +83,10 @@ PlotScene BuildSampleSizePlot(const SampleSizePlotData& data, double scaleWidth,
   s.push_back(PlotText{lx, h - 500, "p1=" + PictureText(data.p1) + ", p2=" + PictureText(data.p2)});
   s.push_back(PlotText{lx, h - 250, "prev0=" + PictureText(data.prev0)});
   // Notes go to the top left of the plot area, where the curve of small
-  // samples is low.
-  const double noteX = kMargin + 100, noteY = kMargin + 60;
+  // samples is low; below the target line when it runs there.
+  const double noteX = kMargin + 100;
+  double noteY = kMargin + 60;
+  if (yOf(data.p2) > noteY - 60 && yOf(data.p2) < noteY + 240) noteY = yOf(data.p2) + 60;
   if (data.sampleSize) {
     s.push_back(PlotText{lx, h, "n_c=" + PictureText(*data.sampleSize) + ",  x_c=" + data.cutPointText});
     if (data.method == SampleSizeMethod::NormalApproximation)

@@ -168,6 +168,25 @@ TEST(SampleSizePlot, LegendAndNotes) {
   EXPECT_TRUE(HasText(normal, std::string(kTransformedCutPointNote)));
 }
 
+// A note stands in the frame clear of the target line, which runs near the
+// top for the usual targets.
+TEST(SampleSizePlot, NotesKeepClearOfTheTargetLine) {
+  for (const double p2 : {0.5, 0.9, 0.95, 0.99, 1.0}) {
+    auto data = Example(59);
+    data.p2 = p2;
+    const PlotScene scene = BuildSampleSizePlot(data);
+    const PlotBox frame = Frame(scene);
+    double lineY = -1;
+    for (const PlotLine& l : scene.All<PlotLine>())
+      if (l.colour == kBlack && l.y1 == l.y2 && l.x1 == frame.x1 && l.x2 == frame.x2) lineY = l.y1;
+    for (const PlotText& t : scene.All<PlotText>()) {
+      if (t.text != NotSatisfiedNote(59)) continue;
+      EXPECT_GT(t.y, frame.y1) << p2;
+      EXPECT_FALSE(lineY > t.y - 30 && lineY < t.y + 210) << p2;  // a line of text: about 180 twips
+    }
+  }
+}
+
 TEST(SampleSizePlot, ProbabilityLabelsInTheUsersFormat) {
   const QLocale german(QLocale::German, QLocale::Germany);
   const auto scene = BuildSampleSizePlot(Example(59), kCurveScaleWidth, kCurveScaleHeight, german);
