@@ -127,6 +127,23 @@ TEST_F(ProgramTest, StartFormLeadsToOneWorkingFormAtATime) {
   EXPECT_NE(qobject_cast<StartWindow*>(program.Current()), nullptr);
 }
 
+// Fields of the herd-posterior window that pass every check: the priors of
+// se and sp as parameters and as statements, n = 10, x = 1, prev0 0.1.
+void FillHerd(QWidget* w) {
+  for (const auto& [field, text] : {std::pair{"txtpara1_0", "20"},
+                                    {"txtpara2_0", "2"},
+                                    {"txtpara1_1", "50"},
+                                    {"txtpara2_1", "1"},
+                                    {"txtpi0", "0.1"},
+                                    {"txtx", "1"},
+                                    {"txtsn", "10"},
+                                    {"txtp1_0", "0.8"},
+                                    {"txtmode_0", "0.9"},
+                                    {"txtp1_1", "0.9"},
+                                    {"txtmode_1", "0.95"}})
+    Type(w, field, text);
+}
+
 class HerdWindowTest : public KorvexTest {
  protected:
   HerdPosteriorWindow w_{services_, Navigation{}};
@@ -212,18 +229,7 @@ TEST_F(HerdWindowTest, TheFocusLandsOnTheFieldThatFailed) {
   for (const FailedCheck& c : cases) {
     HerdPosteriorWindow form(services_, Navigation{});
     form.show();
-    for (const auto& [field, text] : {std::pair{"txtpara1_0", "20"},
-                                      {"txtpara2_0", "2"},
-                                      {"txtpara1_1", "50"},
-                                      {"txtpara2_1", "1"},
-                                      {"txtpi0", "0.1"},
-                                      {"txtx", "1"},
-                                      {"txtsn", "10"},
-                                      {"txtp1_0", "0.8"},
-                                      {"txtmode_0", "0.9"},
-                                      {"txtp1_1", "0.9"},
-                                      {"txtmode_1", "0.95"}})
-      Type(&form, field, text);
+    FillHerd(&form);
     ExpectTheFocusOnTheFailedField(&form, c, ui_);
   }
   EXPECT_TRUE(runs_.empty());
@@ -771,18 +777,7 @@ TEST_F(ProgramTest, TheKeyboardAloneOpensAFormAndLeavesItAsMainMenuDoes) {
 
 TEST_F(HerdWindowTest, ReturnInAFieldDoesWhatTheTabsButtonDoes) {
   w_.show();
-  for (const auto& [field, text] : {std::pair{"txtpara1_0", "20"},
-                                    {"txtpara2_0", "2"},
-                                    {"txtpara1_1", "50"},
-                                    {"txtpara2_1", "1"},
-                                    {"txtpi0", "0.1"},
-                                    {"txtx", "1"},
-                                    {"txtsn", "10"},
-                                    {"txtp1_0", "0.8"},
-                                    {"txtmode_0", "0.9"},
-                                    {"txtp1_1", "0.9"},
-                                    {"txtmode_1", "0.95"}})
-    Type(&w_, field, text);
+  FillHerd(&w_);
   Engine({{"ZWGoput.txt", "  20  2\r\n"}, {"bhoutput.txt", "  0.51698  0.01850  0.14629  0.39795\r\n"}});
   QTest::keyClick(Find(&w_, "txtmode_1"), Qt::Key_Return);  // "Determine Priors": Set Priors
   ASSERT_EQ(runs_.size(), 3u);

@@ -125,7 +125,7 @@ TEST(RecordingUi, AnswersFromTheScriptThenWithDefaults) {
   ui.AnswerNextMessage(Answer::No);
   ui.ChooseNextSaveFile("/tmp/table.txt");
   EXPECT_FALSE(ui.AskYesNo("Continue?", "Quintara"));
-  EXPECT_TRUE(ui.AskYesNo("Continue?", "Quintara"));  // unscripted: first button
+  EXPECT_TRUE(ui.AskYesNo("Continue?", "Quintara"));              // unscripted: first button
   EXPECT_FALSE(ui.AskYesNo("Convert?", "Quintara", Answer::No));  // unscripted: the default named
   EXPECT_EQ(ui.messages[2].defaultButton, Answer::No);
   EXPECT_EQ(ui.MessageBox("Invalid input", "Error", Icon::Error, Buttons::Ok), Answer::Ok);

@@ -61,12 +61,25 @@ inline constexpr FieldSpec kBurnInField{.label = "Burn-in Size for binomial Case
                                         .whole = true,
                                         .tab = kExtraTabName};
 
+// The fields both forms have, each on its own tab.
+constexpr FieldSpec PopulationSizeField(std::string_view tab) {
+  return {
+      .label = "N :", .message = "Please enter valid Population size!", .range = kPositive, .whole = true, .tab = tab};
+}
+constexpr FieldSpec DesignPrevalenceField(std::string_view tab) {
+  return {.label = "prev0 :",
+          .message = "Please enter valid prev0(greater than 0 and less than 1)",
+          .range = kOpenUnit,
+          .tab = tab};
+}
+
+// The target p1 of the search and of the fixed-sample run.
+constexpr FieldSpec P1Field(std::string_view label, std::string_view tab) {
+  return {.label = label, .message = "Please enter valid P1!", .range = kOpenUnit, .unitQuestion = true, .tab = tab};
+}
+
 // ---- the herd-posterior form ---------------------------------------------------
-inline constexpr FieldSpec kHerdPopulationSizeField{.label = "N :",
-                                                    .message = "Please enter valid Population size!",
-                                                    .range = kPositive,
-                                                    .whole = true,
-                                                    .tab = kOptionsTabName};
+inline constexpr FieldSpec kHerdPopulationSizeField = PopulationSizeField(kOptionsTabName);
 inline constexpr FieldSpec kReactorsField{.label = "no. reactors :",
                                           .message = "Please enter valid no. reactors!",
                                           .range = kNonNegative,
@@ -77,11 +90,7 @@ inline constexpr FieldSpec kHerdSampleSizeField{.label = "Sample Size :",
                                                 .range = kPositive,
                                                 .whole = true,
                                                 .tab = kOptionsTabName};
-inline constexpr FieldSpec kHerdDesignPrevalenceField{
-    .label = "prev0 :",
-    .message = "Please enter valid prev0(greater than 0 and less than 1)",
-    .range = kOpenUnit,
-    .tab = kOptionsTabName};
+inline constexpr FieldSpec kHerdDesignPrevalenceField = DesignPrevalenceField(kOptionsTabName);
 inline constexpr FieldSpec kIntervalPercentField{.label = "% C.I. :",
                                                  .message = "Please enter valid CI%(between 0 and 100)",
                                                  .range = kOpenPercent,
@@ -95,45 +104,22 @@ inline constexpr FieldSpec kHerdMonteCarloSizeField{.label = "Monto Carlo Size f
                                                     .tab = kExtraTabName};
 
 // ---- the sample-size form ------------------------------------------------------
-inline constexpr FieldSpec kPopulationSizeField{.label = "N :",
-                                                .message = "Please enter valid Population size!",
-                                                .range = kPositive,
-                                                .whole = true,
-                                                .tab = kInputTabName};
-inline constexpr FieldSpec kDesignPrevalenceField{.label = "prev0 :",
-                                                  .message = "Please enter valid prev0(greater than 0 and less than 1)",
-                                                  .range = kOpenUnit,
-                                                  .tab = kInputTabName};
-inline constexpr FieldSpec kP1Field{.label = "  p1 :",
-                                    .message = "Please enter valid P1!",
-                                    .range = kOpenUnit,
-                                    .unitQuestion = true,
-                                    .tab = kInputTabName};
+inline constexpr FieldSpec kPopulationSizeField = PopulationSizeField(kInputTabName);
+inline constexpr FieldSpec kDesignPrevalenceField = DesignPrevalenceField(kInputTabName);
+inline constexpr FieldSpec kP1Field = P1Field("  p1 :", kInputTabName);
 inline constexpr FieldSpec kP2Field{.label = " p2  :",
                                     .message = "Please enter valid P2!",
                                     .range = kTarget,
                                     .unitQuestion = true,
                                     .tab = kInputTabName};
-inline constexpr FieldSpec kFixedPopulationSizeField{.label = "N :",
-                                                     .message = "Please enter valid Population size!",
-                                                     .range = kPositive,
-                                                     .whole = true,
-                                                     .tab = kFixedTabName};
-inline constexpr FieldSpec kFixedDesignPrevalenceField{
-    .label = "prev0 :",
-    .message = "Please enter valid prev0(greater than 0 and less than 1)",
-    .range = kOpenUnit,
-    .tab = kFixedTabName};
+inline constexpr FieldSpec kFixedPopulationSizeField = PopulationSizeField(kFixedTabName);
+inline constexpr FieldSpec kFixedDesignPrevalenceField = DesignPrevalenceField(kFixedTabName);
 inline constexpr FieldSpec kFixedSampleSizeField{.label = " n   :",
                                                  .message = "Please enter valid Sample size!",
                                                  .range = kPositive,
                                                  .whole = true,
                                                  .tab = kFixedTabName};
-inline constexpr FieldSpec kFixedP1Field{.label = " p1  :",
-                                         .message = "Please enter valid P1!",
-                                         .range = kOpenUnit,
-                                         .unitQuestion = true,
-                                         .tab = kFixedTabName};
+inline constexpr FieldSpec kFixedP1Field = P1Field(" p1  :", kFixedTabName);
 inline constexpr FieldSpec kDataMonteCarloSizeField{
     .label = "Monto Carlo Size for hypergeometric and binomial Cases (generate data) :",
     .message = "Please enter valid Monte Carlo size(>99)!",
