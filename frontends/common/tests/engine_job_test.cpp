@@ -135,6 +135,19 @@ TEST_F(EngineJobTest, UnwritableInputMeansNoRun) {
   EXPECT_EQ(starts_, 0);
 }
 
+TEST_F(EngineJobTest, AnOldOutputThatCannotGoMeansNoRunAndNamesItsFolder) {
+  std::filesystem::create_directories("houtput.txt/inside");
+  WriteEngine(program_.Path(), "tovrel4", "exit 0");
+  const auto message = Run("tovrel4", {});
+  ASSERT_TRUE(message.has_value());
+  EXPECT_EQ(message->rfind("The engine tovrel4 was not run: the old output file \"houtput.txt\" in the folder \"" +
+                               std::filesystem::current_path().string() + "\" could not be removed (",
+                           0),
+            0u)
+      << *message;
+  EXPECT_EQ(starts_, 0);
+}
+
 TEST_F(EngineJobTest, ReaderChecksOfTheCallerBecomeMessages) {
   WriteEngine(program_.Path(), "tovrel4", "printf '1 2 3\\r\\n' > houtput.txt");
   const auto message = Run("tovrel4", [](DataReader&) { throw DataFileError("holds too many records"); });

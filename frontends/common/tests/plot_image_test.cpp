@@ -130,7 +130,8 @@ TEST(PlotImage, PictureThatCannotBeSavedGivesAMessage) {
   EXPECT_FALSE(SavePictureOrTell(ui, kKorvex, image, dir.Path() / "no" / "Plumex.bmp"));
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_EQ(ui.messages[0].caption, "Korvex");
-  EXPECT_NE(ui.messages[0].text.find("could not be saved"), std::string::npos);
+  EXPECT_EQ(ui.messages[0].text,
+            "The picture could not be saved as \"Plumex.bmp\" in the folder \"" + (dir.Path() / "no").string() + "\".");
 
   ui.Clear();
   EXPECT_TRUE(SavePictureOrTell(ui, kKorvex, image, dir.Path() / "Plumex.bmp"));
