@@ -288,7 +288,7 @@ void MainWindowState::AskAboutProportions(CalcTab tab) {
   if (asked.empty()) return;
   const std::string question = typed + ", below 1 %. Was a proportion meant, that is " + meant +
                                "?\n\nYes: change to " + meant + ".  No: keep as typed.";
-  if (!ui_.AskYesNoDefaultNo(question, kPercentQuestionCaption)) {
+  if (!ui_.AskYesNo(question, kPercentQuestionCaption, platform::ui::Answer::No)) {
     for (const PercentField& f : asked) keptAsPercent_.insert({f.id, (tabs[tab].*f.field).text});
     return;
   }

@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -47,6 +49,26 @@ void FitWidth(QLineEdit* edit, std::string_view longest) {
   edit->setMinimumWidth(std::max(edit->minimumWidth(), text + room));
 }
 
+std::string_view LongestText(const FieldSpec& spec) {
+  switch (spec.range.unit) {
+    case Unit::Percent: return "99.9999";
+    case Unit::Proportion: return "0.000001";
+    case Unit::Number: break;
+  }
+  return spec.whole ? "2000000" : "100000.0000";
+}
+
+QWidget* LabelledRow(QWidget* parent, std::string_view text, QWidget* field) {
+  auto* row = new QWidget(parent);
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* label = new QLabel(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), row);
+  label->setBuddy(field);
+  layout->addWidget(label);
+  layout->addWidget(field);
+  return row;
+}
+
 QAction* AddSavePicture(QWidget* window, QWidget* picture, std::function<void()> save) {
   auto* action = new QAction("Save picture...", window);
   action->setObjectName("savePicture");
@@ -62,8 +84,16 @@ QAction* AddSavePicture(QWidget* window, QWidget* picture, std::function<void()>
 
 QLineEdit* FormWindow::Bind(QLineEdit* edit, TextField& field) {
   bindings_.emplace_back(edit, &field);
+  if (field.spec) FitWidth(edit, LongestText(*field.spec));
   connect(edit, &QLineEdit::textEdited, this, [this] { Handle([] {}); });
+  connect(edit, &QLineEdit::returnPressed, this, [this] { ReturnPressed(); });
   return edit;
+}
+
+const TextField* FormWindow::FieldOf(const QLineEdit* edit) const {
+  for (const auto& [bound, field] : bindings_)
+    if (bound == edit) return field;
+  return nullptr;
 }
 
 void FormWindow::FocusField(const TextField* field) {

@@ -68,16 +68,18 @@ GlimmoraWindow::GlimmoraWindow(Services services, QWidget* parent)
   statement_->setObjectName("frmp1_0");
   percentSure_ = Bind(Edit("txtper_0", statement_), form_.percentSure);
   percentBar_ = Bar("vscper", kPercentBar, statement_);
-  auto* perLabel = new QLabel("% sure that x", statement_);
+  auto* perLabel = new QLabel(Q(kPercentSureField.label), statement_);
+  perLabel->setBuddy(percentSure_);
   perLabel->setObjectName("lblper1_0");
   relation_ = new QComboBox(statement_);
   relation_->setObjectName("cboper_0");
   for (std::string_view r : kRelations) relation_->addItem(Q(r));
   percentile_ = Bind(Edit("txtp1_0", statement_), form_.percentile);
   percentileBar_ = Bar("vscp1", kPercentileBar, statement_);
-  auto* modeLabel = new QLabel("and Mode at :", statement_);
+  auto* modeLabel = new QLabel(Q(kModeField.label), statement_);
   modeLabel->setObjectName("lblper3_0");
   mode_ = Bind(Edit("txtmode_0", statement_), form_.mode);
+  modeLabel->setBuddy(mode_);
   modeBar_ = Bar("vscmode", kModeBar, statement_);
   auto* sg = new QGridLayout(statement_);
   sg->addWidget(percentSure_, 0, 0);
@@ -103,9 +105,13 @@ GlimmoraWindow::GlimmoraWindow(Services services, QWidget* parent)
   auto* pg = new QGridLayout(prior);
   pg->addWidget(densityLabel_, 0, 0);
   pg->addWidget(density, 0, 1);
-  pg->addWidget(new QLabel("a :", prior), 1, 0, Qt::AlignRight);
+  auto* aLabel = new QLabel(Q(form_.shapeA.spec->label), prior);
+  aLabel->setBuddy(shapeA_);
+  auto* bLabel = new QLabel(Q(form_.shapeB.spec->label), prior);
+  bLabel->setBuddy(shapeB_);
+  pg->addWidget(aLabel, 1, 0, Qt::AlignRight);
   pg->addWidget(shapeA_, 1, 1);
-  pg->addWidget(new QLabel("b :", prior), 2, 0, Qt::AlignRight);
+  pg->addWidget(bLabel, 2, 0, Qt::AlignRight);
   pg->addWidget(shapeB_, 2, 1);
 
   // Statistics.
@@ -166,7 +172,7 @@ GlimmoraWindow::GlimmoraWindow(Services services, QWidget* parent)
   connect(modeBar_, &QScrollBar::valueChanged, this, [this](int v) { Handle([&] { form_.ModeBarChanged(v); }); });
   connect(quantileBar_, &QScrollBar::valueChanged, this,
           [this](int v) { Handle([&] { form_.QuantileBarChanged(v); }); });
-  densityLabel_->onDoubleClick = [this] { Handle([&] { form_.DensityDoubleClicked(); }); };
+  densityLabel_->onDoubleClick = [this] { Handle([&] { form_.DensityDoubleClicked(services_); }); };
   connect(relation_, &QComboBox::activated, this, [this] { Handle([] {}); });
   connect(set, &QPushButton::clicked, this, [this] { SetPriors(); });
   connect(help, &QPushButton::clicked, this, [this] { Form::Help(services_); });
@@ -215,15 +221,20 @@ void GlimmoraWindow::PushOthers() {
 }
 
 void GlimmoraWindow::AfterHandler() {
+  form_.FollowTypedValues();
   if (form_.InputsChanged()) ShowPicture(QImage());
 }
+
+void GlimmoraWindow::ReturnPressed() { SetPriors(); }
 
 void GlimmoraWindow::SetPriors() {
   Form::Outcome outcome;
   Handle([&] { outcome = form_.SetPriors(services_); });
   if (outcome == Form::Outcome::Cleared) ShowPicture(QImage());
   if (outcome != Form::Outcome::Fitted) return;
-  QImage image = frontends::RenderPlot(BuildDensityPlot(form_.table, *form_.maxDensity));
+  // At the screen's pixel ratio, so that the picture is as sharp as the window.
+  QImage image = frontends::RenderPlot(BuildDensityPlot(form_.table, *form_.maxDensity, form_.pictureLegend),
+                                       pictureLabel_->devicePixelRatioF());
   ShowPicture(image);
   if (const auto failure = frontends::SavePicture(image, std::string(kPicture))) Say(services_, *failure);
 }

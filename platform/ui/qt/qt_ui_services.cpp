@@ -43,6 +43,28 @@ QMessageBox::StandardButtons ToQ(Buttons buttons) {
   return QMessageBox::Ok;
 }
 
+QMessageBox::StandardButton ToQ(Answer answer) {
+  switch (answer) {
+    case Answer::Ok: return QMessageBox::Ok;
+    case Answer::Cancel: return QMessageBox::Cancel;
+    case Answer::Yes: return QMessageBox::Yes;
+    case Answer::No: break;
+  }
+  return QMessageBox::No;
+}
+
+// Shows `box` modally and gives the button pressed.
+Answer Shown(QMessageBox& box, Buttons buttons) {
+  switch (box.exec()) {
+    case QMessageBox::Ok: return Answer::Ok;
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: break;
+  }
+  // Closed without a button: Cancel, or No on a Yes/No box.
+  return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+}
+
 std::optional<std::string> Chosen(const QFileDialog& dialog, int result) {
   if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().constFirst().toStdString();
@@ -105,21 +127,15 @@ bool QtUiServices::ShowHelpPage(const std::filesystem::path& file, std::string_v
 
 Answer QtUiServices::MessageBox(std::string_view text, std::string_view caption, Icon icon, Buttons buttons) {
   QMessageBox box(ToQ(icon), ToQ(caption), ToQ(text), ToQ(buttons), parent_);
-  switch (box.exec()) {
-    case QMessageBox::Ok: return Answer::Ok;
-    case QMessageBox::Yes: return Answer::Yes;
-    case QMessageBox::No: return Answer::No;
-    default: break;
-  }
-  // Closed without a button: Cancel, or No on a Yes/No box.
-  return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+  return Shown(box, buttons);
 }
 
-bool QtUiServices::AskYesNoDefaultNo(std::string_view text, std::string_view caption) {
-  QMessageBox box(QMessageBox::Question, ToQ(caption), ToQ(text), QMessageBox::Yes | QMessageBox::No, parent_);
-  box.setDefaultButton(QMessageBox::No);
-  box.setEscapeButton(QMessageBox::No);
-  return box.exec() == QMessageBox::Yes;
+Answer QtUiServices::MessageBoxWithDefault(std::string_view text, std::string_view caption, Icon icon, Buttons buttons,
+                                           Answer defaultButton) {
+  QMessageBox box(ToQ(icon), ToQ(caption), ToQ(text), ToQ(buttons), parent_);
+  box.setDefaultButton(ToQ(defaultButton));
+  if (buttons == Buttons::YesNo) box.setEscapeButton(QMessageBox::No);  // Escape keeps what was typed
+  return Shown(box, buttons);
 }
 
 void QtUiServices::RunWithProgress(std::string_view caption, const std::function<void(platform::Progress&)>& work,

@@ -7,11 +7,10 @@
 
 namespace platform::ui {
 
-bool UiServices::AskYesNo(std::string_view text, std::string_view caption) {
-  return MessageBox(text, caption, Icon::Question, Buttons::YesNo) == Answer::Yes;
+bool UiServices::AskYesNo(std::string_view text, std::string_view caption, Answer defaultButton) {
+  if (defaultButton == Answer::Yes) return MessageBox(text, caption, Icon::Question, Buttons::YesNo) == Answer::Yes;
+  return MessageBoxWithDefault(text, caption, Icon::Question, Buttons::YesNo, defaultButton) == Answer::Yes;
 }
-
-bool UiServices::AskYesNoDefaultNo(std::string_view text, std::string_view caption) { return AskYesNo(text, caption); }
 
 namespace {
 

@@ -18,23 +18,19 @@ void RecordingUi::Clear() {
 }
 
 Answer RecordingUi::MessageBox(std::string_view text, std::string_view caption, Icon icon, Buttons buttons) {
-  Answer answer = (buttons == Buttons::Ok || buttons == Buttons::OkCancel) ? Answer::Ok : Answer::Yes;
-  if (!messageAnswers_.empty()) {
-    answer = messageAnswers_.front();
-    messageAnswers_.pop_front();
-  }
-  messages.push_back({std::string(text), std::string(caption), icon, buttons, answer});
-  return answer;
+  const Answer first = (buttons == Buttons::Ok || buttons == Buttons::OkCancel) ? Answer::Ok : Answer::Yes;
+  return MessageBoxWithDefault(text, caption, icon, buttons, first);
 }
 
-bool RecordingUi::AskYesNoDefaultNo(std::string_view text, std::string_view caption) {
-  Answer answer = Answer::No;
+Answer RecordingUi::MessageBoxWithDefault(std::string_view text, std::string_view caption, Icon icon, Buttons buttons,
+                                          Answer defaultButton) {
+  Answer answer = defaultButton;
   if (!messageAnswers_.empty()) {
     answer = messageAnswers_.front();
     messageAnswers_.pop_front();
   }
-  messages.push_back({std::string(text), std::string(caption), Icon::Question, Buttons::YesNo, answer, true});
-  return answer == Answer::Yes;
+  messages.push_back({std::string(text), std::string(caption), icon, buttons, answer, defaultButton});
+  return answer;
 }
 
 namespace {

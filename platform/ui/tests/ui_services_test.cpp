@@ -125,7 +125,9 @@ TEST(RecordingUi, AnswersFromTheScriptThenWithDefaults) {
   ui.AnswerNextMessage(Answer::No);
   ui.ChooseNextSaveFile("/tmp/table.txt");
   EXPECT_FALSE(ui.AskYesNo("Continue?", "Quintara"));
-  EXPECT_TRUE(ui.AskYesNo("Continue?", "Quintara"));  // unscripted: first button
+  EXPECT_TRUE(ui.AskYesNo("Continue?", "Quintara"));              // unscripted: first button
+  EXPECT_FALSE(ui.AskYesNo("Convert?", "Quintara", Answer::No));  // unscripted: the default named
+  EXPECT_EQ(ui.messages[2].defaultButton, Answer::No);
   EXPECT_EQ(ui.MessageBox("Invalid input", "Error", Icon::Error, Buttons::Ok), Answer::Ok);
   EXPECT_EQ(ui.messages[0].icon, Icon::Question);
   EXPECT_EQ(ui.messages[0].buttons, Buttons::YesNo);
@@ -136,18 +138,18 @@ TEST(RecordingUi, AnswersFromTheScriptThenWithDefaults) {
   EXPECT_EQ(ui.OpenFileName({"Open", "", ""}), std::nullopt);
   ASSERT_EQ(ui.saveRequests.size(), 2u);
   EXPECT_EQ(ui.saveRequests[0].caption, "Save Table As");
-  EXPECT_EQ(ui.MessageTexts(), (std::vector<std::string>{"Continue?", "Continue?", "Invalid input"}));
+  EXPECT_EQ(ui.MessageTexts(), (std::vector<std::string>{"Continue?", "Continue?", "Convert?", "Invalid input"}));
 }
 
 // A question whose Yes changes what the user typed: Return (the recorder's
 // unscripted answer) keeps it.
 TEST(RecordingUi, QuestionsWithDefaultNoAnswerNoUnlessScripted) {
   RecordingUi ui;
-  EXPECT_FALSE(ui.AskYesNoDefaultNo("Change it?", "Program"));
+  EXPECT_FALSE(ui.AskYesNo("Change it?", "Program", Answer::No));
   ui.AnswerNextMessage(Answer::Yes);
-  EXPECT_TRUE(ui.AskYesNoDefaultNo("Change it?", "Program"));
+  EXPECT_TRUE(ui.AskYesNo("Change it?", "Program", Answer::No));
   ASSERT_EQ(ui.messages.size(), 2u);
-  EXPECT_TRUE(ui.messages[0].defaultNo);
+  EXPECT_EQ(ui.messages[0].defaultButton, Answer::No);
   EXPECT_EQ(ui.messages[0].buttons, Buttons::YesNo);
   EXPECT_EQ(ui.messages[0].answer, Answer::No);
 }

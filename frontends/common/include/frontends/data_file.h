@@ -30,6 +30,10 @@ class DataFileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A file and the folder it is in, for messages: "\"hinput.txt\" in the
+// folder \"/home/ann/survey\"" (a bare name lies in the current folder).
+std::string FileInFolder(const std::filesystem::path& file);
+
 // The separators between items.
 inline constexpr std::string_view kGap3 = "   ";
 inline constexpr std::string_view kGap2 = "  ";

@@ -4,7 +4,7 @@
 // bound once to their fields; a window pulls and pushes whatever else its form
 // holds (options, lists, labels) in PullOthers and PushOthers. Typing in a
 // bound text box runs an empty handler, so AfterHandler sees every change of
-// the inputs as it happens.
+// the inputs as it happens; Return in one runs ReturnPressed.
 #pragma once
 
 #include <QWidget>
@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "frontends/field_rules.h"
 #include "frontends/text_field.h"
 
 class QAction;
@@ -24,8 +25,16 @@ namespace frontends {
 // Shows a field in its text box: text, enabled, shown, read-only and shade.
 void ShowField(QLineEdit* edit, const TextField& field);
 
-// Makes `edit` at least wide enough to show `longest` whole.
+// Makes `edit` at least wide enough to show `longest` whole, in its font (so
+// at any scale of the screen).
 void FitWidth(QLineEdit* edit, std::string_view longest);
+
+// The longest text a field of `spec`'s kind shows in use ("100000.0000" for a
+// number, "0.000001" for a proportion, "99.9999" for a percentage).
+std::string_view LongestText(const FieldSpec& spec);
+
+// A label with `text` for `field` (its buddy), beside it in a row.
+QWidget* LabelledRow(QWidget* parent, std::string_view text, QWidget* field);
 
 // Adds "Save picture..." to a window: a File menu above its layout and the
 // context menu of the picture. `save` runs when the user chooses it.
@@ -35,9 +44,12 @@ class FormWindow : public QWidget {
  public:
   using QWidget::QWidget;
 
+  // The field bound to `edit`, or null.
+  const TextField* FieldOf(const QLineEdit* edit) const;
+
  protected:
-  // Binds `edit` to `field`, which must live as long as the window; returns
-  // `edit`.
+  // Binds `edit` to `field`, which must live as long as the window, and makes
+  // it wide enough for the field's values; returns `edit`.
   QLineEdit* Bind(QLineEdit* edit, TextField& field);
 
   template <class Handler>
@@ -52,6 +64,8 @@ class FormWindow : public QWidget {
   void Push();
   virtual void PullOthers() {}
   virtual void PushOthers() {}
+  // Return in a bound text box (the window's default action).
+  virtual void ReturnPressed() {}
   // Runs after every handler, before the form is shown again (a form drops
   // results whose inputs changed here).
   virtual void AfterHandler() {}

@@ -21,7 +21,8 @@ class QtUiServices : public UiServices {
   void SetParent(QWidget* parent) { parent_ = parent; }
 
   Answer MessageBox(std::string_view text, std::string_view caption, Icon icon, Buttons buttons) override;
-  bool AskYesNoDefaultNo(std::string_view text, std::string_view caption) override;
+  Answer MessageBoxWithDefault(std::string_view text, std::string_view caption, Icon icon, Buttons buttons,
+                               Answer defaultButton) override;
   // On a worker thread, with the progress dialog over the parent (progress_dialog.h).
   void RunWithProgress(std::string_view caption, const std::function<void(platform::Progress&)>& work,
                        const std::function<void()>& update = {}) override;

@@ -1,7 +1,7 @@
 #pragma once
 // A UiServices for tests: records every call and answers from a script.
-// Unscripted message boxes answer with their first button (Ok or Yes), as if
-// the user pressed Return; unscripted file dialogs are cancelled.
+// Unscripted message boxes answer with their default button (the first, Ok or
+// Yes, unless the caller named another), as if the user pressed Return; unscripted file dialogs are cancelled.
 
 #include "platform/ui/ui_services.h"
 
@@ -18,7 +18,7 @@ struct MessageRecord {
   Icon icon;
   Buttons buttons;
   Answer answer;
-  bool defaultNo = false;  // asked by AskYesNoDefaultNo: Return would press No
+  Answer defaultButton;  // the button Return presses; unscripted, the answer
 };
 
 // One RunWithProgress: its caption and the reports of its work ("3/10 Population 500").
@@ -57,8 +57,8 @@ class RecordingUi : public UiServices {
   void Clear();
 
   Answer MessageBox(std::string_view text, std::string_view caption, Icon icon, Buttons buttons) override;
-  // Unscripted: No, as if the user pressed Return.
-  bool AskYesNoDefaultNo(std::string_view text, std::string_view caption) override;
+  Answer MessageBoxWithDefault(std::string_view text, std::string_view caption, Icon icon, Buttons buttons,
+                               Answer defaultButton) override;
   // Runs the work here and now, recording its reports; `update` runs after
   // every report and at the end, as a window's dialog would call it.
   void RunWithProgress(std::string_view caption, const std::function<void(platform::Progress&)>& work,

@@ -54,6 +54,14 @@ class UiServices {
   virtual Answer MessageBox(std::string_view text, std::string_view caption, Icon icon = Icon::None,
                             Buttons buttons = Buttons::Ok) = 0;
 
+  // The same with `defaultButton` (one of `buttons`) as the button Return
+  // presses. By default MessageBox, whose default is its first button.
+  virtual Answer MessageBoxWithDefault(std::string_view text, std::string_view caption, Icon icon, Buttons buttons,
+                                       Answer defaultButton) {
+    (void)defaultButton;
+    return MessageBox(text, caption, icon, buttons);
+  }
+
   // The chosen file name, or nothing when the user cancelled.
   virtual std::optional<std::string> SaveFileName(const SaveFileRequest& request) = 0;
   virtual std::optional<std::string> OpenFileName(const OpenFileRequest& request) = 0;
@@ -73,11 +81,6 @@ class UiServices {
   virtual void BeginWaitCursor() = 0;
   virtual void EndWaitCursor() = 0;
 
-  // Yes/No question with the question icon whose default button (the one
-  // Return presses) is No: for a question whose Yes changes what the user
-  // typed. Closing the box answers No. True for Yes. By default a Yes/No box.
-  virtual bool AskYesNoDefaultNo(std::string_view text, std::string_view caption);
-
   // Runs `work` and returns when it has ended, passing on what it threw
   // (platform::Cancelled when the user cancelled it). A window program runs it
   // on a worker thread and shows a dialog captioned `caption` with the work's
@@ -89,8 +92,9 @@ class UiServices {
   virtual void RunWithProgress(std::string_view caption, const std::function<void(platform::Progress&)>& work,
                                const std::function<void()>& update = {});
 
-  // Yes/No question with the question icon; true for Yes.
-  bool AskYesNo(std::string_view text, std::string_view caption);
+  // Yes/No question with the question icon; true for Yes. A question whose
+  // Yes changes what the user typed passes No as `defaultButton`.
+  bool AskYesNo(std::string_view text, std::string_view caption, Answer defaultButton = Answer::Yes);
   bool OpenDocument(const std::filesystem::path& file) { return OpenDocument(file, {}); }
 };
 
