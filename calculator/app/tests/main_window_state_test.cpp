@@ -426,7 +426,7 @@ TEST_F(MainWindowStateTest, AProportionInASensitivityOrSpecificityIsQuestionedOn
             "Test Sensitivity is 0.9 %, below 1 %. Was a proportion meant, that is 90 %?\n\n"
             "Yes: change to 90 %.  No: keep as typed.");
   EXPECT_EQ(ui_.messages[0].caption, "Percent or proportion?");
-  EXPECT_EQ(ui_.messages[0].defaultButton, Answer::No);
+  EXPECT_EQ(ui_.messages[0].defaultButton, platform::ui::Answer::No);
   for (const TabFields& tab : state_.tabs) EXPECT_EQ(tab.sensitivity.text, "90");
   EXPECT_EQ(state_.analysisTexts.nullValue, "0.016103");
 
