@@ -163,12 +163,13 @@ TEST_F(Bootstrap, ParametersOutsideTheirMeaning) {
   const HostValue code = HostValue::Integer(999997);
   std::vector<testing_support::BadInput> table;
   for (const double alpha : {0.0, 1.0, -0.05, 1.5, testing_support::kNaN, testing_support::kInf}) {
-    for (const auto& [name, bootstrap] :
-         {std::pair{"dBootstrapMean", &dBootstrapMean}, {"dBootstrapSD", &dBootstrapSD}})
+    for (const auto& named : {std::pair{"dBootstrapMean", &dBootstrapMean}, {"dBootstrapSD", &dBootstrapSD}}) {
+      const auto bootstrap = named.second;
       table.push_back(
-          {std::string(name) + " Alpha " + std::to_string(alpha),
+          {std::string(named.first) + " Alpha " + std::to_string(alpha),
            testing_support::Into(r, HostValue(), [&r, &ten, bootstrap, alpha] { bootstrap(r, ten, 100, alpha, 0); }),
            code});
+    }
   }
   table.push_back(
       {"dBootstrapMean B 0", testing_support::Into(r, HostValue(), [&] { dBootstrapMean(r, ten, 0, 0.05, 0); }), code});
