@@ -129,6 +129,10 @@ QUORBIT_EXPORT void dDiscreteDev(HostValue& result, const HostValue& values, con
         Vector v;
         std::int32_t rows = 0, cols = 0;
         if (!RangeToVector(values, v, rows, cols)) return;
+        // Probabilities that do not convert leave the result as passed, as
+        // the values do (not the handler's 999997).
+        Matrix p;
+        if (!RangeToMatrix(probabilities, p, rows, cols)) return;
         HostValue drawn;
         dMultinomialDev(drawn, 1, probabilities);
         // Probabilities that are no law (dMultinomialDev's 999997), or a

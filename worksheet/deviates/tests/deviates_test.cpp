@@ -434,6 +434,11 @@ TEST_F(Deviates, ParametersOutsideTheirMeaning) {
        ErrorResult(999997)},
       {"dDiscreteDev probabilities all 0", column([&] { dDiscreteDev(r, values, BlockWith(1, 3, 0, 1, 2, 0)); }),
        ErrorResult(999997)},
+      {"dDiscreteDev a single probability", column([&] { dDiscreteDev(r, values, HostValue::Double(1)); }),
+       ErrorResult(999997)},
+      // A NaN cell is no number: the probabilities do not convert.
+      {"dDiscreteDev a probability NaN",
+       Into(r, passed, [&] { dDiscreteDev(r, values, BlockWith(1, 3, 0.5, 1, 2, kNaN)); }), passed},
       // The lower triangle is the Cholesky factor's: the upper one must agree.
       {"dCorrelatedNormalArray covariance not symmetric",
        Into(r, passed, [&] { dCorrelatedNormalArray(r, BlockWith(2, 2, 2, 1, 2, 1.5), 3); }), passed},
