@@ -138,6 +138,10 @@ BAD_INPUT_CASES = [
          "=dCholesky(B1:C2)", 999996.0, target="A1"),
     case("a 1 x 1 where a 2 x 2 table is needed", "dExact: a table that is not 2 x 2", {"B1": [[4]]},
          "=dExact(B1)", "Dimension error", target="A1"),
+    case("a negative standard deviation", "deviates/tests/deviates_test.cpp: parameters outside their meaning", {},
+         "=dNormDist(1;0;-1;1)", 999997.0, target="A1"),
+    case("a negative probability", "deviates/tests/deviates_test.cpp: parameters outside their meaning",
+         {"B1": [[11, 22, 33], [0.5, -0.5, 1]]}, "=dDiscreteDev(B1:D1;B2:D2)", 999997.0, target="A1"),
 ]
 
 # The forms an argument takes in a cell, over one sheet: A1 1.5, A2 the text

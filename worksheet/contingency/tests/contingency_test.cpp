@@ -290,6 +290,31 @@ TEST(ContingencyTests, ErrorTextsReplaceTheTable) {
   }
 }
 
+// A negative count is no count: the export's failure value, rather than a
+// statistic from margins that may still look plausible or a report of cells
+// of zero value. An expected count of 0 is still reported as such.
+TEST(ContingencyTests, NegativeCountsGiveTheFailureValue) {
+  HostValue r;
+  const auto one = [&r](OneTable test, const Rows& t) {
+    return testing_support::Into(r, HostValue(), [&r, test, t] { test(r, Table(t)); });
+  };
+  const auto two = [&r](TwoTables test, const Rows& o, const Rows& e) {
+    return testing_support::Into(r, HostValue(), [&r, test, o, e] { test(r, Table(o), Table(e)); });
+  };
+  const HostValue numError = HostValue::Integer(999997), memError = HostValue::Integer(999996);
+  const std::vector<testing_support::BadInput> table = {
+      {"dChiTest a count -5", one(dChiTest, {{10, -5}, {30, 40}}), numError},
+      {"dChiTest a row -10, 30", one(dChiTest, {{-10, 30}, {30, 40}, {5, 6}}), numError},
+      {"dGTest a count -5", one(dGTest, {{10, -5}, {30, 40}}), numError},
+      {"dChiTestP an observed count -3", two(dChiTestP, {{3, -3, 5}}, {{3, 4, 5}}), memError},
+      {"dChiTestP an expected count -4", two(dChiTestP, {{3, 4, 5}}, {{3, -4, 5}}), memError},
+  };
+  testing_support::ExpectErrorValues(table);
+  dChiTestP(r, Table({{3, 4, 5}}), Table({{3, 0, 5}}));
+  ASSERT_TRUE(r.IsArray()) << r;
+  EXPECT_EQ(r.AsArray().Get(4, 2), HostValue::Text("!!Some cells have zero value"));
+}
+
 TEST(ContingencyTests, RangesOfTheWorkbook) {
   auto sheet = Worksheet::Create();
   sheet->Fill(1, 1,

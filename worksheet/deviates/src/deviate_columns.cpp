@@ -76,6 +76,7 @@ QUORBIT_EXPORT void dNormalIntArray(HostValue& result, double mean, double sd, s
 }
 
 QUORBIT_EXPORT void dRandRealArray(HostValue& result, double lo, double hi, std::int32_t count) {
+  if (!UniformExists(lo, hi)) return FailedColumn(result, count);
   ColumnForm(result, count, static_cast<double>((static_cast<extended>(lo) + hi) / 2),
              [&] { return RandUniform() * (static_cast<extended>(hi) - lo) + lo; });
 }
@@ -90,7 +91,7 @@ QUORBIT_EXPORT void dRandIntArray(HostValue& result, std::int32_t lo, std::int32
 }
 
 QUORBIT_EXPORT void dWeibullDevArray(HostValue& result, double shape, std::int32_t count) {
-  if (!(shape > 0)) return FailedColumn(result, count);
+  if (!IsPositiveNumber(shape)) return FailedColumn(result, count);
   ColumnOfDraws(result, count, [&] { return WeibullDraw(shape); });
 }
 
@@ -114,11 +115,13 @@ QUORBIT_EXPORT void dTRandArray(HostValue& result, double lo, double mode, doubl
 }
 
 QUORBIT_EXPORT void dBetaDevArray(HostValue& result, double a, double b, std::int32_t count) {
+  if (!BetaExists(a, b)) return FailedColumn(result, count);
   ColumnForm(result, count, static_cast<double>(a / (static_cast<extended>(a) + b)),
              [&] { return numlib::BetaDeviate(Uniform, a, b); });
 }
 
 QUORBIT_EXPORT void dBetaMSDevArray(HostValue& result, double mean, double sd, std::int32_t count) {
+  if (!BetaMeanSDExists(mean, sd)) return FailedColumn(result, count);
   ColumnForm(result, count, mean, [&] {
     extended a, b;
     BetaShapesOf(mean, sd, a, b);
@@ -147,7 +150,7 @@ QUORBIT_EXPORT void dLogNormalDevArray(HostValue& result, double mean, double sd
 }
 
 QUORBIT_EXPORT void dGammaDevArray(HostValue& result, double shape, std::int32_t count) {
-  if (GammaDrawsFail(shape)) return FailedColumn(result, count);
+  if (!GammaShapeExists(shape)) return FailedColumn(result, count);
   ColumnOfDraws(result, count, [&] { return GammaDraw(shape); });
 }
 
@@ -159,7 +162,7 @@ QUORBIT_EXPORT void dPoissonDevArray(HostValue& result, double mean, std::int32_
 
 // The steps of the whole column, count draws, are held to the work limit.
 QUORBIT_EXPORT void dNegBinomialDevArray(HostValue& result, double mean, double k, std::int32_t count) {
-  if (mean > 0 && k > 0 && std::isfinite(mean) && std::isfinite(k) && !Fixed() &&
+  if (std::isfinite(mean) && std::isfinite(k) && mean > 0 && k > 0 && !Fixed() &&
       !NegBinomialWithinLimit(mean, k, count)) {
     result = TooLargeResult();
     return;
@@ -185,7 +188,7 @@ QUORBIT_EXPORT void dBinomialDevArray(HostValue& result, double n, double p, std
 // A first-order autoregressive series: each cell correlated with the one above.
 QUORBIT_EXPORT void dCorrelatedDevArray(HostValue& result, double x, double r, double mean, double sd,
                                         std::int32_t count) {
-  if (!CorrelationExists(r, mean, sd)) return FailedColumn(result, count);
+  if (!CorrelationExists(x, r, mean, sd)) return FailedColumn(result, count);
   double previous = x;
   ColumnThrough(result, count, [&] {
     previous = CellOf([&] { return CorrelatedDraw(previous, r, mean, sd); });

@@ -25,12 +25,17 @@ double PoissonValue(std::int32_t x, double mean, std::int32_t cumulative) {
   return static_cast<double>(numlib::PoissonProbability(x, mean));
 }
 
-// The handler gives the degenerate law of SD = 0: 1 at the mean, else 0.
+// The handler gives the degenerate law of SD = 0: 1 at the mean, else 0. A
+// negative SD, or an argument that is not finite, has no law: 999997.
 QUORBIT_EXPORT double dNormDist(double x, double mean, double sd, std::int32_t cumulative) {
+  if (!(std::isfinite(x) && NormalExists(mean, sd))) return kHandler;
   return ScalarHandler<double>(x == mean ? 1 : 0, [&] { return NormalDistValue(x, mean, sd, cumulative); });
 }
 
+// A negative mean, or one that is not finite, has no law: 999997 (the
+// handler's 0 is a probability too). A negative count has probability 0.
 QUORBIT_EXPORT double dPoisson(std::int32_t x, double mean, std::int32_t cumulative) {
+  if (!NonNegativeMeanExists(mean)) return kHandler;
   return ScalarHandler<double>(0, [&] { return PoissonValue(x, mean, cumulative); });
 }
 
@@ -51,9 +56,10 @@ QUORBIT_EXPORT double dGammaFn(double x) {
 }
 
 double GammaDistValue(double x, double shape, double scale) {
-  // Checked here: a bad shape gives 999997 but a bad scale 0, where numlib gives one value.
-  if (!std::isgreater(shape, 0.0)) return kHandler;
-  if (scale <= 0) return 0;
+  // Checked here: a bad shape or scale gives 999997 but a scale of 0 (the
+  // point 0) the density 0, where numlib gives one value.
+  if (!std::isgreater(shape, 0.0) || !std::isgreaterequal(scale, 0.0) || !std::isfinite(scale)) return kHandler;
+  if (scale == 0) return 0;
   return static_cast<double>(numlib::GammaDensity(shape, 1 / static_cast<extended>(scale), x));
 }
 
@@ -71,12 +77,16 @@ double NegBinomialValue(double x, double mean, double k) {
                              std::pow(k / total, static_cast<extended>(k)));
 }
 
-// A shape that is not positive has no law: 999997.
+// A shape that is not positive, or a negative scale, has no law: 999997.
 QUORBIT_EXPORT double dGammaDist(double x, double shape, double scale) {
   return ScalarHandler<double>(kHandler, [&] { return GammaDistValue(x, shape, scale); });
 }
 
+// A negative mean, a k that is not positive or an argument that is not
+// finite has no law: 999997. A negative count has probability 0.
 QUORBIT_EXPORT double dNegBinomial(double x, double mean, double k) {
+  if (!(std::isfinite(x) && NonNegativeMeanExists(mean) && IsPositiveNumber(k))) return kHandler;
+  if (x < 0) return 0;
   return ScalarHandler<double>(kHandler, [&] { return NegBinomialValue(x, mean, k); });
 }
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <limits>
-#include <stdexcept>
 
 #include "deviate_draws.h"
 #include "numlib/elementary_functions.h"
@@ -19,18 +18,10 @@ namespace {
 constexpr extended kLnSqrtTwoPi = 0.9189385332046728L;
 
 // Values outside the law (a negative count or mean, a probability outside
-// [0, 1]) have no likelihood: the export gives its error value, rather than
-// a term that a distribution's own fallback (0, or a code) would make up.
-class OutsideTheLaw : public std::domain_error {
- public:
-  OutsideTheLaw() : std::domain_error("a value outside the law") {}
-};
-void RequireLaw(bool inside) {
-  if (!inside) throw OutsideTheLaw();
-}
-
-// A positive, finite scale or shape.
-bool IsPositive(double x) { return x > 0 && std::isfinite(x); }
+// [0, 1], a scale or shape that is not a positive number) have no
+// likelihood: the export gives its error value (RequireLaw,
+// IsPositiveNumber), rather than a term that a distribution's own fallback
+// (0, or a code) would make up.
 
 // The common frame: add(total, observation, prediction) for each observation
 // i = 1..rows in order; `add` adds its term to the running total or replaces
@@ -80,7 +71,7 @@ QUORBIT_EXPORT double dPoissonLike(const HostValue& obs, const HostValue& pred, 
 }
 
 QUORBIT_EXPORT double dNegBinomialLike(const HostValue& obs, const HostValue& pred, double k, double errVal) {
-  if (!IsPositive(k)) return errVal;
+  if (!IsPositiveNumber(k)) return errVal;
   return Likelihood(obs, pred, errVal, [&](extended& total, extended o, extended m) {
     RequireLaw(o >= 0 && m >= 0);
     total -= std::log(static_cast<extended>(
@@ -92,7 +83,7 @@ QUORBIT_EXPORT double dNegBinomialLike(const HostValue& obs, const HostValue& pr
 // observation or scale is not positive sets the running total to ErrVal;
 // the terms after it are added to that.
 QUORBIT_EXPORT double dGammaLike(const HostValue& obs, const HostValue& means, double shape, double errVal) {
-  if (!IsPositive(shape)) return kDllNumError;
+  if (!IsPositiveNumber(shape)) return kDllNumError;
   return Likelihood(obs, means, errVal, [&](extended& total, extended o, extended m) {
     const extended scale = m / shape;
     if (o > 0 && scale > 0) {
@@ -106,7 +97,7 @@ QUORBIT_EXPORT double dGammaLike(const HostValue& obs, const HostValue& means, d
 
 // A standard deviation that is not a positive number has no density: ErrVal.
 QUORBIT_EXPORT double dNormalLike(const HostValue& obs, const HostValue& pred, double sd, double errVal) {
-  if (!IsPositive(sd)) return errVal;
+  if (!IsPositiveNumber(sd)) return errVal;
   return Likelihood(obs, pred, errVal, [&](extended& total, extended o, extended m) {
     const double x = static_cast<double>(o), mean = static_cast<double>(m);
     total -= std::log(
@@ -117,7 +108,7 @@ QUORBIT_EXPORT double dNormalLike(const HostValue& obs, const HostValue& pred, d
 // Without the Jacobian term ln(obs). Observations and predictions must be
 // positive, the standard deviation a positive number: else ErrVal.
 QUORBIT_EXPORT double dLogNormalLike(const HostValue& obs, const HostValue& pred, double sd, double errVal) {
-  if (!IsPositive(sd)) return errVal;
+  if (!IsPositiveNumber(sd)) return errVal;
   return ScalarHandler<double>(errVal, [&]() -> double {
     const extended c = std::log(static_cast<extended>(sd)) + kLnSqrtTwoPi;
     const extended d = 2 * static_cast<extended>(sd) * sd;

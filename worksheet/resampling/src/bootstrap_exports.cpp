@@ -72,6 +72,9 @@ void Bootstrap(HostValue& result, const HostValue& data, std::int32_t b, double 
   }
   ExportHandler(result, HandlerValue(), [&] {
     if (b < 1) throw std::domain_error("No replicates");
+    // Alpha is the share outside the limits: a level outside (0, 1) has none
+    // (an Alpha of 1.5 would give the limits of 0.25 swapped).
+    if (!(std::isfinite(alpha) && alpha > 0 && alpha < 1)) throw std::domain_error("Alpha outside (0, 1)");
     Vector x;
     std::int32_t rows = 0, cols = 0;
     if (!RangeToVector0(data, x, rows, cols)) return;

@@ -154,6 +154,28 @@ TEST_F(Bootstrap, BadInputGivesTheErrorValue) {
   testing_support::ExpectErrorValues(table);
 }
 
+// Alpha is the share of the law outside the limits: a level outside (0, 1)
+// has no limits (1.5 gave those of 0.25 swapped, 1 the median twice), and
+// neither has a number of replicates below 1.
+TEST_F(Bootstrap, ParametersOutsideTheirMeaning) {
+  HostValue r;
+  const HostValue ten = testing_support::BlockWith(10, 1, 2, 3, 1, 7);
+  const HostValue code = HostValue::Integer(999997);
+  std::vector<testing_support::BadInput> table;
+  for (const double alpha : {0.0, 1.0, -0.05, 1.5, testing_support::kNaN, testing_support::kInf}) {
+    for (const auto& named : {std::pair{"dBootstrapMean", &dBootstrapMean}, {"dBootstrapSD", &dBootstrapSD}}) {
+      const auto bootstrap = named.second;
+      table.push_back(
+          {std::string(named.first) + " Alpha " + std::to_string(alpha),
+           testing_support::Into(r, HostValue(), [&r, &ten, bootstrap, alpha] { bootstrap(r, ten, 100, alpha, 0); }),
+           code});
+    }
+  }
+  table.push_back(
+      {"dBootstrapMean B 0", testing_support::Into(r, HostValue(), [&] { dBootstrapMean(r, ten, 0, 0.05, 0); }), code});
+  testing_support::ExpectErrorValues(table);
+}
+
 // A bootstrap of 10,000 replicates of 10,000 rows is ordinary work: it runs.
 TEST_F(Bootstrap, RealSizesRun) {
   std::vector<double> values(10000);

@@ -99,7 +99,9 @@ void RatioResult(HostValue& result, const HostValue& table, double alpha, bool o
     case TableRead::Ok: break;
   }
   // Alpha is the share outside the limits: a level outside (0, 1) has none.
-  if (!(alpha > 0 && alpha < 1)) {
+  // A negative count is no count: its ratio could still come out plausible
+  // (an odds ratio of the counts -1, -1, 1, 1 is 1, limits 1 and 1).
+  if (!(std::isfinite(alpha) && alpha > 0 && alpha < 1) || a < 0 || b < 0 || c < 0 || d < 0) {
     result = HostValue::Integer(kDllNumError);
     return;
   }

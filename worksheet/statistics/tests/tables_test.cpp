@@ -213,6 +213,20 @@ TEST(StatisticsFamily, BadInputGivesTheErrorValue) {
       {"dRR alpha above 1", Into(r, HostValue(), [&] { dRR(r, table, 1.5); }), numError},
       {"dOR alpha 0", Into(r, HostValue(), [&] { dOR(r, table, 0); }), numError},
       {"dOR alpha NaN", Into(r, HostValue(), [&] { dOR(r, table, kNaN); }), numError},
+      // Negative counts are no counts, even where their ratio comes out
+      // plausible (these odds ratio 1 with the limits 1 and 1).
+      {"dOR counts -1, -1, 1, 1",
+       Into(r, HostValue(),
+            [&] {
+              dOR(r, Grid(2, 2, {D(-1), D(-1), D(1), D(1)}), 0.05);
+            }),
+       numError},
+      {"dRR counts -2, -3, -1, -4",
+       Into(r, HostValue(),
+            [&] {
+              dRR(r, Grid(2, 2, {D(-2), D(-3), D(-1), D(-4)}), 0.05);
+            }),
+       numError},
       {"dExact a count that is not whole",
        Into(r, HostValue(),
             [&] {

@@ -2,7 +2,9 @@
 // inside the library (likelihoods, fitting): the exports dPoisson,
 // dNormDist, dGammaDist and dNegBinomial are these bodies inside their
 // handlers, and a loop calls them through HandledValue with the export's
-// handler value, so it pays no export frame per element.
+// handler value, so it pays no export frame per element. The exports refuse
+// parameters outside the law (999997) before the body; a loop checks them
+// itself, as its own failure differs (an ErrVal, a penalty).
 #pragma once
 
 #include <cfenv>
