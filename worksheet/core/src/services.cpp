@@ -30,9 +30,11 @@ class SilentProgress : public ProgressWindow {
 
 }  // namespace
 
+// Never destroyed: what a host installed (its objects behind the functions)
+// is not let go after the host itself has gone.
 LibraryServices& Services() {
-  static LibraryServices services;
-  return services;
+  static auto* const services = new LibraryServices;
+  return *services;
 }
 
 platform::ui::UiServices& Ui() {

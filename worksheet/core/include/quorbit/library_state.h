@@ -53,10 +53,15 @@ struct LibraryState {
   WorksheetFitState wsFit;
 };
 
-inline LibraryState Library;
+// The one state of the process. It lives in storage that is never
+// destroyed: a host that exits without unloading the library has the
+// process's static objects destroyed before the loader runs the unload, which
+// must still find the state whole.
+LibraryState& LibraryStateOfProcess();
+extern LibraryState& Library;  // LibraryStateOfProcess(), bound before any export runs
 
 // Held by every draw, seeding and generator switch (recursive: a normal
-// deviate draws its uniforms under it).
+// deviate draws its uniforms under it). Never destroyed either.
 std::recursive_mutex& GeneratorMutex();
 
 // Load: the numerical units' start values (run-time generator seed 0,
@@ -67,7 +72,10 @@ std::recursive_mutex& GeneratorMutex();
 // read; finally the run-time generator seeded from the clock. Never fails.
 void QuorbitLoad() noexcept;
 // Unload: the Mersenne Twister state wiped and freed, every other piece of
-// state back to its start value (host objects released).
+// state back to its start value (host objects released), and the library's
+// temporary folder removed with its files (matrix_temp_file.h). It touches
+// only state that is never destroyed, so it is safe at any point of a
+// process's exit.
 void QuorbitUnload() noexcept;
 
 // The host's registration setting (see above).
