@@ -39,25 +39,50 @@ std::filesystem::path LinkedFile(const std::filesystem::path& path) {
   return resolved.get();
 }
 
+// Where the content of `path` goes and what is there now.
+struct Target {
+  std::filesystem::path file;  // the path, or the file a link at it points to
+  bool replacing = false;      // a file is there
+  struct stat status {};       // of that file
+};
+
+Target CheckedTarget(const std::filesystem::path& path, ExistingFile existing) {
+  if (path.empty()) Fail(path, std::strerror(ENOENT), false);
+  Target target;
+  target.file = path;
+  struct stat& status = target.status;
+  if (::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
+    // A link is followed to its file; a link to nothing is no file.
+    if (::stat(path.c_str(), &status) != 0) Fail(path, kNotRegular, false);
+    if (S_ISREG(status.st_mode)) target.file = LinkedFile(path);
+  }
+  target.replacing = ::stat(target.file.c_str(), &status) == 0;
+  if (!target.replacing) {
+    struct stat folder {};
+    const std::filesystem::path parent = target.file.parent_path();
+    if (::stat(parent.empty() ? "." : parent.c_str(), &folder) != 0) Fail(path, std::strerror(errno), false);
+    if (!S_ISDIR(folder.st_mode)) Fail(path, std::strerror(ENOTDIR), false);
+    return target;
+  }
+  if (S_ISDIR(status.st_mode)) Fail(path, std::strerror(EISDIR), true);
+  if (!S_ISREG(status.st_mode)) Fail(path, kNotRegular, false);
+  if (existing == ExistingFile::Keep) Fail(path, "the file already exists", true);
+  if (!MayWrite(target.file, status)) Fail(path, "the file is read-only", true);
+  return target;
+}
+
 // Temporary names differ between threads of one process too.
 std::atomic<unsigned> NextTemporary{0};
 
 }  // namespace
 
-AtomicFile::AtomicFile(const std::filesystem::path& path, ExistingFile existing)
-    : path_(path), target_(path), existing_(existing) {
-  if (path.empty()) Fail(path, std::strerror(ENOENT), false);
-  struct stat status {};
-  if (::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
-    // A link is followed to its file; a link to nothing is no file.
-    if (::stat(path.c_str(), &status) != 0) Fail(path, kNotRegular, false);
-    if (S_ISREG(status.st_mode)) target_ = LinkedFile(path);
-  }
-  replacing_ = ::stat(target_.c_str(), &status) == 0;
-  if (replacing_ && S_ISDIR(status.st_mode)) Fail(path, std::strerror(EISDIR), true);
-  if (replacing_ && !S_ISREG(status.st_mode)) Fail(path, kNotRegular, false);
-  if (replacing_ && existing_ == ExistingFile::Keep) Fail(path, "the file already exists", true);
-  if (replacing_ && !MayWrite(target_, status)) Fail(path, "the file is read-only", true);
+void CheckWriteTarget(const std::filesystem::path& path, ExistingFile existing) { CheckedTarget(path, existing); }
+
+AtomicFile::AtomicFile(const std::filesystem::path& path, ExistingFile existing) : path_(path), existing_(existing) {
+  const Target target = CheckedTarget(path, existing);
+  target_ = target.file;
+  replacing_ = target.replacing;
+  const struct stat& status = target.status;
 
   const std::string name = target_.filename().string();
   const std::filesystem::path directory = target_.parent_path();

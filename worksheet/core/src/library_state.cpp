@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "numlib/multiply_with_carry.h"
+#include "quorbit/file_write_permission.h"
 #include "quorbit/host_conversions.h"
 
 namespace quorbit {
@@ -97,6 +98,7 @@ std::recursive_mutex& GeneratorMutex() {
 void QuorbitUnload() noexcept {
   LibraryState& state = LibraryStateOfProcess();
   RemoveLibraryTempFolder();
+  ForgetFileWriteAllowances();
   const std::lock_guard lock(GeneratorMutex());
   if (state.libraryMtState) numlib::MtFree(state.libraryMtState);
   state = LibraryState{};

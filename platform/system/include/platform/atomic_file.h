@@ -41,6 +41,11 @@ enum class ExistingFile {
   Keep,     // the write fails and the file stays, also when it appears while the new one is written
 };
 
+// Throws the FileWriteError that AtomicFile would for `path` before it
+// writes anything: no folder to hold it, not a regular file, a read-only
+// file, with ExistingFile::Keep an existing file.
+void CheckWriteTarget(const std::filesystem::path& path, ExistingFile existing = ExistingFile::Replace);
+
 // A file written in pieces, whole or not at all. The constructor checks the
 // target and creates the temporary file beside it; Commit puts it in place.
 // Destroyed without a Commit (a failure on the way, an exception), it removes
