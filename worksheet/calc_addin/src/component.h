@@ -4,6 +4,7 @@
 // export, the procedures among them, with cell ranges as range objects.
 #pragma once
 
+#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/lang/XServiceName.hpp>
 #include <com/sun/star/sheet/XAddIn.hpp>
@@ -52,6 +53,9 @@ class QuorbitAddIn final : public cppu::WeakImplHelper4<org::quorbit::XQuorbitFu
 
  private:
   css::uno::Any Call(std::size_t function, std::initializer_list<const css::uno::Any*> args);
+  // A worksheet function that writes files: Calc passes the calling workbook.
+  css::uno::Any CallFromWorkbook(const css::uno::Reference<css::beans::XPropertySet>& workbook, std::size_t function,
+                                 std::initializer_list<const css::uno::Any*> args);
 
   css::uno::Reference<css::uno::XComponentContext> context_;
   css::lang::Locale locale_;

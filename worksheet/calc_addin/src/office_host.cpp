@@ -28,6 +28,7 @@
 #include <mutex>
 #include <osl/file.hxx>
 
+#include "calling_workbook.h"
 #include "office_formats.h"
 #include "office_windows.h"
 #include "quorbit/host_interface.h"
@@ -75,17 +76,35 @@ Answer Dismissed(Buttons buttons) {
   }
 }
 
+// The office's message box over the frame in front; the button pressed
+// (MessageBoxResults), CANCEL when it was closed, or headless.
+sal_Int16 ShowMessageBox(const Context& context, css::awt::MessageBoxType type, sal_Int32 buttons,
+                         std::string_view caption, std::string_view text) {
+  const uno::Reference<css::awt::XMessageBoxFactory> factory(css::awt::Toolkit::create(context), uno::UNO_QUERY_THROW);
+  const uno::Reference<css::awt::XMessageBox> box =
+      factory->createMessageBox(DialogParent(context), type, buttons, ToOUString(caption), ToOUString(text));
+  return box->execute();
+}
+
+// Whether the user allows a workbook to write a file: Yes or No, No the
+// default button, so that a key pressed by chance writes nothing.
+bool ConfirmFileWrite(const Context& context, std::string_view text, std::string_view caption) {
+  try {
+    return ShowMessageBox(context, css::awt::MessageBoxType_WARNINGBOX,
+                          css::awt::MessageBoxButtons::BUTTONS_YES_NO | css::awt::MessageBoxButtons::DEFAULT_BUTTON_NO,
+                          caption, text) == css::awt::MessageBoxResults::YES;
+  } catch (const uno::Exception&) {
+    return false;
+  }
+}
+
 class OfficeUi final : public platform::ui::UiServices {
  public:
   explicit OfficeUi(Context context) : context_(std::move(context)) {}
 
   Answer MessageBox(std::string_view text, std::string_view caption, Icon icon, Buttons buttons) override {
     try {
-      const uno::Reference<css::awt::XMessageBoxFactory> factory(css::awt::Toolkit::create(context_),
-                                                                 uno::UNO_QUERY_THROW);
-      const uno::Reference<css::awt::XMessageBox> box = factory->createMessageBox(
-          DialogParent(context_), BoxType(icon), BoxButtons(buttons), ToOUString(caption), ToOUString(text));
-      switch (box->execute()) {
+      switch (ShowMessageBox(context_, BoxType(icon), BoxButtons(buttons), caption, text)) {
         case css::awt::MessageBoxResults::OK: return Answer::Ok;
         case css::awt::MessageBoxResults::YES: return Answer::Yes;
         case css::awt::MessageBoxResults::NO: return Answer::No;
@@ -281,6 +300,10 @@ void InstallOfficeHost(const Context& context) noexcept {
       HostInterface host;
       host.services.ui = kUi;
       host.services.clipboard = kClipboard;
+      host.services.callSource = [context] { return CallScope::Current(context); };
+      host.services.confirmFileWrite = [context](std::string_view text, std::string_view caption) {
+        return ConfirmFileWrite(context, text, caption);
+      };
       host.services.makeProgress = [context]() -> std::unique_ptr<ProgressWindow> {
         try {
           const uno::Reference<css::task::XStatusIndicatorFactory> factory(FrameInFront(context), uno::UNO_QUERY);

@@ -4,7 +4,9 @@
 // the office's version as the host's version, and no limit of array results
 // below the library's own (a modern host). Headless, the office cancels every
 // dialog at once: message boxes answer Cancel (No, or Ok, when there is no
-// Cancel) and file dialogs give no file.
+// Cancel) and file dialogs give no file. A workbook's question about writing a
+// file (quorbit/file_write_permission.h) has No as its default button, and
+// the source of each call comes from the component (calling_workbook.h).
 #pragma once
 
 #include <com/sun/star/uno/XComponentContext.hpp>

@@ -80,8 +80,15 @@ bool IsCellArray(const Argument& a, bool cells) { return cells && !a.optional &&
 
 // ---- the UNO types ---------------------------------------------------------
 
+// A worksheet function that writes files takes the calling workbook first:
+// Calc fills an argument of this type with the document's model and shows it
+// to no one.
+bool TakesWorkbook(const Export& e, bool cells) { return cells && e.writesFiles; }
+
 std::string IdlMethod(const Export& e, bool cells) {
   std::string out = "    any " + IdlName(e.name) + "(";
+  if (TakesWorkbook(e, cells))
+    out += std::string("[in] com::sun::star::beans::XPropertySet workbook") + (e.arguments.empty() ? "" : ", ");
   for (std::size_t i = 0; i < e.arguments.size(); ++i) {
     const Argument& a = e.arguments[i];
     out += (i ? ", " : "") + std::string(IsOutput(a) ? "[out]" : "[in]") +
@@ -97,7 +104,8 @@ std::string Idl(const ExportTable& table) {
        "// every export (procedures too) for macros. A result is an any. A required argument of a worksheet\n"
        "// function is an array of rows (Calc passes a single value as one cell), which Calc marks as required;\n"
        "// every other argument is an any: Calc passes numbers, texts, nothing (an omitted argument) and arrays\n"
-       "// of rows; macros also pass cell-range objects.\n"
+       "// of rows; macros also pass cell-range objects. A worksheet function that writes files takes the calling\n"
+       "// workbook first, which Calc fills in and does not show.\n"
        "module org { module quorbit {\n\n"
        "interface XQuorbitFunctions\n{\n";
   for (const Indexed& x : WorksheetExports(table))
@@ -119,7 +127,10 @@ std::string Methods(const ExportTable& table, bool macros) {
   for (const Indexed& x : WorksheetExports(table)) {
     const Export& e = *x.e;
     if (!macros && e.procedure) continue;
+    const bool workbook = TakesWorkbook(e, !macros);
     o << "css::uno::Any SAL_CALL " << IdlName(e.name) << "(";
+    if (workbook)
+      o << "const css::uno::Reference<css::beans::XPropertySet>& workbook" << (e.arguments.empty() ? "" : ", ");
     for (std::size_t i = 0; i < e.arguments.size(); ++i) {
       const Argument& a = e.arguments[i];
       o << (i ? ", " : "")
@@ -131,7 +142,7 @@ std::string Methods(const ExportTable& table, bool macros) {
     o << ") override {";
     for (std::size_t i = 0; i < e.arguments.size(); ++i)
       if (IsCellArray(e.arguments[i], !macros)) o << " const css::uno::Any c" << i << " = CellArgument(a" << i << ");";
-    o << " return Call(" << x.index << ", {";
+    o << (workbook ? " return CallFromWorkbook(workbook, " : " return Call(") << x.index << ", {";
     for (std::size_t i = 0; i < e.arguments.size(); ++i)
       o << (i ? ", " : "") << (IsCellArray(e.arguments[i], !macros) ? "&c" : "&a") << i;
     o << "}); }\n";
@@ -314,6 +325,7 @@ std::string MenuModule(const ExportTable& table, const std::string& macroService
       << "  result = quorbit." << e.name << "(";
     for (std::size_t i = 0; i < e.arguments.size(); ++i) o << (i ? ", " : "") << "a" << i;
     o << ")\n";
+    if (e.recalculates) o << "  If result <> 0 Then ThisComponent.calculateAll()\n";
     if (e.result == Kind::Host || hasOutputs) o << "  column = target.RangeAddress.StartColumn\n";
     if (e.result == Kind::Host)
       o << "  column = column + PutResult(target.Spreadsheet, column, target.RangeAddress.StartRow, result) + 1\n";
@@ -395,7 +407,10 @@ constexpr FamilyHelp kFamilyHelp[] = {
      "dFit fits the parameters of expressions to observed series by maximum likelihood (an array formula)."},
     {"integrator", "Differential equations",
      "=dODEIntegrate(A3;B3;C3;A6:A7;B6:B7;0;10;20;0) integrates logistic growth dN/dt = r N (1 - N/K)."},
-    {"writers", "Files", "Quorbit > dExportRange... writes a range to a text file."},
+    {"writers", "Files",
+     "Quorbit > dExportRange... writes a range to a text file. In a cell, =dJson(A1:C20;\"/home/me/data.js\") "
+     "writes its file only once you allow it: Calc asks, naming the workbook and the file, or Quorbit > "
+     "AllowFileWrites... allows the workbook's new files."},
     {"procedures", "Procedures", "Quorbit > pMatrixMetric... randomises a range and collects a metric's values."},
     {"gridfiles", "Grid files", "Quorbit > filter_grid... replaces the values of a grid file within a range."},
     {"lists", "Lists and combinations",
@@ -424,6 +439,12 @@ std::string HelpPage(const ExportTable& table) {
        "<code>=RavError(code)</code> gives the message. The Function Wizard marks the optional arguments; a "
        "required argument left out is Calc's error Err:504 (Err:502 for an empty place between two "
        "<code>;</code>).</p>\n"
+       "<p>A cell writes a file (<code>dJson</code> with a file name) only once you allow it, so that a workbook "
+       "received from someone else cannot replace your files: opening a workbook writes nothing; when the cell is "
+       "calculated again Calc asks, naming the workbook, the function and the file (No is the default), or Quorbit "
+       "&gt; AllowFileWrites... allows the workbook in front to write new files (an existing file is replaced only "
+       "after a question that names it). Until then the cell shows <code>Error saving JSON: Not written: ...</code> "
+       "with the reason. Allowances last until Calc ends.</p>\n"
        "<h2>Contents</h2><ul>\n";
   for (const FamilyHelp& f : kFamilyHelp)
     o << "<li><a href=\"#" << f.family << "\">" << HtmlText(f.title) << "</a></li>\n";
@@ -468,6 +489,12 @@ std::string UnoNames(const ExportTable& table) {
   for (const Indexed& x : WorksheetExports(table)) o << "    \"" << IdlName(x.e->name) << "\",\n";
   o << "};\n\ninline constexpr std::string_view kCalcCategories[] = {\n";
   for (const Indexed& x : WorksheetExports(table)) o << "    \"" << CalcCategory(x.e->family) << "\",\n";
+  o << "};\n\n"
+    << Line("Whether the worksheet function takes the calling workbook as a first argument of its own (which")
+    << Line("Calc counts when it asks for the names and descriptions of the arguments).")
+    << "inline constexpr bool kTakesWorkbook[] = {\n";
+  for (const Indexed& x : WorksheetExports(table))
+    o << "    " << (TakesWorkbook(*x.e, true) ? "true" : "false") << ",\n";
   o << "};\n\n}  // namespace quorbit::calc_addin\n";
   return o.str();
 }
