@@ -411,6 +411,27 @@ def test_real_tables(checks, o):
     document.close(True)
 
 
+def test_matrix_file(checks, o):
+    """A distance matrix filed from a cell (toFile = 1) lies in a folder of
+    the office's own that only its user may enter; the folder it gives."""
+    document = o.new_spreadsheet()
+    sheet = document.Sheets.getByIndex(0)
+    sheet.getCellRangeByName("A1:B3").setDataArray(((0.0, 0.0), (3.0, 4.0), (6.0, 8.0)))
+    cells = sheet.getCellRangeByName("D1:D2")
+    cells.setArrayFormula("=dEuclidean(A1:B3;1)")
+    document.calculateAll()
+    path = cells.getCellByPosition(0, 1).getString()
+    folder = os.path.dirname(path)
+    with open(path, encoding="utf-8", newline="") as f:
+        text = f.read()
+    checks.expect(text.startswith("0\t0\t0\t\r\n5\t0\t0\t\r\n10\t5\t0\t\r\n"),
+                  "the filed matrix: %r" % text)
+    checks.expect(os.path.basename(folder).startswith("quorbit-") and os.stat(folder).st_mode & 0o777 == 0o700,
+                  "the matrix file's folder %s has mode %o" % (folder, os.stat(folder).st_mode & 0o777))
+    document.close(True)
+    return folder
+
+
 def quorbit_function_names(o):
     """The UNO names of the add-in's worksheet functions."""
     reflection = o.create("com.sun.star.reflection.CoreReflection")
@@ -502,7 +523,12 @@ def run(oxt, artifacts, demo):
     office.seed_profile(profile)
     office.install_extension(profile, oxt)
     checks = Checks()
+    matrix_folders = []
     with office.Office(profile, pid_file=os.path.join(work, "soffice.pid")) as o:
+        try:
+            matrix_folders.append(test_matrix_file(checks, o))
+        except Exception:
+            checks.failures.append("test_matrix_file raised:\n" + traceback.format_exc())
         for test, more in ((test_families, (artifacts,)), (test_random_draws, (artifacts,)),
                            (test_bad_input, ()), (test_real_tables, ()), (test_every_function_by_name, ()),
                            (test_function_wizard, ()),
@@ -515,6 +541,10 @@ def run(oxt, artifacts, demo):
             except Exception:
                 checks.failures.append(test.__name__ + " raised:\n" + traceback.format_exc())
                 print(checks.failures[-1])
+    # The office ends by itself, without a crash, and its temporary folder goes with it.
+    checks.expect(o.exit_status == 0, "soffice ended with status %r" % o.exit_status)
+    checks.expect(not any(os.path.exists(folder) for folder in matrix_folders),
+                  "the matrix file's folder is left: %r" % matrix_folders)
     print("%d checks, %d failed, %.1f s" % (checks.count, len(checks.failures), time.monotonic() - started))
     return 1 if checks.failures else 0
 

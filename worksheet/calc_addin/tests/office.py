@@ -117,6 +117,7 @@ class Office:
         self.process = None
         self.context = None
         self.desktop = None
+        self.exit_status = None  # soffice's, once stop() saw it end by itself
 
     def __enter__(self):
         try:
@@ -180,7 +181,7 @@ class Office:
         if self.process is None:
             return
         try:
-            self.process.wait(timeout=10)
+            self.exit_status = self.process.wait(timeout=10)
         except subprocess.TimeoutExpired:
             pass
         with contextlib.suppress(ProcessLookupError, PermissionError):

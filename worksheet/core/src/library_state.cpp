@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "numlib/multiply_with_carry.h"
 #include "quorbit/file_write_permission.h"
@@ -101,6 +102,14 @@ void QuorbitUnload() noexcept {
   ForgetFileWriteAllowances();
   const std::lock_guard lock(GeneratorMutex());
   if (state.libraryMtState) numlib::MtFree(state.libraryMtState);
+  // The host's objects that the state still holds (the ranges of the last
+  // optimiser run) are let go without a release: a host that exits has torn
+  // itself down before the loader unloads the library (Calc's ranges need the
+  // office's window system to be released), and a host that unloads the
+  // library loses no more than their memory.
+  static auto* const abandoned = new std::vector<HostValue>;
+  abandoned->push_back(std::move(state.wsFit.paramRange));
+  abandoned->push_back(std::move(state.wsFit.objectiveCell));
   state = LibraryState{};
 }
 

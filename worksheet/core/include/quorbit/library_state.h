@@ -72,7 +72,8 @@ std::recursive_mutex& GeneratorMutex();
 // read; finally the run-time generator seeded from the clock. Never fails.
 void QuorbitLoad() noexcept;
 // Unload: the Mersenne Twister state wiped and freed, every other piece of
-// state back to its start value (host objects released), and the library's
+// state back to its start value (host objects let go without a release: the
+// host may have gone), and the library's
 // temporary folder removed with its files (matrix_temp_file.h). It touches
 // only state that is never destroyed, so it is safe at any point of a
 // process's exit.
