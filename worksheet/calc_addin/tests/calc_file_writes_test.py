@@ -21,6 +21,7 @@ As root it runs itself as an unprivileged user (see office.py).
 
 import argparse
 import os
+import shutil
 import sys
 import threading
 import time
@@ -142,7 +143,11 @@ def run_locale(oxt, work, artifacts, name, locale, failures):
         f.write(OLD)
     workbook = os.path.join(folder, "received.ods")
 
-    with office.Office(profile, pid_file=os.path.join(work, "soffice-headless.pid")) as o:
+    # A profile of its own for the headless office: a second office on the
+    # same profile would hand its document to the first while that one ends.
+    maker = profile + "-headless"
+    shutil.copytree(profile, maker, symlinks=True)
+    with office.Office(maker, pid_file=os.path.join(work, "soffice-headless.pid")) as o:
         cell = make_workbook(o, workbook, target)
     if read(target) != OLD or "Not written" not in cell:
         failures.append("%s: headless, the cell writes: %r" % (name, cell))

@@ -19,9 +19,7 @@ constexpr std::string_view kQuestionCaption = "Quorbit: a workbook wants to writ
 constexpr std::string_view kTrust =
     "A workbook can name any file you may write: allow this only if you trust the workbook.";
 
-// What the user allowed and refused, by workbook, until the unload. Never
-// destroyed: the unload reaches it also after the process's static objects
-// are gone.
+// What the user allowed and refused, by workbook, until the unload.
 struct Allowances {
   std::mutex mutex;
   std::set<std::string> documents;                         // AllowFileWrites said Yes
@@ -30,8 +28,8 @@ struct Allowances {
 };
 
 Allowances& State() {
-  static auto* const state = new Allowances;
-  return *state;
+  static Allowances state;
+  return state;
 }
 
 CallSource SourceOfCall(bool worksheetFunction) {

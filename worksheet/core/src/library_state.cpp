@@ -2,11 +2,11 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <vector>
 
 #include "numlib/multiply_with_carry.h"
 #include "quorbit/file_write_permission.h"
 #include "quorbit/host_conversions.h"
+#include "quorbit/services.h"
 
 namespace quorbit {
 
@@ -58,10 +58,16 @@ std::int32_t ExcelMajorVersion() {
   return static_cast<std::int32_t>(v);
 }
 
-LibraryState& LibraryStateOfProcess() {
+namespace {
+
+LibraryState* StateOfProcess() {
   static auto* const state = new LibraryState;
-  return *state;
+  return state;
 }
+
+}  // namespace
+
+LibraryState& LibraryStateOfProcess() { return *StateOfProcess(); }
 
 LibraryState& Library = LibraryStateOfProcess();
 
@@ -92,8 +98,8 @@ void QuorbitLoad() noexcept {
 }
 
 std::recursive_mutex& GeneratorMutex() {
-  static auto* const mutex = new std::recursive_mutex;
-  return *mutex;
+  static std::recursive_mutex mutex;
+  return mutex;
 }
 
 void QuorbitUnload() noexcept {
@@ -102,15 +108,14 @@ void QuorbitUnload() noexcept {
   ForgetFileWriteAllowances();
   const std::lock_guard lock(GeneratorMutex());
   if (state.libraryMtState) numlib::MtFree(state.libraryMtState);
-  // The host's objects that the state still holds (the ranges of the last
-  // optimiser run) are let go without a release: a host that exits has torn
-  // itself down before the loader unloads the library (Calc's ranges need the
-  // office's window system to be released), and a host that unloads the
-  // library loses no more than their memory.
-  static auto* const abandoned = new std::vector<HostValue>;
-  abandoned->push_back(std::move(state.wsFit.paramRange));
-  abandoned->push_back(std::move(state.wsFit.objectiveCell));
   state = LibraryState{};
+}
+
+void QuorbitUnloadAtExit() noexcept { RemoveLibraryTempFolder(); }
+
+void FreeLibraryState() noexcept {
+  delete StateOfProcess();
+  FreeServices();
 }
 
 QUORBIT_EXPORT void dExcelVersion(HostValue& result) { result = SingleCell(HostValue::Text(ReadExcelProgId())); }

@@ -5,14 +5,16 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <mutex>
 #include <string>
 #include <system_error>
+#include <type_traits>
 
 #include "host_cells.h"
 #include "platform/atomic_file.h"
@@ -24,30 +26,29 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The folder and the files of unique names written there, oldest first. Never
-// destroyed: the unload reaches it also after the process's static objects
-// are gone.
+// The folder and the names of the files of unique names written there,
+// oldest first. Trivially destructible: no static destructor ends it, so the
+// unload finds it also while the process exits.
 struct TempFolderState {
   std::mutex mutex;
-  fs::path folder;  // empty until made
-  pid_t owner = 0;  // the process that made it
-  std::deque<std::string> files;
+  char folder[PATH_MAX] = {};  // empty until made
+  pid_t owner = 0;             // the process that made it
+  char files[kMaxMatrixTempFiles][16] = {};
+  std::size_t first = 0;  // the oldest of `count` names, in a ring
+  std::size_t count = 0;
 };
-
-TempFolderState& TempState() {
-  static auto* const state = new TempFolderState;
-  return *state;
-}
+static_assert(std::is_trivially_destructible_v<TempFolderState>);
+TempFolderState TempState;
 
 fs::path FolderLocked(TempFolderState& state) {
-  if (!state.folder.empty() && state.owner == ::getpid()) return state.folder;
+  if (state.folder[0] != '\0' && state.owner == ::getpid()) return state.folder;
   // A process forked from the maker makes its own.
-  state.files.clear();
+  state.count = 0;
   std::string pattern = (fs::temp_directory_path() / "quorbit-XXXXXX").string();
-  if (!::mkdtemp(pattern.data()))
+  if (pattern.size() >= sizeof state.folder || !::mkdtemp(pattern.data()))
     throw HostError("Cannot create a temporary folder in " + fs::temp_directory_path().string() + ": " +
-                    std::strerror(errno));
-  state.folder = pattern;
+                    std::strerror(pattern.size() >= sizeof state.folder ? ENAMETOOLONG : errno));
+  std::memcpy(state.folder, pattern.c_str(), pattern.size() + 1);
   state.owner = ::getpid();
   return state.folder;
 }
@@ -65,20 +66,18 @@ void WriteWhole(const std::string& path, std::string_view text) {
 }  // namespace
 
 fs::path LibraryTempFolder() {
-  TempFolderState& state = TempState();
-  const std::lock_guard lock(state.mutex);
-  return FolderLocked(state);
+  const std::lock_guard lock(TempState.mutex);
+  return FolderLocked(TempState);
 }
 
 void RemoveLibraryTempFolder() noexcept {
-  TempFolderState& state = TempState();
-  const std::lock_guard lock(state.mutex);
-  if (!state.folder.empty() && state.owner == ::getpid()) {
+  const std::lock_guard lock(TempState.mutex);
+  if (TempState.folder[0] != '\0' && TempState.owner == ::getpid()) {
     std::error_code ignored;
-    fs::remove_all(state.folder, ignored);
+    fs::remove_all(TempState.folder, ignored);
   }
-  state.folder.clear();
-  state.files.clear();
+  TempState.folder[0] = '\0';
+  TempState.count = 0;
 }
 
 void WriteMatrixTempFile(const HostValue& array, std::string_view name, std::string& path) {
@@ -103,7 +102,7 @@ void WriteMatrixTempFile(const HostValue& array, std::string_view name, std::str
     return;
   }
   // A unique name, reserved by creating the file, then filled whole.
-  TempFolderState& state = TempState();
+  TempFolderState& state = TempState;
   std::string pattern;
   {
     const std::lock_guard lock(state.mutex);
@@ -120,12 +119,18 @@ void WriteMatrixTempFile(const HostValue& array, std::string_view name, std::str
     throw;
   }
   const std::lock_guard lock(state.mutex);
-  if (fs::path(path).parent_path() != state.folder) return;  // the folder went meanwhile (an unload)
-  state.files.push_back(path);
-  while (state.files.size() > kMaxMatrixTempFiles) {
-    ::unlink(state.files.front().c_str());
-    state.files.pop_front();
+  const fs::path written(path);
+  if (written.parent_path() != state.folder) return;  // the folder went meanwhile (an unload)
+  if (state.count == kMaxMatrixTempFiles) {
+    ::unlink((written.parent_path() / state.files[state.first]).c_str());
+    state.first = (state.first + 1) % kMaxMatrixTempFiles;
+    --state.count;
   }
+  const std::string fileName = written.filename().string();
+  char* slot = state.files[(state.first + state.count) % kMaxMatrixTempFiles];
+  std::memcpy(slot, fileName.c_str(), std::min(fileName.size(), sizeof state.files[0] - 1));
+  slot[std::min(fileName.size(), sizeof state.files[0] - 1)] = '\0';
+  ++state.count;
 }
 
 }  // namespace quorbit

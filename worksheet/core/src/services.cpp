@@ -30,12 +30,20 @@ class SilentProgress : public ProgressWindow {
 
 }  // namespace
 
-// Never destroyed: what a host installed (its objects behind the functions)
-// is not let go after the host itself has gone.
-LibraryServices& Services() {
+namespace {
+
+// No static destructor frees them: what a host installed (its objects behind
+// the functions) is not let go after the host itself has gone.
+LibraryServices* InstalledServices() {
   static auto* const services = new LibraryServices;
-  return *services;
+  return services;
 }
+
+}  // namespace
+
+LibraryServices& Services() { return *InstalledServices(); }
+
+void FreeServices() noexcept { delete InstalledServices(); }
 
 platform::ui::UiServices& Ui() {
   static HeadlessUi headless;

@@ -54,6 +54,9 @@ struct LibraryServices {
 
 // The installed services (empty members: the headless defaults).
 LibraryServices& Services();
+// Frees them when the library goes while the process goes on (the unload,
+// FreeLibraryState); nothing may call Services() afterwards.
+void FreeServices() noexcept;
 // The installed UiServices, or the headless one.
 platform::ui::UiServices& Ui();
 // The installed clipboard, or the process's own.
