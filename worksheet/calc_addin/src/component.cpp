@@ -167,6 +167,10 @@ uno::Any QuorbitMacros::Call(std::size_t function, std::initializer_list<const u
   return CallWithAnys(function, args, context_, false);
 }
 
+void QuorbitMacros::trigger(const OUString& command) {
+  if (command == "help") ShowFunctionHelp(context_);
+}
+
 OUString QuorbitMacros::getImplementationName() { return ToOUString(kMacroService); }
 sal_Bool QuorbitMacros::supportsService(const OUString& name) { return cppu::supportsService(this, name); }
 uno::Sequence<OUString> QuorbitMacros::getSupportedServiceNames() { return MacroServices(); }

@@ -8,8 +8,9 @@
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/lang/XServiceName.hpp>
 #include <com/sun/star/sheet/XAddIn.hpp>
+#include <com/sun/star/task/XJobExecutor.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
-#include <cppuhelper/implbase2.hxx>
+#include <cppuhelper/implbase3.hxx>
 #include <cppuhelper/implbase4.hxx>
 #include <initializer_list>
 #include <org/quorbit/XQuorbitFunctions.hpp>
@@ -61,9 +62,15 @@ class QuorbitAddIn final : public cppu::WeakImplHelper4<org::quorbit::XQuorbitFu
   css::lang::Locale locale_;
 };
 
-class QuorbitMacros final : public cppu::WeakImplHelper2<org::quorbit::XQuorbitMacros, css::lang::XServiceInfo> {
+// Also the Quorbit menu's commands that are no export (XJobExecutor, which the
+// office calls for a menu item's URL "service:org.quorbit.QuorbitMacros?help").
+class QuorbitMacros final
+    : public cppu::WeakImplHelper3<org::quorbit::XQuorbitMacros, css::lang::XServiceInfo, css::task::XJobExecutor> {
  public:
   explicit QuorbitMacros(css::uno::Reference<css::uno::XComponentContext> context);
+
+  // "help": the help page of the worksheet functions.
+  void SAL_CALL trigger(const OUString& command) override;
 
   OUString SAL_CALL getImplementationName() override;
   sal_Bool SAL_CALL supportsService(const OUString& name) override;

@@ -13,7 +13,16 @@
 
 namespace quorbit::calc_addin {
 
+// The extension's identifier (description.xml), by which the office knows
+// where its files lie.
+inline constexpr const char* kExtensionIdentifier = "org.quorbit.calc";
+
 // Installs the office into libquorbit.so once per process; never throws.
 void InstallOfficeHost(const css::uno::Reference<css::uno::XComponentContext>& context) noexcept;
+
+// Shows the help page of the worksheet functions (ravellon.html in the
+// extension): in the desktop's web browser when it has one, else in the
+// office itself; when neither can, a message names the page's file.
+void ShowFunctionHelp(const css::uno::Reference<css::uno::XComponentContext>& context) noexcept;
 
 }  // namespace quorbit::calc_addin

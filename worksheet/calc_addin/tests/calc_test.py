@@ -403,7 +403,8 @@ def test_real_tables(checks, o):
                   "the quadratic dMultReg shows b2 and its equation: %r" % rows[:6])
     checks.expect(math.isclose(cao.getValue(), 0.4076811630614466, rel_tol=1e-14),
                   "dCYD over absences gives %r (%s)" % (cao.getValue(), cao.getString()))
-    checks.expect(missing.getError() != 0, "=dNormalDev() gives %r, not an error" % missing.getValue())
+    checks.expect(missing.getError() == 504, "=dNormalDev() gives %r (error %d), not Err:504" %
+                  (missing.getValue(), missing.getError()))
     checks.expect(not empty_cell.getError() and empty_cell.getValue() == 0.5,
                   "an empty cell is 0: =dNormDist(Z99;0;1;1) gives %r" % empty_cell.getValue())
     checks.expect(not column.getError() and math.isclose(column.getValue(), 2.375, rel_tol=1e-15),
@@ -496,7 +497,9 @@ def test_function_wizard(checks, o):
 
 def test_help_page(checks, o, oxt):
     """The extension holds its help page beside the library: a section for
-    every family, the Mantel window's topic, and the Quorbit menu opens it."""
+    every family, the Mantel window's topic, and the Quorbit menu's Help item
+    opens it: without a web browser on the desktop (as here), in the office."""
+    import shutil
     import zipfile
     with zipfile.ZipFile(oxt) as package:
         names = package.namelist()
@@ -504,7 +507,20 @@ def test_help_page(checks, o, oxt):
         menu = package.read("Addons.xcu").decode("utf-8")
     checks.expect("libquorbit.so" in names and 'id="3407"' in page and 'id="dMantel"' in page
                   and 'id="regression"' in page, "the help page ships with its sections and topics")
-    checks.expect("QuorbitMenu.Menu.QuorbitHelp" in menu, "the Quorbit menu has its Help item")
+    item = "service:org.quorbit.QuorbitMacros?help"
+    checks.expect(item in menu, "the Quorbit menu has its Help item")
+    if os.environ.get("BROWSER") or shutil.which("x-www-browser") or shutil.which("www-browser"):
+        return  # the desktop's browser shows it
+    document = o.new_spreadsheet()
+    o.create("com.sun.star.frame.DispatchHelper").executeDispatch(
+        document.CurrentController.Frame, item, "", 0, ())
+    shown = [c for c in o.desktop.Components if c.supportsService("com.sun.star.document.OfficeDocument")
+             and c.getURL().endswith("/ravellon.html")]
+    checks.expect(len(shown) == 1, "Quorbit > Quorbit Help shows the page in the office: %r" %
+                  [c.getURL() for c in o.desktop.Components])
+    for c in shown:
+        c.close(True)
+    document.close(True)
 
 
 def clipboard_text(o):
