@@ -12,9 +12,11 @@ set(calc_menu ${calc_table_gen}/Addons.xcu ${calc_table_gen}/QuorbitMenu/script.
   ${calc_table_gen}/QuorbitMenu/Demo.xba ${calc_table_gen}/ravellon.html)
 set(calc_methods ${calc_table_gen}/addin_methods.hxx ${calc_table_gen}/macro_methods.hxx
   ${calc_table_gen}/uno_names.hxx)
+# The menu's Basic modules are the fixed parts in basic/ with a routine per procedure added.
+set(calc_basic ${CMAKE_CURRENT_SOURCE_DIR}/basic)
 add_custom_command(OUTPUT ${calc_idl} ${calc_xcu} ${calc_menu} ${calc_methods}
-  COMMAND quorbit_exports_gen calc ${QUORBIT_EXPORTS_TABLE} ${calc_table_gen}
-  DEPENDS quorbit_exports_gen ${QUORBIT_EXPORTS_TABLE}
+  COMMAND quorbit_exports_gen calc ${QUORBIT_EXPORTS_TABLE} ${calc_basic} ${calc_table_gen}
+  DEPENDS quorbit_exports_gen ${QUORBIT_EXPORTS_TABLE} ${calc_basic}/Menu.bas ${calc_basic}/Demo.bas
   COMMENT "Generating the Calc extension's interfaces, metadata and menu from exports.table")
 add_custom_target(quorbit_calc_generated DEPENDS ${calc_idl} ${calc_xcu} ${calc_menu} ${calc_methods})
 

@@ -35,7 +35,7 @@ export pAllow -> int32
 
 std::map<std::string, std::string> Outputs() {
   std::map<std::string, std::string> files;
-  WriteCalcOutputs(ParseExportTable(kSample, "sample"), "out",
+  WriteCalcOutputs(ParseExportTable(kSample, "sample"), QUORBIT_CALC_BASIC_DIR, "out",
                    [&](const std::filesystem::path& path, const std::string& text) { files[path.string()] = text; });
   return files;
 }
@@ -81,6 +81,18 @@ TEST(CalcOutputs, TheMenuRecalculatesAfterTheProceduresThatAskIt) {
   const std::string recalculate = "If result &lt;&gt; 0 Then ThisComponent.calculateAll()";
   EXPECT_NE(Between(menu, "Sub pAllowMenu", "End Sub").find(recalculate), std::string::npos) << menu;
   EXPECT_EQ(Between(menu, "Sub pRunMenu", "End Sub").find(recalculate), std::string::npos) << menu;
+}
+
+// The Basic library's modules: the fixed parts of the extension's Basic
+// files, the Menu module with a routine per procedure after its helpers.
+TEST(CalcOutputs, TheMenuModuleIsTheFixedPartAndARoutinePerProcedure) {
+  const auto files = Outputs();
+  const std::string& menu = files.at("out/QuorbitMenu/Menu.xba");
+  const std::size_t helpers = menu.find("Private Function AskRange(");
+  const std::size_t routine = menu.find("Sub pRunMenu");
+  EXPECT_TRUE(helpers != std::string::npos && routine != std::string::npos && helpers < routine) << menu;
+  EXPECT_EQ(menu.find("Sub dJsonMenu"), std::string::npos) << "a worksheet function has no menu routine";
+  EXPECT_NE(files.at("out/QuorbitMenu/Demo.xba").find("Sub FitDemo"), std::string::npos);
 }
 
 TEST(CalcOutputs, EachFunctionNamesCalcsCategoryOfItsFamily) {
