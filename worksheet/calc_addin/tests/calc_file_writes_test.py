@@ -152,73 +152,59 @@ def run_locale(oxt, work, artifacts, name, locale, failures):
     if read(target) != OLD or "Not written" not in cell:
         failures.append("%s: headless, the cell writes: %r" % (name, cell))
 
-    screen_folder = os.path.join(work, "screen-" + name)
-    os.makedirs(screen_folder)
-    xvfb, display = calc_screenshot.start_screen(screen_folder)
-    screen = os.path.join(screen_folder, "Xvfb_screen0")
-    try:
-        os.environ["DISPLAY"] = display
-        with office.Office(profile, headless=False, documents=[workbook],
-                           pid_file=os.path.join(work, "soffice-screen.pid")) as o:
-            document = None
-            deadline = time.monotonic() + 40
-            while document is None and time.monotonic() < deadline:
-                for component in o.desktop.Components:
-                    if component.supportsService("com.sun.star.sheet.SpreadsheetDocument"):
-                        document = component
-                time.sleep(0.2)
-            if document is None:
-                failures.append("%s: the workbook did not open" % name)
-                return
-            time.sleep(1)
-            toolkit = o.create("com.sun.star.awt.Toolkit")
-            shown = calc_screenshot.visible_windows(toolkit)
-            cell = document.Sheets.getByIndex(0).getCellRangeByName("C1")
-            if shown != 1 or read(target) != OLD or "while it is being opened" not in cell.getString():
-                failures.append("%s: opening the workbook: %d windows, the cell %r, the file %r" %
-                                (name, shown, cell.getString(), read(target)))
+    pid_file = os.path.join(work, "soffice-screen.pid")
+    with calc_screenshot.virtual_screen(os.path.join(work, "screen-" + name)) as screen, \
+            office.Office(profile, headless=False, documents=[workbook], pid_file=pid_file) as o:
+        document = o.opened_spreadsheet()
+        if document is None:
+            failures.append("%s: the workbook did not open" % name)
+            return
+        time.sleep(1)
+        toolkit = o.create("com.sun.star.awt.Toolkit")
+        shown = calc_screenshot.visible_windows(toolkit)
+        cell = document.Sheets.getByIndex(0).getCellRangeByName("C1")
+        if shown != 1 or read(target) != OLD or "while it is being opened" not in cell.getString():
+            failures.append("%s: opening the workbook: %d windows, the cell %r, the file %r" %
+                            (name, shown, cell.getString(), read(target)))
 
-            formula = cell.getFormula()
-            answer(o, screen, os.path.join(artifacts, "quorbit-calc-write-question-%s.png" % name),
-                   lambda: cell.setFormula(formula), ("No", "Nein"),
-                   ("replace an existing file", "received.ods", "dJson", target), failures,
-                   name + ": the cell entered again")
-            if read(target) != OLD or "was not allowed" not in cell.getString():
-                failures.append("%s: after No the cell %r, the file %r" % (name, cell.getString(), read(target)))
+        formula = cell.getFormula()
+        answer(o, screen, os.path.join(artifacts, "quorbit-calc-write-question-%s.png" % name),
+               lambda: cell.setFormula(formula), ("No", "Nein"),
+               ("replace an existing file", "received.ods", "dJson", target), failures,
+               name + ": the cell entered again")
+        if read(target) != OLD or "was not allowed" not in cell.getString():
+            failures.append("%s: after No the cell %r, the file %r" % (name, cell.getString(), read(target)))
 
-            frame = document.getCurrentController().getFrame()
-            dispatcher = o.create("com.sun.star.frame.DispatchHelper")
+        frame = document.getCurrentController().getFrame()
+        dispatcher = o.create("com.sun.star.frame.DispatchHelper")
 
-            def allow():
-                dispatcher.executeDispatch(frame, ALLOW_MENU, "", 0, ())
+        def allow():
+            dispatcher.executeDispatch(frame, ALLOW_MENU, "", 0, ())
 
-            def allow_then_replace():
-                # The menu's question; once it is answered Yes the workbook is
-                # recalculated and the cell asks about the file.
-                answer(o, screen, os.path.join(artifacts, "quorbit-calc-allow-workbook-%s.png" % name), allow,
-                       ("Yes", "Ja"), ("Allow the workbook", "received.ods", workbook), failures,
-                       name + ": AllowFileWrites")
+        def allow_then_replace():
+            # The menu's question; once it is answered Yes the workbook is
+            # recalculated and the cell asks about the file.
+            answer(o, screen, os.path.join(artifacts, "quorbit-calc-allow-workbook-%s.png" % name), allow,
+                   ("Yes", "Ja"), ("Allow the workbook", "received.ods", workbook), failures,
+                   name + ": AllowFileWrites")
 
-            menu = threading.Thread(target=allow_then_replace)
-            menu.start()
-            # The second question (replacing the file) opens while the menu's call still runs.
-            replace = wait_for_question(toolkit, "replace an existing file", 40)
-            if replace is None:
-                failures.append("%s: no question about replacing the file after AllowFileWrites" % name)
-            else:
-                time.sleep(0.5)
-                calc_screenshot.xwd_to_png(screen, os.path.join(artifacts, "quorbit-calc-replace-question-%s.png" %
-                                                                name))
-                if target not in question_text(replace) or not press(replace, ("Yes", "Ja")):
-                    failures.append("%s: the question about replacing: %s" % (name, question_text(replace)))
-            menu.join(40)
-            if read(target) != JSON or cell.getString() != "Saved JSON to file " + target:
-                failures.append("%s: after the allowance the cell %r, the file %r" %
-                                (name, cell.getString(), read(target)))
-            document.close(True)
-    finally:
-        office.end_group(xvfb.pid)
-        xvfb.wait()
+        menu = threading.Thread(target=allow_then_replace)
+        menu.start()
+        # The second question (replacing the file) opens while the menu's call still runs.
+        replace = wait_for_question(toolkit, "replace an existing file", 40)
+        if replace is None:
+            failures.append("%s: no question about replacing the file after AllowFileWrites" % name)
+        else:
+            time.sleep(0.5)
+            calc_screenshot.xwd_to_png(screen, os.path.join(artifacts, "quorbit-calc-replace-question-%s.png" %
+                                                            name))
+            if target not in question_text(replace) or not press(replace, ("Yes", "Ja")):
+                failures.append("%s: the question about replacing: %s" % (name, question_text(replace)))
+        menu.join(40)
+        if read(target) != JSON or cell.getString() != "Saved JSON to file " + target:
+            failures.append("%s: after the allowance the cell %r, the file %r" %
+                            (name, cell.getString(), read(target)))
+        document.close(True)
 
 
 def run(oxt, artifacts):

@@ -190,6 +190,16 @@ class Office:
             self.process.wait(timeout=10)
         self.process = None
 
+    def opened_spreadsheet(self, seconds=40):
+        """The spreadsheet opened at start (documents), once the office has it; None after `seconds`."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            for component in self.desktop.Components:
+                if component.supportsService("com.sun.star.sheet.SpreadsheetDocument"):
+                    return component
+            time.sleep(0.2)
+        return None
+
     def create(self, service):
         return self.context.ServiceManager.createInstanceWithContext(service, self.context)
 
