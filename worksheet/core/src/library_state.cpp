@@ -61,8 +61,8 @@ std::int32_t ExcelMajorVersion() {
 namespace {
 
 LibraryState* StateOfProcess() {
-  static auto* const state = new LibraryState;
-  return state;
+  static auto* const kState = new LibraryState;
+  return kState;
 }
 
 }  // namespace

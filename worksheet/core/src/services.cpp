@@ -35,8 +35,8 @@ namespace {
 // No static destructor frees them: what a host installed (its objects behind
 // the functions) is not let go after the host itself has gone.
 LibraryServices* InstalledServices() {
-  static auto* const services = new LibraryServices;
-  return services;
+  static auto* const kServices = new LibraryServices;
+  return kServices;
 }
 
 }  // namespace
