@@ -7,7 +7,7 @@
 #   share/applications/, share/icons/hicolor/scalable/apps/  menu entries
 #   lib/libreoffice/share/extensions/quorbit/  the Calc extension, unpacked:
 #                                  Calc takes it as a bundled extension
-#   share/doc/surveillance-suite/  copyright and changelog
+#   share/doc/surveillance-suite/  copyright and changelog; examples/quorbit-demo.ods (Quorbit's demo workbook)
 #   share/man/man1/                the window programs' manual pages
 # The engines install themselves (cmake/engines.cmake), the help pages too
 # (suite_add_help_page); the rest is here.
@@ -59,6 +59,10 @@ foreach(file IN ITEMS ${suite_changelog} quintara.1 korvex.1 glimmora.1)
 endforeach()
 add_custom_target(suite_compressed_docs ALL DEPENDS ${suite_compressed})
 install(FILES ${suite_packaging}/copyright ${suite_changelog}.gz DESTINATION ${SUITE_INSTALL_DOCDIR})
+# The demo workbook of Quorbit in Calc, with the documentation.
+if(TARGET quorbit_oxt)
+  install(FILES ${PROJECT_SOURCE_DIR}/examples/quorbit-demo.ods DESTINATION ${SUITE_INSTALL_DOCDIR}/examples)
+endif()
 if(SUITE_BUILD_GUI)
   list(FILTER suite_compressed INCLUDE REGEX "\\.1\\.gz$")
   install(FILES ${suite_compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -1,10 +1,10 @@
 #!/bin/sh
 # package_test.sh DEB KORVEX_GUI_TESTS
 # The Debian package from outside: its file list and fields, its desktop
-# entries, lintian, and the suite unpacked into an empty root: an engine on
-# the README's examples, Korvex's windows finding their engines and help page
-# from there (KORVEX_GUI_TESTS copied beside the installed programs) and the
-# installed Korvex starting. Exit 77 (skipped) while the package is not built.
+# entries, lintian, Quorbit's demo workbook, and the suite unpacked into an
+# empty root: an engine on the README's examples, Korvex's windows finding
+# their engines and help page from there (KORVEX_GUI_TESTS copied beside the
+# installed programs) and the installed Korvex starting. Exit 77 (skipped) while the package is not built.
 set -eu
 deb=$1
 gui_tests=$2
@@ -33,7 +33,8 @@ for path in usr/bin/quintara usr/bin/korvex usr/bin/glimmora \
   usr/share/applications/glimmora.desktop usr/share/icons/hicolor/scalable/apps/korvex.svg \
   usr/share/man/man1/korvex.1.gz $extension/META-INF/manifest.xml $extension/description.xml $extension/libquorbit_calc.so \
   $extension/libquorbit.so $extension/libmuparser.so.2 $extension/quorbit.rdb \
-  usr/share/doc/surveillance-suite/copyright usr/share/doc/surveillance-suite/changelog.gz; do
+  usr/share/doc/surveillance-suite/copyright usr/share/doc/surveillance-suite/changelog.gz \
+  usr/share/doc/surveillance-suite/examples/quorbit-demo.ods; do
   grep -qx "\./$path" "$root/list" || fail "the package holds no /$path"
 done
 
@@ -53,6 +54,12 @@ for entry in "$root"/fs/usr/share/applications/*.desktop; do
   desktop-file-validate --no-hints "$entry" || fail "desktop-file-validate: $entry"
 done
 lintian --fail-on error "$deb" || fail "lintian reports errors"
+
+# The demo workbook is the one the README describes: a workbook with Quorbit's formulas.
+python3 -c 'import sys, zipfile
+sys.exit(b"ORG.QUORBIT.QUORBITADDIN" not in zipfile.ZipFile(sys.argv[1]).read("content.xml"))' \
+  "$root/fs/usr/share/doc/surveillance-suite/examples/quorbit-demo.ods" ||
+  fail "the installed demo workbook holds no Quorbit formula"
 
 # ---- engines, from the unpacked root ---------------------------------------------
 [ -L "$root/fs/$extension/libquorbit.so" ] && fail "the extension's libquorbit.so is a link, not its own build"

@@ -12,9 +12,11 @@ set(calc_menu ${calc_table_gen}/Addons.xcu ${calc_table_gen}/QuorbitMenu/script.
   ${calc_table_gen}/QuorbitMenu/Demo.xba ${calc_table_gen}/ravellon.html)
 set(calc_methods ${calc_table_gen}/addin_methods.hxx ${calc_table_gen}/macro_methods.hxx
   ${calc_table_gen}/uno_names.hxx)
+# The menu's Basic modules are the fixed parts in basic/ with a routine per procedure added.
+set(calc_basic ${CMAKE_CURRENT_SOURCE_DIR}/basic)
 add_custom_command(OUTPUT ${calc_idl} ${calc_xcu} ${calc_menu} ${calc_methods}
-  COMMAND quorbit_exports_gen calc ${QUORBIT_EXPORTS_TABLE} ${calc_table_gen}
-  DEPENDS quorbit_exports_gen ${QUORBIT_EXPORTS_TABLE}
+  COMMAND quorbit_exports_gen calc ${QUORBIT_EXPORTS_TABLE} ${calc_basic} ${calc_table_gen}
+  DEPENDS quorbit_exports_gen ${QUORBIT_EXPORTS_TABLE} ${calc_basic}/Menu.bas ${calc_basic}/Demo.bas
   COMMENT "Generating the Calc extension's interfaces, metadata and menu from exports.table")
 add_custom_target(quorbit_calc_generated DEPENDS ${calc_idl} ${calc_xcu} ${calc_menu} ${calc_methods})
 
@@ -35,7 +37,8 @@ add_custom_target(quorbit_calc_uno_headers DEPENDS ${calc_gen}/uno_headers.stamp
 # The component: the UNO side over quorbit_calc_exports (its calls go to
 # libquorbit.so).
 add_library(quorbit_calc MODULE src/component.cpp src/uno_values.cpp src/calc_range.cpp src/calc_formula.cpp
-  src/office_host.cpp src/office_formats.cpp src/office_windows.cpp src/calc_undo.cpp src/dialog_service.cpp)
+  src/office_host.cpp src/office_formats.cpp src/office_windows.cpp src/calc_undo.cpp src/dialog_service.cpp
+  src/calling_workbook.cpp)
 add_dependencies(quorbit_calc quorbit_calc_uno_headers quorbit_calc_generated)
 # The office's headers are system headers: warnings in them are not ours.
 target_include_directories(quorbit_calc SYSTEM PRIVATE ${calc_gen}/uno_include ${LIBREOFFICE_SDK_DIR}/include)
@@ -120,6 +123,14 @@ add_test(NAME quorbit_calc_dialogs_on_screen
   COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/tests/calc_dialog_test.py --oxt ${QUORBIT_OXT}
     --artifacts ${CMAKE_BINARY_DIR}/test-artifacts)
 set_tests_properties(quorbit_calc_dialogs_on_screen PROPERTIES TIMEOUT 150 LABELS calc)
+# A workbook received from someone else writes no file until the user allows
+# it through the office's own questions, which the test answers on a virtual
+# screen under an English and a German office locale (pictures of them in
+# test-artifacts).
+add_test(NAME quorbit_calc_file_writes
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/tests/calc_file_writes_test.py --oxt ${QUORBIT_OXT}
+    --artifacts ${CMAKE_BINARY_DIR}/test-artifacts)
+set_tests_properties(quorbit_calc_file_writes PROPERTIES TIMEOUT 180 LABELS calc)
 
 # Every shared object in the extension needs only the C/C++ run-time, the
 # office's UNO libraries and the extension's own shared objects (no Qt: the

@@ -1,6 +1,9 @@
 // The library's entry: the loader runs the load when the host loads
 // libquorbit.so and the unload when it unloads it; a host installs its user
 // interface and identity through QuorbitInstallHost.
+#include <atomic>
+#include <cstdlib>
+
 #include "platform/user_formats.h"
 #include "quorbit/host_interface.h"
 #include "quorbit/library_state.h"
@@ -26,8 +29,23 @@ void RunMantelCommand(quorbit::MantelTestForm& form, quorbit::MantelCommand comm
   }
 }
 
-__attribute__((constructor)) void LibraryLoaded() { quorbit::QuorbitLoad(); }
-__attribute__((destructor)) void LibraryUnloaded() { quorbit::QuorbitUnload(); }
+// Whether the process is exiting. The loader runs the unload at exit after
+// the process's static objects (the library's among them) are gone; at an
+// unload while the process goes on, before they go. Set by a handler that
+// exit runs before the loader's unloads, and at an unload only after them.
+std::atomic<bool> ProcessExiting{false};
+void MarkProcessExiting() { ProcessExiting = true; }
+
+__attribute__((constructor)) void LibraryLoaded() {
+  std::atexit(MarkProcessExiting);
+  quorbit::QuorbitLoad();
+}
+
+__attribute__((destructor)) void LibraryUnloaded() {
+  if (ProcessExiting) return quorbit::QuorbitUnloadAtExit();
+  quorbit::QuorbitUnload();
+  quorbit::FreeLibraryState();
+}
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calc_undo.h"
+#include "calling_workbook.h"
 #include "dialog_service.h"
 #include "export_calls.h"
 #include "office_host.h"
@@ -91,6 +92,13 @@ QuorbitAddIn::QuorbitAddIn(uno::Reference<uno::XComponentContext> context) : con
 }
 
 uno::Any QuorbitAddIn::Call(std::size_t function, std::initializer_list<const uno::Any*> args) {
+  const CallScope scope(true, nullptr);
+  return CallWithAnys(function, args, context_, true);
+}
+
+uno::Any QuorbitAddIn::CallFromWorkbook(const uno::Reference<css::beans::XPropertySet>& workbook, std::size_t function,
+                                        std::initializer_list<const uno::Any*> args) {
+  const CallScope scope(true, workbook);
   return CallWithAnys(function, args, context_, true);
 }
 
@@ -111,17 +119,30 @@ OUString QuorbitAddIn::getFunctionDescription(const OUString& name) {
   return i ? ToOUString(kExportList[*i].about) : OUString();
 }
 
+namespace {
+
+// The table's argument that Calc means by its position `argument` (Calc
+// counts the calling workbook that a function which writes files takes
+// first); none for the workbook itself or past the end.
+const exports::ArgumentInfo* ArgumentAt(std::size_t function, sal_Int32 argument) {
+  if (kTakesWorkbook[function]) --argument;
+  if (argument < 0 || static_cast<std::size_t>(argument) >= kExportList[function].arguments.size()) return nullptr;
+  return &kExportList[function].arguments[static_cast<std::size_t>(argument)];
+}
+
+}  // namespace
+
 OUString QuorbitAddIn::getDisplayArgumentName(const OUString& name, sal_Int32 argument) {
   const auto i = FindFunction(name);
-  if (!i || argument < 0 || static_cast<std::size_t>(argument) >= kExportList[*i].arguments.size()) return OUString();
-  return ToOUString(kExportList[*i].arguments[argument].name);
+  const auto* a = i ? ArgumentAt(*i, argument) : nullptr;
+  return a ? ToOUString(a->name) : OUString();
 }
 
 OUString QuorbitAddIn::getArgumentDescription(const OUString& name, sal_Int32 argument) {
   const auto i = FindFunction(name);
-  if (!i || argument < 0 || static_cast<std::size_t>(argument) >= kExportList[*i].arguments.size()) return OUString();
-  const auto& a = kExportList[*i].arguments[argument];
-  return ToOUString(a.about) + (a.optional ? OUString(" (optional)") : OUString());
+  const auto* a = i ? ArgumentAt(*i, argument) : nullptr;
+  if (!a) return OUString();
+  return ToOUString(a->about) + (a->optional ? OUString(" (optional)") : OUString());
 }
 
 // Calc files a function under the category the add-in names, whatever its
@@ -146,7 +167,12 @@ QuorbitMacros::QuorbitMacros(uno::Reference<uno::XComponentContext> context) : c
 uno::Any QuorbitMacros::Call(std::size_t function, std::initializer_list<const uno::Any*> args) {
   // What a procedure writes into cells is one step of Edit > Undo.
   const UndoStep step("Quorbit: " + std::string(kExportList.at(function).name));
+  const CallScope scope(false, nullptr);
   return CallWithAnys(function, args, context_, false);
+}
+
+void QuorbitMacros::trigger(const OUString& command) {
+  if (command == "help") ShowFunctionHelp(context_);
 }
 
 OUString QuorbitMacros::getImplementationName() { return ToOUString(kMacroService); }

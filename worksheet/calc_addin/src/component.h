@@ -4,11 +4,13 @@
 // export, the procedures among them, with cell ranges as range objects.
 #pragma once
 
+#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/lang/XServiceName.hpp>
 #include <com/sun/star/sheet/XAddIn.hpp>
+#include <com/sun/star/task/XJobExecutor.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
-#include <cppuhelper/implbase2.hxx>
+#include <cppuhelper/implbase3.hxx>
 #include <cppuhelper/implbase4.hxx>
 #include <initializer_list>
 #include <org/quorbit/XQuorbitFunctions.hpp>
@@ -52,14 +54,23 @@ class QuorbitAddIn final : public cppu::WeakImplHelper4<org::quorbit::XQuorbitFu
 
  private:
   css::uno::Any Call(std::size_t function, std::initializer_list<const css::uno::Any*> args);
+  // A worksheet function that writes files: Calc passes the calling workbook.
+  css::uno::Any CallFromWorkbook(const css::uno::Reference<css::beans::XPropertySet>& workbook, std::size_t function,
+                                 std::initializer_list<const css::uno::Any*> args);
 
   css::uno::Reference<css::uno::XComponentContext> context_;
   css::lang::Locale locale_;
 };
 
-class QuorbitMacros final : public cppu::WeakImplHelper2<org::quorbit::XQuorbitMacros, css::lang::XServiceInfo> {
+// Also the Quorbit menu's commands that are no export (XJobExecutor, which the
+// office calls for a menu item's URL "service:org.quorbit.QuorbitMacros?help").
+class QuorbitMacros final
+    : public cppu::WeakImplHelper3<org::quorbit::XQuorbitMacros, css::lang::XServiceInfo, css::task::XJobExecutor> {
  public:
   explicit QuorbitMacros(css::uno::Reference<css::uno::XComponentContext> context);
+
+  // "help": the help page of the worksheet functions.
+  void SAL_CALL trigger(const OUString& command) override;
 
   OUString SAL_CALL getImplementationName() override;
   sal_Bool SAL_CALL supportsService(const OUString& name) override;

@@ -7,9 +7,13 @@
 #include <com/sun/star/awt/XMessageBox.hpp>
 #include <com/sun/star/awt/XMessageBoxFactory.hpp>
 #include <com/sun/star/awt/XWindowPeer.hpp>
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/datatransfer/UnsupportedFlavorException.hpp>
 #include <com/sun/star/datatransfer/XTransferable.hpp>
 #include <com/sun/star/datatransfer/clipboard/SystemClipboard.hpp>
+#include <com/sun/star/deployment/PackageInformationProvider.hpp>
+#include <com/sun/star/deployment/XPackageInformationProvider.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
@@ -23,11 +27,17 @@
 #include <com/sun/star/ui/dialogs/TemplateDescription.hpp>
 #include <com/sun/star/ui/dialogs/XFilePicker3.hpp>
 #include <cppuhelper/implbase1.hxx>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <mutex>
 #include <osl/file.hxx>
+#include <string_view>
 
+#include <unistd.h>
+
+#include "calling_workbook.h"
 #include "office_formats.h"
 #include "office_windows.h"
 #include "quorbit/host_interface.h"
@@ -75,17 +85,60 @@ Answer Dismissed(Buttons buttons) {
   }
 }
 
+// The office's message box over the frame in front; the button pressed
+// (MessageBoxResults), CANCEL when it was closed, or headless.
+sal_Int16 ShowMessageBox(const Context& context, css::awt::MessageBoxType type, sal_Int32 buttons,
+                         std::string_view caption, std::string_view text) {
+  const uno::Reference<css::awt::XMessageBoxFactory> factory(css::awt::Toolkit::create(context), uno::UNO_QUERY_THROW);
+  const uno::Reference<css::awt::XMessageBox> box =
+      factory->createMessageBox(DialogParent(context), type, buttons, ToOUString(caption), ToOUString(text));
+  return box->execute();
+}
+
+// Whether the user allows a workbook to write a file: Yes or No, No the
+// default button, so that a key pressed by chance writes nothing.
+bool ConfirmFileWrite(const Context& context, std::string_view text, std::string_view caption) {
+  try {
+    return ShowMessageBox(context, css::awt::MessageBoxType_WARNINGBOX,
+                          css::awt::MessageBoxButtons::BUTTONS_YES_NO | css::awt::MessageBoxButtons::DEFAULT_BUTTON_NO,
+                          caption, text) == css::awt::MessageBoxResults::YES;
+  } catch (const uno::Exception&) {
+    return false;
+  }
+}
+
+// Whether the office's shell execution has a web browser to open a page
+// with: it starts xdg-open, which fails unseen ("no method available") when
+// the desktop has none. The ways xdg-open finds one: the BROWSER setting, a
+// handler of HTML pages that the desktop registered, Debian's browser
+// alternatives.
+bool DesktopShowsWebPages() {
+  if (const char* browser = std::getenv("BROWSER"); browser && *browser) return true;
+  if (const char* path = std::getenv("PATH")) {
+    std::string_view folders(path);
+    while (!folders.empty()) {
+      const std::size_t colon = folders.find(':');
+      const std::filesystem::path folder(folders.substr(0, colon));
+      for (const char* name : {"x-www-browser", "www-browser"})
+        if (!folder.empty() && ::access((folder / name).c_str(), X_OK) == 0) return true;
+      folders = colon == std::string_view::npos ? std::string_view() : folders.substr(colon + 1);
+    }
+  }
+  std::FILE* query = ::popen("xdg-mime query default text/html 2>/dev/null", "r");
+  if (!query) return false;
+  char handler[256] = {};
+  const bool found = std::fgets(handler, sizeof handler, query) && handler[0] != '\n' && handler[0] != '\0';
+  ::pclose(query);
+  return found;
+}
+
 class OfficeUi final : public platform::ui::UiServices {
  public:
   explicit OfficeUi(Context context) : context_(std::move(context)) {}
 
   Answer MessageBox(std::string_view text, std::string_view caption, Icon icon, Buttons buttons) override {
     try {
-      const uno::Reference<css::awt::XMessageBoxFactory> factory(css::awt::Toolkit::create(context_),
-                                                                 uno::UNO_QUERY_THROW);
-      const uno::Reference<css::awt::XMessageBox> box = factory->createMessageBox(
-          DialogParent(context_), BoxType(icon), BoxButtons(buttons), ToOUString(caption), ToOUString(text));
-      switch (box->execute()) {
+      switch (ShowMessageBox(context_, BoxType(icon), BoxButtons(buttons), caption, text)) {
         case css::awt::MessageBoxResults::OK: return Answer::Ok;
         case css::awt::MessageBoxResults::YES: return Answer::Yes;
         case css::awt::MessageBoxResults::NO: return Answer::No;
@@ -107,6 +160,50 @@ class OfficeUi final : public platform::ui::UiServices {
   std::optional<std::string> OpenFileName(const platform::ui::OpenFileRequest& request) override {
     return PickFile(css::ui::dialogs::TemplateDescription::FILEOPEN_SIMPLE, request.caption, request.filter,
                     request.initialName);
+  }
+
+  // A help page goes to the desktop's web browser when it has one; else the
+  // office shows it itself, read-only: as a web page where the office has its
+  // HTML view (its text module), at the topic, else as Calc's import of the
+  // page (its text and tables in cells). False when nothing could: the caller
+  // then names the page's file in a message.
+  bool ShowHelpPage(const std::filesystem::path& file, std::string_view topic) override {
+    if (DesktopShowsWebPages()) return OpenDocument(file, topic);
+    const OUString url = FileUrl(file.string());
+    if (url.isEmpty()) return false;
+    const auto load = [&](std::initializer_list<std::pair<const char*, uno::Any>> settings) {
+      try {
+        uno::Sequence<css::beans::PropertyValue> properties(static_cast<sal_Int32>(settings.size()));
+        sal_Int32 k = 0;
+        for (const auto& [name, value] : settings) {
+          properties.getArray()[k].Name = OUString::createFromAscii(name);
+          properties.getArray()[k++].Value = value;
+        }
+        return css::frame::Desktop::create(context_)->loadComponentFromURL(url, "_blank", 0, properties).is();
+      } catch (const uno::Exception&) {
+        return false;
+      }
+    };
+    // Named, so that the office never asks the user which filter to take.
+    const auto has = [&](const char* filter) -> bool {
+      try {
+        return uno::Reference<css::container::XNameAccess>(context_->getServiceManager()->createInstanceWithContext(
+                                                               "com.sun.star.document.FilterFactory", context_),
+                                                           uno::UNO_QUERY_THROW)
+            ->hasByName(OUString::createFromAscii(filter));
+      } catch (const uno::Exception&) {
+        return false;
+      }
+    };
+    const uno::Any readOnly(true);
+    if (has("HTML (StarWriter)") && load({{"ReadOnly", readOnly},
+                                          {"FilterName", uno::Any(OUString("HTML (StarWriter)"))},
+                                          {"JumpMark", uno::Any(ToOUString(topic))}}))
+      return true;
+    return has("HTML (StarCalc)") &&
+           load({{"ReadOnly", readOnly},
+                 {"FilterName", uno::Any(OUString("HTML (StarCalc)"))},
+                 {"FilterOptions", uno::Any(OUString("en-US 0"))}});  // the page's language, numbers not converted
   }
 
   bool OpenDocument(const std::filesystem::path& file, std::string_view fragment) override {
@@ -279,6 +376,17 @@ Answer OfficeMessageBox(const Context& context, std::string_view text, std::stri
   }
 }
 
+void ShowFunctionHelp(const Context& context) noexcept {
+  try {
+    const OUString location = css::deployment::PackageInformationProvider::get(context)->getPackageLocation(
+        OUString::createFromAscii(kExtensionIdentifier));
+    OfficeUi ui(context);
+    platform::ui::ShowHelp(ui, "ravellon", "", location.isEmpty() ? std::string() : SystemPath(location));
+  } catch (...) {
+    // Nothing shown: the office's own error handling has nothing to add.
+  }
+}
+
 void InstallOfficeHost(const Context& context) noexcept {
   static std::once_flag installed;
   try {
@@ -290,6 +398,10 @@ void InstallOfficeHost(const Context& context) noexcept {
       HostInterface host;
       host.services.ui = kUi;
       host.services.clipboard = kClipboard;
+      host.services.callSource = [context] { return CallScope::Current(context); };
+      host.services.confirmFileWrite = [context](std::string_view text, std::string_view caption) {
+        return ConfirmFileWrite(context, text, caption);
+      };
       host.services.makeProgress = [context]() -> std::unique_ptr<ProgressWindow> {
         try {
           const uno::Reference<css::task::XStatusIndicatorFactory> factory(FrameInFront(context), uno::UNO_QUERY);

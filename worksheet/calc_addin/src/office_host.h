@@ -4,7 +4,9 @@
 // the office's version as the host's version, and no limit of array results
 // below the library's own (a modern host). Headless, the office cancels every
 // dialog at once: message boxes answer Cancel (No, or Ok, when there is no
-// Cancel) and file dialogs give no file.
+// Cancel) and file dialogs give no file. A workbook's question about writing a
+// file (quorbit/file_write_permission.h) has No as its default button, and
+// the source of each call comes from the component (calling_workbook.h).
 #pragma once
 
 #include <com/sun/star/uno/XComponentContext.hpp>
@@ -21,7 +23,16 @@ platform::ui::Answer OfficeMessageBox(const css::uno::Reference<css::uno::XCompo
                                       std::string_view text, std::string_view caption, platform::ui::Icon icon,
                                       platform::ui::Buttons buttons) noexcept;
 
+// The extension's identifier (description.xml), by which the office knows
+// where its files lie.
+inline constexpr const char* kExtensionIdentifier = "org.quorbit.calc";
+
 // Installs the office into libquorbit.so once per process; never throws.
 void InstallOfficeHost(const css::uno::Reference<css::uno::XComponentContext>& context) noexcept;
+
+// Shows the help page of the worksheet functions (ravellon.html in the
+// extension): in the desktop's web browser when it has one, else in the
+// office itself; when neither can, a message names the page's file.
+void ShowFunctionHelp(const css::uno::Reference<css::uno::XComponentContext>& context) noexcept;
 
 }  // namespace quorbit::calc_addin

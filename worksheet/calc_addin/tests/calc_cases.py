@@ -196,9 +196,8 @@ WIZARD_OPTIONAL = {
 }
 
 # Calc's categories (com.sun.star.sheet.FunctionCategory) of a function of
-# each family: the closest of Calc's own. Only the two worksheet functions
-# of the windows family fit none and stay under Add-In (11).
-WIZARD_ADD_INS = ["dRainbow", "kq2DFractal"]
+# each family: the closest of Calc's own; none stays under Add-In (11).
+WIZARD_ADD_INS = []
 WIZARD_CATEGORY = {
     "RavError": 4,       # core: Information
     "dSetSeed": 6,       # generators: Mathematical
@@ -209,4 +208,6 @@ WIZARD_CATEGORY = {
     "dCombinations": 6,  # lists: Mathematical
     "dProject": 7,       # population: Matrix
     "dJson": 9,          # writers: Spreadsheet
+    "dRainbow": 6,       # windows: Mathematical
+    "kq2DFractal": 6,    # windows: Mathematical
 }

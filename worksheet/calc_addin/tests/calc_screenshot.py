@@ -10,6 +10,7 @@ As root it runs itself as an unprivileged user (see office.py).
 """
 
 import argparse
+import contextlib
 import os
 import struct
 import subprocess
@@ -56,7 +57,6 @@ def start_screen(folder, pid_file):
 def stop_screen(xvfb):
     """Ends Xvfb so that it removes its socket (a socket left behind makes the
     next Xvfb on that display unreachable), by force when it does not end."""
-    import contextlib
     with contextlib.suppress(ProcessLookupError):
         xvfb.terminate()
     try:
@@ -64,6 +64,20 @@ def stop_screen(xvfb):
     except subprocess.TimeoutExpired:
         office.end_group(xvfb.pid)
         xvfb.wait()
+
+
+@contextlib.contextmanager
+def virtual_screen(folder):
+    """Xvfb on a free display, made the DISPLAY of the offices started in
+    the block; gives the file (XWD) that holds its screen. Ended after the
+    block. Its process id goes into `folder`.pid beside the folder."""
+    os.makedirs(folder)
+    xvfb, display = start_screen(folder, folder.rstrip(os.sep) + ".pid")
+    try:
+        os.environ["DISPLAY"] = display
+        yield os.path.join(folder, "Xvfb_screen0")
+    finally:
+        stop_screen(xvfb)
 
 
 def xwd_to_png(xwd_path, png_path):
@@ -121,35 +135,22 @@ def run(oxt, document, artifacts):
     profile = os.path.join(work, "profile")
     office.seed_profile(profile, trusted_folders=[os.path.dirname(document)])
     office.install_extension(profile, oxt)
-    screen_folder = os.path.join(work, "screen")
-    os.makedirs(screen_folder)
-    xvfb, display = start_screen(screen_folder, os.path.join(work, "xvfb.pid"))
-    try:
-        os.environ["DISPLAY"] = display
-        with office.Office(profile, headless=False, documents=[document],
-                           pid_file=os.path.join(work, "soffice.pid")) as o:
-            loaded = None
-            deadline = time.monotonic() + 40
-            while loaded is None and time.monotonic() < deadline:
-                for component in o.desktop.Components:
-                    if component.supportsService("com.sun.star.sheet.SpreadsheetDocument"):
-                        loaded = component
-                time.sleep(0.2)
-            if loaded is None:
-                print("FAIL: the demo workbook did not open")
-                return 1
-            loaded.calculateAll()
-            total, errors = quorbit_cells(loaded)
-            if loaded.Sheets.hasByName(FIRST_SHEET):
-                loaded.getCurrentController().setActiveSheet(loaded.Sheets.getByName(FIRST_SHEET))
-            time.sleep(2)  # let the window paint the computed cells
-            toolkit = o.create("com.sun.star.awt.Toolkit")
-            windows = visible_windows(toolkit)
-            screen = os.path.join(screen_folder, "Xvfb_screen0")
-            colours = xwd_to_png(screen, os.path.join(artifacts, PICTURE))
-            shown = show_windows(o, loaded, toolkit, screen, artifacts)
-    finally:
-        stop_screen(xvfb)
+    pid_file = os.path.join(work, "soffice.pid")
+    with virtual_screen(os.path.join(work, "screen")) as screen, \
+            office.Office(profile, headless=False, documents=[document], pid_file=pid_file) as o:
+        loaded = o.opened_spreadsheet()
+        if loaded is None:
+            print("FAIL: the demo workbook did not open")
+            return 1
+        loaded.calculateAll()
+        total, errors = quorbit_cells(loaded)
+        if loaded.Sheets.hasByName(FIRST_SHEET):
+            loaded.getCurrentController().setActiveSheet(loaded.Sheets.getByName(FIRST_SHEET))
+        time.sleep(2)  # let the window paint the computed cells
+        toolkit = o.create("com.sun.star.awt.Toolkit")
+        windows = visible_windows(toolkit)
+        colours = xwd_to_png(screen, os.path.join(artifacts, PICTURE))
+        shown = show_windows(o, loaded, toolkit, screen, artifacts)
     print("%d Quorbit cells, %d showing an error; %d colours on the screen; %d windows shown" %
           (total, errors, colours, windows))
     if windows != 1:

@@ -434,7 +434,8 @@ def test_real_tables(checks, o):
                   "the quadratic dMultReg shows b2 and its equation: %r" % rows[:6])
     checks.expect(math.isclose(cao.getValue(), 0.4076811630614466, rel_tol=1e-14),
                   "dCYD over absences gives %r (%s)" % (cao.getValue(), cao.getString()))
-    checks.expect(missing.getError() != 0, "=dNormalDev() gives %r, not an error" % missing.getValue())
+    checks.expect(missing.getError() == 504, "=dNormalDev() gives %r (error %d), not Err:504" %
+                  (missing.getValue(), missing.getError()))
     checks.expect(not empty_cell.getError() and empty_cell.getValue() == 0.5,
                   "an empty cell is 0: =dNormDist(Z99;0;1;1) gives %r" % empty_cell.getValue())
     checks.expect(not column.getError() and math.isclose(column.getValue(), 2.375, rel_tol=1e-15),
@@ -493,6 +494,27 @@ def test_cells_of_every_kind(checks, o):
         checks.expect(close_enough(actual, expected, 1e-12), "%s gives %r (%s), expected %r" % (
             formula, actual, cells(address).getString(), expected))
     document.close(True)
+
+
+def test_matrix_file(checks, o):
+    """A distance matrix filed from a cell (toFile = 1) lies in a folder of
+    the office's own that only its user may enter; the folder it gives."""
+    document = o.new_spreadsheet()
+    sheet = document.Sheets.getByIndex(0)
+    sheet.getCellRangeByName("A1:B3").setDataArray(((0.0, 0.0), (3.0, 4.0), (6.0, 8.0)))
+    cells = sheet.getCellRangeByName("D1:D2")
+    cells.setArrayFormula("=dEuclidean(A1:B3;1)")
+    document.calculateAll()
+    path = cells.getCellByPosition(0, 1).getString()
+    folder = os.path.dirname(path)
+    with open(path, encoding="utf-8", newline="") as f:
+        text = f.read()
+    checks.expect(text.startswith("0\t0\t0\t\r\n5\t0\t0\t\r\n10\t5\t0\t\r\n"),
+                  "the filed matrix: %r" % text)
+    checks.expect(os.path.basename(folder).startswith("quorbit-") and os.stat(folder).st_mode & 0o777 == 0o700,
+                  "the matrix file's folder %s has mode %o" % (folder, os.stat(folder).st_mode & 0o777))
+    document.close(True)
+    return folder
 
 
 def quorbit_function_names(o):
@@ -559,7 +581,9 @@ def test_function_wizard(checks, o):
 
 def test_help_page(checks, o, oxt):
     """The extension holds its help page beside the library: a section for
-    every family, the Mantel window's topic, and the Quorbit menu opens it."""
+    every family, the Mantel window's topic, and the Quorbit menu's Help item
+    opens it: without a web browser on the desktop (as here), in the office."""
+    import shutil
     import zipfile
     with zipfile.ZipFile(oxt) as package:
         names = package.namelist()
@@ -567,7 +591,20 @@ def test_help_page(checks, o, oxt):
         menu = package.read("Addons.xcu").decode("utf-8")
     checks.expect("libquorbit.so" in names and 'id="3407"' in page and 'id="dMantel"' in page
                   and 'id="regression"' in page, "the help page ships with its sections and topics")
-    checks.expect("QuorbitMenu.Menu.QuorbitHelp" in menu, "the Quorbit menu has its Help item")
+    item = "service:org.quorbit.QuorbitMacros?help"
+    checks.expect(item in menu, "the Quorbit menu has its Help item")
+    if os.environ.get("BROWSER") or shutil.which("x-www-browser") or shutil.which("www-browser"):
+        return  # the desktop's browser shows it
+    document = o.new_spreadsheet()
+    o.create("com.sun.star.frame.DispatchHelper").executeDispatch(
+        document.CurrentController.Frame, item, "", 0, ())
+    shown = [c for c in o.desktop.Components if c.supportsService("com.sun.star.document.OfficeDocument")
+             and c.getURL().endswith("/ravellon.html")]
+    checks.expect(len(shown) == 1, "Quorbit > Quorbit Help shows the page in the office: %r" %
+                  [c.getURL() for c in o.desktop.Components])
+    for c in shown:
+        c.close(True)
+    document.close(True)
 
 
 def clipboard_text(o):
@@ -586,7 +623,12 @@ def run(oxt, artifacts, demo):
     office.seed_profile(profile)
     office.install_extension(profile, oxt)
     checks = Checks()
+    matrix_folders = []
     with office.Office(profile, pid_file=os.path.join(work, "soffice.pid")) as o:
+        try:
+            matrix_folders.append(test_matrix_file(checks, o))
+        except Exception:
+            checks.failures.append("test_matrix_file raised:\n" + traceback.format_exc())
         for test, more in ((test_families, (artifacts,)), (test_random_draws, (artifacts,)),
                            (test_mantel_result_stays, (artifacts,)),
                            (test_bad_input, ()), (test_real_tables, ()), (test_cells_of_every_kind, ()),
@@ -601,6 +643,10 @@ def run(oxt, artifacts, demo):
             except Exception:
                 checks.failures.append(test.__name__ + " raised:\n" + traceback.format_exc())
                 print(checks.failures[-1])
+    # The office ends by itself, without a crash, and its temporary folder goes with it.
+    checks.expect(o.exit_status == 0, "soffice ended with status %r" % o.exit_status)
+    checks.expect(not any(os.path.exists(folder) for folder in matrix_folders),
+                  "the matrix file's folder is left: %r" % matrix_folders)
     print("%d checks, %d failed, %.1f s" % (checks.count, len(checks.failures), time.monotonic() - started))
     return 1 if checks.failures else 0
 

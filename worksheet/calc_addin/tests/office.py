@@ -117,6 +117,7 @@ class Office:
         self.process = None
         self.context = None
         self.desktop = None
+        self.exit_status = None  # soffice's, once stop() saw it end by itself
 
     def __enter__(self):
         try:
@@ -180,7 +181,7 @@ class Office:
         if self.process is None:
             return
         try:
-            self.process.wait(timeout=10)
+            self.exit_status = self.process.wait(timeout=10)
         except subprocess.TimeoutExpired:
             pass
         with contextlib.suppress(ProcessLookupError, PermissionError):
@@ -188,6 +189,16 @@ class Office:
         with contextlib.suppress(Exception):
             self.process.wait(timeout=10)
         self.process = None
+
+    def opened_spreadsheet(self, seconds=40):
+        """The spreadsheet opened at start (documents), once the office has it; None after `seconds`."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            for component in self.desktop.Components:
+                if component.supportsService("com.sun.star.sheet.SpreadsheetDocument"):
+                    return component
+            time.sleep(0.2)
+        return None
 
     def create(self, service):
         return self.context.ServiceManager.createInstanceWithContext(service, self.context)

@@ -4,7 +4,9 @@
 #include <cstdlib>
 
 #include "numlib/multiply_with_carry.h"
+#include "quorbit/file_write_permission.h"
 #include "quorbit/host_conversions.h"
+#include "quorbit/services.h"
 
 namespace quorbit {
 
@@ -56,7 +58,22 @@ std::int32_t ExcelMajorVersion() {
   return static_cast<std::int32_t>(v);
 }
 
+namespace {
+
+LibraryState* StateOfProcess() {
+  static auto* const kState = new LibraryState;
+  return kState;
+}
+
+}  // namespace
+
+LibraryState& LibraryStateOfProcess() { return *StateOfProcess(); }
+
+LibraryState& Library = LibraryStateOfProcess();
+
 void QuorbitLoad() noexcept {
+  // Through the function: the header's reference may not be bound yet.
+  LibraryState& state = LibraryStateOfProcess();
   ResetFloatingPoint();
   // The numerical units' start values.
   numlib::RuntimeRandomSeed = 0;
@@ -64,17 +81,17 @@ void QuorbitLoad() noexcept {
   numlib::GaussSpare = numlib::GaussSpareState{0.0L, false};
 
   // The library's own state.
-  if (Library.libraryMtState) numlib::MtFree(Library.libraryMtState);
-  Library = LibraryState{};
-  Library.fixedMode = false;
-  Library.generatorIndex = 0;
-  Library.showProgress = true;
+  if (state.libraryMtState) numlib::MtFree(state.libraryMtState);
+  state = LibraryState{};
+  state.fixedMode = false;
+  state.generatorIndex = 0;
+  state.showProgress = true;
   const std::int32_t d1 = numlib::RuntimeRandomBelow(2147483647);
   const std::int32_t d2 = numlib::RuntimeRandomBelow(2147483647);
   numlib::SeedMwc(d2, d1);
   const std::int32_t d3 = numlib::RuntimeRandomBelow(2147483647);
-  numlib::MtCreate(Library.libraryMtState, static_cast<std::uint32_t>(d3));
-  Library.hostMajorVersion = ExcelMajorVersion();
+  numlib::MtCreate(state.libraryMtState, static_cast<std::uint32_t>(d3));
+  state.hostMajorVersion = ExcelMajorVersion();
 
   // The library body, after every unit has started.
   numlib::RuntimeRandomize();
@@ -86,10 +103,19 @@ std::recursive_mutex& GeneratorMutex() {
 }
 
 void QuorbitUnload() noexcept {
-  RemoveMatrixTempFiles();
+  LibraryState& state = LibraryStateOfProcess();
+  RemoveLibraryTempFolder();
+  ForgetFileWriteAllowances();
   const std::lock_guard lock(GeneratorMutex());
-  if (Library.libraryMtState) numlib::MtFree(Library.libraryMtState);
-  Library = LibraryState{};
+  if (state.libraryMtState) numlib::MtFree(state.libraryMtState);
+  state = LibraryState{};
+}
+
+void QuorbitUnloadAtExit() noexcept { RemoveLibraryTempFolder(); }
+
+void FreeLibraryState() noexcept {
+  delete StateOfProcess();
+  FreeServices();
 }
 
 QUORBIT_EXPORT void dExcelVersion(HostValue& result) { result = SingleCell(HostValue::Text(ReadExcelProgId())); }

@@ -1,15 +1,20 @@
-// A host array written as a tab-separated text file in the temporary folder.
+// A host array written as a tab-separated text file in the library's
+// temporary folder.
 #include "quorbit/matrix_temp_file.h"
 
-#include <fcntl.h>
+#include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <string>
-#include <vector>
+#include <system_error>
+#include <type_traits>
 
 #include "host_cells.h"
 #include "platform/atomic_file.h"
@@ -17,24 +22,35 @@
 
 namespace quorbit {
 
+namespace fs = std::filesystem;
+
 namespace {
 
-// The files of unique names written by this process, oldest first.
-struct TempFileList {
+// The folder and the names of the files of unique names written there,
+// oldest first. Trivially destructible: no static destructor ends it, so the
+// unload finds it also while the process exits.
+struct TempFolderState {
   std::mutex mutex;
-  std::vector<std::string> paths;
+  char folder[PATH_MAX] = {};  // empty until made
+  pid_t owner = 0;             // the process that made it
+  char files[kMaxMatrixTempFiles][16] = {};
+  std::size_t first = 0;  // the oldest of `count` names, in a ring
+  std::size_t count = 0;
 };
+static_assert(std::is_trivially_destructible_v<TempFolderState>);
+TempFolderState TempState;
 
-// Never destroyed (the union does not destroy its member): the library's
-// unload at the end of the process runs after the destructors of static
-// objects and still reads the list. The unload gives its memory back.
-TempFileList& TempFiles() {
-  static union Holder {
-    Holder() : list() {}
-    ~Holder() {}
-    TempFileList list;
-  } holder;
-  return holder.list;
+fs::path FolderLocked(TempFolderState& state) {
+  if (state.folder[0] != '\0' && state.owner == ::getpid()) return state.folder;
+  // A process forked from the maker makes its own.
+  state.count = 0;
+  std::string pattern = (fs::temp_directory_path() / "quorbit-XXXXXX").string();
+  if (pattern.size() >= sizeof state.folder || !::mkdtemp(pattern.data()))
+    throw HostError("Cannot create a temporary folder in " + fs::temp_directory_path().string() + ": " +
+                    std::strerror(pattern.size() >= sizeof state.folder ? ENAMETOOLONG : errno));
+  std::memcpy(state.folder, pattern.c_str(), pattern.size() + 1);
+  state.owner = ::getpid();
+  return state.folder;
 }
 
 // The text as the file's whole content, or a failure that leaves the old
@@ -49,8 +65,22 @@ void WriteWhole(const std::string& path, std::string_view text) {
 
 }  // namespace
 
+fs::path LibraryTempFolder() {
+  const std::lock_guard lock(TempState.mutex);
+  return FolderLocked(TempState);
+}
+
+void RemoveLibraryTempFolder() noexcept {
+  const std::lock_guard lock(TempState.mutex);
+  if (TempState.folder[0] != '\0' && TempState.owner == ::getpid()) {
+    std::error_code ignored;
+    fs::remove_all(TempState.folder, ignored);
+  }
+  TempState.folder[0] = '\0';
+  TempState.count = 0;
+}
+
 void WriteMatrixTempFile(const HostValue& array, std::string_view name, std::string& path) {
-  namespace fs = std::filesystem;
   // The whole text first, so that a cell that has no text leaves no file.
   const HostArray& a = ArrayOf(array);
   const ArrayBound r = a.Bound(1);
@@ -64,19 +94,23 @@ void WriteMatrixTempFile(const HostValue& array, std::string_view name, std::str
     text += "\r\n";
   }
 
-  const fs::path folder = fs::temp_directory_path();
   if (!name.empty()) {
     if (name.find_first_of("/\\") != std::string_view::npos || name.find("..") != std::string_view::npos)
       throw HostError("The file name must not leave the temporary folder: " + std::string(name));
-    path = (folder / std::string(name)).string();
+    path = (LibraryTempFolder() / std::string(name)).string();
     WriteWhole(path, text);
     return;
   }
   // A unique name, reserved by creating the file, then filled whole.
-  std::string pattern = (folder / "RavXXXXXX.tmp").string();
-  const int fd = ::mkstemps(pattern.data(), 4);
-  if (fd < 0) throw HostError("Cannot create " + pattern + ": " + std::strerror(errno));
-  ::close(fd);
+  TempFolderState& state = TempState;
+  std::string pattern;
+  {
+    const std::lock_guard lock(state.mutex);
+    pattern = (FolderLocked(state) / "RavXXXXXX.tmp").string();
+    const int fd = ::mkstemps(pattern.data(), 4);
+    if (fd < 0) throw HostError("Cannot create " + pattern + ": " + std::strerror(errno));
+    ::close(fd);
+  }
   path = pattern;
   try {
     WriteWhole(path, text);
@@ -84,20 +118,19 @@ void WriteMatrixTempFile(const HostValue& array, std::string_view name, std::str
     ::unlink(path.c_str());
     throw;
   }
-  TempFileList& files = TempFiles();
-  std::lock_guard lock(files.mutex);
-  files.paths.push_back(path);
-  while (files.paths.size() > kMaxMatrixTempFiles) {
-    ::unlink(files.paths.front().c_str());
-    files.paths.erase(files.paths.begin());
+  const std::lock_guard lock(state.mutex);
+  const fs::path written(path);
+  if (written.parent_path() != state.folder) return;  // the folder went meanwhile (an unload)
+  if (state.count == kMaxMatrixTempFiles) {
+    ::unlink((written.parent_path() / state.files[state.first]).c_str());
+    state.first = (state.first + 1) % kMaxMatrixTempFiles;
+    --state.count;
   }
-}
-
-void RemoveMatrixTempFiles() noexcept {
-  TempFileList& files = TempFiles();
-  std::lock_guard lock(files.mutex);
-  for (const std::string& path : files.paths) ::unlink(path.c_str());
-  std::vector<std::string>().swap(files.paths);
+  const std::string fileName = written.filename().string();
+  char* slot = state.files[(state.first + state.count) % kMaxMatrixTempFiles];
+  std::memcpy(slot, fileName.c_str(), std::min(fileName.size(), sizeof state.files[0] - 1));
+  slot[std::min(fileName.size(), sizeof state.files[0] - 1)] = '\0';
+  ++state.count;
 }
 
 }  // namespace quorbit

@@ -30,10 +30,20 @@ class SilentProgress : public ProgressWindow {
 
 }  // namespace
 
-LibraryServices& Services() {
-  static LibraryServices services;
-  return services;
+namespace {
+
+// No static destructor frees them: what a host installed (its objects behind
+// the functions) is not let go after the host itself has gone.
+LibraryServices* InstalledServices() {
+  static auto* const kServices = new LibraryServices;
+  return kServices;
 }
+
+}  // namespace
+
+LibraryServices& Services() { return *InstalledServices(); }
+
+void FreeServices() noexcept { delete InstalledServices(); }
 
 platform::ui::UiServices& Ui() {
   static HeadlessUi headless;

@@ -18,6 +18,7 @@
 #include "platform/testing/small_disk.h"
 #include "quorbit/host_conversions.h"
 #include "quorbit/library_state.h"
+#include "quorbit/matrix_temp_file.h"
 #include "quorbit/workbook.h"
 
 namespace quorbit {
@@ -243,6 +244,7 @@ class TempFile : public HostConversions {
     setenv("TMPDIR", dir_.c_str(), 1);
   }
   void TearDown() override {
+    RemoveLibraryTempFolder();
     unsetenv("TMPDIR");
     HostConversions::TearDown();
   }
@@ -260,7 +262,8 @@ TEST_F(TempFile, WritesTabsAfterEveryCellAndCrLfAfterEveryRow) {
   std::string path;
   WriteMatrixTempFile(HostValue::Array(a), "", path);
   const std::filesystem::path p(path);
-  EXPECT_EQ(p.parent_path(), dir_);
+  EXPECT_EQ(p.parent_path(), LibraryTempFolder());
+  EXPECT_EQ(p.parent_path().parent_path(), dir_);
   EXPECT_EQ(p.filename().string().substr(0, 3), "Rav");
   EXPECT_EQ(p.extension(), ".tmp");
   EXPECT_EQ(Read(path), "1\t2\t\r\n3\t4\t\r\n");
@@ -274,7 +277,7 @@ TEST_F(TempFile, WritesTabsAfterEveryCellAndCrLfAfterEveryRow) {
   b.Set(0, 0, T("x"));
   b.Set(0, 1, D(0.5));
   WriteMatrixTempFile(HostValue::Array(b), "named.txt", path);
-  EXPECT_EQ(path, (dir_ / "named.txt").string());
+  EXPECT_EQ(path, (LibraryTempFolder() / "named.txt").string());
   EXPECT_EQ(Read(path), "x\t0.5\t\r\n");
 }
 
@@ -283,21 +286,25 @@ TEST_F(TempFile, RefusesNamesThatLeaveTheFolderAndCellsWithoutText) {
   std::string path;
   for (const char* name : {"../escape.txt", "sub/file.txt", "..", "a\\b.txt", "/etc/passwd"})
     EXPECT_THROW(WriteMatrixTempFile(a, name, path), HostError) << name;
-  EXPECT_FALSE(std::filesystem::exists(dir_.parent_path() / "escape.txt"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "escape.txt"));
 
   HostArray e = HostArray::HostValues(1, 1);
   e.Set(1, 1, HostValue::Error(kHostErrorNA));
   EXPECT_THROW(WriteMatrixTempFile(HostValue::Array(e), "err.txt", path), HostError);
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "err.txt"));
+  EXPECT_FALSE(std::filesystem::exists(LibraryTempFolder() / "err.txt"));
   EXPECT_THROW(WriteMatrixTempFile(D(1), "", path), HostError);
 }
 
-// The library keeps only its newest few files of unique names, from any
-// thread, and removes them at unload; a named file is the caller's and stays.
-TEST_F(TempFile, KeepsOnlyTheNewestFilesAndRemovesThemAtUnload) {
+// The files live in a folder of the process's own that only its user may
+// enter. The library keeps only its newest few files of unique names, from
+// any thread, and the unload removes the folder with every file in it.
+TEST_F(TempFile, KeepsOnlyTheNewestFilesInAPrivateFolderThatTheUnloadRemoves) {
   const HostValue a = HostValue::Array(HostArray::Doubles(2, 2));
   std::string named;
   WriteMatrixTempFile(a, "mine.txt", named);
+  const std::filesystem::path folder = LibraryTempFolder();
+  EXPECT_EQ(folder.filename().string().substr(0, 8), "quorbit-");
+  EXPECT_EQ(std::filesystem::status(folder).permissions(), std::filesystem::perms::owner_all);
   std::vector<std::thread> threads;
   std::mutex mutex;
   std::vector<std::string> paths;
@@ -312,15 +319,15 @@ TEST_F(TempFile, KeepsOnlyTheNewestFilesAndRemovesThemAtUnload) {
     });
   for (std::thread& t : threads) t.join();
   std::size_t left = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(dir_)) left += entry.path().extension() == ".tmp";
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) left += entry.path().extension() == ".tmp";
   EXPECT_EQ(left, kMaxMatrixTempFiles);
   EXPECT_TRUE(std::filesystem::exists(paths.back()));
-  QuorbitUnload();
-  left = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(dir_)) left += entry.path().extension() == ".tmp";
-  EXPECT_EQ(left, 0u);
   EXPECT_TRUE(std::filesystem::exists(named));
+  QuorbitUnload();
+  EXPECT_TRUE(std::filesystem::is_empty(dir_));
   QuorbitLoad();
+  WriteMatrixTempFile(a, "", named);  // after a new load, a new folder
+  EXPECT_NE(std::filesystem::path(named).parent_path(), folder);
 }
 
 // On a full disk a temporary matrix file fails whole: the message names the
@@ -330,7 +337,8 @@ TEST_F(TempFile, FullDiskLeavesNoPartialFile) {
   platform::testing::SmallDisk disk;
   SCOPED_TRACE(disk.How());
   setenv("TMPDIR", disk.Path().c_str(), 1);
-  std::ofstream(disk / "named.txt", std::ios::binary) << "old";
+  const std::filesystem::path folder = LibraryTempFolder();
+  std::ofstream(folder / "named.txt", std::ios::binary) << "old";
   disk.Fill();
   HostArray big = HostArray::Doubles(400, 100);
   for (std::int32_t i = 1; i <= 400; ++i)
@@ -340,11 +348,14 @@ TEST_F(TempFile, FullDiskLeavesNoPartialFile) {
     WriteMatrixTempFile(HostValue::Array(big), "", path);
     ADD_FAILURE() << "written on a full disk";
   } catch (const HostError& e) {
-    EXPECT_NE(std::string(e.what()).find("Cannot write \"" + disk.Path().string()), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("Cannot write \"" + folder.string()), std::string::npos) << e.what();
   }
   EXPECT_THROW(WriteMatrixTempFile(HostValue::Array(big), "named.txt", path), HostError);
-  EXPECT_EQ(Read((disk / "named.txt").string()), "old");
-  EXPECT_EQ(disk.Listing(), "named.txt");
+  EXPECT_EQ(Read((folder / "named.txt").string()), "old");
+  EXPECT_EQ(disk.Listing(), folder.filename().string());
+  std::vector<std::string> inFolder;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) inFolder.push_back(entry.path().filename());
+  EXPECT_EQ(inFolder, std::vector<std::string>{"named.txt"});
 }
 
 // A range that declares 70,000 x 30,000 cells (past the 2^24-cell limit) is

@@ -1,5 +1,6 @@
 #include "calc_outputs.h"
 
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -80,8 +81,15 @@ bool IsCellArray(const Argument& a, bool cells) { return cells && !a.optional &&
 
 // ---- the UNO types ---------------------------------------------------------
 
+// A worksheet function that writes files takes the calling workbook first:
+// Calc fills an argument of this type with the document's model and shows it
+// to no one.
+bool TakesWorkbook(const Export& e, bool cells) { return cells && e.writesFiles; }
+
 std::string IdlMethod(const Export& e, bool cells) {
   std::string out = "    any " + IdlName(e.name) + "(";
+  if (TakesWorkbook(e, cells))
+    out += std::string("[in] com::sun::star::beans::XPropertySet workbook") + (e.arguments.empty() ? "" : ", ");
   for (std::size_t i = 0; i < e.arguments.size(); ++i) {
     const Argument& a = e.arguments[i];
     out += (i ? ", " : "") + std::string(IsOutput(a) ? "[out]" : "[in]") +
@@ -97,7 +105,8 @@ std::string Idl(const ExportTable& table) {
        "// every export (procedures too) for macros. A result is an any. A required argument of a worksheet\n"
        "// function is an array of rows (Calc passes a single value as one cell), which Calc marks as required;\n"
        "// every other argument is an any: Calc passes numbers, texts, nothing (an omitted argument) and arrays\n"
-       "// of rows; macros also pass cell-range objects.\n"
+       "// of rows; macros also pass cell-range objects. A worksheet function that writes files takes the calling\n"
+       "// workbook first, which Calc fills in and does not show.\n"
        "module org { module quorbit {\n\n"
        "interface XQuorbitFunctions\n{\n";
   for (const Indexed& x : WorksheetExports(table))
@@ -124,7 +133,10 @@ std::string Methods(const ExportTable& table, bool macros) {
   for (const Indexed& x : WorksheetExports(table)) {
     const Export& e = *x.e;
     if (!macros && e.procedure) continue;
+    const bool workbook = TakesWorkbook(e, !macros);
     o << "css::uno::Any SAL_CALL " << IdlName(e.name) << "(";
+    if (workbook)
+      o << "const css::uno::Reference<css::beans::XPropertySet>& workbook" << (e.arguments.empty() ? "" : ", ");
     for (std::size_t i = 0; i < e.arguments.size(); ++i) {
       const Argument& a = e.arguments[i];
       o << (i ? ", " : "")
@@ -136,7 +148,7 @@ std::string Methods(const ExportTable& table, bool macros) {
     o << ") override {";
     for (std::size_t i = 0; i < e.arguments.size(); ++i)
       if (IsCellArray(e.arguments[i], !macros)) o << " const css::uno::Any c" << i << " = CellArgument(a" << i << ");";
-    o << " return Call(" << x.index << ", {";
+    o << (workbook ? " return CallFromWorkbook(workbook, " : " return Call(") << x.index << ", {";
     for (std::size_t i = 0; i < e.arguments.size(); ++i)
       o << (i ? ", " : "") << (IsCellArray(e.arguments[i], !macros) ? "&c" : "&a") << i;
     o << "}); }\n";
@@ -158,8 +170,9 @@ std::string Proposal(std::string_view argument) {
   return "0";
 }
 
-// The closest of Calc's own function categories for a family of exports;
-// Add-In for the few that fit none.
+// The closest of Calc's own function categories for a family of exports
+// (the windows family's worksheet functions are a rainbow colour and a random
+// surface); Add-In for a family not listed.
 const char* CalcCategory(std::string_view family) {
   static const std::pair<std::string_view, const char*> kCategories[] = {
       {"core", "Information"},       {"generators", "Mathematical"}, {"deviates", "Statistical"},
@@ -167,7 +180,7 @@ const char* CalcCategory(std::string_view family) {
       {"distance", "Statistical"},   {"contingency", "Statistical"}, {"optimisers", "Mathematical"},
       {"fitting", "Statistical"},    {"integrator", "Mathematical"}, {"lists", "Mathematical"},
       {"population", "Matrix"},      {"regression", "Statistical"},  {"gridfiles", "Spreadsheet"},
-      {"writers", "Spreadsheet"},
+      {"writers", "Spreadsheet"},    {"windows", "Mathematical"},
   };
   for (const auto& [name, category] : kCategories)
     if (name == family) return category;
@@ -210,96 +223,16 @@ std::string AddInConfiguration(const ExportTable& table, const std::string& serv
 
 // ---- the Quorbit menu --------------------------------------------------------
 
-// One Basic routine per procedure: asks for each argument (a range as an
-// address, the current selection proposed; a number; a text), calls the
-// procedure through the macro service, and puts results and outputs into
+// The Menu module: its fixed part (`fixedPart`, the helpers the routines
+// use), then one routine per procedure that asks for each argument (a range
+// as an address, the current selection proposed; a number; a text), calls
+// the procedure through the macro service, and puts results and outputs into
 // cells the user names. Cancel at any question ends the routine.
-std::string MenuModule(const ExportTable& table, const std::string& macroService) {
+std::string MenuModule(const ExportTable& table, const std::string& macroService, const std::string& fixedPart) {
   std::ostringstream o;
-  o << "REM Generated by quorbit_exports_gen from worksheet/exports/exports.table: do not edit.\n"
-       "REM The Quorbit menu: each routine asks for a procedure's ranges and values and runs it through the\n"
-       "REM macro service, outside formula evaluation. Cancel ends it before anything is changed.\n"
-       "Option Explicit\n\n"
-       "Private Cancelled As Boolean\n\n"
-       "Private Function SelectedAddress() As String\n"
-       "  SelectedAddress = \"\"\n"
-       "  On Error Resume Next\n"
-       "  SelectedAddress = Join(Split(ThisComponent.CurrentSelection.AbsoluteName, \"$\"), \"\")\n"
-       "End Function\n\n"
-       "Private Function AskRange(title As String, prompt As String) As Object\n"
-       "  Dim answer As String, sheetName As String, address As String, dot As Integer\n"
-       "  answer = InputBox(prompt, title, SelectedAddress())\n"
-       "  If answer = \"\" Then\n"
-       "    Cancelled = True\n"
-       "    Exit Function\n"
-       "  End If\n"
-       "  answer = Join(Split(answer, \"$\"), \"\")\n"
-       "  dot = InStr(answer, \".\")\n"
-       "  If dot > 0 Then\n"
-       "    sheetName = Left(answer, dot - 1)\n"
-       "    address = Mid(answer, dot + 1)\n"
-       "    AskRange = ThisComponent.Sheets.getByName(sheetName).getCellRangeByName(address)\n"
-       "  Else\n"
-       "    AskRange = ThisComponent.CurrentController.ActiveSheet.getCellRangeByName(answer)\n"
-       "  End If\n"
-       "End Function\n\n"
-       "Private Function AskValue(title As String, prompt As String, proposal As String) As String\n"
-       "  AskValue = InputBox(prompt, title, proposal)\n"
-       "  If AskValue = \"\" Then Cancelled = True\n"
-       "End Function\n\n"
-       "REM Asks until the answer is a number in the office's locale setting (0,5 in German); a refusal names\n"
-       "REM the field, and the question comes again with the answer proposed.\n"
-       "Private Function AskNumber(title As String, prompt As String, field As String, proposal As String) As Variant\n"
-       "  Dim answer As String, number As Variant, dialogs As Object\n"
-       "  dialogs = createUnoService(\"org.quorbit.QuorbitDialogs\")\n"
-       "  answer = proposal\n"
-       "  Do\n"
-       "    answer = InputBox(prompt, title, answer)\n"
-       "    If answer = \"\" Then\n"
-       "      Cancelled = True\n"
-       "      Exit Function\n"
-       "    End If\n"
-       "    number = dialogs.readNumber(title, field, answer)\n"
-       "  Loop While IsEmpty(number)\n"
-       "  AskNumber = number\n"
-       "End Function\n\n"
-       "REM Writes a result (a value, or an array of rows) into the sheet from (column, row) on; gives the\n"
-       "REM number of columns it took.\n"
-       "Private Function PutResult(sheet As Object, column As Long, row As Long, result As Variant) As Long\n"
-       "  Dim i As Long, j As Long, cells As Variant, width As Long\n"
-       "  PutResult = 0\n"
-       "  If IsEmpty(result) Then Exit Function\n"
-       "  If Not IsArray(result) Then\n"
-       "    If VarType(result) = 8 Then\n"
-       "      sheet.getCellByPosition(column, row).String = result\n"
-       "    Else\n"
-       "      sheet.getCellByPosition(column, row).Value = result\n"
-       "    End If\n"
-       "    PutResult = 1\n"
-       "    Exit Function\n"
-       "  End If\n"
-       "  For i = LBound(result) To UBound(result)\n"
-       "    cells = result(i)\n"
-       "    For j = LBound(cells) To UBound(cells)\n"
-       "      If VarType(cells(j)) = 8 Then\n"
-       "        sheet.getCellByPosition(column + j - LBound(cells), row + i - LBound(result)).String = cells(j)\n"
-       "      ElseIf Not IsEmpty(cells(j)) Then\n"
-       "        sheet.getCellByPosition(column + j - LBound(cells), row + i - LBound(result)).Value = cells(j)\n"
-       "      End If\n"
-       "    Next j\n"
-       "    If UBound(cells) - LBound(cells) + 1 > width Then width = UBound(cells) - LBound(cells) + 1\n"
-       "  Next i\n"
-       "  PutResult = width\n"
-       "End Function\n";
-  o << "\nREM Opens the help page that ships in the extension.\n"
-       "Sub QuorbitHelp\n"
-       "  Dim packages As Object, location As String\n"
-       "  packages = "
-       "GetDefaultContext().getByName(\"/singletons/com.sun.star.deployment.PackageInformationProvider\")\n"
-       "  location = packages.getPackageLocation(\"org.quorbit.calc\")\n"
-       "  createUnoService(\"com.sun.star.system.SystemShellExecute\").execute(location & \"/ravellon.html\", \"\", "
-       "1)\n"
-       "End Sub\n";
+  o << fixedPart
+    << "\nREM The routines below are generated by quorbit_exports_gen from worksheet/exports/exports.table: do not\n"
+       "REM edit them here.\n";
   for (const Indexed& x : WorksheetExports(table)) {
     const Export& e = *x.e;
     if (!e.procedure) continue;
@@ -342,6 +275,7 @@ std::string MenuModule(const ExportTable& table, const std::string& macroService
     o << "  result = quorbit." << e.name << "(";
     for (std::size_t i = 0; i < e.arguments.size(); ++i) o << (i ? ", " : "") << "a" << i;
     o << ")\n";
+    if (e.recalculates) o << "  If result <> 0 Then ThisComponent.calculateAll()\n";
     if (writesResults) o << "  column = target.RangeAddress.StartColumn\n";
     if (e.result == Kind::Host)
       o << "  column = column + PutResult(target.Spreadsheet, column, target.RangeAddress.StartRow, result) + 1\n";
@@ -360,7 +294,7 @@ std::string MenuModule(const ExportTable& table, const std::string& macroService
   return o.str();
 }
 
-std::string MenuConfiguration(const ExportTable& table, const std::string& library) {
+std::string MenuConfiguration(const ExportTable& table, const std::string& library, const std::string& macroService) {
   std::ostringstream o;
   o << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
        "<!-- Generated by quorbit_exports_gen from worksheet/exports/exports.table: do not edit. -->\n"
@@ -393,8 +327,7 @@ std::string MenuConfiguration(const ExportTable& table, const std::string& libra
   }
   o << "                <node oor:name=\"I" << ++item << "\" oor:op=\"replace\">\n"
     << "                  <prop oor:name=\"Title\"><value xml:lang=\"en\">Quorbit ~Help</value></prop>\n"
-    << "                  <prop oor:name=\"URL\"><value>vnd.sun.star.script:" << library
-    << ".Menu.QuorbitHelp?language=Basic&amp;location=application</value></prop>\n"
+    << "                  <prop oor:name=\"URL\"><value>service:" << macroService << "?help</value></prop>\n"
     << "                  <prop oor:name=\"Target\"><value>_self</value></prop>\n"
     << "                </node>\n";
   o << "              </node>\n            </node>\n          </node>\n        </node>\n      </node>\n"
@@ -432,7 +365,10 @@ constexpr FamilyHelp kFamilyHelp[] = {
      "dFit fits the parameters of expressions to observed series by maximum likelihood (an array formula)."},
     {"integrator", "Differential equations",
      "=dODEIntegrate(A3;B3;C3;A6:A7;B6:B7;0;10;20;0) integrates logistic growth dN/dt = r N (1 - N/K)."},
-    {"writers", "Files", "Quorbit > dExportRange... writes a range to a text file."},
+    {"writers", "Files",
+     "Quorbit > dExportRange... writes a range to a text file. In a cell, =dJson(A1:C20;\"/home/me/data.js\") "
+     "writes its file only once you allow it: Calc asks, naming the workbook and the file, or Quorbit > "
+     "AllowFileWrites... allows the workbook's new files."},
     {"procedures", "Procedures", "Quorbit > pMatrixMetric... randomises a range and collects a metric's values."},
     {"gridfiles", "Grid files", "Quorbit > filter_grid... replaces the values of a grid file within a range."},
     {"lists", "Lists and combinations",
@@ -470,6 +406,12 @@ std::string HelpPage(const ExportTable& table) {
        "empty cells give 999996. A range of cells (lists, labels, texts to write): every cell as it is. A whole "
        "column (<code>=dMean(C:C)</code>) is read down to its last value, without its first row when that holds "
        "only texts: a heading, as in a table opened from a CSV file (of a whole row, its first column).</p>\n"
+       "<p>A cell writes a file (<code>dJson</code> with a file name) only once you allow it, so that a workbook "
+       "received from someone else cannot replace your files: opening a workbook writes nothing; when the cell is "
+       "calculated again Calc asks, naming the workbook, the function and the file (No is the default), or Quorbit "
+       "&gt; AllowFileWrites... allows the workbook in front to write new files (an existing file is replaced only "
+       "after a question that names it). Until then the cell shows <code>Error saving JSON: Not written: ...</code> "
+       "with the reason. Allowances last until Calc ends.</p>\n"
        "<h2>Contents</h2><ul>\n";
   for (const FamilyHelp& f : kFamilyHelp)
     o << "<li><a href=\"#" << f.family << "\">" << HtmlText(f.title) << "</a></li>\n";
@@ -514,6 +456,12 @@ std::string UnoNames(const ExportTable& table) {
   for (const Indexed& x : WorksheetExports(table)) o << "    \"" << IdlName(x.e->name) << "\",\n";
   o << "};\n\ninline constexpr std::string_view kCalcCategories[] = {\n";
   for (const Indexed& x : WorksheetExports(table)) o << "    \"" << CalcCategory(x.e->family) << "\",\n";
+  o << "};\n\n"
+    << Line("Whether the worksheet function takes the calling workbook as a first argument of its own (which")
+    << Line("Calc counts when it asks for the names and descriptions of the arguments).")
+    << "inline constexpr bool kTakesWorkbook[] = {\n";
+  for (const Indexed& x : WorksheetExports(table))
+    o << "    " << (TakesWorkbook(*x.e, true) ? "true" : "false") << ",\n";
   o << "};\n\n}  // namespace quorbit::calc_addin\n";
   return o.str();
 }
@@ -544,61 +492,22 @@ std::string BasicLibraryFile(const std::string& library, std::initializer_list<c
   return text + "</library:library>\n";
 }
 
-// The demo workbook's buttons run these macros of the extension's own
-// library, which the office trusts whatever its macro security: the
-// workbook itself holds no macros.
-std::string DemoModule(const std::string& macroService) {
-  return "REM The buttons of the demo workbook's sheet Fit.\n"
-         "REM Fits the curve of the sheet Fit: WS_Simplex moves the parameters in F2:F3 to the smallest\n"
-         "REM sum of squares in F5, recalculating the sheet at every trial.\n"
-         "Sub FitDemo\n"
-         "  Dim quorbit As Object, sheet As Object\n"
-         "  sheet = FitSheet()\n"
-         "  If IsNull(sheet) Then Exit Sub\n"
-         "  quorbit = createUnoService(\"" +
-         macroService +
-         "\")\n"
-         "  quorbit.WS_Simplex(sheet.getCellRangeByName(\"F5\"), sheet.getCellRangeByName(\"F2:F3\"), 2000, 1E-10)\n"
-         "End Sub\n"
-         "\n"
-         "REM Puts the parameters back at their start values.\n"
-         "Sub ResetDemo\n"
-         "  Dim sheet As Object\n"
-         "  sheet = FitSheet()\n"
-         "  If IsNull(sheet) Then Exit Sub\n"
-         "  sheet.getCellRangeByName(\"F2\").Value = 5\n"
-         "  sheet.getCellRangeByName(\"F3\").Value = 1\n"
-         "End Sub\n"
-         "\n"
-         "REM The sheet Fit of the workbook in front, else of the first open workbook that has one.\n"
-         "Function FitSheet() As Object\n"
-         "  Dim documents As Object, document As Object\n"
-         "  FitSheet = Nothing\n"
-         "  If HasFitSheet(ThisComponent) Then\n"
-         "    FitSheet = ThisComponent.Sheets.getByName(\"Fit\")\n"
-         "    Exit Function\n"
-         "  End If\n"
-         "  documents = StarDesktop.Components.createEnumeration()\n"
-         "  Do While documents.hasMoreElements()\n"
-         "    document = documents.nextElement()\n"
-         "    If HasFitSheet(document) Then\n"
-         "      FitSheet = document.Sheets.getByName(\"Fit\")\n"
-         "      Exit Function\n"
-         "    End If\n"
-         "  Loop\n"
-         "End Function\n"
-         "\n"
-         "Function HasFitSheet(document) As Boolean\n"
-         "  HasFitSheet = False\n"
-         "  If IsNull(document) Or IsEmpty(document) Then Exit Function\n"
-         "  If Not HasUnoInterfaces(document, \"com.sun.star.sheet.XSpreadsheetDocument\") Then Exit Function\n"
-         "  HasFitSheet = document.Sheets.hasByName(\"Fit\")\n"
-         "End Function\n";
+}  // namespace
+
+namespace {
+
+std::string ReadBasic(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + file.string());
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 }  // namespace
 
-void WriteCalcOutputs(const ExportTable& table, const std::filesystem::path& out, const OutputWriter& write) {
+void WriteCalcOutputs(const ExportTable& table, const std::filesystem::path& basic, const std::filesystem::path& out,
+                      const OutputWriter& write) {
   const std::string addInService = "org.quorbit.QuorbitAddIn";
   const std::string macroService = "org.quorbit.QuorbitMacros";
   const std::string library = "QuorbitMenu";
@@ -607,11 +516,12 @@ void WriteCalcOutputs(const ExportTable& table, const std::filesystem::path& out
   write(out / "macro_methods.hxx", Methods(table, true));
   write(out / "uno_names.hxx", UnoNames(table));
   write(out / "CalcAddIns.xcu", AddInConfiguration(table, addInService));
-  write(out / "Addons.xcu", MenuConfiguration(table, library));
+  write(out / "Addons.xcu", MenuConfiguration(table, library, macroService));
   write(out / library / "script.xlb", BasicLibraryFile(library, {"Menu", "Demo"}));
   write(out / library / "dialog.xlb", DialogLibraryFile(library));
-  write(out / library / "Menu.xba", BasicModuleFile("Menu", MenuModule(table, macroService)));
-  write(out / library / "Demo.xba", BasicModuleFile("Demo", DemoModule(macroService)));
+  write(out / library / "Menu.xba",
+        BasicModuleFile("Menu", MenuModule(table, macroService, ReadBasic(basic / "Menu.bas"))));
+  write(out / library / "Demo.xba", BasicModuleFile("Demo", ReadBasic(basic / "Demo.bas")));
   write(out / "ravellon.html", HelpPage(table));
 }
 

@@ -2,7 +2,8 @@
 // interfaces (IDL) of the add-in and of the macro service, the methods of the
 // component's classes that forward each call by the export's place in the
 // table, Calc's metadata of the add-in (CalcAddIns.xcu), and the Quorbit menu
-// (Addons.xcu and a Basic library that asks for a procedure's ranges).
+// (Addons.xcu and a Basic library that asks for a procedure's ranges, whose
+// fixed parts are Basic files of the extension: worksheet/calc_addin/basic/).
 #pragma once
 
 #include <filesystem>
@@ -20,6 +21,10 @@ using OutputWriter = std::function<void(const std::filesystem::path&, const std:
 // family with an example and every function with its arguments.
 std::string HelpPage(const ExportTable& table);
 
-void WriteCalcOutputs(const ExportTable& table, const std::filesystem::path& out, const OutputWriter& write);
+// Writes them into `out`. The Basic library's fixed parts are the files
+// Menu.bas (the Menu module's helpers, to which a routine per procedure is
+// added) and Demo.bas (the demo workbook's macros) in `basic`.
+void WriteCalcOutputs(const ExportTable& table, const std::filesystem::path& basic, const std::filesystem::path& out,
+                      const OutputWriter& write);
 
 }  // namespace quorbit::exports

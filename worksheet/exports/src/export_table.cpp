@@ -152,8 +152,12 @@ class Parser {
         current_->isVolatile = true;
       else if (flag == "procedure")
         current_->procedure = true;
+      else if (flag == "writes")
+        current_->writesFiles = true;
+      else if (flag == "recalculates")
+        current_->recalculates = true;
       else
-        Fail("unknown flag \"" + std::string(flag) + "\" (volatile, procedure)");
+        Fail("unknown flag \"" + std::string(flag) + "\" (volatile, procedure, writes, recalculates)");
     }
   }
 
@@ -211,10 +215,13 @@ class Parser {
     const Failure& f = e.failure;
     using Form = Failure::Form;
     if (e.hostInterface) {
-      if (sawFailure_ || e.isVolatile || e.procedure)
+      if (sawFailure_ || e.isVolatile || e.procedure || e.writesFiles || e.recalculates)
         FailAt(e.line, e.name + ": a host-interface entry has no failure value and no flags");
     } else {
       if (!sawFailure_) FailAt(e.line, e.name + " has no failure line");
+      if (e.writesFiles && e.procedure)
+        FailAt(e.line, e.name + ": writes marks a worksheet function (a procedure writes what the user asked)");
+      if (e.recalculates && !e.procedure) FailAt(e.line, e.name + ": only a procedure of the menu recalculates");
       for (const Argument& a : e.arguments)
         if (a.kind == Kind::Pointer) FailAt(e.line, e.name + ": pointer arguments belong to host-interface entries");
       const bool scalar = e.result == Kind::Double || e.result == Kind::Int32 || e.result == Kind::Int16;

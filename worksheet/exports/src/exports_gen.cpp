@@ -9,9 +9,9 @@
 //                                    become the bodies that the frame calls
 //     <target>_export_guards.cpp     the family's exports as the host calls them: the body inside the frame
 //
-//   quorbit_exports_gen calc <exports.table> <output folder>
+//   quorbit_exports_gen calc <exports.table> <Basic folder> <output folder>
 //     the Calc extension's outputs (calc_outputs.h): its UNO interfaces, its component's methods, Calc's
-//     metadata of the add-in and the Quorbit menu
+//     metadata of the add-in and the Quorbit menu (its Basic modules from the fixed parts in the Basic folder)
 //
 //   quorbit_exports_gen check <exports.table> <worksheet folder>
 //     every function declared QUORBIT_EXPORT in the worksheet's sources is in the table, and every export of
@@ -550,12 +550,12 @@ int main(int argc, char** argv) {
     if (args.size() >= 3 && args[0] == "generate")
       return Generate(ReadExportTable(args[1]), args[2], std::vector<std::string>(args.begin() + 3, args.end()));
     if (args.size() == 3 && args[0] == "check") return Check(ReadExportTable(args[1]), args[2]);
-    if (args.size() == 3 && args[0] == "calc") {
-      WriteCalcOutputs(ReadExportTable(args[1]), args[2], WriteIfChanged);
+    if (args.size() == 4 && args[0] == "calc") {
+      WriteCalcOutputs(ReadExportTable(args[1]), args[2], args[3], WriteIfChanged);
       return 0;
     }
     std::cerr << "usage: quorbit_exports_gen generate <exports.table> <output folder> <family target>...\n"
-                 "       quorbit_exports_gen calc <exports.table> <output folder>\n"
+                 "       quorbit_exports_gen calc <exports.table> <Basic folder> <output folder>\n"
                  "       quorbit_exports_gen check <exports.table> <worksheet folder>\n";
     return 2;
   } catch (const std::exception& e) {

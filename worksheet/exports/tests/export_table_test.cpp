@@ -36,7 +36,12 @@ export Protect -> host
 export pRun -> void
   about    Runs.
   failure  none
-  flags    procedure volatile
+  flags    procedure volatile recalculates
+
+export dSave -> host
+  about    Saves.
+  failure  999997
+  flags    writes
 
 family services quorbit/services.h
 
@@ -49,7 +54,7 @@ TEST(ExportTable, ReadsFamiliesExportsArgumentsAndFlags) {
   const ExportTable t = ParseExportTable(kSample, "sample");
   ASSERT_EQ(t.families.size(), 2u);
   EXPECT_EQ(t.families[0].headers, (std::vector<std::string>{"quorbit/statistics_exports.h", "quorbit/more.h"}));
-  ASSERT_EQ(t.exports.size(), 5u);
+  ASSERT_EQ(t.exports.size(), 6u);
 
   const Export& mean = t.exports[0];
   EXPECT_EQ(mean.name, "dMean");
@@ -75,7 +80,9 @@ TEST(ExportTable, ReadsFamiliesExportsArgumentsAndFlags) {
 
   EXPECT_EQ(t.Find("Protect")->failure.form, Failure::Form::Argument);
   EXPECT_EQ(t.Find("Protect")->failure.text, "fallback");
-  EXPECT_TRUE(t.Find("pRun")->procedure && t.Find("pRun")->isVolatile);
+  EXPECT_TRUE(t.Find("pRun")->procedure && t.Find("pRun")->isVolatile && t.Find("pRun")->recalculates);
+  EXPECT_FALSE(t.Find("pRun")->writesFiles);
+  EXPECT_TRUE(t.Find("dSave")->writesFiles && !t.Find("dSave")->procedure && !t.Find("dSave")->recalculates);
 
   const Export& entry = *t.Find("QuorbitInstall");
   EXPECT_TRUE(entry.hostInterface);
@@ -136,6 +143,8 @@ TEST(ExportTable, RefusesMistakesNamingTheirLine) {
       {"family f\nexport e -> double\n about a\n failure 1\n arg a double A.\n arg a double B.\n", "argument a twice"},
       {"family f\nexport e -> double\n about a\n failure 1\n arg p pointer P.\n", "host-interface entries"},
       {"family f\nentry e -> void\n about a\n failure none\n", "no failure value and no flags"},
+      {"family f\nexport e -> void\n about a\n failure none\n flags procedure writes\n", "writes marks a worksheet"},
+      {"family f\nexport e -> void\n about a\n failure none\n flags recalculates\n", "only a procedure of the menu"},
       {"family f\n about a\n", "t:2: \"about\" outside an export"},
       {"family f\nexport e -> void\n about a\n failure none\n returns 1\n", "t:5: unknown keyword \"returns\""},
       {"family f\nfamily f\n", "t:2: family f opened twice"},

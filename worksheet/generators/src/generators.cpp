@@ -1,17 +1,15 @@
 #include "quorbit/generators.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <mutex>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "numlib/elementary_functions.h"
 #include "numlib/mersenne_twister.h"
 #include "numlib/multiply_with_carry.h"
+#include "platform/atomic_file.h"
 #include "quorbit/services.h"
 
 namespace quorbit {
@@ -156,34 +154,6 @@ namespace {
 
 constexpr const char* kDiehardCaption = "Ravellon: Generate test file";
 
-// An open file that is closed on every path out.
-class OutFile {
- public:
-  explicit OutFile(int fd) : fd_(fd) {}
-  ~OutFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  OutFile(const OutFile&) = delete;
-  OutFile& operator=(const OutFile&) = delete;
-  void Write(const unsigned char* p, std::size_t n, const std::string& name) {
-    while (n > 0) {
-      const ssize_t w = ::write(fd_, p, n);
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) throw HostError("Cannot write " + name + ": " + std::strerror(errno));
-      p += w;
-      n -= static_cast<std::size_t>(w);
-    }
-  }
-  void Close(const std::string& name) {
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) throw HostError("Cannot write " + name + ": " + std::strerror(errno));
-  }
-
- private:
-  int fd_;
-};
-
 // Cursor back and a fresh Mersenne Twister from the run-time generator, on
 // every path out once the cursor is set.
 class DiehardCleanup {
@@ -217,9 +187,14 @@ QUORBIT_EXPORT void Diehard() {
   if (!name) return;
 
   DiehardCleanup cleanup(ui);
-  const int fd = ::open(name->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return;  // nothing written
-  OutFile file(fd);
+  // Written whole or not at all, and only as a regular file (never into a
+  // named pipe or a device).
+  std::optional<platform::AtomicFile> file;
+  try {
+    file.emplace(*name);
+  } catch (const platform::FileWriteError&) {
+    return;  // nothing written
+  }
   std::unique_ptr<ProgressWindow> progress = MakeProgressWindow();
   if (Library.showProgress) progress->Start("Ravellon: Creating test file", kDiehardBlocks);
 
@@ -236,12 +211,12 @@ QUORBIT_EXPORT void Diehard() {
       *p++ = static_cast<unsigned char>(w >> 16);
       *p++ = static_cast<unsigned char>(w >> 24);
     }
-    file.Write(block.data(), block.size(), *name);
+    file->Write(std::string_view(reinterpret_cast<const char*>(block.data()), block.size()));
   }
   if (Library.showProgress) progress->Close();
   numlib::MtFree(Library.libraryMtState);
   Library.libraryMtState = nullptr;
-  file.Close(*name);
+  file->Commit();
   ui.MessageBox("Test file written successfully.\rThe file " + *name + "\r" +
                     "can now be tested using Marsaglia's DIEHARD program.",
                 kDiehardCaption, Icon::Information, Buttons::Ok);

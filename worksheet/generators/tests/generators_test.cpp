@@ -1,6 +1,7 @@
 #include "quorbit/generators.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -326,16 +327,22 @@ TEST_F(DiehardFile, CancelCreateFailureAndProgressOff) {
   EXPECT_EQ(ui_.waitCursorShown, 0);
   EXPECT_EQ(std::memcmp(&before, Library.libraryMtState, sizeof before), 0);  // untouched
 
-  // A file that cannot be created: nothing written, no success message, the
-  // cursor back and the generator reseeded.
-  ui_.Clear();
-  ui_.ChooseNextSaveFile((dir_ / "missing" / "RavTest.bin").string());
-  Diehard();
-  EXPECT_EQ(ui_.messages.size(), 1u);
-  EXPECT_EQ(ui_.waitCursorDepth, 0);
-  EXPECT_EQ(ui_.waitCursorShown, 1);
-  ASSERT_NE(Library.libraryMtState, nullptr);
-  EXPECT_NE(std::memcmp(&before, Library.libraryMtState, sizeof before), 0);
+  // A file that cannot be created (no folder; a named pipe, which would
+  // block the call until a reader came): nothing written, no success
+  // message, the cursor back and the generator reseeded.
+  const std::filesystem::path pipe = dir_ / "pipe.bin";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  for (const std::filesystem::path& target : {dir_ / "missing" / "RavTest.bin", pipe}) {
+    ui_.Clear();
+    ui_.ChooseNextSaveFile(target.string());
+    Diehard();
+    EXPECT_EQ(ui_.messages.size(), 1u);
+    EXPECT_EQ(ui_.waitCursorDepth, 0);
+    EXPECT_EQ(ui_.waitCursorShown, 1);
+    ASSERT_NE(Library.libraryMtState, nullptr);
+    EXPECT_NE(std::memcmp(&before, Library.libraryMtState, sizeof before), 0);
+  }
+  EXPECT_EQ(std::filesystem::status(pipe).type(), std::filesystem::file_type::fifo);
 
   // With the progress window off nothing is shown.
   ui_.Clear();

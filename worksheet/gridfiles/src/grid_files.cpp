@@ -4,12 +4,10 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <istream>
 #include <limits>
-#include <memory>
 #include <ostream>
 #include <sstream>
 
@@ -58,10 +56,6 @@ HostValue TextColumn(const std::vector<std::string>& texts) {
   for (std::size_t i = 0; i < texts.size(); ++i) a.Set(static_cast<std::int32_t>(i + 1), 1, HostValue::Text(texts[i]));
   return HostValue::Array(std::move(a));
 }
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 }  // namespace
 
@@ -207,23 +201,21 @@ void FilterGrid(platform::ui::UiServices& ui, double lo, double hi, double repla
   if (fs::is_directory(*chosen, ec)) return fail(unreadable);
   std::ifstream in(*chosen, std::ios::binary);
   if (!in) return fail(unreadable);
-  // Created only when it does not exist yet, so nothing is ever overwritten.
-  std::unique_ptr<std::FILE, FileCloser> out(std::fopen(output.c_str(), "wbx"));
-  if (!out) return fail(unwritable);
-
+  // Created only when it does not exist yet, so nothing is ever overwritten,
+  // and put in place whole: a failed run leaves no half-written copy.
   const std::string replacementText = GridNumberText(replacement);
-  std::string line;
-  bool written = true;
-  while (written && ReadGridLine(in, line)) {
-    std::string filtered = FilterGridLine(line, lo, hi, replacementText);
-    filtered += "\r\n";
-    written = std::fwrite(filtered.data(), 1, filtered.size(), out.get()) == filtered.size();
-  }
-  const bool readFailed = in.bad();
-  written = written && std::fclose(out.release()) == 0;
-  if (readFailed || !written) {
-    fs::remove(output, ec);  // no half-written copy blocks the next run
-    return fail(readFailed ? unreadable : unwritable);
+  try {
+    platform::AtomicFile out(output, platform::ExistingFile::Keep);
+    std::string line;
+    while (ReadGridLine(in, line)) {
+      std::string filtered = FilterGridLine(line, lo, hi, replacementText);
+      filtered += "\r\n";
+      out.Write(filtered);
+    }
+    if (in.bad()) return fail(unreadable);
+    out.Commit();
+  } catch (const platform::FileWriteError&) {
+    return fail(unwritable);
   }
   ui.MessageBox("Filtered grid saved as: " + output, kFilterCaption, Icon::Information, Buttons::Ok);
 }

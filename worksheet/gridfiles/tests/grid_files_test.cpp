@@ -1,4 +1,5 @@
 // The grid-file tools: number texts and fields, filter_grid and delaminate.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -258,6 +259,16 @@ TEST_F(GridFolder, DelaminateReportsInItsResult) {
   delaminate(result, -9999);
   EXPECT_EQ(Texts(result), std::vector<std::string>{"Error: Can't write " + Path("comma.txt") +
                                                     ": Is a directory (the old file was kept)"});
+  // A named pipe in the table's place is refused, not fed (its reader would
+  // wait for the table) and not replaced.
+  fs::create_directories(dir_ / "piped");
+  Write("piped/g.asc", "1 2\n");
+  ASSERT_EQ(::mkfifo((dir_ / "piped" / "comma.txt").c_str(), 0600), 0);
+  ui_.ChooseNextOpenFile(Path("piped/g.asc"));
+  delaminate(result, -9999);
+  EXPECT_EQ(Texts(result), std::vector<std::string>{"Error: Can't write " + Path("piped/comma.txt") +
+                                                    ": not a regular file (nothing was written)"});
+  EXPECT_EQ(fs::status(dir_ / "piped" / "comma.txt").type(), fs::file_type::fifo);
   EXPECT_TRUE(ui_.messages.empty());
 }
 

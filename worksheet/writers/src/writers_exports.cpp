@@ -14,6 +14,7 @@
 #include "platform/text_grid.h"
 #include "platform/ui/ui_services.h"
 #include "platform/user_formats.h"
+#include "quorbit/file_write_permission.h"
 #include "quorbit/host_conversions.h"
 #include "quorbit/services.h"
 #include "quorbit/writers_exports.h"
@@ -207,7 +208,8 @@ QUORBIT_EXPORT std::int32_t dExportRange(const HostValue& range, const char* fil
         // grid empty: nothing is written then.
         if (HostValueToGrid(value, rows, cols, false, grid) != 0)
           throw LibraryError("The range could not be converted to text");
-        SaveText(ArgText(fileName), grid.TabText());
+        const std::string name = ArgText(fileName);
+        SaveText(PermittedFileWrite("dExportRange", name, false).string(), grid.TabText());
       },
       ShowLibraryError);
   return 0;
@@ -229,7 +231,8 @@ QUORBIT_EXPORT std::int32_t dRangeToFiles(const HostValue& range) {
               Ui().MessageBox("File " + name + " exists! \n\r\n\rOverwrite it with a new version?", "Quorbit",
                               platform::ui::Icon::Warning, platform::ui::Buttons::YesNo) != platform::ui::Answer::Yes)
             continue;
-          SaveText(name, NormaliseLineBreaks(HostValueToText(a.Get(i, 1))) + std::string(kCrLf));
+          SaveText(PermittedFileWrite("dRangeToFiles", name, false).string(),
+                   NormaliseLineBreaks(HostValueToText(a.Get(i, 1))) + std::string(kCrLf));
           result = -1;
         }
       },
@@ -265,7 +268,7 @@ QUORBIT_EXPORT void dJson(HostValue& result, const HostValue& table, const char*
       return;
     }
     try {
-      SaveText(name, text);
+      SaveText(PermittedFileWrite("dJson", name, true).string(), text);
       result = SingleCell(HostValue::Text("Saved JSON to file " + name));
     } catch (...) {
       result = SingleCell(HostValue::Text("Error saving JSON: " + ExceptionText(std::current_exception())));
@@ -278,7 +281,7 @@ QUORBIT_EXPORT void dTimeline(HostValue& result, const char* fileName, const cha
   const std::string name = ArgText(fileName);
   const std::string text = JoinLines(TimelineLines(ArgText(title), ArgText(start), ArgText(end), ArgText(colourKey)));
   try {
-    SaveText(name, text);
+    SaveText(PermittedFileWrite("dTimeline", name, false).string(), text);
     result = SingleCell(HostValue::Text("Saved Timeline to :" + name));
   } catch (...) {
     result = SingleCell(HostValue::Text("Error saving Timeline: " + ExceptionText(std::current_exception())));

@@ -1,6 +1,7 @@
 // The text builders and the file writers, on ranges of the in-memory
 // workbook and files in a fresh temporary folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "platform/testing/scratch_folder.h"
 #include "platform/testing/small_disk.h"
 #include "platform/ui/recording_ui.h"
+#include "quorbit/file_write_permission.h"
 #include "quorbit/services.h"
 #include "quorbit/workbook.h"
 #include "quorbit/writers_exports.h"
@@ -31,8 +33,17 @@ HostValue D(double x) { return HostValue::Double(x); }
 
 class Writers : public ::testing::Test {
  protected:
-  void SetUp() override { Services().ui = &ui_; }
-  void TearDown() override { Services().ui = nullptr; }
+  // The calls come from the user (a macro) unless a test says otherwise.
+  void SetUp() override {
+    Services().ui = &ui_;
+    source_.fromCell = false;
+    Services().callSource = [this] { return source_; };
+  }
+  void TearDown() override {
+    Services().ui = nullptr;
+    Services().callSource = nullptr;
+    ForgetFileWriteAllowances();
+  }
   std::string Path(const char* name) const { return (folder_ / name).string(); }
   static std::string Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -49,6 +60,7 @@ class Writers : public ::testing::Test {
   platform::testing::ScratchFolder scratch_{"quorbit-writers"};
   const fs::path& folder_ = scratch_.Path();
   platform::ui::testing::RecordingUi ui_;
+  CallSource source_;
   std::shared_ptr<Worksheet> sheet_ = Worksheet::Create();
 };
 
@@ -137,6 +149,176 @@ TEST_F(Writers, JsonAndTimelineSaveOrReportTheFailure) {
             "Error saving JSON: Cannot write \"" + nowhere + "\": No such file or directory (nothing was written)");
   dTimeline(result, nowhere.c_str(), "T", "s", "", "");
   EXPECT_EQ(Cell(result).rfind("Error saving Timeline: ", 0), 0u) << Cell(result);
+}
+
+// A workbook's cell writes a file only with the user's allowance: Yes to the
+// question that names the workbook, the function and the file, or
+// AllowFileWrites for the workbook (new files only). What cannot be written
+// is refused without a question, and a workbook being opened neither writes
+// nor asks. Each case is calculated twice: the second time asks nothing new
+// and ends as the first. The user's own call (a macro) writes as before.
+TEST_F(Writers, CellsWriteFilesOnlyWithTheUsersAllowance) {
+  enum class Target { New, Existing, Pipe, LinkToPipe, NoFolder };
+  const struct {
+    const char* what;
+    bool fromCell;
+    bool opening;
+    bool workbookAllowed;
+    Target target;
+    std::vector<Answer> answers;  // one question each, at the first calculation
+    bool written;
+    std::string cell;  // how the result begins
+  } cases[] = {
+      {"not allowed",
+       true,
+       false,
+       false,
+       Target::New,
+       {Answer::No},
+       false,
+       "Error saving JSON: Not written: writing files from this workbook's cells was not allowed "
+       "(AllowFileWrites asks again)"},
+      {"allowed", true, false, false, Target::New, {Answer::Yes}, true, "Saved JSON to file "},
+      {"replacing not allowed",
+       true,
+       false,
+       false,
+       Target::Existing,
+       {Answer::No},
+       false,
+       "Error saving JSON: Not written: the file exists, and replacing it from this workbook's cells was not "
+       "allowed (AllowFileWrites asks again)"},
+      {"replacing allowed", true, false, false, Target::Existing, {Answer::Yes}, true, "Saved JSON to file "},
+      {"workbook allowed, a new file", true, false, true, Target::New, {}, true, "Saved JSON to file "},
+      {"workbook allowed, replacing still asks",
+       true,
+       false,
+       true,
+       Target::Existing,
+       {Answer::No},
+       false,
+       "Error saving JSON: Not written: the file exists"},
+      {"opening",
+       true,
+       true,
+       true,
+       Target::New,
+       {},
+       false,
+       "Error saving JSON: Not written: a workbook writes no file while it is being opened"},
+      {"a named pipe", true, false, false, Target::Pipe, {}, false, "Error saving JSON: Cannot write "},
+      {"a link to a named pipe", true, false, false, Target::LinkToPipe, {}, false, "Error saving JSON: Cannot write "},
+      {"no folder", true, false, false, Target::NoFolder, {}, false, "Error saving JSON: Cannot write "},
+      {"the user's macro", false, false, false, Target::Existing, {}, true, "Saved JSON to file "},
+  };
+  sheet_->Fill(1, 1, {{T("a")}, {T("1")}});
+  const std::string json = "{ items: [\r\n{ id: 1,\r\n\"a\": \"1\"\r\n}\r\n]}\r\n";
+  int k = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ForgetFileWriteAllowances();
+    ui_.Clear();
+    const fs::path folder = folder_ / std::to_string(++k);
+    fs::create_directory(folder);
+    fs::path file = folder / "data.js";
+    if (c.target == Target::Existing) std::ofstream(file) << "old";
+    if (c.target == Target::Pipe || c.target == Target::LinkToPipe) {
+      ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    }
+    if (c.target == Target::LinkToPipe) {
+      fs::create_symlink(file, folder / "link.js");
+      file = folder / "link.js";
+    }
+    if (c.target == Target::NoFolder) file = folder / "missing" / "data.js";
+    source_ = CallSource{false, "/home/vet/book.ods", "book.ods", false};
+    if (c.workbookAllowed) {
+      ui_.AnswerNextMessage(Answer::Yes);
+      ASSERT_EQ(AllowFileWrites(), 1);
+      ui_.Clear();
+    }
+    source_.fromCell = c.fromCell;
+    source_.opening = c.opening;
+    for (const Answer a : c.answers) ui_.AnswerNextMessage(a);
+    for (int calculation = 0; calculation < 2; ++calculation) {
+      HostValue result;
+      dJson(result, sheet_->Range(1, 1, 2, 1), file.c_str());
+      EXPECT_EQ(Cell(result).substr(0, c.cell.size()), c.cell) << Cell(result);
+      EXPECT_EQ(ui_.messages.size(), c.answers.size());
+    }
+    if (c.target == Target::Pipe || c.target == Target::LinkToPipe) {
+      EXPECT_EQ(fs::status(file).type(), fs::file_type::fifo);  // not read: a reader would wait for a writer
+    } else {
+      EXPECT_EQ(Read(file.string()) == json, c.written);
+    }
+    if (c.target == Target::Existing && !c.written) {
+      EXPECT_EQ(Read(file.string()), "old");
+    }
+    for (const auto& m : ui_.messages) {
+      EXPECT_EQ(m.caption, "Quorbit: a workbook wants to write a file");
+      EXPECT_EQ(m.buttons, platform::ui::Buttons::YesNo);
+      EXPECT_NE(m.text.find("The workbook \"book.ods\" wants to " +
+                            std::string(c.target == Target::Existing ? "replace an existing file" : "write a file") +
+                            " from one of its cells (the function dJson):\n\n" + fs::weakly_canonical(file).string() +
+                            "\n\n"),
+                std::string::npos)
+          << m.text;
+    }
+  }
+}
+
+// AllowFileWrites asks about the workbook in front; without one, or on No,
+// nothing is allowed. Yes also forgets the workbook's refusals, so its cells
+// ask again; another workbook gains nothing.
+TEST_F(Writers, AllowFileWritesAsksAboutTheWorkbookInFront) {
+  EXPECT_EQ(AllowFileWrites(), 0);  // no workbook known: only a message
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].buttons, platform::ui::Buttons::Ok);
+  ui_.Clear();
+  sheet_->Fill(1, 1, {{T("a")}, {T("1")}});
+  const std::string file = Path("data.js");
+  HostValue result;
+  source_ = CallSource{true, "/home/vet/book.ods", "book.ods", false};
+  ui_.AnswerNextMessage(Answer::No);
+  dJson(result, sheet_->Range(1, 1, 2, 1), file.c_str());  // refused
+
+  source_.fromCell = false;
+  ui_.AnswerNextMessage(Answer::No);
+  EXPECT_EQ(AllowFileWrites(), 0);
+  ui_.AnswerNextMessage(Answer::Yes);
+  EXPECT_EQ(AllowFileWrites(), 1);
+  ASSERT_EQ(ui_.messages.size(), 3u);
+  EXPECT_EQ(ui_.messages[1].text,
+            "Allow the workbook \"book.ods\" to write the files that its cells name (dJson) until the program "
+            "ends?\n\n/home/vet/book.ods\n\nIts cells then write new files without asking; an existing file is "
+            "replaced only after a question that names it. A workbook can name any file you may write: allow this "
+            "only if you trust the workbook.");
+
+  source_ = CallSource{true, "/home/vet/other.ods", "other.ods", false};
+  ui_.AnswerNextMessage(Answer::No);
+  dJson(result, sheet_->Range(1, 1, 2, 1), file.c_str());
+  EXPECT_EQ(ui_.messages.size(), 4u);  // asked: the allowance is book.ods's
+  EXPECT_FALSE(fs::exists(file));
+  source_ = CallSource{true, "/home/vet/book.ods", "book.ods", false};
+  dJson(result, sheet_->Range(1, 1, 2, 1), file.c_str());
+  EXPECT_EQ(Cell(result), "Saved JSON to file " + file);
+  EXPECT_EQ(ui_.messages.size(), 4u);
+}
+
+// Without a host to say where a call comes from, dJson's call is a cell's and
+// a headless library answers its question No: nothing is written.
+TEST_F(Writers, HeadlessCellsWriteNothing) {
+  Services().ui = nullptr;
+  Services().callSource = nullptr;
+  sheet_->Fill(1, 1, {{T("a")}, {T("1")}});
+  const std::string file = Path("data.js");
+  HostValue result;
+  dJson(result, sheet_->Range(1, 1, 2, 1), file.c_str());
+  EXPECT_EQ(Cell(result).rfind("Error saving JSON: Not written: ", 0), 0u) << Cell(result);
+  EXPECT_FALSE(fs::exists(file));
+  // The user's procedures still write.
+  const std::string page = Path("page.html");
+  dTimeline(result, page.c_str(), "T", "s", "", "");
+  EXPECT_EQ(Cell(result), "Saved Timeline to :" + page);
 }
 
 TEST_F(Writers, RangeToFilesAsksBeforeOverwriting) {

@@ -53,7 +53,12 @@ struct LibraryState {
   WorksheetFitState wsFit;
 };
 
-inline LibraryState Library;
+// The one state of the process. No static destructor frees it: it holds the
+// host's objects, which a process that exits must not release after the host
+// has torn itself down (Calc's ranges need the office's window system). The
+// library's unload frees it when the process goes on (FreeLibraryState).
+LibraryState& LibraryStateOfProcess();
+extern LibraryState& Library;  // LibraryStateOfProcess(), bound before any export runs
 
 // Held by every draw, seeding and generator switch (recursive: a normal
 // deviate draws its uniforms under it).
@@ -67,8 +72,18 @@ std::recursive_mutex& GeneratorMutex();
 // read; finally the run-time generator seeded from the clock. Never fails.
 void QuorbitLoad() noexcept;
 // Unload: the Mersenne Twister state wiped and freed, every other piece of
-// state back to its start value (host objects released).
+// state back to its start value (host objects released), the user's
+// allowances to write files forgotten, and the library's temporary folder
+// removed with its files (matrix_temp_file.h).
 void QuorbitUnload() noexcept;
+// The unload when the process exits (the loader runs it after the process's
+// static objects are gone, and the host may have torn itself down): only the
+// temporary folder is removed; nothing else is touched.
+void QuorbitUnloadAtExit() noexcept;
+// After the unload of a library that goes while the process goes on: frees
+// the state (and the installed services) that no static destructor frees.
+// Nothing of the library may run afterwards.
+void FreeLibraryState() noexcept;
 
 // The host's registration setting (see above).
 void SetHostProgId(std::optional<std::string> progId);

@@ -1,8 +1,9 @@
-// The temporary matrix file.
+// The temporary matrix file, in the library's temporary folder.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -13,20 +14,29 @@
 
 namespace quorbit {
 
+// The library's temporary folder: a folder of this process's own, made on
+// first use inside the system's temporary folder (TMPDIR, else /tmp) by
+// mkdtemp, so it is new and only its user may enter it (mode 0700), named
+// "quorbit-XXXXXX". Throws HostError when it cannot be made.
+std::filesystem::path LibraryTempFolder();
+// Removes the library's temporary folder with every file in it (the unload
+// does; a process forked from the one that made it leaves it alone). The next
+// LibraryTempFolder makes a new one. Touches only state that is never
+// destroyed, so it is safe while the process exits.
+void RemoveLibraryTempFolder() noexcept;
+
 // Writes the array row by row, every cell's text followed by TAB and every
-// row by CR LF, into `name` in the temporary folder, or, when the name is
-// empty, into a new file with a unique name "Rav*.tmp" there; `path` gets the
-// file's path. A name holding a path separator or ".." is refused. The file
-// is written whole or not at all (a named file's old content stays when the
-// write fails). Throws on any failure.
+// row by CR LF, into `name` in the library's temporary folder, or, when the
+// name is empty, into a new file with a unique name "Rav*.tmp" there; `path`
+// gets the file's path. A name holding a path separator or ".." is refused.
+// The file is written whole or not at all (a named file's old content stays
+// when the write fails). Throws on any failure.
 //
-// Files of unique names are the library's own: it keeps the newest
-// kMaxMatrixTempFiles of them, removes the oldest as a newer one is written,
-// and removes the rest at unload (RemoveMatrixTempFiles). A named file is the
-// caller's and stays. Safe to call from several threads.
+// Every file there goes with the folder when the library is unloaded (when
+// the host ends). Of the files of unique names the library keeps the newest
+// kMaxMatrixTempFiles and removes the oldest as a newer one is written. Safe
+// to call from several threads.
 inline constexpr std::size_t kMaxMatrixTempFiles = 8;
 void WriteMatrixTempFile(const HostValue& array, std::string_view name, std::string& path);
-// Removes every file of a unique name this process wrote and still keeps.
-void RemoveMatrixTempFiles() noexcept;
 
 }  // namespace quorbit

@@ -26,15 +26,37 @@ class ProgressWindow {
   virtual void Close() = 0;
 };
 
+// Where the call of an export in progress comes from, as the host knows it.
+struct CallSource {
+  bool fromCell = true;  // a cell's formula; false: a macro or a menu command the user started
+  // The calling workbook (from a macro: the one in front): its address, or a
+  // name of the host's own for one never saved; empty when unknown. Allowances
+  // to write files are kept by it (file_write_permission.h).
+  std::string document;
+  std::string title;     // the workbook's name as the user sees it
+  bool opening = false;  // the workbook is being opened: its cells calculate as part of the opening
+};
+
 struct LibraryServices {
   platform::ui::UiServices* ui = nullptr;  // not owned
   std::function<std::unique_ptr<ProgressWindow>()> makeProgress;
   std::function<void()> processMessages;
   platform::ui::Clipboard* clipboard = nullptr;  // not owned
+  // The source of the call in progress on this thread. Empty: a worksheet
+  // function's call counts as a cell's and a procedure's as the user's, the
+  // workbook unknown.
+  std::function<CallSource()> callSource;
+  // Asks whether a workbook may write a file (the question's text and
+  // caption); true only for the user's Yes. A host shows it with No as the
+  // default button. Empty: a Yes/No message box of `ui` (headless: No).
+  std::function<bool(std::string_view text, std::string_view caption)> confirmFileWrite;
 };
 
 // The installed services (empty members: the headless defaults).
 LibraryServices& Services();
+// Frees them when the library goes while the process goes on (the unload,
+// FreeLibraryState); nothing may call Services() afterwards.
+void FreeServices() noexcept;
 // The installed UiServices, or the headless one.
 platform::ui::UiServices& Ui();
 // The installed clipboard, or the process's own.

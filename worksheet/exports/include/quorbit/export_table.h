@@ -80,6 +80,8 @@ struct Export {
   Failure failure;
   bool isVolatile = false;     // draws random numbers: a new value at every calculation
   bool procedure = false;      // writes cells or files, shows windows, drives the host: called from macros
+  bool writesFiles = false;    // a worksheet function that writes a file its arguments name
+  bool recalculates = false;   // the menu recalculates the workbook after a call that gives a nonzero result
   bool hostInterface = false;  // an entry of the host interface, not a worksheet function
   std::string about;
   int line = 0;  // where the entry starts in the table

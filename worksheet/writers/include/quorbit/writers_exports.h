@@ -4,7 +4,9 @@
 //
 // Files are written where the caller names them (the FileName arguments and,
 // for dRangeToFiles, the second column); nothing else in the data changes the
-// path. Text files end every line with CR LF.
+// path. Text files end every line with CR LF. A call from a cell writes a
+// file only with the user's allowance (file_write_permission.h); dJson then
+// gives "Error saving JSON: " and the reason instead.
 #pragma once
 
 #include <cstdint>
