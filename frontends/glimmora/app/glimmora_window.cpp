@@ -124,7 +124,7 @@ GlimmoraWindow::GlimmoraWindow(Services services, QWidget* parent)
     statisticLabels_[i]->onDoubleClick = [this, i] { Handle([&] { form_.StatisticLabelDoubleClicked(i); }); };
     statistics_[i] = Edit(QString("txtstat_%1").arg(i).toUtf8().constData(), stats);
     statistics_[i]->setReadOnly(true);
-    frontends::FitWidth(statistics_[i], "0.0000000000");  // up to nine decimals
+    platform::ui::FitWidth(statistics_[i], "0.0000000000");  // up to nine decimals
     tg->addWidget(statisticLabels_[i], i, 0, Qt::AlignRight);
     tg->addWidget(statistics_[i], i, 1);
   }

@@ -86,7 +86,7 @@ SampleSizeWindow::SampleSizeWindow(Services& services, Navigation navigation, Sh
   auto* ss = new QGroupBox("Calculated n_c", result);
   ss->setObjectName("frmSS");
   QLineEdit* foundSampleSize = Bind(Edit(ss, "txtsn"), form_.foundSampleSize);
-  frontends::FitWidth(foundSampleSize, kNotSatisfied);
+  platform::ui::FitWidth(foundSampleSize, kNotSatisfied);
   (new QVBoxLayout(ss))->addWidget(foundSampleSize);
   rg->addWidget(ss, 0, 1);
   auto* xc = new QGroupBox("Value of x_c achieving criterion", result);

@@ -1,6 +1,8 @@
 #include "platform/ui/field_binding.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QPalette>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTabWidget>
@@ -17,6 +19,21 @@ void ShowState(QWidget* widget, bool enabled, bool visible) {
   if (widget->isHidden() == visible) widget->setVisible(visible);
 }
 
+void ShowShade(QLineEdit* edit, Shade shade) {
+  QPalette::ColorRole role = QPalette::Base;
+  switch (shade) {
+    case Shade::Style:
+      if (edit->testAttribute(Qt::WA_SetPalette)) edit->setPalette(QPalette());
+      return;
+    case Shade::Menu: role = QPalette::Window; break;
+    case Shade::HighlightText: role = QPalette::HighlightedText; break;
+    case Shade::Window: break;
+  }
+  QPalette palette = edit->palette();
+  palette.setColor(QPalette::Base, QApplication::palette().color(role));
+  edit->setPalette(palette);
+}
+
 }  // namespace
 
 void FieldBinding::Add(QWidget* widget, const void* field, std::function<void()> pull, std::function<void()> push) {
@@ -31,6 +48,8 @@ void FieldBinding::Bind(QLineEdit* edit, TextField& field) {
         const QString text = QString::fromStdString(field.text);
         if (edit->text() != text) edit->setText(text);  // the same text again would move the cursor
         ShowState(edit, field.enabled, field.visible);
+        edit->setReadOnly(field.readOnly);
+        ShowShade(edit, field.shade);
       });
 }
 
@@ -57,6 +76,12 @@ void FieldBinding::Push() const {
 QWidget* FieldBinding::WidgetOf(const void* field) const {
   for (const Entry& entry : entries_)
     if (entry.field == field) return entry.widget;
+  return nullptr;
+}
+
+const void* FieldBinding::FieldOf(const QWidget* widget) const {
+  for (const Entry& entry : entries_)
+    if (entry.widget == widget) return entry.field;
   return nullptr;
 }
 
