@@ -1,5 +1,7 @@
 #include "frontends/form_window.h"
 
+#include "platform/ui/qt_text.h"
+
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,7 +25,7 @@ QWidget* LabelledRow(QWidget* parent, std::string_view text, QWidget* field) {
   auto* row = new QWidget(parent);
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
-  auto* label = new QLabel(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), row);
+  auto* label = new QLabel(platform::ui::QStringOf(text), row);
   label->setBuddy(field);
   layout->addWidget(label);
   layout->addWidget(field);

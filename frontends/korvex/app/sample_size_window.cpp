@@ -209,11 +209,11 @@ void SampleSizeWindow::PushOptions() {
   Check(fixedMethod_, form_.fixedMethodOption);
   Check(fixedType_, form_.fixedTypeOption);
   approximate_->setChecked(form_.approximate);
-  cutPointNote_->setText(Q(form_.cutPointNote));
+  cutPointNote_->setText(QStringOf(form_.cutPointNote));
   cutPointNote_->setVisible(!form_.cutPointNote.empty());
   if (shownListing_ != form_.listing.text) {
     shownListing_ = form_.listing.text;
-    listing_->setPlainText(Q(shownListing_));
+    listing_->setPlainText(QStringOf(shownListing_));
   }
 }
 

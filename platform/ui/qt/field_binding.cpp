@@ -1,5 +1,7 @@
 #include "platform/ui/field_binding.h"
 
+#include "platform/ui/qt_text.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QPalette>
@@ -97,7 +99,7 @@ void FocusAndSelect(QWidget* widget) {
 }
 
 void FitWidth(QLineEdit* edit, std::string_view longest) {
-  const int text = edit->fontMetrics().horizontalAdvance(QString::fromUtf8(longest.data(), longest.size()));
+  const int text = edit->fontMetrics().horizontalAdvance(QStringOf(longest));
   // The frame, the text margins and a blank's worth of room on each side.
   const int room = 2 * edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + edit->textMargins().left() +
                    edit->textMargins().right() + 2 * edit->fontMetrics().horizontalAdvance(' ') + 4;

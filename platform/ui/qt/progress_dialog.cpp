@@ -1,5 +1,7 @@
 #include "platform/ui/progress_dialog.h"
 
+#include "platform/ui/qt_text.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
@@ -68,15 +70,13 @@ namespace {
 
 constexpr int kPollMs = 100;
 
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
 }  // namespace
 
 ProgressDialog::ProgressDialog(WorkProgress& progress, std::string_view caption, const std::function<void()>& update,
                                std::string_view counted, QWidget* parent)
-    : QDialog(parent), progress_(progress), update_(update), counted_(Q(counted)) {
+    : QDialog(parent), progress_(progress), update_(update), counted_(QStringOf(counted)) {
   setObjectName("progressDialog");
-  setWindowTitle(Q(caption));
+  setWindowTitle(QStringOf(caption));
   setModal(true);
   note_ = new QLabel(this);
   note_->setObjectName("progressNote");
@@ -118,7 +118,7 @@ void ProgressDialog::Update() {
     return;
   }
   const WorkProgress::Snapshot report = progress_.Last();
-  note_->setText(Q(report.note));
+  note_->setText(QStringOf(report.note));
   if (report.total > 0) {
     // The bar counts in int: a larger total is scaled down.
     const long long scale = report.total / std::numeric_limits<int>::max() + 1;
