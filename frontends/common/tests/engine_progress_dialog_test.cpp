@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -155,9 +156,10 @@ TEST_F(ProgressDialogTest, EngineWithoutProgressLinesShowsABusyBar) {
 }
 
 TEST_F(ProgressDialogTest, EscapeEndsTheEngine) {
-  WriteEngine(program_.Path(), "mastik1", "echo $$ > pid.txt; while true; do sleep 0.05; done");
+  WriteEngine(program_.Path(), "mastik1", "echo $$ > pid.tmp; mv pid.tmp pid.txt; while true; do sleep 0.05; done");
   CancelLater();
-  When([] { return ShownDialog() != nullptr; }, [] { QTest::keyClick(ShownDialog(), Qt::Key_Escape); });
+  When([] { return ShownDialog() && std::filesystem::exists("pid.txt"); },
+       [] { QTest::keyClick(ShownDialog(), Qt::Key_Escape); });
   const EngineOutcome outcome = RunEngineWithProgress("mastik1", "Korvex", nullptr, program_.Path());
   EXPECT_EQ(outcome.end, EngineOutcome::End::Cancelled);
   EXPECT_EQ(::kill(std::stoi(ReadFile("pid.txt")), 0), -1);
