@@ -10,7 +10,6 @@
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
-#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -24,6 +23,7 @@
 #include <signal.h>
 
 #include "platform/ui/qt_test_support.h"
+#include "progress_run_support.h"
 #include "test_support.h"
 
 namespace frontends {
@@ -33,18 +33,6 @@ using testing::ReadFile;
 using testing::ScratchFolder;
 using testing::WorkingDirectory;
 using testing::WriteEngine;
-
-// A window that counts how often it was painted.
-class PaintCounter : public QWidget {
- public:
-  int paints = 0;
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    ++paints;
-    QPainter(this).fillRect(rect(), Qt::white);
-  }
-};
 
 bool IsProgressDialog(const QObject* object) { return object && object->objectName() == "progressDialog"; }
 
@@ -85,7 +73,8 @@ TEST_F(ProgressDialogTest, SlowEngineKeepsTheWindowPaintingAndCancelEndsIt) {
   WriteEngine(program_.Path(), "tovrel4",
               "echo $$ > pid.txt; i=0; while [ $i -lt 400 ]; do i=$((i+1)); echo \"progress $i 400\" >&2; "
               "sleep 0.1; done; echo finished > done.txt");
-  PaintCounter window;
+  QWidget window;
+  const testing::PaintCount painted(&window);
   window.resize(200, 100);
   window.show();
   QApplication::processEvents();
@@ -108,11 +97,11 @@ TEST_F(ProgressDialogTest, SlowEngineKeepsTheWindowPaintingAndCancelEndsIt) {
         barMaximum = progress->maximum();
         barValue = progress->value();
         bar = progress->text();
-        paintsBefore = window.paints;
+        paintsBefore = painted.paints;
         window.update();  // a paint request the event loop must serve while the engine runs
-        When([&] { return window.paints > paintsBefore; },
+        When([&] { return painted.paints > paintsBefore; },
              [&] {
-               paintsDuring = window.paints;
+               paintsDuring = painted.paints;
                const QString folder = FRONTENDS_ARTIFACT_DIR;
                QDir().mkpath(folder);
                dialog->grab().save(folder + "/progress-dialog.png");
