@@ -1,6 +1,7 @@
 #include "result_windows.h"
 
 #include <platform/ui/list_font.h>
+#include <platform/ui/qt_text.h>
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -16,6 +17,8 @@
 #include <algorithm>
 
 namespace quintara {
+
+using platform::ui::QStringOf;
 
 namespace {
 
@@ -34,8 +37,6 @@ QLabel* WrappedLabel(const char* name, QWidget* parent) {
   label->setMinimumWidth(label->fontMetrics().averageCharWidth() * 60);
   return label;
 }
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 // The note shown while a window holds no result.
 QLabel* OutOfDateNote(QWidget* parent) {
@@ -130,12 +131,12 @@ AnalysisResultWindow::AnalysisResultWindow(QWidget* parent) : MasterWindow(paren
 }
 
 void AnalysisResultWindow::SetTexts(const calc::AnalysisTexts& texts) {
-  nullValue_->setText(Q(texts.nullValue));
-  altValue_->setText(Q(texts.altValue));
-  method_->setText(Q(texts.calculationMethod));
-  nullText_->setText(Q(texts.nullText));
-  altText_->setText(Q(texts.altText));
-  conclusion_->setText(Q(texts.conclusion));
+  nullValue_->setText(QStringOf(texts.nullValue));
+  altValue_->setText(QStringOf(texts.altValue));
+  method_->setText(QStringOf(texts.calculationMethod));
+  nullText_->setText(QStringOf(texts.nullText));
+  altText_->setText(QStringOf(texts.altText));
+  conclusion_->setText(QStringOf(texts.conclusion));
 }
 
 void AnalysisResultWindow::Show(const calc::AnalysisTexts& texts) {
@@ -206,20 +207,20 @@ SampleSizeResultWindow::SampleSizeResultWindow(QWidget* parent) : MasterWindow(p
 }
 
 void SampleSizeResultWindow::SetTexts(const calc::SampleSizeTexts& texts) {
-  sampleSize_->setText(Q(texts.sampleSize));
-  cutpoint_->setText(Q(texts.cutpoint));
-  type1_->setText(Q(texts.type1));
-  type2_->setText(Q(texts.type2));
-  sensitivity_->setText(Q(texts.sensitivity));
-  specificity_->setText(Q(texts.specificity));
-  targetType1_->setText(Q(texts.targetType1));
-  targetType2_->setText(Q(texts.targetType2));
-  targetSensitivity_->setText(Q(texts.targetSensitivity));
-  targetSpecificity_->setText(Q(texts.targetSpecificity));
-  methodGroup_->setTitle(Q(texts.methodCaption));
-  explanation_->setText(Q(texts.explanation));
-  typeIMeaning_->setText(Q(texts.typeIMeaning));
-  tolerance_->setText(Q(texts.tolerance));
+  sampleSize_->setText(QStringOf(texts.sampleSize));
+  cutpoint_->setText(QStringOf(texts.cutpoint));
+  type1_->setText(QStringOf(texts.type1));
+  type2_->setText(QStringOf(texts.type2));
+  sensitivity_->setText(QStringOf(texts.sensitivity));
+  specificity_->setText(QStringOf(texts.specificity));
+  targetType1_->setText(QStringOf(texts.targetType1));
+  targetType2_->setText(QStringOf(texts.targetType2));
+  targetSensitivity_->setText(QStringOf(texts.targetSensitivity));
+  targetSpecificity_->setText(QStringOf(texts.targetSpecificity));
+  methodGroup_->setTitle(QStringOf(texts.methodCaption));
+  explanation_->setText(QStringOf(texts.explanation));
+  typeIMeaning_->setText(QStringOf(texts.typeIMeaning));
+  tolerance_->setText(QStringOf(texts.tolerance));
 }
 
 void SampleSizeResultWindow::Show(const calc::SampleSizeTexts& texts) {

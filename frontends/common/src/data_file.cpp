@@ -1,7 +1,6 @@
 #include "frontends/data_file.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -10,6 +9,7 @@
 #include <sstream>
 
 #include "frontends/number_text.h"
+#include "platform/number_text.h"
 
 namespace frontends {
 
@@ -109,17 +109,7 @@ std::string ReadDataFileText(const std::filesystem::path& path) {
 }
 
 std::optional<double> ParseDataNumber(std::string_view item) {
-  if (item.empty()) return std::nullopt;
-  // Only digits, sign, period and exponent letter: from_chars alone would take
-  // "inf" and "nan".
-  if (item.find_first_not_of("0123456789+-.eE") != std::string_view::npos) return std::nullopt;
-  std::string_view s = item;
-  if (s.front() == '+') s.remove_prefix(1);
-  if (s.empty() || s.front() == '+') return std::nullopt;
-  double v = 0;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
-  return v;
+  return platform::ParseNumber(item, platform::NumberSymbols{});
 }
 
 DataReader::DataReader(const std::filesystem::path& path) : name_(path.string()), text_(ReadDataFileText(path)) {}

@@ -59,7 +59,7 @@ class FieldRuleTest : public ::testing::Test {
 };
 
 TEST_F(FieldRuleTest, TheQuestionDefaultsToKeepingTheValueAndIsAskedOnce) {
-  TextField ci{.text = "0.95", .spec = &kConfidence};
+  TextField ci{kConfidence, "0.95"};
   EXPECT_DOUBLE_EQ(questions_.Settle(services_, ci, kConfidence, 0.95), 0.95);  // Return: "No"
   ASSERT_EQ(ui_.messages.size(), 1u);
   EXPECT_EQ(ui_.messages[0].buttons, platform::ui::Buttons::YesNo);
@@ -69,7 +69,7 @@ TEST_F(FieldRuleTest, TheQuestionDefaultsToKeepingTheValueAndIsAskedOnce) {
   questions_.Settle(services_, ci, kConfidence, 0.95);
   EXPECT_EQ(ui_.messages.size(), 1u);  // the declined value is not asked about again
 
-  TextField mode{.text = "90", .spec = &kSensitivityMode};
+  TextField mode{kSensitivityMode, "90"};
   ui_.AnswerNextMessage(platform::ui::Answer::Yes);
   EXPECT_DOUBLE_EQ(questions_.Settle(services_, mode, kSensitivityMode, 90), 0.9);
   EXPECT_EQ(mode.text, "0.9");
@@ -90,7 +90,7 @@ TEST_F(FieldRuleTest, OnlyDescribedFieldsAskAndOnlyForValuesOfTheOtherUnit) {
       {&kSize, 0.5},             // a plain number
   };
   for (const auto& c : quiet) {
-    TextField field{.text = "typed", .spec = c.spec};
+    TextField field{*c.spec, "typed"};
     EXPECT_DOUBLE_EQ(questions_.Settle(services_, field, *c.spec, c.v), c.v) << c.v;
     EXPECT_EQ(field.text, "typed");
   }
@@ -98,8 +98,8 @@ TEST_F(FieldRuleTest, OnlyDescribedFieldsAskAndOnlyForValuesOfTheOtherUnit) {
 }
 
 TEST_F(FieldRuleTest, ValidatorNamesTheFieldStopsAtTheFirstFailureAndKeepsTheText) {
-  TextField size{.text = "0.5", .spec = &kSize};  // 0 as stored
-  TextField prevalence{.text = "2", .spec = &kPrevalence};
+  TextField size{kSize, "0.5"};  // 0 as stored
+  TextField prevalence{kPrevalence, "2"};
   Validator check(services_, inError_, &questions_);
   EXPECT_FALSE(check.Integer(size));
   EXPECT_FALSE(check.Real(prevalence));  // silent after the first failure

@@ -19,8 +19,6 @@ namespace korvex {
 
 bool ConfirmLeaving(const Services& services) { return services.ui.AskYesNo(kLeaveQuestion, services.program.name); }
 
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
-
 QLineEdit* Edit(QWidget* parent, const QString& name) {
   auto* e = new QLineEdit(parent);
   e->setObjectName(name);
@@ -58,11 +56,11 @@ void Check(QButtonGroup* group, int id) {
   }
 }
 
-QString LabelOf(const TextField& field) { return field.spec ? Q(field.spec->label) : QString(); }
+QString LabelOf(const TextField& field) { return field.spec ? QStringOf(field.spec->label) : QString(); }
 
 QGroupBox* StatementFrame(QWidget* parent, int i, const PriorRowSpecs& specs, bool singleton, PriorRow& row,
                           PriorRowControls& c, const Binder& bind) {
-  auto* box = new QGroupBox(Q(specs.statementFrame), parent);
+  auto* box = new QGroupBox(QStringOf(specs.statementFrame), parent);
   box->setObjectName(Indexed("frmp1", i));
   auto* g = new QHBoxLayout(box);
   QLineEdit* percentSure = bind(Edit(box, Indexed("txtper", i)), row.percentSure);
@@ -87,7 +85,7 @@ QGroupBox* StatementFrame(QWidget* parent, int i, const PriorRowSpecs& specs, bo
 
 QGroupBox* PriorFrame(QWidget* parent, int i, const PriorRowSpecs& specs, bool singleton, PriorRow& row,
                       PriorRowControls& c, const Binder& bind) {
-  auto* box = new QGroupBox(Q(specs.priorFrame), parent);
+  auto* box = new QGroupBox(QStringOf(specs.priorFrame), parent);
   box->setObjectName(Indexed("frmprior", i));
   auto* g = new QGridLayout(box);
   c.density = new QComboBox(box);

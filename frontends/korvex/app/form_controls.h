@@ -12,6 +12,7 @@
 
 #include "korvex/priors.h"
 #include "navigation.h"
+#include "platform/ui/qt_text.h"
 
 class QBoxLayout;
 class QButtonGroup;
@@ -24,6 +25,8 @@ class QRadioButton;
 class QWidget;
 
 namespace korvex {
+
+using platform::ui::QStringOf;
 
 // The controls of one prior row besides its text boxes: the statement's
 // relation (priors tab), the density and the label of parameter b (input /
@@ -39,7 +42,6 @@ using Binder = std::function<QLineEdit*(QLineEdit*, TextField&)>;
 
 inline constexpr const char* kFooter = " Dedazav Urad Oreroze       Vandrel";
 
-QString Q(std::string_view s);
 QLineEdit* Edit(QWidget* parent, const QString& name);
 QLabel* Label(QWidget* parent, const QString& text, const QString& name = {});
 QPushButton* Button(QWidget* parent, const QString& text, const QString& name);

@@ -54,7 +54,7 @@ HerdPosteriorWindow::HerdPosteriorWindow(Services& services, Navigation navigati
   std::array<QLineEdit*, 4> results{};
   for (int i = 0; i < 4; ++i) {
     results[i] = Bind(Edit(outBox, Indexed("txtout", i)), form_.results[i]);
-    frontends::FitWidth(results[i], "0.0123456789012345");  // up to 15 significant digits
+    platform::ui::FitWidth(results[i], "0.0123456789012345");  // up to 15 significant digits
   }
   ov->addWidget(Label(outBox, "P(H_0|data) :", "lblout_0"), 0, 0);
   ov->addWidget(results[0], 0, 1, 1, 3);

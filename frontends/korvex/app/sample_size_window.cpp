@@ -86,7 +86,7 @@ SampleSizeWindow::SampleSizeWindow(Services& services, Navigation navigation, Sh
   auto* ss = new QGroupBox("Calculated n_c", result);
   ss->setObjectName("frmSS");
   QLineEdit* foundSampleSize = Bind(Edit(ss, "txtsn"), form_.foundSampleSize);
-  frontends::FitWidth(foundSampleSize, kNotSatisfied);
+  platform::ui::FitWidth(foundSampleSize, kNotSatisfied);
   (new QVBoxLayout(ss))->addWidget(foundSampleSize);
   rg->addWidget(ss, 0, 1);
   auto* xc = new QGroupBox("Value of x_c achieving criterion", result);
@@ -209,11 +209,11 @@ void SampleSizeWindow::PushOptions() {
   Check(fixedMethod_, form_.fixedMethodOption);
   Check(fixedType_, form_.fixedTypeOption);
   approximate_->setChecked(form_.approximate);
-  cutPointNote_->setText(Q(form_.cutPointNote));
+  cutPointNote_->setText(QStringOf(form_.cutPointNote));
   cutPointNote_->setVisible(!form_.cutPointNote.empty());
   if (shownListing_ != form_.listing.text) {
     shownListing_ = form_.listing.text;
-    listing_->setPlainText(Q(shownListing_));
+    listing_->setPlainText(QStringOf(shownListing_));
   }
 }
 

@@ -490,7 +490,7 @@ TEST_F(ResponsiveRunTest, SlowEngineKeepsTheWindowPaintingAndCancelIsAFailedRun)
   Find<QTabWidget>(&w_, "SSTab1")->setCurrentIndex(2);  // "Result", where Calculate is
   QString engine;
   const frontends::testing::CancelOncePainted cancel(&w_, [&](QDialog& dialog) {
-    engine = dialog.findChild<QLabel*>("engineName")->text();
+    engine = dialog.findChild<QLabel*>("progressNote")->text();
     EXPECT_TRUE(
         platform::ui::testing::SaveSideBySide(QString(KORVEX_ARTIFACT_DIR) + "/korvex-progress.png", &w_, &dialog));
   });

@@ -1,6 +1,10 @@
 #include "platform/ui/field_binding.h"
 
+#include "platform/ui/qt_text.h"
+
+#include <QApplication>
 #include <QLineEdit>
+#include <QPalette>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTabWidget>
@@ -17,6 +21,21 @@ void ShowState(QWidget* widget, bool enabled, bool visible) {
   if (widget->isHidden() == visible) widget->setVisible(visible);
 }
 
+void ShowShade(QLineEdit* edit, Shade shade) {
+  QPalette::ColorRole role = QPalette::Base;
+  switch (shade) {
+    case Shade::Style:
+      if (edit->testAttribute(Qt::WA_SetPalette)) edit->setPalette(QPalette());
+      return;
+    case Shade::Menu: role = QPalette::Window; break;
+    case Shade::HighlightText: role = QPalette::HighlightedText; break;
+    case Shade::Window: break;
+  }
+  QPalette palette = edit->palette();
+  palette.setColor(QPalette::Base, QApplication::palette().color(role));
+  edit->setPalette(palette);
+}
+
 }  // namespace
 
 void FieldBinding::Add(QWidget* widget, const void* field, std::function<void()> pull, std::function<void()> push) {
@@ -31,6 +50,8 @@ void FieldBinding::Bind(QLineEdit* edit, TextField& field) {
         const QString text = QString::fromStdString(field.text);
         if (edit->text() != text) edit->setText(text);  // the same text again would move the cursor
         ShowState(edit, field.enabled, field.visible);
+        edit->setReadOnly(field.readOnly);
+        ShowShade(edit, field.shade);
       });
 }
 
@@ -60,6 +81,12 @@ QWidget* FieldBinding::WidgetOf(const void* field) const {
   return nullptr;
 }
 
+const void* FieldBinding::FieldOf(const QWidget* widget) const {
+  for (const Entry& entry : entries_)
+    if (entry.widget == widget) return entry.field;
+  return nullptr;
+}
+
 void FocusAndSelect(QWidget* widget) {
   // A tab's page sits in the tab widget's stack of pages.
   for (QWidget* page = widget; page && page->parentWidget(); page = page->parentWidget()) {
@@ -72,7 +99,7 @@ void FocusAndSelect(QWidget* widget) {
 }
 
 void FitWidth(QLineEdit* edit, std::string_view longest) {
-  const int text = edit->fontMetrics().horizontalAdvance(QString::fromUtf8(longest.data(), longest.size()));
+  const int text = edit->fontMetrics().horizontalAdvance(QStringOf(longest));
   // The frame, the text margins and a blank's worth of room on each side.
   const int room = 2 * edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + edit->textMargins().left() +
                    edit->textMargins().right() + 2 * edit->fontMetrics().horizontalAdvance(' ') + 4;

@@ -1,5 +1,7 @@
 #include "platform/ui/progress_dialog.h"
 
+#include "platform/ui/qt_text.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
@@ -68,15 +70,13 @@ namespace {
 
 constexpr int kPollMs = 100;
 
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
 }  // namespace
 
 ProgressDialog::ProgressDialog(WorkProgress& progress, std::string_view caption, const std::function<void()>& update,
-                               QWidget* parent)
-    : QDialog(parent), progress_(progress), update_(update) {
+                               std::string_view counted, QWidget* parent)
+    : QDialog(parent), progress_(progress), update_(update), counted_(QStringOf(counted)) {
   setObjectName("progressDialog");
-  setWindowTitle(Q(caption));
+  setWindowTitle(QStringOf(caption));
   setModal(true);
   note_ = new QLabel(this);
   note_->setObjectName("progressNote");
@@ -118,13 +118,15 @@ void ProgressDialog::Update() {
     return;
   }
   const WorkProgress::Snapshot report = progress_.Last();
-  note_->setText(Q(report.note));
+  note_->setText(QStringOf(report.note));
   if (report.total > 0) {
     // The bar counts in int: a larger total is scaled down.
     const long long scale = report.total / std::numeric_limits<int>::max() + 1;
     bar_->setRange(0, static_cast<int>(report.total / scale));
     bar_->setValue(static_cast<int>(report.done / scale));
-    bar_->setFormat(QString("%1 of %2").arg(report.done).arg(report.total));
+    QString format = QString("%1 of %2").arg(report.done).arg(report.total);
+    if (!counted_.isEmpty()) format += ' ' + counted_;
+    bar_->setFormat(format);
   }
 }
 
@@ -136,7 +138,8 @@ void ProgressDialog::reject() {
 }
 
 void RunWithProgressDialog(QWidget* parent, std::string_view caption,
-                           const std::function<void(platform::Progress&)>& work, const std::function<void()>& update) {
+                           const std::function<void(platform::Progress&)>& work, const std::function<void()>& update,
+                           std::string_view counted) {
   WorkProgress progress;
   progress.Start();
   std::exception_ptr failure;
@@ -174,7 +177,7 @@ void RunWithProgressDialog(QWidget* parent, std::string_view caption,
     QThread::msleep(10);
   }
   if (!progress.Ended()) {
-    ProgressDialog dialog(progress, caption, update, parent);
+    ProgressDialog dialog(progress, caption, update, counted, parent);
     dialog.exec();
   }
   busy.reset();

@@ -1,6 +1,7 @@
 #include "platform/ui/qt_ui_services.h"
 
 #include "platform/ui/progress_dialog.h"
+#include "platform/ui/qt_text.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -20,7 +21,7 @@ namespace platform::ui {
 
 namespace {
 
-QString ToQ(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString ToQ(std::string_view text) { return QStringOf(text); }
 
 QMessageBox::Icon ToQ(Icon icon) {
   switch (icon) {

@@ -8,6 +8,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 using namespace platform::ui;
@@ -85,6 +87,43 @@ TEST(FieldBinding, PullsAndPushesTextsCountsAndChoices) {
   binding.Push();
   FocusAndSelect(spin);
   EXPECT_EQ(tabs.currentWidget(), second);
+}
+
+// A text box's shade holds in every state of the box (a disabled one too);
+// the style's own leaves its palette alone, also after another shade.
+TEST(FieldBinding, TextBoxesAreReadOnlyAndShadedAsTheirFieldsSay) {
+  QWidget window;
+  auto* edit = new QLineEdit(&window);
+  auto* other = new QLineEdit(&window);
+  TextField field{"result"};
+  FieldBinding binding;
+  binding.Bind(edit, field);
+  EXPECT_EQ(binding.FieldOf(edit), &field);
+  EXPECT_EQ(binding.FieldOf(other), nullptr);
+
+  binding.Push();
+  EXPECT_FALSE(edit->isReadOnly());
+  EXPECT_FALSE(edit->testAttribute(Qt::WA_SetPalette));
+
+  const QPalette application = QApplication::palette();
+  field.readOnly = true;
+  field.enabled = false;
+  for (const auto& [shade, role] : {std::pair{Shade::Menu, QPalette::Window},
+                                    {Shade::Window, QPalette::Base},
+                                    {Shade::HighlightText, QPalette::HighlightedText}}) {
+    field.shade = shade;
+    binding.Push();
+    EXPECT_TRUE(edit->isReadOnly());
+    EXPECT_EQ(edit->palette().color(QPalette::Disabled, QPalette::Base), application.color(role)) << int(shade);
+  }
+
+  field.shade = Shade::Style;
+  field.readOnly = false;
+  binding.Push();
+  EXPECT_FALSE(edit->isReadOnly());
+  EXPECT_FALSE(edit->testAttribute(Qt::WA_SetPalette));
+  EXPECT_EQ(edit->palette().color(QPalette::Disabled, QPalette::Base),
+            application.color(QPalette::Disabled, QPalette::Base));
 }
 
 TEST(FitWidth, AnEditShowsItsLongestTextWhole) {

@@ -1,10 +1,11 @@
 // A window over a GUI-free form state (Qt Widgets). Every handler runs the
 // same way: the window copies its controls into the form (Pull), the form's
 // handler runs, and the window shows the form again (Push). Text boxes are
-// bound once to their fields; a window pulls and pushes whatever else its form
-// holds (options, lists, labels) in PullOthers and PushOthers. Typing in a
-// bound text box runs an empty handler, so AfterHandler sees every change of
-// the inputs as it happens; Return in one runs ReturnPressed.
+// bound once to their fields by platform/ui's FieldBinding; a window pulls and
+// pushes whatever else its form holds (options, lists, labels) in PullOthers
+// and PushOthers. Typing in a bound text box runs an empty handler, so
+// AfterHandler sees every change of the inputs as it happens; Return in one
+// runs ReturnPressed.
 #pragma once
 
 #include <QWidget>
@@ -12,22 +13,15 @@
 #include <functional>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "frontends/field_rules.h"
 #include "frontends/text_field.h"
+#include "platform/ui/field_binding.h"
 
 class QAction;
 class QLineEdit;
 
 namespace frontends {
-
-// Shows a field in its text box: text, enabled, shown, read-only and shade.
-void ShowField(QLineEdit* edit, const TextField& field);
-
-// Makes `edit` at least wide enough to show `longest` whole, in its font (so
-// at any scale of the screen).
-void FitWidth(QLineEdit* edit, std::string_view longest);
 
 // The longest text a field of `spec`'s kind shows in use ("100000.0000" for a
 // number, "0.000001" for a proportion, "99.9999" for a percentage).
@@ -49,7 +43,8 @@ class FormWindow : public QWidget {
 
  protected:
   // Binds `edit` to `field`, which must live as long as the window, and makes
-  // it wide enough for the field's values; returns `edit`.
+  // it wide enough for the field's values (platform::ui::FitWidth); returns
+  // `edit`.
   QLineEdit* Bind(QLineEdit* edit, TextField& field);
 
   template <class Handler>
@@ -75,7 +70,7 @@ class FormWindow : public QWidget {
   void FocusField(const TextField* field);
 
  private:
-  std::vector<std::pair<QLineEdit*, TextField*>> bindings_;
+  platform::ui::FieldBinding binding_;
 };
 
 }  // namespace frontends

@@ -75,10 +75,10 @@ inline constexpr std::string_view kToStatementQuestion = "Go back to a statement
 class Form {
  public:
   // Statement fields.
-  TextField percentSure{.spec = &kPercentSureField};
+  TextField percentSure{kPercentSureField};
   int relation = kNoRelation;
-  TextField percentile{.spec = &kValueField};  // the value the statement bounds
-  TextField mode{.spec = &kModeField};
+  TextField percentile{kValueField};  // the value the statement bounds
+  TextField mode{kModeField};
   int percentBar = kPercentBar.min;
   int percentileBar = kPercentileBar.min;
   int modeBar = kModeBar.min;
@@ -86,8 +86,8 @@ class Form {
 
   // Prior: typed shapes while both fields are editable.
   bool densityBold = false;  // "Density:" bold and red in typed mode
-  TextField shapeA{.readOnly = true, .spec = &kShapeAField};
-  TextField shapeB{.readOnly = true, .spec = &kShapeBField};
+  TextField shapeA = frontends::ReadOnlyField(kShapeAField);
+  TextField shapeB = frontends::ReadOnlyField(kShapeBField);
 
   // Statistics, and the scroll bar that reads off the lower quantile.
   std::array<std::string, 5> statistics;

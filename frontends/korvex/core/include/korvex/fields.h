@@ -133,7 +133,7 @@ inline constexpr FieldSpec kMonteCarloSizeField{.label = "Monto Carlo Size for b
                                                 .tab = kExtraTabName};
 
 // A field of a form, described by `spec`.
-inline TextField Field(const FieldSpec& spec) { return TextField{.spec = &spec}; }
+inline TextField Field(const FieldSpec& spec) { return TextField(spec); }
 
 // One engine run (as frontends::RunJob) whose refusal of runaway work is said in
 // the words of the window's fields; false after any failure.

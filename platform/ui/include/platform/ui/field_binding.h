@@ -47,11 +47,14 @@ class FieldBinding {
 
   // The widgets' texts, values and chosen options into the fields.
   void Pull() const;
-  // The fields into the widgets (limits, enabled and shown too), without
-  // signals; a text box's own text is not set again (its cursor stays).
+  // The fields into the widgets (limits, enabled and shown too; a text box's
+  // read-only state and shade), without signals; a text box's own text is not
+  // set again (its cursor stays).
   void Push() const;
   // The widget bound to `field` (the first option of a group), or null.
   QWidget* WidgetOf(const void* field) const;
+  // The field bound to `widget`, or null.
+  const void* FieldOf(const QWidget* widget) const;
 
  private:
   void Add(QWidget* widget, const void* field, std::function<void()> pull, std::function<void()> push);

@@ -3,7 +3,9 @@
 // worker thread while the event loop goes on, and a modal dialog shows what it
 // reports (a busy bar, or a determinate one once it gives a total), the
 // elapsed time and a Cancel button. Cancel, Escape or closing the dialog ask
-// the work to stop; the dialog stays until it has.
+// the work to stop; the dialog stays until it has. Quintara's calculations
+// and the front-ends' engine runs (frontends/engine_progress_dialog.h) show
+// this one dialog.
 
 #include <QDialog>
 
@@ -27,12 +29,16 @@ inline constexpr int kProgressDialogDelayMs = 300;
 
 class WorkProgress;
 
-// The dialog of one piece of work (object name "progressDialog"). It polls the
-// work's progress; it is accepted when the work has ended.
+// The dialog of one piece of work (object name "progressDialog"): the work's
+// note ("progressNote"), the elapsed time ("elapsedTime"), the bar
+// ("progressBar", "3 of 12" or with what it counts, "3 of 12 sample sizes")
+// and "Cancel" ("cancelButton"). It polls the work's progress; it is accepted
+// when the work has ended.
 class ProgressDialog : public QDialog {
  public:
+  // `counted`: what the bar counts, after its numbers; may be empty.
   ProgressDialog(WorkProgress& progress, std::string_view caption, const std::function<void()>& update,
-                 QWidget* parent = nullptr);
+                 std::string_view counted = {}, QWidget* parent = nullptr);
 
   // Asks the work to stop (the dialog closes once it has).
   void reject() override;
@@ -45,6 +51,7 @@ class ProgressDialog : public QDialog {
   QLabel* note_;
   QLabel* elapsed_;
   QProgressBar* bar_;
+  QString counted_;
   QPushButton* cancel_;
   QTimer* timer_;
 };
@@ -52,9 +59,11 @@ class ProgressDialog : public QDialog {
 // Runs `work` on a worker thread and waits for it without blocking the event
 // loop (user input waits meanwhile); the dialog over `parent` shows once the
 // work has lasted kProgressDialogDelayMs. `update` runs on this thread now and
-// then while the work runs, and once at the end. Passes on what the work threw
-// (platform::Cancelled when it stopped for Cancel).
+// then while the work runs, and once at the end; `counted` says what the bar
+// counts (empty: nothing). Passes on what the work threw (platform::Cancelled
+// when it stopped for Cancel).
 void RunWithProgressDialog(QWidget* parent, std::string_view caption,
-                           const std::function<void(platform::Progress&)>& work, const std::function<void()>& update);
+                           const std::function<void(platform::Progress&)>& work, const std::function<void()>& update,
+                           std::string_view counted = {});
 
 }  // namespace platform::ui
