@@ -32,7 +32,7 @@ WERROR_FLAG = $(if $(WERROR),-DSUITE_WERROR=$(WERROR))
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps configure build test unit-test sanitize fuzz run calc calc-demo bench package install lint lint-format clean
+.PHONY: deps configure build test unit-test sanitize fuzz run calc calc-demo bench bench-peers package install lint lint-format clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -117,6 +117,12 @@ calc: configure
 calc-demo: calc
 	/usr/bin/python3 worksheet/calc_addin/tools/make_demo.py --oxt $(BUILD)/quorbit.oxt \
 	  --output examples/quorbit-demo.ods
+
+# The peers the Quorbit benchmarks compare with (R's boot and vegan, scipy);
+# `make bench` runs without them and says so.
+bench-peers:
+	$(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends \
+	  r-cran-boot r-cran-vegan python3-scipy
 
 # Every benchmark program runs, even after one fails; the run fails when any
 # of them exits with an error or dies.

@@ -21,7 +21,7 @@ const std::string kLines2To7 =
 // number of threads.
 void Mastik1Search(benchmark::State& state, engines::mastik1::CountDecisions which) {
   engines::FreeFormatReader reader("binput.txt", " 0     30000     20000     5000 \r\n" + kLines2To7);
-  const auto input = engines::mastik1::ReadInput(reader);
+  const auto input = engines::mastik1::ReadInput(reader, true);
   for (auto _ : state) {
     engines::RandomSource random(1);
     engines::mastik1::SearchEffort effort;
@@ -44,7 +44,7 @@ BENCHMARK(Mastik1DefaultsEveryChain)->Arg(2)->Unit(benchmark::kSecond)->Iteratio
 
 void Mastik1aDefaults(benchmark::State& state) {
   engines::FreeFormatReader reader("binputa.txt", " 0     30000     20000     5000     1 \r\n" + kLines2To7);
-  const auto input = engines::mastik1::ReadInput(reader);
+  const auto input = engines::mastik1::ReadInput(reader, false);
   for (auto _ : state) {
     engines::RandomSource random(1);
     const auto row = engines::mastik1::ApproximateRow(input, random);

@@ -10,26 +10,18 @@
 #include "quorbit/distance_matrices.h"
 #include "quorbit/generators.h"
 #include "quorbit/library_state.h"
-#include "quorbit/mantel_statistics.h"
 #include "quorbit/services.h"
+#include "site_table.h"
 
 namespace {
 
 using quorbit::HostArray;
 using quorbit::HostValue;
 
-// Values without a simple structure, a few decimals each.
-HostValue Table(std::int32_t r, std::int32_t c) {
-  HostArray a = HostArray::Doubles(r, c);
-  for (std::int32_t i = 1; i <= r; ++i)
-    for (std::int32_t j = 1; j <= c; ++j) a.SetDouble(i, j, ((131 * i + 71 * j + 17 * i * j) % 997) / 8.0);
-  return HostValue::Array(std::move(a));
-}
-
 void RunEuclidean(benchmark::State& state, std::int32_t hostMajorVersion) {
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   quorbit::Library.hostMajorVersion = hostMajorVersion;
-  const HostValue data = Table(static_cast<std::int32_t>(state.range(0)), 20);
+  const HostValue data = bench::SiteTable(static_cast<std::int32_t>(state.range(0)), 20);
   HostValue result;
   for (auto _ : state) {
     quorbit::dEuclidean(result, data, 0);
@@ -47,27 +39,6 @@ BENCHMARK(BM_EuclideanModernHost)->Arg(2000)->Unit(benchmark::kMillisecond)->Min
 BENCHMARK(BM_EuclideanViaClipboard)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_EuclideanModernHost)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_EuclideanViaClipboard)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(2);
-
-// The Mantel test of two distance matrices of 1,000 sites with 999
-// permutations, the correlation statistic: the size of a real survey. The
-// same test in R's vegan on this machine (mantel(d1, d2, permutations = 999),
-// Debian's r-cran-vegan) is the comparison; see mantel_vegan.R.
-void BM_Mantel(benchmark::State& state) {
-  const auto n = static_cast<std::int32_t>(state.range(0));
-  const HostValue sites = Table(n, 8);
-  HostValue first, second;
-  quorbit::dEuclidean(first, sites, 0);
-  quorbit::dBrayCurtis(second, sites, 0);
-  quorbit::dSetSeed(2024);
-  HostValue result;
-  for (auto _ : state) {
-    quorbit::dMantel(result, first, second, 999, 0, 0);
-    benchmark::DoNotOptimize(result);
-  }
-  if (result.Type() != quorbit::kVarDouble) state.SkipWithError("dMantel failed");
-}
-
-BENCHMARK(BM_Mantel)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 }  // namespace
 

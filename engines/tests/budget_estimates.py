@@ -11,12 +11,14 @@ import math
 
 
 # Each parameter sample is drawn at most 1000 times, each histogram at most
-# 200 times.
-DRAWS, PASSES = 1000, 200
+# 200 times; the engines that repeat their histograms (tovrel4, tovrel4a,
+# mastik1a) draw their three parameter samples again, as a whole, at most 20
+# times until they match the priors' means.
+DRAWS, PASSES, MATCHED = 1000, 200, 20
 
 
 def hypergeometric(mcx, herd, first, last, step, one_count, free_herd=False):
-    steps = 3.0 * DRAWS * mcx + herd + 1
+    steps = MATCHED * 3.0 * DRAWS * mcx + herd + 1
     for n in range(first, last + 1, step):
         size = n + 1.0
         steps += size if free_herd else PASSES * mcx
@@ -26,7 +28,7 @@ def hypergeometric(mcx, herd, first, last, step, one_count, free_herd=False):
 
 
 def binomial(mcx, kept, burn_in, first, last, step, search, free_herd=False):
-    steps = 3.0 * DRAWS * mcx
+    steps = (1 if search else MATCHED) * 3.0 * DRAWS * mcx
     chain = kept + burn_in
     for n in range(first, last + 1, step):
         if search:

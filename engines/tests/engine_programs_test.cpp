@@ -13,16 +13,21 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engines/testing/program_run.h"
+#include "engines/testing/test_files.h"
 
 namespace {
 
+using engines::testing::EndedProcessId;
+using engines::testing::MakeSpecialFile;
 using engines::testing::ProgramOptions;
 using engines::testing::ProgramResult;
 using engines::testing::RunProgram;
+using engines::testing::SpecialFile;
 using platform::testing::ScratchFolder;
 
 // Lines 2 to 5 of the sample-size inputs: a disease-free herd tested with Se
@@ -167,11 +172,12 @@ TEST(EnginePrograms, InputThatIsNoRegularFileIsRefusedAtOnce) {
   struct Kind {
     const char* name;
     const char* problem;
+    std::optional<SpecialFile> special;  // none: an oversized file
   } const kinds[] = {
-      {"named pipe", "is a named pipe, not a regular file"},
-      {"link to /dev/zero", "is a device, not a regular file"},
-      {"directory", "is a directory, not a regular file"},
-      {"oversized file", "is larger than the 1048576 bytes an input file may hold"},
+      {"named pipe", "is a named pipe, not a regular file", SpecialFile::NamedPipe},
+      {"link to /dev/zero", "is a device, not a regular file", SpecialFile::DeviceLink},
+      {"directory", "is a directory, not a regular file", SpecialFile::Directory},
+      {"oversized file", "is larger than the 1048576 bytes an input file may hold", std::nullopt},
   };
   std::vector<std::pair<const Engine*, std::string>> files;  // the engine and the file made hostile
   for (const Engine& e : Engines()) files.emplace_back(&e, e.input);
@@ -185,12 +191,8 @@ TEST(EnginePrograms, InputThatIsNoRegularFileIsRefusedAtOnce) {
       dir.Write(e->output, "old\r\n");
       const std::filesystem::path path = dir.Path() / file;
       std::filesystem::remove(path);
-      if (kind.name == std::string("named pipe")) {
-        ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
-      } else if (kind.name == std::string("link to /dev/zero")) {
-        std::filesystem::create_symlink("/dev/zero", path);
-      } else if (kind.name == std::string("directory")) {
-        std::filesystem::create_directory(path);
+      if (kind.special) {
+        MakeSpecialFile(path, *kind.special, "/dev/zero");  // a device that never ends
       } else {
         dir.Write(file, file == e->input ? e->valid + large : " 100001 1E-9 101 200 " + large);
       }
@@ -316,12 +318,15 @@ TEST(EnginePrograms, InputsWithoutMeaningOrBeyondTheBudgetAreRefused) {
       {"wendo1", " 3 2000 \r\n" + kPriorLines + lines6 + " 1 400 1 \r\n",
        "ninput.txt: line 1: the criterion code must be 0 or 1, not 3"},
       {"ZWG2", " .95 2 .8 .9 0 0 0 1 \r\n",
-       "ZWGinput.txt: the relation op must be 0 (greater than) or 1 (less than), not 2"},
-      {"QKV2", Named("QKV2").valid, "QKVinpar.txt: the tolerance must lie above 0 and at most 0.001, not -1e-09",
+       "ZWGinput.txt: line 1: the relation op must be 0 (greater than) or 1 (less than), not 2"},
+      {"QKV2", Named("QKV2").valid,
+       "QKVinpar.txt: line 1: the tolerance must lie above 0 and at most 0.001, not -1e-09",
        " 100001 -1E-9 101 200 \r\n"},
-      {"QKV2", Named("QKV2").valid, "QKVinpar.txt: maxIter must be at least 2, not 1", " 100001 1E-9 1 200 \r\n"},
-      {"ZWG2", Named("ZWG2").valid, "ZWGinpar.txt: maxIter must be at least 2, not 0", " 100001 1E-9 0 200 \r\n"},
-      {"QKV2", Named("QKV2").valid, "QKVinpar.txt: maxA must lie above 1 and at most 10000000, not 0.5",
+      {"QKV2", Named("QKV2").valid, "QKVinpar.txt: line 1: maxIter must be at least 2, not 1",
+       " 100001 1E-9 1 200 \r\n"},
+      {"ZWG2", Named("ZWG2").valid, "ZWGinpar.txt: line 1: maxIter must be at least 2, not 0",
+       " 100001 1E-9 0 200 \r\n"},
+      {"QKV2", Named("QKV2").valid, "QKVinpar.txt: line 1: maxA must lie above 1 and at most 10,000,000, not 0.5",
        " .5 1E-9 101 200 \r\n"},
       // Work, as budget_estimates.py beside this file computes it independently.
       {"tovrel4", " 0 2000 1000000 \r\n" + hypergeometric + " 1 99999 1 \r\n 0 \r\n",
@@ -339,6 +344,150 @@ TEST(EnginePrograms, InputsWithoutMeaningOrBeyondTheBudgetAreRefused) {
       {"mastik1a", " 0 500 10000000 10000000 1 \r\n" + kPriorLines + lines6 + " 1 60000 1 \r\n",
        "binputa.txt: " + budget + "1.2e+12" + beyond + "the range of sample sizes (line 7)"},
   });
+}
+
+// Every engine, every line: a value outside the range it has a meaning in is
+// refused with its line and value named, and the old output stays (a design
+// prevalence typed as a percentage no longer gives "sample 1 animal"; p2 = 2
+// over a range no longer leaves the old search output for a fixed-size file).
+TEST(EnginePrograms, ValuesOutsideTheirRangeAreRefusedWithTheirLine) {
+  const std::string lines3To5 = " 1 1 \r\n 90 10 \r\n 95 5 \r\n";
+  const std::string lines2To5 = " 0 0 1 \r\n" + lines3To5;
+  // tovrel4's and tovrel4a's eight lines, the binomial engines' seven.
+  const auto h = [&](const std::string& line1, const std::string& lines2to5, const std::string& line6,
+                     const std::string& line7 = " 1 20 1") {
+    return line1 + " \r\n" + lines2to5 + line6 + " \r\n" + line7 + " \r\n 0 \r\n";
+  };
+  const auto b = [&](const std::string& line1, const std::string& lines2to5, const std::string& line6,
+                     const std::string& line7 = " 1 60 1") {
+    return line1 + " \r\n" + lines2to5 + line6 + " \r\n" + line7 + " \r\n";
+  };
+  const std::string k2 = " 1 1 \r\n 90 10 \r\n 99 1 \r\n";
+  const std::string p2 = "line 6: p2 must lie in [0, 1]";
+  const std::string p2OrFixed = p2 + " (or be 2, with the range n n 1 on line 7, for one fixed sample size)";
+  ExpectEachRefused({
+      {"tovrel4", h(" 0 2000 0", lines2To5, " .1 .9 .75"),
+       "hinput.txt: line 1: the population size N must lie in [1, 1000000], not 0"},
+      {"tovrel4", h(" 0 2000 20", " 1.5 1.5 1 \r\n" + lines3To5, " .1 .9 .75"),
+       "hinput.txt: line 2: the true prevalence must lie in [0, 1]"},
+      {"tovrel4", h(" 0 2000 20", " 0 0 1 \r\n -1 1 \r\n 90 10 \r\n 95 5 \r\n", " .1 .9 .75"),
+       "hinput.txt: line 3: the Beta prior of the prevalence needs two positive shapes"},
+      {"tovrel4", h(" 0 2000 20", lines2To5, " 5 .95 .95"), "hinput.txt: line 6: prev0 must lie in [0, 1]"},
+      {"tovrel4", h(" 0 2000 20", lines2To5, " .05 95 .95"), "hinput.txt: line 6: p1 must lie in [0, 1]"},
+      {"tovrel4", h(" 0 2000 20", lines2To5, " .05 .95 2"),
+       "hinput.txt: line 6: p2 = 2 asks for one fixed sample size, so line 7 must give that one size (n n 1), not "
+       "the range 1 to 20"},
+      {"tovrel4", h(" 0 2000 20", lines2To5, " .05 .95 -1"), "hinput.txt: " + p2OrFixed},
+      {"tovrel4a", h(" 0 2000 20 2", lines2To5, " .1 .9 .75"),
+       "hinputa.txt: line 1: the fourth value, a flag, must be 0 or 1, not 2"},
+      {"tovrel4a", h(" 0 2000 20 1", " .1 .1 7 \r\n" + lines3To5, " .1 .9 .75"),
+       "hinputa.txt: line 2: the kind of the true-prevalence distribution must be 0 (Beta), 1 (one value) or 2 "
+       "(uniform), not 7"},
+      {"tovrel4a", h(" 0 2000 20 1", " 0 0 1 \r\n 1 1 \r\n 90 0 \r\n 95 5 \r\n", " .1 .9 .75"),
+       "hinputa.txt: line 4: the Beta prior of the sensitivity needs two positive shapes"},
+      {"tovrel4a", h(" 0 2000 20 1", lines2To5, " -3 .95 .95"), "hinputa.txt: line 6: prev0 must lie in [0, 1]"},
+      {"tovrel4a", h(" 0 2000 20 1", lines2To5, " .05 -7 .95"), "hinputa.txt: line 6: p1 must lie in [0, 1]"},
+      {"tovrel4a", h(" 0 2000 20 1", lines2To5, " .05 .95 2", " 17 17 1"), "hinputa.txt: " + p2},
+      {"mastik1", b(" 0 500 0 100", lines2To5, " .1 .9 .6"),
+       "binput.txt: line 1: the number of kept Gibbs rounds must lie in [1, 10000000], not 0"},
+      {"mastik1", b(" 0 500 500 100", " .5 .2 2 \r\n" + lines3To5, " .1 .9 .6"),
+       "binput.txt: line 2: a uniform true prevalence needs 0 <= tp1 < tp2 <= 1"},
+      {"mastik1", b(" 0 500 500 100", " 0 0 1 \r\n 1 1 \r\n 90 10 \r\n -95 5 \r\n", " .1 .9 .6"),
+       "binput.txt: line 5: the Beta prior of the specificity needs two positive shapes"},
+      {"mastik1", b(" 0 500 500 100", lines2To5, " 1.2 .9 .6"), "binput.txt: line 6: prev0 must lie in [0, 1]"},
+      {"mastik1", b(" 0 500 500 100", lines2To5, " .1 .9 2"),
+       "binput.txt: line 6: p2 = 2 asks for one fixed sample size, so line 7 must give that one size (n n 1), not "
+       "the range 1 to 60"},
+      {"mastik1", b(" 0 500 500 100", lines2To5, " .1 .9 95"), "binput.txt: " + p2OrFixed},
+      {"mastik1a", b(" 0 500 500 100 5", lines2To5, " .1 .9 .6"),
+       "binputa.txt: line 1: the fifth value, a flag, must be 0 or 1, not 5"},
+      {"mastik1a", b(" 0 500 500 100 1", " 0 1 0 \r\n" + lines3To5, " .1 .9 .6"),
+       "binputa.txt: line 2: the Beta distribution of the true prevalence needs two positive shapes"},
+      {"mastik1a", b(" 0 500 500 100 1", lines2To5, " .1 1.5 .6"), "binputa.txt: line 6: p1 must lie in [0, 1]"},
+      {"mastik1a", b(" 0 500 500 100 1", lines2To5, " .1 .9 1.5"), "binputa.txt: " + p2},
+      {"wendo1", b(" 0 1", lines2To5, " .1 .9 .6", " 1 400 1"),
+       "ninput.txt: line 1: the Monte Carlo size must lie in [2, 10000000], not 1"},
+      {"wendo1", b(" 0 2000", " .1 .1 9 \r\n" + lines3To5, " .1 .9 .6", " 1 400 1"),
+       "ninput.txt: line 2: the kind of the true-prevalence distribution must be 0 (Beta), 1 (one value) or 2 "
+       "(uniform), not 9"},
+      {"wendo1", b(" 0 2000", " 0 0 1 \r\n 0 1 \r\n 90 10 \r\n 95 5 \r\n", " .1 .9 .6", " 1 400 1"),
+       "ninput.txt: line 3: the Beta prior of the prevalence needs two positive shapes"},
+      {"wendo1", b(" 0 2000", lines2To5, " 5 .95 .95", " 1 400 1"), "ninput.txt: line 6: prev0 must lie in [0, 1]"},
+      {"wendo1", b(" 0 2000", lines2To5, " .1 .9 2", " 40 40 1"), "ninput.txt: " + p2},
+      {"wendo1", b(" 0 2000", lines2To5, " .1 .9 .6", " 1 100000 1"),
+       "ninput.txt: line 7: the largest sample size must lie in [1, 99999], not 100000"},
+      {"kiv2", " 2 0 \r\n" + k2 + " 100 30 2 .05 .95 0 \r\n",
+       "bhinput.txt: line 1: the flag must be 0 (P of at most prev0) or 1 (P of more than prev0), not 2"},
+      {"kiv2", " 0 2 \r\n" + k2 + " 100 30 2 .05 .95 0 \r\n",
+       "bhinput.txt: line 1: the method must be 0 (hypergeometric) or 1 (binomial), not 2"},
+      {"kiv2", " 0 0 \r\n 1 0 \r\n 90 10 \r\n 99 1 \r\n 100 30 2 .05 .95 0 \r\n",
+       "bhinput.txt: line 2: the Beta prior of the prevalence needs two positive shapes"},
+      {"kiv2", " 0 0 \r\n" + k2 + " 100 30 2 5 .95 0 \r\n", "bhinput.txt: line 5: prev0 must lie in [0, 1]"},
+      {"QKV2", " 95 0 .8 .9 0 0 0 \r\n",
+       "QKVinput.txt: line 1: conf, the stated probability, must lie in [0, 1], not 95"},
+      {"QKV2", " 0 0 0 0 2 3 4 \r\n",
+       "QKVinput.txt: line 1: given must be 0 (fit a and b) or 1 (take a and b as read), not 2"},
+      {"QKV2", " 0 0 0 0 1 0 4 \r\n", "QKVinput.txt: line 1: the shape a must be above 0, not 0"},
+      {"QKV2", Named("QKV2").valid, "QKVinpar.txt: line 1: maxA must lie above 1 and at most 10,000,000, not 10000001",
+       " 10000001 1E-9 101 200 \r\n"},
+      {"ZWG2", " .95 0 .8 .9 0 0 0 2 \r\n", "ZWGinput.txt: line 1: the table flag must be 0 or 1, not 2"},
+      {"ZWG2", " .95 0 .8 1.5 0 0 0 1 \r\n", "ZWGinput.txt: line 1: the mode must lie in [0, 1], not 1.5"},
+      {"ZWG2", " .95 0 -.2 .9 0 0 0 1 \r\n", "ZWGinput.txt: line 1: p1 must lie in [0, 1], not -0.2"},
+      {"ZWG2", Named("ZWG2").valid, "ZWGinpar.txt: line 1: the number of points must lie between 1 and 100,000, not 0",
+       " 100001 1E-9 101 0 \r\n"},
+  });
+}
+
+// An output name that holds a named pipe, a link to a device or a directory
+// is refused and left as it is, by every engine: a reader waiting on the
+// pipe is not left blocked, a link to /dev/null does not become a file.
+TEST(EnginePrograms, OutputThatIsNoRegularFileIsLeftAsItIs) {
+  const struct {
+    SpecialFile kind;
+    const char* problem;
+  } kinds[] = {
+      {SpecialFile::NamedPipe, "is a named pipe, not a regular file, so it was left as it was"},
+      {SpecialFile::DeviceLink, "is a device, not a regular file, so it was left as it was"},
+      {SpecialFile::Directory, "is a directory, not a regular file, so it was left as it was"},
+  };
+  for (const Engine& e : Engines()) {
+    for (const auto& kind : kinds) {
+      SCOPED_TRACE(std::string(e.name) + ": " + kind.problem);
+      ScratchFolder dir;
+      dir.Write(e.input, e.valid);
+      const std::filesystem::path output = dir.Path() / e.output;
+      MakeSpecialFile(output, kind.kind);
+      const auto type = std::filesystem::symlink_status(output).type();
+      const std::string listing = dir.Listing();
+      const ProgramResult run = RunIn(e, dir);
+      EXPECT_EQ(run.exitStatus, 1);
+      EXPECT_EQ(run.standardError, std::string(e.name) + ": " + e.output + ": " + kind.problem + "\n");
+      EXPECT_EQ(std::filesystem::symlink_status(output).type(), type);
+      EXPECT_EQ(dir.Listing(), listing);
+    }
+  }
+}
+
+// A run killed while it wrote its output (the window programs' Cancel) left
+// its hidden temporary file; the next run removes it, and those of the
+// engine's other output, but never a file of a writer that still runs.
+TEST(EnginePrograms, NextRunRemovesTheTemporariesOfKilledRuns) {
+  const std::string ended = std::to_string(EndedProcessId()), running = std::to_string(::getpid());
+  for (const Engine& e : Engines()) {
+    SCOPED_TRACE(e.name);
+    ScratchFolder dir;
+    dir.Write(e.input, e.valid);
+    std::vector<std::string> left = {"." + std::string(e.output) + "." + ended + ".0.tmp"};
+    if (e.name == std::string("tovrel4")) left.push_back(".houtputf.txt." + ended + ".3.tmp");
+    if (e.name == std::string("mastik1")) left.push_back(".boutputf.txt." + ended + ".0.tmp");
+    const std::string runningWriter = "." + std::string(e.output) + "." + running + ".0.tmp";
+    for (const std::string& name : left) dir.Write(name, std::string(100000, ' '));
+    dir.Write(runningWriter, "being written");
+    const ProgramResult run = RunIn(e, dir);
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    EXPECT_EQ(dir.Listing(), runningWriter + "\n" + e.input + "\n" + e.output + "\n");
+    EXPECT_EQ(dir.Read(runningWriter), "being written");
+  }
 }
 
 // Reals typed with decimal commas ("0,05 0,95 0,95") are refused by every
@@ -385,11 +534,14 @@ TEST(EnginePrograms, UnconvergedFitWritesTheFailureRecord) {
 }
 
 // The number of worker threads changes no output; a malformed number is
-// refused by every engine.
+// refused by every engine. The simulated herds are enough for their passes
+// to be shared out over the threads.
 TEST(EnginePrograms, ThreadCountChangesNoOutput) {
+  const std::string lines2To6 = " .2 .8 0 \r\n 1 1 \r\n 90 10 \r\n 95 5 \r\n .1 .9 .99 \r\n";
   const std::vector<std::pair<const char*, std::string>> runs = {
-      {"tovrel4", " 0 3000 1000 \r\n .2 .8 0 \r\n 1 1 \r\n 90 10 \r\n 95 5 \r\n .1 .9 .99 \r\n 990 1000 5 \r\n 0 \r\n"},
-      {"mastik1", Named("mastik1").valid},
+      {"tovrel4", " 0 30000 1000 \r\n" + lines2To6 + " 990 1000 5 \r\n 0 \r\n"},
+      {"mastik1", " 0 30000 500 100 \r\n" + lines2To6 + " 30 50 10 \r\n"},
+      {"mastik1a", " 1 30000 500 100 1 \r\n" + lines2To6 + " 30 50 10 \r\n"},
   };
   for (const auto& [name, input] : runs) {
     SCOPED_TRACE(name);

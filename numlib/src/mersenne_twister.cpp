@@ -51,4 +51,26 @@ void MtFree(MtState* state) {
   delete state;
 }
 
+std::uint64_t SplitMix64(std::uint64_t x) noexcept {
+  x += 0x9E3779B97F4A7C15u;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9u;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBu;
+  return x ^ (x >> 31);
+}
+
+BlockGenerator::BlockGenerator(std::uint64_t streamSeed, std::uint64_t block) noexcept {
+  // The block's own SplitMix64 sequence starts at a state that mixes both
+  // numbers; consecutive states of the sequence step by its constant.
+  std::uint64_t x = SplitMix64(streamSeed ^ SplitMix64(block));
+  for (int k = 0; k < kMtStateSize; k += 2) {
+    const std::uint64_t word = SplitMix64(x);
+    x += 0x9E3779B97F4A7C15u;
+    state_.state[k] = static_cast<std::uint32_t>(word);
+    state_.state[k + 1] = static_cast<std::uint32_t>(word >> 32);
+  }
+  state_.index = kMtStateSize;
+  state_.aux = nullptr;
+  state_.flag = -1;
+}
+
 }  // namespace numlib

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -90,6 +91,43 @@ TEST(MersenneTwister, UniformIsWordOver2To32) {
   }
   MtFree(a);
   MtFree(b);
+}
+
+// An integer below n is Trunc(U n) with U the word over 2^32, for every
+// span from 1 to 2^32, without the floating round-trip.
+TEST(MersenneTwister, BelowIsTheTruncatedUniformTimesN) {
+  MtState* a = nullptr;
+  MtState* b = nullptr;
+  MtCreate(a, 7);
+  MtCreate(b, 7);
+  for (const std::uint64_t n : {1ull, 2ull, 3ull, 10ull, 999ull, 1ull << 31, (1ull << 32) - 1, 1ull << 32}) {
+    for (int i = 0; i < 200; ++i) {
+      const std::uint32_t k = MtBelow(a, n);
+      EXPECT_EQ(k, static_cast<std::uint64_t>(std::trunc(MtUniform(b) * static_cast<long double>(n)))) << n;
+      EXPECT_LT(k, n);
+    }
+  }
+  MtFree(a);
+  MtFree(b);
+}
+
+// A block's generator depends on the stream seed and the block's number
+// only: the same pair repeats its words, a neighbour's words differ.
+// SplitMix64's first output from state 0 is the published 0xE220A8397B1DCDAF.
+TEST(MersenneTwister, BlockGeneratorsAreTheirSeedsAndNumbers) {
+  EXPECT_EQ(SplitMix64(0), 0xE220A8397B1DCDAFull);
+  for (const std::uint64_t seed : {0ull, 1ull, 0xFFFFFFFFFFFFFFFFull}) {
+    BlockGenerator a(seed, 5), again(seed, 5), next(seed, 6), other(seed + 1, 5);
+    int differNext = 0, differOther = 0;
+    for (int i = 0; i < 1300; ++i) {  // past the first regeneration
+      const std::uint32_t w = a.Next32();
+      EXPECT_EQ(w, again.Next32());
+      differNext += w != next.Next32();
+      differOther += w != other.Next32();
+    }
+    EXPECT_GT(differNext, 1290);
+    EXPECT_GT(differOther, 1290);
+  }
 }
 
 TEST(MersenneTwister, FreeWipesEveryByteBeforeRelease) {

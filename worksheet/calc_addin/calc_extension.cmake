@@ -37,7 +37,8 @@ add_custom_target(quorbit_calc_uno_headers DEPENDS ${calc_gen}/uno_headers.stamp
 # The component: the UNO side over quorbit_calc_exports (its calls go to
 # libquorbit.so).
 add_library(quorbit_calc MODULE src/component.cpp src/uno_values.cpp src/calc_range.cpp src/calc_formula.cpp
-  src/office_host.cpp src/office_formats.cpp src/office_windows.cpp src/calling_workbook.cpp)
+  src/office_host.cpp src/office_formats.cpp src/office_windows.cpp src/calc_undo.cpp src/dialog_service.cpp
+  src/calling_workbook.cpp)
 add_dependencies(quorbit_calc quorbit_calc_uno_headers quorbit_calc_generated)
 # The office's headers are system headers: warnings in them are not ours.
 target_include_directories(quorbit_calc SYSTEM PRIVATE ${calc_gen}/uno_include ${LIBREOFFICE_SDK_DIR}/include)
@@ -115,6 +116,13 @@ add_test(NAME quorbit_calc_demo_on_screen
     --document ${PROJECT_SOURCE_DIR}/examples/quorbit-demo.ods --artifacts ${CMAKE_BINARY_DIR}/test-artifacts)
 set_tests_properties(quorbit_calc_demo_on_screen PROPERTIES TIMEOUT 150 LABELS calc)
 
+# The Quorbit menu on a virtual screen under a German locale setting, its
+# dialogs answered as a user does: a tolerance "0.5" refused (a picture in
+# test-artifacts), "0,5" taken; a fit and its results are one Undo step.
+add_test(NAME quorbit_calc_dialogs_on_screen
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/tests/calc_dialog_test.py --oxt ${QUORBIT_OXT}
+    --artifacts ${CMAKE_BINARY_DIR}/test-artifacts)
+set_tests_properties(quorbit_calc_dialogs_on_screen PROPERTIES TIMEOUT 150 LABELS calc)
 # A workbook received from someone else writes no file until the user allows
 # it through the office's own questions, which the test answers on a virtual
 # screen under an English and a German office locale (pictures of them in

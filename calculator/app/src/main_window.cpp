@@ -20,12 +20,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSignalBlocker>
 #include <QStringList>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <memory>
 #include <vector>
 
 namespace quintara {
@@ -38,12 +36,21 @@ W* Named(W* widget, const char* name) {
   return widget;
 }
 
-FieldEdit* Edit(const char* name, QWidget* parent, const QString& text = {}) {
-  return Named(new FieldEdit(text, parent), name);
+// The longest text an edit must show whole: a percent with three decimals, or an error level.
+constexpr const char* kLongestPercent = "100.000";
+constexpr const char* kLongestLevel = "0.00001";
+
+FieldEdit* Edit(const char* name, QWidget* parent, const QString& text = {}, const char* longest = kLongestPercent) {
+  FieldEdit* edit = Named(new FieldEdit(text, parent), name);
+  platform::ui::FitWidth(edit, longest);
+  return edit;
 }
 
+// A spin edit never narrower than its longest value (its size hint, from its limits and font).
 SpinEdit* Spin(const char* name, QWidget* parent, int value, int minimum, int maximum, int step = 1) {
-  return Named(new SpinEdit(value, minimum, maximum, step, parent), name);
+  SpinEdit* spin = Named(new SpinEdit(value, minimum, maximum, step, parent), name);
+  spin->setMinimumWidth(spin->sizeHint().width());
+  return spin;
 }
 
 QRadioButton* Radio(const char* name, const QString& caption, QWidget* parent) {
@@ -106,29 +113,6 @@ void LayOutGroupsPage(TabPage* page, QGridLayout* fields, std::array<QGroupBox*,
   layout->addLayout(ButtonRow(action, help));
 }
 
-void PushText(QLineEdit* edit, const std::string& text, bool enabled = true) {
-  const QSignalBlocker block(edit);
-  const QString q = QString::fromStdString(text);
-  if (edit->text() != q) edit->setText(q);  // the same text again would move the cursor
-  edit->setEnabled(enabled);
-}
-
-CountField PullCount(const QSpinBox* spin) { return {spin->value(), spin->minimum(), spin->maximum()}; }
-
-void PushCount(QSpinBox* spin, const CountField& field, bool enabled = true) {
-  const QSignalBlocker block(spin);
-  if (spin->minimum() != field.minimum || spin->maximum() != field.maximum)
-    spin->setRange(field.minimum, field.maximum);
-  if (spin->value() != field.value) spin->setValue(field.value);
-  spin->setEnabled(enabled);
-}
-
-void PushChoice(QRadioButton* chosen, std::initializer_list<QRadioButton*> all) {
-  std::vector<std::unique_ptr<QSignalBlocker>> blocks;
-  for (QRadioButton* b : all) blocks.push_back(std::make_unique<QSignalBlocker>(b));
-  if (!chosen->isChecked()) chosen->setChecked(true);
-}
-
 }  // namespace
 
 MainWindow::MainWindow(platform::ui::UiServices& ui, QWidget* parent) : MasterWindow(parent), state_(ui) {
@@ -150,8 +134,39 @@ MainWindow::MainWindow(platform::ui::UiServices& ui, QWidget* parent) : MasterWi
     group->addButton(tab.prevalenceOption);
     group->addButton(tab.diseasedOption);
   }
+  BindFields();
   Push();
   ConnectHandlers();
+}
+
+void MainWindow::BindFields() {
+  for (const CalcTab t : kCalcTabs) {
+    const TabWidgets& w = tabs_[t];
+    TabFields& f = state_.tabs[t];
+    binding_.Bind(w.sensitivity, f.sensitivity);
+    binding_.Bind(w.specificity, f.specificity);
+    binding_.Bind(w.population, f.population);
+    binding_.Bind({{w.prevalenceOption, false}, {w.diseasedOption, true}}, f.diseasedOption);
+    binding_.Bind(w.prevalence, f.prevalence);
+    binding_.Bind(w.diseased, f.diseased);
+  }
+  binding_.Bind(sampleSize_, state_.sampleSize);
+  binding_.Bind(reactors_, state_.reactors);
+  binding_.Bind(
+      {{sampleSizeTableOption_, calc::TableKind::SampleSize}, {analysisTableOption_, calc::TableKind::Analysis}},
+      state_.tableKind);
+  binding_.Bind(tableReactors_, state_.tableReactors);
+  binding_.Bind(from_, state_.from);
+  binding_.Bind(to_, state_.to);
+  binding_.Bind(by_, state_.by);
+  binding_.Bind(typeILevel_, state_.typeILevel);
+  binding_.Bind(typeIILevel_, state_.typeIILevel);
+  binding_.Bind(maxSampleSize_, state_.maxSampleSize);
+  binding_.Bind(infinitePopulationThreshold_, state_.infinitePopulationThreshold);
+  binding_.Bind({{hypergeometricOption_, calc::Formula::HypergeometricExact},
+                 {binomialOption_, calc::Formula::BinomialApprox},
+                 {infinitePopulationOption_, calc::Formula::SimpleBinomial}},
+                state_.formula);
 }
 
 void MainWindow::SetResultWindows(AnalysisResultWindow* analysis, SampleSizeResultWindow* sampleSize) {
@@ -283,8 +298,8 @@ QWidget* MainWindow::BuildTablesTab() {
 
 QWidget* MainWindow::BuildOptionsTab() {
   auto* page = Named(new TabPage, "OptionsSheet");
-  typeILevel_ = Edit("TypeILevelEdit", page, "0.05");
-  typeIILevel_ = Edit("TypeIILevelEdit", page, "0.05");
+  typeILevel_ = Edit("TypeILevelEdit", page, "0.05", kLongestLevel);
+  typeIILevel_ = Edit("TypeIILevelEdit", page, "0.05", kLongestLevel);
   maxSampleSize_ = Spin("MaxSSSpinEdit", page, 3200, 0, 0, 100);
   infinitePopulationThreshold_ = Spin("InfPopSizeSpinEdit", page, 10000, 0, 0, 1000);
   auto* fields = new QGridLayout;
@@ -369,64 +384,12 @@ void MainWindow::ConnectHandlers() {
 
 // ---- State in and out --------------------------------------------------------
 
-void MainWindow::Pull() {
-  for (const CalcTab t : kCalcTabs) {
-    const TabWidgets& w = tabs_[t];
-    TabFields& f = state_.tabs[t];
-    f.sensitivity = w.sensitivity->text().toStdString();
-    f.specificity = w.specificity->text().toStdString();
-    f.population = PullCount(w.population);
-    f.diseasedOption = w.diseasedOption->isChecked();
-    f.prevalence = w.prevalence->text().toStdString();
-    f.diseased = PullCount(w.diseased);
-  }
-  state_.sampleSize = PullCount(sampleSize_);
-  state_.reactors = PullCount(reactors_);
-  state_.tableKind = analysisTableOption_->isChecked() ? calc::TableKind::Analysis : calc::TableKind::SampleSize;
-  state_.tableReactors = PullCount(tableReactors_);
-  state_.from = PullCount(from_);
-  state_.to = PullCount(to_);
-  state_.by = PullCount(by_);
-  state_.typeIText = typeILevel_->text().toStdString();
-  state_.typeIIText = typeIILevel_->text().toStdString();
-  state_.maxSampleSize = PullCount(maxSampleSize_);
-  state_.infinitePopulationThreshold = PullCount(infinitePopulationThreshold_);
-  state_.formula = hypergeometricOption_->isChecked() ? calc::Formula::HypergeometricExact
-                   : binomialOption_->isChecked()     ? calc::Formula::BinomialApprox
-                                                      : calc::Formula::SimpleBinomial;
-}
+void MainWindow::Pull() { binding_.Pull(); }
 
 void MainWindow::Push() {
-  for (const CalcTab t : kCalcTabs) {
-    const TabWidgets& w = tabs_[t];
-    const TabFields& f = state_.tabs[t];
-    PushText(w.sensitivity, f.sensitivity);
-    PushText(w.specificity, f.specificity);
-    PushCount(w.population, f.population, t != kTablesTab || state_.TablePopulationEnabled());
-    PushChoice(f.diseasedOption ? w.diseasedOption : w.prevalenceOption, {w.prevalenceOption, w.diseasedOption});
-    PushText(w.prevalence, f.prevalence, !f.diseasedOption);
-    PushCount(w.diseased, f.diseased, f.diseasedOption);
-  }
-  PushCount(sampleSize_, state_.sampleSize);
-  PushCount(reactors_, state_.reactors);
-  const bool analysisTable = state_.tableKind == calc::TableKind::Analysis;
-  PushChoice(analysisTable ? analysisTableOption_ : sampleSizeTableOption_,
-             {sampleSizeTableOption_, analysisTableOption_});
-  PushCount(tableReactors_, state_.tableReactors);
-  tableReactors_->setVisible(state_.TableReactorsShown());
-  tableReactorsLabel_->setVisible(state_.TableReactorsShown());
+  binding_.Push();
+  tableReactorsLabel_->setVisible(state_.tableReactors.visible);
   rangeGroup_->setTitle(QString::fromStdString(state_.rangeTitle));
-  PushCount(from_, state_.from);
-  PushCount(to_, state_.to);
-  PushCount(by_, state_.by);
-  PushText(typeILevel_, state_.typeIText);
-  PushText(typeIILevel_, state_.typeIIText);
-  PushCount(maxSampleSize_, state_.maxSampleSize);
-  PushCount(infinitePopulationThreshold_, state_.infinitePopulationThreshold);
-  PushChoice(state_.formula == calc::Formula::HypergeometricExact ? hypergeometricOption_
-             : state_.formula == calc::Formula::BinomialApprox    ? binomialOption_
-                                                                  : infinitePopulationOption_,
-             {hypergeometricOption_, binomialOption_, infinitePopulationOption_});
   PushIterationLines();
 
   if (analysisWindow_) {
@@ -446,7 +409,12 @@ void MainWindow::Push() {
     state_.focusSampleSizeSensitivity = false;
     tabs_[kSampleSizeTab].sensitivity->setFocus();
   }
-  FocusFailedField();
+  // The focus on the field a failed check named (switching tab when it is on
+  // another one), its text selected.
+  if (state_.failedField) {
+    if (QWidget* widget = binding_.WidgetOf(state_.FieldOf(*state_.failedField))) platform::ui::FocusAndSelect(widget);
+    state_.failedField.reset();
+  }
 }
 
 void MainWindow::PushIterationLines() {
@@ -457,46 +425,6 @@ void MainWindow::PushIterationLines() {
   if (!prefix) iterationList_->clear();
   for (std::size_t row = static_cast<std::size_t>(iterationList_->count()); row < lines.size(); ++row)
     iterationList_->addItem(QString::fromStdString(lines[row]));
-}
-
-QWidget* MainWindow::FieldWidget(const FailedField& failed) const {
-  const TabWidgets& fields = tabs_[failed.tab];
-  switch (failed.field) {
-    case calc::Field::Sensitivity: return fields.sensitivity;
-    case calc::Field::Specificity: return fields.specificity;
-    case calc::Field::Prevalence:
-    case calc::Field::Diseased:
-      // With the diseased option the prevalence comes from the number typed.
-      return state_.tabs[failed.tab].diseasedOption ? static_cast<QWidget*>(fields.diseased) : fields.prevalence;
-    case calc::Field::Population: return fields.population;
-    case calc::Field::SampleSize: return sampleSize_;
-    case calc::Field::Reactors: return failed.tab == kTablesTab ? tableReactors_ : reactors_;
-    case calc::Field::TypeI: return typeILevel_;
-    case calc::Field::TypeII: return typeIILevel_;
-    case calc::Field::From: return from_;
-    case calc::Field::To: return to_;
-    case calc::Field::By: return by_;
-    case calc::Field::None: break;
-  }
-  return nullptr;
-}
-
-// The focus on the field a failed check named (switching tab when it is on
-// another one), its text selected.
-void MainWindow::FocusFailedField() {
-  if (!state_.failedField) return;
-  QWidget* widget = FieldWidget(*state_.failedField);
-  state_.failedField.reset();
-  if (!widget) return;
-  for (QWidget* page = widget; page; page = page->parentWidget()) {
-    if (qobject_cast<TabPage*>(page)) {
-      pages_->setCurrentWidget(page);
-      break;
-    }
-  }
-  widget->setFocus(Qt::OtherFocusReason);
-  if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->selectAll();
-  if (auto* spin = qobject_cast<QSpinBox*>(widget)) spin->selectAll();
 }
 
 // ---- Calculations and help -----------------------------------------------------

@@ -9,6 +9,8 @@
 #include "main_window_state.h"
 #include "master_window.h"
 
+#include <platform/ui/field_binding.h>
+
 #include <array>
 #include <filesystem>
 
@@ -78,6 +80,8 @@ class MainWindow : public MasterWindow {
   QWidget* BuildOptionsTab();
   void ConnectHandlers();
 
+  // Binds the controls to the state's fields, once.
+  void BindFields();
   // Pull the controls into the state, run `handler`, show the state again.
   template <class Handler>
   void Handle(Handler&& handler) {
@@ -89,10 +93,9 @@ class MainWindow : public MasterWindow {
   void Pull();
   void Push();
   void PushIterationLines();
-  void FocusFailedField();
-  QWidget* FieldWidget(const FailedField& failed) const;
 
   MainWindowState state_;
+  platform::ui::FieldBinding binding_;
   AnalysisResultWindow* analysisWindow_ = nullptr;
   SampleSizeResultWindow* sampleSizeWindow_ = nullptr;
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <iomanip>
+#include <mutex>
 #include <sstream>
 
 namespace quintara {
@@ -17,35 +18,27 @@ std::optional<int> DiseasedForCalculation(bool diseasedOption, std::string_view 
   return calc::DiseasedCountFromPrevalence(population, prevalenceText);
 }
 
-bool CountField::Set(int v) {
-  const int old = value;
-  value = std::clamp(v, minimum, maximum);
-  return value != old;
-}
-
-bool CountField::SetMaximum(int newMaximum) {
-  maximum = newMaximum;
-  minimum = std::min(minimum, maximum);
-  return Set(value);
-}
-
 MainWindowState::MainWindowState(platform::ui::UiServices& ui) : ui_(ui) {
   tabs[kSampleSizeTab].population = {100, 0, kMaxCount};
   tabs[kAnalyseTab].population = {100, 1, kMaxPopulation};
-  tabs[kTablesTab].population = {100, 1, kMaxPopulation};
+  tabs[kTablesTab].population = {100, 1, kMaxPopulation, false};  // for the analysis table only
 }
 
 // ---- Field rules ---------------------------------------------------------------
 
 void MainWindowState::SensitivityTyped(CalcTab tab) {
-  for (TabFields& other : tabs) other.sensitivity = tabs[tab].sensitivity;
+  for (TabFields& other : tabs) other.sensitivity.text = tabs[tab].sensitivity.text;
 }
 
 void MainWindowState::SpecificityTyped(CalcTab tab) {
-  for (TabFields& other : tabs) other.specificity = tabs[tab].specificity;
+  for (TabFields& other : tabs) other.specificity.text = tabs[tab].specificity.text;
 }
 
-void MainWindowState::ChoosePrevalenceOption(CalcTab tab, bool diseased) { tabs[tab].diseasedOption = diseased; }
+void MainWindowState::ChoosePrevalenceOption(CalcTab tab, bool diseased) {
+  tabs[tab].diseasedOption = diseased;
+  tabs[tab].prevalence.enabled = !diseased;
+  tabs[tab].diseased.enabled = diseased;
+}
 
 // A count set on a tab runs that tab's rule when it changed, as typing it would.
 void MainWindowState::SetDiseased(CalcTab tab, int value) {
@@ -53,15 +46,17 @@ void MainWindowState::SetDiseased(CalcTab tab, int value) {
 }
 
 void MainWindowState::PrevalenceLeft(CalcTab tab) {
-  const std::string text = tabs[tab].prevalence;
+  const std::string text = tabs[tab].prevalence.text;
   const std::optional<int> diseased = calc::DiseasedCountFromPrevalence(tabs[tab].population.value, text);
   if (!diseased) {
-    ShowError(kInvalidPrevalenceText);
+    if (reportedPrevalence_ != text) ShowError(kInvalidPrevalenceText);
+    reportedPrevalence_ = text;
   } else {
+    reportedPrevalence_.reset();
     SetDiseased(tab, *diseased);
     calculation.diseasedCount = *diseased;
   }
-  for (TabFields& other : tabs) other.prevalence = text;
+  for (TabFields& other : tabs) other.prevalence.text = text;
 }
 
 void MainWindowState::PopulationLeft(CalcTab tab) {
@@ -78,9 +73,9 @@ void MainWindowState::DiseasedChanged(CalcTab tab) {
     if (const std::optional<std::string> prevalence =
             calc::PrevalenceTextFromDiseased(diseased, fields.population.value)) {
       if (tab == kTablesTab)
-        for (TabFields& other : tabs) other.prevalence = *prevalence;
+        for (TabFields& other : tabs) other.prevalence.text = *prevalence;
       else
-        tabs[tab].prevalence = *prevalence;
+        tabs[tab].prevalence.text = *prevalence;
     }
     calculation.diseasedCount = diseased;
   }
@@ -98,7 +93,10 @@ void MainWindowState::TableReactorsLeft() { reactors.Set(tableReactors.value); }
 
 void MainWindowState::ChooseTableKind(calc::TableKind kind) {
   tableKind = kind;
-  rangeTitle = kind == calc::TableKind::Analysis ? "Sample Size Range" : "Population Size Range";
+  const bool analysis = kind == calc::TableKind::Analysis;
+  rangeTitle = analysis ? "Sample Size Range" : "Population Size Range";
+  tableReactors.visible = analysis;
+  tabs[kTablesTab].population.enabled = analysis;
 }
 
 // ---- Calculations --------------------------------------------------------------
@@ -117,6 +115,20 @@ void MainWindowState::FailedCheck(CalcTab tab, calc::Field field) {
   failedField = FailedField{tab, field};
   const std::string message = std::string(calc::kInvalidInputText) + "\n\n" + FieldRule(*failedField);
   ShowError(message.c_str());
+}
+
+// A field that failed its check is named with what it accepts; a file that
+// could not be written, and a term too small for the computer, say so beside
+// "Invalid input" (the underflow's carriage return as a line break).
+void MainWindowState::CalculationFailed(CalcTab tab, const calc::InvalidInput& failure) {
+  using Kind = calc::InvalidInput::Kind;
+  if (failure.ErrorKind() != Kind::Io && failure.ErrorKind() != Kind::Underflow) {
+    FailedCheck(tab, failure.FieldInError());
+    return;
+  }
+  std::string reason = failure.what();
+  std::replace(reason.begin(), reason.end(), '\r', '\n');
+  ShowError((std::string(calc::kInvalidInputText) + "\n\n" + reason).c_str());
 }
 
 namespace {
@@ -164,6 +176,28 @@ std::string MainWindowState::FieldRule(const FailedField& failed) const {
   return {};
 }
 
+const void* MainWindowState::FieldOf(const FailedField& failed) const {
+  const TabFields& tab = tabs[failed.tab];
+  switch (failed.field) {
+    case calc::Field::Sensitivity: return &tab.sensitivity;
+    case calc::Field::Specificity: return &tab.specificity;
+    case calc::Field::Prevalence:
+    case calc::Field::Diseased:
+      // With the diseased option the prevalence comes from the number typed.
+      return tab.diseasedOption ? static_cast<const void*>(&tab.diseased) : &tab.prevalence;
+    case calc::Field::Population: return &tab.population;
+    case calc::Field::SampleSize: return &sampleSize;
+    case calc::Field::Reactors: return failed.tab == kTablesTab ? &tableReactors : &reactors;
+    case calc::Field::TypeI: return &typeILevel;
+    case calc::Field::TypeII: return &typeIILevel;
+    case calc::Field::From: return &from;
+    case calc::Field::To: return &to;
+    case calc::Field::By: return &by;
+    case calc::Field::None: break;
+  }
+  return nullptr;
+}
+
 // ---- Inputs of the results -------------------------------------------------------
 
 namespace {
@@ -174,11 +208,11 @@ void AddInput(std::string& key, const std::string& value) {
 }
 
 void AddTabInputs(std::string& key, const TabFields& tab) {
-  AddInput(key, tab.sensitivity);
-  AddInput(key, tab.specificity);
+  AddInput(key, tab.sensitivity.text);
+  AddInput(key, tab.specificity.text);
   AddInput(key, std::to_string(tab.population.value));
   AddInput(key, tab.diseasedOption ? "diseased" : "prevalence");
-  AddInput(key, tab.prevalence);
+  AddInput(key, tab.prevalence.text);
   AddInput(key, std::to_string(tab.diseased.value));
 }
 
@@ -186,8 +220,8 @@ void AddTabInputs(std::string& key, const TabFields& tab) {
 
 std::string MainWindowState::OptionInputs() const {
   std::string key;
-  AddInput(key, typeIText);
-  AddInput(key, typeIIText);
+  AddInput(key, typeILevel.text);
+  AddInput(key, typeIILevel.text);
   AddInput(key, std::to_string(maxSampleSize.value));
   AddInput(key, std::to_string(infinitePopulationThreshold.value));
   AddInput(key, std::to_string(static_cast<int>(formula)));
@@ -235,16 +269,15 @@ void MainWindowState::AskAboutProportions(CalcTab tab) {
   struct PercentField {
     int id;
     const char* caption;
-    std::string TabFields::*text;
+    TextField TabFields::*field;
   };
-  std::vector<PercentField> fields = {{0, "Test Sensitivity", &TabFields::sensitivity},
-                                      {1, "Test Specificity", &TabFields::specificity}};
-  if (!tabs[tab].diseasedOption) fields.push_back({2, "Minimum Expected Prevalence", &TabFields::prevalence});
+  const PercentField fields[] = {{0, "Test Sensitivity", &TabFields::sensitivity},
+                                 {1, "Test Specificity", &TabFields::specificity}};
 
   std::vector<PercentField> asked;
   std::string typed, meant;
   for (const PercentField& f : fields) {
-    const std::string& text = tabs[tab].*f.text;
+    const std::string& text = (tabs[tab].*f.field).text;
     const std::optional<double> v = calc::ParseNumber(text);
     if (!v || !(*v > 0.0 && *v < 1.0) || keptAsPercent_.count({f.id, text})) continue;
     const std::string joint = asked.empty() ? "" : " and ";
@@ -255,17 +288,14 @@ void MainWindowState::AskAboutProportions(CalcTab tab) {
   if (asked.empty()) return;
   const std::string question = typed + ", below 1 %. Was a proportion meant, that is " + meant +
                                "?\n\nYes: change to " + meant + ".  No: keep as typed.";
-  if (ui_.MessageBox(question, kPercentQuestionCaption, platform::ui::Icon::Question, platform::ui::Buttons::YesNo) !=
-      platform::ui::Answer::Yes) {
-    for (const PercentField& f : asked) keptAsPercent_.insert({f.id, tabs[tab].*f.text});
+  if (!ui_.AskYesNo(question, kPercentQuestionCaption, platform::ui::Answer::No)) {
+    for (const PercentField& f : asked) keptAsPercent_.insert({f.id, (tabs[tab].*f.field).text});
     return;
   }
   for (const PercentField& f : asked) {
-    const std::string percent = PercentOf(*calc::ParseNumber(tabs[tab].*f.text));
-    for (TabFields& other : tabs) other.*f.text = percent;
+    const std::string percent = PercentOf(*calc::ParseNumber((tabs[tab].*f.field).text));
+    for (TabFields& other : tabs) (other.*f.field).text = percent;
   }
-  // A new prevalence gives new numbers of diseased units.
-  if (asked.back().text == &TabFields::prevalence) PrevalenceLeft(tab);
 }
 
 calc::Options MainWindowState::Options() const {
@@ -273,39 +303,39 @@ calc::Options MainWindowState::Options() const {
   o.formula = formula;
   o.infinitePopulationThreshold = infinitePopulationThreshold.value;
   o.maxSampleSize = maxSampleSize.value;
-  o.typeIText = typeIText;
-  o.typeIIText = typeIIText;
+  o.typeIText = typeILevel.text;
+  o.typeIIText = typeIILevel.text;
   return o;
 }
 
 std::optional<int> MainWindowState::DiseasedFor(CalcTab tab) const {
   const TabFields& fields = tabs[tab];
-  return DiseasedForCalculation(fields.diseasedOption, fields.prevalence, fields.population.value,
+  return DiseasedForCalculation(fields.diseasedOption, fields.prevalence.text, fields.population.value,
                                 fields.diseased.value);
 }
 
 namespace {
 
-// Where an interactive search delivers its list lines, result and failure.
-class StateSearchSink : public calc::SearchSink {
+// Where an interactive search, on a worker thread, delivers its list lines:
+// kept under a lock until the window's thread takes them.
+class PendingLines : public calc::SearchSink {
  public:
-  StateSearchSink(MainWindowState& state, const calc::Options& options, const std::function<void()>& lineAdded)
-      : state_(state), options_(options), lineAdded_(lineAdded) {}
-
   void IterationLine(const std::string& line) override {
-    state_.iterationLines.push_back(line);
-    if (lineAdded_) lineAdded_();
+    const std::lock_guard<std::mutex> lock(mutex_);
+    lines_.push_back(line);
   }
-  void Result(const calc::SampleSizeResult& result) override {
-    state_.sampleSizeTexts = calc::MakeSampleSizeTexts(result, options_);
-    state_.showSampleSize = true;
-    state_.sampleSizeCurrent = true;
+  // Moves the lines delivered so far to `into`; true when there were any.
+  bool MoveTo(std::vector<std::string>& into) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (lines_.empty()) return false;
+    into.insert(into.end(), lines_.begin(), lines_.end());
+    lines_.clear();
+    return true;
   }
 
  private:
-  MainWindowState& state_;
-  const calc::Options& options_;
-  const std::function<void()>& lineAdded_;
+  std::mutex mutex_;
+  std::vector<std::string> lines_;
 };
 
 }  // namespace
@@ -318,9 +348,9 @@ void MainWindowState::CalculateSampleSize(const std::function<void()>& lineAdded
   if (lineAdded) lineAdded();
   const TabFields& tab = tabs[kSampleSizeTab];
   calc::SampleSizeFields fields;
-  fields.sensitivityText = tab.sensitivity;
-  fields.specificityText = tab.specificity;
-  fields.prevalenceText = tab.prevalence;
+  fields.sensitivityText = tab.sensitivity.text;
+  fields.specificityText = tab.specificity.text;
+  fields.prevalenceText = tab.prevalence.text;
   fields.populationSize = tab.population.value;
   fields.diseasedCount = DiseasedFor(kSampleSizeTab).value_or(0);
   const calc::Options current = Options();
@@ -330,18 +360,38 @@ void MainWindowState::CalculateSampleSize(const std::function<void()>& lineAdded
         ui_.MessageBox(calc::kLongCalculationQuestion, "Warning", platform::ui::Icon::Warning,
                        platform::ui::Buttons::YesNo) != platform::ui::Answer::Yes)
       return;
-    platform::ui::WaitCursor busy(ui_);
-    StateSearchSink sink(*this, current, lineAdded);
-    const calc::SearchOutcome outcome = calc::SearchSampleSize(input, false, sink);
-    if (!outcome.success) {
+    PendingLines pending;
+    calc::SearchOutcome outcome;
+    ui_.RunWithProgress(
+        kProgramName,
+        [&input, &pending, &outcome](platform::Progress& progress) {
+          outcome = calc::SearchSampleSize(input, false, pending, &progress);
+        },
+        [this, &pending, &lineAdded] {
+          if (pending.MoveTo(iterationLines) && lineAdded) lineAdded();
+        });
+    if (outcome.success) {
+      calc::SampleSizeResult result;
+      result.sampleSize = outcome.sampleSize;
+      result.cutpoint = outcome.cutpoint;
+      result.populationSize = input.model.populationSize;
+      result.typeI = outcome.typeI;
+      result.freeProb = outcome.freeProb;
+      result.prevalence = input.model.prevalence;
+      sampleSizeTexts = calc::MakeSampleSizeTexts(result, current);
+      showSampleSize = true;
+      sampleSizeCurrent = true;
+    } else {
       // The maximum sample size stopped the search, not the population.
       const std::string message =
           outcome.stoppedAtMaximum ? calc::MaximumSampleSizeMessage(input.maxSampleSize) : calc::kUnreachableMessage;
       ui_.MessageBox(message, "Warning", platform::ui::Icon::Warning, platform::ui::Buttons::Ok);
     }
     focusSampleSizeSensitivity = true;
+  } catch (const platform::Cancelled&) {
+    // Stopped by the user: the lines of the search stay, no result and no message.
   } catch (const calc::InvalidInput& e) {
-    FailedCheck(kSampleSizeTab, e.FieldInError());
+    CalculationFailed(kSampleSizeTab, e);
   } catch (const std::exception&) {
     ShowError(calc::kInvalidInputText);
   }
@@ -353,9 +403,9 @@ void MainWindowState::AnalyseResults() {
   analysisInputs_ = AnalysisInputs();
   const TabFields& tab = tabs[kAnalyseTab];
   calc::AnalysisFields fields;
-  fields.sensitivityText = tab.sensitivity;
-  fields.specificityText = tab.specificity;
-  fields.prevalenceText = tab.prevalence;
+  fields.sensitivityText = tab.sensitivity.text;
+  fields.specificityText = tab.specificity.text;
+  fields.prevalenceText = tab.prevalence.text;
   fields.populationSize = tab.population.value;
   fields.sampleSize = sampleSize.value;
   fields.reactorCount = reactors.value;
@@ -363,11 +413,17 @@ void MainWindowState::AnalyseResults() {
   fields.diseasedCount = DiseasedFor(kAnalyseTab).value_or(0);
   const calc::Options current = Options();
   try {
-    platform::ui::WaitCursor busy(ui_);
-    calc::AnalyseResults(fields, current, calculation);
+    calc::CalcState result = calculation;
+    ui_.RunWithProgress(kProgramName, [&fields, &current, &result](platform::Progress& progress) {
+      progress.Report(0, 0, "Analysing the survey");
+      calc::AnalyseResults(fields, current, result, &progress);
+    });
+    calculation = result;
     analysisTexts = calc::MakeAnalysisTexts(calculation, current);
+  } catch (const platform::Cancelled&) {
+    return;
   } catch (const calc::InvalidInput& e) {
-    FailedCheck(kAnalyseTab, e.FieldInError());
+    CalculationFailed(kAnalyseTab, e);
     return;
   } catch (const std::exception&) {
     ShowError(calc::kInvalidInputText);
@@ -381,9 +437,9 @@ void MainWindowState::CreateTable() {
   AskAboutProportions(kTablesTab);
   const TabFields& tab = tabs[kTablesTab];
   calc::TableFields fields;
-  fields.sensitivityText = tab.sensitivity;
-  fields.specificityText = tab.specificity;
-  fields.prevalenceText = tab.prevalence;
+  fields.sensitivityText = tab.sensitivity.text;
+  fields.specificityText = tab.specificity.text;
+  fields.prevalenceText = tab.prevalence.text;
   fields.prevalenceOption =
       tab.diseasedOption ? calc::PrevalenceOption::DiseasedCount : calc::PrevalenceOption::Prevalence;
   fields.diseasedCount = DiseasedFor(kTablesTab).value_or(0);
@@ -397,16 +453,25 @@ void MainWindowState::CreateTable() {
     const calc::TableRequest request = calc::ReadTableFields(fields, Options());
     const std::optional<std::string> file = ui_.SaveFileName(kTableSaveRequest);
     if (!file) return;
-    {
-      platform::ui::WaitCursor busy(ui_);
-      calc::WriteTableFile(request, *file);
+    try {
+      ui_.RunWithProgress(kProgramName, [&request, &file](platform::Progress& progress) {
+        calc::WriteTableFile(request, *file, &progress);
+      });
+    } catch (const platform::Cancelled&) {
+      ui_.MessageBox(TableCancelledText(*file), kProgramName, platform::ui::Icon::Information,
+                     platform::ui::Buttons::Ok);
+      return;
     }
     ui_.OpenDocument(*file);
   } catch (const calc::InvalidInput& e) {
-    FailedCheck(kTablesTab, e.FieldInError());
+    CalculationFailed(kTablesTab, e);
   } catch (const std::exception&) {
     ShowError(calc::kInvalidInputText);
   }
+}
+
+std::string TableCancelledText(const std::string& file) {
+  return "The table was cancelled. \"" + file + "\" holds the rows written before.";
 }
 
 void MainWindowState::ShowHelp(const char* topic) { platform::ui::ShowHelp(ui_, kProgramName, topic, helpFolder); }

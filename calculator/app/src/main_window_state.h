@@ -9,6 +9,7 @@
 #include <calc/errors.h>
 #include <calc/result_texts.h>
 #include <calc/table_files.h>
+#include <platform/ui/form_fields.h>
 #include <platform/ui/ui_services.h>
 
 #include <array>
@@ -41,6 +42,9 @@ inline constexpr int kMaxRange = 9999999;
 inline constexpr int kNoLowerLimit = std::numeric_limits<int>::min();
 inline constexpr int kNoUpperLimit = std::numeric_limits<int>::max();
 
+// What a cancelled table says: the file keeps the rows written before.
+std::string TableCancelledText(const std::string& file);
+
 // The save dialog of the "Tables" tab.
 inline const platform::ui::SaveFileRequest kTableSaveRequest{"Save Table As", "Text File|*.txt|All Files|*.*", "txt",
                                                              true, ""};
@@ -52,31 +56,22 @@ inline const platform::ui::SaveFileRequest kTableSaveRequest{"Save Table As", "T
 std::optional<int> DiseasedForCalculation(bool diseasedOption, std::string_view prevalenceText, int population,
                                           int diseasedValue);
 
-// A whole-number field with its limits, set the way a spin edit sets its value:
-// clamped into the limits.
-struct CountField {
-  int value = 0;
-  int minimum = 0;
-  int maximum = 0;
-
-  // Clamps `v` into the limits and keeps it; true when the value changed.
-  bool Set(int v);
-  // A new upper limit (the lower one follows it down); true when the value changed.
-  bool SetMaximum(int newMaximum);
-};
+using platform::ui::CountField;
+using platform::ui::TextField;
 
 // The three tabs that carry their own copies of the shared fields.
 enum CalcTab { kSampleSizeTab = 0, kAnalyseTab = 1, kTablesTab = 2 };
 inline constexpr std::array<CalcTab, 3> kCalcTabs{kSampleSizeTab, kAnalyseTab, kTablesTab};
 
-// One calculation tab's copies of the shared fields. Percent texts as typed.
+// One calculation tab's copies of the shared fields. Percent texts as typed;
+// with the diseased option the prevalence is disabled and the count enabled.
 struct TabFields {
-  std::string sensitivity;
-  std::string specificity;
+  TextField sensitivity;
+  TextField specificity;
   CountField population;
   bool diseasedOption = false;  // "Number of Diseased ..." chosen instead of the prevalence
-  std::string prevalence = "0";
-  CountField diseased{0, 0, kMaxCount};
+  TextField prevalence{"0"};
+  CountField diseased{0, 0, kMaxCount, false};
 };
 
 // The field a failed check names, on the tab whose handler ran.
@@ -94,16 +89,16 @@ class MainWindowState {
   // "Analyse Results"
   CountField sampleSize{0, 0, kMaxCount};
   CountField reactors{0, 0, kMaxCount};
-  // "Tables"
+  // "Tables": the reactors shown, and the population enabled, with the analysis table only
   calc::TableKind tableKind = calc::TableKind::SampleSize;
   std::string rangeTitle = "Population Range";  // the range box's title, named for the kind once one is chosen
-  CountField tableReactors{0, kNoLowerLimit, kNoUpperLimit};
+  CountField tableReactors{0, kNoLowerLimit, kNoUpperLimit, true, false};
   CountField from{1, 1, kMaxRange};
   CountField to{1, 1, kMaxRange};
   CountField by{1, 1, kMaxRange};
   // "Options"
-  std::string typeIText = "0.05";
-  std::string typeIIText = "0.05";
+  TextField typeILevel{"0.05"};
+  TextField typeIILevel{"0.05"};
   CountField maxSampleSize{3200, kNoLowerLimit, kNoUpperLimit};
   CountField infinitePopulationThreshold{10000, kNoLowerLimit, kNoUpperLimit};
   calc::Formula formula = calc::Formula::HypergeometricExact;
@@ -137,7 +132,9 @@ class MainWindowState {
   void SpecificityTyped(CalcTab tab);
   void ChoosePrevalenceOption(CalcTab tab, bool diseased);
   // Leaving the prevalence: sets the tab's number of diseased units from it
-  // ("Invalid prevalence" when it gives none) and copies the text to the others.
+  // and copies the text to the others. A text that gives none is reported
+  // ("Invalid prevalence") once, not again while it stays, so that the user
+  // can mend other fields first; the calculations check it again.
   void PrevalenceLeft(CalcTab tab);
   // Leaving the population: the prevalence rule of the tab, then the
   // population copied to the other tabs.
@@ -152,18 +149,17 @@ class MainWindowState {
   void TableReactorsLeft();  // and back
   void ChooseTableKind(calc::TableKind kind);
 
-  // How the "Tables" tab shows its kind.
-  bool TableReactorsShown() const { return tableKind == calc::TableKind::Analysis; }
-  bool TablePopulationEnabled() const { return tableKind == calc::TableKind::Analysis; }
-
   // ---- Calculations ----
-  // "Calculate" of the "Sample Size" tab: the search, its list lines one by
-  // one (`lineAdded` runs after each, so that a window shows it at once) and
-  // the result or its failure.
+  // Each runs through the services' RunWithProgress: a window runs it off its
+  // thread with a progress dialog, and Cancel stops it (no result, no message).
+  // "Calculate" of the "Sample Size" tab: the search, its list lines as they
+  // come (`lineAdded` runs after new ones, on the window's thread, so that a
+  // window shows them at once) and the result or its failure.
   void CalculateSampleSize(const std::function<void()>& lineAdded = {});
   // "Calculate" of the "Analyse Results" tab.
   void AnalyseResults();
   // "Create Table": checks the fields, asks for the file, writes and opens it.
+  // A cancelled table is not opened; the file keeps the rows written.
   void CreateTable();
   // The help buttons.
   void ShowHelp(const char* topic);
@@ -179,12 +175,19 @@ class MainWindowState {
   // percentage above 0 and at most 100."); the fields' values of the moment
   // give the limits that depend on other fields.
   std::string FieldRule(const FailedField& failed) const;
+  // The field (a TextField or a CountField of this state) a failed check
+  // names: where the window puts the focus. Null for none.
+  const void* FieldOf(const FailedField& failed) const;
 
  private:
-  // Before a calculation of `tab`: a percent field holding a value above 0 and
-  // below 1 (0.95 typed for 95 %) asks once whether a proportion was meant and
-  // on Yes turns it into percent. A value kept as typed is not asked about again.
+  // Before a calculation of `tab`: a sensitivity or specificity above 0 and
+  // below 1 % (0.95 typed for 95 %), where a test that poor is implausible,
+  // asks once whether a proportion was meant, with No (keep as typed) as the
+  // default, and on Yes turns it into percent. A value kept as typed is not
+  // asked about again. A prevalence below 1 % is ordinary and is not asked about.
   void AskAboutProportions(CalcTab tab);
+  // The failure of a calculation: "Invalid input" and what went wrong.
+  void CalculationFailed(CalcTab tab, const calc::InvalidInput& failure);
   std::string SampleSizeInputs() const;
   std::string AnalysisInputs() const;
   std::string OptionInputs() const;
@@ -198,6 +201,7 @@ class MainWindowState {
   std::string sampleSizeInputs_;                         // the inputs of the last search
   std::string analysisInputs_;                           // and of the last analysis
   std::set<std::pair<int, std::string>> keptAsPercent_;  // (field, text) the user kept
+  std::optional<std::string> reportedPrevalence_;        // the invalid prevalence last reported
 };
 
 }  // namespace quintara

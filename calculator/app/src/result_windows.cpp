@@ -1,15 +1,24 @@
 #include "result_windows.h"
 
 #include <platform/ui/list_font.h>
+#include <platform/ui/qt_text.h>
 
-#include <QFontMetrics>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
+#include <QLayout>
+#include <QShortcut>
+#include <QStringList>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace quintara {
+
+using platform::ui::QStringOf;
 
 namespace {
 
@@ -21,14 +30,13 @@ QLabel* NamedLabel(const char* name, QWidget* parent, const QString& text = {}) 
   return label;
 }
 
+// A sentence wrapped into lines of about 60 characters of its font.
 QLabel* WrappedLabel(const char* name, QWidget* parent) {
   QLabel* label = NamedLabel(name, parent);
   label->setWordWrap(true);
-  label->setMinimumWidth(420);
+  label->setMinimumWidth(label->fontMetrics().averageCharWidth() * 60);
   return label;
 }
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 // The note shown while a window holds no result.
 QLabel* OutOfDateNote(QWidget* parent) {
@@ -39,10 +47,44 @@ QLabel* OutOfDateNote(QWidget* parent) {
   return note;
 }
 
+// The window as large as its texts need: opened at that size, and grown to it
+// while it is on screen (a larger size the user gave it stays). Wrapped labels
+// take their height for the window's width.
+void FitToTexts(QWidget* window) {
+  // New texts change the heights the nested layouts keep; let them recompute first.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  QLayout* layout = window->layout();
+  layout->activate();
+  const bool shown = window->isVisible();
+  const int width = shown ? std::max(window->width(), window->sizeHint().width()) : window->sizeHint().width();
+  int height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : window->sizeHint().height();
+  height = std::max(height, window->minimumSizeHint().height());
+  window->resize(width, shown ? std::max(window->height(), height) : height);
+}
+
 void ShowAndRaise(QWidget* window) {
+  FitToTexts(window);
   window->show();
   window->raise();
   window->activateWindow();
+}
+
+// Escape closes a result window, as its Exit button does.
+void CloseOnEscape(QWidget* window) {
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+  escape->setContext(Qt::WindowShortcut);
+  QObject::connect(escape, &QShortcut::activated, window, &QWidget::close);
+}
+
+// The row names of the sample-size table, one a line: the label's text with a
+// line break where its narrow label wraps it, so that no width can cut a name.
+QString RowNamesAsLines() {
+  QStringList names;
+  for (const QString& name : QString(kRowNamesText).split(':', Qt::SkipEmptyParts)) {
+    const QString trimmed = name.trimmed();
+    if (!trimmed.isEmpty()) names << trimmed + ':';
+  }
+  return names.join('\n');
 }
 
 QGroupBox* HypothesisBox(const char* name, const QString& title, QWidget* parent, QLabel*& value, QLabel*& text,
@@ -85,15 +127,16 @@ AnalysisResultWindow::AnalysisResultWindow(QWidget* parent) : MasterWindow(paren
   ClientLayout()->addWidget(altGroup);
   ClientLayout()->addWidget(conclusionGroup);
   ClientLayout()->addWidget(method_);
+  CloseOnEscape(this);
 }
 
 void AnalysisResultWindow::SetTexts(const calc::AnalysisTexts& texts) {
-  nullValue_->setText(Q(texts.nullValue));
-  altValue_->setText(Q(texts.altValue));
-  method_->setText(Q(texts.calculationMethod));
-  nullText_->setText(Q(texts.nullText));
-  altText_->setText(Q(texts.altText));
-  conclusion_->setText(Q(texts.conclusion));
+  nullValue_->setText(QStringOf(texts.nullValue));
+  altValue_->setText(QStringOf(texts.altValue));
+  method_->setText(QStringOf(texts.calculationMethod));
+  nullText_->setText(QStringOf(texts.nullText));
+  altText_->setText(QStringOf(texts.altText));
+  conclusion_->setText(QStringOf(texts.conclusion));
 }
 
 void AnalysisResultWindow::Show(const calc::AnalysisTexts& texts) {
@@ -106,6 +149,7 @@ void AnalysisResultWindow::Clear() {
   if (!outOfDate_->isHidden()) return;
   SetTexts({});
   outOfDate_->show();
+  FitToTexts(this);
 }
 
 SampleSizeResultWindow::SampleSizeResultWindow(QWidget* parent) : MasterWindow(parent) {
@@ -125,14 +169,11 @@ SampleSizeResultWindow::SampleSizeResultWindow(QWidget* parent) : MasterWindow(p
 
   methodGroup_ = new QGroupBox(this);
   methodGroup_->setObjectName("CalcGroupBox");
-  QLabel* rowNames = NamedLabel("RowLabel", methodGroup_,
-                                "Type I Error:           Type II Error:       Herd-level Sensitivity: Herd-level "
-                                "Specificity:");
-  // In a fixed-pitch font 24 characters wide, the label wraps into its four row names.
+  QLabel* rowNames = NamedLabel("RowLabel", methodGroup_, RowNamesAsLines());
+  rowNames->setAccessibleName(kRowNamesText);
+  // In the values' fixed-pitch font the four row names line up with their rows.
   const QFont fixed = platform::ui::MonospaceListFont();
   rowNames->setFont(fixed);
-  rowNames->setWordWrap(true);
-  rowNames->setFixedWidth(QFontMetrics(fixed).horizontalAdvance(QString(24, 'x')) + 2);
   QLabel** actual[] = {&type1_, &type2_, &sensitivity_, &specificity_};
   QLabel** target[] = {&targetType1_, &targetType2_, &targetSensitivity_, &targetSpecificity_};
   const char* actualNames[] = {"Ltype1", "Ltype2", "Lsens", "LSpec"};
@@ -152,6 +193,7 @@ SampleSizeResultWindow::SampleSizeResultWindow(QWidget* parent) : MasterWindow(p
     table->addWidget(*target[row], row + 1, 2);
   }
   explanation_ = WrappedLabel("LExplanation", this);
+  typeIMeaning_ = WrappedLabel("LTypeIMeaning", this);
   tolerance_ = WrappedLabel("LTolerance", this);
   outOfDate_ = OutOfDateNote(this);
 
@@ -159,23 +201,26 @@ SampleSizeResultWindow::SampleSizeResultWindow(QWidget* parent) : MasterWindow(p
   ClientLayout()->addLayout(sizes);
   ClientLayout()->addWidget(methodGroup_);
   ClientLayout()->addWidget(explanation_);
+  ClientLayout()->addWidget(typeIMeaning_);
   ClientLayout()->addWidget(tolerance_);
+  CloseOnEscape(this);
 }
 
 void SampleSizeResultWindow::SetTexts(const calc::SampleSizeTexts& texts) {
-  sampleSize_->setText(Q(texts.sampleSize));
-  cutpoint_->setText(Q(texts.cutpoint));
-  type1_->setText(Q(texts.type1));
-  type2_->setText(Q(texts.type2));
-  sensitivity_->setText(Q(texts.sensitivity));
-  specificity_->setText(Q(texts.specificity));
-  targetType1_->setText(Q(texts.targetType1));
-  targetType2_->setText(Q(texts.targetType2));
-  targetSensitivity_->setText(Q(texts.targetSensitivity));
-  targetSpecificity_->setText(Q(texts.targetSpecificity));
-  methodGroup_->setTitle(Q(texts.methodCaption));
-  explanation_->setText(Q(texts.explanation));
-  tolerance_->setText(Q(texts.tolerance));
+  sampleSize_->setText(QStringOf(texts.sampleSize));
+  cutpoint_->setText(QStringOf(texts.cutpoint));
+  type1_->setText(QStringOf(texts.type1));
+  type2_->setText(QStringOf(texts.type2));
+  sensitivity_->setText(QStringOf(texts.sensitivity));
+  specificity_->setText(QStringOf(texts.specificity));
+  targetType1_->setText(QStringOf(texts.targetType1));
+  targetType2_->setText(QStringOf(texts.targetType2));
+  targetSensitivity_->setText(QStringOf(texts.targetSensitivity));
+  targetSpecificity_->setText(QStringOf(texts.targetSpecificity));
+  methodGroup_->setTitle(QStringOf(texts.methodCaption));
+  explanation_->setText(QStringOf(texts.explanation));
+  typeIMeaning_->setText(QStringOf(texts.typeIMeaning));
+  tolerance_->setText(QStringOf(texts.tolerance));
 }
 
 void SampleSizeResultWindow::Show(const calc::SampleSizeTexts& texts) {
@@ -188,6 +233,7 @@ void SampleSizeResultWindow::Clear() {
   if (!outOfDate_->isHidden()) return;
   SetTexts({});
   outOfDate_->show();
+  FitToTexts(this);
 }
 
 }  // namespace quintara

@@ -1,7 +1,8 @@
 #pragma once
 // The two result windows: the analysis result ("Quintara Analysis") and the
 // sample-size result ("Quintara Sample Size"). They only display texts that the
-// calculator core composes.
+// calculator core composes, open at the size those texts need and close with
+// their Exit button or Escape.
 
 #include "master_window.h"
 
@@ -11,6 +12,10 @@ class QGroupBox;
 class QLabel;
 
 namespace quintara {
+
+// The row names of the sample-size result's table, as one text.
+inline constexpr const char* kRowNamesText =
+    "Type I Error:           Type II Error:       Herd-level Sensitivity: Herd-level Specificity:";
 
 // The note a result window shows in place of results that no longer belong to the inputs.
 inline constexpr const char* kOutOfDateNote =
@@ -63,6 +68,7 @@ class SampleSizeResultWindow : public MasterWindow {
   QLabel* targetSpecificity_;
   QGroupBox* methodGroup_;
   QLabel* explanation_;
+  QLabel* typeIMeaning_;
   QLabel* tolerance_;
   QLabel* outOfDate_;
 };

@@ -1,5 +1,7 @@
-// Quintara's windows, run headless: defaults, field synchronisation, the
-// calculate handlers wired to the calculator core, help and the program body.
+// Quintara's windows, run headless: defaults, each control wired to its
+// handler of the window state (whose rules main_window_state_test.cpp checks),
+// the result windows, keyboard, sizes by the font (also at QT_SCALE_FACTOR=2),
+// work off the window's thread, help and the program body.
 
 #include "field_widgets.h"
 #include "program_windows.h"
@@ -8,6 +10,7 @@
 #include <calc/sample_size_search.h>
 #include <platform/testing/scratch_folder.h>
 #include <platform/ui/list_font.h>
+#include <platform/ui/progress_dialog.h>
 #include <platform/ui/qt_test_support.h>
 #include <platform/ui/qt_ui_services.h>
 #include <platform/ui/recording_ui.h>
@@ -24,6 +27,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStringList>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
@@ -145,6 +149,16 @@ class QuintaraWindowsTest : public ::testing::Test {
   }
   QPushButton* DefaultButtonOf(QWidget* field) const { return static_cast<TabPage*>(PageOf(field))->DefaultButton(); }
 
+  // Saves a picture of `window` as <name>.png in the artifacts, <name>-x2.png at QT_SCALE_FACTOR=2.
+  static void Picture(QWidget& window, const QString& name) {
+    QApplication::processEvents();
+    const QString folder = QUINTARA_ARTIFACT_DIR;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString suffix = window.devicePixelRatioF() > 1.5 ? "-x2" : "";
+    const QString file = QString("%1/%2%3.png").arg(folder, name, suffix);
+    EXPECT_TRUE(window.grab().save(file)) << file.toStdString();
+  }
+
   RecordingUi ui_;
   ProgramWindows windows_{ui_};
   MainWindow& form_ = windows_.mainWindow;
@@ -261,125 +275,69 @@ TEST_F(QuintaraWindowsTest, EveryTabStartsWithItsDefaults) {
   EXPECT_EQ(form_.State().calculation.diseasedCount, 0);
 }
 
-TEST_F(QuintaraWindowsTest, SensitivityAndSpecificityTypedOnOneTabShowOnTheOtherTwo) {
-  FieldEdit* sensitivity[] = {w_.ssSensEdit, w_.sensEdit, w_.tabSenEdit};
-  FieldEdit* specificity[] = {w_.ssSpecEdit, w_.specEdit, w_.tabSpecEdit};
-  for (int from = 0; from < 3; ++from) {
-    const QString se = QString("9%1").arg(from);
-    const QString sp = QString("97.%1").arg(from);
-    Type(sensitivity[from], se);
-    Type(specificity[from], sp);
-    for (int to = 0; to < 3; ++to) {
-      EXPECT_EQ(sensitivity[to]->text(), se) << from << "->" << to;
-      EXPECT_EQ(specificity[to]->text(), sp) << from << "->" << to;
-    }
-  }
-}
-
-TEST_F(QuintaraWindowsTest, PrevalenceLeftSetsEveryDiseasedCountHalfToEven) {
+// Each control runs its handler of the window state, and the window shows the
+// state again: one check per family of handlers.
+TEST_F(QuintaraWindowsTest, ControlsRunTheirHandlers) {
+  // Sensitivity and specificity typed: copied to the other tabs at once.
+  Type(w_.sensEdit, "90");
+  Type(w_.tabSpecEdit, "98");
+  EXPECT_EQ(w_.ssSensEdit->text(), "90");
+  EXPECT_EQ(w_.specEdit->text(), "98");
+  // Population and prevalence left: copied, and the diseased counts set.
   TypeAndLeave(w_.ssPopSpinEdit, "250");
-  EXPECT_EQ(w_.popSpinEdit->value(), 250);
   EXPECT_EQ(w_.tabPopSpinEdit->value(), 250);
   TypeAndLeave(w_.ssPrevEdit, "5");
+  EXPECT_EQ(w_.prevEdit->text(), "5");
   for (SpinEdit* diseased : {w_.ssDisSpinEdit, w_.disSpinEdit, w_.tabDisSpinEdit})
     EXPECT_EQ(diseased->value(), 12) << diseased->objectName().toStdString();  // Round(12.5)
-  EXPECT_EQ(form_.State().calculation.diseasedCount, 12);
-  EXPECT_EQ(w_.prevEdit->text(), "5");
-  EXPECT_EQ(w_.tabPrevEdit->text(), "5");
-  EXPECT_TRUE(ui_.messages.empty());
-}
-
-TEST_F(QuintaraWindowsTest, InvalidPrevalenceIsReportedAndStillCopied) {
-  TypeAndLeave(w_.prevEdit, "abc");
-  ASSERT_EQ(ui_.MessageTexts(), std::vector<std::string>{"Invalid prevalence"});
-  EXPECT_EQ(ui_.messages[0].icon, platform::ui::Icon::Error);
-  EXPECT_EQ(ui_.messages[0].buttons, platform::ui::Buttons::Ok);
-  EXPECT_EQ(w_.ssPrevEdit->text(), "abc");
-  EXPECT_EQ(w_.tabPrevEdit->text(), "abc");
-  EXPECT_EQ(w_.disSpinEdit->value(), 0);
-
-  // Leaving the population runs the prevalence rule of its tab too.
-  ui_.Clear();
-  w_.prevEdit->setText("150");
-  TypeAndLeave(w_.popSpinEdit, "300");
-  EXPECT_EQ(ui_.MessageTexts(), std::vector<std::string>{"Invalid prevalence"});
-  EXPECT_EQ(w_.ssPopSpinEdit->value(), 300);
-}
-
-TEST_F(QuintaraWindowsTest, DiseasedCountTypedWritesThePrevalence) {
-  TypeAndLeave(w_.popSpinEdit, "400");
+  // The diseased option: the count typed writes the prevalence; entering it limits it to the population.
   w_.numDisRadioButton->click();
   EXPECT_FALSE(w_.prevEdit->isEnabled());
   EXPECT_TRUE(w_.disSpinEdit->isEnabled());
-  TypeAndLeave(w_.disSpinEdit, "10");
-  EXPECT_EQ(w_.prevEdit->text(), "2.500");
-  EXPECT_EQ(form_.State().calculation.diseasedCount, 10);
-  EXPECT_EQ(w_.ssDisSpinEdit->value(), 10);
-  EXPECT_EQ(w_.tabDisSpinEdit->value(), 10);
-  EXPECT_EQ(w_.ssPrevEdit->text(), "0");  // only the Tables tab writes every prevalence
-
-  w_.tabNumDisRadioButton->click();
-  TypeAndLeave(w_.tabDisSpinEdit, "20");
-  for (FieldEdit* prevalence : {w_.ssPrevEdit, w_.prevEdit, w_.tabPrevEdit})
-    EXPECT_EQ(prevalence->text(), "5.000") << prevalence->objectName().toStdString();
-
+  Enter(w_.disSpinEdit);
+  EXPECT_EQ(w_.disSpinEdit->maximum(), 250);
+  w_.disSpinEdit->selectAll();
+  QTest::keyClicks(w_.disSpinEdit, "120");
+  EXPECT_EQ(w_.prevEdit->text(), "48.000");
   w_.minExpPrevRadioButton->click();
   EXPECT_TRUE(w_.prevEdit->isEnabled());
-  EXPECT_FALSE(w_.disSpinEdit->isEnabled());
-}
-
-TEST_F(QuintaraWindowsTest, EnteringADiseasedCountLimitsItToItsTabsPopulation) {
-  struct Case {
-    SpinEdit* population;
-    QRadioButton* diseasedOption;
-    SpinEdit* diseased;
-    int size;
-  };
-  const Case cases[] = {
-      {w_.ssPopSpinEdit, w_.ssNumDisRadioButton, w_.ssDisSpinEdit, 30},
-      {w_.popSpinEdit, w_.numDisRadioButton, w_.disSpinEdit, 40},
-      {w_.tabPopSpinEdit, w_.tabNumDisRadioButton, w_.tabDisSpinEdit, 50},
-  };
-  w_.resultsTableAnalysisButton->click();  // enables the Tables population
-  for (const Case& c : cases) {
-    c.population->setValue(c.size);  // typed, not left: the other tabs keep theirs
-    c.diseasedOption->click();
-    Enter(c.diseased);
-    EXPECT_EQ(c.diseased->maximum(), c.size) << c.diseased->objectName().toStdString();
-    QTest::keyClicks(c.diseased, "999");
-    EXPECT_LE(c.diseased->value(), c.size) << c.diseased->objectName().toStdString();
-  }
-}
-
-TEST_F(QuintaraWindowsTest, PopulationZeroWithTheDiseasedOptionDoesNotDivideByZero) {
-  TypeAndLeave(w_.ssPopSpinEdit, "0");
-  w_.ssNumDisRadioButton->click();
-  TypeAndLeave(w_.ssDisSpinEdit, "5");
-  EXPECT_EQ(w_.ssDisSpinEdit->value(), 0);
-  w_.ssDisSpinEdit->setMaximum(100);
-  w_.ssDisSpinEdit->setValue(5);  // set without entering the field
-  EXPECT_EQ(w_.ssPrevEdit->text(), "0");
-  EXPECT_EQ(w_.disSpinEdit->value(), 5);
-  EXPECT_TRUE(ui_.messages.empty());
-}
-
-TEST_F(QuintaraWindowsTest, TableTypeAndReactorFields) {
+  // The table type shows the reactors and enables the population; reactors left are copied.
   w_.resultsTableAnalysisButton->click();
   EXPECT_FALSE(w_.ssReactorsSpinEdit->isHidden());
   EXPECT_FALSE(w_.reactorsLabel->isHidden());
   EXPECT_TRUE(w_.tabPopSpinEdit->isEnabled());
   EXPECT_EQ(w_.tableGroupBox->title(), "Sample Size Range");
+  TypeAndLeave(w_.ssReactorsSpinEdit, "4");
+  EXPECT_EQ(w_.posSpinEdit->value(), 4);
+  TypeAndLeave(w_.posSpinEdit, "3");
+  EXPECT_EQ(w_.ssReactorsSpinEdit->value(), 3);
   w_.ssTableRadioButton->click();
-  EXPECT_TRUE(w_.ssReactorsSpinEdit->isHidden());
   EXPECT_TRUE(w_.reactorsLabel->isHidden());
   EXPECT_FALSE(w_.tabPopSpinEdit->isEnabled());
   EXPECT_EQ(w_.tableGroupBox->title(), "Population Size Range");
+  EXPECT_TRUE(ui_.messages.empty());
+}
 
-  TypeAndLeave(w_.posSpinEdit, "3");
-  EXPECT_EQ(w_.ssReactorsSpinEdit->value(), 3);
-  w_.resultsTableAnalysisButton->click();
-  TypeAndLeave(w_.ssReactorsSpinEdit, "4");
-  EXPECT_EQ(w_.posSpinEdit->value(), 4);
+// "Invalid prevalence" once, and the focus goes where the user moved it, so
+// another field can be mended first; Calculate names the prevalence again.
+TEST_F(QuintaraWindowsTest, InvalidPrevalenceIsSaidOnceAndTheFocusMoves) {
+  TypeAndLeave(w_.prevEdit, "abc");
+  EXPECT_EQ(ui_.MessageTexts(), std::vector<std::string>{"Invalid prevalence"});
+  EXPECT_EQ(QApplication::focusWidget(), w_.analyseCalcButton);
+  EXPECT_EQ(w_.tabPrevEdit->text(), "abc");
+  TypeAndLeave(w_.popSpinEdit, "300");
+  Enter(w_.prevEdit);
+  Leave(w_.prevEdit);
+  EXPECT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(w_.ssPopSpinEdit->value(), 300);
+
+  Type(w_.sensEdit, "90");
+  Type(w_.specEdit, "98");
+  w_.analyseCalcButton->click();
+  ASSERT_EQ(ui_.messages.size(), 2u);
+  EXPECT_EQ(ui_.messages[1].text,
+            "Invalid input\n\nMinimum Expected Prevalence must be a percentage above 0 and at most 100.");
+  EXPECT_EQ(QApplication::focusWidget(), w_.prevEdit);
 }
 
 TEST_F(QuintaraWindowsTest, ReturnOnATabRunsItsDefaultButton) {
@@ -401,7 +359,6 @@ TEST_F(QuintaraWindowsTest, AnalyseShowsTheResultWindow) {
   TypeAndLeave(w_.popSpinEdit, "500");
   TypeAndLeave(w_.prevEdit, "5");
   TypeAndLeave(w_.samSizeSpinEdit, "60");
-  TypeAndLeave(w_.posSpinEdit, "0");
   w_.analyseCalcButton->click();
 
   ASSERT_TRUE(ui_.messages.empty()) << ui_.messages[0].text;
@@ -417,40 +374,10 @@ TEST_F(QuintaraWindowsTest, AnalyseShowsTheResultWindow) {
       << Label(result, "ConcLabel")->text().toStdString();
   EXPECT_EQ(Label(result, "CalculationMethod")->text(),
             "Calculated using the Hypergeometric Exact Probability formula.");
-  EXPECT_EQ(form_.State().calculation.diseasedCount, 25);
-  EXPECT_EQ(ui_.waitCursorShown, 1);
-  EXPECT_EQ(ui_.waitCursorDepth, 0);
+  EXPECT_EQ(ui_.progressRuns.size(), 1u);
 }
 
-TEST_F(QuintaraWindowsTest, AnalyseWithInvalidInputShowsTheErrorBoxOnly) {
-  struct Case {
-    const char* sensitivity;
-    const char* prevalence;
-    int sample;
-    int reactors;
-    const char* rule;  // what the message says after "Invalid input"
-  };
-  const Case cases[] = {
-      {"90", "0", 60, 0, "Minimum Expected Prevalence must be a percentage above 0 and at most 100."},
-      {"abc", "5", 60, 0, "Test Sensitivity must be a percentage above 0 and at most 100."},
-      {"90", "5", 60, 61, "Number of positive reactors must be from 0 to the Survey Sample Size (60)."},
-      {"90", "5", 600, 0, "Survey Sample Size must be from 0 to the Population Size (500)."},
-  };
-  for (const Case& c : cases) {
-    ui_.Clear();
-    w_.sensEdit->setText(c.sensitivity);
-    w_.specEdit->setText("98");
-    w_.popSpinEdit->setValue(500);
-    w_.prevEdit->setText(c.prevalence);
-    w_.samSizeSpinEdit->setValue(c.sample);
-    w_.posSpinEdit->setValue(c.reactors);
-    w_.analyseCalcButton->click();
-    EXPECT_EQ(ui_.MessageTexts(), std::vector<std::string>{std::string("Invalid input\n\n") + c.rule}) << c.rule;
-    EXPECT_EQ(ui_.waitCursorDepth, 0);
-    EXPECT_FALSE(windows_.analysisWindow.isVisible());
-  }
-}
-
+// The focus goes to the field a failed check names, on its tab, its text selected.
 TEST_F(QuintaraWindowsTest, InvalidInputPutsTheFocusOnTheFieldThatFailed) {
   struct Case {
     const char* name;
@@ -459,34 +386,19 @@ TEST_F(QuintaraWindowsTest, InvalidInputPutsTheFocusOnTheFieldThatFailed) {
     QWidget* field;
   };
   const auto valid = [this] {
-    for (FieldEdit* e : {w_.ssSensEdit, w_.sensEdit, w_.tabSenEdit}) e->setText("90");
-    for (FieldEdit* e : {w_.ssSpecEdit, w_.specEdit, w_.tabSpecEdit}) e->setText("98");
-    for (FieldEdit* e : {w_.ssPrevEdit, w_.prevEdit, w_.tabPrevEdit}) e->setText("5");
+    for (FieldEdit* e : {w_.ssSensEdit, w_.sensEdit}) e->setText("90");
+    for (FieldEdit* e : {w_.ssSpecEdit, w_.specEdit}) e->setText("98");
+    for (FieldEdit* e : {w_.ssPrevEdit, w_.prevEdit}) e->setText("5");
     w_.typeILevelEdit->setText("0.05");
-    w_.ssPopSpinEdit->setValue(500);
     w_.popSpinEdit->setValue(500);
     w_.samSizeSpinEdit->setValue(60);
     w_.posSpinEdit->setValue(0);
-    w_.minExpPrevRadioButton->click();
-    w_.fromSpinEdit->setValue(100);
-    w_.toSpinEdit->setValue(200);
-    w_.bySpinEdit->setValue(100);
   };
   const Case cases[] = {
       {"specificity", [this] { w_.ssSpecEdit->setText("abc"); }, w_.calcButton, w_.ssSpecEdit},
       {"type I level on the Options tab", [this] { w_.typeILevelEdit->setText("2"); }, w_.calcButton,
        w_.typeILevelEdit},
-      {"sample larger than the population", [this] { w_.samSizeSpinEdit->setValue(600); }, w_.analyseCalcButton,
-       w_.samSizeSpinEdit},
       {"more reactors than sampled", [this] { w_.posSpinEdit->setValue(61); }, w_.analyseCalcButton, w_.posSpinEdit},
-      {"diseased count beyond the population",
-       [this] {
-         w_.numDisRadioButton->click();
-         w_.disSpinEdit->setValue(600);
-       },
-       w_.analyseCalcButton, w_.disSpinEdit},
-      {"prevalence of the Tables tab", [this] { w_.tabPrevEdit->setText("0"); }, w_.tableButton, w_.tabPrevEdit},
-      {"range ending before it starts", [this] { w_.fromSpinEdit->setValue(300); }, w_.tableButton, w_.toSpinEdit},
   };
   for (const Case& c : cases) {
     valid();
@@ -507,6 +419,16 @@ TEST_F(QuintaraWindowsTest, InvalidInputPutsTheFocusOnTheFieldThatFailed) {
 
 namespace {
 
+// The worked example's survey (500 animals, Se 90 %, Sp 98 %, 5 %, 60 tested, no reactor), calculated.
+void AnalyseTheExample(const MainWindowWidgets& w) {
+  w.sensEdit->setText("90");
+  w.specEdit->setText("98");
+  w.popSpinEdit->setValue(500);
+  w.prevEdit->setText("5");
+  w.samSizeSpinEdit->setValue(60);
+  w.analyseCalcButton->click();
+}
+
 void FillSampleSizeTab(const MainWindowWidgets& w, const char* prevalence, const char* specificity) {
   w.ssSensEdit->setText("90");
   w.ssSpecEdit->setText(specificity);
@@ -518,6 +440,15 @@ QStringList ListLines(const QListWidget& list) {
   QStringList lines;
   for (int i = 0; i < list.count(); ++i) lines << list.item(i)->text();
   return lines;
+}
+
+// The list of the worked example's search (N = 500, D = 25, Se 90 %, Sp 98 %).
+QStringList ExampleLines() {
+  return {
+      "  1     50      3    0.600279", "  2    100      5    0.363466", "  3    200      7    0.032821",
+      "  4    150      6    0.122760", "  5    175      7    0.093774", "  6    188      7    0.055553",
+      "  7    194      7    0.042920", "  8    191      7    0.048892", "  9    190      7    0.051033",
+  };
 }
 
 std::string ReadFile(const std::filesystem::path& path) {
@@ -535,12 +466,7 @@ TEST_F(QuintaraWindowsTest, SampleSizeListsEveryIterationAndShowsTheResult) {
   ASSERT_TRUE(ui_.messages.empty()) << ui_.messages[0].text;
   // Sample sizes, cut-points and type I errors of the search for N = 500, D = 25,
   // Se 90 %, Sp 98 %, alpha* = beta* = 0.05 with the exact formula, as "%3d%7d%7d%12.6f".
-  const QStringList expected = {
-      "  1     50      3    0.600279", "  2    100      5    0.363466", "  3    200      7    0.032821",
-      "  4    150      6    0.122760", "  5    175      7    0.093774", "  6    188      7    0.055553",
-      "  7    194      7    0.042920", "  8    191      7    0.048892", "  9    190      7    0.051033",
-  };
-  EXPECT_EQ(ListLines(*w_.ssListBox), expected);
+  EXPECT_EQ(ListLines(*w_.ssListBox), ExampleLines());
   const SampleSizeResultWindow& result = windows_.sampleSizeWindow;
   EXPECT_TRUE(result.isVisible());
   EXPECT_EQ(Label(result, "LSampSize")->text(), "191");
@@ -555,8 +481,8 @@ TEST_F(QuintaraWindowsTest, SampleSizeListsEveryIterationAndShowsTheResult) {
           .startsWith(
               "If a random sample of 191 units is taken from a population of 500, and 7 or fewer reactors are found"))
       << Label(result, "LExplanation")->text().toStdString();
-  EXPECT_EQ(ui_.waitCursorShown, 1);
-  EXPECT_EQ(ui_.waitCursorDepth, 0);
+  EXPECT_TRUE(Label(result, "LTypeIMeaning")->text().startsWith("That is the type I error"));
+  EXPECT_EQ(ui_.progressRuns.size(), 1u);
   EXPECT_EQ(QApplication::focusWidget(), w_.ssSensEdit);
 }
 
@@ -579,164 +505,32 @@ TEST_F(QuintaraWindowsTest, IterationLinesAndResultsCanBeCopied) {
   EXPECT_TRUE(Label(windows_.sampleSizeWindow, "LSampSize")->textInteractionFlags() & Qt::TextSelectableByMouse);
 }
 
-TEST_F(QuintaraWindowsTest, SampleSizeFailuresAndRefusals) {
-  // The maximum sample size stops the search at its first size: the warning box names it.
-  FillSampleSizeTab(w_, "5", "98");
-  w_.maxSsSpinEdit->setValue(50);
-  w_.calcButton->click();
-  EXPECT_EQ(ui_.MessageTexts(),
-            std::vector<std::string>{
-                "Unable to achieve required accuracy within the maximum sample size of 50 (Options tab)"});
-  EXPECT_EQ(ui_.messages[0].icon, platform::ui::Icon::Warning);
-  EXPECT_FALSE(windows_.sampleSizeWindow.isVisible());
-  EXPECT_EQ(ui_.waitCursorDepth, 0);
-  w_.maxSsSpinEdit->setValue(3200);
-
-  // A slow exact search asks first; No runs nothing.
-  ui_.Clear();
-  FillSampleSizeTab(w_, "1", "85");
-  ui_.AnswerNextMessage(platform::ui::Answer::No);
-  w_.calcButton->click();
-  ASSERT_EQ(ui_.MessageTexts(), std::vector<std::string>{"This calculation could take a very long time.  Continue?"});
-  EXPECT_EQ(ui_.messages[0].buttons, platform::ui::Buttons::YesNo);
-  EXPECT_EQ(w_.ssListBox->count(), 0);
-  EXPECT_EQ(ui_.waitCursorShown, 0);
-
-  // Invalid fields: the error box, an emptied list and no search.
-  ui_.Clear();
-  FillSampleSizeTab(w_, "0", "98");
-  w_.calcButton->click();
-  EXPECT_EQ(ui_.MessageTexts(), std::vector<std::string>{"Invalid input\n\nMinimum Expected Prevalence must be a "
-                                                         "percentage above 0 and at most 100."});
-  EXPECT_EQ(w_.ssListBox->count(), 0);
-  EXPECT_FALSE(windows_.sampleSizeWindow.isVisible());
-}
-
-TEST_F(QuintaraWindowsTest, ResultsAreClearedWhenTheirInputsChangeOrARunFails) {
-  const QString folder = QUINTARA_ARTIFACT_DIR;
-  ASSERT_TRUE(QDir().mkpath(folder));
+// Typing in a field a result depends on, on any tab, empties its result window
+// and says so, and empties the list (the state's tests check which inputs count).
+TEST_F(QuintaraWindowsTest, ResultWindowsAreEmptiedWhenTheirInputsChange) {
   AnalysisResultWindow& analysis = windows_.analysisWindow;
   SampleSizeResultWindow& sampleSize = windows_.sampleSizeWindow;
-  const auto analysisShown = [&] {
-    w_.sensEdit->setText("90");
-    w_.specEdit->setText("98");
-    w_.popSpinEdit->setValue(500);
-    w_.prevEdit->setText("5");
-    w_.samSizeSpinEdit->setValue(60);
-    w_.posSpinEdit->setValue(0);
-    w_.analyseCalcButton->click();
-    return Label(analysis, "NullValue")->text() == "0.016103" && Label(analysis, "OutOfDateNote")->isHidden();
-  };
-  const auto analysisCleared = [&] {
-    return analysis.isVisible() && Label(analysis, "NullValue")->text().isEmpty() &&
-           Label(analysis, "ConcLabel")->text().isEmpty() && !Label(analysis, "OutOfDateNote")->isHidden();
-  };
-  const auto sampleSizeShown = [&] {
-    FillSampleSizeTab(w_, "5", "98");
-    w_.calcButton->click();
-    return Label(sampleSize, "LSampSize")->text() == "191" && w_.ssListBox->count() == 9;
-  };
-  const auto sampleSizeCleared = [&] {
-    return sampleSize.isVisible() && Label(sampleSize, "LSampSize")->text().isEmpty() &&
-           Label(sampleSize, "LExplanation")->text().isEmpty() && !Label(sampleSize, "OutOfDateNote")->isHidden();
-  };
+  AnalyseTheExample(w_);
+  FillSampleSizeTab(w_, "5", "98");
+  w_.calcButton->click();
+  ASSERT_EQ(Label(analysis, "NullValue")->text(), "0.016103");
+  ASSERT_EQ(Label(sampleSize, "LSampSize")->text(), "191");
 
-  // Typing in a field a result depends on, on any tab: that result goes.
-  ASSERT_TRUE(analysisShown());
-  ASSERT_TRUE(sampleSizeShown());
   Type(w_.tabSenEdit, "95");  // copied to the other tabs
-  EXPECT_TRUE(analysisCleared());
-  EXPECT_TRUE(sampleSizeCleared());
-  EXPECT_EQ(w_.ssListBox->count(), 0);
-  QApplication::processEvents();
-  EXPECT_TRUE(analysis.grab().save(folder + "/quintara-analysis-out-of-date.png"));
-  EXPECT_TRUE(sampleSize.grab().save(folder + "/quintara-sample-size-out-of-date.png"));
-
-  struct Change {
-    const char* name;
-    std::function<void()> change;
-    bool analysisGoes;
-    bool sampleSizeGoes;
-  };
-  const Change changes[] = {
-      {"reactors", [this] { TypeAndLeave(w_.posSpinEdit, "1"); }, true, false},
-      {"sample size", [this] { w_.samSizeSpinEdit->setValue(61); }, true, false},
-      {"population of the Sample Size tab", [this] { w_.ssPopSpinEdit->setValue(501); }, false, true},
-      {"prevalence typed", [this] { Type(w_.prevEdit, "6"); }, true, false},
-      {"type I level", [this] { w_.typeILevelEdit->setText("0.01"); }, true, true},
-      {"formula", [this] { w_.testBinomRadioButton->click(); }, true, true},
-      {"maximum sample size", [this] { w_.maxSsSpinEdit->setValue(3300); }, true, true},
-      {"a table's range only", [this] { w_.fromSpinEdit->setValue(7); }, false, false},
-  };
-  for (const Change& c : changes) {
-    w_.typeILevelEdit->setText("0.05");
-    w_.testHyperRadioButton->click();
-    w_.maxSsSpinEdit->setValue(3200);
-    ASSERT_TRUE(analysisShown()) << c.name;
-    ASSERT_TRUE(sampleSizeShown()) << c.name;
-    c.change();
-    EXPECT_EQ(analysisCleared(), c.analysisGoes) << c.name;
-    EXPECT_EQ(sampleSizeCleared(), c.sampleSizeGoes) << c.name;
+  for (QWidget* window : std::initializer_list<QWidget*>{&analysis, &sampleSize}) {
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(Label(*window, "OutOfDateNote")->isHidden());
   }
-
-  // A failed run leaves no result of an earlier one.
-  ASSERT_TRUE(analysisShown());
-  w_.posSpinEdit->setValue(61);
-  w_.analyseCalcButton->click();
-  EXPECT_TRUE(analysisCleared());
-  ASSERT_TRUE(sampleSizeShown());
-  ui_.Clear();
-  w_.calcButton->click();  // the same inputs again: the result comes back
-  EXPECT_EQ(Label(sampleSize, "LSampSize")->text(), "191");
-  w_.maxSsSpinEdit->setValue(100);
-  ASSERT_TRUE(sampleSizeCleared());
-  w_.calcButton->click();
-  EXPECT_EQ(ui_.messages.size(), 1u);  // stopped by the maximum sample size
-  EXPECT_TRUE(sampleSizeCleared());
-  EXPECT_GT(w_.ssListBox->count(), 0);  // the lines of the failed search stay: they are this search's
+  EXPECT_TRUE(Label(analysis, "NullValue")->text().isEmpty());
+  EXPECT_TRUE(Label(sampleSize, "LExplanation")->text().isEmpty());
+  EXPECT_EQ(w_.ssListBox->count(), 0);
+  Picture(analysis, "quintara-analysis-out-of-date");
+  Picture(sampleSize, "quintara-sample-size-out-of-date");
 }
 
-TEST_F(QuintaraWindowsTest, AProportionInAPercentFieldIsQuestionedOnce) {
-  w_.sensEdit->setText("0.9");  // 90 % meant
-  w_.specEdit->setText("98");
-  w_.popSpinEdit->setValue(500);
-  w_.prevEdit->setText("5");
-  w_.samSizeSpinEdit->setValue(60);
-  w_.analyseCalcButton->click();  // the recorder answers Yes
-  ASSERT_EQ(ui_.messages.size(), 1u);
-  EXPECT_EQ(ui_.messages[0].text,
-            "Test Sensitivity is 0.9 %, below 1 %. Was a proportion meant, that is 90 %?\n\n"
-            "Yes: change to 90 %.  No: keep as typed.");
-  EXPECT_EQ(ui_.messages[0].caption, "Percent or proportion?");
-  EXPECT_EQ(ui_.messages[0].buttons, platform::ui::Buttons::YesNo);
-  for (FieldEdit* e : {w_.ssSensEdit, w_.sensEdit, w_.tabSenEdit}) EXPECT_EQ(e->text(), "90");
-  EXPECT_EQ(Label(windows_.analysisWindow, "NullValue")->text(), "0.016103");
-
-  // Kept as typed: asked once, then not again for the same value.
-  ui_.Clear();
-  w_.ssSpecEdit->setText("0.95");
-  w_.ssPrevEdit->setText("0.5");
-  w_.ssPopSpinEdit->setValue(1000);
-  ui_.AnswerNextMessage(platform::ui::Answer::No);
-  ui_.AnswerNextMessage(platform::ui::Answer::Yes);  // the long calculation
-  w_.calcButton->click();
-  ASSERT_GE(ui_.messages.size(), 1u);
-  EXPECT_EQ(ui_.messages[0].text,
-            "Test Specificity is 0.95 % and Minimum Expected Prevalence is 0.5 %, below 1 %. Was a proportion meant, "
-            "that is 95 % and 50 %?\n\nYes: change to 95 % and 50 %.  No: keep as typed.");
-  EXPECT_EQ(w_.ssSpecEdit->text(), "0.95");
-  EXPECT_EQ(w_.ssPrevEdit->text(), "0.5");
-  ui_.Clear();
-  w_.maxSsSpinEdit->setValue(0);  // no search: the question would come first
-  w_.calcButton->click();
-  for (const std::string& text : ui_.MessageTexts()) EXPECT_EQ(text.find("proportion"), std::string::npos) << text;
-}
-
-TEST_F(QuintaraWindowsTest, CreateTableWritesTheChosenFileAndOpensIt) {
+TEST_F(QuintaraWindowsTest, CreateTableWritesTheChosenFileOrSaysWhyNot) {
   const platform::testing::ScratchFolder scratch("quintara-table");
-  const std::filesystem::path& folder = scratch.Path();
-  const std::filesystem::path file = folder / "table.txt";
-
+  const std::filesystem::path file = scratch.Path() / "table.txt";
   w_.tabSenEdit->setText("90");
   w_.tabSpecEdit->setText("98");
   w_.tabPrevEdit->setText("5");
@@ -745,43 +539,183 @@ TEST_F(QuintaraWindowsTest, CreateTableWritesTheChosenFileAndOpensIt) {
   w_.bySpinEdit->setValue(100);
   ui_.ChooseNextSaveFile(file.string());
   w_.tableButton->click();
-
   ASSERT_TRUE(ui_.messages.empty()) << ui_.messages[0].text;
-  ASSERT_EQ(ui_.saveRequests.size(), 1u);
-  EXPECT_EQ(ui_.saveRequests[0].caption, "Save Table As");
-  EXPECT_EQ(ui_.saveRequests[0].filter, "Text File|*.txt|All Files|*.*");
-  EXPECT_EQ(ui_.saveRequests[0].defaultExtension, "txt");
-  EXPECT_TRUE(ui_.saveRequests[0].promptOverwrite);
-  const std::string text = ReadFile(file);
-  EXPECT_EQ(text.rfind("Quintara Version 2\r\n", 0), 0u) << text;
-  EXPECT_NE(text.find("Sample Size Table\r\n"), std::string::npos);
+  EXPECT_EQ(ReadFile(file).rfind("Quintara Version 2\r\n", 0), 0u);
   ASSERT_EQ(ui_.opened.size(), 1u);
   EXPECT_EQ(ui_.opened[0].file, file);
-  EXPECT_EQ(ui_.waitCursorDepth, 0);
 
-  // Cancelled dialog: nothing written, nothing opened.
+  // A folder that cannot be written: the file and the reason beside "Invalid input".
   ui_.Clear();
-  std::filesystem::remove(file);
+  const std::filesystem::path missing = scratch.Path() / "missing" / "table.txt";
+  ui_.ChooseNextSaveFile(missing.string());
   w_.tableButton->click();
-  EXPECT_EQ(ui_.saveRequests.size(), 1u);
-  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_EQ(ui_.MessageTexts(), std::vector<std::string>{"Invalid input\n\nCannot create the table file \"" +
+                                                         missing.string() + "\": No such file or directory."});
   EXPECT_TRUE(ui_.opened.empty());
+}
 
-  // A file that cannot be created: the error box, nothing opened.
-  ui_.Clear();
-  ui_.ChooseNextSaveFile((folder / "missing" / "table.txt").string());
-  w_.tableButton->click();
-  EXPECT_EQ(ui_.MessageTexts(), std::vector<std::string>{"Invalid input"});
-  EXPECT_TRUE(ui_.opened.empty());
-  EXPECT_EQ(ui_.waitCursorDepth, 0);
+// The services of a window program for the work of the handlers: a worker
+// thread and the progress dialog, the rest recorded.
+class ThreadedUi : public RecordingUi {
+ public:
+  void RunWithProgress(std::string_view caption, const std::function<void(platform::Progress&)>& work,
+                       const std::function<void()>& update) override {
+    platform::ui::RunWithProgressDialog(QApplication::activeWindow(), caption, work, update);
+  }
+};
 
-  // A range of one row: the error box before any dialog.
-  ui_.Clear();
-  w_.toSpinEdit->setValue(100);
-  w_.tableButton->click();
-  EXPECT_EQ(ui_.MessageTexts(), std::vector<std::string>{"Invalid input\n\nStep By must be at least 1 and at most To "
-                                                         "minus From (0): a table has at least two rows."});
-  EXPECT_TRUE(ui_.saveRequests.empty());
+// A search runs off the window's thread: its lines reach the list there; a long
+// table shows the progress dialog, and Cancel stops it.
+TEST(QuintaraThreadedWork, SearchLinesReachTheListAndCancelStopsATable) {
+  ThreadedUi ui;
+  ProgramWindows windows(ui);
+  MainWindow& form = windows.mainWindow;
+  const MainWindowWidgets w{form};
+  form.show();
+  FillSampleSizeTab(w, "5", "98");
+  w.calcButton->click();
+  EXPECT_EQ(ListLines(*w.ssListBox), ExampleLines());
+  EXPECT_EQ(Label(windows.sampleSizeWindow, "LSampSize")->text(), "191");
+
+  // Populations from 100000 by 1: far more rows than the test waits for.
+  const platform::testing::ScratchFolder scratch("quintara-threaded");
+  const std::filesystem::path file = scratch.Path() / "long.txt";
+  w.tabSenEdit->setText("90");
+  w.tabSpecEdit->setText("98");
+  w.tabPrevEdit->setText("5");
+  w.fromSpinEdit->setValue(100000);
+  w.toSpinEdit->setValue(9000000);
+  w.bySpinEdit->setValue(1);
+  ui.ChooseNextSaveFile(file.string());
+  QString note;
+  const auto dialog = [] {
+    auto* shown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    return shown && shown->objectName() == "progressDialog" ? shown : nullptr;
+  };
+  platform::ui::testing::When(
+      [&] { return dialog() && !dialog()->findChild<QLabel*>("progressNote")->text().isEmpty(); },
+      [&] {
+        note = dialog()->findChild<QLabel*>("progressNote")->text();
+        QTest::keyClick(dialog(), Qt::Key_Escape);
+      });
+  w.tableButton->click();
+  EXPECT_TRUE(note.startsWith("Population ")) << note.toStdString();
+  EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{TableCancelledText(file.string())});
+  EXPECT_TRUE(ui.opened.empty());
+  EXPECT_NE(ReadFile(file).find("\r\n    100000      5000"), std::string::npos);
+}
+
+// Escape closes a result window, as its Exit button does; never the main window.
+TEST_F(QuintaraWindowsTest, EscapeClosesTheResultWindows) {
+  for (QWidget* window : std::initializer_list<QWidget*>{&windows_.analysisWindow, &windows_.sampleSizeWindow}) {
+    window->show();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible()) << window->objectName().toStdString();
+  }
+  QApplication::setActiveWindow(&form_);
+  QTest::keyClick(&form_, Qt::Key_Escape);
+  EXPECT_TRUE(form_.isVisible());
+}
+
+// Tab reaches the tab bar, whose arrow keys change the tab.
+TEST_F(QuintaraWindowsTest, TheTabBarIsReachableWithTheKeyboard) {
+  QTabBar* bar = w_.pageControl->tabBar();
+  w_.ssSensEdit->setFocus(Qt::TabFocusReason);
+  for (int presses = 0; presses < 40 && QApplication::focusWidget() != bar; ++presses)
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), bar);
+  QTest::keyClick(bar, Qt::Key_Right);
+  EXPECT_EQ(w_.pageControl->currentIndex(), 1);
+  QTest::keyClick(bar, Qt::Key_Right);
+  EXPECT_EQ(w_.pageControl->currentIndex(), 2);
+}
+
+namespace {
+
+// Every text box and spin box of `window` shows its longest value whole in
+// its own font (a percent with three decimals, or the longest of a spin box's
+// limits; 9 digits for one without limits), now and at the smallest width a
+// layout may give it.
+void ExpectNoFieldCut(QWidget& window) {
+  for (QLineEdit* edit : window.findChildren<QLineEdit*>()) {
+    auto* box = qobject_cast<QSpinBox*>(edit->parentWidget());
+    QWidget* field = box ? static_cast<QWidget*>(box) : edit;
+    if (field->objectName().isEmpty()) continue;
+    QString longest = "100.000";
+    if (box) {
+      const QString low = QString::number(box->minimum()), high = QString::number(box->maximum());
+      longest = box->minimum() == std::numeric_limits<int>::min() ? "999999999" : low.size() > high.size() ? low : high;
+    }
+    const int room = edit->contentsRect().width() - edit->textMargins().left() - edit->textMargins().right();
+    const int needed = edit->fontMetrics().horizontalAdvance(longest);
+    EXPECT_GE(room, needed) << field->objectName().toStdString();
+    // The frame, margins and buttons around the text, as laid out now.
+    const int around = field->width() - room;
+    EXPECT_GE(std::max(field->minimumWidth(), field->minimumSizeHint().width()), needed + around)
+        << field->objectName().toStdString() << " may be squeezed";
+  }
+}
+
+// Every label of a result window shows its whole text: a wrapped one has the
+// height its text needs at its width, and nothing lies outside the window.
+void ExpectWholeTexts(QWidget& window) {
+  QApplication::processEvents();
+  for (QLabel* label : window.findChildren<QLabel*>()) {
+    if (label->isHidden() || label->text().isEmpty()) continue;
+    const int needed = label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+    EXPECT_GE(label->height(), needed) << label->objectName().toStdString() << " in "
+                                       << window.objectName().toStdString();
+    const QRect inWindow(label->mapTo(&window, QPoint(0, 0)), label->size());
+    EXPECT_TRUE(window.rect().contains(inWindow)) << label->objectName().toStdString();
+  }
+}
+
+}  // namespace
+
+TEST_F(QuintaraWindowsTest, NoFieldCutsItsValue) {
+  for (int tab = 0; tab < w_.pageControl->count(); ++tab) {
+    w_.pageControl->setCurrentIndex(tab);
+    QApplication::processEvents();
+    SCOPED_TRACE(tab);
+    ExpectNoFieldCut(form_);
+    Picture(form_, QString("quintara-main-%1").arg(tab));
+  }
+}
+
+// Shown first with short texts, then with the longest: a two-line tolerance
+// note under the table, the longest conclusion and a population of a million;
+// then the out-of-date notes.
+TEST_F(QuintaraWindowsTest, ResultWindowsOpenAtTheSizeTheirTextsNeed) {
+  AnalyseTheExample(w_);
+  FillSampleSizeTab(w_, "5", "98");
+  w_.calcButton->click();
+  QApplication::processEvents();
+
+  const calc::SampleSizeResult result{165, 6, 1000000, 0.050089, 0.9508, 0.05};
+  windows_.sampleSizeWindow.Show(calc::MakeSampleSizeTexts(result, calc::Options{}));
+  EXPECT_EQ(Label(windows_.sampleSizeWindow, "RowLabel")->text().count('\n'), 3);
+  ExpectWholeTexts(windows_.sampleSizeWindow);
+  Picture(windows_.sampleSizeWindow, "quintara-sample-size-long");
+
+  calc::CalcState state;
+  state.sampleSize = 191;
+  state.reactorCount = 9;
+  state.populationSize = 500;
+  state.prevalence = 0.05;
+  state.diseasedSum = 0.2;  // >= alpha*
+  state.freeSum = 0.999;    // 1 - FreeSum < beta*: the longest conclusion
+  windows_.analysisWindow.Show(calc::MakeAnalysisTexts(state, calc::Options{}));
+  EXPECT_TRUE(
+      Label(windows_.analysisWindow, "ConcLabel")->text().startsWith("These results are not adequate to conclude"));
+  ExpectWholeTexts(windows_.analysisWindow);
+  Picture(windows_.analysisWindow, "quintara-analysis-long");
+
+  windows_.analysisWindow.Clear();
+  windows_.sampleSizeWindow.Clear();
+  ExpectWholeTexts(windows_.analysisWindow);
+  ExpectWholeTexts(windows_.sampleSizeWindow);
 }
 
 TEST_F(QuintaraWindowsTest, HelpWithoutAHelpFileSaysSo) {
@@ -875,32 +809,12 @@ TEST(QuintaraProgram, CreatesItsWindowsWithTheirCaptions) {
   EXPECT_FALSE(windows.sampleSizeWindow.isVisible());
 }
 
-TEST_F(QuintaraWindowsTest, ScreenshotOfTheMainWindow) {
-  const QString folder = QUINTARA_ARTIFACT_DIR;
-  ASSERT_TRUE(QDir().mkpath(folder));
-  for (int tab = 0; tab < w_.pageControl->count(); ++tab) {
-    w_.pageControl->setCurrentIndex(tab);
-    QApplication::processEvents();
-    const QPixmap picture = form_.grab();
-    ASSERT_FALSE(picture.isNull());
-    const QString file = QString("%1/quintara-main-%2.png").arg(folder).arg(tab);
-    EXPECT_TRUE(picture.save(file)) << file.toStdString();
-  }
-
-  w_.sensEdit->setText("90");
-  w_.specEdit->setText("98");
-  w_.popSpinEdit->setValue(500);
-  w_.prevEdit->setText("5");
-  w_.samSizeSpinEdit->setValue(60);
-  w_.analyseCalcButton->click();
-  QApplication::processEvents();
-  EXPECT_TRUE(windows_.analysisWindow.grab().save(folder + "/quintara-analysis.png"));
-
+TEST_F(QuintaraWindowsTest, ScreenshotsOfTheResults) {
+  AnalyseTheExample(w_);
+  Picture(windows_.analysisWindow, "quintara-analysis");
   FillSampleSizeTab(w_, "5", "98");
   w_.calcButton->click();
-  QApplication::processEvents();
-  EXPECT_TRUE(windows_.sampleSizeWindow.grab().save(folder + "/quintara-sample-size.png"));
+  Picture(windows_.sampleSizeWindow, "quintara-sample-size");
   w_.pageControl->setCurrentIndex(0);
-  QApplication::processEvents();
-  EXPECT_TRUE(form_.grab().save(folder + "/quintara-main-list.png"));
+  Picture(form_, "quintara-main-list");
 }

@@ -25,12 +25,28 @@ double AsProbability(extended v) {
   return d < 0.0 ? 0.0 : d;
 }
 
+// The text of a number that ParseNumber read, in ASCII: besides ASCII the
+// rule takes only its minus sign U+2212 (here "-") and its no-break blanks
+// (dropped, as blanks are).
+std::string AsciiNumber(std::string_view text) {
+  std::string ascii;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text.substr(i, 3) == "\xE2\x88\x92") {
+      ascii += '-';
+      i += 2;
+    } else if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ascii += text[i];
+    }
+  }
+  return ascii;
+}
+
 // Round(N * percent / 100), halves to even, decided on the digits of the typed
 // decimal percent: a share that is a half in decimal (0.3 % of 500 is 1.5) is a
 // half here too, where the binary value of the text lies just beside it and
 // would round it the other way. The text has already been read as a number in
-// 0..100. No value when N is negative or the text has more than 27 significant
-// digits.
+// 0..100 and is ASCII. No value when N is negative or the text has more than 27
+// significant digits.
 std::optional<long long> RoundedShareOfDecimal(int n, std::string_view text) {
   using u128 = unsigned __int128;
   if (n < 0) return std::nullopt;
@@ -127,26 +143,37 @@ extended GetProb(const ProbabilityModel& m, int k, int n) {
   return AsProbability(v);
 }
 
-std::vector<double> GetProbRange(const ProbabilityModel& m, int kMax, int n) {
+std::vector<double> GetProbRange(const ProbabilityModel& m, int kMax, int n, const platform::Progress* progress) {
   std::vector<double> out(kMax < 0 ? 0 : static_cast<size_t>(kMax) + 1);
   if (kMax < 0) return out;
-  if (ChooseBranch(m) == Branch::Exact) {
-    std::vector<extended> exact(out.size());
-    ModifiedHypergeometricExactRange(m.populationSize, m.diseasedCount, n, kMax, m.sensitivity, m.specificity,
-                                     exact.data());
-    for (size_t k = 0; k < out.size(); ++k) out[k] = AsProbability(exact[k]);
-  } else if (ChooseBranch(m) == Branch::SimpleBinomial) {
+  const Branch branch = ChooseBranch(m);
+  if (branch == Branch::Exact || branch == Branch::PerfectTest) {
+    std::vector<extended> values(out.size());
+    if (branch == Branch::Exact) {
+      ModifiedHypergeometricExactRange(m.populationSize, m.diseasedCount, n, kMax, m.sensitivity, m.specificity,
+                                       values.data(), progress);
+    } else {
+      HypergeometricTerms(m.populationSize, m.diseasedCount, n, kMax, values.data());
+      // With the binomial-approximation option the k = 0 value is the chance of drawing no diseased unit.
+      if (m.formula == Formula::BinomialApprox)
+        values[0] = ProbNoDiseasedDrawn(m.populationSize, m.diseasedCount, 0, n);
+    }
+    for (size_t k = 0; k < out.size(); ++k) out[k] = AsProbability(values[k]);
+  } else if (branch == Branch::SimpleBinomial) {
     const MisclassifiedBinomial terms(m.prevalence, m.sensitivity, m.specificity);
     for (int k = 0; k <= kMax; ++k) out[static_cast<size_t>(k)] = AsProbability(terms.Term(k, n));
   } else {
-    for (int k = 0; k <= kMax; ++k) out[static_cast<size_t>(k)] = static_cast<double>(GetProb(m, k, n));
+    for (int k = 0; k <= kMax; ++k) {
+      if (k % 64 == 0) platform::ThrowIfCancelled(progress);
+      out[static_cast<size_t>(k)] = static_cast<double>(GetProb(m, k, n));
+    }
   }
   return out;
 }
 
-double DiseasedSumUpTo(const ProbabilityModel& m, int c, int n) {
+double DiseasedSumUpTo(const ProbabilityModel& m, int c, int n, const platform::Progress* progress) {
   double sum = 0.0;
-  for (double v : GetProbRange(m, c, n)) sum = AddToSum(sum, v);
+  for (double v : GetProbRange(m, c, n, progress)) sum = AddToSum(sum, v);
   return sum;
 }
 
@@ -172,7 +199,7 @@ std::string MethodName(Formula formula, int infinitePopulationThreshold, int pop
 std::optional<int> DiseasedCountFromPrevalence(int populationSize, std::string_view prevalenceText) {
   const std::optional<double> prev = ParseNumber(prevalenceText);
   if (!prev || *prev < 0.0 || *prev > 100.0) return std::nullopt;
-  if (const std::optional<long long> exact = RoundedShareOfDecimal(populationSize, prevalenceText)) {
+  if (const std::optional<long long> exact = RoundedShareOfDecimal(populationSize, AsciiNumber(prevalenceText))) {
     return static_cast<int>(*exact);
   }
   // Beyond the exact range (more than 27 significant digits): extended precision.

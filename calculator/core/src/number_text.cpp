@@ -1,10 +1,9 @@
 #include "calc/number_text.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 
 #include "calc/errors.h"
+#include "platform/number_text.h"
 
 namespace calc {
 
@@ -26,21 +25,7 @@ std::string IntText(long long value, int width) {
 }
 
 std::optional<double> ParseNumber(std::string_view text) {
-  auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  if (text.empty()) return std::nullopt;
-  // from_chars takes no leading '+'; accept it like a typed sign.
-  if (text.front() == '+') {
-    text.remove_prefix(1);
-    if (text.empty() || text.front() == '-' || text.front() == '+') return std::nullopt;
-  }
-  double value = 0.0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
-    return std::nullopt;
-  }
-  return value;
+  return platform::ParseNumber(text, platform::NumberSymbols{});
 }
 
 double FieldNumber(std::string_view text) {

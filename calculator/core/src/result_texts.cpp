@@ -77,6 +77,10 @@ SampleSizeTexts MakeSampleSizeTexts(const SampleSizeResult& r, const Options& op
                   " or fewer reactors are found, the probability that " +
                   "the population is diseased at a prevalence of " + FixedText(100.0 * r.prevalence, 2, 2) + "% is " +
                   FixedText(r.typeI, 0, 4) + ".";
+  // The sentence above reads as if it gave the chance that the population is diseased; say what the number is.
+  t.typeIMeaning = "That is the type I error: a population diseased at this prevalence would show " +
+                   IntText(r.cutpoint) + " or fewer reactors, and be declared free, with probability " +
+                   FixedText(r.typeI, 0, 4) + ". It is not the probability that the population is diseased.";
   // The search accepts a type I error within its tolerance above the target; say so, and say it
   // plainly when this result is such a case.
   const std::string accepts = "accepts a type I error up to " + FixedText(kTypeITolerance, 0, 4) + " above its target.";

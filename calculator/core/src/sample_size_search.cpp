@@ -39,10 +39,13 @@ bool LongCalculationNeedsConfirmation(const SearchInput& in) {
 
 namespace {
 
+// How many terms of the disease-free distribution go by between two looks at the progress.
+constexpr int kTermsBetweenLooks = 256;
+
 // One search: the local state of the bisection and of both descents.
 class Search {
  public:
-  Search(const SearchInput& in, bool tableMode, SearchSink& sink)
+  Search(const SearchInput& in, bool tableMode, SearchSink& sink, platform::Progress* progress)
       : in_(in),
         m_(in.model),
         tableMode_(tableMode),
@@ -50,13 +53,21 @@ class Search {
         upper_(static_cast<extended>(in.alphaStar) + 1E-4L),
         lower_(static_cast<extended>(in.alphaStar) - 1E-4L),
         freeTarget_(1.0L - in.betaStar),
-        free_(0.0, in.model.sensitivity, in.model.specificity) {}
+        free_(0.0, in.model.sensitivity, in.model.specificity),
+        progress_(progress) {}
 
   SearchOutcome Run();
 
  private:
-  // P(c or fewer reactors) at size `size` if diseased at the design prevalence.
-  double Alpha(int size, int cut) { return lastAlpha_ = DiseasedSumUpTo(m_, cut, size); }
+  // P(c or fewer reactors) at size `size` if diseased at the design prevalence:
+  // one evaluation, announced to the progress (interactive mode) and stopped
+  // when it is cancelled.
+  double Alpha(int size, int cut) {
+    platform::ThrowIfCancelled(progress_);
+    if (progress_ && !tableMode_) progress_->Report(evaluations_, 0, "Sample size " + IntText(size));
+    ++evaluations_;
+    return lastAlpha_ = DiseasedSumUpTo(m_, cut, size, progress_);
+  }
   // Disease-free probability of k reactors at size `size`.
   extended FreeTerm(int k, int size) const { return free_.Term(k, size); }
   // The smallest c whose disease-free cumulative probability reaches 1 - beta*
@@ -84,6 +95,8 @@ class Search {
   SearchSink& sink_;
   const extended upper_, lower_, freeTarget_;
   const MisclassifiedBinomial free_;  // the disease-free distribution (prevalence 0)
+  platform::Progress* progress_;
+  int evaluations_ = 0;
 
   int n_ = 0, lo_ = 0, hi_ = 0, c_ = 0;
   double f_ = 0.0;
@@ -101,6 +114,7 @@ void Search::FindCutpoint() {
   int c = 0;
   double sum = 0.0;
   do {
+    if (c % kTermsBetweenLooks == 0) platform::ThrowIfCancelled(progress_);
     sum = AddToSum(sum, FreeTerm(c, n_));
     ++c;
   } while (sum < freeTarget_ && c <= n_);
@@ -170,10 +184,12 @@ void Search::FirstDescent() {
     int t = n_ - 1, i = 0;
     double ft = 0.0;
     for (;; --t) {
+      platform::ThrowIfCancelled(progress_);
       // Not FindCutpoint: this walk stops at cut-point t - 1 and tests the sum the other way round.
       i = 0;
       ft = AddToSum(0.0, FreeTerm(0, t));
       while (!(ft >= freeTarget_ || i + 1 >= t)) {
+        if (i % kTermsBetweenLooks == 0) platform::ThrowIfCancelled(progress_);
         ++i;
         ft = AddToSum(ft, FreeTerm(i, t));
       }
@@ -301,9 +317,10 @@ std::string MaximumSampleSizeMessage(int maxSampleSize) {
          " (Options tab)";
 }
 
-SearchOutcome SearchSampleSize(const SearchInput& input, bool tableMode, SearchSink& sink) {
+SearchOutcome SearchSampleSize(const SearchInput& input, bool tableMode, SearchSink& sink,
+                               platform::Progress* progress) {
   if (input.model.populationSize < 1) throw InvalidInput(Field::Population);
-  return Search(input, tableMode, sink).Run();
+  return Search(input, tableMode, sink, progress).Run();
 }
 
 }  // namespace calc

@@ -6,7 +6,8 @@
 #include "calc/number_text.h"
 
 namespace calc {
-void AnalyseResults(const AnalysisFields& f, const Options& options, CalcState& state) {
+void AnalyseResults(const AnalysisFields& f, const Options& options, CalcState& state,
+                    const platform::Progress* progress) {
   const Rates rates = ReadRateFields(f.sensitivityText, f.specificityText, f.prevalenceText);
   const int populationSize = f.populationSize, n = f.sampleSize, x = f.reactorCount, d = f.diseasedCount;
   if (populationSize < 0) throw InvalidInput(Field::Population);
@@ -26,7 +27,7 @@ void AnalyseResults(const AnalysisFields& f, const Options& options, CalcState& 
   model.formula = options.formula;
   model.infinitePopulationThreshold = options.infinitePopulationThreshold;
 
-  double diseasedSum = DiseasedSumUpTo(model, x, n);
+  double diseasedSum = DiseasedSumUpTo(model, x, n, progress);
   if (diseasedSum < 0.0) diseasedSum = 0.0;
   if (diseasedSum > 1.0) diseasedSum = 1.0;
   const double freeSum = FreeSumBelow(x, n, model.sensitivity, model.specificity);

@@ -1,7 +1,9 @@
 #include "calc/table_files.h"
 
+#include <cerrno>
 #include <cmath>
 #include <fstream>
+#include <system_error>
 
 #include "calc/errors.h"
 #include "calc/number_text.h"
@@ -12,10 +14,20 @@ namespace {
 
 constexpr const char* kLineEnd = "\r\n";
 
-void Line(std::ostream& out, const std::string& text) {
-  out << text << kLineEnd;
-  if (!out) throw InvalidInput(InvalidInput::Kind::Io, "The table file could not be written");
+// The system's reason for the last failed call ("No space left on device").
+std::string SystemReason(int error) {
+  return error != 0 ? std::generic_category().message(error) : "the system gave no reason";
 }
+
+// A failed write: its what() is the system's reason.
+void Line(std::ostream& out, const std::string& text) {
+  errno = 0;
+  out << text << kLineEnd;
+  if (!out) throw InvalidInput(InvalidInput::Kind::Io, SystemReason(errno));
+}
+
+// The rows of a range From, From + By, ... To.
+long long RowCount(const TableFields& f) { return (static_cast<long long>(f.to) - f.from) / f.by + 1; }
 
 // Table mode of the search: its line goes straight into the file.
 class TableSink : public SearchSink {
@@ -64,7 +76,7 @@ void WriteTableHeader(std::ostream& out) {
   Line(out, "");
 }
 
-void WriteSampleSizeTable(const TableRequest& r, std::ostream& out) {
+void WriteSampleSizeTable(const TableRequest& r, std::ostream& out, platform::Progress* progress) {
   const TableFields& f = r.fields;
   const Options& o = r.options;
   const Targets targets = ReadTargets(o);
@@ -94,7 +106,11 @@ void WriteSampleSizeTable(const TableRequest& r, std::ostream& out) {
   in.betaStar = targets.betaStar;
   in.maxSampleSize = o.maxSampleSize;
   TableSink sink(out);
+  const long long rows = RowCount(f);
+  long long row = 0;
   for (long long n = f.from; n <= f.to; n += f.by) {
+    platform::ThrowIfCancelled(progress);
+    if (progress) progress->Report(row++, rows, "Population " + IntText(n));
     in.model.populationSize = static_cast<int>(n);
     if (byPrevalence) {
       in.model.prevalence = r.rates.prevalence;
@@ -108,11 +124,11 @@ void WriteSampleSizeTable(const TableRequest& r, std::ostream& out) {
       in.model.diseasedCount = f.diseasedCount;
       in.model.prevalence = static_cast<double>(static_cast<extended>(f.diseasedCount) / n);
     }
-    SearchSampleSize(in, true, sink);
+    SearchSampleSize(in, true, sink, progress);
   }
 }
 
-void WriteAnalysisTable(const TableRequest& r, std::ostream& out) {
+void WriteAnalysisTable(const TableRequest& r, std::ostream& out, platform::Progress* progress) {
   const TableFields& f = r.fields;
   const int x = f.reactors;
   Line(out, "Analysis Table");
@@ -133,8 +149,12 @@ void WriteAnalysisTable(const TableRequest& r, std::ostream& out) {
   model.specificity = r.rates.specificity;
   model.formula = r.options.formula;
   model.infinitePopulationThreshold = r.options.infinitePopulationThreshold;
+  const long long rows = RowCount(f);
+  long long row = 0;
   for (long long step = f.from; step <= f.to; step += f.by) {
     const int n = static_cast<int>(step);
+    platform::ThrowIfCancelled(progress);
+    if (progress) progress->Report(row++, rows, "Sample size " + IntText(n));
     if (n < x) {
       Line(out, "Number of reactors is larger than the sample size");
       continue;
@@ -143,7 +163,7 @@ void WriteAnalysisTable(const TableRequest& r, std::ostream& out) {
       Line(out, "Sample size is larger than the population");
       continue;
     }
-    double typeI = DiseasedSumUpTo(model, x, n);
+    double typeI = DiseasedSumUpTo(model, x, n, progress);
     if (typeI < 0.0) typeI = 0.0;
     if (typeI > 1.0) typeI = 1.0;
     const double free = FreeSumBelow(x + 1, n, model.sensitivity, model.specificity);
@@ -151,21 +171,35 @@ void WriteAnalysisTable(const TableRequest& r, std::ostream& out) {
   }
 }
 
-void WriteTable(const TableRequest& r, std::ostream& out) {
+void WriteTable(const TableRequest& r, std::ostream& out, platform::Progress* progress) {
   WriteTableHeader(out);
   if (r.fields.kind == TableKind::SampleSize) {
-    WriteSampleSizeTable(r, out);
+    WriteSampleSizeTable(r, out, progress);
   } else {
-    WriteAnalysisTable(r, out);
+    WriteAnalysisTable(r, out, progress);
   }
 }
 
-void WriteTableFile(const TableRequest& r, const std::filesystem::path& path) {
+std::string TableFileMessage(const std::filesystem::path& path, bool created, const std::string& reason) {
+  std::string text = std::string(created ? "Cannot create" : "Cannot write") + " the table file \"" + path.string() +
+                     "\": " + reason + ".";
+  if (!created) text += " It holds what was written before.";
+  return text;
+}
+
+void WriteTableFile(const TableRequest& r, const std::filesystem::path& path, platform::Progress* progress) {
+  errno = 0;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) throw InvalidInput(InvalidInput::Kind::Io, "The table file could not be created");
-  WriteTable(r, out);
-  out.close();
-  if (!out) throw InvalidInput(InvalidInput::Kind::Io, "The table file could not be written");
+  if (!out) throw InvalidInput(InvalidInput::Kind::Io, TableFileMessage(path, true, SystemReason(errno)));
+  try {
+    WriteTable(r, out, progress);
+    errno = 0;
+    out.close();
+    if (!out) throw InvalidInput(InvalidInput::Kind::Io, SystemReason(errno));
+  } catch (const InvalidInput& e) {
+    if (e.ErrorKind() != InvalidInput::Kind::Io) throw;
+    throw InvalidInput(InvalidInput::Kind::Io, TableFileMessage(path, false, e.what()));
+  }
 }
 
 }  // namespace calc

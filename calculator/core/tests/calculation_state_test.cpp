@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "calc/number_text.h"
+
 namespace calc {
 namespace {
 
@@ -43,17 +47,28 @@ TEST(GetProb, ChoosesTheFormula) {
 }
 
 TEST(GetProb, RangeAndSumsAgreeWithSingleCounts) {
-  for (Formula f : {Formula::HypergeometricExact, Formula::BinomialApprox, Formula::SimpleBinomial}) {
-    const ProbabilityModel m = Model(500, 25, 0.05, 0.9, 0.98, f);
-    const std::vector<double> range = GetProbRange(m, 6, 60);
-    double sum = 0.0;
-    for (int k = 0; k <= 6; ++k) {
-      // The exact formula shares its work across counts: equal to its rounding.
-      const double single = static_cast<double>(GetProb(m, k, 60));
-      EXPECT_NEAR(single, range[static_cast<size_t>(k)], single * 1e-13);
-      sum = static_cast<double>(static_cast<extended>(sum) + range[static_cast<size_t>(k)]);
+  // An imperfect and a perfect test (whose hypergeometric terms go by their
+  // ratios over the range), in a herd and, below a raised threshold, in a
+  // population of 100000 where the sample misses the first counts.
+  struct Setup {
+    int populationSize, d, n;
+    double se, sp;
+  } setups[] = {{500, 25, 60, 0.9, 0.98}, {500, 25, 60, 1.0, 1.0}, {100000, 99990, 30, 1.0, 1.0}};
+  for (const Setup& s : setups) {
+    for (Formula f : {Formula::HypergeometricExact, Formula::BinomialApprox, Formula::SimpleBinomial}) {
+      SCOPED_TRACE(testing::Message() << s.populationSize << " Se " << s.se << " formula " << static_cast<int>(f));
+      ProbabilityModel m = Model(s.populationSize, s.d, static_cast<double>(s.d) / s.populationSize, s.se, s.sp, f);
+      m.infinitePopulationThreshold = 1000000;
+      const std::vector<double> range = GetProbRange(m, 28, s.n);
+      double sum = 0.0;
+      for (int k = 0; k <= 28; ++k) {
+        // Shared work across counts: equal to its rounding.
+        const double single = static_cast<double>(GetProb(m, k, s.n));
+        EXPECT_NEAR(single, range[static_cast<size_t>(k)], single * 1e-13) << k;
+        sum = static_cast<double>(static_cast<extended>(sum) + range[static_cast<size_t>(k)]);
+      }
+      EXPECT_EQ(sum, DiseasedSumUpTo(m, 28, s.n));
     }
-    EXPECT_EQ(sum, DiseasedSumUpTo(m, 6, 60));
   }
 }
 
@@ -71,6 +86,36 @@ TEST(MethodName, OptionNameUpToTheThreshold) {
   EXPECT_EQ("Binomial Approximation Probability", MethodName(Formula::BinomialApprox, 10000, 500));
   EXPECT_EQ("Simple Binomial (Infinite Population) Probability", MethodName(Formula::SimpleBinomial, 10000, 5));
   EXPECT_EQ("Infinite Population Probability", MethodName(Formula::HypergeometricExact, 10000, 10001));
+}
+
+// The fields take a period as decimal separator whatever the user's formats.
+TEST(ParseNumber, PeriodRuleOfTheFields) {
+  struct Case {
+    const char* text;
+    std::optional<double> value;
+  } cases[] = {{"90", 90.0},
+               {" 99.5\t", 99.5},
+               {"+5", 5.0},
+               {"-5", -5.0},
+               {"\u22125", -5.0},
+               {"5.", 5.0},
+               {".5", 0.5},
+               {"1e1", 10.0},
+               {"2.5E-1", 0.25},
+               {"\u00a05\u00a0", 5.0},
+               {"1,5", std::nullopt},
+               {"", std::nullopt},
+               {" ", std::nullopt},
+               {".", std::nullopt},
+               {"abc", std::nullopt},
+               {"5%", std::nullopt},
+               {"+-5", std::nullopt},
+               {"1e", std::nullopt},
+               {"inf", std::nullopt},
+               {"nan", std::nullopt},
+               {"1e400", std::nullopt},
+               {"0x10", std::nullopt}};
+  for (const Case& c : cases) EXPECT_EQ(c.value, ParseNumber(c.text)) << c.text;
 }
 
 TEST(PrevalenceFields, DiseasedCountAndPrevalenceText) {
@@ -95,7 +140,9 @@ TEST(PrevalenceFields, DiseasedCountAndPrevalenceText) {
                 {999999999, "0.00000005", 0},
                 {999999999, "100", 999999999},
                 {7, "0.0000000000000000000000000000001", 0},
-                {500, "0.30000000000000000000001", 2}};
+                {500, "0.30000000000000000000001", 2},
+                {500, "3e\u22121", 2},         // the minus sign U+2212 in the exponent
+                {500, "\u00a00.3\u00a0", 2}};  // no-break blanks around it
   for (const Share& s : shares) EXPECT_EQ(s.expected, DiseasedCountFromPrevalence(s.n, s.text)) << s.n << " " << s.text;
   EXPECT_EQ(std::nullopt, DiseasedCountFromPrevalence(250, "abc"));
   EXPECT_EQ(std::nullopt, DiseasedCountFromPrevalence(250, "-1"));

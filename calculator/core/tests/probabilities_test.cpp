@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calc/errors.h"
@@ -166,9 +168,57 @@ TEST(ModifiedHypergeometricExact, RangeEqualsSingleCountsAndSumsToOne) {
   }
 }
 
-TEST(ModifiedHypergeometricExact, RangeMatchesSingleCountsOverAGrid) {
-  // The shared evaluation against the single-count formula, over rates from
-  // poor to perfect and samples with few or many diseased units.
+// The single-count formula as written: the sum over the diseased units i of the
+// sample and the true positives j of the exponential of each term's logarithm
+// (six log-binomials, each term raising the underflow error when it is 0), times
+// C(n, k). Slow, but the definition the shared evaluation must reproduce.
+long double TermByTerm(int populationSize, int d, int k, int n, double se, double sp) {
+  if (k < 0 || k > n) return 0.0L;
+  const bool perfectSe = se == 1.0, perfectSp = !perfectSe && sp == 1.0;
+  long double lnSe = 0.0L, lnNotSe = 0.0L, lnSp = 0.0L, lnNotSp = 0.0L;
+  if (!perfectSe) {
+    lnSe = CheckedLog(se);
+    lnNotSe = CheckedLog(1.0L - se);
+  }
+  if (!perfectSp) {
+    lnNotSp = CheckedLog(1.0L - sp);
+    lnSp = CheckedLog(static_cast<long double>(sp));
+  }
+  long double s = 0.0L;
+  for (int i = std::max(0, n - populationSize + d); i <= std::min(n, d); ++i) {
+    const int jFirst = perfectSe ? i : perfectSp ? k : 0, jLast = perfectSe ? i : perfectSp ? k : i;
+    for (int j = jFirst; j <= jLast; ++j) {
+      if (j > k || j < i - n + k || j > i) continue;
+      long double t = LnChoose(d, i) + LnChoose(populationSize - d, n - i) + LnChoose(k, j) + LnChoose(n - k, i - j);
+      if (!perfectSe) t += j * lnSe + (i - j) * lnNotSe;
+      if (!perfectSp) t += (k - j) * lnNotSp + (n - k - i + j) * lnSp;
+      s += SafeExp(t - LnChoose(n, i) - LnChoose(populationSize, n));
+    }
+  }
+  return s > 0.0L ? SafeExp(LnChoose(n, k) + std::log(s)) : 0.0L;
+}
+
+// The value, or the underflow, of one count by both roads.
+void ExpectTermByTerm(int populationSize, int d, int k, int n, double se, double sp) {
+  bool underflows = false;
+  long double expected = 0.0L;
+  try {
+    expected = TermByTerm(populationSize, d, k, n, se, sp);
+  } catch (const InvalidInput& e) {
+    ASSERT_EQ(InvalidInput::Kind::Underflow, e.ErrorKind());
+    underflows = true;
+  }
+  if (underflows) {
+    EXPECT_EQ(InvalidInput::Kind::Underflow,
+              ThrownKind([&] { ModifiedHypergeometricExact(populationSize, d, k, n, se, sp); }));
+  } else {
+    ExpectRel(expected, ModifiedHypergeometricExact(populationSize, d, k, n, se, sp));
+  }
+}
+
+TEST(ModifiedHypergeometricExact, MatchesTheTermByTermSumOverAGrid) {
+  // Rates from poor to perfect and samples with few or many diseased units;
+  // the range of counts raises the underflow of any of its counts.
   const double kSe[] = {0.6, 0.9, 0.99, 1.0};
   const double kSp[] = {0.4, 0.55, 0.8, 0.95, 0.999, 1.0};
   struct Size {
@@ -184,27 +234,79 @@ TEST(ModifiedHypergeometricExact, RangeMatchesSingleCountsOverAGrid) {
         std::vector<long double> range(static_cast<size_t>(z.kMax) + 1);
         ModifiedHypergeometricExactRange(z.populationSize, z.d, z.n, z.kMax, se, sp, range.data());
         for (int k = 0; k <= z.kMax; ++k) {
-          const long double single = ModifiedHypergeometricExact(z.populationSize, z.d, k, z.n, se, sp);
-          ExpectRel(single, range[static_cast<size_t>(k)]);
+          ExpectRel(TermByTerm(z.populationSize, z.d, k, z.n, se, sp), range[static_cast<size_t>(k)]);
+          ExpectTermByTerm(z.populationSize, z.d, k, z.n, se, sp);
         }
       }
     }
   }
 }
 
-TEST(ModifiedHypergeometricExact, RangeRaisesTheUnderflowOfAnySingleTerm) {
-  // Sp^(n - i) = 0.1^4999 for the sample with the fewest diseased units.
+TEST(ModifiedHypergeometricExact, UnderflowDecidedAsTermByTermNearTheEndOfTheRange) {
+  // The smallest term's logarithm (from the term-by-term sum) beside each case:
+  // the exponential of a term is 0 in extended precision below about -11399.5.
+  struct Case {
+    int populationSize, d, n, k;
+    double se, sp;
+    bool underflows;
+  } cases[] = {{9507, 5292, 5928, 2, 0.69, 0.40, false},  // -11291.9
+               {6938, 2257, 2811, 2, 0.66, 0.03, false},  // -11384.3
+               {7549, 1857, 5944, 1, 0.73, 0.25, false},  // -11390.5
+               {9024, 4588, 6975, 2, 0.81, 0.43, true},   // -11407.6
+               {9626, 5414, 6950, 1, 0.74, 0.46, true},   // -11413.0
+               {8336, 3015, 4590, 1, 0.11, 0.18, true}};  // -11475.3
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.populationSize << "," << c.d << "," << c.n << "," << c.k);
+    ExpectTermByTerm(c.populationSize, c.d, c.k, c.n, c.se, c.sp);
+    std::vector<long double> range(static_cast<size_t>(c.k) + 1);
+    auto evaluate = [&] {
+      ModifiedHypergeometricExactRange(c.populationSize, c.d, c.n, c.k, c.se, c.sp, range.data());
+    };
+    if (c.underflows) {
+      EXPECT_EQ(InvalidInput::Kind::Underflow, ThrownKind(evaluate));
+    } else {
+      EXPECT_NO_THROW(evaluate());
+    }
+  }
+}
+
+// Reference values: /usr/bin/python3 calculator/core/tests/reference/large_populations.py
+// (the mixture over the diseased units of the sample in 50-digit mpmath).
+TEST(ModifiedHypergeometricExact, LargePopulations) {
+  const ExactCase cases[] = {
+      {20000, 200, 0, 300, 0.9, 0.98, 0.000152972836516235985075L},
+      {20000, 200, 8, 300, 0.9, 0.98, 0.138240279947804421334L},
+      {100000, 2000, 0, 200, 0.9, 0.98, 0.000467417413454883307934L},
+      {100000, 2000, 6, 200, 0.9, 0.98, 0.137460407454069697292L},
+      {100000, 2000, 10, 200, 0.9, 0.98, 0.087250100379724841819L},
+      {30000, 15000, 0, 150, 0.8, 0.99, 1.27670282053593712088e-34L},
+      {30000, 15000, 6, 150, 0.8, 0.99, 1.8727797793697352388e-25L},
+      {60000, 600, 7, 400, 1.0, 0.98, 0.0440904851940501701131L},  // Se = 1
+      {60000, 600, 3, 400, 0.85, 1.0, 0.219917537296405105766L},   // Sp = 1
+      {1000000, 10000, 0, 800, 0.9, 0.98, 7.01148927344760136045e-11L},
+      {1000000, 10000, 4, 800, 0.9, 0.98, 9.19175990858901870059e-7L},
+      {1000000, 10000, 12, 800, 0.9, 0.98, 0.0042899424117343466358L},
+  };
+  for (const ExactCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.populationSize << "," << c.d << "," << c.k << "," << c.n);
+    ExpectRel(c.expected, ModifiedHypergeometricExact(c.populationSize, c.d, c.k, c.n, c.se, c.sp));
+    if (c.populationSize <= 100000) ExpectTermByTerm(c.populationSize, c.d, c.k, c.n, c.se, c.sp);
+  }
+  // A million units at 1 %: with 3200 sampled, the term of all 3200 diseased
+  // and none reacting (ln about -22677) is far below the extended range.
+  std::vector<long double> out(1);
   EXPECT_EQ(InvalidInput::Kind::Underflow,
-            ThrownKind([] { ModifiedHypergeometricExact(9999, 5000, 0, 9000, 0.2, 0.1); }));
-  std::vector<long double> out(3);
-  EXPECT_EQ(InvalidInput::Kind::Underflow,
-            ThrownKind([&] { ModifiedHypergeometricExactRange(9999, 5000, 9000, 2, 0.2, 0.1, out.data()); }));
-  // k above n has probability 0.
-  std::vector<long double> wide(6, -1.0L);
-  ModifiedHypergeometricExactRange(20, 5, 3, 5, 0.9, 0.9, wide.data());
-  EXPECT_EQ(0.0L, wide[4]);
-  EXPECT_EQ(0.0L, wide[5]);
-  ExpectRel(1.0L, wide[0] + wide[1] + wide[2] + wide[3]);
+            ThrownKind([&] { ModifiedHypergeometricExactRange(1000000, 10000, 3200, 0, 0.9, 0.98, out.data()); }));
+}
+
+TEST(ModifiedHypergeometricExact, CancelledBetweenRows) {
+  struct CancelledProgress : platform::Progress {
+    void Report(long long, long long, std::string_view) override {}
+    bool CancelRequested() const override { return true; }
+  } cancelled;
+  std::vector<long double> out(11);
+  EXPECT_THROW(ModifiedHypergeometricExactRange(100000, 2000, 900, 10, 0.9, 0.98, out.data(), &cancelled),
+               platform::Cancelled);
 }
 
 TEST(ModifiedHypergeometricExact, LogarithmOfAPerfectRateFails) {

@@ -8,6 +8,7 @@
 #include "failed_field.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calc/errors.h"
@@ -198,6 +199,66 @@ TEST(SearchSampleSize, MaximumSampleSizeAnswersAtOnce) {
   EXPECT_EQ(1, sink.failures);
   EXPECT_EQ(7u, sink.lines.size());  // 50, 100, ..., 3200
   EXPECT_EQ("  7   3200", sink.lines.back().substr(0, 10));
+}
+
+// Reference: /usr/bin/python3 calculator/core/tests/reference/large_populations.py
+TEST(SearchSampleSize, ExactFormulaInLargePopulations) {
+  // 100000 units at 2 % with the threshold raised above N: 954 animals and a
+  // cut-point of 26 reactors; alpha(953, 26) = 0.0505546 misses the target.
+  SearchInput in = Input(100000, 2000, 0.02, 0.9, 0.98);
+  in.model.infinitePopulationThreshold = 1000000;
+  Recorder sink;
+  const SearchOutcome out = SearchSampleSize(in, false, sink);
+  EXPECT_TRUE(out.success);
+  EXPECT_EQ(954, out.sampleSize);
+  EXPECT_EQ(26, out.cutpoint);
+  EXPECT_NEAR(0.049922574235324695, out.typeI, 1e-12);
+  EXPECT_NEAR(0.95120537671200693, out.freeProb, 1e-12);
+  EXPECT_EQ(19u, sink.lines.size());
+
+  // A million units at 1 %: at 3200 sampled a term of the exact formula is below
+  // the extended range, and the search ends with the underflow after its lines.
+  in = Input(1000000, 10000, 0.01, 0.9, 0.98);
+  in.model.infinitePopulationThreshold = 2000000;
+  Recorder million;
+  EXPECT_EQ(InvalidInput::Kind::Underflow, [&] {
+    try {
+      SearchSampleSize(in, false, million);
+    } catch (const InvalidInput& e) {
+      return e.ErrorKind();
+    }
+    return InvalidInput::Kind::BadField;
+  }());
+  ASSERT_EQ(6u, million.lines.size());  // 50, 100, ..., 1600
+  EXPECT_EQ("  6   1600", million.lines.back().substr(0, 10));
+}
+
+// A progress that records its reports and asks to stop after `cancelAfter` of them.
+struct StoppingProgress : platform::Progress {
+  explicit StoppingProgress(int cancelAfter) : cancelAfter(cancelAfter) {}
+  void Report(long long done, long long total, std::string_view note) override {
+    reports.push_back(std::to_string(done) + "/" + std::to_string(total) + " " + std::string(note));
+  }
+  bool CancelRequested() const override { return static_cast<int>(reports.size()) >= cancelAfter; }
+  int cancelAfter;
+  std::vector<std::string> reports;
+};
+
+TEST(SearchSampleSize, ReportsEachEvaluationAndStopsWhenCancelled) {
+  StoppingProgress progress(3);
+  Recorder sink;
+  EXPECT_THROW(SearchSampleSize(Input(500, 25, 0.05, 0.9, 0.98), false, sink, &progress), platform::Cancelled);
+  EXPECT_EQ(progress.reports,
+            (std::vector<std::string>{"0/0 Sample size 50", "1/0 Sample size 100", "2/0 Sample size 200"}));
+  EXPECT_EQ(2u, sink.lines.size());  // the third evaluation stops inside the formula
+  EXPECT_TRUE(sink.results.empty());
+
+  // Table mode: no report of its own (the table reports its rows), still cancelled.
+  StoppingProgress atOnce(0);
+  Recorder table;
+  EXPECT_THROW(SearchSampleSize(Input(500, 25, 0.05, 0.9, 0.98), true, table, &atOnce), platform::Cancelled);
+  EXPECT_TRUE(atOnce.reports.empty());
+  EXPECT_TRUE(table.table.empty());
 }
 
 TEST(SearchSampleSize, FormulaFailuresPropagateAfterTheirLines) {

@@ -189,6 +189,10 @@ TEST(SampleSizeTexts, TextsOfTheWindow) {
       "If a random sample of 191 units is taken from a population of 500, and 7 or fewer reactors are "
       "found, the probability that the population is diseased at a prevalence of 5.00% is 0.0489.",
       t.explanation);
+  EXPECT_EQ(
+      "That is the type I error: a population diseased at this prevalence would show 7 or fewer reactors, and be "
+      "declared free, with probability 0.0489. It is not the probability that the population is diseased.",
+      t.typeIMeaning);
   r.populationSize = 5;
   EXPECT_NE(std::string::npos, MakeSampleSizeTexts(r, Options{}).explanation.find("population of  5, and"));
 }

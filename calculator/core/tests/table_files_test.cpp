@@ -7,11 +7,15 @@
 #include "failed_field.h"
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "calc/errors.h"
 #include "platform/testing/scratch_folder.h"
+#include "platform/testing/small_disk.h"
 
 namespace calc {
 namespace {
@@ -142,12 +146,35 @@ TEST(TableWriter, AnalysisRowsBeyondThePopulation) {
 
 TEST(TableWriter, FailuresAreInvalidInputAndKeepWhatWasWritten) {
   ScratchFolder dir{"calc-tables"};
-  // The file cannot be created: its folder does not exist.
-  try {
-    WriteTableFile(ReadTableFields(AnalysisFields(), Options{}), dir.Path() / "missing" / "t.txt");
-    FAIL();
-  } catch (const InvalidInput& e) {
-    EXPECT_EQ(InvalidInput::Kind::Io, e.ErrorKind());
+  // The file cannot be created (its folder does not exist, or it is a folder),
+  // or not written whole (a full disk): the message names the file and the
+  // system's reason.
+  const auto message = [](const std::function<void()>& write) {
+    try {
+      write();
+    } catch (const InvalidInput& e) {
+      EXPECT_EQ(InvalidInput::Kind::Io, e.ErrorKind());
+      return std::string(e.what());
+    }
+    ADD_FAILURE() << "written";
+    return std::string();
+  };
+  const std::filesystem::path missing = dir.Path() / "missing" / "t.txt";
+  EXPECT_EQ(message([&] { WriteTableFile(ReadTableFields(AnalysisFields(), Options{}), missing); }),
+            "Cannot create the table file \"" + missing.string() + "\": No such file or directory.");
+  EXPECT_EQ(message([&] { WriteTableFile(ReadTableFields(AnalysisFields(), Options{}), dir.Path()); }),
+            "Cannot create the table file \"" + dir.Path().string() + "\": Is a directory.");
+  {
+    platform::testing::SmallDisk disk;
+    SCOPED_TRACE(disk.How());
+    disk.Fill();
+    TableFields many = AnalysisFields();
+    many.to = 500;
+    many.by = 1;
+    const std::filesystem::path full = disk / "full.txt";
+    const std::string text = message([&] { WriteTableFile(ReadTableFields(many, Options{}), full); });
+    EXPECT_EQ(text.rfind("Cannot write the table file \"" + full.string() + "\": ", 0), 0u) << text;
+    EXPECT_NE(text.find("It holds what was written before."), std::string::npos) << text;
   }
   // A row whose search underflows (specificity 10 %, doubling up to 6400).
   TableFields f = SampleSizeFields();
@@ -163,6 +190,27 @@ TEST(TableWriter, FailuresAreInvalidInputAndKeepWhatWasWritten) {
   const std::string text = ReadFile(path);
   EXPECT_EQ(0u, text.find("Quintara Version 2\r\n"));
   EXPECT_NE(std::string::npos, text.find("Population  Diseased  Sample Size  Reactors  Type I  Type II\r\n"));
+}
+
+TEST(TableWriter, ReportsItsRowsAndStopsWhenCancelled) {
+  // Cancelled at the third row: the file holds the header and two rows, as after a failure.
+  struct StoppingProgress : platform::Progress {
+    void Report(long long done, long long total, std::string_view note) override {
+      reports.push_back(std::to_string(done) + "/" + std::to_string(total) + " " + std::string(note));
+    }
+    bool CancelRequested() const override { return reports.size() >= 3; }
+    std::vector<std::string> reports;
+  } progress;
+  ScratchFolder dir{"calc-tables"};
+  TableFields f = SampleSizeFields();
+  f.to = 900;  // 100, 300, 500, 700, 900
+  const std::filesystem::path path = dir.Path() / "cancelled.txt";
+  EXPECT_THROW(WriteTableFile(ReadTableFields(f, Options{}), path, &progress), platform::Cancelled);
+  EXPECT_EQ(progress.reports,
+            (std::vector<std::string>{"0/5 Population 100", "1/5 Population 300", "2/5 Population 500"}));
+  const std::string text = ReadFile(path);
+  EXPECT_NE(std::string::npos, text.find("\r\n*      300         8")) << text;
+  EXPECT_EQ(std::string::npos, text.find("      500         "));
 }
 
 }  // namespace

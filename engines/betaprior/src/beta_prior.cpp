@@ -38,7 +38,7 @@ std::optional<BetaShapes> ClosedForm(const PriorStatement& s) {
 double Residual(double x, double a, double b, double target) {
   if (!IsPositiveFinite(a) || !IsPositiveFinite(b)) return kNaN;
   try {
-    return BetaCdf(x, a, b) - target;
+    return BetaProbabilityAtMost(x, a, b) - target;
   } catch (const EngineError&) {
     return kNaN;
   }

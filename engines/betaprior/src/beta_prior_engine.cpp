@@ -1,6 +1,5 @@
 #include "betaprior/beta_prior_engine.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,10 +13,22 @@ namespace engines::betaprior {
 
 namespace {
 
-std::string Shown(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", value);
-  return text;
+// "<file>: line <n>: <problem>" for the value at `index` of the last read.
+EngineError ValueError(const FreeFormatReader& reader, std::size_t index, const std::string& problem) {
+  return FileError(reader.FileName(), "line " + std::to_string(reader.ValueLine(index)) + ": " + problem);
+}
+
+// A limit as the README writes it: 10,000,000.
+std::string Grouped(long long value) {
+  std::string digits = std::to_string(value);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
+  return digits;
+}
+
+void RequireProportion(const FreeFormatReader& reader, std::size_t index, const char* name, float value) {
+  if (!(value >= 0.0f && value <= 1.0f)) {
+    throw ValueError(reader, index, std::string(name) + " must lie in [0, 1], not " + NumberText(value));
+  }
 }
 
 }  // namespace
@@ -25,21 +36,25 @@ std::string Shown(double value) {
 SearchSettings ReadSearchSettings(FreeFormatReader& reader) {
   SearchSettings s;
   reader.Read(s.maxA, s.tol, s.maxIter, s.nPoints);
-  const std::string_view file = reader.FileName();
   if (!(s.maxA > 1.0f && s.maxA <= kLargestMaxA)) {
-    throw FileError(file, "maxA must lie above 1 and at most " + std::to_string(static_cast<long>(kLargestMaxA)) +
-                              ", not " + Shown(s.maxA));
+    throw ValueError(reader, 0,
+                     "maxA must lie above 1 and at most " + Grouped(static_cast<long long>(kLargestMaxA)) + ", not " +
+                         NumberText(s.maxA));
   }
   if (!(s.tol > 0.0 && s.tol <= kLargestTolerance)) {
-    throw FileError(file,
-                    "the tolerance must lie above 0 and at most " + Shown(kLargestTolerance) + ", not " + Shown(s.tol));
+    throw ValueError(
+        reader, 1,
+        "the tolerance must lie above 0 and at most " + NumberText(kLargestTolerance) + ", not " + NumberText(s.tol));
   }
   if (s.maxIter < kFewestIterations) {
-    throw FileError(
-        file, "maxIter must be at least " + std::to_string(kFewestIterations) + ", not " + std::to_string(s.maxIter));
+    throw ValueError(
+        reader, 2,
+        "maxIter must be at least " + std::to_string(kFewestIterations) + ", not " + std::to_string(s.maxIter));
   }
   if (s.nPoints < 1 || s.nPoints > kLargestNPoints) {
-    throw FileError(file, "the number of points must lie between 1 and " + std::to_string(kLargestNPoints));
+    throw ValueError(reader, 3,
+                     "the number of points must lie between 1 and " + Grouped(kLargestNPoints) + ", not " +
+                         std::to_string(s.nPoints));
   }
   return s;
 }
@@ -47,17 +62,33 @@ SearchSettings ReadSearchSettings(FreeFormatReader& reader) {
 EngineInput ReadEngineInput(FreeFormatReader& reader, bool tableFlag) {
   EngineInput in;
   PriorStatement& s = in.statement;
+  int table = 1;
   if (tableFlag) {
-    int table = 0;
     reader.Read(s.conf, s.op, s.p1, s.mode, s.given, s.a, s.b, table);
-    in.writeTable = table == 1;
   } else {
     reader.Read(s.conf, s.op, s.p1, s.mode, s.given, s.a, s.b);
-    in.writeTable = true;
   }
+  in.writeTable = table == 1;
+  // conf, p1 and the mode are proportions (the window programs write 0 for
+  // them when the shapes are given); a statement that no Beta distribution
+  // fits within them is the failure record, not an error.
+  RequireProportion(reader, 0, "conf, the stated probability,", s.conf);
   if (s.op != 0 && s.op != 1) {
-    throw FileError(reader.FileName(),
-                    "the relation op must be 0 (greater than) or 1 (less than), not " + std::to_string(s.op));
+    throw ValueError(reader, 1,
+                     "the relation op must be 0 (greater than) or 1 (less than), not " + std::to_string(s.op));
+  }
+  RequireProportion(reader, 2, "p1", s.p1);
+  RequireProportion(reader, 3, "the mode", s.mode);
+  if (s.given != 0 && s.given != 1) {
+    throw ValueError(reader, 4,
+                     "given must be 0 (fit a and b) or 1 (take a and b as read), not " + std::to_string(s.given));
+  }
+  if (s.given == 1) {
+    if (!(s.a > 0.0f)) throw ValueError(reader, 5, "the shape a must be above 0, not " + NumberText(s.a));
+    if (!(s.b > 0.0f)) throw ValueError(reader, 6, "the shape b must be above 0, not " + NumberText(s.b));
+  }
+  if (table != 0 && table != 1) {
+    throw ValueError(reader, 7, "the table flag must be 0 or 1, not " + std::to_string(table));
   }
   return in;
 }

@@ -11,6 +11,7 @@
 #include "engines/engine_error.h"
 #include "engines/free_format_reader.h"
 #include "engines/testing/program_run.h"
+#include "engines/testing/test_files.h"
 
 namespace engines::betaprior {
 namespace {
@@ -64,7 +65,6 @@ TEST(ReadEngineInput, ReadsTheLayoutsOfBothEngines) {
 
   EXPECT_FALSE(Input(" .95     0     .8     .9    0    0    0     0 \r\n", true).writeTable);
   EXPECT_TRUE(Input(" .95     0     .8     .9    0    0    0     1 \r\n", true).writeTable);
-  EXPECT_FALSE(Input(" .95     0     .8     .9    0    0    0     2 \r\n", true).writeTable);
   // A value beyond those read has no effect.
   EXPECT_TRUE(Input(" .95     0     .8     .9    0    0    0     0 \r\n", false).writeTable);
   EXPECT_THROW(Input(" .95     0     .8     .9    0    0 \r\n", false), EngineError);
@@ -79,39 +79,56 @@ TEST(ReadSearchSettings, ReadsAndBoundsTheParameterFile) {
   EXPECT_EQ(s.maxIter, 20);
   EXPECT_EQ(s.nPoints, 10);
 
+  // The limits as the README gives them; a value just beyond one shown in
+  // full, never rounded onto the limit.
   const struct {
     const char* text;
     const char* message;
   } cases[] = {
-      {" 100001 1E-9 101 0 ", "QKVinpar.txt: the number of points must lie between 1 and 100000"},
-      {" 100001 1E-9 101 -5 ", "QKVinpar.txt: the number of points must lie between 1 and 100000"},
-      {" 100001 1E-9 101 100001 ", "QKVinpar.txt: the number of points must lie between 1 and 100000"},
-      {" 2E7 1E-9 101 200 ", "QKVinpar.txt: maxA must lie above 1 and at most 10000000, not 2e+07"},
-      {" 1 1E-9 101 200 ", "QKVinpar.txt: maxA must lie above 1 and at most 10000000, not 1"},
-      {" 100001 -1E-9 101 200 ", "QKVinpar.txt: the tolerance must lie above 0 and at most 0.001, not -1e-09"},
-      {" 100001 0 101 200 ", "QKVinpar.txt: the tolerance must lie above 0 and at most 0.001, not 0"},
-      {" 100001 .5 101 200 ", "QKVinpar.txt: the tolerance must lie above 0 and at most 0.001, not 0.5"},
-      {" 100001 1E-9 1 200 ", "QKVinpar.txt: maxIter must be at least 2, not 1"},
-      {" 100001 1E-9 0 200 ", "QKVinpar.txt: maxIter must be at least 2, not 0"},
+      {" 100001 1E-9 101 0 ", "QKVinpar.txt: line 1: the number of points must lie between 1 and 100,000, not 0"},
+      {" 100001 1E-9 101 -5 ", "QKVinpar.txt: line 1: the number of points must lie between 1 and 100,000, not -5"},
+      {" 100001 1E-9 101 100001 ",
+       "QKVinpar.txt: line 1: the number of points must lie between 1 and 100,000, not 100001"},
+      {" 2E7 1E-9 101 200 ", "QKVinpar.txt: line 1: maxA must lie above 1 and at most 10,000,000, not 2e+07"},
+      {" 10000001 1E-9 101 200 ", "QKVinpar.txt: line 1: maxA must lie above 1 and at most 10,000,000, not 10000001"},
+      {" 1 1E-9 101 200 ", "QKVinpar.txt: line 1: maxA must lie above 1 and at most 10,000,000, not 1"},
+      {" 100001 -1E-9 101 200 ", "QKVinpar.txt: line 1: the tolerance must lie above 0 and at most 0.001, not -1e-09"},
+      {" 100001 0 101 200 ", "QKVinpar.txt: line 1: the tolerance must lie above 0 and at most 0.001, not 0"},
+      {" 100001 .0010000001 101 200 ",
+       "QKVinpar.txt: line 1: the tolerance must lie above 0 and at most 0.001, not 0.0010000001"},
+      {" 100001 1E-9 1 200 ", "QKVinpar.txt: line 1: maxIter must be at least 2, not 1"},
+      {" 100001\n 1E-9\n 0\n 200 ", "QKVinpar.txt: line 3: maxIter must be at least 2, not 0"},
       {" 100001 1E-9 101 ", "QKVinpar.txt: the file ends at line 1 before all values are read"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
     FreeFormatReader bad("QKVinpar.txt", c.text);
-    try {
-      ReadSearchSettings(bad);
-      ADD_FAILURE() << "accepted";
-    } catch (const EngineError& e) {
-      EXPECT_EQ(std::string(e.what()), c.message);
-    }
+    EXPECT_EQ(testing::ErrorText([&] { ReadSearchSettings(bad); }), c.message);
   }
-  // A statement's relation other than "greater than" (0) and "less than" (1).
-  try {
-    Input(" .95  2  .8  0  0  0  0 ", false);
-    ADD_FAILURE() << "accepted";
-  } catch (const EngineError& e) {
-    EXPECT_EQ(std::string(e.what()), "input.txt: the relation op must be 0 (greater than) or 1 (less than), not 2");
-  }
+}
+
+// Every value of the statement outside the range it has a meaning in, named
+// with its line. conf, p1 and the mode at 0 or 1 are proportions that no Beta
+// distribution fits: the failure record, not an error.
+TEST(ReadEngineInput, ValuesOutsideTheirRangeAreRefused) {
+  const struct {
+    const char* text;
+    bool tableFlag;
+    const char* message;
+  } cases[] = {
+      {" 95  0  .8  .9  0  0  0 ", false,
+       "input.txt: line 1: conf, the stated probability, must lie in [0, 1], not 95"},
+      {" .95  2  .8  0  0  0  0 ", false,
+       "input.txt: line 1: the relation op must be 0 (greater than) or 1 (less than), not 2"},
+      {" .95  0  80  .9  0  0  0 ", false, "input.txt: line 1: p1 must lie in [0, 1], not 80"},
+      {" .95  0  .8  -.1  0  0  0 ", false, "input.txt: line 1: the mode must lie in [0, 1], not -0.1"},
+      {" .95  0  .8  .9  2  0  0 ", false,
+       "input.txt: line 1: given must be 0 (fit a and b) or 1 (take a and b as read), not 2"},
+      {" 0  0  0  0  1  -2  3 ", false, "input.txt: line 1: the shape a must be above 0, not -2"},
+      {" 0  0  0  0  1  2  0 ", false, "input.txt: line 1: the shape b must be above 0, not 0"},
+      {" .95  0  .8  .9  0  0  0  2 ", true, "input.txt: line 1: the table flag must be 0 or 1, not 2"},
+      {" .95\n 0\n 8\n .9\n 0\n 0\n 0\n", false, "input.txt: line 3: p1 must lie in [0, 1], not 8"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(testing::ErrorText([&] { Input(c.text, c.tableFlag); }), c.message);
 }
 
 TEST(BetaPriorOutput, WritesShapeRecordAndTable) {
@@ -143,7 +160,7 @@ TEST(BetaPriorOutput, TableOnlyWhenAskedAndFailureRecord) {
   EXPECT_EQ(BetaPriorOutput(Input(" .95  0  1  0  0  0  0  0 ", true), SearchSettings{}), kFailureRecord);
   EXPECT_EQ(BetaPriorOutput(Input(" .95  1  0  .3  0  0  0 ", false), SearchSettings{}), kFailureRecord);
   EXPECT_EQ(BetaPriorOutput(Input(" 1  0  .8  .9  0  0  0 ", false), SearchSettings{}), kFailureRecord);
-  EXPECT_EQ(BetaPriorOutput(Input(" 0  0  0  0  1  -2  3 ", false), SearchSettings{}), kFailureRecord);
+  EXPECT_EQ(BetaPriorOutput(Input(" .95  0  0  .3  0  0  0 ", false), SearchSettings{}), kFailureRecord);
 }
 
 TEST(BetaPriorOutput, GivenShapesThroughSinglePrecision) {

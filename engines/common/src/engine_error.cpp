@@ -1,6 +1,9 @@
 #include "engines/engine_error.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 
 #include "platform/utf8_characters.h"
@@ -39,6 +42,27 @@ EngineError FileError(std::string_view fileName, std::string_view problem) {
   text += ": ";
   text += problem;
   return EngineError(text);
+}
+
+namespace {
+
+template <typename Real>
+std::string ShortestText(Real value) {
+  char text[64];
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+  return ec == std::errc() ? std::string(text, end) : std::string("?");
+}
+
+}  // namespace
+
+std::string NumberText(double value) { return ShortestText(value); }
+std::string NumberText(float value) { return ShortestText(value); }
+
+std::string NotRegularFile(mode_t mode) {
+  if (S_ISFIFO(mode)) return "is a named pipe, not a regular file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a regular file";
+  if (S_ISDIR(mode)) return "is a directory, not a regular file";
+  return "is not a regular file";
 }
 
 std::string SystemProblem(std::string_view what) { return std::string(what) + " (" + std::strerror(errno) + ")"; }

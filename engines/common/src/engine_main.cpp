@@ -1,6 +1,7 @@
 #include "engines/engine_main.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,21 +66,76 @@ bool MayWrite(const std::filesystem::path& path, const struct stat& status) {
   return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
+// The temporary file of `name` written by process `pid`: ".<name>.<pid>.<attempt>.tmp".
+std::string TemporaryName(const std::string& name, long long pid, int attempt) {
+  return "." + name + "." + std::to_string(pid) + "." + std::to_string(attempt) + ".tmp";
+}
+
+// The process id of `entry` when it is named as a temporary file of `name`
+// (".<name>.<pid>.<attempt>.tmp", both numbers plain digits), else 0.
+pid_t TemporaryOwner(std::string_view entry, std::string_view name) {
+  const auto digits = [&](std::size_t from, std::size_t to) {
+    if (to <= from || to - from > 9) return false;
+    for (std::size_t i = from; i < to; ++i) {
+      if (entry[i] < '0' || entry[i] > '9') return false;
+    }
+    return true;
+  };
+  const std::size_t head = name.size() + 2;  // "." + name + "."
+  if (entry.size() <= head + 4 || entry[0] != '.' || entry.substr(1, name.size()) != name || entry[head - 1] != '.' ||
+      !entry.ends_with(".tmp")) {
+    return 0;
+  }
+  const std::size_t tail = entry.size() - 4;  // the ".tmp"
+  const std::size_t dot = entry.find('.', head);
+  if (dot == std::string_view::npos || dot >= tail || !digits(head, dot) || !digits(dot + 1, tail)) return 0;
+  pid_t pid = 0;
+  for (std::size_t i = head; i < dot; ++i) pid = pid * 10 + (entry[i] - '0');
+  return pid;
+}
+
 }  // namespace
+
+void RemoveAbandonedTemporaries(const std::filesystem::path& path) {
+  const std::string name = path.filename().string();
+  const std::filesystem::path directory = path.parent_path().empty() ? "." : path.parent_path();
+  std::error_code error;
+  std::filesystem::directory_iterator entries(directory, error);
+  if (error) return;
+  for (const std::filesystem::directory_entry& entry : entries) {
+    const std::string entryName = entry.path().filename().string();
+    const pid_t owner = TemporaryOwner(entryName, name);
+    if (owner <= 0 || owner == ::getpid()) continue;
+    // Only a regular file of this user (never through a link) whose writer has ended.
+    struct stat status {};
+    if (::lstat(entry.path().c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) {
+      continue;
+    }
+    if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
+    ::unlink(entry.path().c_str());
+  }
+}
 
 void WriteOutputFile(const std::filesystem::path& path, std::string_view text) {
   const std::string name = path.filename().string();
   const std::filesystem::path directory = path.parent_path();
   struct stat existing {};
   const bool replacing = ::stat(path.c_str(), &existing) == 0;
+  // A named pipe, a device or a directory stays what it is: replacing it by a
+  // regular file would leave a reader of the pipe waiting, or turn a link to
+  // a device into a file of its own.
+  if (replacing && !S_ISREG(existing.st_mode)) {
+    throw FileError(name, NotRegularFile(existing.st_mode) + ", so it was left as it was");
+  }
   if (replacing && !MayWrite(path, existing)) {
     throw FileError(name, "is read-only (no write permission), so it was left as it was");
   }
+  RemoveAbandonedTemporaries(path);
   // O_EXCL on a name of our own: never follow or reuse someone else's file.
   std::filesystem::path temporary;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary = directory / ("." + name + "." + std::to_string(::getpid()) + "." + std::to_string(attempt) + ".tmp");
+    temporary = directory / TemporaryName(name, ::getpid(), attempt);
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }

@@ -81,14 +81,6 @@ class Descriptor {
   int fd_;
 };
 
-// What a file that is not a regular file is, for the message.
-std::string NotRegular(mode_t mode) {
-  if (S_ISFIFO(mode)) return "is a named pipe, not a regular file";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a regular file";
-  if (S_ISDIR(mode)) return "is a directory, not a regular file";
-  return "is not a regular file";
-}
-
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -150,7 +142,7 @@ FreeFormatReader FreeFormatReader::Open(const std::filesystem::path& path, std::
   if (file.Get() < 0) throw FileError(displayName, SystemProblem("cannot be opened"));
   struct stat status {};
   if (::fstat(file.Get(), &status) != 0) throw FileError(displayName, SystemProblem("cannot be read"));
-  if (!S_ISREG(status.st_mode)) throw FileError(displayName, NotRegular(status.st_mode));
+  if (!S_ISREG(status.st_mode)) throw FileError(displayName, NotRegularFile(status.st_mode));
   const std::string tooLarge =
       "is larger than the " + std::to_string(kLargestInputFile) + " bytes an input file may hold";
   if (status.st_size > static_cast<off_t>(kLargestInputFile)) throw FileError(displayName, tooLarge);
@@ -178,6 +170,7 @@ void FreeFormatReader::StartStatement() {
   pendingComma_ = true;
   itemLine_ = line_;
   readReal_ = false;
+  valueLines_.clear();
 }
 
 void FreeFormatReader::EndStatement() {
@@ -239,6 +232,7 @@ std::string_view FreeFormatReader::NextItem() {
   while (pos_ < text_.size() && !EndsItem(text_[pos_])) ++pos_;
   pendingComma_ = false;
   itemLine_ = line_;
+  valueLines_.push_back(line_);
   return std::string_view(text_).substr(start, pos_ - start);
 }
 
@@ -257,6 +251,18 @@ void FreeFormatReader::Take(int& value) {
     Fail(item, "is out of the range of whole numbers");
   }
   value = parsed;
+}
+
+void FreeFormatReader::Take(std::optional<int>& value) {
+  value.reset();
+  // What is left on the line: blanks, perhaps one comma, then a value or nothing.
+  std::size_t at = pos_;
+  bool comma = false;
+  while (at < text_.size() && (IsBlank(text_[at]) || (text_[at] == ',' && !comma))) comma |= text_[at++] == ',';
+  if (at == text_.size() || text_[at] == '\n' || text_[at] == ',') return;
+  int taken = 0;
+  Take(taken);
+  value = taken;
 }
 
 template <typename Real>

@@ -93,8 +93,8 @@ std::vector<double> DiseasedCountPrior(int herdSize, BetaShapes prevalence) {
   // keep their digits.
   const double a = prevalence.a, b = prevalence.b;
   const double mean = a / (a + b);
-  auto lower = [&](double units) { return BetaCdf(units / n, a, b); };
-  auto upper = [&](double units) { return BetaCdf((n - units) / n, b, a); };
+  auto lower = [&](double units) { return BetaProbabilityAtMost(units / n, a, b); };
+  auto upper = [&](double units) { return BetaProbabilityAtMost((n - units) / n, b, a); };
   for (int d = 0; d <= n; ++d) {
     const double from = d - 0.5, to = d + 0.5;  // in units of 1/N
     if (d == 0) {
@@ -344,9 +344,9 @@ DesignProbability DesignProbability::LargePopulation(const HerdPosterior& poster
     term[i] = std::exp((a + i) * logX + (b + n - i - 1) * logRest - std::log(a + i) - logBeta[i]);
   }
   std::vector<long double> lower(width);  // I(i)
-  lower[n] = BetaCdf(x, static_cast<double>(a) + n, static_cast<double>(b));
+  lower[n] = BetaProbabilityAtMost(x, static_cast<double>(a) + n, static_cast<double>(b));
   for (int i = n - 1; i >= 0; --i) lower[i] = lower[i + 1] + term[i];
-  long double upper = BetaCdfUpper(x, static_cast<double>(a), static_cast<double>(b) + n);  // 1 - I(0)
+  long double upper = BetaProbabilityAbove(x, static_cast<double>(a), static_cast<double>(b) + n);  // 1 - I(0)
   for (int i = 0; i <= n; ++i) {
     const long double w = weight(i);
     design.low_[i] = static_cast<double>(w * std::min(lower[i], 1.0L));

@@ -60,7 +60,7 @@ void QuietGsl() {
   (void)kQuiet;
 }
 
-double BetaCdf(double x, double a, double b) {
+double BetaProbabilityAtMost(double x, double a, double b) {
   QuietGsl();
   RequireShapes("the Beta distribution function", a, b);
   if (!(x > 0)) return 0.0;  // also NaN-free for x <= 0
@@ -75,7 +75,7 @@ double BetaCdf(double x, double a, double b) {
   return ViaBoost("the Beta distribution function", [&] { return boost::math::ibeta(a, b, x); });
 }
 
-double BetaCdfUpper(double x, double a, double b) {
+double BetaProbabilityAbove(double x, double a, double b) {
   RequireShapes("the Beta distribution function", a, b);
   if (!(x > 0)) return 1.0;
   if (x >= 1) return 0.0;

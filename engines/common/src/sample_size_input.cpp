@@ -29,10 +29,20 @@ SampleSizeLines ReadSampleSizeLines(FreeFormatReader& reader) {
   reader.Read(l.specificity.a, l.specificity.b);
   reader.Read(l.prev0, l.p1, l.p2);
   reader.Read(l.from, l.to, l.step);
+  return l;
+}
 
-  const std::string_view file = reader.FileName();
+void CheckSampleSizeLines(std::string_view file, const SampleSizeLines& l, Target target) {
+  if (l.tdens != kBetaParameter && l.tdens != kFixedParameter && l.tdens != kUniformParameter) {
+    throw FileError(file,
+                    "line 2: the kind of the true-prevalence distribution must be 0 (Beta), 1 (one value) or 2 "
+                    "(uniform), not " +
+                        std::to_string(l.tdens));
+  }
   if (l.tdens == kBetaParameter) {
-    CheckBetaShapes(file, 2, "true prevalence", BetaShapes{l.tp1, l.tp2});
+    if (!(l.tp1 > 0 && l.tp2 > 0 && std::isfinite(l.tp1) && std::isfinite(l.tp2))) {
+      throw FileError(file, "line 2: the Beta distribution of the true prevalence needs two positive shapes");
+    }
   } else if (l.tdens == kUniformParameter) {
     if (!(l.tp1 >= 0 && l.tp1 < l.tp2 && l.tp2 <= 1)) {
       throw FileError(file, "line 2: a uniform true prevalence needs 0 <= tp1 < tp2 <= 1");
@@ -45,8 +55,19 @@ SampleSizeLines ReadSampleSizeLines(FreeFormatReader& reader) {
   CheckBetaShapes(file, 5, "specificity", l.specificity);
   if (!IsProbability(l.prev0)) throw FileError(file, "line 6: prev0 must lie in [0, 1]");
   if (!IsProbability(l.p1)) throw FileError(file, "line 6: p1 must lie in [0, 1]");
-  if (!std::isfinite(l.p2)) throw FileError(file, "line 6: p2 must be a number");
-  return l;
+  if (target == Target::ProbabilityOrFixedSample && SelectsFixedSampleFile(l.p2)) {
+    if (l.from != l.to) {
+      throw FileError(file,
+                      "line 6: p2 = 2 asks for one fixed sample size, so line 7 must give that one size (n n 1), "
+                      "not the range " +
+                          std::to_string(l.from) + " to " + std::to_string(l.to));
+    }
+  } else if (!IsProbability(l.p2)) {
+    throw FileError(file, target == Target::ProbabilityOrFixedSample
+                              ? "line 6: p2 must lie in [0, 1] (or be 2, with the range n n 1 on line 7, for one "
+                                "fixed sample size)"
+                              : "line 6: p2 must lie in [0, 1]");
+  }
 }
 
 void CheckMonteCarloSize(std::string_view file, int line, std::string_view what, int value, int smallest) {
@@ -74,6 +95,13 @@ void CheckSampleSizeRange(std::string_view file, int from, int to, int step) {
   if (from > to) {
     throw FileError(
         file, "line 7: the first sample size, " + std::to_string(from) + ", exceeds the last, " + std::to_string(to));
+  }
+}
+
+void CheckTrailingFlag(std::string_view file, const std::optional<int>& flag, std::string_view which) {
+  if (flag && *flag != 0 && *flag != 1) {
+    throw FileError(
+        file, "line 1: the " + std::string(which) + " value, a flag, must be 0 or 1, not " + std::to_string(*flag));
   }
 }
 

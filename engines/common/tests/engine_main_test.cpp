@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engines/engine_error.h"
 #include "engines/testing/program_run.h"
+#include "engines/testing/test_files.h"
 
 namespace engines {
 namespace {
@@ -51,6 +54,70 @@ TEST(WriteOutputFile, KeepsTheModeAndRefusesAReadOnlyFile) {
   }
   EXPECT_EQ(dir.Read("boutput.txt"), "new\r\n");
   EXPECT_EQ(dir.Listing(), "boutput.txt\n");
+}
+
+// An output name that holds a named pipe, a link to a device or a directory
+// is left as it is: replaced by a regular file, the pipe's reader would wait
+// for ever and the link would become a file of its own.
+TEST(WriteOutputFile, RefusesATargetThatIsNoRegularFile) {
+  using testing::SpecialFile;
+  const struct {
+    SpecialFile kind;
+    const char* problem;
+  } kinds[] = {
+      {SpecialFile::NamedPipe, "houtput.txt: is a named pipe, not a regular file, so it was left as it was"},
+      {SpecialFile::DeviceLink, "houtput.txt: is a device, not a regular file, so it was left as it was"},
+      {SpecialFile::Directory, "houtput.txt: is a directory, not a regular file, so it was left as it was"},
+  };
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.problem);
+    ScratchFolder dir;
+    const std::filesystem::path path = dir.Path() / "houtput.txt";
+    testing::MakeSpecialFile(path, kind.kind);
+    const auto type = std::filesystem::symlink_status(path).type();
+    EXPECT_EQ(testing::ErrorText([&] { WriteOutputFile(path, "new\r\n"); }), kind.problem);
+    EXPECT_EQ(std::filesystem::symlink_status(path).type(), type);
+    EXPECT_EQ(dir.Listing(), "houtput.txt\n");
+  }
+}
+
+// The temporary files that killed runs left are removed by the next write of
+// the same output: only regular files of this user named as that output's
+// temporaries whose process has ended. A running writer's file, other names,
+// links and (as the superuser can make them) other users' files stay.
+TEST(WriteOutputFile, RemovesTheTemporariesThatEndedRunsLeft) {
+  ScratchFolder dir;
+  const std::string ended = std::to_string(testing::EndedProcessId());
+  const std::string running = std::to_string(::getpid());
+  const std::vector<std::string> removed = {".houtput.txt." + ended + ".0.tmp", ".houtput.txt." + ended + ".17.tmp"};
+  std::vector<std::string> kept = {
+      ".houtput.txt." + running + ".0.tmp",   // a writer that runs
+      ".houtputf.txt." + ended + ".0.tmp",    // another output's
+      ".houtput.txt." + ended + ".0.tmp.x",   // other names
+      "houtput.txt." + ended + ".0.tmp",      //
+      ".houtput.txt." + ended + ".tmp",       //
+      ".houtput.txt.x" + ended + ".0.tmp",    //
+      ".houtput.txt.-" + ended + ".0.tmp",    //
+      ".houtput.txt." + ended + ".0x.tmp",    //
+      ".houtput.txt." + ended + ".link.tmp",  // a link (below)
+  };
+  for (const std::string& name : removed) dir.Write(name, "part of an output");
+  for (const std::string& name : kept) dir.Write(name, "another file");
+  std::filesystem::remove(dir.Path() / kept.back());
+  kept.back() = ".houtput.txt." + ended + ".9.tmp";
+  std::filesystem::create_symlink("houtput.txt", dir.Path() / kept.back());
+  if (::geteuid() == 0) {
+    kept.push_back(".houtput.txt." + ended + ".1.tmp");
+    dir.Write(kept.back(), "another user's file");
+    ASSERT_EQ(::chown((dir.Path() / kept.back()).c_str(), 4242, 4242), 0);
+  }
+  WriteOutputFile(dir.Path() / "houtput.txt", "new\r\n");
+  EXPECT_EQ(dir.Read("houtput.txt"), "new\r\n");
+  for (const std::string& name : removed) EXPECT_FALSE(dir.Exists(name)) << name;
+  for (const std::string& name : kept) {
+    EXPECT_TRUE(std::filesystem::symlink_status(dir.Path() / name).type() != std::filesystem::file_type::not_found)
+        << name;
+  }
 }
 
 // Text from a file made fit for one terminal line: the quoted-item limit of

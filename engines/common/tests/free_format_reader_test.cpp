@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,49 @@ TEST(FreeFormatReader, CommaIsASeparatorNeverADecimalPoint) {
   reader.Read(first, second);
   EXPECT_EQ(first, 0.0);
   EXPECT_EQ(second, 5.0);
+}
+
+// An optional last value is taken from the line of the value before it only:
+// a line that ends early leaves it empty and the next statement starts on the
+// next line, as without it. Each value's line is known for messages.
+TEST(FreeFormatReader, OptionalValueComesOnlyFromTheSameLine) {
+  const struct {
+    const char* text;
+    std::optional<int> flag;
+  } cases[] = {
+      {" 0 30000 200 1 \r\n 7 \r\n", 1}, {" 0 30000 200 \r\n 7 \r\n", std::nullopt},
+      {"0,30000,200,0\n7\n", 0},         {" 0 30000 200 , \r\n 7 \r\n", std::nullopt},
+      {" 0 30000 \n 200 5 \n 7 \n", 5},  {" 0 30000 200", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    FreeFormatReader reader("hinputa.txt", c.text);
+    int crit = -1, mcx = -1, herd = -1, next = -1;
+    std::optional<int> flag = 9;
+    reader.Read(crit, mcx, herd, flag);
+    EXPECT_EQ(herd, 200);
+    EXPECT_EQ(flag, c.flag);
+    if (!reader.AtEnd()) {
+      reader.Read(next);
+      EXPECT_EQ(next, 7);
+    }
+  }
+  FreeFormatReader reader("hinputa.txt", " 0 30000 \n 200 x \n");
+  int crit = 0, mcx = 0, herd = 0;
+  std::optional<int> flag;
+  try {
+    reader.Read(crit, mcx, herd, flag);
+    ADD_FAILURE() << "accepted";
+  } catch (const EngineError& e) {
+    EXPECT_EQ(std::string(e.what()), "hinputa.txt: line 2: \"x\" is not a whole number");
+  }
+  FreeFormatReader lines("x.txt", " 1 \n\n 2 3 \n 4 \n");
+  int v[4];
+  lines.Read(v[0], v[1], v[2], v[3]);
+  EXPECT_EQ(lines.ValueLine(0), 1);
+  EXPECT_EQ(lines.ValueLine(1), 3);
+  EXPECT_EQ(lines.ValueLine(2), 3);
+  EXPECT_EQ(lines.ValueLine(3), 4);
 }
 
 // One statement of `count` reals (1 to 3) read from `text`.

@@ -14,12 +14,12 @@ namespace {
 //   /usr/bin/python3 -c "from scipy import special; print(repr(special.betainc(2, 5, 0.3)))"
 // I_0.501(50000, 50000) = P(Binomial(99999, 0.501) >= 50000), summed in mpmath
 // at 25 digits: 0.7364550617029583680570648.
-struct BetaCdfCase {
+struct BetaProbabilityCase {
   double x, a, b, expected, tolerance;
 };
 
-TEST(Numerics, BetaCdfMatchesReferenceValuesIncludingLargeShapes) {
-  const BetaCdfCase cases[] = {
+TEST(Numerics, BetaProbabilityAtMostMatchesReferenceValuesIncludingLargeShapes) {
+  const BetaProbabilityCase cases[] = {
       {0.3, 2, 5, 0.579825, 1e-14},
       {0.5, 0.5, 0.5, 0.5, 1e-14},
       {0.0125, 1, 1, 0.0125, 1e-15},
@@ -33,20 +33,20 @@ TEST(Numerics, BetaCdfMatchesReferenceValuesIncludingLargeShapes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << " " << c.a << " " << c.b);
-    EXPECT_NEAR(BetaCdf(c.x, c.a, c.b), c.expected, c.tolerance);
+    EXPECT_NEAR(BetaProbabilityAtMost(c.x, c.a, c.b), c.expected, c.tolerance);
   }
   // mpmath: betainc(90, 10, 0.95, 1, regularized=True)
-  EXPECT_NEAR(BetaCdfUpper(0.95, 90, 10), 0.0265167057538229668, 1e-15);
+  EXPECT_NEAR(BetaProbabilityAbove(0.95, 90, 10), 0.0265167057538229668, 1e-15);
 }
 
-TEST(Numerics, BetaQuantileInvertsTheCdfAtLargeShapes) {
+TEST(Numerics, BetaQuantileInvertsTheDistributionFunctionAtLargeShapes) {
   // scipy: stats.beta.ppf(0.05, 2, 5)
   EXPECT_NEAR(BetaQuantile(0.05, 2, 5), 0.06284989170835438, 1e-13);
   const double shapes[][2] = {{1e5, 2e5}, {30000, 10}, {0.2, 0.3}, {5e5, 5e5}};
   for (const auto& s : shapes) {
     for (double p : {0.001, 0.5, 0.975}) {
       const double x = BetaQuantile(p, s[0], s[1]);
-      EXPECT_NEAR(BetaCdf(x, s[0], s[1]), p, 1e-9) << s[0] << " " << s[1] << " " << p;
+      EXPECT_NEAR(BetaProbabilityAtMost(x, s[0], s[1]), p, 1e-9) << s[0] << " " << s[1] << " " << p;
     }
   }
   EXPECT_NEAR(BetaQuantileSingle(0.05f, 2.0f, 5.0f), 0.0628499f, 1e-6f);
@@ -66,9 +66,9 @@ TEST(Numerics, BetaAndBinomialFunctions) {
 }
 
 TEST(Numerics, OutOfDomainAndUnrepresentableAreErrorsNotNaN) {
-  EXPECT_THROW(BetaCdf(0.5, 0, 1), EngineError);
-  EXPECT_THROW(BetaCdf(0.5, 1, -2), EngineError);
-  EXPECT_THROW(BetaCdf(0.5, NAN, 1), EngineError);
+  EXPECT_THROW(BetaProbabilityAtMost(0.5, 0, 1), EngineError);
+  EXPECT_THROW(BetaProbabilityAtMost(0.5, 1, -2), EngineError);
+  EXPECT_THROW(BetaProbabilityAtMost(0.5, NAN, 1), EngineError);
   EXPECT_THROW(BetaQuantile(1.5, 2, 3), EngineError);
   EXPECT_THROW(BetaFunction(0, 1), EngineError);
   EXPECT_THROW(BetaFunction(1e-320, 1e-320), EngineError);     // overflows

@@ -24,6 +24,15 @@ std::array<double, 3> Levels(double ci) { return {(1 - ci) / 2, 0.5, 1 - (1 - ci
 Input ReadInput(FreeFormatReader& reader) {
   Input in;
   reader.Read(in.flag, in.method);
+  const std::string_view file = reader.FileName();
+  if (in.flag != 0 && in.flag != 1) {
+    throw FileError(file, "line 1: the flag must be 0 (P of at most prev0) or 1 (P of more than prev0), not " +
+                              std::to_string(in.flag));
+  }
+  if (in.method != 0 && in.method != 1) {
+    throw FileError(file,
+                    "line 1: the method must be 0 (hypergeometric) or 1 (binomial), not " + std::to_string(in.method));
+  }
   reader.Read(in.priors.prevalence.a, in.priors.prevalence.b);
   reader.Read(in.priors.sensitivity.a, in.priors.sensitivity.b);
   reader.Read(in.priors.specificity.a, in.priors.specificity.b);
@@ -33,7 +42,6 @@ Input ReadInput(FreeFormatReader& reader) {
   } else {
     reader.Read(in.tested, in.reactors, in.kept, in.burnIn, in.prev0, in.ci);
   }
-  const std::string_view file = reader.FileName();
   CheckBetaShapes(file, 2, "prevalence", in.priors.prevalence);
   CheckBetaShapes(file, 3, "sensitivity", in.priors.sensitivity);
   CheckBetaShapes(file, 4, "specificity", in.priors.specificity);

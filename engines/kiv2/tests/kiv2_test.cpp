@@ -6,6 +6,7 @@
 
 #include "engines/engine_error.h"
 #include "engines/testing/program_run.h"
+#include "engines/testing/test_files.h"
 
 namespace engines::kiv2 {
 namespace {
@@ -130,25 +131,38 @@ TEST(Kiv2Gibbs, AgreesWithTheBetaMixtureOverSeveralSeeds) {
 }
 
 TEST(Kiv2Input, BadValuesAreErrorsNamingTheFile) {
-  const std::string bad[] = {
-      " 0     1 \r\n" + kPriors + " 30     0     0     5000     .05     .95 \r\n",   // MC 0
-      " 0     1 \r\n" + kPriors + " 30     31     100     50     .05     .95 \r\n",  // x > n
-      " 0     0 \r\n" + kPriors + " 20     30     0     .05     .95     0 \r\n",     // n > N
-      " 0     0 \r\n" + kPriors + " 0     0     0     .05     .95     0 \r\n",       // no herd
-      " 0     0 \r\n" + kPriors + " 100     30     0     1.5     .95     0 \r\n",
-      " 0     0 \r\n" + kPriors + " 100     30     0     .05     -.95     0 \r\n",
-      " 0     0 \r\n 1     0 \r\n 90     10 \r\n 99     1 \r\n 100     30     0     .05     .95     0 \r\n",
-      " 0     0 \r\n" + kPriors + " 100     30     0     .05 \r\n",  // ends early
+  const struct {
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {" 2     0 \r\n" + kPriors + " 100     30     0     .05     .95     0 \r\n",
+       "bhinput.txt: line 1: the flag must be 0 (P of at most prev0) or 1 (P of more than prev0), not 2"},
+      {" 0     3 \r\n" + kPriors + " 30     0     100     50     .05     .95 \r\n",
+       "bhinput.txt: line 1: the method must be 0 (hypergeometric) or 1 (binomial), not 3"},
+      {" 0     0 \r\n 1     0 \r\n 90     10 \r\n 99     1 \r\n 100     30     0     .05     .95     0 \r\n",
+       "bhinput.txt: line 2: the Beta prior of the prevalence needs two positive shapes"},
+      {" 0     0 \r\n 1     1 \r\n -90     10 \r\n 99     1 \r\n 100     30     0     .05     .95     0 \r\n",
+       "bhinput.txt: line 3: the Beta prior of the sensitivity needs two positive shapes"},
+      {" 0     0 \r\n 1     1 \r\n 90     10 \r\n 99     0 \r\n 100     30     0     .05     .95     0 \r\n",
+       "bhinput.txt: line 4: the Beta prior of the specificity needs two positive shapes"},
+      {" 0     1 \r\n" + kPriors + " 30     0     0     5000     .05     .95 \r\n",
+       "bhinput.txt: line 5: the number of kept Gibbs rounds must lie in [1, 10000000], not 0"},
+      {" 0     1 \r\n" + kPriors + " 30     0     100     -1     .05     .95 \r\n",
+       "bhinput.txt: line 5: the number of burn-in rounds must lie in [0, 10000000], not -1"},
+      {" 0     1 \r\n" + kPriors + " 30     31     100     50     .05     .95 \r\n",
+       "bhinput.txt: line 5: the reactors must lie between 0 and the sample size"},
+      {" 0     0 \r\n" + kPriors + " 20     30     0     .05     .95     0 \r\n",
+       "bhinput.txt: line 5: the sample is larger than the herd"},
+      {" 0     0 \r\n" + kPriors + " 0     0     0     .05     .95     0 \r\n",
+       "bhinput.txt: line 5: the herd size must lie in [1, 100000]"},
+      {" 0     0 \r\n" + kPriors + " 100     30     0     1.5     .95     0 \r\n",
+       "bhinput.txt: line 5: prev0 must lie in [0, 1]"},
+      {" 0     0 \r\n" + kPriors + " 100     30     0     .05     -.95     0 \r\n",
+       "bhinput.txt: line 5: the credible level must lie in [0, 1]"},
+      {" 0     0 \r\n" + kPriors + " 100     30     0     .05 \r\n",
+       "bhinput.txt: the file ends at line 6 before all values are read"},
   };
-  for (const std::string& text : bad) {
-    SCOPED_TRACE(text);
-    try {
-      Parse(text);
-      ADD_FAILURE() << "accepted";
-    } catch (const EngineError& error) {
-      EXPECT_EQ(std::string(error.what()).rfind("bhinput.txt: ", 0), 0u) << error.what();
-    }
-  }
+  for (const auto& c : cases) EXPECT_EQ(testing::ErrorText([&] { Parse(c.text); }), c.message);
   // The sixth value of the hypergeometric line is read and has no effect.
   EXPECT_EQ(Parse(" 0     0 \r\n" + kPriors + " 100     30     0     .05     .95     7.5 \r\n").herd, 100);
 }

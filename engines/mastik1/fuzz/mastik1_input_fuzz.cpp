@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace engines;
   FreeFormatReader reader("binput.txt", std::string(reinterpret_cast<const char*>(data), size));
   try {
-    mastik1::Input input = mastik1::ReadInput(reader);
+    mastik1::Input input = mastik1::ReadInput(reader, true);
     // The programs' own checks on the input as read: the budget, the size after the range.
     mastik1::CheckWork(input, "binput.txt", true);
     mastik1::CheckWork(input, "binput.txt", false);

@@ -17,6 +17,7 @@
 #include "engines/numerics.h"
 #include "engines/parallel.h"
 #include "engines/progress.h"
+#include "engines/reactor_simulation.h"
 #include "engines/sampling.h"
 #include "engines/work_budget.h"
 
@@ -32,8 +33,7 @@ struct Draws {
   double meanP = 0;
 };
 
-Draws DrawApparentPrevalences(const Input& input, RandomSource& random) {
-  const ParameterSamples s = DrawParameterSamples(input.lines, input.mcx, random);
+Draws ApparentPrevalences(const Input& input, const ParameterSamples& s) {
   Draws d;
   d.ap.resize(input.mcx);
   for (int i = 0; i < input.mcx; ++i) {
@@ -43,16 +43,10 @@ Draws DrawApparentPrevalences(const Input& input, RandomSource& random) {
   return d;
 }
 
-// Reactor counts among n of every draw: all n without a draw when AP is 1.
-std::vector<std::int64_t> Histogram(const std::vector<float>& ap, int n, RandomSource& random, std::int64_t& total) {
-  std::vector<std::int64_t> count(static_cast<std::size_t>(n) + 1, 0);
-  total = 0;
-  for (float a : ap) {
-    const int k = a == 1.0f ? n : random.Binomial(n, a);
-    ++count[k];
-    total += k;
-  }
-  return count;
+// The reactor count among n of herd i: all n without a draw when AP is 1.
+int ReactorCount(const std::vector<float>& ap, int n, int i, RandomSource& random) {
+  const float a = ap[static_cast<std::size_t>(i)];
+  return a == 1.0f ? n : random.Binomial(n, a);
 }
 
 // body(w) for w = 0..count-1 on up to `threads` threads.
@@ -196,28 +190,18 @@ Candidate FreeHerdCandidate(const Input& input, int n) {
   return {-1, 1.0};
 }
 
-Candidate HistogramCandidate(const Input& input, int n, const std::vector<float>& ap, double meanP,
-                             RandomSource& random) {
+Candidate HistogramCandidate(const Input& input, int n, const Draws& draws, RandomSource& random) {
   const SampleSizeLines& l = input.lines;
   const double seBar = l.sensitivity.Mean(), spBar = l.specificity.Mean();
-  const double expected = n * (1 - spBar) + n * meanP * (seBar + spBar - 1);
-  std::vector<std::int64_t> best;
-  double bestDistance = std::numeric_limits<double>::infinity();
-  for (int pass = 0; pass < kMaxHistogramPasses; ++pass) {
-    std::int64_t total = 0;
-    std::vector<std::int64_t> count = Histogram(ap, n, random, total);
-    const double distance = ExpectedCountDistance(static_cast<double>(total) / input.mcx, expected);
-    if (distance < bestDistance || best.empty()) {
-      bestDistance = distance;
-      best = std::move(count);
-    }
-    if (!(distance >= kParameterSampleTolerance)) break;  // accepted (or no expected mean to test)
-  }
+  const double expected = n * (1 - spBar) + n * draws.meanP * (seBar + spBar - 1);
+  const ReactorHistogram histogram = SimulateUntilExpectedMean(
+      input.mcx, n, expected, random,
+      [&](int i, RandomSource& herdRandom) { return ReactorCount(draws.ap, n, i, herdRandom); });
   std::int64_t sum = 0;
   for (int i = 0; i <= n; ++i) {
     const int k = input.crit == 0 ? i : n - i;
-    if (best[k] == 0) continue;
-    sum += best[k];
+    if (histogram.count[k] == 0) continue;
+    sum += histogram.count[k];
     const double probability = static_cast<double>(sum) / input.mcx;
     if (probability >= l.p2) return {k, probability};
   }
@@ -226,15 +210,22 @@ Candidate HistogramCandidate(const Input& input, int n, const std::vector<float>
 
 }  // namespace
 
-Input ReadInput(FreeFormatReader& reader) {
+Input ReadInput(FreeFormatReader& reader, bool search) {
   Input in;
-  reader.Read(in.crit, in.mcx, in.mc, in.burnIn);
+  std::optional<int> flag;  // mastik1a's fifth value of line 1
+  if (search) {
+    reader.Read(in.crit, in.mcx, in.mc, in.burnIn);
+  } else {
+    reader.Read(in.crit, in.mcx, in.mc, in.burnIn, flag);
+  }
   in.lines = ReadSampleSizeLines(reader);
   const std::string_view file = reader.FileName();
   CheckCriterion(file, in.crit);
   CheckMonteCarloSize(file, 1, "Monte Carlo size of the parameter samples", in.mcx, 2);
   CheckMonteCarloSize(file, 1, "number of kept Gibbs rounds", in.mc, 1);
   CheckMonteCarloSize(file, 1, "number of burn-in rounds", in.burnIn, 0);
+  CheckTrailingFlag(file, flag, "fifth");
+  CheckSampleSizeLines(file, in.lines, search ? Target::ProbabilityOrFixedSample : Target::Probability);
   CheckSampleSizeRange(file, in.lines.from, in.lines.to, in.lines.step);
   return in;
 }
@@ -245,8 +236,9 @@ double EstimatedWork(const Input& input, bool search) {
   const double mcx = input.mcx;
   const double chain = static_cast<double>(input.mc) + input.burnIn;
   // The three parameter samples, each drawn again until its variance is
-  // close enough (at most kMaxParameterSampleDraws times).
-  double steps = 3.0 * kMaxParameterSampleDraws * mcx;
+  // close enough (at most kMaxParameterSampleDraws times), and in mastik1a
+  // again as a whole until they match the priors' means.
+  double steps = search ? 3.0 * kMaxParameterSampleDraws * mcx : MatchedParameterSampleWork(input.mcx);
   for (long long n = l.from; n <= l.to && l.step > 0; n += l.step) {
     if (search) {
       // The histogram, the n + 1 exact posterior terms of each distinct
@@ -258,8 +250,8 @@ double EstimatedWork(const Input& input, bool search) {
       const double counts = std::min(n + 1.0, mcx);
       steps += mcx + (n + 1.0) * counts + 2 * counts * chain;
     } else {
-      // the candidate (at most kMaxHistogramPasses histograms) and its chain
-      steps += (freeHerd ? n + 1.0 : kMaxHistogramPasses * mcx) + chain;
+      // the candidate (at most kMostPasses histograms) and its chain
+      steps += (freeHerd ? n + 1.0 : kMostPasses * mcx) + chain;
     }
   }
   return steps;
@@ -286,7 +278,7 @@ bool Decide(const Input& input, int n, int k, RandomSource& random) {
 std::vector<SampleSizeRow> SearchRows(const Input& input, RandomSource& random, unsigned threads, CountDecisions which,
                                       SearchEffort* effort) {
   if (threads == 0) threads = WorkerThreads();
-  const std::vector<float> ap = DrawApparentPrevalences(input, random).ap;
+  const std::vector<float> ap = ApparentPrevalences(input, DrawParameterSamples(input.lines, input.mcx, random)).ap;
   const SampleSizeLines& l = input.lines;
   const bool atMost = input.crit == 0;
   const std::int64_t needed = FavourableRoundsNeeded(input.mc, l.p1);
@@ -305,15 +297,17 @@ std::vector<SampleSizeRow> SearchRows(const Input& input, RandomSource& random, 
   const double yesShare = static_cast<double>(needed) / input.mc;
   const double noShare = static_cast<double>(needed - 1) / input.mc;
   std::vector<SampleSizeRow> rows;
-  std::vector<int> counts, rest, run;
+  std::vector<int> herdCounts(static_cast<std::size_t>(input.mcx)), count, counts, rest, run;
   std::vector<std::uint64_t> seeds;
   std::vector<char> decisions, ran;
   std::vector<double> share;
   std::vector<KeptShareTally> tallies;
   for (int n = l.from; n <= l.to; n += l.step) {
     const SizeProgress progress(l.from, l.to, l.step, n);
-    std::int64_t total = 0;
-    const std::vector<std::int64_t> count = Histogram(ap, n, random, total);
+    DrawHerdsInBlocks(herdCounts, random,
+                      [&](int i, RandomSource& herdRandom) { return ReactorCount(ap, n, i, herdRandom); });
+    count.resize(static_cast<std::size_t>(n) + 1);
+    CountDraws(herdCounts, count);
     counts.clear();
     seeds.clear();
     for (int k = 0; k <= n; ++k) {
@@ -428,17 +422,20 @@ SampleSizeRow ApproximateRow(const Input& input, RandomSource& random) {
   const SampleSizeLines& l = input.lines;
   const bool freeHerd = l.tp1 == 0 && input.crit == 0 && l.tdens == 1;
   // A disease-free herd needs no parameter samples: its candidate is exact.
-  const Draws draws = freeHerd ? Draws{} : DrawApparentPrevalences(input, random);
-  Candidate candidate;
+  // The others are drawn to match the priors' means, as the histograms'
+  // repeat test asks of their mean count.
+  const Draws draws =
+      freeHerd ? Draws{} : ApparentPrevalences(input, DrawMatchedParameterSamples(l, input.mcx, 0, random));
   int n = l.from;
   for (; n <= l.to; n += l.step) {
     const SizeProgress progress(l.from, l.to, l.step, n);
-    candidate = freeHerd ? FreeHerdCandidate(input, n) : HistogramCandidate(input, n, draws.ap, draws.meanP, random);
+    const Candidate candidate = freeHerd ? FreeHerdCandidate(input, n) : HistogramCandidate(input, n, draws, random);
     if (candidate.cut >= 0 && Decide(input, n, candidate.cut, random)) {
       return {n, candidate.cut, candidate.probability};
     }
   }
-  return {n, -1, candidate.probability};
+  // No size passed: no decision, so no probability of reaching one.
+  return {n, -1, 0.0};
 }
 
 namespace {
@@ -446,14 +443,16 @@ namespace {
 int RunMain(const Files& files, bool search) {
   return RunEngine(files.program, [&] {
     FreeFormatReader reader = FreeFormatReader::Open(files.input);
-    const Input input = ReadInput(reader);
+    const Input input = ReadInput(reader, search);
     if (!search) CheckSizeAfterRange(files.input, input.lines.from, input.lines.to, input.lines.step);
     CheckWork(input, files.input, search);
     RandomSource random(SeedFromEnvironmentOrClock());
     if (search) {
       const auto rows = SearchRows(input, random);
-      WriteOutputFile(SelectsFixedSampleFile(input.lines.p2) ? files.fixedOutput : files.output,
-                      FormatSampleSizeRecords(rows));
+      const bool fixed = SelectsFixedSampleFile(input.lines.p2);
+      // The other output's temporary files left by killed runs go too.
+      RemoveAbandonedTemporaries(fixed ? files.output : files.fixedOutput);
+      WriteOutputFile(fixed ? files.fixedOutput : files.output, FormatSampleSizeRecords(rows));
     } else {
       const SampleSizeRow row = ApproximateRow(input, random);
       WriteOutputFile(files.output, FormatSampleSizeRecords(std::span(&row, 1)));

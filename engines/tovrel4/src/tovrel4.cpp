@@ -14,54 +14,31 @@
 #include "engines/work_budget.h"
 
 namespace engines::tovrel4 {
-namespace {
 
-void Require(bool ok, std::string_view fileName, const std::string& problem) {
-  if (!ok) throw FileError(fileName, problem);
-}
-
-bool PositiveShapes(BetaShapes s) { return s.a > 0 && s.b > 0; }
-
-// Herds per block of the reactor simulation. Each block of a pass draws from
-// its own generator, seeded from the run's in block order, so that the blocks
-// share the run's threads and a seed gives the same counts on any number of
-// threads.
-constexpr int kHerdsPerBlock = 2048;
-
-}  // namespace
-
-void CheckInput(const Input& in, std::string_view file) {
+void CheckInput(const Input& in, std::string_view file, Layout layout) {
   CheckCriterion(file, in.crit);
-  Require(in.mcx >= 2 && in.mcx <= kMaxMonteCarloSize, file,
-          "line 1: the Monte Carlo size must be between 2 and " + std::to_string(kMaxMonteCarloSize));
-  Require(in.herdSize >= 1 && in.herdSize <= kMaxHerdSize, file,
-          "line 1: the population size must be between 1 and " + std::to_string(kMaxHerdSize));
-  if (in.tdens == kBetaParameter) {
-    Require(in.tp1 > 0 && in.tp2 > 0, file,
-            "line 2: the Beta distribution of the true prevalence needs positive shapes");
-  } else if (in.tdens == kUniformParameter) {
-    Require(in.tp1 >= 0 && in.tp1 < in.tp2 && in.tp2 <= 1, file,
-            "line 2: the uniform true prevalence needs 0 <= lower < upper <= 1");
-  } else {
-    Require(in.tp1 >= 0 && in.tp1 <= 1, file, "line 2: the true prevalence must lie in [0, 1]");
+  CheckMonteCarloSize(file, 1, "Monte Carlo size MCx", in.mcx, 2);
+  if (in.herdSize < 1 || in.herdSize > kMaxHerdSize) {
+    throw FileError(file, "line 1: the population size N must lie in [1, " + std::to_string(kMaxHerdSize) + "], not " +
+                              std::to_string(in.herdSize));
   }
-  Require(PositiveShapes(in.prevalence), file, "line 3: the prevalence prior needs positive shapes");
-  Require(PositiveShapes(in.sensitivity), file, "line 4: the sensitivity prior needs positive shapes");
-  Require(PositiveShapes(in.specificity), file, "line 5: the specificity prior needs positive shapes");
-  Require(in.to <= in.herdSize, file, "line 7: the last sample size must not exceed the population size");
+  CheckSampleSizeLines(file, in, layout == Layout::Search ? Target::ProbabilityOrFixedSample : Target::Probability);
+  if (in.to > in.herdSize) {
+    throw FileError(file, "line 7: the last sample size must not exceed the population size");
+  }
   CheckSampleSizeRange(file, in.from, in.to, in.step);
 }
 
-double EstimatedWork(const Input& in, bool oneCountPerSize) {
+double EstimatedWork(const Input& in, Layout layout) {
+  const bool oneCountPerSize = layout == Layout::Approximate;
   const double herd = in.herdSize + 1.0;
-  const bool freeHerd = oneCountPerSize && in.tp1 == 0 && in.crit == 0 && in.tdens == 1;
-  // The parameter samples (each drawn again until its variance is close
-  // enough, at most kMaxParameterSampleDraws times) and the prior.
-  double steps = 3.0 * kMaxParameterSampleDraws * in.mcx + herd;
+  const bool freeHerd = oneCountPerSize && in.tp1 == 0 && in.crit == 0 && in.tdens == kFixedParameter;
+  // The parameter samples (drawn again until they match the priors) and the prior.
+  double steps = MatchedParameterSampleWork(in.mcx) + herd;
   for (long long n = in.from; n <= in.to && in.step > 0; n += in.step) {
     const double size = n + 1.0;
-    // the simulated herds, at most kMaxHistogramPasses times (or the false-positive distribution)
-    steps += freeHerd ? size : static_cast<double>(kMaxHistogramPasses) * in.mcx;
+    // the simulated herds, at most kMostPasses times (or the false-positive distribution)
+    steps += freeHerd ? size : static_cast<double>(kMostPasses) * in.mcx;
     steps += herd * size;  // the prior-weighted sums over d and the diseased units i in the sample
     // n + 1 terms for each count decided: every distinct count in the search
     steps += size * (oneCountPerSize ? 1.0 : std::min(size, 1.0 * in.mcx));
@@ -69,8 +46,8 @@ double EstimatedWork(const Input& in, bool oneCountPerSize) {
   return steps;
 }
 
-void CheckWork(const Input& in, std::string_view file, bool oneCountPerSize) {
-  const auto estimate = [&](const Input& input) { return EstimatedWork(input, oneCountPerSize); };
+void CheckWork(const Input& in, std::string_view file, Layout layout) {
+  const auto estimate = [&](const Input& input) { return EstimatedWork(input, layout); };
   CheckWorkBudget(
       file, estimate(in),
       {CutField("the Monte Carlo size MCx (line 1)", in, estimate, [](Input& u) { u.mcx = std::min(u.mcx, 30000); }),
@@ -83,37 +60,35 @@ void CheckWork(const Input& in, std::string_view file, bool oneCountPerSize) {
                 [](Input& u) { u.to = static_cast<int>(std::min<long long>(u.to, u.from + 1999LL * u.step)); })});
 }
 
-Input ReadInput(FreeFormatReader& reader) {
+Input ReadInput(FreeFormatReader& reader, Layout layout) {
   Input in;
+  std::optional<int> flag;  // the approximate layout's fourth value of line 1
+  if (layout == Layout::Approximate) {
+    reader.Read(in.crit, in.mcx, in.herdSize, flag);
+  } else {
+    reader.Read(in.crit, in.mcx, in.herdSize);
+  }
+  static_cast<SampleSizeLines&>(in) = ReadSampleSizeLines(reader);
   double unused = 0;
-  reader.Read(in.crit, in.mcx, in.herdSize);
-  reader.Read(in.tp1, in.tp2, in.tdens);
-  reader.Read(in.prevalence.a, in.prevalence.b);
-  reader.Read(in.sensitivity.a, in.sensitivity.b);
-  reader.Read(in.specificity.a, in.specificity.b);
-  reader.Read(in.prev0, in.p1, in.p2);
-  reader.Read(in.from, in.to, in.step);
   reader.Read(unused);
-  CheckInput(in, reader.FileName());
+  CheckTrailingFlag(reader.FileName(), flag, "fourth");
+  CheckInput(in, reader.FileName(), layout);
   return in;
 }
 
 HerdSamples DrawHerdSamples(const Input& in, RandomSource& random) {
+  ParameterSamples samples = DrawMatchedParameterSamples(in, in.mcx, in.herdSize, random);
   const std::size_t size = static_cast<std::size_t>(in.mcx);
   HerdSamples herds;
-  std::vector<double> prevalence(size);
-  DrawParameterSample(prevalence, in.tp1, in.tp2, in.tdens, kHistogramTolerance, random);
   herds.diseased.resize(size);
   std::vector<double> diseased(size);
   for (std::size_t i = 0; i < size; ++i) {
-    herds.diseased[i] = static_cast<int>(std::floor(prevalence[i] * in.herdSize + 0.5));
+    herds.diseased[i] = static_cast<int>(std::floor(samples.prevalence[i] * in.herdSize + 0.5));
     diseased[i] = herds.diseased[i];
   }
   herds.meanDiseased = ArrayMean(diseased);
-  herds.se.resize(size);
-  herds.sp.resize(size);
-  DrawParameterSample(herds.se, in.sensitivity.a, in.sensitivity.b, kBetaParameter, kHistogramTolerance, random);
-  DrawParameterSample(herds.sp, in.specificity.a, in.specificity.b, kBetaParameter, kHistogramTolerance, random);
+  herds.se = std::move(samples.sensitivity);
+  herds.sp = std::move(samples.specificity);
   herds.truePositive.resize(size);
   herds.falsePositive.resize(size);
   for (std::size_t i = 0; i < size; ++i) {
@@ -130,65 +105,28 @@ ReactorHistogram SimulateReactors(const Input& in, const HerdSamples& herds, int
   const double spBar = in.specificity.a / (in.specificity.a + in.specificity.b);
   const double expected =
       n * (1 - spBar) + (static_cast<double>(n) / herdSize) * herds.meanDiseased * (seBar + spBar - 1);
-  const int herdCount = static_cast<int>(herds.diseased.size());
-  const int blocks = (herdCount + kHerdsPerBlock - 1) / kHerdsPerBlock;
-  const std::size_t width = static_cast<std::size_t>(n) + 1;
-  ReactorHistogram result;
-  std::vector<int> count(width);
-  std::vector<int> blockCounts(static_cast<std::size_t>(blocks) * width);
-  std::vector<long long> blockTotals(static_cast<std::size_t>(blocks));
-  std::vector<std::uint64_t> seeds(static_cast<std::size_t>(blocks));
-  double bestDistance = std::numeric_limits<double>::infinity();
-  for (int pass = 1; pass <= kMaxHistogramPasses; ++pass) {
-    for (std::uint64_t& seed : seeds) seed = random.NextSeed();
-    std::fill(blockCounts.begin(), blockCounts.end(), 0);
-    ParallelFor(blocks, static_cast<double>(herdCount) * 8, [&](int block) {
-      RandomSource blockRandom(seeds[block]);
-      int* counts = blockCounts.data() + static_cast<std::size_t>(block) * width;
-      long long total = 0;
-      const int last = std::min(herdCount, (block + 1) * kHerdsPerBlock);
-      for (int i = block * kHerdsPerBlock; i < last; ++i) {
-        const int d = herds.diseased[i];
+  return SimulateUntilExpectedMean(
+      static_cast<int>(herds.diseased.size()), n, expected, random, [&](int i, RandomSource& draws) {
+        const int d = herds.diseased[static_cast<std::size_t>(i)];
         int y = 0;  // diseased units in the sample
         if (d == 0) {
           y = 0;
         } else if (n == herdSize) {
           y = d;
         } else if (n < herdSize / 2) {
-          y = blockRandom.Hypergeometric(n, d, herdSize);
+          y = draws.Hypergeometric(n, d, herdSize);
         } else {
-          y = d - blockRandom.Hypergeometric(herdSize - n, d, herdSize);
+          y = d - draws.Hypergeometric(herdSize - n, d, herdSize);
         }
         // The binomial probabilities are taken in single precision.
-        const int truePositives = y == 0 ? 0 : blockRandom.Binomial(y, herds.truePositive[i], herds.countTables);
-        const int falsePositives =
-            n - y == 0 ? 0 : blockRandom.Binomial(n - y, herds.falsePositive[i], herds.countTables);
-        const int k = truePositives + falsePositives;
-        ++counts[k];
-        total += k;
-      }
-      blockTotals[block] = total;
-    });
-    std::fill(count.begin(), count.end(), 0);
-    long long total = 0;
-    for (int block = 0; block < blocks; ++block) {
-      const int* counts = blockCounts.data() + static_cast<std::size_t>(block) * width;
-      for (std::size_t k = 0; k < width; ++k) count[k] += counts[k];
-      total += blockTotals[block];
-    }
-    const double distance = ExpectedCountDistance(static_cast<double>(total) / in.mcx, expected);
-    if (distance < bestDistance || result.count.empty()) {
-      bestDistance = distance;
-      result.count = count;
-      result.passes = pass;
-    }
-    if (distance < kHistogramTolerance) break;
-  }
-  return result;
+        const int truePositives = y == 0 ? 0 : draws.Binomial(y, herds.truePositive[i], herds.countTables);
+        const int falsePositives = n - y == 0 ? 0 : draws.Binomial(n - y, herds.falsePositive[i], herds.countTables);
+        return truePositives + falsePositives;
+      });
 }
 
-std::vector<SampleSizeRow> SearchSampleSize(const Input& in, RandomSource& random) {
-  CheckInput(in, kInputFile);
+std::vector<SampleSizeRow> SearchSampleSize(const Input& in, RandomSource& random, long long* passes) {
+  CheckInput(in, kInputFile, Layout::Search);
   const HerdSamples herds = DrawHerdSamples(in, random);
   const HerdPosterior posterior(in.herdSize, in.prevalence, in.sensitivity, in.specificity);
   BetaBinomialRows rowsKept(posterior);
@@ -200,6 +138,7 @@ std::vector<SampleSizeRow> SearchSampleSize(const Input& in, RandomSource& rando
     const SizeProgress progress(in.from, in.to, in.step, size);
     const int n = static_cast<int>(size);
     const ReactorHistogram histogram = SimulateReactors(in, herds, n, random);
+    if (passes != nullptr) *passes += histogram.passes;
     counts.clear();  // the distinct reactor counts, increasing
     for (int k = 0; k <= n; ++k) {
       if (histogram.count[k] > 0) counts.push_back(k);
@@ -228,13 +167,17 @@ std::vector<SampleSizeRow> SearchSampleSize(const Input& in, RandomSource& rando
   return rows;
 }
 
-const char* OutputFileName(const Input& in) { return std::trunc(in.p2) == 2 ? kFixedOutputFile : kSearchOutputFile; }
+const char* OutputFileName(const Input& in) {
+  return SelectsFixedSampleFile(in.p2) ? kFixedOutputFile : kSearchOutputFile;
+}
 
 void RunInCurrentDirectory(RandomSource& random) {
   FreeFormatReader reader = FreeFormatReader::Open(kInputFile);
-  const Input input = ReadInput(reader);
-  CheckWork(input, kInputFile, false);
+  const Input input = ReadInput(reader, Layout::Search);
+  CheckWork(input, kInputFile, Layout::Search);
   const std::vector<SampleSizeRow> rows = SearchSampleSize(input, random);
+  // The other output's temporary files left by killed runs go too.
+  RemoveAbandonedTemporaries(SelectsFixedSampleFile(input.p2) ? kSearchOutputFile : kFixedOutputFile);
   WriteOutputFile(OutputFileName(input), FormatSampleSizeRecords(rows));
 }
 

@@ -10,6 +10,7 @@
 
 #include "engines/engine_error.h"
 #include "engines/sampling.h"
+#include "engines/testing/test_files.h"
 
 namespace engines::tovrel4 {
 namespace {
@@ -23,7 +24,7 @@ const char* const kFreeHerd20 =
 
 Input Parse(const std::string& text) {
   FreeFormatReader reader(kInputFile, text);
-  return ReadInput(reader);
+  return ReadInput(reader, Layout::Search);
 }
 
 TEST(Tovrel4, FreeHerdOf20StopsAtSeventeenWithCutPointOne) {
@@ -152,8 +153,23 @@ TEST(Tovrel4, ReactorSimulationGivesUpAfterItsCap) {
   RandomSource random(7);
   const HerdSamples herds = DrawHerdSamples(input, random);
   const ReactorHistogram histogram = SimulateReactors(input, herds, 1, random);
-  EXPECT_LE(histogram.passes, kMaxHistogramPasses);
+  EXPECT_LE(histogram.passes, kMostPasses);
   EXPECT_EQ(histogram.count[0] + histogram.count[1], 2);
+}
+
+// At a large sample size the mean count of a pass has settled on the one the
+// herds' own samples give, so a pass is accepted only when those samples
+// match the priors' means. The herd of 2,000 of the engine benchmark at its
+// largest size takes one pass or two whatever the seed; with samples matched
+// in their variance only, a seed among these (16) took 56 passes there, and
+// others in the benchmark ran large sizes up to the cap of 200.
+TEST(Tovrel4, LargeSampleSizesTakeFewPassesWhateverTheSeed) {
+  const Input input = Parse(" 0 30000 2000 \n 0 0 1 \n 1 1 \n 90 10 \n 98 2 \n .05 .95 .95 \n 1 2000 1 \n 0 \n");
+  for (std::uint64_t seed = 1; seed <= 16; ++seed) {
+    RandomSource random(seed);
+    const HerdSamples herds = DrawHerdSamples(input, random);
+    EXPECT_LE(SimulateReactors(input, herds, 2000, random).passes, 3) << "seed " << seed;
+  }
 }
 
 TEST(Tovrel4, NothingExpectedStillGivesAHistogram) {
@@ -229,49 +245,72 @@ TEST(Tovrel4, SearchGivesTheRowsOfTheWholePosteriorOfEveryCount) {
   }
 }
 
+// Every line's values outside the range they have a meaning in, each refused
+// with its line and value named (line 6 in both of its forms: a target
+// probability, and 2 for one fixed sample size).
 TEST(Tovrel4, BadInputIsRefusedWithItsLine) {
+  const std::string lines2To5 = " 0 0 1 \n 1 1 \n 90 10 \n 95 5 \n";
+  const auto input = [&](const std::string& line1, const std::string& line6, const std::string& line7,
+                         const std::string& lines2to5) {
+    return line1 + " \n" + lines2to5 + line6 + " \n" + line7 + " \n 0 \n";
+  };
   const struct {
-    const char* text;
+    std::string text;
     const char* message;
   } cases[] = {
-      {" 0 1 20 \n 0 0 1 \n 1 1 \n 90 10 \n 95 5 \n .1 .9 .75 \n 1 20 1 \n 0 \n",
-       "hinput.txt: line 1: the Monte Carlo size must be between 2 and 10000000"},
-      {" 0 100 0 \n 0 0 1 \n 1 1 \n 90 10 \n 95 5 \n .1 .9 .75 \n 1 20 1 \n 0 \n",
-       "hinput.txt: line 1: the population size must be between 1 and 1000000"},
-      {" 0 100 20 \n 0 0 1 \n 1 1 \n 90 10 \n 95 5 \n .1 .9 .75 \n 0 20 1 \n 0 \n",
-       "hinput.txt: line 7: the first sample size must be at least 1"},
-      {" 0 100 20 \n 0 0 1 \n 1 1 \n 90 10 \n 95 5 \n .1 .9 .75 \n 1 20 0 \n 0 \n",
-       "hinput.txt: line 7: the step of the sample sizes must be at least 1"},
-      {" 0 100 20 \n 0 0 1 \n 1 1 \n 90 10 \n 95 5 \n .1 .9 .75 \n 1 21 1 \n 0 \n",
-       "hinput.txt: line 7: the last sample size must not exceed the population size"},
-      {" 0 100 20 \n 0 0 1 \n 1 1 \n 90 10 \n 95 5 \n .1 .9 .75 \n 5 4 1 \n 0 \n",
-       "hinput.txt: line 7: the first sample size, 5, exceeds the last, 4"},
-      {" 0 100 200000 \n 0 0 1 \n 1 1 \n 90 10 \n 95 5 \n .1 .9 .75 \n 1 100000 1 \n 0 \n",
-       "hinput.txt: line 7: the last sample size must be at most 99999"},
-      {" 2 100 20 \n 0 0 1 \n 1 1 \n 90 10 \n 95 5 \n .1 .9 .75 \n 1 20 1 \n 0 \n",
+      {input(" 0 1 20", " .1 .9 .75", " 1 20 1", lines2To5),
+       "hinput.txt: line 1: the Monte Carlo size MCx must lie in [2, 10000000], not 1"},
+      {input(" 0 100 0", " .1 .9 .75", " 1 20 1", lines2To5),
+       "hinput.txt: line 1: the population size N must lie in [1, 1000000], not 0"},
+      {input(" 2 100 20", " .1 .9 .75", " 1 20 1", lines2To5),
        "hinput.txt: line 1: the criterion code must be 0 or 1, not 2"},
-      {" 0 100 20 \n 0 0 0 \n 1 1 \n 90 10 \n 95 5 \n .1 .9 .75 \n 1 20 1 \n 0 \n",
-       "hinput.txt: line 2: the Beta distribution of the true prevalence needs positive shapes"},
-      {" 0 100 20 \n 1.5 0 1 \n 1 1 \n 90 10 \n 95 5 \n .1 .9 .75 \n 1 20 1 \n 0 \n",
+      {input(" 0 100 20", " .1 .9 .75", " 1 20 1", " 0 0 0 \n 1 1 \n 90 10 \n 95 5 \n"),
+       "hinput.txt: line 2: the Beta distribution of the true prevalence needs two positive shapes"},
+      {input(" 0 100 20", " .1 .9 .75", " 1 20 1", " 1.5 0 1 \n 1 1 \n 90 10 \n 95 5 \n"),
        "hinput.txt: line 2: the true prevalence must lie in [0, 1]"},
-      {" 0 100 20 \n .3 .2 2 \n 1 1 \n 90 10 \n 95 5 \n .1 .9 .75 \n 1 20 1 \n 0 \n",
-       "hinput.txt: line 2: the uniform true prevalence needs 0 <= lower < upper <= 1"},
-      {" 0 100 20 \n 0 0 1 \n 0 1 \n 90 10 \n 95 5 \n .1 .9 .75 \n 1 20 1 \n 0 \n",
-       "hinput.txt: line 3: the prevalence prior needs positive shapes"},
-      {" 0 100 20 \n 0 0 1 \n 1 1 \n 90 -1 \n 95 5 \n .1 .9 .75 \n 1 20 1 \n 0 \n",
-       "hinput.txt: line 4: the sensitivity prior needs positive shapes"},
-      {" 0 100 20 \n 0 0 1 \n 1 1 \n 90 10 \n 0 5 \n .1 .9 .75 \n 1 20 1 \n 0 \n",
-       "hinput.txt: line 5: the specificity prior needs positive shapes"},
+      {input(" 0 100 20", " .1 .9 .75", " 1 20 1", " .3 .2 2 \n 1 1 \n 90 10 \n 95 5 \n"),
+       "hinput.txt: line 2: a uniform true prevalence needs 0 <= tp1 < tp2 <= 1"},
+      {input(" 0 100 20", " .1 .9 .75", " 1 20 1", " .3 .3 7 \n 1 1 \n 90 10 \n 95 5 \n"),
+       "hinput.txt: line 2: the kind of the true-prevalence distribution must be 0 (Beta), 1 (one value) or 2 "
+       "(uniform), not 7"},
+      {input(" 0 100 20", " .1 .9 .75", " 1 20 1", " 0 0 1 \n 0 1 \n 90 10 \n 95 5 \n"),
+       "hinput.txt: line 3: the Beta prior of the prevalence needs two positive shapes"},
+      {input(" 0 100 20", " .1 .9 .75", " 1 20 1", " 0 0 1 \n 1 1 \n 90 -1 \n 95 5 \n"),
+       "hinput.txt: line 4: the Beta prior of the sensitivity needs two positive shapes"},
+      {input(" 0 100 20", " .1 .9 .75", " 1 20 1", " 0 0 1 \n 1 1 \n 90 10 \n 0 5 \n"),
+       "hinput.txt: line 5: the Beta prior of the specificity needs two positive shapes"},
+      // A design prevalence typed as a percentage, and its neighbours.
+      {input(" 0 100 20", " 5 .95 .95", " 1 20 1", lines2To5), "hinput.txt: line 6: prev0 must lie in [0, 1]"},
+      {input(" 0 100 20", " -3 .95 .95", " 1 20 1", lines2To5), "hinput.txt: line 6: prev0 must lie in [0, 1]"},
+      {input(" 0 100 20", " .05 95 .95", " 1 20 1", lines2To5), "hinput.txt: line 6: p1 must lie in [0, 1]"},
+      {input(" 0 100 20", " .05 -7 .95", " 1 20 1", lines2To5), "hinput.txt: line 6: p1 must lie in [0, 1]"},
+      {input(" 0 100 20", " .05 .95 95", " 1 20 1", lines2To5),
+       "hinput.txt: line 6: p2 must lie in [0, 1] (or be 2, with the range n n 1 on line 7, for one fixed sample "
+       "size)"},
+      {input(" 0 100 20", " .05 .95 1.5", " 1 20 1", lines2To5),
+       "hinput.txt: line 6: p2 must lie in [0, 1] (or be 2, with the range n n 1 on line 7, for one fixed sample "
+       "size)"},
+      {input(" 0 100 20", " .05 .95 2", " 1 20 1", lines2To5),
+       "hinput.txt: line 6: p2 = 2 asks for one fixed sample size, so line 7 must give that one size (n n 1), not "
+       "the range 1 to 20"},
+      {input(" 0 100 20", " .1 .9 .75", " 0 20 1", lines2To5),
+       "hinput.txt: line 7: the first sample size must be at least 1"},
+      {input(" 0 100 20", " .1 .9 .75", " 1 20 0", lines2To5),
+       "hinput.txt: line 7: the step of the sample sizes must be at least 1"},
+      {input(" 0 100 20", " .1 .9 .75", " 1 21 1", lines2To5),
+       "hinput.txt: line 7: the last sample size must not exceed the population size"},
+      {input(" 0 100 20", " .1 .9 .75", " 5 4 1", lines2To5),
+       "hinput.txt: line 7: the first sample size, 5, exceeds the last, 4"},
+      {input(" 0 100 200000", " .1 .9 .75", " 1 100000 1", lines2To5),
+       "hinput.txt: line 7: the last sample size must be at most 99999"},
       {" 0 100 20 \n 0 0 1 \n 1 1 \n 90 10 \n 95 5 \n .1 .9 .75 \n 1 20 1 \n",
        "hinput.txt: the file ends at line 8 before all values are read"},
   };
-  for (const auto& c : cases) {
-    try {
-      Parse(c.text);
-      ADD_FAILURE() << "accepted: " << c.message;
-    } catch (const EngineError& e) {
-      EXPECT_EQ(std::string(e.what()), c.message);
-    }
+  for (const auto& c : cases) EXPECT_EQ(testing::ErrorText([&] { Parse(c.text); }), c.message);
+  // The edges of the ranges are values with a meaning.
+  for (const char* line6 : {" 0 0 0", " 1 1 1", " .05 .95 2", " .05 .95 2.5"}) {
+    SCOPED_TRACE(line6);
+    EXPECT_NO_THROW(Parse(input(" 0 100 20", line6, " 17 17 1", lines2To5)));
   }
 }
 

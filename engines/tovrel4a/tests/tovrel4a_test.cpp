@@ -6,6 +6,7 @@
 
 #include "engines/engine_error.h"
 #include "engines/free_format_reader.h"
+#include "engines/testing/test_files.h"
 
 namespace engines::tovrel4a {
 namespace {
@@ -19,7 +20,7 @@ const char* const kFreeHerd20 =
 
 tovrel4::Input Parse(const std::string& text) {
   FreeFormatReader reader(kInputFile, text);
-  return tovrel4::ReadInput(reader);
+  return tovrel4::ReadInput(reader, tovrel4::Layout::Approximate);
 }
 
 TEST(Tovrel4a, FreeHerdCandidateIsTheExactFalsePositiveQuantile) {
@@ -35,6 +36,9 @@ TEST(Tovrel4a, FreeHerdCandidateIsTheExactFalsePositiveQuantile) {
   }
 }
 
+// No size passes: the size after the range, cut-point -1 and probability 0,
+// as a record that reaches no decision. (The last candidate's probability
+// would be at least p2 by its choice and read as a target met.)
 TEST(Tovrel4a, NoPassWritesTheFirstSizeBeyondTheRange) {
   tovrel4::Input input = Parse(kFreeHerd20);
   input.p1 = 0.999999;  // never reached
@@ -42,17 +46,7 @@ TEST(Tovrel4a, NoPassWritesTheFirstSizeBeyondTheRange) {
   const SampleSizeRow row = FindSampleSize(input, random);
   EXPECT_EQ(row.sampleSize, 21);
   EXPECT_EQ(row.cutPoint, -1);
-  EXPECT_GE(row.probability, 0.75);  // the last size's candidate probability
-}
-
-TEST(Tovrel4a, UnreachableTargetLeavesNoStaleCandidate) {
-  tovrel4::Input input = Parse(kFreeHerd20);
-  input.p2 = 1.5;  // no count reaches it at any size
-  RandomSource random(4);
-  const SampleSizeRow row = FindSampleSize(input, random);
-  EXPECT_EQ(row.sampleSize, 21);
-  EXPECT_EQ(row.cutPoint, -1);
-  EXPECT_EQ(row.probability, 1.0);
+  EXPECT_EQ(row.probability, 0.0);
 }
 
 TEST(Tovrel4a, InfectedRuleAccumulatesFromTheLargestCountDown) {
@@ -68,12 +62,31 @@ TEST(Tovrel4a, InfectedRuleAccumulatesFromTheLargestCountDown) {
   EXPECT_GE(row.cutPoint, 1);
 }
 
+// The approximate layout: line 1 may end with a flag (the window programs
+// write 1; it has no effect), and p2 is a probability only (one record, no
+// fixed-sample file).
 TEST(Tovrel4a, ErrorsNameItsInputFile) {
-  try {
-    Parse(" 0 2000 20 1 \n 0 0 1 \n 1 1 \n 90 10 \n 95 5 \n .1 .9 .75 \n 1 21 1 \n 0 \n");
-    ADD_FAILURE() << "accepted";
-  } catch (const EngineError& e) {
-    EXPECT_EQ(std::string(e.what()), "hinputa.txt: line 7: the last sample size must not exceed the population size");
+  const auto input = [](const std::string& line1, const std::string& line6, const std::string& line7) {
+    return line1 + " \n 0 0 1 \n 1 1 \n 90 10 \n 95 5 \n" + line6 + " \n" + line7 + " \n 0 \n";
+  };
+  const struct {
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {input(" 0 2000 20 1", " .1 .9 .75", " 1 21 1"),
+       "hinputa.txt: line 7: the last sample size must not exceed the population size"},
+      {input(" 0 2000 20 2", " .1 .9 .75", " 1 20 1"),
+       "hinputa.txt: line 1: the fourth value, a flag, must be 0 or 1, not 2"},
+      {input(" 0 2000 20 1", " .1 .9 2", " 17 17 1"), "hinputa.txt: line 6: p2 must lie in [0, 1]"},
+      {input(" 0 2000 20 1", " .1 .9 1.5", " 1 20 1"), "hinputa.txt: line 6: p2 must lie in [0, 1]"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(testing::ErrorText([&] { Parse(c.text); }), c.message);
+  // Without the flag, or with 0, the input reads as with 1.
+  for (const char* line1 : {" 0 2000 20", " 0 2000 20 0", " 0,2000,20,1"}) {
+    SCOPED_TRACE(line1);
+    const tovrel4::Input in = Parse(input(line1, " .1 .9 .75", " 1 20 1"));
+    EXPECT_EQ(in.herdSize, 20);
+    EXPECT_EQ(in.prevalence.a, 1.0);
   }
 }
 

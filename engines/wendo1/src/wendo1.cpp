@@ -40,6 +40,7 @@ Input ReadInput(FreeFormatReader& reader) {
   const std::string_view file = reader.FileName();
   CheckCriterion(file, in.crit);
   CheckMonteCarloSize(file, 1, "Monte Carlo size", in.mc, 2);
+  CheckSampleSizeLines(file, in.lines, Target::Probability);
   if (!(in.lines.p1 > 0 && in.lines.p1 < 1)) throw FileError(file, "line 6: p1 must lie strictly between 0 and 1");
   if (in.lines.to < 1 || in.lines.to > kLargestSampleSize) {
     throw FileError(file, "line 7: the largest sample size must lie in [1, " + std::to_string(kLargestSampleSize) +

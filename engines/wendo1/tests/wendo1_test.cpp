@@ -86,7 +86,7 @@ TEST(Wendo1Rows, OtherCriterionUsesTheUpperTail) {
 
 TEST(Wendo1Rows, StopIsStrictAndRowsStartAtOneWhateverFrom) {
   std::string noStop = kFreeHerd;
-  noStop.replace(noStop.find(" .9 "), 4, " 2 ");
+  noStop.replace(noStop.find(" .9 "), 4, " 1 ");  // no probability lies above 1
   noStop.replace(noStop.find(" 1     2000"), 11, " 50     400");
   RandomSource first(9);
   const auto all = Rows(Parse(noStop), first);

@@ -1,7 +1,6 @@
 #include "frontends/data_file.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -10,6 +9,7 @@
 #include <sstream>
 
 #include "frontends/number_text.h"
+#include "platform/number_text.h"
 
 namespace frontends {
 
@@ -19,6 +19,24 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 std::string Quoted(const std::filesystem::path& p) { return "\"" + p.string() + "\""; }
+
+}  // namespace
+
+std::string FileInFolder(const std::filesystem::path& file) {
+  std::error_code ec;
+  std::filesystem::path folder = file.parent_path();
+  if (file.is_relative()) {
+    const std::filesystem::path current = std::filesystem::current_path(ec);
+    folder = ec ? folder : (current / folder).lexically_normal();
+  }
+  std::string name = Quoted(file.filename());
+  if (folder.empty()) return name;
+  // lexically_normal keeps a trailing separator after "a/."; the folder's own name is wanted.
+  if (!folder.has_filename() && folder.has_relative_path()) folder = folder.parent_path();
+  return name + " in the folder " + Quoted(folder);
+}
+
+namespace {
 
 std::string SystemReason() { return std::strerror(errno); }
 
@@ -74,34 +92,24 @@ DataFileText& DataFileText::Line(const DataLine& line) {
 
 void WriteDataFile(const std::filesystem::path& path, std::string_view text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) throw DataFileError("could not create " + Quoted(path) + ": " + SystemReason());
+  if (!out) throw DataFileError("could not create " + FileInFolder(path) + ": " + SystemReason());
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
   out.close();
-  if (!out) throw DataFileError("could not write " + Quoted(path) + ": " + SystemReason());
+  if (!out) throw DataFileError("could not write " + FileInFolder(path) + ": " + SystemReason());
 }
 
 std::string ReadDataFileText(const std::filesystem::path& path) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) throw DataFileError(Quoted(path) + " is a folder, not a file");
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw DataFileError("could not open " + Quoted(path) + ": " + SystemReason());
+  if (!in) throw DataFileError("could not open " + FileInFolder(path) + ": " + SystemReason());
   std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (in.bad()) throw DataFileError("could not read " + Quoted(path));
   return text;
 }
 
 std::optional<double> ParseDataNumber(std::string_view item) {
-  if (item.empty()) return std::nullopt;
-  // Only digits, sign, period and exponent letter: from_chars alone would take
-  // "inf" and "nan".
-  if (item.find_first_not_of("0123456789+-.eE") != std::string_view::npos) return std::nullopt;
-  std::string_view s = item;
-  if (s.front() == '+') s.remove_prefix(1);
-  if (s.empty() || s.front() == '+') return std::nullopt;
-  double v = 0;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
-  return v;
+  return platform::ParseNumber(item, platform::NumberSymbols{});
 }
 
 DataReader::DataReader(const std::filesystem::path& path) : name_(path.string()), text_(ReadDataFileText(path)) {}

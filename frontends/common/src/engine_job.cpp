@@ -16,7 +16,7 @@ std::optional<std::string> RunEngineJob(const EngineJob& job, const OutputRead& 
   std::error_code ec;
   std::filesystem::remove(job.outputFile, ec);
   if (ec) {
-    return engine + " was not run: the old output file \"" + job.outputFile + "\" could not be removed (" +
+    return engine + " was not run: the old output file " + FileInFolder(job.outputFile) + " could not be removed (" +
            ec.message() + ").";
   }
 

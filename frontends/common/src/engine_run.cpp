@@ -4,10 +4,12 @@
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -245,12 +247,22 @@ bool EngineProcess::Poll() {
   return ended_;
 }
 
+bool EngineProcess::WaitFor(int milliseconds) {
+  if (Poll()) return true;
+  if (errorPipe_ >= 0) {
+    pollfd watch{errorPipe_, POLLIN, 0};
+    ::poll(&watch, 1, milliseconds);
+  } else {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  }
+  return Poll();
+}
+
 void EngineProcess::Wait() {
   while (!Poll()) {
     if (errorPipe_ >= 0) {
-      pollfd watch{errorPipe_, POLLIN, 0};
-      ::poll(&watch, 1, 100);
-    } else {
+      WaitFor(100);
+    } else {  // nothing more to read: the end is waited for without a time limit
       int status = 0;
       pid_t reaped;
       do {
@@ -278,6 +290,30 @@ EngineOutcome RunEngine(std::string_view name, const fs::path& programFolder) {
   const std::unique_ptr<EngineProcess> process = EngineProcess::Start(name, programFolder);
   if (!process) return EngineOutcome{};
   process->Wait();
+  return process->Outcome();
+}
+
+std::string RunningNote(std::string_view name) { return "Running the engine " + std::string(name) + " ..."; }
+
+EngineOutcome RunEngine(std::string_view name, const fs::path& programFolder, platform::Progress& progress) {
+  const std::unique_ptr<EngineProcess> process = EngineProcess::Start(name, programFolder);
+  if (!process) return EngineOutcome{};
+  const std::string note = RunningNote(name);
+  progress.Report(0, 0, note);
+  // How long a look waits at most: Cancel ends the engine within it.
+  constexpr int kLookMs = 50;
+  std::optional<EngineProgress> reported;
+  while (!process->WaitFor(kLookMs)) {
+    if (progress.CancelRequested()) {
+      process->Cancel();
+      break;
+    }
+    const std::optional<EngineProgress>& now = process->Progress();
+    if (now && (!reported || now->done != reported->done || now->total != reported->total)) {
+      reported = now;
+      progress.Report(now->done, now->total, note);
+    }
+  }
   return process->Outcome();
 }
 

@@ -15,24 +15,33 @@ namespace {
 
 QColor ToQColor(const Rgb& c) { return QColor(c.r, c.g, c.b); }
 
-QPoint ToPixel(double x, double y) { return QPoint(TwipsToPixel(x), TwipsToPixel(y)); }
+// A coordinate in twips in logical pixels, held like TwipsToPixel.
+double ToLogical(double twips) {
+  constexpr double kFarOff = 1 << 20;
+  if (std::isnan(twips)) return kFarOff;
+  return std::clamp(twips / kTwipsPerPixel, -kFarOff, kFarOff);
+}
+
+QPointF ToPoint(double x, double y) { return QPointF(ToLogical(x), ToLogical(y)); }
 
 }  // namespace
 
 int TwipsToPixel(double twips) {
   // A value out of range in an engine's output puts a point far off the
   // picture; it stays far off, at a pixel position an int holds.
-  constexpr double kFarOff = 1 << 20;
-  if (std::isnan(twips)) return static_cast<int>(kFarOff);
-  return static_cast<int>(std::clamp(std::floor(twips / kTwipsPerPixel), -kFarOff, kFarOff));
+  return static_cast<int>(std::floor(ToLogical(twips)));
 }
 
-QImage RenderPlot(const PlotScene& scene) {
+QImage RenderPlot(const PlotScene& scene, double pixelRatio) {
+  if (!(pixelRatio >= 1 && pixelRatio <= 8)) pixelRatio = 1;
   const int width = std::max(1, TwipsToPixel(scene.width));
   const int height = std::max(1, TwipsToPixel(scene.height));
-  QImage image(width, height, QImage::Format_RGB32);
+  QImage image(static_cast<int>(std::ceil(width * pixelRatio)), static_cast<int>(std::ceil(height * pixelRatio)),
+               QImage::Format_RGB32);
+  image.setDevicePixelRatio(pixelRatio);
   image.fill(ToQColor(scene.background));
 
+  // The painter works in logical pixels; the image's ratio scales them.
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing, false);
   QFont font = painter.font();
@@ -44,15 +53,15 @@ QImage RenderPlot(const PlotScene& scene) {
         [&](const auto& item) {
           using T = std::decay_t<decltype(item)>;
           if constexpr (std::is_same_v<T, PlotLine>) {
-            painter.setPen(QPen(ToQColor(item.colour), 0));
-            painter.drawLine(ToPixel(item.x1, item.y1), ToPixel(item.x2, item.y2));
+            painter.setPen(QPen(ToQColor(item.colour), 1));
+            painter.drawLine(ToPoint(item.x1, item.y1), ToPoint(item.x2, item.y2));
           } else if constexpr (std::is_same_v<T, PlotBox>) {
-            const QRect r(ToPixel(std::min(item.x1, item.x2), std::min(item.y1, item.y2)),
-                          ToPixel(std::max(item.x1, item.x2), std::max(item.y1, item.y2)));
+            const QRectF r(ToPoint(std::min(item.x1, item.x2), std::min(item.y1, item.y2)),
+                           ToPoint(std::max(item.x1, item.x2), std::max(item.y1, item.y2)));
             if (item.filled) {
               painter.fillRect(r, ToQColor(item.colour));
             } else {
-              painter.setPen(QPen(ToQColor(item.colour), 0));
+              painter.setPen(QPen(ToQColor(item.colour), 1));
               painter.setBrush(Qt::NoBrush);
               painter.drawRect(r.adjusted(0, 0, -1, -1));
             }
@@ -61,8 +70,8 @@ QImage RenderPlot(const PlotScene& scene) {
             f.setBold(item.bold);
             painter.setFont(f);
             painter.setPen(ToQColor(kBlack));
-            const QPoint at = ToPixel(item.x, item.y);
-            painter.drawText(QRect(at.x(), at.y(), width, height), Qt::AlignLeft | Qt::AlignTop,
+            const QPointF at = ToPoint(item.x, item.y);
+            painter.drawText(QRectF(at.x(), at.y(), width, height), Qt::AlignLeft | Qt::AlignTop,
                              QString::fromStdString(item.text));
           }
         },
@@ -72,13 +81,15 @@ QImage RenderPlot(const PlotScene& scene) {
   return image;
 }
 
-QImage PlotSampleSizeCurve(const SampleSizePlotData& data) { return RenderPlot(BuildSampleSizePlot(data)); }
+QImage PlotSampleSizeCurve(const SampleSizePlotData& data, double pixelRatio) {
+  return RenderPlot(BuildSampleSizePlot(data), pixelRatio);
+}
 
 namespace {
 
 std::optional<std::string> SaveAs(const QImage& image, const std::filesystem::path& file, const char* format) {
   if (!image.isNull() && image.save(QString::fromStdString(file.string()), format)) return std::nullopt;
-  return "The picture could not be saved as \"" + file.string() + "\".";
+  return "The picture could not be saved as " + FileInFolder(file) + ".";
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ TEST(DataWriter, WriteTruncatesAndReportsFailure) {
 }
 
 TEST(DataReader, ItemsAcrossBlanksCommasAndLineEnds) {
-  DataReader r("houtput.txt", "     1     0   .95\r\n  2,1, 9.5E-01\r\n-3 4e2 +5\n");
+  DataReader r("houtput.txt", "     1     0   .95\r\n  2,1, 9.5E-01\r\n-3 4e2 +5 \u22122.5\n");
   EXPECT_EQ(r.ReadDouble(), 1);
   EXPECT_EQ(r.ReadInt32(), 0);
   EXPECT_EQ(r.ReadDouble(), 0.95);
@@ -116,8 +116,9 @@ TEST(DataReader, ItemsAcrossBlanksCommasAndLineEnds) {
   EXPECT_EQ(r.ReadInt32(), -3);
   EXPECT_EQ(r.ReadDouble(), 400);
   EXPECT_EQ(r.ReadDouble(), 5);
+  EXPECT_EQ(r.ReadDouble(), -2.5);  // the minus sign U+2212 too
   EXPECT_TRUE(r.AtEnd());
-  EXPECT_EQ(r.ItemsRead(), 9);
+  EXPECT_EQ(r.ItemsRead(), 10);
 }
 
 TEST(DataReader, NumberOrText) {
@@ -153,6 +154,7 @@ TEST(DataReader, ErrorsNameTheFileAndTheProblem) {
       {"1,,2", 1, "holds \"\""},
       {"1e999", 0, "holds \"1e999\""},
       {"--1", 0, "holds \"--1\""},
+      {"+-1", 0, "holds \"+-1\""},  // one sign only
       {"1.2.3", 0, "holds \"1.2.3\""},
       {"0,5", 2, "ends after 2 items"},  // a comma separates, it is no decimal point
       {"3e10", 0, "out of range"},

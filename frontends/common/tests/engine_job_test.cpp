@@ -124,7 +124,27 @@ TEST_F(EngineJobTest, UnwritableInputMeansNoRun) {
   WriteEngine(program_.Path(), "tovrel4", "exit 0");
   const auto message = Run("tovrel4", {});
   ASSERT_TRUE(message.has_value());
-  EXPECT_EQ(message->rfind("The engine tovrel4 was not run: could not create \"hinput.txt\"", 0), 0u) << *message;
+  // The message names the folder as well: the working folder is not always
+  // where the user thinks.
+  const std::string folder = std::filesystem::current_path().string();
+  EXPECT_EQ(
+      message->rfind(
+          "The engine tovrel4 was not run: could not create \"hinput.txt\" in the folder \"" + folder + "\": ", 0),
+      0u)
+      << *message;
+  EXPECT_EQ(starts_, 0);
+}
+
+TEST_F(EngineJobTest, AnOldOutputThatCannotGoMeansNoRunAndNamesItsFolder) {
+  std::filesystem::create_directories("houtput.txt/inside");
+  WriteEngine(program_.Path(), "tovrel4", "exit 0");
+  const auto message = Run("tovrel4", {});
+  ASSERT_TRUE(message.has_value());
+  EXPECT_EQ(message->rfind("The engine tovrel4 was not run: the old output file \"houtput.txt\" in the folder \"" +
+                               std::filesystem::current_path().string() + "\" could not be removed (",
+                           0),
+            0u)
+      << *message;
   EXPECT_EQ(starts_, 0);
 }
 

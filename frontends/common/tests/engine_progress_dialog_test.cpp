@@ -1,26 +1,29 @@
-// Engine runs under the progress dialog, offscreen: the window keeps painting
-// while a slow engine runs, the dialog follows the engine's progress lines,
-// and Cancel ends the engine.
+// Engine runs under the platform's progress dialog, offscreen: the window keeps
+// painting while a slow engine runs, the dialog follows the engine's progress
+// lines, and Cancel or Escape ends the engine.
 
 #include "frontends/engine_progress_dialog.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
-#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <string>
 
 #include <signal.h>
 
 #include "platform/ui/qt_test_support.h"
+#include "progress_run_support.h"
 #include "test_support.h"
 
 namespace frontends {
@@ -31,17 +34,7 @@ using testing::ScratchFolder;
 using testing::WorkingDirectory;
 using testing::WriteEngine;
 
-// A window that counts how often it was painted.
-class PaintCounter : public QWidget {
- public:
-  int paints = 0;
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    ++paints;
-    QPainter(this).fillRect(rect(), Qt::white);
-  }
-};
+bool IsProgressDialog(const QObject* object) { return object && object->objectName() == "progressDialog"; }
 
 // Counts the progress dialogs shown.
 class DialogWatch : public QObject {
@@ -50,19 +43,22 @@ class DialogWatch : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show && qobject_cast<EngineProgressDialog*>(watched)) ++shown;
+    if (event->type() == QEvent::Show && IsProgressDialog(watched)) ++shown;
     return false;
   }
 };
 
 using platform::ui::testing::When;
 
-EngineProgressDialog* ShownDialog() { return qobject_cast<EngineProgressDialog*>(QApplication::activeModalWidget()); }
+QDialog* ShownDialog() {
+  auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+  return IsProgressDialog(dialog) ? dialog : nullptr;
+}
 
 // Cancels a run the test did not end, so that a failing test cannot hang.
 void CancelLater() {
   QTimer::singleShot(20000, qApp, [] {
-    if (EngineProgressDialog* dialog = ShownDialog()) dialog->reject();
+    if (QDialog* dialog = ShownDialog()) dialog->reject();
   });
 }
 
@@ -77,12 +73,13 @@ TEST_F(ProgressDialogTest, SlowEngineKeepsTheWindowPaintingAndCancelEndsIt) {
   WriteEngine(program_.Path(), "tovrel4",
               "echo $$ > pid.txt; i=0; while [ $i -lt 400 ]; do i=$((i+1)); echo \"progress $i 400\" >&2; "
               "sleep 0.1; done; echo finished > done.txt");
-  PaintCounter window;
+  QWidget window;
+  const testing::PaintCount painted(&window);
   window.resize(200, 100);
   window.show();
   QApplication::processEvents();
 
-  EngineProgressDialog* dialog = nullptr;
+  QDialog* dialog = nullptr;
   int paintsBefore = 0, paintsDuring = 0;
   QString title, name, elapsed, bar;
   int barMaximum = -1, barValue = -1;
@@ -90,21 +87,21 @@ TEST_F(ProgressDialogTest, SlowEngineKeepsTheWindowPaintingAndCancelEndsIt) {
   When(
       [&] {
         dialog = ShownDialog();
-        return dialog && dialog->findChild<QProgressBar*>("engineProgressBar")->value() > 0;
+        return dialog && dialog->findChild<QProgressBar*>("progressBar")->value() > 0;
       },
       [&] {
         title = dialog->windowTitle();
-        name = dialog->findChild<QLabel*>("engineName")->text();
+        name = dialog->findChild<QLabel*>("progressNote")->text();
         elapsed = dialog->findChild<QLabel*>("elapsedTime")->text();
-        const auto* progress = dialog->findChild<QProgressBar*>("engineProgressBar");
+        const auto* progress = dialog->findChild<QProgressBar*>("progressBar");
         barMaximum = progress->maximum();
         barValue = progress->value();
         bar = progress->text();
-        paintsBefore = window.paints;
+        paintsBefore = painted.paints;
         window.update();  // a paint request the event loop must serve while the engine runs
-        When([&] { return window.paints > paintsBefore; },
+        When([&] { return painted.paints > paintsBefore; },
              [&] {
-               paintsDuring = window.paints;
+               paintsDuring = painted.paints;
                const QString folder = FRONTENDS_ARTIFACT_DIR;
                QDir().mkpath(folder);
                dialog->grab().save(folder + "/progress-dialog.png");
@@ -137,7 +134,7 @@ TEST_F(ProgressDialogTest, EngineWithoutProgressLinesShowsABusyBar) {
   CancelLater();
   When([] { return ShownDialog() != nullptr; },
        [&] {
-         barMaximum = ShownDialog()->findChild<QProgressBar*>("engineProgressBar")->maximum();
+         barMaximum = ShownDialog()->findChild<QProgressBar*>("progressBar")->maximum();
          testing::WriteFile("go", "");
        });
   const EngineOutcome outcome = RunEngineWithProgress("kiv2", "Korvex", nullptr, program_.Path());
@@ -145,6 +142,17 @@ TEST_F(ProgressDialogTest, EngineWithoutProgressLinesShowsABusyBar) {
   EXPECT_EQ(outcome.end, EngineOutcome::End::Exited);
   EXPECT_EQ(outcome.code, 1);
   EXPECT_EQ(outcome.reason, "kiv2: bhinput.txt: too few items");
+}
+
+TEST_F(ProgressDialogTest, EscapeEndsTheEngine) {
+  WriteEngine(program_.Path(), "mastik1", "echo $$ > pid.tmp; mv pid.tmp pid.txt; while true; do sleep 0.05; done");
+  CancelLater();
+  When([] { return ShownDialog() && std::filesystem::exists("pid.txt"); },
+       [] { QTest::keyClick(ShownDialog(), Qt::Key_Escape); });
+  const EngineOutcome outcome = RunEngineWithProgress("mastik1", "Korvex", nullptr, program_.Path());
+  EXPECT_EQ(outcome.end, EngineOutcome::End::Cancelled);
+  EXPECT_EQ(::kill(std::stoi(ReadFile("pid.txt")), 0), -1);
+  EXPECT_EQ(ShownDialog(), nullptr);
 }
 
 TEST_F(ProgressDialogTest, ShortRunsShowNoDialogAndMissingEnginesNone) {

@@ -4,12 +4,15 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <signal.h>
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/recording_ui.h"
 #include "test_support.h"
 
 namespace frontends {
@@ -160,6 +163,40 @@ TEST_F(RunEngineTest, CancelEndsTheEngineByItsProcessId) {
   const pid_t second = process->Pid();
   process.reset();
   EXPECT_EQ(::kill(second, 0), -1);
+}
+
+// A run watched by a progress (a window's dialog; here the recorder, which
+// cancels after three reports): the engine's note at once, its progress lines
+// as they come, and the engine ended by its process id once cancelled.
+TEST_F(RunEngineTest, WatchedRunReportsTheProgressLinesAndCancelEndsTheEngine) {
+  WriteEngine(program_.Path(), "stepper",
+              "echo $$ > pid.txt; i=0; while true; do i=$((i+1)); echo \"progress $i 400\" >&2; sleep 0.02; done");
+  WorkingDirectory cd(work_.Path());
+  platform::ui::testing::RecordingUi ui;
+  ui.CancelNextRunAfter(3);
+  EngineOutcome outcome;
+  ui.RunWithProgress("Korvex",
+                     [&](platform::Progress& progress) { outcome = RunEngine("stepper", program_.Path(), progress); });
+  EXPECT_EQ(outcome.end, EngineOutcome::End::Cancelled);
+  EXPECT_EQ(::kill(std::stoi(ReadFile("pid.txt")), 0), -1);
+  const std::vector<std::string>& reports = ui.progressRuns.at(0).reports;
+  ASSERT_EQ(reports.size(), 3u);
+  EXPECT_EQ(reports[0], "0/0 Running the engine stepper ...");
+  for (std::size_t i = 1; i < reports.size(); ++i) {
+    EXPECT_TRUE(reports[i].ends_with("/400 Running the engine stepper ...")) << reports[i];
+    EXPECT_NE(reports[i], reports[i - 1]);  // a report a change
+  }
+
+  // A watched engine that ends by itself gives its outcome; a missing one is not started.
+  WriteEngine(program_.Path(), "quick", "exit 7");
+  EngineOutcome quick, missing;
+  ui.RunWithProgress("Korvex", [&](platform::Progress& progress) {
+    quick = RunEngine("quick", program_.Path(), progress);
+    missing = RunEngine("no_such_engine_here", program_.Path(), progress);
+  });
+  EXPECT_EQ(quick.end, EngineOutcome::End::Exited);
+  EXPECT_EQ(quick.code, 7);
+  EXPECT_EQ(missing.end, EngineOutcome::End::NotStarted);
 }
 
 // An engine that writes on standard error without pause cannot hold the

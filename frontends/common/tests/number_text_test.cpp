@@ -87,6 +87,29 @@ TEST(RoundDecimals, HalvesToEven) {
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(RoundDecimals(c.v, c.k), c.expected) << c.v << " " << c.k;
 }
 
+// Values rounded to a number of decimals never show in exponent form.
+TEST(DecimalsText, PlainFormWithoutTrailingZeros) {
+  const struct {
+    double v;
+    int decimals;
+    const char* english;
+    const char* german;
+  } cases[] = {
+      {0.000813, 4, "0.0008", "0,0008"},  // StandardText: 8E-04
+      {0.00004, 4, "0", "0"},             // and -0.00004 is not "-0"
+      {-0.00004, 4, "0", "0"},
+      {0.868, 4, "0.868", "0,868"},
+      {15.034212345678, 4, "15.0342", "15,0342"},
+      {0.00012345678912, 9, "0.000123457", "0,000123457"},
+      {-0.00625, 4, "-0.0062", "-0,0062"},  // half to even
+      {100000.5, 4, "100000.5", "100000,5"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DecimalsText(c.v, c.decimals, kEnglish), c.english) << c.v;
+    EXPECT_EQ(DecimalsText(c.v, c.decimals, kGerman), c.german) << c.v;
+  }
+}
+
 TEST(ParseField, NumbersInTheUsersFormatOnly) {
   struct Case {
     const char* text;

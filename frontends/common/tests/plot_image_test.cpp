@@ -65,6 +65,36 @@ TEST(PlotImage, SavedBitmapShowsTheCurve) {
   EXPECT_NE(loaded.pixelColor(TwipsToPixel(300 + 0.5 * 7065), TwipsToPixel(300 + 0.9 * 3675)), QColor(0, 0, 255));
 }
 
+// At a screen's ratio of 2 the picture has twice the pixels each way, drawn
+// there rather than enlarged: the curve and the frame at their places, the
+// texts with finer strokes.
+TEST(PlotImage, DrawnAtTheScreensPixelRatio) {
+  const auto data = Curve(40);
+  const QImage one = PlotSampleSizeCurve(data);
+  const QImage two = PlotSampleSizeCurve(data, 2);
+  EXPECT_EQ(two.size(), 2 * one.size());
+  EXPECT_DOUBLE_EQ(two.devicePixelRatio(), 2);
+  EXPECT_EQ(two.deviceIndependentSize(), QSizeF(one.size()));
+  EXPECT_EQ(two.pixelColor(2 * TwipsToPixel(300), 2 * TwipsToPixel(2000)), QColor(0, 0, 0));
+  for (const auto& s : BuildSampleSizePlot(data).All<PlotLine>()) {
+    if (!(s.colour == kCurveBlue)) continue;
+    bool blue = false;
+    for (int dy = -2; dy <= 2 && !blue; ++dy)
+      for (int dx = -2; dx <= 2 && !blue; ++dx) {
+        const QPoint p(static_cast<int>(2 * s.x2 / kTwipsPerPixel) + dx,
+                       static_cast<int>(2 * s.y2 / kTwipsPerPixel) + dy);
+        blue = two.valid(p) && two.pixelColor(p) == QColor(0, 0, 255);
+      }
+    EXPECT_TRUE(blue) << s.x2 << " " << s.y2;
+  }
+  // An enlarged picture would hold only 2 x 2 blocks of one colour.
+  int lone = 0;
+  for (int y = 0; y + 1 < two.height(); y += 2)
+    for (int x = 0; x + 1 < two.width(); x += 2)
+      if (two.pixel(x, y) != two.pixel(x + 1, y) || two.pixel(x, y) != two.pixel(x, y + 1)) ++lone;
+  EXPECT_GT(lone, 100);
+}
+
 TEST(PlotImage, TextsAreDrawn) {
   // The title's first letters leave dark pixels under the print position.
   const QImage image = PlotSampleSizeCurve(Curve(8));
@@ -100,7 +130,8 @@ TEST(PlotImage, PictureThatCannotBeSavedGivesAMessage) {
   EXPECT_FALSE(SavePictureOrTell(ui, kKorvex, image, dir.Path() / "no" / "Plumex.bmp"));
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_EQ(ui.messages[0].caption, "Korvex");
-  EXPECT_NE(ui.messages[0].text.find("could not be saved"), std::string::npos);
+  EXPECT_EQ(ui.messages[0].text,
+            "The picture could not be saved as \"Plumex.bmp\" in the folder \"" + (dir.Path() / "no").string() + "\".");
 
   ui.Clear();
   EXPECT_TRUE(SavePictureOrTell(ui, kKorvex, image, dir.Path() / "Plumex.bmp"));

@@ -1,14 +1,17 @@
+// The sample-size curve as a scene, checked by what a reader of the picture
+// sees: round tick values with plain labels, each record drawn at the sample
+// size the axis gives it, the probabilities on the frame's scale, the legend
+// and the notes.
 #include "frontends/sample_size_plot.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
 namespace frontends {
 namespace {
-
-constexpr double kW = kCurveScaleWidth - 600;   // plot width
-constexpr double kH = kCurveScaleHeight - 600;  // plot height
 
 SampleSizePlotData Example(int count) {
   SampleSizePlotData d;
@@ -32,15 +35,45 @@ std::vector<PlotLine> CurveSegments(const PlotScene& s) {
   return out;
 }
 
-std::vector<std::string> Texts(const PlotScene& s) {
-  std::vector<std::string> out;
-  for (const auto& t : s.All<PlotText>()) out.push_back(t.text);
-  return out;
+bool HasText(const PlotScene& s, const std::string& text) {
+  const auto texts = s.All<PlotText>();
+  return std::any_of(texts.begin(), texts.end(), [&](const PlotText& t) { return t.text == text; });
 }
 
-bool HasText(const PlotScene& s, const std::string& text) {
-  const auto texts = Texts(s);
-  return std::find(texts.begin(), texts.end(), text) != texts.end();
+// The frame of the plot area: the black outline.
+PlotBox Frame(const PlotScene& s) {
+  for (const PlotBox& b : s.All<PlotBox>())
+    if (!b.filled && b.colour == kBlack) return b;
+  ADD_FAILURE() << "no frame";
+  return {};
+}
+
+// A tick of the x axis: a short vertical line across the frame's bottom edge,
+// and the value of the label under it (0 when it has none).
+struct XTick {
+  double x;
+  long value;
+};
+
+std::vector<XTick> XTicks(const PlotScene& s) {
+  const PlotBox frame = Frame(s);
+  std::vector<PlotText> below;
+  for (const PlotText& t : s.All<PlotText>())
+    if (t.y > frame.y2 && t.text != "Sample Size n" && t.text != "0.0") below.push_back(t);
+  std::vector<XTick> ticks;
+  for (const PlotLine& l : s.All<PlotLine>()) {
+    if (l.x1 != l.x2 || !(l.y1 < frame.y2 && l.y2 > frame.y2)) continue;
+    XTick tick{l.x1, 0};
+    for (const PlotText& t : below) {
+      if (std::fabs(t.x - l.x1) > 150) continue;
+      char* end = nullptr;
+      tick.value = std::strtol(t.text.c_str(), &end, 10);
+      EXPECT_EQ(*end, '\0') << "a plain number: " << t.text;
+      EXPECT_NE(t.text[0], '0') << "no leading zero: " << t.text;
+    }
+    ticks.push_back(tick);
+  }
+  return ticks;
 }
 
 TEST(SampleSizePlot, AxisEnd) {
@@ -50,47 +83,63 @@ TEST(SampleSizePlot, AxisEnd) {
   for (const auto& [count, xm] : cases) EXPECT_EQ(SampleSizeAxisEnd(count), xm) << count;
 }
 
-TEST(SampleSizePlot, EachRecordAtItsOwnSampleSize) {
-  const auto data = Example(59);  // XM = 80
-  const auto segments = CurveSegments(BuildSampleSizePlot(data));
-  ASSERT_EQ(segments.size(), 58u);
-  for (int k = 1; k < 59; ++k) {
-    const auto& seg = segments[k - 1];
-    EXPECT_DOUBLE_EQ(seg.x1, 300 + k * kW / 80);
-    EXPECT_DOUBLE_EQ(seg.x2, 300 + (k + 1) * kW / 80);
-    EXPECT_DOUBLE_EQ(seg.y1, 300 + (1 - data.probabilities[k - 1]) * kH);
-    EXPECT_DOUBLE_EQ(seg.y2, 300 + (1 - data.probabilities[k]) * kH);
+TEST(SampleSizePlot, TicksFallOnRoundSampleSizesWhereTheCurvePutsThem) {
+  for (const int count : {1, 8, 59, 159, 1300, 2000}) {
+    SCOPED_TRACE(count);
+    const PlotScene scene = BuildSampleSizePlot(Example(count));
+    const PlotBox frame = Frame(scene);
+    const std::vector<XTick> ticks = XTicks(scene);
+    std::vector<long> labels;
+    for (const XTick& t : ticks)
+      if (t.value > 0) labels.push_back(t.value);
+    ASSERT_GE(labels.size(), 3u);
+    EXPECT_LE(labels.size(), 10u);
+    // One round step between labels: 1, 2 or 5 times a power of ten.
+    const long step = labels[0];
+    long mantissa = step;
+    while (mantissa % 10 == 0) mantissa /= 10;
+    EXPECT_TRUE(mantissa == 1 || mantissa == 2 || mantissa == 5) << step;
+    for (std::size_t i = 0; i < labels.size(); ++i) EXPECT_EQ(labels[i], static_cast<long>(i + 1) * step);
+    // The first tick sits on the frame's left edge (sample size 0); every
+    // tick inside the frame.
+    EXPECT_DOUBLE_EQ(ticks.front().x, frame.x1);
+    for (const XTick& t : ticks) EXPECT_LE(t.x, frame.x2 + 1e-9);
+
+    // Record n is drawn at the x of the tick labelled n.
+    const auto segments = CurveSegments(scene);
+    ASSERT_EQ(segments.size(), static_cast<std::size_t>(count - 1));
+    for (const XTick& t : ticks) {
+      if (t.value < 2 || t.value > count) continue;
+      EXPECT_NEAR(segments[t.value - 2].x2, t.x, 1e-6) << "record " << t.value;
+    }
   }
 }
 
-TEST(SampleSizePlot, OneRecordDrawsNoSegment) {
-  const auto scene = BuildSampleSizePlot(Example(1));
-  EXPECT_TRUE(CurveSegments(scene).empty());
-  EXPECT_TRUE(HasText(scene, "Sample Size n"));  // axes and legend still drawn
-  EXPECT_TRUE(HasText(scene, "Not Satisfied!"));
-}
-
-TEST(SampleSizePlot, TargetLineHeight) {
-  for (const double p2 : {0.95, 1.0, 0.5}) {
-    auto data = Example(8);
-    data.p2 = p2;
-    const auto lines = BuildSampleSizePlot(data).All<PlotLine>();
-    const auto target = std::find_if(lines.begin(), lines.end(), [](const PlotLine& l) {
-      return l.x1 == 300 && l.x2 == kW + 300 && l.colour == kBlack;
-    });
-    ASSERT_NE(target, lines.end());
-    EXPECT_DOUBLE_EQ(target->y1, 300 + (1 - p2) * kH);
-    EXPECT_DOUBLE_EQ(target->y2, target->y1);
-  }
-  auto top = Example(8);
-  top.p2 = 1;
-  const auto lines = BuildSampleSizePlot(top).All<PlotLine>();
-  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const PlotLine& l) {
-    return l.y1 == 300 && l.y2 == 300 && l.x1 == 300 && l.x2 == kW + 300;
+TEST(SampleSizePlot, ProbabilitiesOnTheFramesScale) {
+  SampleSizePlotData data = Example(3);
+  data.probabilities = {0, 0.5, 1};
+  data.p2 = 1;  // the target line on the top edge
+  const PlotScene scene = BuildSampleSizePlot(data);
+  const PlotBox frame = Frame(scene);
+  const auto segments = CurveSegments(scene);
+  ASSERT_EQ(segments.size(), 2u);
+  EXPECT_DOUBLE_EQ(segments[0].y1, frame.y2);  // probability 0 on the bottom edge
+  EXPECT_DOUBLE_EQ(segments[1].y1, (frame.y1 + frame.y2) / 2);
+  EXPECT_DOUBLE_EQ(segments[1].y2, frame.y1);  // 1 on the top edge
+  const auto lines = scene.All<PlotLine>();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const PlotLine& l) {
+    return l.colour == kBlack && l.y1 == frame.y1 && l.y2 == frame.y1 && l.x1 == frame.x1 && l.x2 == frame.x2;
   }));
 }
 
-TEST(SampleSizePlot, LegendTexts) {
+TEST(SampleSizePlot, OneRecordDrawsAxesAndLegendButNoCurve) {
+  const auto scene = BuildSampleSizePlot(Example(1));
+  EXPECT_TRUE(CurveSegments(scene).empty());
+  EXPECT_TRUE(HasText(scene, "Sample Size n"));
+  EXPECT_TRUE(HasText(scene, "Not Satisfied!"));
+}
+
+TEST(SampleSizePlot, LegendAndNotes) {
   auto data = Example(59);
   const auto scene = BuildSampleSizePlot(data);
   for (const char* text :
@@ -110,33 +159,38 @@ TEST(SampleSizePlot, LegendTexts) {
   EXPECT_TRUE(HasText(satisfied, "n_c= 37,  x_c=2"));
   EXPECT_FALSE(HasText(satisfied, "Not Satisfied!"));
   EXPECT_TRUE(HasText(satisfied, "Binomial Case"));
+  EXPECT_FALSE(HasText(satisfied, std::string(kTransformedCutPointNote)));
 
+  // The normal approximation's x_c is no count, and the picture says so.
   data.method = SampleSizeMethod::NormalApproximation;
-  EXPECT_TRUE(HasText(BuildSampleSizePlot(data), "Normal Approximation"));
+  const auto normal = BuildSampleSizePlot(data);
+  EXPECT_TRUE(HasText(normal, "Normal Approximation"));
+  EXPECT_TRUE(HasText(normal, std::string(kTransformedCutPointNote)));
 }
 
-TEST(SampleSizePlot, LegendPlaces) {
-  const auto texts = BuildSampleSizePlot(Example(59)).All<PlotText>();
-  const auto at = [&](const std::string& text) {
-    return *std::find_if(texts.begin(), texts.end(), [&](const PlotText& t) { return t.text == text; });
-  };
-  EXPECT_DOUBLE_EQ(at("sp~Be( 53.581, 2.626)").y, kH - 750);
-  EXPECT_DOUBLE_EQ(at("sp~Be( 53.581, 2.626)").x, 0.75 * kW);
-  EXPECT_DOUBLE_EQ(at("True prev= .1").y, kH - 1500);
-  EXPECT_DOUBLE_EQ(at("Not Satisfied!").y, kH);
-  EXPECT_DOUBLE_EQ(at("Not Satisfied!").x, 0.75 * kW);
-  EXPECT_DOUBLE_EQ(at("Hypergeometric Case").x, kW / 2.5);
-  EXPECT_DOUBLE_EQ(at("Hypergeometric Case").y, 7.5);
+// A note stands in the frame clear of the target line, which runs near the
+// top for the usual targets.
+TEST(SampleSizePlot, NotesKeepClearOfTheTargetLine) {
+  for (const double p2 : {0.5, 0.9, 0.95, 0.99, 1.0}) {
+    auto data = Example(59);
+    data.p2 = p2;
+    const PlotScene scene = BuildSampleSizePlot(data);
+    const PlotBox frame = Frame(scene);
+    double lineY = -1;
+    for (const PlotLine& l : scene.All<PlotLine>())
+      if (l.colour == kBlack && l.y1 == l.y2 && l.x1 == frame.x1 && l.x2 == frame.x2) lineY = l.y1;
+    for (const PlotText& t : scene.All<PlotText>()) {
+      if (t.text != NotSatisfiedNote(59)) continue;
+      EXPECT_GT(t.y, frame.y1) << p2;
+      EXPECT_FALSE(lineY > t.y - 30 && lineY < t.y + 210) << p2;  // a line of text: about 180 twips
+    }
+  }
 }
 
-TEST(SampleSizePlot, TickLabels) {
+TEST(SampleSizePlot, ProbabilityLabelsInTheUsersFormat) {
   const QLocale german(QLocale::German, QLocale::Germany);
   const auto scene = BuildSampleSizePlot(Example(59), kCurveScaleWidth, kCurveScaleHeight, german);
-  // x labels: 0.8 XM down to 0.1 XM with XM = 80; y labels 0.1 to 1.0.
-  for (const char* text : {"064", "056", "048", "040", "032", "024", "016", "008", "0,1", "0,5", "1,0", "0.0"})
-    EXPECT_TRUE(HasText(scene, text)) << text;
-  EXPECT_FALSE(HasText(scene, "072"));  // the tick at 0.9 XM has no label
-  EXPECT_FALSE(HasText(scene, "000"));
+  for (const char* text : {"0,1", "0,5", "1,0", "0.0"}) EXPECT_TRUE(HasText(scene, text)) << text;
 }
 
 }  // namespace

@@ -17,9 +17,12 @@
 
 #include "frontends/plot_image.h"
 #include "glimmora/density_plot.h"
+#include "platform/ui/qt_text.h"
 #include "platform/ui/ui_services.h"
 
 namespace glimmora {
+
+using platform::ui::QStringOf;
 
 void DoubleClickLabel::mouseDoubleClickEvent(QMouseEvent* event) {
   if (onDoubleClick) onDoubleClick();
@@ -27,8 +30,6 @@ void DoubleClickLabel::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 namespace {
-
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 QLineEdit* Edit(const char* name, QWidget* parent) {
   auto* e = new QLineEdit(parent);
@@ -61,23 +62,25 @@ void SetBar(QScrollBar* bar, int value) {
 GlimmoraWindow::GlimmoraWindow(Services services, QWidget* parent)
     : FormWindow(parent), services_(std::move(services)) {
   setObjectName("frmQKV1");
-  setWindowTitle(Q(kProgram));
+  setWindowTitle(QStringOf(kProgram));
 
   // Statement.
   statement_ = new QGroupBox("Input Information", this);
   statement_->setObjectName("frmp1_0");
   percentSure_ = Bind(Edit("txtper_0", statement_), form_.percentSure);
   percentBar_ = Bar("vscper", kPercentBar, statement_);
-  auto* perLabel = new QLabel("% sure that x", statement_);
+  auto* perLabel = new QLabel(QStringOf(kPercentSureField.label), statement_);
+  perLabel->setBuddy(percentSure_);
   perLabel->setObjectName("lblper1_0");
   relation_ = new QComboBox(statement_);
   relation_->setObjectName("cboper_0");
-  for (std::string_view r : kRelations) relation_->addItem(Q(r));
+  for (std::string_view r : kRelations) relation_->addItem(QStringOf(r));
   percentile_ = Bind(Edit("txtp1_0", statement_), form_.percentile);
   percentileBar_ = Bar("vscp1", kPercentileBar, statement_);
-  auto* modeLabel = new QLabel("and Mode at :", statement_);
+  auto* modeLabel = new QLabel(QStringOf(kModeField.label), statement_);
   modeLabel->setObjectName("lblper3_0");
   mode_ = Bind(Edit("txtmode_0", statement_), form_.mode);
+  modeLabel->setBuddy(mode_);
   modeBar_ = Bar("vscmode", kModeBar, statement_);
   auto* sg = new QGridLayout(statement_);
   sg->addWidget(percentSure_, 0, 0);
@@ -97,15 +100,19 @@ GlimmoraWindow::GlimmoraWindow(Services services, QWidget* parent)
   densityLabel_->setObjectName("lbldensity_0");
   auto* density = new QComboBox(prior);
   density->setObjectName("cboDensity_0");
-  density->addItem(Q(kBetaEntry));
+  density->addItem(QStringOf(kBetaEntry));
   shapeA_ = Bind(Edit("txtpara1_0", prior), form_.shapeA);
   shapeB_ = Bind(Edit("txtpara2_0", prior), form_.shapeB);
   auto* pg = new QGridLayout(prior);
   pg->addWidget(densityLabel_, 0, 0);
   pg->addWidget(density, 0, 1);
-  pg->addWidget(new QLabel("a :", prior), 1, 0, Qt::AlignRight);
+  auto* aLabel = new QLabel(QStringOf(form_.shapeA.spec->label), prior);
+  aLabel->setBuddy(shapeA_);
+  auto* bLabel = new QLabel(QStringOf(form_.shapeB.spec->label), prior);
+  bLabel->setBuddy(shapeB_);
+  pg->addWidget(aLabel, 1, 0, Qt::AlignRight);
   pg->addWidget(shapeA_, 1, 1);
-  pg->addWidget(new QLabel("b :", prior), 2, 0, Qt::AlignRight);
+  pg->addWidget(bLabel, 2, 0, Qt::AlignRight);
   pg->addWidget(shapeB_, 2, 1);
 
   // Statistics.
@@ -113,12 +120,12 @@ GlimmoraWindow::GlimmoraWindow(Services services, QWidget* parent)
   stats->setObjectName("frmstat");
   auto* tg = new QGridLayout(stats);
   for (int i = 0; i < 5; ++i) {
-    statisticLabels_[i] = new DoubleClickLabel(Q(kStatisticLabels[i]), stats);
+    statisticLabels_[i] = new DoubleClickLabel(QStringOf(kStatisticLabels[i]), stats);
     statisticLabels_[i]->setObjectName(QString("lblstat_%1").arg(i));
     statisticLabels_[i]->onDoubleClick = [this, i] { Handle([&] { form_.StatisticLabelDoubleClicked(i); }); };
     statistics_[i] = Edit(QString("txtstat_%1").arg(i).toUtf8().constData(), stats);
     statistics_[i]->setReadOnly(true);
-    frontends::FitWidth(statistics_[i], "0.0000000000");  // up to nine decimals
+    platform::ui::FitWidth(statistics_[i], "0.0000000000");  // up to nine decimals
     tg->addWidget(statisticLabels_[i], i, 0, Qt::AlignRight);
     tg->addWidget(statistics_[i], i, 1);
   }
@@ -166,7 +173,7 @@ GlimmoraWindow::GlimmoraWindow(Services services, QWidget* parent)
   connect(modeBar_, &QScrollBar::valueChanged, this, [this](int v) { Handle([&] { form_.ModeBarChanged(v); }); });
   connect(quantileBar_, &QScrollBar::valueChanged, this,
           [this](int v) { Handle([&] { form_.QuantileBarChanged(v); }); });
-  densityLabel_->onDoubleClick = [this] { Handle([&] { form_.DensityDoubleClicked(); }); };
+  densityLabel_->onDoubleClick = [this] { Handle([&] { form_.DensityDoubleClicked(services_); }); };
   connect(relation_, &QComboBox::activated, this, [this] { Handle([] {}); });
   connect(set, &QPushButton::clicked, this, [this] { SetPriors(); });
   connect(help, &QPushButton::clicked, this, [this] { Form::Help(services_); });
@@ -215,15 +222,20 @@ void GlimmoraWindow::PushOthers() {
 }
 
 void GlimmoraWindow::AfterHandler() {
+  form_.FollowTypedValues();
   if (form_.InputsChanged()) ShowPicture(QImage());
 }
+
+void GlimmoraWindow::ReturnPressed() { SetPriors(); }
 
 void GlimmoraWindow::SetPriors() {
   Form::Outcome outcome;
   Handle([&] { outcome = form_.SetPriors(services_); });
   if (outcome == Form::Outcome::Cleared) ShowPicture(QImage());
   if (outcome != Form::Outcome::Fitted) return;
-  QImage image = frontends::RenderPlot(BuildDensityPlot(form_.table, *form_.maxDensity));
+  // At the screen's pixel ratio, so that the picture is as sharp as the window.
+  QImage image = frontends::RenderPlot(BuildDensityPlot(form_.table, *form_.maxDensity, form_.pictureLegend),
+                                       pictureLabel_->devicePixelRatioF());
   ShowPicture(image);
   if (const auto failure = frontends::SavePicture(image, std::string(kPicture))) Say(services_, *failure);
 }

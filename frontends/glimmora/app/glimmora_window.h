@@ -46,6 +46,7 @@ class GlimmoraWindow : public frontends::FormWindow {
   void PullOthers() override;
   void PushOthers() override;
   void AfterHandler() override;
+  void ReturnPressed() override;
   void SetPriors();
   void ShowPicture(QImage image);
 

@@ -47,7 +47,9 @@ TEST_F(GlimmoraEndToEnd, DefaultStatement) {
 TEST_F(GlimmoraEndToEnd, TypedShapesTwoThree) {
   Form f;
   f.Activate();
-  f.DensityDoubleClicked();
+  ui_.AnswerNextMessage(platform::ui::Answer::Yes);  // the statement is emptied
+  f.DensityDoubleClicked(real_);
+  ui_.Clear();
   f.shapeA.text = "2";
   f.shapeB.text = "3";
   ASSERT_EQ(f.SetPriors(real_), Form::Outcome::Fitted) << (Messages().empty() ? "" : Messages()[0]);

@@ -9,6 +9,7 @@
 #include "frontends/beta_fit_hint.h"
 #include "glimmora/form.h"
 #include "glimmora_test_support.h"
+#include "platform/ui/recording_ui.h"
 
 namespace glimmora {
 namespace {
@@ -22,10 +23,17 @@ Form Activated() {
   return f;
 }
 
+// Double-clicks "Density:" and answers `answer` when asked.
+void DoubleClickDensity(Form& f, platform::ui::Answer answer = platform::ui::Answer::Yes) {
+  platform::ui::testing::RecordingUi ui;
+  ui.AnswerNextMessage(answer);
+  f.DensityDoubleClicked(Services{ui, frontends::kGlimmora, {}});
+}
+
 // The form in the typed-shapes mode with a and b typed.
 Form Typed(const std::string& a, const std::string& b) {
   Form f = Activated();
-  f.DensityDoubleClicked();
+  DoubleClickDensity(f);
   f.shapeA.text = a;
   f.shapeB.text = b;
   return f;
@@ -88,10 +96,44 @@ TEST(GlimmoraForm, PercentileLabels) {
   }
 }
 
-TEST(GlimmoraForm, DensityDoubleClickTogglesTheMode) {
+// A step of a scroll bar starts from the value typed in its field.
+TEST(GlimmoraForm, ScrollBarStepsStartFromTheTypedValue) {
+  const struct {
+    void (Form::*change)(int);
+    TextField Form::*field;
+    int Form::*bar;
+    const char* typed;
+    int steps;  // the bar's value grows downwards: -1 is a step up
+    const char* text;
+  } cases[] = {
+      {&Form::PercentBarChanged, &Form::percentSure, &Form::percentBar, "50", -1, "51"},
+      {&Form::PercentBarChanged, &Form::percentSure, &Form::percentBar, "50", 1, "49"},
+      {&Form::PercentBarChanged, &Form::percentSure, &Form::percentBar, "50.5", -1, "51"},
+      {&Form::PercentBarChanged, &Form::percentSure, &Form::percentBar, "50.5", 1, "50"},
+      {&Form::PercentBarChanged, &Form::percentSure, &Form::percentBar, "50.5", 3, "48"},
+      {&Form::PercentileBarChanged, &Form::percentile, &Form::percentileBar, "0.98", -1, "0.99"},
+      {&Form::PercentileBarChanged, &Form::percentile, &Form::percentileBar, "0.985", 1, "0.98"},
+      {&Form::PercentileBarChanged, &Form::percentile, &Form::percentileBar, "0.2", 4, "0.16"},
+      {&Form::ModeBarChanged, &Form::mode, &Form::modeBar, "0.455", -1, "0.46"},
+      {&Form::ModeBarChanged, &Form::mode, &Form::modeBar, "0", -1, "0.01"},
+  };
+  for (const auto& c : cases) {
+    Form f = Activated();
+    (f.*c.field).text = c.typed;
+    f.FollowTypedValues();  // after typing
+    (f.*c.change)(f.*c.bar + c.steps);
+    EXPECT_EQ((f.*c.field).text, c.text) << c.typed << " " << c.steps;
+  }
+}
+
+TEST(GlimmoraForm, DensityDoubleClickTogglesTheModeAfterAsking) {
   Form f = Activated();
+  DoubleClickDensity(f, platform::ui::Answer::No);  // Return: the statement stays
+  EXPECT_FALSE(f.densityBold);
+  EXPECT_EQ(f.percentSure.text, "95");
+
   f.shapeA.text = "stale";
-  f.DensityDoubleClicked();
+  DoubleClickDensity(f);
   EXPECT_TRUE(f.densityBold);
   EXPECT_FALSE(f.statementEnabled);
   EXPECT_TRUE(f.TypedShapes());
@@ -102,7 +144,7 @@ TEST(GlimmoraForm, DensityDoubleClickTogglesTheMode) {
 
   f.shapeA.text = "2";
   f.shapeB.text = "3";
-  f.DensityDoubleClicked();
+  DoubleClickDensity(f);
   EXPECT_FALSE(f.densityBold);
   EXPECT_TRUE(f.statementEnabled);
   EXPECT_FALSE(f.TypedShapes());
@@ -110,8 +152,13 @@ TEST(GlimmoraForm, DensityDoubleClickTogglesTheMode) {
   EXPECT_EQ(f.shapeA.text, "");
   EXPECT_EQ(f.percentSure.text, "");  // the statement is not restored
 
+  // Nothing typed, nothing to lose: no question.
+  platform::ui::testing::RecordingUi ui;
+  f.DensityDoubleClicked(Services{ui, frontends::kGlimmora, {}});
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_TRUE(f.TypedShapes());
+
   // Activation restores the statement but not the mode.
-  f.DensityDoubleClicked();
   f.Activate();
   EXPECT_TRUE(f.TypedShapes());
   EXPECT_EQ(f.percentSure.text, "95");
@@ -152,7 +199,7 @@ TEST_F(GlimmoraSetPriors, DefaultsWriteTheStatementRunQkv2AndShowFourDecimals) {
   EXPECT_EQ(f.statistics[kMean], "0.8545");
   EXPECT_EQ(f.statistics[kVariance], "0.006685653");
   EXPECT_EQ(f.statistics[kMedian], "0.25");           // row 100: 0.5^2
-  EXPECT_EQ(f.statistics[kLowerQuantile], "6E-04");   // row 5: 0.000625, half to even; standard text
+  EXPECT_EQ(f.statistics[kLowerQuantile], "0.0006");  // row 5: 0.000625, half to even; four decimals, never 6E-04
   EXPECT_EQ(f.statistics[kUpperQuantile], "0.9506");  // row 195: 0.950625
   ASSERT_TRUE(f.maxDensity);
   EXPECT_DOUBLE_EQ(*f.maxDensity, 2);
@@ -183,11 +230,11 @@ TEST_F(GlimmoraSetPriors, TypedShapesWriteGivenFlagAndShowNineDecimals) {
   EXPECT_EQ(f.shapeA.text, "2");
   EXPECT_EQ(f.statistics[kMean], "0.4");
   EXPECT_EQ(f.statistics[kVariance], "0.04");
-  EXPECT_EQ(f.statistics[kLowerQuantile], "6.25E-04");
+  EXPECT_EQ(f.statistics[kLowerQuantile], "0.000625");
   EXPECT_EQ(f.statistics[kUpperQuantile], "0.950625");
   f.StatisticLabelDoubleClicked(3);
   f.QuantileBarChanged(199);
-  EXPECT_EQ(f.statistics[kLowerQuantile], "2.5E-05");
+  EXPECT_EQ(f.statistics[kLowerQuantile], "0.000025");
 }
 
 TEST_F(GlimmoraSetPriors, EveryValidationMessageKeepsItsFieldAndRunsNothing) {
@@ -229,26 +276,25 @@ TEST_F(GlimmoraSetPriors, EveryValidationMessageKeepsItsFieldAndRunsNothing) {
   EXPECT_FALSE(std::filesystem::exists(kQkvInput));
 }
 
-TEST_F(GlimmoraSetPriors, APercentBelowOneOrAProportionAboveOneAsksForTheOtherUnit) {
+// The percent sure below 1 asks whether 100 times it was meant (No, the
+// default, keeps it); the value, which may be a prevalence, never asks.
+TEST_F(GlimmoraSetPriors, APercentBelowOneAsksForTheOtherUnit) {
   Form f = Activated();
   f.percentSure.text = "0.95";
-  f.percentile.text = "70";  // 70 %
   Engine(QkvOutputText(2, 3));
   ui_.AnswerNextMessage(platform::ui::Answer::Yes);
-  ui_.AnswerNextMessage(platform::ui::Answer::Yes);
   EXPECT_EQ(f.SetPriors(services_), Form::Outcome::Fitted);
-  ASSERT_EQ(Messages().size(), 2u);
+  ASSERT_EQ(Messages().size(), 1u);
   EXPECT_EQ(ui_.messages[0].buttons, platform::ui::Buttons::YesNo);
+  EXPECT_EQ(ui_.messages[0].defaultButton, platform::ui::Answer::No);
   EXPECT_EQ(f.percentSure.text, "95");
-  EXPECT_EQ(f.percentile.text, "0.7");
   EXPECT_EQ(inputs_.at(0).substr(0, 12), " .95     0  ");
 
-  // "No" keeps the percentile of 70 as typed, which the field then refuses.
   ui_.Clear();
   f.percentile.text = "70";
-  ui_.AnswerNextMessage(platform::ui::Answer::No);
   EXPECT_EQ(f.SetPriors(services_), Form::Outcome::NotRun);
-  ASSERT_EQ(Messages().size(), 2u);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Please enter valid number (greater than 0 and less than 1).\n\nThe "
+                                                 "value x is compared with must be a proportion between 0 and 1."});
   EXPECT_EQ(f.percentile.text, "70");
   EXPECT_EQ(f.fieldInError, &f.percentile);
 }
@@ -283,7 +329,10 @@ TEST_F(GlimmoraSetPriors, ShapeLimitsAndModeEdges) {
       EXPECT_TRUE(Messages().empty()) << c.p1 << " " << c.mode;
       EXPECT_EQ(runs_.size(), 1u);
     } else {
-      EXPECT_EQ(Messages(), std::vector<std::string>{kModeEdgeMessage}) << c.p1 << " " << c.mode;
+      ASSERT_EQ(Messages().size(), 1u);
+      // The formula's rules, then the rule this statement breaks and what to change.
+      EXPECT_EQ(Messages()[0].rfind(kModeEdgeMessage + "\n\nThis statement breaks (", 0), 0u) << Messages()[0];
+      EXPECT_NE(Messages()[0].find(c.mode[0] == '0' ? "With its mode at 0" : "With its mode at 1"), std::string::npos);
       EXPECT_TRUE(runs_.empty());
       EXPECT_EQ(f.percentile.text, c.p1);  // nothing is emptied
     }
@@ -299,7 +348,7 @@ TEST_F(GlimmoraSetPriors, FailedFitSaysSoAndEmptiesTheResults) {
   ASSERT_EQ(f.SetPriors(services_), Form::Outcome::Fitted);
   Engine(testing::kFailedFit);
   EXPECT_EQ(f.SetPriors(services_), Form::Outcome::Cleared);
-  EXPECT_EQ(Messages(), std::vector<std::string>{frontends::NoBetaFitText(0.95, true, 0.7, 0.9)});
+  EXPECT_EQ(Messages(), std::vector<std::string>{frontends::NoBetaFitText({0.95, true, 0.7, 0.9})});
   EXPECT_EQ(f.shapeA.text, "");
   EXPECT_EQ(f.shapeB.text, "");
   for (const std::string& s : f.statistics) EXPECT_EQ(s, "");

@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QTextBrowser>
 
 #include <filesystem>
@@ -25,11 +26,14 @@
 #include "control_steps.h"
 #include "frontends/beta_fit_hint.h"
 #include "frontends/engine_progress_dialog.h"
+#include "frontends/plot_image.h"
+#include "glimmora/density_plot.h"
 #include "glimmora_test_support.h"
 #include "glimmora_window.h"
 #include "platform/ui/qt_test_support.h"
 #include "platform/ui/qt_ui_services.h"
 #include "progress_run_support.h"
+#include "window_pictures.h"
 
 namespace glimmora {
 namespace {
@@ -97,6 +101,11 @@ TEST_F(GlimmoraWindowTest, ScrollBarsAndTheQuantileLabel) {
 
 TEST_F(GlimmoraWindowTest, DensityDoubleClickSwitchesToTypedShapes) {
   auto* label = Find<QLabel>(&window_, "lbldensity_0");
+  DoubleClick(&window_, "lbldensity_0");  // asks first: Return keeps the statement
+  ASSERT_EQ(Messages(), std::vector<std::string>{std::string(kToShapesQuestion)});
+  EXPECT_FALSE(label->font().bold());
+  EXPECT_EQ(Text(&window_, "txtper_0"), "95");
+  ui_.AnswerNextMessage(platform::ui::Answer::Yes);
   DoubleClick(&window_, "lbldensity_0");
   EXPECT_TRUE(label->font().bold());
   EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(255, 0, 0));
@@ -135,7 +144,7 @@ TEST_F(GlimmoraWindowTest, SetPriorsShowsTheResultsAndSavesThePicture) {
   // A failed fit says so and empties the results and the picture.
   Engine(testing::kFailedFit);
   Click(&window_, "cmdset");
-  EXPECT_EQ(Messages(), std::vector<std::string>{frontends::NoBetaFitText(0.95, true, 0.7, 0.9)});
+  EXPECT_EQ(Messages(), std::vector<std::string>{frontends::NoBetaFitText({0.95, true, 0.7, 0.9})});
   EXPECT_EQ(Text(&window_, "txtpara1_0"), "");
   EXPECT_EQ(Text(&window_, "txtstat_0"), "");
   EXPECT_TRUE(window_.Picture().isNull());
@@ -165,7 +174,9 @@ TEST_F(GlimmoraWindowTest, StatisticsShowWholeAndThePictureCanBeSaved) {
 }
 
 TEST_F(GlimmoraWindowTest, TypedShapesAndAFailedRun) {
+  ui_.AnswerNextMessage(platform::ui::Answer::Yes);
   DoubleClick(&window_, "lbldensity_0");
+  ui_.Clear();
   Type(&window_, "txtpara1_0", "2");
   Type(&window_, "txtpara2_0", "3");
   Engine(QkvOutputText(2, 3));
@@ -201,13 +212,15 @@ TEST_F(GlimmoraWindowTest, RefusedValueIsKeptSelectedWithTheFocus) {
   Type(&window_, "txtmode_0", "0");
   Type(&window_, "txtp1_0", "0.06");
   Click(&window_, "cmdset");
-  EXPECT_EQ(Messages(), std::vector<std::string>{kModeEdgeMessage});
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].rfind(kModeEdgeMessage, 0), 0u);
   EXPECT_EQ(window_.focusWidget(), Find(&window_, "txtp1_0"));
   EXPECT_EQ(Find(&window_, "txtp1_0")->selectedText(), "0.06");
 
   // Typed shapes.
-  ui_.Clear();
+  ui_.AnswerNextMessage(platform::ui::Answer::Yes);
   DoubleClick(&window_, "lbldensity_0");
+  ui_.Clear();
   Type(&window_, "txtpara1_0", "2");
   Type(&window_, "txtpara2_0", "100001");
   Click(&window_, "cmdset");
@@ -328,6 +341,105 @@ TEST_F(GlimmoraWindowTest, ResultsAndPictureGoWhenTheStatementChanges) {
   relation->setCurrentIndex(1);
   emit relation->activated(1);
   expectCleared("relation");
+}
+
+// Types `text` into a field as the user does (the edit signal runs).
+void Edit(QWidget* w, const char* name, const char* text) {
+  QLineEdit* edit = Find(w, name);
+  edit->setText(text);
+  emit edit->textEdited(edit->text());
+}
+
+// A click on a scroll bar's arrow steps from the value typed in its field.
+TEST_F(GlimmoraWindowTest, ScrollBarArrowsStepFromTheTypedValue) {
+  auto* percent = Find<QScrollBar>(&window_, "vscper");
+  Edit(&window_, "txtper_0", "50");
+  percent->triggerAction(QAbstractSlider::SliderSingleStepSub);  // the up arrow
+  EXPECT_EQ(Text(&window_, "txtper_0"), "51");
+  Edit(&window_, "txtper_0", "50.5");
+  percent->triggerAction(QAbstractSlider::SliderSingleStepAdd);  // the down arrow
+  EXPECT_EQ(Text(&window_, "txtper_0"), "50");
+
+  auto* value = Find<QScrollBar>(&window_, "vscp1");
+  Edit(&window_, "txtp1_0", "0.98");
+  for (int i = 0; i < 4; ++i) value->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  EXPECT_EQ(Text(&window_, "txtp1_0"), "0.99");  // the bar's end
+  value->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(Text(&window_, "txtp1_0"), "0.98");
+}
+
+TEST_F(GlimmoraWindowTest, ReturnInAFieldSetsThePriors) {
+  Engine(QkvOutputText(15.034212345678, 2.559387654321));
+  QTest::keyClick(Find(&window_, "txtmode_0"), Qt::Key_Return);
+  EXPECT_EQ(runs_, std::vector<std::string>{"QKV2"});
+  EXPECT_EQ(Text(&window_, "txtpara1_0"), "15.0342");
+}
+
+TEST_F(GlimmoraWindowTest, FieldsAreLabelledByTheirDescriptions) {
+  std::map<const QWidget*, QString> labelOf;
+  for (QLabel* label : window_.findChildren<QLabel*>())
+    if (label->buddy()) labelOf[label->buddy()] = label->text();
+  int checked = 0;
+  for (QLineEdit* edit : window_.findChildren<QLineEdit*>()) {
+    const TextField* field = window_.FieldOf(edit);
+    if (!field || !field->spec || field->spec->label.empty()) continue;
+    EXPECT_EQ(labelOf[edit].toStdString(), std::string(field->spec->label)) << edit->objectName().toStdString();
+    ++checked;
+  }
+  EXPECT_EQ(checked, 4);  // % sure, mode, a and b
+}
+
+// The window after a fit of typed shapes, and the picture saved: drawn at
+// the screen's pixel ratio, with the statement's legend and a density scale.
+TEST_F(GlimmoraWindowTest, FitAndPictureAtTheScreensScale) {
+  Engine(QkvOutputText(15.034212345678, 2.559387654321));
+  Click(&window_, "cmdset");
+  ASSERT_TRUE(Messages().empty()) << Messages()[0];
+  const double ratio = window_.devicePixelRatioF();
+  const QImage saved(QString::fromStdString(std::string(kPicture)));
+  EXPECT_EQ(saved.size(), window_.Picture().size());
+  EXPECT_EQ(saved.width(), qRound(frontends::TwipsToPixel(kDensityPlotWidth) * ratio));
+  EXPECT_DOUBLE_EQ(Find<QLabel>(&window_, "Pic1")->pixmap().devicePixelRatio(), ratio);
+  // The legend's text in the strip above the curve, the scale's left of the plot area.
+  const auto darkIn = [&](double x0, double y0, double x1, double y1) {
+    int dark = 0;
+    for (int y = static_cast<int>(y0 / 15 * ratio); y < static_cast<int>(y1 / 15 * ratio); ++y)
+      for (int x = static_cast<int>(x0 / 15 * ratio); x < static_cast<int>(x1 / 15 * ratio); ++x)
+        if (qGray(saved.pixel(x, y)) < 100) ++dark;
+    return dark;
+  };
+  EXPECT_GT(darkIn(kDensityLeftMargin + 90, kDensityMargin + 15, 4000, kDensityMargin + 400), 50);
+  EXPECT_GT(darkIn(0, kDensityMargin, kDensityLeftMargin - 60, kDensityPlotHeight - 800), 20);
+  frontends::testing::ExpectWholeTexts(&window_, "fitted");
+  EXPECT_TRUE(window_.grab().save(
+      QString("%1/glimmora-fit%2.png").arg(GLIMMORA_ARTIFACT_DIR).arg(frontends::testing::ScaleSuffix(&window_))));
+
+  // Typed shapes of a few hundred show whole.
+  ui_.AnswerNextMessage(platform::ui::Answer::Yes);
+  DoubleClick(&window_, "lbldensity_0");
+  Type(&window_, "txtpara1_0", "212.1178");
+  Type(&window_, "txtpara2_0", "3.1325");
+  frontends::testing::ExpectWholeTexts(&window_, "typed");
+}
+
+// The advice when no prior fits, as the program's own message box shows it.
+TEST(GlimmoraMessages, NoFitAdviceAtTheScreensScale) {
+  frontends::testing::ScratchFolder dir;
+  frontends::testing::WorkingDirectory cwd(dir.Path());
+  platform::ui::QtUiServices qt;
+  GlimmoraWindow window(Services{qt, frontends::kGlimmora, [](std::string_view) {
+                                   frontends::testing::WriteFile(kQkvOutput, testing::kFailedFit);
+                                   return frontends::EngineOutcome(0);
+                                 }});
+  window.show();
+  Type(&window, "txtper_0", "0.95");
+  const QString suffix = frontends::testing::ScaleSuffix(&window);
+  frontends::testing::PictureTheMessageBoxes(
+      {QString("%1/glimmora-unit-question%2.png").arg(GLIMMORA_ARTIFACT_DIR).arg(suffix),
+       QString("%1/glimmora-no-fit%2.png").arg(GLIMMORA_ARTIFACT_DIR).arg(suffix)},
+      [&] { Click(&window, "cmdset"); });
+  EXPECT_EQ(Text(&window, "txtper_0"), "0.95");  // Return kept it
+  EXPECT_EQ(Text(&window, "txtpara1_0"), "");    // no fit
 }
 
 }  // namespace

@@ -10,7 +10,8 @@ namespace korvex {
 CurvePictureLabel::CurvePictureLabel(QLabel* label) : label_(label) { Clear(); }
 
 void CurvePictureLabel::Draw(const frontends::SampleSizePlotData& data) {
-  image_ = frontends::PlotSampleSizeCurve(data);
+  // At the screen's pixel ratio, so that the picture is as sharp as the window.
+  image_ = frontends::PlotSampleSizeCurve(data, label_->devicePixelRatioF());
   label_->setPixmap(QPixmap::fromImage(image_));
 }
 
@@ -18,7 +19,7 @@ void CurvePictureLabel::Clear() {
   frontends::PlotScene blank;
   blank.width = frontends::kCurveScaleWidth;
   blank.height = frontends::kCurveScaleHeight;
-  image_ = frontends::RenderPlot(blank);
+  image_ = frontends::RenderPlot(blank, label_->devicePixelRatioF());
   label_->setPixmap(QPixmap::fromImage(image_));
 }
 

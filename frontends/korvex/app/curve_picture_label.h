@@ -4,7 +4,7 @@
 
 #include <QImage>
 
-#include "korvex/sample_size.h"
+#include "korvex/sample_size_form.h"
 
 class QLabel;
 

@@ -12,13 +12,12 @@
 
 #include <vector>
 
+#include "frontends/form_window.h"
 #include "platform/ui/ui_services.h"
 
 namespace korvex {
 
 bool ConfirmLeaving(const Services& services) { return services.ui.AskYesNo(kLeaveQuestion, services.program.name); }
-
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
 QLineEdit* Edit(QWidget* parent, const QString& name) {
   auto* e = new QLineEdit(parent);
@@ -57,9 +56,11 @@ void Check(QButtonGroup* group, int id) {
   }
 }
 
-QGroupBox* StatementFrame(QWidget* parent, int i, const RowTexts& t, bool singleton, PriorRow& row, PriorRowControls& c,
-                          const Binder& bind) {
-  auto* box = new QGroupBox(t.statementFrame, parent);
+QString LabelOf(const TextField& field) { return field.spec ? QStringOf(field.spec->label) : QString(); }
+
+QGroupBox* StatementFrame(QWidget* parent, int i, const PriorRowSpecs& specs, bool singleton, PriorRow& row,
+                          PriorRowControls& c, const Binder& bind) {
+  auto* box = new QGroupBox(QStringOf(specs.statementFrame), parent);
   box->setObjectName(Indexed("frmp1", i));
   auto* g = new QHBoxLayout(box);
   QLineEdit* percentSure = bind(Edit(box, Indexed("txtper", i)), row.percentSure);
@@ -70,17 +71,21 @@ QGroupBox* StatementFrame(QWidget* parent, int i, const RowTexts& t, bool single
   QLineEdit* percentile = bind(Edit(box, Indexed("txtp1", i)), row.percentile);
   QLineEdit* mode = bind(Edit(box, Indexed("txtmode", i)), row.mode);
   g->addWidget(percentSure);
-  g->addWidget(Label(box, t.percentSureLabel, Indexed("lblper1", i)));
+  QLabel* percentLabel = Label(box, LabelOf(row.percentSure), Indexed("lblper1", i));
+  percentLabel->setBuddy(percentSure);
+  g->addWidget(percentLabel);
   g->addWidget(c.relation);
   g->addWidget(percentile);
-  g->addWidget(Label(box, "and Mode at :", Indexed("lblper3", i)));
+  QLabel* modeLabel = Label(box, LabelOf(row.mode), Indexed("lblper3", i));
+  modeLabel->setBuddy(mode);
+  g->addWidget(modeLabel);
   g->addWidget(mode);
   return box;
 }
 
-QGroupBox* PriorFrame(QWidget* parent, int i, const RowTexts& t, bool singleton, PriorRow& row, PriorRowControls& c,
-                      const Binder& bind) {
-  auto* box = new QGroupBox(t.priorFrame, parent);
+QGroupBox* PriorFrame(QWidget* parent, int i, const PriorRowSpecs& specs, bool singleton, PriorRow& row,
+                      PriorRowControls& c, const Binder& bind) {
+  auto* box = new QGroupBox(QStringOf(specs.priorFrame), parent);
   box->setObjectName(Indexed("frmprior", i));
   auto* g = new QGridLayout(box);
   c.density = new QComboBox(box);
@@ -89,10 +94,13 @@ QGroupBox* PriorFrame(QWidget* parent, int i, const RowTexts& t, bool singleton,
   if (singleton) c.density->addItem("Singleton");
   QLineEdit* shapeA = bind(Edit(box, Indexed("txtpara1", i)), row.shapeA);
   QLineEdit* shapeB = bind(Edit(box, Indexed("txtpara2", i)), row.shapeB);
-  c.shapeBLabel = Label(box, t.shapeBLabel, Indexed("lblpara2", i));
+  QLabel* shapeALabel = Label(box, LabelOf(row.shapeA), Indexed("lblpara1", i));
+  shapeALabel->setBuddy(shapeA);
+  c.shapeBLabel = Label(box, LabelOf(row.shapeB), Indexed("lblpara2", i));
+  c.shapeBLabel->setBuddy(shapeB);
   g->addWidget(Label(box, "Density:", Indexed("lbldensity", i)), 0, 0);
   g->addWidget(c.density, 0, 1);
-  g->addWidget(Label(box, t.shapeALabel, Indexed("lblpara1", i)), 1, 0);
+  g->addWidget(shapeALabel, 1, 0);
   g->addWidget(shapeA, 1, 1);
   g->addWidget(c.shapeBLabel, 2, 0);
   g->addWidget(shapeB, 2, 1);
@@ -110,21 +118,15 @@ void TakeRow(const PriorRowControls& c, PriorRow& r) {
   r.density = c.density->currentIndex();
 }
 
-QWidget* Labelled(QWidget* parent, const QString& label, QWidget* field) {
-  auto* w = new QWidget(parent);
-  auto* h = new QHBoxLayout(w);
-  h->setContentsMargins(0, 0, 0, 0);
-  h->addWidget(Label(w, label));
-  h->addWidget(field);
-  return w;
+QWidget* Labelled(QWidget* parent, const TextField& field, QWidget* edit) {
+  return frontends::LabelledRow(parent, field.spec ? field.spec->label : std::string_view(), edit);
 }
 
-void AddFieldColumn(QWidget* parent, QBoxLayout* layout, std::initializer_list<CaptionedField> fields,
-                    const Binder& bind) {
+void AddFieldColumn(QWidget* parent, QBoxLayout* layout, std::initializer_list<NamedField> fields, const Binder& bind) {
   std::vector<QLineEdit*> edits;
-  for (const CaptionedField& f : fields) edits.push_back(bind(Edit(parent, f.name), f.field));
+  for (const NamedField& f : fields) edits.push_back(bind(Edit(parent, f.name), f.field));
   std::size_t i = 0;
-  for (const CaptionedField& f : fields) layout->addWidget(Labelled(parent, f.caption, edits[i++]));
+  for (const NamedField& f : fields) layout->addWidget(Labelled(parent, f.field, edits[i++]));
 }
 
 }  // namespace korvex

@@ -12,6 +12,7 @@
 
 #include "korvex/priors.h"
 #include "navigation.h"
+#include "platform/ui/qt_text.h"
 
 class QBoxLayout;
 class QButtonGroup;
@@ -25,6 +26,8 @@ class QWidget;
 
 namespace korvex {
 
+using platform::ui::QStringOf;
+
 // The controls of one prior row besides its text boxes: the statement's
 // relation (priors tab), the density and the label of parameter b (input /
 // options tab).
@@ -34,21 +37,11 @@ struct PriorRowControls {
   QLabel* shapeBLabel = nullptr;
 };
 
-// The captions of one prior row.
-struct RowTexts {
-  const char* statementFrame;
-  const char* priorFrame;
-  const char* percentSureLabel;
-  const char* shapeALabel;
-  const char* shapeBLabel;
-};
-
 // Binds a text box to its field of the form state (FormWindow::Bind).
 using Binder = std::function<QLineEdit*(QLineEdit*, TextField&)>;
 
 inline constexpr const char* kFooter = " Dedazav Urad Oreroze       Vandrel";
 
-QString Q(std::string_view s);
 QLineEdit* Edit(QWidget* parent, const QString& name);
 QLabel* Label(QWidget* parent, const QString& text, const QString& name = {});
 QPushButton* Button(QWidget* parent, const QString& text, const QString& name);
@@ -57,19 +50,19 @@ QRadioButton* Radio(QWidget* parent, QButtonGroup* group, int id, const QString&
 QString Indexed(const char* name, int i);
 // Checks the option `id` of a radio group; -1 unchecks them all.
 void Check(QButtonGroup* group, int id);
-// A field with its caption on the left.
-QWidget* Labelled(QWidget* parent, const QString& label, QWidget* field);
+// A field with its label (its description's) on the left.
+QWidget* Labelled(QWidget* parent, const TextField& field, QWidget* edit);
+// The label of a field as its description gives it.
+QString LabelOf(const TextField& field);
 
-// One text box of a column: its caption, its object name and its field.
-struct CaptionedField {
-  const char* caption;
+// One text box of a column: its object name and its field.
+struct NamedField {
   const char* name;
   TextField& field;
 };
-// Adds a column of captioned text boxes of `parent` to `layout`: the text
-// boxes are made (and bound) first, then captioned, in the order given.
-void AddFieldColumn(QWidget* parent, QBoxLayout* layout, std::initializer_list<CaptionedField> fields,
-                    const Binder& bind);
+// Adds a column of labelled text boxes of `parent` to `layout`: the text
+// boxes are made (and bound) first, then labelled, in the order given.
+void AddFieldColumn(QWidget* parent, QBoxLayout* layout, std::initializer_list<NamedField> fields, const Binder& bind);
 
 // "<<Main Menu" on a form whose inputs the user changed: asks before the
 // typed values go; true to leave.
@@ -77,12 +70,13 @@ inline constexpr std::string_view kLeaveQuestion =
     "Return to the main menu? The values typed in this form are lost; the priors of sensitivity, specificity and "
     "prevalence are kept for the other form.";
 bool ConfirmLeaving(const Services& services);
-// The statement frame of a row on the priors tab.
-QGroupBox* StatementFrame(QWidget* parent, int i, const RowTexts& t, bool singleton, PriorRow& row, PriorRowControls& c,
-                          const Binder& bind);
+// The statement frame of a row on the priors tab, captioned and labelled as
+// the row's descriptions say.
+QGroupBox* StatementFrame(QWidget* parent, int i, const PriorRowSpecs& specs, bool singleton, PriorRow& row,
+                          PriorRowControls& c, const Binder& bind);
 // The parameter frame of a row on the input / options tab.
-QGroupBox* PriorFrame(QWidget* parent, int i, const RowTexts& t, bool singleton, PriorRow& row, PriorRowControls& c,
-                      const Binder& bind);
+QGroupBox* PriorFrame(QWidget* parent, int i, const PriorRowSpecs& specs, bool singleton, PriorRow& row,
+                      PriorRowControls& c, const Binder& bind);
 
 // The parts of a prior row that are not text boxes: shown from and taken into
 // the row.

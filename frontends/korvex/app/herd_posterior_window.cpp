@@ -20,21 +20,18 @@ namespace korvex {
 HerdPosteriorWindow::HerdPosteriorWindow(Services& services, Navigation navigation, SharedPriors* shared,
                                          QWidget* parent)
     : WorkingFormWindow(services, std::move(navigation), shared, parent, "frmQX1", "Vuvudedazidur1") {
-  const RowTexts texts[] = {
-      {"Prior Information For Sensitivity", "Prior for se", "% sure that se", "a_se :", "b_se :"},
-      {"Prior Information For Specificity", "Prior for sp", "% sure that sp", "a_sp :", "b_sp :"},
-      {"Prior Information For Prevalence", "Prior for prev", "% sure that prev", "a_prev :", "b_prev :"}};
   const Binder bind = BindField();
+  const auto specs = [](int i) -> const PriorRowSpecs& { return RowSpecs(PriorForm::HerdPosterior, i); };
 
   auto* priors = new QWidget(tabs_);
   auto* pv = new QVBoxLayout(priors);
-  for (int i = 0; i < 3; ++i) pv->addWidget(StatementFrame(priors, i, texts[i], false, form_.rows[i], rows_[i], bind));
+  for (int i = 0; i < 3; ++i) pv->addWidget(StatementFrame(priors, i, specs(i), false, form_.rows[i], rows_[i], bind));
   tabs_->addTab(priors, "Determine Priors");
 
   auto* options = new QWidget(tabs_);
   auto* og = new QGridLayout(options);
   for (int i = 0; i < 3; ++i)
-    og->addWidget(PriorFrame(options, i, texts[i], false, form_.rows[i], rows_[i], bind), 0, i);
+    og->addWidget(PriorFrame(options, i, specs(i), false, form_.rows[i], rows_[i], bind), 0, i);
   auto* methodBox = new QGroupBox("Method", options);
   methodBox->setObjectName("frmmethod");
   auto* mv = new QVBoxLayout(methodBox);
@@ -42,16 +39,13 @@ HerdPosteriorWindow::HerdPosteriorWindow(Services& services, Navigation navigati
   mv->addWidget(Radio(methodBox, method_, 0, "Hypergeometric", "optmethod_0"));
   mv->addWidget(Radio(methodBox, method_, 1, "Binomial", "optmethod_1"));
   QLineEdit* populationSize = Bind(Edit(methodBox, "txtPN"), form_.populationSize);
-  mv->addWidget(Labelled(methodBox, "N :", populationSize));
+  mv->addWidget(Labelled(methodBox, form_.populationSize, populationSize));
   og->addWidget(methodBox, 1, 0);
   auto* dataBox = new QGroupBox(options);
   dataBox->setObjectName("frmempty");
   auto* dv = new QVBoxLayout(dataBox);
   AddFieldColumn(dataBox, dv,
-                 {{"no. reactors :", "txtx", form_.reactors},
-                  {"Sample Size :", "txtsn", form_.sampleSize},
-                  {"prev0 :", "txtpi0", form_.designPrevalence}},
-                 bind);
+                 {{"txtx", form_.reactors}, {"txtsn", form_.sampleSize}, {"txtpi0", form_.designPrevalence}}, bind);
   og->addWidget(dataBox, 1, 1);
   auto* outBox = new QGroupBox("Output for prev", options);
   outBox->setObjectName("frmoutput");
@@ -60,14 +54,16 @@ HerdPosteriorWindow::HerdPosteriorWindow(Services& services, Navigation navigati
   std::array<QLineEdit*, 4> results{};
   for (int i = 0; i < 4; ++i) {
     results[i] = Bind(Edit(outBox, Indexed("txtout", i)), form_.results[i]);
-    frontends::FitWidth(results[i], "0.0123456789012345");  // up to 15 significant digits
+    platform::ui::FitWidth(results[i], "0.0123456789012345");  // up to 15 significant digits
   }
   ov->addWidget(Label(outBox, "P(H_0|data) :", "lblout_0"), 0, 0);
   ov->addWidget(results[0], 0, 1, 1, 3);
   ov->addWidget(Label(outBox, "Est. prev :", "lblout_1"), 1, 0);
   ov->addWidget(results[1], 1, 1, 1, 3);
   ov->addWidget(intervalPercent, 2, 0);
-  ov->addWidget(Label(outBox, "% C.I. :", "lblout_2"), 2, 1);
+  QLabel* intervalLabel = Label(outBox, LabelOf(form_.intervalPercent), "lblout_2");
+  intervalLabel->setBuddy(intervalPercent);
+  ov->addWidget(intervalLabel, 2, 1);
   ov->addWidget(results[2], 3, 0);
   ov->addWidget(Label(outBox, "and", "lblout_3"), 3, 1);
   ov->addWidget(results[3], 3, 2);
@@ -77,10 +73,10 @@ HerdPosteriorWindow::HerdPosteriorWindow(Services& services, Navigation navigati
   auto* extra = new QWidget(tabs_);
   auto* ev = new QVBoxLayout(extra);
   AddFieldColumn(extra, ev,
-                 {{"Max no. Population Size :", "txtMaxPN", form_.maxPopulationSize},
-                  {"Max no. Sample Size :", "txtMaxsn", form_.maxSampleSize},
-                  {"Monto Carlo Size for binomial Case :", "txtMC", form_.monteCarloSize},
-                  {"Burn-in Size for binomial Case :", "txtbn", form_.burnIn}},
+                 {{"txtMaxPN", form_.maxPopulationSize},
+                  {"txtMaxsn", form_.maxSampleSize},
+                  {"txtMC", form_.monteCarloSize},
+                  {"txtbn", form_.burnIn}},
                  bind);
   ev->addStretch();
   tabs_->addTab(extra, "Extra Options");
@@ -96,5 +92,9 @@ HerdPosteriorWindow::HerdPosteriorWindow(Services& services, Navigation navigati
 }
 
 void HerdPosteriorWindow::AfterHandler() { form_.InputsChanged(); }
+
+void HerdPosteriorWindow::ReturnPressed() {
+  Handle([&] { form_.ReturnPressed(services_); });
+}
 
 }  // namespace korvex

@@ -1,7 +1,7 @@
 #pragma once
 // Korvex's herd-posterior form over the GUI-free form state.
 
-#include "korvex/herd_posterior.h"
+#include "korvex/herd_posterior_form.h"
 #include "working_form_window.h"
 
 class QPushButton;
@@ -17,6 +17,7 @@ class HerdPosteriorWindow : public WorkingFormWindow<HerdPosteriorForm> {
 
  private:
   void AfterHandler() override;
+  void ReturnPressed() override;
 
   QPushButton* calculate_ = nullptr;
 };

@@ -40,7 +40,7 @@ QGroupBox* MethodFrame(QWidget* parent, QObject* owner, bool fixed, TextField& p
   grid->addWidget(Radio(box, method, 1, "Binomial", Indexed(methodName, 1)), 1, 0);
   if (!fixed) grid->addWidget(Radio(box, method, 2, "Normal Approx.", Indexed(methodName, 2)), 2, 0);
   QLineEdit* populationSizeEdit = bind(Edit(box, fixed ? "txtPNf" : "txtPN"), populationSize);
-  grid->addWidget(Labelled(box, "N :", populationSizeEdit), 0, 1);
+  grid->addWidget(Labelled(box, populationSize, populationSizeEdit), 0, 1);
   const int firstType = fixed ? 2 : 0;
   grid->addWidget(Radio(box, type, 0, "Type I", Indexed("opttype", firstType)), 1, 1);
   grid->addWidget(Radio(box, type, 1, "Type II", Indexed("opttype", firstType + 1)), 2, 1);
@@ -57,31 +57,24 @@ SampleSizeWindow::SampleSizeWindow(Services& services, Navigation navigation, Sh
     : WorkingFormWindow(services, std::move(navigation), shared, parent, "frmQX2", "Vuvudedazidur2") {
   const Binder bind = BindField();
 
-  const RowTexts texts[] = {
-      {"Prior Information For Test Sensitivity", "Prior For se", "% sure that se", "a_se :", "b_se :"},
-      {"Prior Information For Test Specificity", "Prior For sp", "% sure that sp", "a_sp :", "b_sp :"},
-      {"TRUE prevalence", "TRUE prevalence", "% sure that prev", "a_p :", "b_p :"},
-      {"Prior For prev", "Prior for prev", "% sure that prev", "a_prev :", "b_prev :"}};
+  const auto specs = [](int i) -> const PriorRowSpecs& { return RowSpecs(PriorForm::SampleSize, i); };
 
   // "Priors"
   auto* priors = new QWidget(tabs_);
   auto* pv = new QVBoxLayout(priors);
-  for (int i = 0; i < 4; ++i) pv->addWidget(StatementFrame(priors, i, texts[i], i == 2, form_.rows[i], rows_[i], bind));
+  for (int i = 0; i < 4; ++i) pv->addWidget(StatementFrame(priors, i, specs(i), i == 2, form_.rows[i], rows_[i], bind));
   tabs_->addTab(priors, "Priors");
 
   // "Input"
   auto* input = new QWidget(tabs_);
   auto* ig = new QGridLayout(input);
   for (int i = 0; i < 4; ++i)
-    ig->addWidget(PriorFrame(input, i, texts[i], i == 2, form_.rows[i], rows_[i], bind), 0, i);
+    ig->addWidget(PriorFrame(input, i, specs(i), i == 2, form_.rows[i], rows_[i], bind), 0, i);
   ig->addWidget(MethodFrame(input, this, false, form_.populationSize, bind, method_, type_), 1, 0, 1, 2);
   auto* params = new QGroupBox("Parameters", input);
   params->setObjectName("frmempty_0");
   auto* pg = new QVBoxLayout(params);
-  AddFieldColumn(
-      params, pg,
-      {{"prev0 :", "txtpi0", form_.designPrevalence}, {"  p1 :", "txtpr_0", form_.p1}, {" p2  :", "txtpr_1", form_.p2}},
-      bind);
+  AddFieldColumn(params, pg, {{"txtpi0", form_.designPrevalence}, {"txtpr_0", form_.p1}, {"txtpr_1", form_.p2}}, bind);
   ig->addWidget(params, 1, 2, 1, 2);
   tabs_->addTab(input, "Input");
 
@@ -93,13 +86,17 @@ SampleSizeWindow::SampleSizeWindow(Services& services, Navigation navigation, Sh
   auto* ss = new QGroupBox("Calculated n_c", result);
   ss->setObjectName("frmSS");
   QLineEdit* foundSampleSize = Bind(Edit(ss, "txtsn"), form_.foundSampleSize);
-  frontends::FitWidth(foundSampleSize, kNotSatisfied);
+  platform::ui::FitWidth(foundSampleSize, kNotSatisfied);
   (new QVBoxLayout(ss))->addWidget(foundSampleSize);
   rg->addWidget(ss, 0, 1);
   auto* xc = new QGroupBox("Value of x_c achieving criterion", result);
   xc->setObjectName("Frame1");
   QLineEdit* foundCutPoint = Bind(Edit(xc, "txtrecx"), form_.foundCutPoint);
-  (new QVBoxLayout(xc))->addWidget(foundCutPoint);
+  auto* xcLayout = new QVBoxLayout(xc);
+  xcLayout->addWidget(foundCutPoint);
+  cutPointNote_ = Label(xc, QString(), "lblxcnote");
+  cutPointNote_->setWordWrap(true);
+  xcLayout->addWidget(cutPointNote_);
   rg->addWidget(xc, 0, 2);
   rg->addWidget(Label(result, "                       n           reactor           Prob.", "Label1"), 1, 0, 1, 3);
   listing_ = new QPlainTextEdit(result);
@@ -128,17 +125,16 @@ SampleSizeWindow::SampleSizeWindow(Services& services, Navigation navigation, Sh
   auto* pfix = new QGroupBox("Parameters", fixed);
   pfix->setObjectName("frmempty_1");
   auto* pfv = new QVBoxLayout(pfix);
-  AddFieldColumn(pfix, pfv,
-                 {{"prev0 :", "txtpi0f", form_.fixedDesignPrevalence},
-                  {" n   :", "txtsnf", form_.fixedSampleSize},
-                  {" p1  :", "txtpr_2", form_.fixedP1}},
-                 bind);
+  AddFieldColumn(
+      pfix, pfv,
+      {{"txtpi0f", form_.fixedDesignPrevalence}, {"txtsnf", form_.fixedSampleSize}, {"txtpr_2", form_.fixedP1}}, bind);
   fg->addWidget(pfix, 1, 1);
   auto* of = new QGroupBox("Output", fixed);
   of->setObjectName("frmoutputf");
   auto* ofv = new QVBoxLayout(of);
-  AddFieldColumn(of, ofv,
-                 {{"  p2 :", "txtpr_3", form_.fixedProbability}, {"Reactor :", "txtrecxf", form_.fixedReactors}}, bind);
+  // The fixed-sample result's labels (results, not inputs: no description).
+  ofv->addWidget(frontends::LabelledRow(of, "  p2 :", Bind(Edit(of, "txtpr_3"), form_.fixedProbability)));
+  ofv->addWidget(frontends::LabelledRow(of, "Reactor :", Bind(Edit(of, "txtrecxf"), form_.fixedReactors)));
   fg->addWidget(of, 2, 0);
   calculateFixed_ = Button(fixed, "Calculate", "cmdcalf");
   fg->addWidget(calculateFixed_, 2, 1);
@@ -150,14 +146,13 @@ SampleSizeWindow::SampleSizeWindow(Services& services, Navigation navigation, Sh
   approximate_ = new QCheckBox("Approximate Method", extra);
   approximate_->setObjectName("chkapp");
   ev->addWidget(approximate_);
-  AddFieldColumn(
-      extra, ev,
-      {{"Monto Carlo Size for hypergeometric and binomial Cases (generate data) :", "txtMCx", form_.dataMonteCarloSize},
-       {"Monto Carlo Size for binomial and normal Case :", "txtMC", form_.monteCarloSize},
-       {"Burn-in Size for binomial Case :", "txtbn", form_.burnIn},
-       {"Max no. Population Size :", "txtMaxPN", form_.maxPopulationSize},
-       {"Max no. Sample Size :", "txtMaxsn", form_.maxSampleSize}},
-      bind);
+  AddFieldColumn(extra, ev,
+                 {{"txtMCx", form_.dataMonteCarloSize},
+                  {"txtMC", form_.monteCarloSize},
+                  {"txtbn", form_.burnIn},
+                  {"txtMaxPN", form_.maxPopulationSize},
+                  {"txtMaxsn", form_.maxSampleSize}},
+                 bind);
   ev->addStretch();
   tabs_->addTab(extra, "Extra Options");
 
@@ -196,6 +191,10 @@ SampleSizeWindow::SampleSizeWindow(Services& services, Navigation navigation, Sh
 
 void SampleSizeWindow::AfterHandler() { form_.InputsChanged(*picture_); }
 
+void SampleSizeWindow::ReturnPressed() {
+  Handle([&] { form_.ReturnPressed(services_, *picture_); });
+}
+
 void SampleSizeWindow::PullOptions() {
   form_.typeOption = type_->checkedId();
   form_.priorsAsBeforeOption = priorsAsBefore_->checkedId();
@@ -210,9 +209,11 @@ void SampleSizeWindow::PushOptions() {
   Check(fixedMethod_, form_.fixedMethodOption);
   Check(fixedType_, form_.fixedTypeOption);
   approximate_->setChecked(form_.approximate);
+  cutPointNote_->setText(QStringOf(form_.cutPointNote));
+  cutPointNote_->setVisible(!form_.cutPointNote.empty());
   if (shownListing_ != form_.listing.text) {
     shownListing_ = form_.listing.text;
-    listing_->setPlainText(Q(shownListing_));
+    listing_->setPlainText(QStringOf(shownListing_));
   }
 }
 

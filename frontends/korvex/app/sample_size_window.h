@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "korvex/sample_size.h"
+#include "korvex/sample_size_form.h"
 #include "working_form_window.h"
 
 class QButtonGroup;
@@ -34,6 +34,7 @@ class SampleSizeWindow : public WorkingFormWindow<SampleSizeForm> {
   void PullOptions() override;
   void PushOptions() override;
   void AfterHandler() override;
+  void ReturnPressed() override;
 
   std::unique_ptr<CurvePictureLabel> picture_;
   QButtonGroup *type_, *priorsAsBefore_, *fixedMethod_, *fixedType_;
@@ -41,6 +42,7 @@ class SampleSizeWindow : public WorkingFormWindow<SampleSizeForm> {
   std::string shownListing_;  // the listing the text box holds
   QCheckBox* approximate_ = nullptr;
   QLabel* pictureLabel_ = nullptr;
+  QLabel* cutPointNote_ = nullptr;
   QPushButton *calculate_, *calculateFixed_;
 };
 

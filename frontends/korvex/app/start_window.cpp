@@ -23,6 +23,12 @@ StartWindow::StartWindow(Services& services, Navigation navigation, QWidget* par
                           "Exit The Bayes Quintara Program"};
   for (int i = 0; i < 3; ++i) {
     QPushButton* b = Button(this, captions[i], Indexed("cmdQX0", i));
+    // Return presses the button with the focus; the first has it at start.
+    b->setAutoDefault(true);
+    if (i == 0) {
+      b->setDefault(true);
+      setFocusProxy(b);
+    }
     QLabel* l = Label(this, labels[i], Indexed("lblQX0", i));
     l->setWordWrap(true);
     g->addWidget(b, i, 0);
@@ -34,6 +40,7 @@ StartWindow::StartWindow(Services& services, Navigation navigation, QWidget* par
     });
   }
   QPushButton* help = Button(this, "Help", "cmdhelp");
+  help->setAutoDefault(true);
   g->addWidget(help, 3, 0);
   connect(help, &QPushButton::clicked, this,
           [this] { frontends::ShowHelp(services_.ui, services_.program, kStartHelpTopic); });

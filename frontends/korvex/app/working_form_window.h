@@ -2,15 +2,19 @@
 // What Korvex's two working forms (herd posterior, sample size) share around
 // their own controls: the tabs, the prior rows and the method option, the
 // buttons "Set Priors", "Help" and "<<Main Menu", and the close that hands the
-// priors on and goes back to the start window. Each handler copies the
-// controls into the GUI-free form state, calls the state's handler and shows
-// the state again.
+// priors on and goes back to the start window (also by Escape). Each handler
+// copies the controls into the GUI-free form state, calls the state's handler
+// and shows the state again. The tab bar takes the keyboard focus (Tab), and
+// Ctrl+Tab or Ctrl+PgDown change tabs.
 
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -46,7 +50,12 @@ class WorkingFormWindow : public frontends::FormWindow {
     layout_ = new QVBoxLayout(this);
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName("SSTab1");
+    tabs_->tabBar()->setFocusPolicy(Qt::StrongFocus);
     layout_->addWidget(tabs_);
+    // Escape leaves as "<<Main Menu" does, asking first when values were typed.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { close(); });
   }
 
   Binder BindField() {

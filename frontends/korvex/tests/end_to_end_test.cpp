@@ -11,7 +11,7 @@
 #include <QRadioButton>
 
 #include "frontends/engine_run.h"
-#include "korvex/herd_posterior.h"
+#include "korvex/herd_posterior_form.h"
 #include "korvex_test_support.h"
 #include "platform/ui/ui_services.h"
 #include "sample_size_window.h"
@@ -59,7 +59,7 @@ TEST_F(EndToEnd, HerdPosteriorWithKiv2) {
   EXPECT_EQ(f.results[3].text, "0.39795");
 }
 
-TEST_F(EndToEnd, Tovrel4aSearchSavesThePicture) {
+TEST_F(EndToEnd, Tovrel4aSearchShowsItsRecordAndSavesNoPicture) {
   NEED("tovrel4a");
   SampleSizeWindow w(real_, Navigation{});
   auto set = [&](const char* name, const char* text) { w.findChild<QLineEdit*>(name)->setText(text); };
@@ -78,7 +78,46 @@ TEST_F(EndToEnd, Tovrel4aSearchSavesThePicture) {
   w.findChild<QPushButton*>("cmdcal")->click();
   EXPECT_TRUE(Messages().empty()) << Messages()[0];
   EXPECT_FALSE(w.Form().foundSampleSize.text.empty());
-  EXPECT_FALSE(QImage("Plumex.bmp").isNull());
+  EXPECT_FALSE(std::filesystem::exists("Plumex.bmp"));  // an approximate search draws no curve
+}
+
+// The engines refuse runaway work before they start it, naming a line of
+// their input file; the window says which of its fields to reduce.
+TEST_F(EndToEnd, RunawayWorkIsRefusedInTheWindowsWords) {
+  const struct {
+    const char* engine;
+    int method;
+    TextField SampleSizeForm::*field;
+    const char* reduce;
+  } cases[] = {
+      {"tovrel4", SampleSizeForm::kHypergeometric, &SampleSizeForm::dataMonteCarloSize,
+       "Reduce \"Monto Carlo Size for hypergeometric and binomial Cases (generate data)\" on the Extra Options tab."},
+      {"mastik1", SampleSizeForm::kBinomial, &SampleSizeForm::monteCarloSize,
+       "Reduce \"Monto Carlo Size for binomial and normal Case\" on the Extra Options tab."},
+      {"mastik1", SampleSizeForm::kBinomial, &SampleSizeForm::burnIn,
+       "Reduce \"Burn-in Size for binomial Case\" on the Extra Options tab."},
+  };
+  for (const auto& c : cases) {
+    if (!testing::Built(c.engine)) GTEST_SKIP() << c.engine << " is not built beside the tests";
+    ui_.Clear();
+    SampleSizeForm f = testing::SampleSizeTestForm("0.05");
+    f.designPrevalence.text = "0.1";
+    f.p1.text = "0.9";
+    f.p2.text = "0.9";
+    f.SelectMethod(c.method);
+    f.populationSize.text = "2000";
+    f.approximate = false;
+    (f.*c.field).text = "10000000";
+    struct : CurvePicture {
+      void Draw(const frontends::SampleSizePlotData&) override {}
+      void Clear() override {}
+      std::optional<std::string> Save(const std::string&) override { return std::nullopt; }
+    } picture;
+    f.Calculate(real_, picture);
+    ASSERT_EQ(Messages().size(), 1u) << c.engine;
+    EXPECT_NE(Messages()[0].find(c.reduce), std::string::npos) << Messages()[0];
+    EXPECT_EQ(f.foundSampleSize.text, "");
+  }
 }
 
 TEST_F(EndToEnd, Wendo1SearchDrawsItsRecords) {

@@ -20,8 +20,8 @@ HerdPosteriorInput HerdCase(bool hyper) {
   in.se = {20, 2};
   in.sp = {50, 1};
   in.herdSize = 20;
-  in.n = 10;
-  in.x = 1;
+  in.sampleSize = 10;
+  in.reactors = 1;
   in.monteCarloSize = 20000;
   in.burnIn = 5000;
   in.prev0 = 0.1;

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "frontends/engine_run.h"
-#include "korvex/herd_posterior.h"
-#include "korvex/sample_size.h"
+#include "korvex/herd_posterior_form.h"
+#include "korvex/sample_size_form.h"
 #include "korvex_test_support.h"
 #include "platform/testing/help_page.h"
 

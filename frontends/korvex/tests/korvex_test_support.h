@@ -16,8 +16,8 @@
 
 #include "frontends/engine_run.h"
 #include "korvex/fields.h"
-#include "korvex/herd_posterior.h"
-#include "korvex/sample_size.h"
+#include "korvex/herd_posterior_form.h"
+#include "korvex/sample_size_form.h"
 #include "platform/testing/scratch_folder.h"
 #include "platform/ui/recording_ui.h"
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "korvex/herd_posterior.h"
-#include "korvex/sample_size.h"
+#include "korvex/herd_posterior_form.h"
+#include "korvex/sample_size_form.h"
 #include "korvex_test_support.h"
 
 namespace korvex {
@@ -153,8 +153,51 @@ INSTANTIATE_TEST_SUITE_P(
                     r[0].relation = kLessThan;
                     r[0].percentile.text = "0.85";
                   },
-                  "Upper CI value should be greater than Mode!", "Upper CI Value should be greater than Mode!", -1, 0}),
+                  "Upper CI value should be greater than Mode!", "Upper CI Value should be greater than Mode!", -1, 0},
+        // With its mode at 0 a prior is more than 96 % sure that se < 0.96:
+        // the formula would give a prior with its mode at 1.
+        PriorStep{"mode_zero_breaks_its_rule",
+                  [](std::span<PriorRow> r) {
+                    r[0].relation = kLessThan;
+                    r[0].percentile.text = "0.96";
+                    r[0].mode.text = "0";
+                  },
+                  "No Beta prior fits this statement. (Prior Information For Sensitivity)",
+                  "No Beta prior fits this statement. (Prior Information For Test Sensitivity)", 0, 1}),
     [](const ::testing::TestParamInfo<PriorStep>& info) { return std::string(info.param.name); });
+
+TEST_F(SetPriorsTest, ModeAtZeroOrOneThatHoldsIsFitted) {
+  HerdPosteriorForm f = Herd();
+  f.rows[2].percentile.text = "0.2";  // 50 % sure that prev < 0.2, mode 0: 0.5 > 0.2
+  f.rows[2].mode.text = "0";
+  Engine(Shapes("  1  3.1"));
+  f.SetPriors(services_);
+  EXPECT_TRUE(Messages().empty()) << Messages()[0];
+  EXPECT_EQ(runs_.size(), 3u);
+}
+
+// A proportion of the test's rows above 1 asks whether a percentage was
+// meant (No by default); a prevalence's never does.
+TEST_F(SetPriorsTest, OnlyTheTestsRowsAskAboutTheUnit) {
+  SampleSizeForm f = Sample();
+  f.rows[0].percentile.text = "80";
+  ui_.AnswerNextMessage(platform::ui::Answer::Yes);
+  Engine(Shapes("  3  4"));
+  f.SetPriors(services_);
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].defaultButton, platform::ui::Answer::No);
+  EXPECT_EQ(f.rows[0].percentile.text, "0.8");
+  EXPECT_EQ(runs_.size(), 3u);
+
+  ui_.Clear();
+  f.rows[3].percentile.text = "20";
+  f.SetPriors(services_);
+  ExpectRefusal(Messages(), "Please enter valid number(greater than 0 and less than 1)");
+  EXPECT_NE(Messages()[0].find("The value the statement bounds (Prior For prev) on the Priors tab must be a "
+                               "proportion between 0 and 1."),
+            std::string::npos)
+      << Messages()[0];
+}
 
 TEST_F(SetPriorsTest, SampleFormDefaultsStopAtRowZero) {
   SampleSizeForm f;

@@ -16,7 +16,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextBrowser>
 
 #include <csignal>
@@ -36,6 +38,7 @@
 #include "sample_size_window.h"
 #include "start_window.h"
 #include "test_support.h"
+#include "window_pictures.h"
 
 namespace korvex {
 namespace {
@@ -124,6 +127,23 @@ TEST_F(ProgramTest, StartFormLeadsToOneWorkingFormAtATime) {
   EXPECT_NE(qobject_cast<StartWindow*>(program.Current()), nullptr);
 }
 
+// Fields of the herd-posterior window that pass every check: the priors of
+// se and sp as parameters and as statements, n = 10, x = 1, prev0 0.1.
+void FillHerd(QWidget* w) {
+  for (const auto& [field, text] : {std::pair{"txtpara1_0", "20"},
+                                    {"txtpara2_0", "2"},
+                                    {"txtpara1_1", "50"},
+                                    {"txtpara2_1", "1"},
+                                    {"txtpi0", "0.1"},
+                                    {"txtx", "1"},
+                                    {"txtsn", "10"},
+                                    {"txtp1_0", "0.8"},
+                                    {"txtmode_0", "0.9"},
+                                    {"txtp1_1", "0.9"},
+                                    {"txtmode_1", "0.95"}})
+    Type(w, field, text);
+}
+
 class HerdWindowTest : public KorvexTest {
  protected:
   HerdPosteriorWindow w_{services_, Navigation{}};
@@ -209,18 +229,7 @@ TEST_F(HerdWindowTest, TheFocusLandsOnTheFieldThatFailed) {
   for (const FailedCheck& c : cases) {
     HerdPosteriorWindow form(services_, Navigation{});
     form.show();
-    for (const auto& [field, text] : {std::pair{"txtpara1_0", "20"},
-                                      {"txtpara2_0", "2"},
-                                      {"txtpara1_1", "50"},
-                                      {"txtpara2_1", "1"},
-                                      {"txtpi0", "0.1"},
-                                      {"txtx", "1"},
-                                      {"txtsn", "10"},
-                                      {"txtp1_0", "0.8"},
-                                      {"txtmode_0", "0.9"},
-                                      {"txtp1_1", "0.9"},
-                                      {"txtmode_1", "0.95"}})
-      Type(&form, field, text);
+    FillHerd(&form);
     ExpectTheFocusOnTheFailedField(&form, c, ui_);
   }
   EXPECT_TRUE(runs_.empty());
@@ -360,7 +369,7 @@ TEST_F(SampleWindowTest, GraphIsEmptyAfterAnApproximateRunThatFollowedAnExactOne
   EXPECT_EQ(runs_.back().engine, "mastik1a");
   EXPECT_EQ(Text(&w_, "txtsn"), "17");
   EXPECT_FALSE(HasBlue(w_.Picture()));
-  EXPECT_FALSE(HasBlue(QImage("Plumex.bmp")));
+  EXPECT_FALSE(std::filesystem::exists("Plumex.bmp"));  // the earlier curve went with its search
 }
 
 TEST_F(SampleWindowTest, ResultsAreReadableAndThePictureCanBeSavedUnderAnyName) {
@@ -481,7 +490,7 @@ TEST_F(ResponsiveRunTest, SlowEngineKeepsTheWindowPaintingAndCancelIsAFailedRun)
   Find<QTabWidget>(&w_, "SSTab1")->setCurrentIndex(2);  // "Result", where Calculate is
   QString engine;
   const frontends::testing::CancelOncePainted cancel(&w_, [&](QDialog& dialog) {
-    engine = dialog.findChild<QLabel*>("engineName")->text();
+    engine = dialog.findChild<QLabel*>("progressNote")->text();
     EXPECT_TRUE(
         platform::ui::testing::SaveSideBySide(QString(KORVEX_ARTIFACT_DIR) + "/korvex-progress.png", &w_, &dialog));
   });
@@ -575,7 +584,7 @@ TEST_F(HerdAnswerTest, ResultsGoWhenAnInputChangesAndOnFailedOrCancelledRuns) {
   ExpectNoResults("refused field");
 }
 
-TEST_F(HerdAnswerTest, APercentBelowOneAsksOnceForTheOtherUnit) {
+TEST_F(HerdAnswerTest, APercentBelowOneAsksOnceForTheOtherUnitReturnKeepingIt) {
   Type(&w_, "txtCI", "0.95");
   Engine({{"bhoutput.txt", "  0.51698  0.01850  0.14629  0.39795\r\n"}});
   ui_.AnswerNextMessage(platform::ui::Answer::Yes);
@@ -583,18 +592,24 @@ TEST_F(HerdAnswerTest, APercentBelowOneAsksOnceForTheOtherUnit) {
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_NE(Messages()[0].find("Did you mean 95 %"), std::string::npos) << Messages()[0];
   EXPECT_EQ(ui_.messages[0].buttons, platform::ui::Buttons::YesNo);
+  EXPECT_EQ(ui_.messages[0].defaultButton, platform::ui::Answer::No);  // Return keeps what was typed
   EXPECT_EQ(Text(&w_, "txtCI"), "95");
   EXPECT_NE(runs_.back().files.at("bhinput.txt").find(" .95 "), std::string::npos);
 
-  // "No" takes 0.95 as typed, and the same value is not asked about again.
+  // "No" (Return) takes 0.5 as typed, and the same value is not asked about again.
   Type(&w_, "txtCI", "0.5");
   ui_.Clear();
-  ui_.AnswerNextMessage(platform::ui::Answer::No);
   Click(&w_, "cmdcal");
   Click(&w_, "cmdcal");
   EXPECT_EQ(Messages().size(), 1u);
   EXPECT_EQ(Text(&w_, "txtCI"), "0.5");
   EXPECT_NE(runs_.back().files.at("bhinput.txt").find(" .005 "), std::string::npos);
+
+  // A design prevalence of 0.5 % is ordinary: no question.
+  ui_.Clear();
+  Type(&w_, "txtpi0", "0.005");
+  Click(&w_, "cmdcal");
+  EXPECT_TRUE(Messages().empty()) << Messages()[0];
 }
 
 TEST_F(HerdAnswerTest, MainMenuAsksBeforeTypedValuesGoAndThePriorsPassOn) {
@@ -694,24 +709,26 @@ TEST_F(SampleAnswerTest, UnmetTargetSaysSoOnTheGraph) {
   Picture(&w_, "korvex-sample-not-satisfied");
 }
 
-TEST_F(SampleAnswerTest, AProportionAboveOneAsksForTheOtherUnit) {
-  Type(&w_, "txtpi0", "5");
+TEST_F(SampleAnswerTest, ATargetAboveOneAsksForTheOtherUnitAPrevalenceDoesNot) {
+  Type(&w_, "txtpr_1", "95");
   Engine({{"boutput.txt", Record(1, 0, 0.96)}});
-  Click(&w_, "cmdcal");  // the recorder answers "Yes"
+  ui_.AnswerNextMessage(platform::ui::Answer::Yes);
+  Click(&w_, "cmdcal");
   ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_NE(Messages()[0].find("prev0 is a proportion between 0 and 1, not a percentage."), std::string::npos);
-  EXPECT_EQ(Text(&w_, "txtpi0"), "0.05");
+  EXPECT_NE(Messages()[0].find("p2 on the Input tab is a proportion between 0 and 1, not a percentage."),
+            std::string::npos)
+      << Messages()[0];
+  EXPECT_EQ(Text(&w_, "txtpr_1"), "0.95");
   EXPECT_EQ(Text(&w_, "txtsn"), "1");
 
-  Type(&w_, "txtpr_1", "1.00001");  // just above the largest target: "No" refuses it
+  Type(&w_, "txtpi0", "5");  // no question: the range says what is wrong
   ui_.Clear();
-  ui_.AnswerNextMessage(platform::ui::Answer::No);
   Click(&w_, "cmdcal");
-  ASSERT_EQ(Messages().size(), 2u);
-  EXPECT_EQ(Messages()[1], "Please enter valid P2!\n\np2 must be a proportion between 0 and 1 (1 included).");
-  EXPECT_EQ(Text(&w_, "txtpr_1"), "1.00001");
-  EXPECT_EQ(w_.focusWidget(), Find(&w_, "txtpr_1"));
-  EXPECT_EQ(Find(&w_, "txtpr_1")->selectedText(), "1.00001");
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Please enter valid prev0(greater than 0 and less than 1)\n\nprev0 "
+                                                 "on the Input tab must be a proportion between 0 and 1."});
+  EXPECT_EQ(Text(&w_, "txtpi0"), "5");
+  EXPECT_EQ(w_.focusWidget(), Find(&w_, "txtpi0"));
+  EXPECT_EQ(Find(&w_, "txtpi0")->selectedText(), "5");
   Picture(&w_, "korvex-sample-refused-value");
 }
 
@@ -728,6 +745,143 @@ TEST_F(SampleAnswerTest, SetPriorsWithoutAFitSaysSoAndKeepsTheParameters) {
   EXPECT_EQ(Text(&w_, "txtpara1_0"), "20");
   EXPECT_EQ(Text(&w_, "txtpara2_0"), "2");
   EXPECT_EQ(w_.focusWidget(), Find(&w_, "txtper_0"));
+}
+
+// ---- keyboard -----------------------------------------------------------------
+
+TEST_F(ProgramTest, TheKeyboardAloneOpensAFormAndLeavesItAsMainMenuDoes) {
+  KorvexProgram program(services_);
+  program.ShowStart();
+  QWidget* start = program.Current();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(start));
+  auto* first = Find<QPushButton>(start, "cmdQX0_0");
+  EXPECT_TRUE(first->isDefault());
+  EXPECT_EQ(QApplication::focusWidget(), first);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  Flush();
+  auto* herd = qobject_cast<HerdPosteriorWindow*>(program.Current());
+  ASSERT_NE(herd, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(herd));
+
+  // Escape asks once values were typed, as "<<Main Menu" does.
+  Type(herd, "txtpara1_0", "20");
+  ui_.AnswerNextMessage(platform::ui::Answer::No);
+  QTest::keyClick(Find(herd, "txtpara1_0"), Qt::Key_Escape);
+  Flush();
+  EXPECT_EQ(program.Current(), herd);
+  EXPECT_EQ(Messages(), std::vector<std::string>{std::string(kLeaveQuestion)});
+  QTest::keyClick(Find(herd, "txtpara1_0"), Qt::Key_Escape);  // "Yes"
+  Flush();
+  EXPECT_NE(qobject_cast<StartWindow*>(program.Current()), nullptr);
+}
+
+TEST_F(HerdWindowTest, ReturnInAFieldDoesWhatTheTabsButtonDoes) {
+  w_.show();
+  FillHerd(&w_);
+  Engine({{"ZWGoput.txt", "  20  2\r\n"}, {"bhoutput.txt", "  0.51698  0.01850  0.14629  0.39795\r\n"}});
+  QTest::keyClick(Find(&w_, "txtmode_1"), Qt::Key_Return);  // "Determine Priors": Set Priors
+  ASSERT_EQ(runs_.size(), 3u);
+  EXPECT_EQ(runs_[0].engine, "ZWG2");
+  Find<QTabWidget>(&w_, "SSTab1")->setCurrentIndex(HerdPosteriorForm::kOptionsTab);
+  QTest::keyClick(Find(&w_, "txtsn"), Qt::Key_Return);  // "Options and Output": Calculate
+  ASSERT_EQ(runs_.size(), 4u);
+  EXPECT_EQ(runs_[3].engine, "kiv2");
+  EXPECT_EQ(Text(&w_, "txtout_0"), "0.51698");
+  EXPECT_TRUE(Messages().empty()) << Messages()[0];
+}
+
+TEST_F(SampleWindowTest, TheTabBarTakesTheKeyboardFocus) {
+  w_.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w_));
+  auto* tabs = Find<QTabWidget>(&w_, "SSTab1");
+  Find(&w_, "txtper_0")->setFocus();
+  bool reached = false;
+  for (int i = 0; i < 60 && !reached; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    reached = QApplication::focusWidget() == tabs->tabBar();
+  }
+  ASSERT_TRUE(reached);
+  QTest::keyClick(tabs->tabBar(), Qt::Key_Right);
+  EXPECT_EQ(tabs->currentIndex(), SampleSizeForm::kInputTab);
+  EXPECT_FALSE(Find<QPushButton>(&w_, "cmdset")->isEnabled());  // the tab's own rules follow
+}
+
+// ---- one description per field ---------------------------------------------------
+
+// Every field is labelled as its description says, the words its refusals use.
+template <class Window>
+void ExpectLabelsFromDescriptions(Window& w, std::size_t described) {
+  std::map<const QWidget*, QString> labelOf;
+  for (QLabel* label : w.template findChildren<QLabel*>())
+    if (label->buddy()) labelOf[label->buddy()] = label->text();
+  std::size_t checked = 0;
+  for (QLineEdit* edit : w.template findChildren<QLineEdit*>()) {
+    const TextField* field = w.FieldOf(edit);
+    if (!field || !field->spec || field->spec->label.empty()) continue;
+    EXPECT_EQ(labelOf[edit].toStdString(), std::string(field->spec->label)) << edit->objectName().toStdString();
+    ++checked;
+  }
+  EXPECT_EQ(checked, described);
+}
+
+TEST_F(SampleWindowTest, FieldsAreLabelledByTheirDescriptions) {
+  ExpectLabelsFromDescriptions(w_, 29);
+  HerdPosteriorWindow herd(services_, Navigation{});
+  ExpectLabelsFromDescriptions(herd, 21);
+}
+
+// ---- the screen's scale ---------------------------------------------------------
+
+// The sample-size window after a search by the normal approximation: every
+// field shows its value whole, x_c says what it is, and the curve is drawn
+// at the screen's pixel ratio.
+TEST_F(SampleWindowTest, ResultsAndCurveAtTheScreensScale) {
+  w_.show();
+  FillValid();
+  Type(&w_, "txtpara1_1", "212.1178");
+  Type(&w_, "txtpara2_1", "3.1325");
+  std::string text;
+  for (int i = 1; i <= 280; ++i) text += Record(i, i / 10, i == 280 ? 0.95123 : i / 300.0);
+  Engine({{"noutput.txt", text}});
+  Click(&w_, "cmdcal");
+  ASSERT_TRUE(Messages().empty()) << Messages()[0];
+  auto* note = Find<QLabel>(&w_, "lblxcnote");
+  EXPECT_EQ(note->text().toStdString(), kTransformedCutPoint);
+
+  const double ratio = w_.devicePixelRatioF();
+  const QPixmap shown = Find<QLabel>(&w_, "Pic1")->pixmap();
+  EXPECT_DOUBLE_EQ(shown.devicePixelRatio(), ratio);
+  EXPECT_EQ(w_.Picture().size(), (QSizeF(w_.Picture().deviceIndependentSize()) * ratio).toSize());
+  EXPECT_EQ(QImage("Plumex.bmp").size(), w_.Picture().size());
+
+  auto* tabs = Find<QTabWidget>(&w_, "SSTab1");
+  const QString suffix = frontends::testing::ScaleSuffix(&w_);
+  const char* names[] = {"priors", "input", "result", "fixed", "extra", "graph"};
+  for (int tab = 0; tab < tabs->count(); ++tab) {
+    tabs->setCurrentIndex(tab);
+    frontends::testing::ExpectWholeTexts(&w_, names[tab]);
+    if (tab == SampleSizeForm::kResultTab || tab == SampleSizeForm::kGraphTab || tab == SampleSizeForm::kInputTab) {
+      EXPECT_TRUE(note->isVisibleTo(&w_) || tab != SampleSizeForm::kResultTab);
+      Picture(&w_, ("korvex-sample-" + QString(names[tab]) + suffix).toUtf8().constData());
+    }
+  }
+}
+
+// A refusal with a long text, as the program's own message box shows it.
+TEST(KorvexMessages, ARefusalWithItsRangeAtTheScreensScale) {
+  platform::ui::QtUiServices qt;
+  Services services{qt, frontends::kKorvex, {}};
+  SampleSizeWindow w(services, Navigation{});
+  w.show();
+  SampleWindowTest::Fill(&w);
+  Type(&w, "txtpi0f", "0.1");
+  Type(&w, "txtpr_2", "0.9");
+  Type(&w, "txtsnf", "2001");
+  Find<QTabWidget>(&w, "SSTab1")->setCurrentIndex(SampleSizeForm::kFixedTab);
+  frontends::testing::PictureTheMessageBoxes(
+      {QString("%1/korvex-refusal%2.png").arg(KORVEX_ARTIFACT_DIR).arg(frontends::testing::ScaleSuffix(&w))},
+      [&] { Click(&w, "cmdcalf"); });
+  EXPECT_EQ(w.focusWidget(), Find(&w, "txtsnf"));
 }
 
 }  // namespace

@@ -46,4 +46,31 @@ inline std::uint32_t MtNext32(MtState* state) noexcept {
 // The next word as a uniform deviate in [0, 1): word / 2^32.
 inline long double MtUniform(MtState* state) noexcept { return static_cast<long double>(MtNext32(state)) * 0x1p-32L; }
 
+// The next word's integer in 0..n-1 (n up to 2^32): the high word of the
+// 64-bit product word x n, which is Trunc(MtUniform x n) without a floating
+// round-trip.
+inline std::uint32_t MtBelow(MtState* state, std::uint64_t n) noexcept {
+  return static_cast<std::uint32_t>((static_cast<std::uint64_t>(MtNext32(state)) * n) >> 32);
+}
+
+// A Mersenne Twister of its own for one block of independent random work (a
+// block of bootstrap replicates or of permutations), held by value: every
+// one of its 624 words comes from SplitMix64 over the call's stream seed and
+// the block's number, so the blocks' streams differ and do not depend on
+// which thread draws them.
+class BlockGenerator {
+ public:
+  BlockGenerator(std::uint64_t streamSeed, std::uint64_t block) noexcept;
+  std::uint32_t Next32() noexcept { return MtNext32(&state_); }
+  // An integer in 0..n-1, as MtBelow.
+  std::uint32_t Below(std::uint64_t n) noexcept { return MtBelow(&state_, n); }
+
+ private:
+  MtState state_;
+};
+
+// SplitMix64's output for the state x (Steele, Lea and Flood, 2014): a
+// 64-bit word of x well mixed.
+std::uint64_t SplitMix64(std::uint64_t x) noexcept;
+
 }  // namespace numlib

@@ -251,7 +251,8 @@ std::size_t TakeDigits(std::string_view& text, std::string& out) {
 
 }  // namespace
 
-std::optional<double> ParseNumber(std::string_view text, const NumberSymbols& symbols) {
+std::optional<double> ParseNumber(std::string_view text, const NumberSymbols& symbols,
+                                  std::string_view thousandsSeparator) {
   text = TrimBlanks(text);
   // The number rewritten in the C form from_chars reads.
   std::string c;
@@ -260,6 +261,10 @@ std::optional<double> ParseNumber(std::string_view text, const NumberSymbols& sy
   else
     TakeSign(text, symbols.positiveSign, '+');
   std::size_t digits = TakeDigits(text, c);
+  while (digits > 0 && !thousandsSeparator.empty() && text.starts_with(thousandsSeparator)) {
+    text.remove_prefix(thousandsSeparator.size());
+    if (TakeDigits(text, c) != 3) return std::nullopt;
+  }
   if (!symbols.decimalPoint.empty() && text.starts_with(symbols.decimalPoint)) {
     text.remove_prefix(symbols.decimalPoint.size());
     c += '.';

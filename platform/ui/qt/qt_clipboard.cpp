@@ -1,5 +1,7 @@
 #include "platform/ui/qt_clipboard.h"
 
+#include "platform/ui/qt_text.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QString>
@@ -16,9 +18,7 @@ QClipboard& OpenClipboard() {
 }
 }  // namespace
 
-void QtClipboard::SetText(std::string_view text) {
-  OpenClipboard().setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-}
+void QtClipboard::SetText(std::string_view text) { OpenClipboard().setText(QStringOf(text)); }
 
 std::string QtClipboard::Text() { return OpenClipboard().text().toStdString(); }
 

@@ -1,5 +1,8 @@
 #include "platform/ui/qt_ui_services.h"
 
+#include "platform/ui/progress_dialog.h"
+#include "platform/ui/qt_text.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -18,7 +21,7 @@ namespace platform::ui {
 
 namespace {
 
-QString ToQ(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString ToQ(std::string_view text) { return QStringOf(text); }
 
 QMessageBox::Icon ToQ(Icon icon) {
   switch (icon) {
@@ -39,6 +42,28 @@ QMessageBox::StandardButtons ToQ(Buttons buttons) {
     case Buttons::Ok: break;
   }
   return QMessageBox::Ok;
+}
+
+QMessageBox::StandardButton ToQ(Answer answer) {
+  switch (answer) {
+    case Answer::Ok: return QMessageBox::Ok;
+    case Answer::Cancel: return QMessageBox::Cancel;
+    case Answer::Yes: return QMessageBox::Yes;
+    case Answer::No: break;
+  }
+  return QMessageBox::No;
+}
+
+// Shows `box` modally and gives the button pressed.
+Answer Shown(QMessageBox& box, Buttons buttons) {
+  switch (box.exec()) {
+    case QMessageBox::Ok: return Answer::Ok;
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: break;
+  }
+  // Closed without a button: Cancel, or No on a Yes/No box.
+  return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
 }
 
 std::optional<std::string> Chosen(const QFileDialog& dialog, int result) {
@@ -103,14 +128,20 @@ bool QtUiServices::ShowHelpPage(const std::filesystem::path& file, std::string_v
 
 Answer QtUiServices::MessageBox(std::string_view text, std::string_view caption, Icon icon, Buttons buttons) {
   QMessageBox box(ToQ(icon), ToQ(caption), ToQ(text), ToQ(buttons), parent_);
-  switch (box.exec()) {
-    case QMessageBox::Ok: return Answer::Ok;
-    case QMessageBox::Yes: return Answer::Yes;
-    case QMessageBox::No: return Answer::No;
-    default: break;
-  }
-  // Closed without a button: Cancel, or No on a Yes/No box.
-  return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+  return Shown(box, buttons);
+}
+
+Answer QtUiServices::MessageBoxWithDefault(std::string_view text, std::string_view caption, Icon icon, Buttons buttons,
+                                           Answer defaultButton) {
+  QMessageBox box(ToQ(icon), ToQ(caption), ToQ(text), ToQ(buttons), parent_);
+  box.setDefaultButton(ToQ(defaultButton));
+  if (buttons == Buttons::YesNo) box.setEscapeButton(QMessageBox::No);  // Escape keeps what was typed
+  return Shown(box, buttons);
+}
+
+void QtUiServices::RunWithProgress(std::string_view caption, const std::function<void(platform::Progress&)>& work,
+                                   const std::function<void()>& update) {
+  RunWithProgressDialog(parent_, caption, work, update);
 }
 
 std::optional<std::string> QtUiServices::SaveFileName(const SaveFileRequest& request) {

@@ -7,8 +7,37 @@
 
 namespace platform::ui {
 
-bool UiServices::AskYesNo(std::string_view text, std::string_view caption) {
-  return MessageBox(text, caption, Icon::Question, Buttons::YesNo) == Answer::Yes;
+bool UiServices::AskYesNo(std::string_view text, std::string_view caption, Answer defaultButton) {
+  if (defaultButton == Answer::Yes) return MessageBox(text, caption, Icon::Question, Buttons::YesNo) == Answer::Yes;
+  return MessageBoxWithDefault(text, caption, Icon::Question, Buttons::YesNo, defaultButton) == Answer::Yes;
+}
+
+namespace {
+
+// The progress of work that nobody watches.
+class UnwatchedProgress : public platform::Progress {
+ public:
+  void Report(long long, long long, std::string_view) override {}
+  bool CancelRequested() const override { return false; }
+};
+
+}  // namespace
+
+void RunThenUpdate(const std::function<void(platform::Progress&)>& work, platform::Progress& progress,
+                   const std::function<void()>& update) {
+  try {
+    work(progress);
+  } catch (...) {
+    if (update) update();
+    throw;
+  }
+  if (update) update();
+}
+
+void UiServices::RunWithProgress(std::string_view, const std::function<void(platform::Progress&)>& work,
+                                 const std::function<void()>& update) {
+  UnwatchedProgress progress;
+  RunThenUpdate(work, progress, update);
 }
 
 namespace {

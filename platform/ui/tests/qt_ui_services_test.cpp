@@ -47,6 +47,30 @@ TEST(QtUiServices, MessageBoxReportsTheButtonPressed) {
   EXPECT_EQ(ui.MessageBox("Continue?", "Quintara", Icon::Question, Buttons::YesNo), Answer::No);
   EXPECT_EQ(shownText.toStdString(), "Continue?");
   EXPECT_EQ(shownCaption.toStdString(), "Quintara");
+
+  // A question whose Yes would change the user's value: Return presses No.
+  QTimer::singleShot(0, [] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+  EXPECT_FALSE(ui.AskYesNo("Did you mean 95 %?", "Korvex", Answer::No));
+}
+
+TEST(QtUiServices, QuestionWithDefaultNoHasNoAsItsDefaultAndEscapeButton) {
+  QtUiServices ui;
+  bool defaultNo = false, escapeNo = false;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    defaultNo = box->defaultButton() == box->button(QMessageBox::No);
+    escapeNo = box->escapeButton() == box->button(QMessageBox::No);
+    box->button(QMessageBox::Yes)->click();
+  });
+  EXPECT_TRUE(ui.AskYesNo("Change to 90 %?", "Quintara", Answer::No));
+  EXPECT_TRUE(defaultNo);
+  EXPECT_TRUE(escapeNo);
 }
 
 TEST(QtUiServices, HelpPagesShowInOneHelpWindowAtTheirAnchor) {

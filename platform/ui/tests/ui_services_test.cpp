@@ -125,7 +125,9 @@ TEST(RecordingUi, AnswersFromTheScriptThenWithDefaults) {
   ui.AnswerNextMessage(Answer::No);
   ui.ChooseNextSaveFile("/tmp/table.txt");
   EXPECT_FALSE(ui.AskYesNo("Continue?", "Quintara"));
-  EXPECT_TRUE(ui.AskYesNo("Continue?", "Quintara"));  // unscripted: first button
+  EXPECT_TRUE(ui.AskYesNo("Continue?", "Quintara"));              // unscripted: first button
+  EXPECT_FALSE(ui.AskYesNo("Convert?", "Quintara", Answer::No));  // unscripted: the default named
+  EXPECT_EQ(ui.messages[2].defaultButton, Answer::No);
   EXPECT_EQ(ui.MessageBox("Invalid input", "Error", Icon::Error, Buttons::Ok), Answer::Ok);
   EXPECT_EQ(ui.messages[0].icon, Icon::Question);
   EXPECT_EQ(ui.messages[0].buttons, Buttons::YesNo);
@@ -136,5 +138,69 @@ TEST(RecordingUi, AnswersFromTheScriptThenWithDefaults) {
   EXPECT_EQ(ui.OpenFileName({"Open", "", ""}), std::nullopt);
   ASSERT_EQ(ui.saveRequests.size(), 2u);
   EXPECT_EQ(ui.saveRequests[0].caption, "Save Table As");
-  EXPECT_EQ(ui.MessageTexts(), (std::vector<std::string>{"Continue?", "Continue?", "Invalid input"}));
+  EXPECT_EQ(ui.MessageTexts(), (std::vector<std::string>{"Continue?", "Continue?", "Convert?", "Invalid input"}));
+}
+
+// A question whose Yes changes what the user typed: Return (the recorder's
+// unscripted answer) keeps it.
+TEST(RecordingUi, QuestionsWithDefaultNoAnswerNoUnlessScripted) {
+  RecordingUi ui;
+  EXPECT_FALSE(ui.AskYesNo("Change it?", "Program", Answer::No));
+  ui.AnswerNextMessage(Answer::Yes);
+  EXPECT_TRUE(ui.AskYesNo("Change it?", "Program", Answer::No));
+  ASSERT_EQ(ui.messages.size(), 2u);
+  EXPECT_EQ(ui.messages[0].defaultButton, Answer::No);
+  EXPECT_EQ(ui.messages[0].buttons, Buttons::YesNo);
+  EXPECT_EQ(ui.messages[0].answer, Answer::No);
+}
+
+// Work run with progress: here and now; the recorder keeps its reports, cancels
+// it when scripted, and runs the update after each report and at the end, also
+// after a failure.
+TEST(RecordingUi, RunsWorkWithProgressAndCancelsItWhenScripted) {
+  RecordingUi ui;
+  int updates = 0;
+  const auto work = [](platform::Progress& progress) {
+    for (int step = 0; step < 5; ++step) {
+      platform::ThrowIfCancelled(&progress);
+      progress.Report(step, 5, "step " + std::to_string(step));
+    }
+  };
+  ui.RunWithProgress("Counting", work, [&] { ++updates; });
+  ASSERT_EQ(ui.progressRuns.size(), 1u);
+  EXPECT_EQ(ui.progressRuns[0].caption, "Counting");
+  EXPECT_EQ(ui.progressRuns[0].reports.size(), 5u);
+  EXPECT_EQ(ui.progressRuns[0].reports[2], "2/5 step 2");
+  EXPECT_FALSE(ui.progressRuns[0].cancelled);
+  EXPECT_EQ(updates, 6);
+
+  ui.CancelNextRunAfter(2);
+  EXPECT_THROW(ui.RunWithProgress("Counting", work, [&] { ++updates; }), platform::Cancelled);
+  EXPECT_EQ(ui.progressRuns[1].reports.size(), 2u);
+  EXPECT_TRUE(ui.progressRuns[1].cancelled);
+  EXPECT_EQ(updates, 9);
+  ui.RunWithProgress("Counting", work);  // the script was for one run
+  EXPECT_FALSE(ui.progressRuns[2].cancelled);
+}
+
+// Without a window the work runs here and now, never cancelled.
+TEST(UiServices, RunsWorkWithProgressHereAndNowByDefault) {
+  struct Minimal : UiServices {
+    Answer MessageBox(std::string_view, std::string_view, Icon, Buttons) override { return Answer::Ok; }
+    std::optional<std::string> SaveFileName(const SaveFileRequest&) override { return std::nullopt; }
+    std::optional<std::string> OpenFileName(const OpenFileRequest&) override { return std::nullopt; }
+    bool OpenDocument(const fs::path&, std::string_view) override { return false; }
+    void BeginWaitCursor() override {}
+    void EndWaitCursor() override {}
+  } ui;
+  bool cancelled = true;
+  int updates = 0;
+  ui.RunWithProgress(
+      "Work", [&](platform::Progress& progress) { cancelled = progress.CancelRequested(); }, [&] { ++updates; });
+  EXPECT_FALSE(cancelled);
+  EXPECT_EQ(updates, 1);
+  EXPECT_THROW(ui.RunWithProgress(
+                   "Work", [](platform::Progress&) { throw std::runtime_error("failed"); }, [&] { ++updates; }),
+               std::runtime_error);
+  EXPECT_EQ(updates, 2);
 }

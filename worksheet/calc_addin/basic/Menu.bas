@@ -35,6 +35,23 @@ Private Function AskValue(title As String, prompt As String, proposal As String)
   If AskValue = "" Then Cancelled = True
 End Function
 
+REM Asks until the answer is a number in the office's locale setting (0,5 in German); a refusal names
+REM the field, and the question comes again with the answer proposed.
+Private Function AskNumber(title As String, prompt As String, field As String, proposal As String) As Variant
+  Dim answer As String, number As Variant, dialogs As Object
+  dialogs = createUnoService("org.quorbit.QuorbitDialogs")
+  answer = proposal
+  Do
+    answer = InputBox(prompt, title, answer)
+    If answer = "" Then
+      Cancelled = True
+      Exit Function
+    End If
+    number = dialogs.readNumber(title, field, answer)
+  Loop While IsEmpty(number)
+  AskNumber = number
+End Function
+
 REM Writes a result (a value, or an array of rows) into the sheet from (column, row) on; gives the
 REM number of columns it took.
 Private Function PutResult(sheet As Object, column As Long, row As Long, result As Variant) As Long

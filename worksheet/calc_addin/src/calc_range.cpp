@@ -5,11 +5,15 @@
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/sheet/CellFlags.hpp>
 #include <com/sun/star/sheet/FormulaResult.hpp>
 #include <com/sun/star/sheet/XCalculatable.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/sheet/XCellRangesQuery.hpp>
 #include <com/sun/star/sheet/XSheetCellRange.hpp>
+#include <com/sun/star/sheet/XSheetCellRanges.hpp>
+#include <com/sun/star/sheet/XSheetOperation.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/table/CellContentType.hpp>
 #include <com/sun/star/table/XCell.hpp>
@@ -20,6 +24,7 @@
 #include <string>
 
 #include "calc_formula.h"
+#include "calc_undo.h"
 #include "cell_range_values.h"
 #include "uno_values.h"
 
@@ -74,9 +79,11 @@ uno::Any CellAny(const HostValue& v) {
     case kVarLibText: return uno::Any(ToOUString(v.AsText()));
     case kVarBoolean: return uno::Any(v.AsBoolean() ? 1.0 : 0.0);
     case kVarVariant: return CellAny(v.AsNested());
+    case kVarEmpty:
+    case kVarNull: return uno::Any(OUString());  // an empty cell (nothing would be #N/A)
     default:
       if (IsNumber(v)) return uno::Any(NumericValue(v));
-      return uno::Any();  // empty, null, error values, objects: an empty cell
+      return uno::Any();  // error values, objects: #N/A
   }
 }
 
@@ -217,7 +224,7 @@ class Range final : public HostObject {
       for (sal_Int32 j = 0; j < columns_; ++j) cells[j] = array ? CellAny(ArrayCell(*array, i, j)) : CellAny(value);
       out[i] = std::move(row);
     }
-    uno::Reference<css::sheet::XCellRangeData>(range_, uno::UNO_QUERY_THROW)->setDataArray(rows);
+    WriteValuesInStep(Document(), range_, rows);
   }
 
   // Cell (i, j) counted from 0 of an array put into the range; cells beyond
@@ -261,6 +268,37 @@ class Range final : public HostObject {
 };
 
 }  // namespace
+
+void WriteCellValues(const uno::Reference<XCellRange>& range, const uno::Sequence<uno::Sequence<uno::Any>>& rows,
+                     bool cellByCell) {
+  const uno::Reference<css::sheet::XCellRangesQuery> query(range, uno::UNO_QUERY_THROW);
+  if (!cellByCell && query->queryContentCells(css::sheet::CellFlags::ANNOTATION)->getCount() == 0) {
+    uno::Reference<css::sheet::XCellRangeData>(range, uno::UNO_QUERY_THROW)->setDataArray(rows);
+    return;
+  }
+  for (sal_Int32 i = 0; i < rows.getLength(); ++i) {
+    for (sal_Int32 j = 0; j < rows[i].getLength(); ++j) {
+      const uno::Any& v = rows[i][j];
+      const uno::Reference<XCell> cell = range->getCellByPosition(j, i);
+      double number = 0;
+      OUString text;
+      if (v >>= number) {
+        cell->setValue(number);
+      } else if ((v >>= text) && !text.isEmpty()) {
+        uno::Reference<css::text::XText>(cell, uno::UNO_QUERY_THROW)->setString(text);
+      } else if (v.hasValue()) {
+        uno::Reference<css::sheet::XSheetOperation>(range->getCellRangeByPosition(j, i, j, i), uno::UNO_QUERY_THROW)
+            ->clearContents(css::sheet::CellFlags::VALUE | css::sheet::CellFlags::DATETIME |
+                            css::sheet::CellFlags::STRING | css::sheet::CellFlags::FORMULA);
+      } else {
+        // #N/A, which only the block's write gives (that cell loses its comment).
+        uno::Sequence<uno::Any> one(&v, 1);
+        uno::Reference<css::sheet::XCellRangeData>(range->getCellRangeByPosition(j, i, j, i), uno::UNO_QUERY_THROW)
+            ->setDataArray(uno::Sequence<uno::Sequence<uno::Any>>(&one, 1));
+      }
+    }
+  }
+}
 
 HostObjectRef MakeRangeObject(const uno::Reference<XCellRange>& range, const Context& context) {
   try {

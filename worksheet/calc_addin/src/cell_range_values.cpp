@@ -23,7 +23,7 @@ class Count final : public HostObject {
 
 class ValuesRange final : public HostObject {
  public:
-  explicit ValuesRange(HostValue values) : values_(std::move(values)) {
+  ValuesRange(HostValue values, std::int32_t whole) : values_(std::move(values)), whole_(whole) {
     const HostArray& a = values_.AsArray();
     rows_ = static_cast<std::int32_t>(a.Bound(1).Count());
     columns_ = a.Dimensions() > 1 ? static_cast<std::int32_t>(a.Bound(2).Count()) : 1;
@@ -35,6 +35,7 @@ class ValuesRange final : public HostObject {
     if (name == member::kColumns) return CountCollection(columns_);
     if (name == member::kCount) return HostValue::Integer(rows_ * columns_);
     if (name == member::kHasFormula) return HostValue::Boolean(false);
+    if (name == member::kWholeReference) return HostValue::Integer(whole_);
     if (name == member::kFormula) {
       const auto text = TextArgument(Get(member::kValue, {}));
       if (!text) throw HostError("the cells have no formula text");
@@ -45,9 +46,10 @@ class ValuesRange final : public HostObject {
       if (!i || !j || *i < 1 || *j < 1 || *i > rows_ || *j > columns_) throw HostError("no such cell in the range");
       HostArray one = HostArray::HostValues(1, 1);
       one.Set(1, 1, Cell(*i, *j));
-      return HostValue::Object(std::make_shared<ValuesRange>(HostValue::Array(std::move(one))));
+      return HostValue::Object(std::make_shared<ValuesRange>(HostValue::Array(std::move(one)), 0));
     }
-    if (name == member::kCells && args.empty()) return HostValue::Object(std::make_shared<ValuesRange>(values_));
+    if (name == member::kCells && args.empty())
+      return HostValue::Object(std::make_shared<ValuesRange>(values_, whole_));
     throw HostError("a formula's range argument has no member " + std::string(name));
   }
 
@@ -63,6 +65,7 @@ class ValuesRange final : public HostObject {
   }
 
   HostValue values_;
+  std::int32_t whole_ = 0;
   std::int32_t rows_ = 0;
   std::int32_t columns_ = 0;
 };
@@ -71,8 +74,8 @@ class ValuesRange final : public HostObject {
 
 HostValue CountCollection(std::int32_t count) { return HostValue::Object(std::make_shared<Count>(count)); }
 
-HostValue RangeOverValues(HostValue values) {
-  return HostValue::Object(std::make_shared<ValuesRange>(std::move(values)));
+HostValue RangeOverValues(HostValue values, std::int32_t whole) {
+  return HostValue::Object(std::make_shared<ValuesRange>(std::move(values), whole));
 }
 
 }  // namespace quorbit::calc_addin

@@ -6,7 +6,9 @@
 #include <optional>
 #include <vector>
 
+#include "calc_undo.h"
 #include "calling_workbook.h"
+#include "dialog_service.h"
 #include "export_calls.h"
 #include "office_host.h"
 #include "quorbit/export_list.h"
@@ -163,6 +165,8 @@ QuorbitMacros::QuorbitMacros(uno::Reference<uno::XComponentContext> context) : c
 }
 
 uno::Any QuorbitMacros::Call(std::size_t function, std::initializer_list<const uno::Any*> args) {
+  // What a procedure writes into cells is one step of Edit > Undo.
+  const UndoStep step("Quorbit: " + std::string(kExportList.at(function).name));
   const CallScope scope(false, nullptr);
   return CallWithAnys(function, args, context_, false);
 }
@@ -201,6 +205,8 @@ extern "C" SAL_DLLPUBLIC_EXPORT void* component_getFactory(const char* implement
     factory = cppu::createSingleComponentFactory(CreateAddIn, name, AddInServices());
   else if (name.equalsAscii(kMacroService))
     factory = cppu::createSingleComponentFactory(CreateMacros, name, MacroServices());
+  else if (name.equalsAscii(kDialogsService))
+    factory = cppu::createSingleComponentFactory(CreateDialogs, name, DialogsServices());
   if (!factory.is()) return nullptr;
   factory->acquire();
   return factory.get();

@@ -72,15 +72,31 @@ css::lang::Locale OfficeLocale(const Context& context) {
 
 namespace {
 
+// The locale's decimal and thousands separators from the office's locale
+// data; nothing when it cannot tell.
+std::optional<css::i18n::LocaleDataItem2> SeparatorsOf(const Context& context, const css::lang::Locale& locale) {
+  try {
+    css::i18n::LocaleDataItem2 item = css::i18n::LocaleData2::create(context)->getLocaleItem2(locale);
+    if (item.decimalSeparator.isEmpty()) return std::nullopt;
+    return item;
+  } catch (const uno::Exception&) {
+    return std::nullopt;
+  }
+}
+
+// "de-DE", or the whole tag the office keeps in the variant.
+std::string LocaleTag(const css::lang::Locale& locale) {
+  if (locale.Language == "qlt") return ToUtf8(locale.Variant);
+  return ToUtf8(locale.Country.isEmpty() ? locale.Language : locale.Language + "-" + locale.Country);
+}
+
 class OfficeFormats final : public platform::UserFormats {
  public:
   explicit OfficeFormats(const Context& context)
       : environment_(platform::PosixUserFormats("")), locale_(OfficeLocale(context)) {
     numbers_ = environment_->Numbers();
-    try {
-      const OUString point = css::i18n::LocaleData2::create(context)->getLocaleItem2(locale_).decimalSeparator;
-      if (!point.isEmpty()) numbers_.decimalPoint = ToUtf8(point);
-    } catch (const uno::Exception&) {}
+    if (const auto separators = SeparatorsOf(context, locale_))
+      numbers_.decimalPoint = ToUtf8(separators->decimalSeparator);
     try {
       formatter_ = css::util::NumberFormatter::create(context);
       formatter_->attachNumberFormatsSupplier(css::util::NumberFormatsSupplier::createWithLocale(context, locale_));
@@ -155,6 +171,22 @@ class OfficeFormats final : public platform::UserFormats {
 };
 
 }  // namespace
+
+DialogNumberFormat OfficeDialogNumberFormat(const Context& context) noexcept {
+  DialogNumberFormat format;
+  try {
+    const css::lang::Locale locale = OfficeLocale(context);
+    format.localeName = LocaleTag(locale);
+    if (const auto separators = SeparatorsOf(context, locale)) {
+      format.decimalSeparator = ToUtf8(separators->decimalSeparator);
+      format.thousandsSeparator = ToUtf8(separators->thousandSeparator);
+    } else {
+      format.decimalSeparator = platform::PosixUserFormats("")->Numbers().decimalPoint;
+      format.thousandsSeparator.clear();
+    }
+  } catch (...) {}
+  return format;
+}
 
 const platform::UserFormats* MakeOfficeFormats(const Context& context) noexcept {
   try {

@@ -11,6 +11,7 @@
 #include <rtl/ustring.hxx>
 #include <string_view>
 
+#include "dialog_numbers.h"
 #include "platform/user_formats.h"
 
 namespace quorbit::calc_addin {
@@ -27,6 +28,12 @@ css::lang::Locale LocaleOfName(std::string_view name);
 
 // The office's locale setting, else the system's (LC_ALL, LC_CTYPE, LANG).
 css::lang::Locale OfficeLocale(const css::uno::Reference<css::uno::XComponentContext>& context);
+
+// The separators of the office's locale setting for numbers typed into the
+// dialogs, read anew at each call (a changed setting counts at once); the
+// environment's decimal separator and no thousands separator when the office
+// cannot tell. Throws nothing.
+DialogNumberFormat OfficeDialogNumberFormat(const css::uno::Reference<css::uno::XComponentContext>& context) noexcept;
 
 // Made once when the extension starts; throws nothing.
 const platform::UserFormats* MakeOfficeFormats(

@@ -367,6 +367,15 @@ std::string OfficeVersion(const Context& context) {
 
 }  // namespace
 
+Answer OfficeMessageBox(const Context& context, std::string_view text, std::string_view caption, Icon icon,
+                        Buttons buttons) noexcept {
+  try {
+    return OfficeUi(context).MessageBox(text, caption, icon, buttons);
+  } catch (...) {
+    return Dismissed(buttons);
+  }
+}
+
 void ShowFunctionHelp(const Context& context) noexcept {
   try {
     const OUString location = css::deployment::PackageInformationProvider::get(context)->getPackageLocation(

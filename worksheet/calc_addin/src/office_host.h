@@ -10,8 +10,18 @@
 #pragma once
 
 #include <com/sun/star/uno/XComponentContext.hpp>
+#include <string_view>
+
+#include "platform/ui/ui_services.h"
 
 namespace quorbit::calc_addin {
+
+// The office's message box over the frame in front; what the box gives
+// when it is dismissed or cannot be shown (headless): Cancel, or No when
+// there is no Cancel, or Ok when Ok is the only button.
+platform::ui::Answer OfficeMessageBox(const css::uno::Reference<css::uno::XComponentContext>& context,
+                                      std::string_view text, std::string_view caption, platform::ui::Icon icon,
+                                      platform::ui::Buttons buttons) noexcept;
 
 // The extension's identifier (description.xml), by which the office knows
 // where its files lie.

@@ -1,5 +1,6 @@
 #include "office_windows.h"
 
+#include <cmath>
 #include <com/sun/star/awt/PosSize.hpp>
 #include <com/sun/star/awt/Toolkit.hpp>
 #include <com/sun/star/awt/UnoControlDialog.hpp>
@@ -36,12 +37,17 @@
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <cppuhelper/implbase1.hxx>
 #include <cppuhelper/implbase2.hxx>
+#include <cstdint>
+#include <limits>
 #include <mutex>
 #include <rtl/ref.hxx>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "dialog_numbers.h"
+#include "office_formats.h"
+#include "office_host.h"
 #include "quorbit/host_interface.h"
 #include "quorbit/mantel_form.h"
 #include "quorbit/matrix_plot.h"
@@ -165,8 +171,8 @@ constexpr MantelButton kMantelButtons[] = {
 
 class MantelEvents final : public cppu::WeakImplHelper2<css::awt::XActionListener, css::awt::XItemListener> {
  public:
-  MantelEvents(Dialog& dialog, MantelTestForm& form, const MantelCommands& act)
-      : dialog_(dialog), form_(form), act_(act) {}
+  MantelEvents(Context context, Dialog& dialog, MantelTestForm& form, const MantelCommands& act)
+      : context_(std::move(context)), dialog_(dialog), form_(form), act_(act) {}
 
   void SAL_CALL actionPerformed(const css::awt::ActionEvent& event) override {
     for (const MantelButton& b : kMantelButtons)
@@ -194,12 +200,32 @@ class MantelEvents final : public cppu::WeakImplHelper2<css::awt::XActionListene
 
  private:
   void Run(MantelCommand command) {
-    if (command == MantelCommand::Test) form_.iterationsText = ToUtf8(dialog_.Field("Iterations"));
+    if (command == MantelCommand::Test && !TakeIterations()) return;
     act_(command);
     Refresh();
     if (form_.closed) uno::Reference<css::awt::XDialog>(dialog_.Self(), uno::UNO_QUERY_THROW)->endExecute();
   }
 
+  // The iterations as the office's locale setting writes numbers ("1.000"
+  // in German), handed to the form as plain digits; false, after a message,
+  // when the field holds no number.
+  bool TakeIterations() {
+    const std::string text = ToUtf8(dialog_.Field("Iterations"));
+    const DialogNumber number = ReadDialogNumber("Iterations to perform", text, OfficeDialogNumberFormat(context_));
+    if (!number.value) {
+      (void)OfficeMessageBox(context_, number.refusal, MantelTestForm::kCaption, platform::ui::Icon::Warning,
+                             platform::ui::Buttons::Ok);
+      return false;
+    }
+    const double v = *number.value;
+    // A number that is not a whole one keeps its text: the form's own rule
+    // takes its default for it.
+    const bool whole = v == std::floor(v) && std::fabs(v) <= std::numeric_limits<std::int32_t>::max();
+    form_.iterationsText = whole ? std::to_string(static_cast<std::int32_t>(v)) : text;
+    return true;
+  }
+
+  Context context_;
   Dialog& dialog_;
   MantelTestForm& form_;
   const MantelCommands& act_;
@@ -249,7 +275,7 @@ void ShowMantelDialog(const Context& context, MantelTestForm& form, const Mantel
         {{"Label", uno::Any(OUString("Close"))}, hint("Close and return to Excel (or other calling program)")});
 
   const uno::Reference<css::awt::XControl> control = d.Create();
-  const rtl::Reference<MantelEvents> events = new MantelEvents(d, form, act);
+  const rtl::Reference<MantelEvents> events = new MantelEvents(context, d, form, act);
   const uno::Reference<css::awt::XActionListener> actions(events.get());
   const uno::Reference<css::awt::XItemListener> items(events.get());
   for (const MantelButton& b : kMantelButtons) {

@@ -59,7 +59,8 @@ constexpr std::int64_t kMaxArgumentCells = std::int64_t{1} << 24;
 constexpr sal_Int32 kSheetRows = 1048576;
 constexpr sal_Int32 kSheetColumns = 16384;
 
-// Calc hands an empty cell of a range as nothing or as the empty text.
+// Calc hands an empty cell of a range as nothing or as the empty text (a
+// formula that gives the empty text comes the same way).
 bool IsEmptyCell(const uno::Any& cell) {
   if (cell.getValueTypeClass() == uno::TypeClass_VOID) return true;
   OUString text;
@@ -68,14 +69,27 @@ bool IsEmptyCell(const uno::Any& cell) {
 bool IsEmptyCell(const OUString& cell) { return cell.isEmpty(); }
 bool IsEmptyCell(double) { return false; }
 
+// A cell of an array of rows: an empty cell (nothing or the empty text) as
+// the empty value.
+HostValue CellFromAny(const uno::Any& cell) { return IsEmptyCell(cell) ? HostValue::Empty() : ScalarFromAny(cell); }
+
+// An array of rows and, for a reference to whole columns or rows, which
+// (member::kWholeReference: 1 columns, 2 rows, 0 neither).
+struct Block {
+  HostValue array;
+  std::int32_t whole = 0;
+};
+
 // A reference to whole columns or rows is read as its used part: the rows
 // and columns up to the last that holds a value (at least one cell). Other
 // ranges keep their shape, empty cells included.
 template <class Cell>
-void UsedPart(const uno::Sequence<uno::Sequence<Cell>>& rows, sal_Int32& usedRows, sal_Int32& usedColumns) {
+std::int32_t UsedPart(const uno::Sequence<uno::Sequence<Cell>>& rows, sal_Int32& usedRows, sal_Int32& usedColumns) {
   usedRows = rows.getLength();
   for (const auto& row : rows) usedColumns = std::max(usedColumns, row.getLength());
-  if (usedRows < kSheetRows && usedColumns < kSheetColumns) return;
+  const bool wholeColumns = usedRows >= kSheetRows;
+  const bool wholeRows = usedColumns >= kSheetColumns;
+  if (!wholeColumns && !wholeRows) return 0;
   sal_Int32 lastRow = 0, lastColumn = 0;
   for (sal_Int32 i = 0; i < rows.getLength(); ++i)
     for (sal_Int32 j = 0; j < rows[i].getLength(); ++j)
@@ -83,22 +97,23 @@ void UsedPart(const uno::Sequence<uno::Sequence<Cell>>& rows, sal_Int32& usedRow
         lastRow = i + 1;
         lastColumn = std::max(lastColumn, j + 1);
       }
-  if (usedRows >= kSheetRows) usedRows = std::max<sal_Int32>(lastRow, 1);
-  if (usedColumns >= kSheetColumns) usedColumns = std::max<sal_Int32>(lastColumn, 1);
+  if (wholeColumns) usedRows = std::max<sal_Int32>(lastRow, 1);
+  if (wholeRows) usedColumns = std::max<sal_Int32>(lastColumn, 1);
+  return wholeColumns ? 1 : 2;
 }
 
 template <class Cell, class Convert>
-HostValue Rows(const uno::Sequence<uno::Sequence<Cell>>& rows, Convert convert) {
+Block Rows(const uno::Sequence<uno::Sequence<Cell>>& rows, Convert convert) {
   sal_Int32 count = 0, columns = 0;
-  UsedPart(rows, count, columns);
+  const std::int32_t whole = UsedPart(rows, count, columns);
   if (std::int64_t{count} * columns > kMaxArgumentCells) throw HostError("an argument of too many cells");
   HostArray array = HostArray::HostValues(count, columns);
   for (sal_Int32 i = 0; i < count; ++i)
     for (sal_Int32 j = 0; j < std::min(rows[i].getLength(), columns); ++j) array.Set(i + 1, j + 1, convert(rows[i][j]));
-  return HostValue::Array(std::move(array));
+  return {HostValue::Array(std::move(array)), whole};
 }
 
-HostValue ArrayFromAny(const uno::Any& value);
+Block ArrayFromAny(const uno::Any& value);
 
 uno::Any ScalarToAny(const HostValue& value) {
   switch (value.Type()) {
@@ -126,23 +141,25 @@ HostValue FromAny(const uno::Any& value, const uno::Reference<uno::XComponentCon
     return HostValue::Object(MakeRangeObject(range, context));
   }
   if (value.getValueTypeClass() != uno::TypeClass_SEQUENCE) return ScalarFromAny(value);
-  HostValue array = ArrayFromAny(value);
-  if (fromCell && array.IsArray() && array.AsArray().CellCount() > 0) return RangeOverValues(std::move(array));
-  return array;
+  Block block = ArrayFromAny(value);
+  if (fromCell && block.array.IsArray() && block.array.AsArray().CellCount() > 0)
+    return RangeOverValues(std::move(block.array), block.whole);
+  return std::move(block.array);
 }
 
 namespace {
 
-HostValue ArrayFromAny(const uno::Any& value) {
+Block ArrayFromAny(const uno::Any& value) {
   uno::Sequence<uno::Sequence<uno::Any>> mixed;
-  if (value >>= mixed) return Rows(mixed, ScalarFromAny);
+  if (value >>= mixed) return Rows(mixed, CellFromAny);
   uno::Sequence<uno::Sequence<double>> numbers;
   if (value >>= numbers) return Rows(numbers, [](double x) { return HostValue::Double(x); });
   uno::Sequence<uno::Sequence<OUString>> texts;
-  if (value >>= texts) return Rows(texts, [](const OUString& s) { return HostValue::Text(ToUtf8(s)); });
+  if (value >>= texts)
+    return Rows(texts, [](const OUString& s) { return s.isEmpty() ? HostValue::Empty() : HostValue::Text(ToUtf8(s)); });
   uno::Sequence<uno::Any> row;
-  if (value >>= row) return Rows(uno::Sequence<uno::Sequence<uno::Any>>(&row, 1), ScalarFromAny);
-  return HostValue::Null();
+  if (value >>= row) return Rows(uno::Sequence<uno::Sequence<uno::Any>>(&row, 1), CellFromAny);
+  return {HostValue::Null()};
 }
 
 }  // namespace

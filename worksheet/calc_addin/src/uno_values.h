@@ -23,9 +23,11 @@ std::string ToUtf8(const OUString& text);
 
 // An argument as Calc or a macro passes it: nothing is empty; numbers,
 // texts and Booleans are scalars; an array of rows is a two-dimensional array
-// [1..rows, 1..columns] of host values (short rows padded with empties), or,
-// from a cell formula (`fromCell`), the host's range object over those values
-// (cell_range_values.h); a cell range (from a macro) is a range object of the
+// [1..rows, 1..columns] of host values (short rows padded with empties, an
+// empty text in it an empty cell: Calc passes empty cells so), or, from a
+// cell formula (`fromCell`), the host's range object over those values
+// (cell_range_values.h), which knows a reference to whole columns or rows
+// (read as its used part); a cell range (from a macro) is a range object of the
 // host, late-bound over the live range (its Parent chain reaches the office
 // through `context`). An array of more than 2^24 cells throws HostError.
 HostValue FromAny(const css::uno::Any& value, const css::uno::Reference<css::uno::XComponentContext>& context,

@@ -138,6 +138,10 @@ BAD_INPUT_CASES = [
          "=dCholesky(B1:C2)", 999996.0, target="A1"),
     case("a 1 x 1 where a 2 x 2 table is needed", "dExact: a table that is not 2 x 2", {"B1": [[4]]},
          "=dExact(B1)", "Dimension error", target="A1"),
+    case("a negative standard deviation", "deviates/tests/deviates_test.cpp: parameters outside their meaning", {},
+         "=dNormDist(1;0;-1;1)", 999997.0, target="A1"),
+    case("a negative probability", "deviates/tests/deviates_test.cpp: parameters outside their meaning",
+         {"B1": [[11, 22, 33], [0.5, -0.5, 1]]}, "=dDiscreteDev(B1:D1;B2:D2)", 999997.0, target="A1"),
 ]
 
 # The forms an argument takes in a cell, over one sheet: A1 1.5, A2 the text
@@ -163,7 +167,7 @@ ARGUMENT_FORMS = [
     ("an inline array", "=dMean({1;2;4})", 2.3333333333333335),
     ("a one-cell reference for a range", "=dMean(B1)", 2.5),
     ("an empty cell for a range", "=dMean(A3)", 0.0),
-    ("a text for a range", '=dMean("abc")', 999997.0),
+    ("a text for a range", '=dMean("abc")', 999996.0),
     ("a range holding an error", "=dMean(A1:B5)", None),
     ("a number for a text", "=dStripSheetNames(A1)", "1.5"),
     ("an empty cell for a text", "=dStripSheetNames(A3)", "0"),

@@ -1,8 +1,9 @@
 """Quorbit in LibreOffice Calc follows the office's locale setting: with the
 locale set to German (Tools > Options > Language Settings > Languages,
 seeded into a private profile) numbers that the library writes as texts carry
-the German decimal comma, and texts sort in the German order (Ä with A, not
-after Z).
+the German decimal comma, texts sort in the German order (Ä with A, not
+after Z), and the Quorbit menu's number questions read German numbers and
+refuse "0.5" (whose "." groups thousands in German) instead of taking it for 5.
 
 Run by CTest with --oxt build/quorbit.oxt (office.main_with_oxt).
 """
@@ -25,6 +26,9 @@ CASES = [
     ("numbers as texts", [0.95, 1.5, 0.95, -2.5e-7], "=dUnique(A1:A4;1)", ["-2,5E-07", "0,95", "1,5"]),
     ("German order, case ignored", ["b", "\u00c4", "a", "A"], "=dUnique(A1:A4;0)", ["a", "\u00c4", "b"]),
 ]
+
+# text typed into a number question, the number read (None: refused)
+GERMAN_NUMBERS = [("0,5", 0.5), ("1.000", 1000.0), ("1,5E-8", 1.5e-8), ("0.5", None), ("1.00", None)]
 
 
 def run(oxt):
@@ -57,7 +61,12 @@ def run(oxt):
                     failures.append(name + " raised:\n" + traceback.format_exc())
         finally:
             document.close(True)
-    return office.report(failures, "%d cases" % len(CASES), started)
+        dialogs = o.create("org.quorbit.QuorbitDialogs")
+        for text, expected in GERMAN_NUMBERS:
+            got = dialogs.readNumber("Quorbit: WS_Simplex", "tol", text)
+            if got != expected:
+                failures.append("the number question reads %r as %r, expected %r" % (text, got, expected))
+    return office.report(failures, "%d cases" % (len(CASES) + len(GERMAN_NUMBERS)), started)
 
 
 if __name__ == "__main__":

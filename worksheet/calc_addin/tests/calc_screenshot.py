@@ -30,12 +30,19 @@ MANTEL_PICTURE = "quorbit-calc-mantel-window.png"
 FIRST_SHEET = "Distances"  # the sheet the picture shows
 
 
-def start_screen(folder):
-    """Xvfb on a free display; its screen is kept as an XWD file in `folder`."""
+def start_screen(folder, pid_file):
+    """Xvfb on a free display; its screen is kept as an XWD file in `folder`,
+    its process id in `pid_file` (office.run_unprivileged ends it when the run
+    runs out of time). -noreset: a server that resets when its last client
+    leaves refuses the client that comes during the reset (soffice connects
+    twice at start)."""
     read, write = os.pipe()
     xvfb = subprocess.Popen(
         ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x900x24", "-fbdir", folder, "-nolisten", "tcp",
-         "-ac"], pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+         "-ac", "-noreset"],
+        pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+    with open(pid_file, "w") as f:
+        f.write(str(xvfb.pid))
     os.close(write)
     number = b""
     while not number.endswith(b"\n"):
@@ -47,18 +54,30 @@ def start_screen(folder):
     return xvfb, ":" + number.decode().strip()
 
 
+def stop_screen(xvfb):
+    """Ends Xvfb so that it removes its socket (a socket left behind makes the
+    next Xvfb on that display unreachable), by force when it does not end."""
+    with contextlib.suppress(ProcessLookupError):
+        xvfb.terminate()
+    try:
+        xvfb.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        office.end_group(xvfb.pid)
+        xvfb.wait()
+
+
 @contextlib.contextmanager
 def virtual_screen(folder):
     """Xvfb on a free display, made the DISPLAY of the offices started in
-    the block; gives the file (XWD) that holds its screen. Ended after the block."""
+    the block; gives the file (XWD) that holds its screen. Ended after the
+    block. Its process id goes into `folder`.pid beside the folder."""
     os.makedirs(folder)
-    xvfb, display = start_screen(folder)
+    xvfb, display = start_screen(folder, folder.rstrip(os.sep) + ".pid")
     try:
         os.environ["DISPLAY"] = display
         yield os.path.join(folder, "Xvfb_screen0")
     finally:
-        office.end_group(xvfb.pid)
-        xvfb.wait()
+        stop_screen(xvfb)
 
 
 def xwd_to_png(xwd_path, png_path):

@@ -6,6 +6,8 @@ private profile, starts headless Calc and checks
 - that random draws are kept at an ordinary recalculation and drawn anew at a
   hard one, on load, and with +0*RAND() at every recalculation;
 - that bad input in a cell gives the export's error value and Calc answers on;
+- that the cells of a range are read by one rule (a heading of a whole
+  column skipped, an empty cell 0, a text 999996);
 - that the Function Wizard marks only the optional arguments optional, and
   what each form of an argument in a cell gives;
 - that the procedures run from a Basic macro on cell ranges (WS_Simplex
@@ -150,6 +152,53 @@ def test_random_draws(checks, o, artifacts):
     reloaded.close(True)
 
 
+def test_mantel_result_stays(checks, o, artifacts):
+    """A Mantel test is not a random number: its saved P opens as saved (Calc
+    recomputes add-in cells on load), stays when a sheet is inserted or
+    removed, and the seed argument picks other permutations; a missing
+    distance (NA) is refused."""
+    document = o.new_spreadsheet()
+    sheet = document.Sheets.getByIndex(0)
+    n = 30
+    # Distances with a weak relation, so that P lies well inside (0, 1).
+    first = tuple(tuple(float(abs(i - j) + (i * j) % 5) if i != j else 0.0 for j in range(n)) for i in range(n))
+    second = tuple(tuple(float((7 * i + 7 * j + i * j) % 13) if i != j else 0.0 for j in range(n)) for i in range(n))
+    sheet.getCellRangeByPosition(0, 0, n - 1, n - 1).setDataArray(first)
+    sheet.getCellRangeByPosition(0, n, n - 1, 2 * n - 1).setDataArray(second)
+    cells = {"AH1": "=dMantel(A1:AD30;A31:AD60;999;0;0)", "AH2": "=dMantel(A1:AD30;A31:AD60;999;0;0;7)",
+             "AH3": "=dRandReal(0;1)", "AH4": "=dMantel(A1:AD30;A31:AD60;999;0;0)"}
+    for address, formula in cells.items():
+        sheet.getCellRangeByName(address).setFormula(formula)
+    document.calculateAll()
+    p = sheet.getCellRangeByName("AH1").getValue()
+    seeded = sheet.getCellRangeByName("AH2").getValue()
+    checks.expect(0.01 < p < 0.99 and sheet.getCellRangeByName("AH4").getValue() == p,
+                  "dMantel gives one P for the same matrices, whatever was drawn between: %r" % p)
+    checks.expect(seeded != p and 0 < seeded < 1, "another seed, other permutations: %r and %r" % (p, seeded))
+    document.Sheets.insertNewByName("Inserted", 0)
+    document.calculate()
+    checks.expect(sheet.getCellRangeByName("AH1").getValue() == p, "dMantel keeps its P when a sheet is inserted")
+    document.Sheets.removeByName("Inserted")
+    document.calculateAll()
+    checks.expect(sheet.getCellRangeByName("AH1").getValue() == p
+                  and sheet.getCellRangeByName("AH2").getValue() == seeded,
+                  "dMantel keeps its P when a sheet is removed and at a hard recalculation")
+    path = os.path.join(artifacts, "quorbit-mantel.ods")
+    document.storeToURL(office.file_url(path), office.props(FilterName="calc8"))
+    document.close(True)
+    reloaded = o.load(office.file_url(path))
+    again = reloaded.Sheets.getByIndex(0)
+    checks.expect(again.getCellRangeByName("AH1").getValue() == p
+                  and again.getCellRangeByName("AH2").getValue() == seeded,
+                  "a saved Mantel P opens as saved: %r, %r" % (again.getCellRangeByName("AH1").getValue(),
+                                                               again.getCellRangeByName("AH2").getValue()))
+    again.getCellRangeByName("A2").setString("NA")  # below the diagonal, as R's write.csv writes a missing distance
+    reloaded.calculate()
+    checks.expect(again.getCellRangeByName("AH1").getValue() == 999996,
+                  "a missing distance gives 999996: %r" % again.getCellRangeByName("AH1").getValue())
+    reloaded.close(True)
+
+
 def test_bad_input(checks, o):
     """The export's error value in the cell, and Calc answers on."""
     document = o.new_spreadsheet()
@@ -190,29 +239,11 @@ def shift_formula(formula, columns):
     return re.sub(r"\b([A-Z]{1,2}[0-9]+)\b", lambda m: shift(m.group(1), columns), formula)
 
 
-BASIC_FIT = '''Sub FitByMacro(objective As String, parameters As String, autoFit As Integer)
-  Dim quorbit As Object
-  Dim sheet As Object
-  quorbit = createUnoService("org.quorbit.QuorbitMacros")
-  sheet = ThisComponent.Sheets(0)
-  quorbit.SetAutoFit(autoFit)
-  quorbit.WS_Simplex(sheet.getCellRangeByName(objective), sheet.getCellRangeByName(parameters), 500, 1E-10)
-End Sub
-'''
-
-
 def test_simplex_macro(checks, o):
     """A Basic macro runs WS_Simplex on a small sheet: fitted with the
     question switched off; put back when the headless office cancels it."""
-    document = o.desktop.loadComponentFromURL(
-        "private:factory/scalc", "_blank", 0, office.props(Hidden=True, MacroExecutionMode=4))
+    document, script = o.document_with_macro(office.FIT_BY_MACRO, "FitByMacro")
     sheet = document.Sheets.getByIndex(0)
-    libraries = document.BasicLibraries
-    library = libraries.getByName("Standard") if libraries.hasByName("Standard") else \
-        libraries.createLibrary("Standard")
-    library.insertByName("Fitting", BASIC_FIT)
-    script = document.getScriptProvider().getScript(
-        "vnd.sun.star.script:Standard.Fitting.FitByMacro?language=Basic&location=document")
     objective = "=(A1-3)^2+(A2+1)^2+10*dMean(A1:A2)*0"
     for auto_fit, expected in ((1, (3.0, -1.0)), (0, (1.0, 1.0))):
         sheet.getCellRangeByName("A1").setValue(1)
@@ -412,6 +443,59 @@ def test_real_tables(checks, o):
     document.close(True)
 
 
+def test_cells_of_every_kind(checks, o):
+    """One rule for the cells of a range of numbers in Calc: a heading row of
+    a whole-column reference is skipped (as AVERAGE skips it), an empty cell
+    (or a formula giving the empty text) is 0, and a text, one that reads as
+    a number too, gives 999996 in every family."""
+    document = o.new_spreadsheet()
+    sheet = document.Sheets.getByIndex(0)
+    cells = sheet.getCellRangeByName
+    # A table as a CSV file opens: headings in row 1.
+    cells("A1").setString("x")
+    cells("B1").setString("y")
+    cells("C1").setString("Weight")
+    for i, (x, y, w) in enumerate(zip((1, 2, 3, 4, 5, 6, 7, 8), (3.1, 3.9, 7.2, 7.8, 11.5, 11.1, 15.9, 15.2),
+                                      (42.5, 39.8, 44.1, 40.7, 43.3, 38.9, 41.6, 45.2))):
+        cells("A%d" % (i + 2)).setValue(x)
+        cells("B%d" % (i + 2)).setValue(y)
+        cells("C%d" % (i + 2)).setValue(w)
+    # Species tables: with 0 typed, with an empty cell, with ="" and with texts.
+    species = ((1.0, 0.0, 3.0), (2.0, 0.0, 1.0), (0.0, 4.0, 2.0))
+    for corner in ("E1", "E5", "E9", "E13", "E17"):
+        start = cells(corner).CellAddress
+        sheet.getCellRangeByPosition(start.Column, start.Row, start.Column + 2, start.Row + 2).setDataArray(species)
+    cells("F5").setString("")  # an empty cell
+    cells("F9").setFormula('=""')
+    cells("F13").setString("x")
+    cells("F17").setString("0")  # a text that reads as a number
+    document.Sheets.insertNewByName("Row", 1)  # a whole row, its first cell the heading
+    document.Sheets.getByName("Row").getCellRangeByName("A3:F3").setDataArray(
+        (("Weight", 2.5, -1.0, 7.25, 3.0, 0.125),))
+    formulas = {
+        "J1": ("=dMean(C:C)-AVERAGE(C:C)", 0.0),
+        "J2": ("=INDEX(dMultReg(A:A;B:B;1;0;1;0;0);2;2)-INDEX(dMultReg(A2:A9;B2:B9;1;0;1;0;0);2;2)", 0.0),
+        "J3": ("=dMean(C1:C9)", 999996.0),  # the same cells as a block: the heading is a text
+        "J4": ("=INDEX(dEuclidean(E5:G7);3;1)-INDEX(dEuclidean(E1:G3);3;1)", 0.0),
+        "J5": ("=INDEX(dEuclidean(E9:G11);3;1)-INDEX(dEuclidean(E1:G3);3;1)", 0.0),
+        "J6": ("=dEuclidean(E13:G15)", 999996.0),
+        "J7": ("=dEuclidean(E17:G19)", 999996.0),
+        "J8": ("=dMean(E17:G17)", 999996.0),
+        "J9": ("=INDEX(dMultReg(F17:F19;G17:G19;1;0;1;0;0);1;1)", 999996.0),
+        "J10": ("=INDEX(dMultReg(G17:G19;F17:F19;1;0;1;0;0);1;1)", 999996.0),
+        "J11": ("=dMean(H1:H3)", 999996.0),  # nothing at all
+        "J12": ("=dMean($Row.3:3)", 2.375),
+    }
+    for address, (formula, _) in formulas.items():
+        cells(address).setFormula(formula)
+    document.calculateAll()
+    for address, (formula, expected) in formulas.items():
+        actual = cell_values(sheet, address)[0][0]
+        checks.expect(close_enough(actual, expected, 1e-12), "%s gives %r (%s), expected %r" % (
+            formula, actual, cells(address).getString(), expected))
+    document.close(True)
+
+
 def test_matrix_file(checks, o):
     """A distance matrix filed from a cell (toFile = 1) lies in a folder of
     the office's own that only its user may enter; the folder it gives."""
@@ -546,7 +630,9 @@ def run(oxt, artifacts, demo):
         except Exception:
             checks.failures.append("test_matrix_file raised:\n" + traceback.format_exc())
         for test, more in ((test_families, (artifacts,)), (test_random_draws, (artifacts,)),
-                           (test_bad_input, ()), (test_real_tables, ()), (test_every_function_by_name, ()),
+                           (test_mantel_result_stays, (artifacts,)),
+                           (test_bad_input, ()), (test_real_tables, ()), (test_cells_of_every_kind, ()),
+                           (test_every_function_by_name, ()),
                            (test_function_wizard, ()),
                            (test_simplex_macro, ()), (test_procedures, ()), (test_demo_button, (demo,)),
                            (test_help_page, (oxt,))):

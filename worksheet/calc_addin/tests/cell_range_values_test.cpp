@@ -53,5 +53,20 @@ TEST(CellRangeValues, ReadLikeTheHostsRange) {
   EXPECT_EQ(v[1], 5);
 }
 
+// A whole-column reference (the used part of A:B) says so, and the readers of
+// numbers skip its heading; the range of another formula reads it as a text.
+TEST(CellRangeValues, AWholeColumnReferenceKnowsItsHeading) {
+  const HostValue table = Rows({{kT("Weight"), kT("Length")}, {kD(42.5), kD(3)}, {kD(40.5), kD(4)}});
+  const HostValue whole = RangeOverValues(table, 1);
+  EXPECT_EQ(GetMember(whole, member::kWholeReference), HostValue::Integer(1));
+  EXPECT_EQ(GetMember(GetMember(whole, member::kCells), member::kWholeReference), HostValue::Integer(1));
+  Matrix m;
+  std::int32_t rows = 0, cols = 0;
+  ASSERT_TRUE(RangeToMatrix(whole, m, rows, cols));
+  EXPECT_EQ(rows, 2);
+  EXPECT_EQ(m[2][2], 4);
+  EXPECT_FALSE(RangeToMatrix(RangeOverValues(table), m, rows, cols));
+}
+
 }  // namespace
 }  // namespace quorbit::calc_addin

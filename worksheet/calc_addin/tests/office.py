@@ -203,12 +203,44 @@ class Office:
     def create(self, service):
         return self.context.ServiceManager.createInstanceWithContext(service, self.context)
 
+    def document_with_macro(self, basic, sub):
+        """A new hidden spreadsheet whose library Standard holds `basic` as a
+        module, its macros allowed to run; (document, the script of `sub`)."""
+        document = self.desktop.loadComponentFromURL(
+            "private:factory/scalc", "_blank", 0, props(Hidden=True, MacroExecutionMode=4))
+        libraries = document.BasicLibraries
+        library = libraries.getByName("Standard") if libraries.hasByName("Standard") else \
+            libraries.createLibrary("Standard")
+        library.insertByName("Macros", basic)
+        script = document.getScriptProvider().getScript(
+            "vnd.sun.star.script:Standard.Macros.%s?language=Basic&location=document" % sub)
+        return document, script
+
+    def dispatch(self, document, command):
+        """A command of the document's window, as its menu and keys give it
+        (".uno:Undo": Edit > Undo, Ctrl+Z)."""
+        self.create("com.sun.star.frame.DispatchHelper").executeDispatch(
+            document.CurrentController.Frame, command, "", 0, ())
+
     def new_spreadsheet(self):
         return self.load("private:factory/scalc")
 
     def load(self, url, hidden=None):
         hidden = self.headless if hidden is None else hidden
         return self.desktop.loadComponentFromURL(url, "_blank", 0, props(Hidden=hidden))
+
+
+# A macro that fits with WS_Simplex (500 iterations, tol 1E-10) on the first
+# sheet: FitByMacro(objective cell, parameter cells, SetAutoFit's flag).
+FIT_BY_MACRO = '''Sub FitByMacro(objective As String, parameters As String, autoFit As Integer)
+  Dim quorbit As Object
+  Dim sheet As Object
+  quorbit = createUnoService("org.quorbit.QuorbitMacros")
+  sheet = ThisComponent.Sheets(0)
+  quorbit.SetAutoFit(autoFit)
+  quorbit.WS_Simplex(sheet.getCellRangeByName(objective), sheet.getCellRangeByName(parameters), 500, 1E-10)
+End Sub
+'''
 
 
 def props(**values):

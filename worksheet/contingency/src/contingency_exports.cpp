@@ -61,6 +61,16 @@ void EqualExpected(const Matrix& o, std::int32_t rows, std::int32_t cols, Matrix
     for (std::int32_t j = 1; j <= cols; ++j) e[i][j] = each;
 }
 
+// A negative count is no count: a table holding one gives the export's
+// failure value rather than a statistic (its margins could still look
+// plausible) or a report of zero cells.
+bool HasNegativeCount(const Matrix& m, std::int32_t rows, std::int32_t cols) {
+  for (std::int32_t i = 1; i <= rows; ++i)
+    for (std::int32_t j = 1; j <= cols; ++j)
+      if (m[i][j] < 0) return true;
+  return false;
+}
+
 struct ChiSquareSum {
   extended x = 0;
   bool zero = false;       // some cell has E <= 0 (and was skipped)
@@ -141,6 +151,10 @@ QUORBIT_EXPORT void dChiTest(HostValue& result, const HostValue& table) {
     Matrix o;
     std::int32_t r = 0, c = 0;
     if (!RangeToMatrix(table, o, r, c)) return;
+    if (HasNegativeCount(o, r, c)) {
+      result = HandlerValue();
+      return;
+    }
     Matrix e;
     if (OneWay(r, c)) {
       EqualExpected(o, r, c, e);
@@ -168,6 +182,10 @@ QUORBIT_EXPORT void dChiTestP(HostValue& result, const HostValue& observed, cons
       result = HostValue::Text(kDimensionsIncorrect);
       return;
     }
+    if (HasNegativeCount(o, r, c) || HasNegativeCount(e, re, ce)) {
+      result = HandlerValue(kDllMemError);
+      return;
+    }
     const ChiSquareSum sum = PearsonSum(o, e, r, c, false);
     const char* report = sum.zero ? kZeroCells : sum.belowFive ? "Some expected < 5" : kNoErrors;
     result = TestTable("Chi2", sum.x, ChiSquareDf(r, c), report);
@@ -179,6 +197,10 @@ QUORBIT_EXPORT void dGTest(HostValue& result, const HostValue& table) {
     Matrix observed;
     std::int32_t r = 0, c = 0;
     if (!RangeToMatrix(table, observed, r, c)) return;
+    if (HasNegativeCount(observed, r, c)) {
+      result = HandlerValue();
+      return;
+    }
     Vector rowTotals(r), columnTotals(c);
     extended s = 0, n = 0;
     bool zero = false;

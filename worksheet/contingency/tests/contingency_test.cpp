@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "quorbit/bad_input_table.h"
 #include "quorbit/contingency_exports.h"
 #include "quorbit/workbook.h"
 
@@ -289,6 +290,31 @@ TEST(ContingencyTests, ErrorTextsReplaceTheTable) {
   }
 }
 
+// A negative count is no count: the export's failure value, rather than a
+// statistic from margins that may still look plausible or a report of cells
+// of zero value. An expected count of 0 is still reported as such.
+TEST(ContingencyTests, NegativeCountsGiveTheFailureValue) {
+  HostValue r;
+  const auto one = [&r](OneTable test, const Rows& t) {
+    return testing_support::Into(r, HostValue(), [&r, test, t] { test(r, Table(t)); });
+  };
+  const auto two = [&r](TwoTables test, const Rows& o, const Rows& e) {
+    return testing_support::Into(r, HostValue(), [&r, test, o, e] { test(r, Table(o), Table(e)); });
+  };
+  const HostValue numError = HostValue::Integer(999997), memError = HostValue::Integer(999996);
+  const std::vector<testing_support::BadInput> table = {
+      {"dChiTest a count -5", one(dChiTest, {{10, -5}, {30, 40}}), numError},
+      {"dChiTest a row -10, 30", one(dChiTest, {{-10, 30}, {30, 40}, {5, 6}}), numError},
+      {"dGTest a count -5", one(dGTest, {{10, -5}, {30, 40}}), numError},
+      {"dChiTestP an observed count -3", two(dChiTestP, {{3, -3, 5}}, {{3, 4, 5}}), memError},
+      {"dChiTestP an expected count -4", two(dChiTestP, {{3, 4, 5}}, {{3, -4, 5}}), memError},
+  };
+  testing_support::ExpectErrorValues(table);
+  dChiTestP(r, Table({{3, 4, 5}}), Table({{3, 0, 5}}));
+  ASSERT_TRUE(r.IsArray()) << r;
+  EXPECT_EQ(r.AsArray().Get(4, 2), HostValue::Text("!!Some cells have zero value"));
+}
+
 TEST(ContingencyTests, RangesOfTheWorkbook) {
   auto sheet = Worksheet::Create();
   sheet->Fill(1, 1,
@@ -320,6 +346,31 @@ TEST(ContingencyTests, UnconvertibleTablesLeaveTheResultUntouched) {
     call(result);
     EXPECT_EQ(result, untouched);
   }
+}
+
+// The counts are read by the rule of every range of numbers: an empty cell
+// is a count of 0; a text (one that reads as a number too) or NaN does not
+// convert, and the host's empty result becomes 999996; the heading of whole
+// columns is skipped.
+TEST(ContingencyTests, CellsOfEveryKind) {
+  HostValue withZero;
+  dChiTest(withZero, Table({{10, 0}, {30, 40}}));
+  for (const testing_support::CellKind& k : testing_support::CellKinds()) {
+    auto sheet = Worksheet::Create();
+    sheet->Fill(1, 1, {{HostValue::Double(10), k.cell}, {HostValue::Double(30), HostValue::Double(40)}});
+    HostValue result;
+    dChiTest(result, sheet->Range(1, 1, 2, 2));
+    EXPECT_EQ(result, k.converts ? withZero : HostValue::Integer(999996)) << k.what;
+  }
+  auto sheet = Worksheet::Create();
+  sheet->Fill(1, 1,
+              {{HostValue::Text("Exposed"), HostValue::Text("Unexposed")},
+               {HostValue::Double(10), HostValue::Double(20)},
+               {HostValue::Double(30), HostValue::Double(40)}});
+  HostValue whole, block;
+  dChiTest(whole, sheet->WholeColumns(1, 2));
+  dChiTest(block, Table({{10, 20}, {30, 40}}));
+  EXPECT_EQ(whole, block);
 }
 
 TEST(ContingencyTests, FaultsGive999997WithoutHandlerAnd999996WithOne) {

@@ -25,7 +25,7 @@ std::string DateText(double serial) {
 
 }  // namespace
 
-extended HostValueToExtended(const HostValue& v) {
+std::optional<extended> CellNumber(const HostValue& v) noexcept {
   switch (v.Type()) {
     case kVarEmpty: return 0;
     case kVarSmallint:
@@ -33,16 +33,24 @@ extended HostValueToExtended(const HostValue& v) {
     case kVarSingle:
     case kVarDouble:
     case kVarCurrency:
-    case kVarDate:
-    case kVarVariant: return FiniteNumber(NumericValue(v));
-    case kVarBoolean: return v.AsBoolean() ? -1 : 0;
-    case kVarText:
-    case kVarLibText: {
-      const auto x = platform::ParseField(v.AsText());
-      if (!x) throw HostError("Could not convert the text '" + v.AsText() + "' to a number");
-      return *x;
+    case kVarDate: {
+      const extended x = NumericValue(v);
+      if (!std::isfinite(x)) return std::nullopt;
+      return x;
     }
-    default: throw HostError("Could not convert the host value to a number");
+    case kVarBoolean: return v.AsBoolean() ? 1 : 0;
+    case kVarVariant: return CellNumber(v.AsNested());
+    default: return std::nullopt;
+  }
+}
+
+extended HostValueToExtended(const HostValue& v) {
+  if (const std::optional<extended> x = CellNumber(v)) return *x;
+  switch (v.Type()) {
+    case kVarText:
+    case kVarLibText: throw HostError("The text '" + v.AsText() + "' is not a number");
+    case kVarVariant: return HostValueToExtended(v.AsNested());
+    default: throw HostError("The value is not a finite number");
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <type_traits>
 
@@ -16,7 +17,14 @@ namespace quorbit {
 
 namespace {
 
-// Counts below 0 describe no block of cells.
+// Failed conversions of this thread (FailedConversions).
+thread_local std::uint64_t ConversionFailures = 0;
+
+bool Counted(bool ok) noexcept {
+  if (!ok) ++ConversionFailures;
+  return ok;
+}
+
 // Counts in order and a block of at most kMaxCells cells, checked before
 // anything of the block is read or allocated (a range may declare far more
 // cells than memory holds).
@@ -25,22 +33,66 @@ void RequireCounts(std::int32_t rows, std::int32_t cols) {
   if (std::int64_t{rows} * cols > HostArray::kMaxCells) throw HostError("The range has too many cells");
 }
 
+bool IsText(const HostValue& cell) { return cell.Type() == kVarText || cell.Type() == kVarLibText; }
+
+// How a range given as whole columns or rows is read for its numbers: the
+// offset of its first row and column of data (1 past a heading, else 0).
+struct DataStart {
+  std::int32_t row = 0;
+  std::int32_t col = 0;
+};
+
+// The heading of a whole-column (whole-row) reference: its first row
+// (column) holds texts and nothing else, and rows (columns) follow it. The
+// range is asked for its kind only when its first line looks like one.
+DataStart HeadingOf(const HostValue& range, const HostArray& a, std::int32_t rows, std::int32_t cols) {
+  auto textsOnly = [&a](std::int32_t count, bool alongRow) {
+    bool text = false;
+    for (std::int32_t k = 1; k <= count; ++k) {
+      const HostValue cell = alongRow ? a.Get(1, k) : a.Get(k, 1);
+      if (IsText(cell)) {
+        text = true;
+      } else if (!cell.IsEmpty()) {
+        return false;
+      }
+    }
+    return text;
+  };
+  const bool headingRow = rows > 1 && textsOnly(cols, true);
+  const bool headingColumn = cols > 1 && textsOnly(rows, false);
+  if (!headingRow && !headingColumn) return {};
+  std::int32_t whole = 0;
+  try {
+    const HostValue kind = GetMember(range, member::kWholeReference);
+    if (IsNumericValue(kind)) whole = static_cast<std::int32_t>(NumericValue(kind));
+  } catch (const HostError&) {
+    return {};  // a range that does not know the member is no whole reference
+  }
+  if (whole == 1 && headingRow) return {1, 0};
+  if (whole == 2 && headingColumn) return {0, 1};
+  return {};
+}
+
 // Shared body of RangeToMatrix and RangeToMatrix0; `base` is the index of
-// the first row and column (1 or 0).
+// the first row and column (1 or 0). A block whose every cell is empty holds
+// no data and fails; one without cells converts (its counts show it).
 bool ReadMatrix(const HostValue& value, Matrix& m, std::int32_t& rows, std::int32_t& cols, int base) {
   bool ok = true;
   try {
     HostValue data;
     const HostArray* a = nullptr;
     bool oneDim = false;
+    DataStart start;
     if (value.IsObject()) {
       rows = CollectionCount(value, member::kRows);
       cols = CollectionCount(value, member::kColumns);
       RequireCounts(rows, cols);
-      numlib::AllocMatrix(m, rows - 1 + base, cols - 1 + base);
       data = GetMember(value, member::kValue);
       a = &ArrayOf(data);  // a single cell's scalar cannot be indexed
       if (a->Dimensions() != 2) throw HostError("Range value is not a block");
+      start = HeadingOf(value, *a, rows, cols);
+      rows -= start.row;
+      cols -= start.col;
     } else {
       a = &ArrayOf(value);
       rows = a->Bound(1).upper;
@@ -48,24 +100,29 @@ bool ReadMatrix(const HostValue& value, Matrix& m, std::int32_t& rows, std::int3
       if (oneDim && base == 0) throw HostError("A one-dimensional array is not a matrix");
       cols = oneDim ? 1 : a->Bound(2).upper;
       RequireCounts(rows, cols);
-      numlib::AllocMatrix(m, rows - 1 + base, cols - 1 + base);
     }
+    numlib::AllocMatrix(m, rows - 1 + base, cols - 1 + base);
     const int shift = 1 - base;
+    bool anyValue = false;
     for (std::int32_t i = 1; i <= rows; ++i) {
       for (std::int32_t j = 1; j <= cols; ++j) {
-        extended x = 0;
-        if (NumericCell(oneDim ? a->Get(i) : a->Get(i, j), x)) {
-          m[i - shift][j - shift] = x;
+        const HostValue cell = oneDim ? a->Get(i) : a->Get(i + start.row, j + start.col);
+        anyValue = anyValue || !cell.IsEmpty();
+        if (const std::optional<extended> x = CellNumber(cell)) {
+          m[i - shift][j - shift] = *x;
         } else {
           ok = false;
         }
       }
     }
-    return ok;
+    return ok && (anyValue || std::int64_t{rows} * cols == 0);
   } catch (...) {
     return false;
   }
 }
+
+// A number of the host (codes 2-7) given as a whole argument.
+bool IsNumberScalar(const HostValue& v) { return v.Type() >= kVarSmallint && v.Type() <= kVarDate; }
 
 }  // namespace
 
@@ -73,30 +130,32 @@ bool RangeToMatrix(const HostValue& value, Matrix& m, std::int32_t& rows, std::i
   rows = 0;
   cols = 0;
   try {
-    if (IsNumericScalar(value)) {
+    if (IsNumberScalar(value)) {
       rows = 1;
       cols = 1;
       numlib::AllocMatrix(m, 1, 1);
-      m[1][1] = NumericValue(value);
-      return std::isfinite(m[1][1]);
+      const std::optional<extended> x = CellNumber(value);
+      m[1][1] = x.value_or(0);
+      return Counted(x.has_value());
     }
   } catch (...) {
-    return false;
+    return Counted(false);
   }
-  return ReadMatrix(value, m, rows, cols, 1);
+  return Counted(ReadMatrix(value, m, rows, cols, 1));
 }
 
 bool RangeToMatrix0(const HostValue& value, Matrix& m, std::int32_t& rows, std::int32_t& cols) noexcept {
   try {
-    if (IsNumericScalar(value)) {
+    if (IsNumberScalar(value)) {
       numlib::AllocMatrix(m, 0, 0);
-      m[0][0] = NumericValue(value);
-      return std::isfinite(m[0][0]);
+      const std::optional<extended> x = CellNumber(value);
+      m[0][0] = x.value_or(0);
+      return Counted(x.has_value());
     }
   } catch (...) {
-    return false;
+    return Counted(false);
   }
-  return ReadMatrix(value, m, rows, cols, 0);
+  return Counted(ReadMatrix(value, m, rows, cols, 0));
 }
 
 bool RangeToHostValueArray(const HostValue& value, HostValue& out, std::int32_t& rows, std::int32_t& cols) noexcept {
@@ -126,7 +185,7 @@ bool RangeToHostValueArray(const HostValue& value, HostValue& out, std::int32_t&
     out = HostValue::Array(std::move(copy));
     return true;
   } catch (...) {
-    return false;
+    return Counted(false);
   }
 }
 
@@ -134,14 +193,17 @@ namespace {
 
 // Shared body of RangeToVector, RangeToVector0 and RangeToTexts: the list
 // of a scalar, a range or an array into out[base..], each cell converted by
-// `convert`; `base` is the index of the first element (1 or 0).
+// `convert`; `base` is the index of the first element (1 or 0). A list of
+// numbers (`numbers`) is read without the heading of a whole reference and
+// needs a value in one of its cells.
 template <class List, class Convert>
-bool ReadList(const HostValue& value, List& out, std::int32_t& rows, std::int32_t& cols, int base, Convert convert) {
+bool ReadList(const HostValue& value, List& out, std::int32_t& rows, std::int32_t& cols, int base, bool numbers,
+              Convert convert) {
   try {
     const std::uint16_t t = value.Type();
-    const bool scalar = base == 1 ? (t >= kVarSmallint && t <= kVarText) : IsNumericScalar(value);
     HostValue data;
-    if (scalar) {
+    DataStart start;
+    if (t >= kVarSmallint && t <= kVarText) {
       rows = 1;
       cols = 1;
       data = value;
@@ -150,6 +212,11 @@ bool ReadList(const HostValue& value, List& out, std::int32_t& rows, std::int32_
       cols = CollectionCount(value, member::kColumns);
       RequireCounts(rows, cols);
       data = GetMember(value, member::kValue);
+      if (numbers && data.IsArray() && data.AsArray().Dimensions() == 2) {
+        start = HeadingOf(value, data.AsArray(), rows, cols);
+        rows -= start.row;
+        cols -= start.col;
+      }
     } else {
       rows = UpperBoundOf(value, 1);
       try {
@@ -168,25 +235,31 @@ bool ReadList(const HostValue& value, List& out, std::int32_t& rows, std::int32_
         out.assign(static_cast<std::size_t>(upper) + 1, std::string());
       }
     };
+    bool anyValue = false, anyCell = false;
+    auto read = [&](const HostValue& cell) {
+      anyCell = true;
+      anyValue = anyValue || !cell.IsEmpty();
+      return convert(cell);
+    };
     if (rows == 1 && cols == 1) {
       allocate(base);
       // A block of one cell holds its value in an array.
-      out[base] = convert(data.IsArray() ? Cell2(data, 1, 1) : data);
+      out[base] = read(data.IsArray() ? Cell2(data, 1 + start.row, 1 + start.col) : data);
     } else if (cols > 0) {
       const HostArray& a = ArrayOf(data);
       if (rows <= cols) {
         allocate(cols - shift);
-        for (std::int32_t j = 1; j <= cols; ++j) out[j - shift] = convert(a.Get(1, j));
+        for (std::int32_t j = 1; j <= cols; ++j) out[j - shift] = read(a.Get(1 + start.row, j + start.col));
       } else {
         allocate(rows - shift);
-        for (std::int32_t i = 1; i <= rows; ++i) out[i - shift] = convert(a.Get(i, 1));
+        for (std::int32_t i = 1; i <= rows; ++i) out[i - shift] = read(a.Get(i + start.row, 1 + start.col));
       }
     } else {
       const HostArray& a = ArrayOf(data);
       allocate(rows - shift);
-      for (std::int32_t i = 1; i <= rows; ++i) out[i - shift] = convert(a.Get(i));
+      for (std::int32_t i = 1; i <= rows; ++i) out[i - shift] = read(a.Get(i));
     }
-    return true;
+    return anyValue || !anyCell || !numbers;
   } catch (...) {
     return false;
   }
@@ -195,15 +268,15 @@ bool ReadList(const HostValue& value, List& out, std::int32_t& rows, std::int32_
 }  // namespace
 
 bool RangeToVector(const HostValue& value, Vector& v, std::int32_t& rows, std::int32_t& cols) noexcept {
-  return ReadList(value, v, rows, cols, 1, HostValueToExtended);
+  return Counted(ReadList(value, v, rows, cols, 1, true, HostValueToExtended));
 }
 
 bool RangeToVector0(const HostValue& value, Vector& v, std::int32_t& rows, std::int32_t& cols) noexcept {
-  return ReadList(value, v, rows, cols, 0, HostValueToExtended);
+  return Counted(ReadList(value, v, rows, cols, 0, true, HostValueToExtended));
 }
 
 bool RangeToTexts(const HostValue& value, StringVector& s, std::int32_t& rows, std::int32_t& cols) noexcept {
-  return ReadList(value, s, rows, cols, 1, HostValueToText);
+  return Counted(ReadList(value, s, rows, cols, 1, false, HostValueToText));
 }
 
 bool RangeToStrings(const HostValue& value, StringVector& s, std::int32_t& rows, std::int32_t& cols) noexcept {
@@ -228,13 +301,20 @@ bool RangeToStrings(const HostValue& value, StringVector& s, std::int32_t& rows,
     }
     return true;
   } catch (...) {
-    return false;
+    return Counted(false);
   }
 }
 
 HostValue BlockValue(const HostValue& range) {
   RequireCounts(CollectionCount(range, member::kRows), CollectionCount(range, member::kColumns));
   return GetMember(range, member::kValue);
+}
+
+std::uint64_t FailedConversions() noexcept { return ConversionFailures; }
+
+HostValue EmptyResultAnswer(std::uint64_t failedBefore, const HostValue& failure) {
+  if (ConversionFailures == failedBefore) return failure;
+  return failure.IsArray() ? ErrorResult(kDllMemError) : HostValue::Integer(kDllMemError);
 }
 
 }  // namespace quorbit

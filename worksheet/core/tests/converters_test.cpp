@@ -3,7 +3,9 @@
 
 #include <QLocale>
 
+#include <initializer_list>
 #include <limits>
+#include <optional>
 
 #include "quorbit/host_conversions.h"
 #include "quorbit/workbook.h"
@@ -91,12 +93,7 @@ TEST_F(Converters, RangeToMatrixFailures) {
   EXPECT_EQ(m[2][1], 3.0L);
   EXPECT_EQ(m[2][2], 4.0L);
 
-  // Cells that are numbers only for the untested conversions.
-  for (const HostValue& cell : {HostValue(), T("2"), HostValue::Boolean(true), HostValue::Currency(10000),
-                                HostValue::Date(2), HostValue::Error(kHostErrorNA)}) {
-    EXPECT_FALSE(RangeToMatrix(Grid(1, 2, {D(1), cell}), m, r, c)) << cell.Type();
-  }
-  for (const HostValue& v : {T("5"), HostValue(), HostValue::Null(), HostValue::Currency(1),
+  for (const HostValue& v : {T("5"), HostValue(), HostValue::Null(), HostValue::Boolean(true),
                              HostValue::Object(std::make_shared<FailingRange>())}) {
     EXPECT_FALSE(RangeToMatrix(v, m, r, c)) << v.Type();
   }
@@ -159,33 +156,153 @@ TEST_F(Converters, RangeToVectorTakesTheFirstRowOrColumn) {
   EXPECT_EQ(v[0], 2.5L);
 }
 
-TEST_F(Converters, RangeToVectorConvertsCellsWithoutATest) {
+// Every reader of numbers takes a cell by one rule (CellNumber): the cell
+// between 1 and 3 in a column, as a range of the sheet and as an array.
+TEST_F(Converters, EveryReaderOfNumbersTakesCellsByOneRule) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    HostValue cell;
+    std::optional<long double> number;  // none: not a number
+  };
+  const Case cases[] = {
+      {HostValue(), 0.0L},  // an empty cell is 0
+      {D(2.5), 2.5L},
+      {HostValue::Smallint(-7), -7.0L},
+      {HostValue::Currency(-15000), -1.5L},  // in units
+      {HostValue::Date(2.25), 2.25L},
+      {HostValue::Boolean(true), 1.0L},
+      {HostValue::Boolean(false), 0.0L},
+      {HostValue::Nested(D(4)), 4.0L},
+      {T("13"), std::nullopt},  // a text that reads as a number is still a text
+      {T(" 2.25 "), std::nullopt},
+      {T("abc"), std::nullopt},
+      {T(""), std::nullopt},
+      {HostValue::Error(kHostErrorNA), std::nullopt},
+      {HostValue::Null(), std::nullopt},
+      {D(nan), std::nullopt},
+      {D(inf), std::nullopt},
+      {D(-inf), std::nullopt},
+      {HostValue::Nested(T("1")), std::nullopt},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(::testing::PrintToString(k.cell));
+    sheet_->Fill(1, 1, {{D(1)}, {k.cell}, {D(3)}});
+    for (const HostValue& column : {sheet_->Range(1, 1, 3, 1), Grid(3, 1, {D(1), k.cell, D(3)})}) {
+      Matrix m;
+      Vector v;
+      std::int32_t r = 0, c = 0;
+      EXPECT_EQ(RangeToMatrix(column, m, r, c), k.number.has_value());
+      EXPECT_EQ(m[2][1], k.number.value_or(0));  // a cell that is not a number stays 0
+      EXPECT_EQ(m[3][1], 3.0L);
+      EXPECT_EQ(RangeToMatrix0(column, m, r, c), k.number.has_value());
+      const bool vector = RangeToVector(column, v, r, c);
+      EXPECT_EQ(vector, k.number.has_value());
+      if (vector) {
+        EXPECT_EQ(v[2], *k.number);
+      }
+      EXPECT_EQ(RangeToVector0(column, v, r, c), k.number.has_value());
+    }
+    EXPECT_EQ(CellNumber(k.cell), k.number);
+    if (k.number) {
+      EXPECT_EQ(HostValueToExtended(k.cell), *k.number);
+    } else {
+      EXPECT_THROW(HostValueToExtended(k.cell), HostError);
+    }
+  }
+  // A numeric text given whole is no number either, in any locale.
   Vector v;
   std::int32_t r, c;
-  // Empty 0, Boolean -1, a numeric text its number, currency in units.
-  sheet_->Fill(1, 1,
-               {{D(1.5)}, {HostValue()}, {HostValue::Boolean(true)}, {T(" 2.25 ")}, {HostValue::Currency(-15000)}});
-  ASSERT_TRUE(RangeToVector(sheet_->Range(1, 1, 5, 1), v, r, c));
-  EXPECT_EQ(v[1], 1.5L);
-  EXPECT_EQ(v[2], 0.0L);
-  EXPECT_EQ(v[3], -1.0L);
-  EXPECT_EQ(v[4], 2.25L);
-  EXPECT_EQ(v[5], -1.5L);
-
-  sheet_->SetValue(2, 1, T("abc"));
-  EXPECT_FALSE(RangeToVector(sheet_->Range(1, 1, 5, 1), v, r, c));
-  sheet_->SetValue(2, 1, HostValue::Error(kHostErrorNA));
-  EXPECT_FALSE(RangeToVector(sheet_->Range(1, 1, 5, 1), v, r, c));
-
-  // A numeric text scalar, and the user's decimal separator.
-  ASSERT_TRUE(RangeToVector(T("3.5"), v, r, c));
-  EXPECT_EQ(v[1], 3.5L);
-  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   EXPECT_FALSE(RangeToVector(T("3.5"), v, r, c));
-  ASSERT_TRUE(RangeToVector(T("3,5"), v, r, c));
+  ASSERT_TRUE(RangeToVector(HostValue::Date(3.5), v, r, c));
   EXPECT_EQ(v[1], 3.5L);
-  // A text is no scalar for RangeToVector0, nor an array.
-  EXPECT_FALSE(RangeToVector0(T("3,5"), v, r, c));
+}
+
+// Empty cells are 0, but a range of nothing but empty cells holds no data;
+// an array without cells converts, its counts showing that it is empty.
+TEST_F(Converters, ARangeOfEmptyCellsHoldsNoData) {
+  Matrix m;
+  Vector v;
+  std::int32_t r, c;
+  const HostValue empty = sheet_->Range(1, 1, 2, 2);
+  EXPECT_FALSE(RangeToMatrix(empty, m, r, c));
+  EXPECT_FALSE(RangeToMatrix0(empty, m, r, c));
+  EXPECT_FALSE(RangeToVector(empty, v, r, c));
+  EXPECT_FALSE(RangeToVector(sheet_->Range(1, 1, 1, 1), v, r, c));
+  EXPECT_FALSE(RangeToVector0(Grid(2, 1, {HostValue(), HostValue()}), v, r, c));
+  // The texts of the same range are empty texts.
+  StringVector s;
+  ASSERT_TRUE(RangeToTexts(empty, s, r, c));
+  EXPECT_EQ(s, (StringVector{"", "", ""}));
+
+  sheet_->SetValue(2, 2, D(5));
+  ASSERT_TRUE(RangeToMatrix(empty, m, r, c));
+  EXPECT_EQ(m[2][2], 5.0L);
+  EXPECT_EQ(m[1][1], 0.0L);
+
+  ASSERT_TRUE(RangeToMatrix(HostValue::Array(HostArray::Doubles(0, 2)), m, r, c));
+  EXPECT_EQ(r, 0);
+  ASSERT_TRUE(RangeToVector(HostValue::Array(HostArray(kVarDouble, {ArrayBound{1, 0}})), v, r, c));
+  EXPECT_EQ(v.Ub(), 0);
+}
+
+TEST_F(Converters, AHeadingOfAWholeReferenceIsSkippedWhenNumbersAreRead) {
+  Matrix m;
+  Vector v;
+  std::int32_t r, c;
+  // Whole columns: the first row of texts (an empty cell among them) is a heading.
+  sheet_->Fill(1, 1, {{T("Weight"), HostValue()}, {D(42.5), D(1)}, {D(40.5), HostValue()}});
+  const HostValue columns = sheet_->WholeColumns(1, 2);
+  ASSERT_TRUE(RangeToMatrix(columns, m, r, c));
+  EXPECT_EQ(r, 2);
+  EXPECT_EQ(c, 2);
+  EXPECT_EQ(m[1][1], 42.5L);
+  EXPECT_EQ(m[2][2], 0.0L);
+  ASSERT_TRUE(RangeToMatrix0(columns, m, r, c));
+  EXPECT_EQ(m[1][0], 40.5L);
+  ASSERT_TRUE(RangeToVector(columns, v, r, c));  // 2 x 2 after the heading: the first row
+  EXPECT_EQ(v.Ub(), 2);
+  EXPECT_EQ(v[1], 42.5L);
+  // The readers of texts and cells keep it: it may be names.
+  StringVector s;
+  ASSERT_TRUE(RangeToStrings(columns, s, r, c));
+  EXPECT_EQ(s[1], "Weight");
+  HostValue cells;
+  ASSERT_TRUE(RangeToHostValueArray(columns, cells, r, c));
+  EXPECT_EQ(r, 3);
+  // The same block given as a range reads its text, and fails.
+  EXPECT_FALSE(RangeToMatrix(sheet_->Range(1, 1, 3, 2), m, r, c));
+  EXPECT_FALSE(RangeToVector(sheet_->Range(1, 1, 3, 2), v, r, c));
+
+  // Whole rows: the first column.
+  auto rows = Worksheet::Create();
+  rows->Fill(1, 1, {{T("Weight"), D(2), D(4), D(9)}});
+  ASSERT_TRUE(RangeToVector(rows->WholeRows(1, 1), v, r, c));
+  EXPECT_EQ(v.Ub(), 3);
+  EXPECT_EQ(v[1], 2.0L);
+  EXPECT_EQ(c, 3);
+
+  // No heading: a first row with a number in it, a first row alone, the
+  // first column of whole columns (labels of the rows), the first row of
+  // whole rows.
+  struct Case {
+    const char* what;
+    std::initializer_list<std::initializer_list<HostValue>> cells;
+    bool wholeRows;
+  };
+  const Case cases[] = {
+      {"a number in the first row", {{T("Site"), D(2019)}, {D(1), D(2)}}, false},
+      {"a first row alone", {{T("Weight")}}, false},
+      {"texts down the first column", {{T("a"), D(2)}, {T("b"), D(4)}}, false},
+      {"texts along the first row of whole rows", {{T("a"), T("b")}, {D(3), D(4)}}, true},
+  };
+  for (const Case& k : cases) {
+    auto sheet = Worksheet::Create();
+    sheet->Fill(1, 1, k.cells);
+    const HostValue whole = k.wholeRows ? sheet->WholeRows(1, 2) : sheet->WholeColumns(1, 2);
+    EXPECT_FALSE(RangeToMatrix(whole, m, r, c)) << k.what;
+    EXPECT_FALSE(RangeToVector(whole, v, r, c)) << k.what;
+  }
 }
 
 TEST_F(Converters, RangeToVectorOfArrays) {
@@ -193,7 +310,7 @@ TEST_F(Converters, RangeToVectorOfArrays) {
   std::int32_t r, c;
   HostArray row(kVarVariant, {{1, 3}});
   row.Set(1, D(4));
-  row.Set(2, T("5"));
+  row.Set(2, HostValue::Smallint(5));
   row.Set(3, HostValue::Integer(6));
   ASSERT_TRUE(RangeToVector(HostValue::Array(row), v, r, c));
   EXPECT_EQ(c, 0);

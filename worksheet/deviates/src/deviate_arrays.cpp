@@ -18,6 +18,29 @@ namespace quorbit {
 
 using namespace deviate_draws;
 
+namespace {
+
+// A covariance matrix is symmetric: cells (i, j) and (j, i) agree to within
+// kSymmetryTolerance of sqrt(c(i, i) c(j, j)), the rounding of a matrix
+// typed or computed in two ways. The Cholesky factor reads only the lower
+// triangle, so an upper one that disagrees would go unseen.
+constexpr extended kSymmetryTolerance = 1e-9L;
+bool IsSymmetric(const Matrix& c, std::int32_t k) {
+  for (std::int32_t i = 2; i <= k; ++i)
+    for (std::int32_t j = 1; j < i; ++j)
+      if (!(std::fabs(c[i][j] - c[j][i]) <= kSymmetryTolerance * std::sqrt(std::fabs(c[i][i] * c[j][j])))) return false;
+  return true;
+}
+
+// Probabilities on [0, 1], not all 0: a multinomial law (the trials go to
+// each position in proportion to its probability among those that follow).
+bool ProbabilitiesDraw(const std::vector<extended>& p) {
+  return std::all_of(p.begin(), p.end(), [](extended pi) { return IsProbability(static_cast<double>(pi)); }) &&
+         std::any_of(p.begin(), p.end(), [](extended pi) { return pi > 0; });
+}
+
+}  // namespace
+
 QUORBIT_EXPORT void dGammaDevArrayMeans(HostValue& result, const HostValue& shapes) {
   ExportHandler(result, HandlerValue(), [&] {
     Matrix m;
@@ -25,7 +48,10 @@ QUORBIT_EXPORT void dGammaDevArrayMeans(HostValue& result, const HostValue& shap
     if (!RangeToMatrix(shapes, m, rows, cols)) return;
     HostArray out = HostArray::Doubles(rows, cols);
     for (std::int32_t i = 1; i <= rows; ++i)
-      for (std::int32_t j = 1; j <= cols; ++j) out.SetDouble(i, j, dGammaDev(static_cast<double>(m[i][j])));
+      for (std::int32_t j = 1; j <= cols; ++j) {
+        const double shape = static_cast<double>(m[i][j]);
+        out.SetDouble(i, j, HandledValue(kHandler, [&] { return GammaDraw(shape); }));
+      }
     result = HostValue::Array(std::move(out));
   });
 }
@@ -34,7 +60,7 @@ QUORBIT_EXPORT void dCorrelatedNormalArray(HostValue& result, const HostValue& c
   Unhandled([&] {
     Matrix c;
     std::int32_t k = 0, cols = 0;
-    if (!RangeToMatrix(covariance, c, k, cols) || k < 1 || k != cols) return;
+    if (!RangeToMatrix(covariance, c, k, cols) || k < 1 || k != cols || !IsSymmetric(c, k)) return;
     if (!WithinWorkLimit(count, k)) {
       result = TooLargeResult();
       return;
@@ -68,8 +94,9 @@ QUORBIT_EXPORT void dMultinomialDev(HostValue& result, std::int32_t n, const Hos
     } else {
       return;
     }
-    // A negative probability, or a negative number of trials, has no law.
-    if (n < 0 || std::any_of(p.begin(), p.end(), [](extended pi) { return !(pi >= 0) || !std::isfinite(pi); })) {
+    // A probability outside [0, 1], probabilities that are all 0, or a
+    // negative number of trials have no law.
+    if (n < 0 || !ProbabilitiesDraw(p)) {
       result = HandlerValue();
       return;
     }
@@ -80,7 +107,8 @@ QUORBIT_EXPORT void dMultinomialDev(HostValue& result, std::int32_t n, const Hos
       extended s = 0;
       for (std::size_t t = i; t < c; ++t) s += p[t];
       if (s > 0) {
-        x[i] = dBinomialDev(remaining, static_cast<double>(p[i] / s));
+        const double pi = static_cast<double>(p[i] / s);
+        x[i] = HandledValue(kHandler, [&] { return BinomialDraw(remaining, pi); });
         remaining -= x[i];
       }
     }
@@ -101,26 +129,37 @@ QUORBIT_EXPORT void dDiscreteDev(HostValue& result, const HostValue& values, con
         Vector v;
         std::int32_t rows = 0, cols = 0;
         if (!RangeToVector(values, v, rows, cols)) return;
+        // Probabilities that do not convert leave the result as passed, as
+        // the values do (not the handler's 999997).
+        Matrix p;
+        if (!RangeToMatrix(probabilities, p, rows, cols)) return;
         HostValue drawn;
         dMultinomialDev(drawn, 1, probabilities);
-        std::int64_t position = 0;  // none drawn: position 0 holds 0
-        if (drawn.IsArray() && drawn.AsArray().Dimensions() == 2) {
-          const HostArray& d = drawn.AsArray();
-          for (std::int32_t i = 1; i <= d.Bound(1).upper && position == 0; ++i)
-            for (std::int32_t j = 1; j <= d.Bound(2).upper; ++j)
-              if (static_cast<std::int64_t>(i) * j * RoundToInt32OrThrow(NumericValue(d.Get(i, j))) > 0) {
-                position = static_cast<std::int64_t>(i) * j;
-                break;
-              }
-        }
+        // Probabilities that are no law (dMultinomialDev's 999997), or a
+        // single one, draw nothing: no value, rather than position 0's 0.
+        if (!drawn.IsArray() || drawn.AsArray().Dimensions() != 2) throw HostError("dDiscreteDev: nothing drawn");
+        const HostArray& d = drawn.AsArray();
+        std::int64_t position = 0;
+        for (std::int32_t i = 1; i <= d.Bound(1).upper && position == 0; ++i)
+          for (std::int32_t j = 1; j <= d.Bound(2).upper; ++j)
+            if (static_cast<std::int64_t>(i) * j * RoundToInt32OrThrow(NumericValue(d.Get(i, j))) > 0) {
+              position = static_cast<std::int64_t>(i) * j;
+              break;
+            }
         if (position > v.Ub()) throw HostError("dDiscreteDev: no value at the drawn position");
         SetOnly(result, HostValue::Double(static_cast<double>(v[static_cast<int>(position)])));
       },
       [&](const std::string&) { SetOnly(result, HostValue::Double(kHandler)); });
 }
 
+// A mean outside (0, 1), or an SD that is not positive or too large for the
+// mean, has no beta law: 999997 rather than shapes that are not positive.
 QUORBIT_EXPORT void dBetaAB(HostValue& result, double mean, double sd) {
   Unhandled([&] {
+    if (!BetaMeanSDExists(mean, sd)) {
+      result = HandlerValue();
+      return;
+    }
     extended a, b;
     BetaShapesOf(mean, sd, a, b);
     HostArray out = HostArray::Doubles(1, 2);
@@ -131,11 +170,13 @@ QUORBIT_EXPORT void dBetaAB(HostValue& result, double mean, double sd) {
 }
 
 // The smallest k in -1..n with P(X <= k) > probability (P(X <= -1) = 0); n
-// when none is.
+// when none is. A NaN p is not on [0, 1]; a NaN probability gives the
+// library's numeric error.
 QUORBIT_EXPORT void dQBinom(HostValue& result, std::int32_t n, double p, double probability) {
   LatinHypercube(result, [&] {
-    if (p < 0 || p > 1) throw MathError(kPOutside);
+    if (!IsProbability(p)) throw MathError(kPOutside);
     if (n < 1) throw MathError("Number of trials must be greater than 0");
+    if (std::isnan(probability)) throw OutsideTheLaw();
     std::int32_t k = n;
     if (probability != 1) {
       if (0 > probability) {

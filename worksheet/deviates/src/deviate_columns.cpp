@@ -26,6 +26,8 @@ void ColumnThrough(HostValue& result, std::int32_t count, Cell&& cell) {
     return;
   }
   ExportHandler(result, HandlerValue(), [&] {
+    // One lock of the generators for the whole column.
+    const std::lock_guard lock(GeneratorMutex());
     const std::int32_t rows = std::max(1, count);
     HostArray column = HostArray::Doubles(rows, 1);
     for (std::int32_t i = 1; i <= rows; ++i) column.SetDouble(i, 1, static_cast<double>(cell()));
@@ -43,16 +45,10 @@ void ColumnForm(HostValue& result, std::int32_t count, double fixedValue, Draw&&
 // One cell of a column of draws, as its scalar export would give it: the draws
 // run inside the column's one frame, and a cell whose draw throws or raises a
 // floating-point fault holds the scalar's handler value 999997 while the
-// column goes on. (The column's frame starts with the fault flags clear, and
-// they are cleared again after each failed cell.)
+// column goes on.
 template <class Draw>
 double CellOf(Draw&& draw) {
-  try {
-    const double value = draw();
-    if (std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW) == 0) return value;
-  } catch (...) {}
-  std::feclearexcept(FE_ALL_EXCEPT);
-  return kHandler;
+  return HandledValue(kHandler, std::forward<Draw>(draw));
 }
 
 template <class Draw>
@@ -80,6 +76,7 @@ QUORBIT_EXPORT void dNormalIntArray(HostValue& result, double mean, double sd, s
 }
 
 QUORBIT_EXPORT void dRandRealArray(HostValue& result, double lo, double hi, std::int32_t count) {
+  if (!UniformExists(lo, hi)) return FailedColumn(result, count);
   ColumnForm(result, count, static_cast<double>((static_cast<extended>(lo) + hi) / 2),
              [&] { return RandUniform() * (static_cast<extended>(hi) - lo) + lo; });
 }
@@ -89,13 +86,12 @@ QUORBIT_EXPORT void dRandIntArray(HostValue& result, std::int32_t lo, std::int32
     result = HandlerValue();
     return;
   }
-  const extended span = static_cast<extended>(hi) + 1 - lo;
   ColumnForm(result, count, static_cast<double>((static_cast<std::int64_t>(hi) - lo) / 2),
-             [&] { return lo + std::trunc(RandUniform() * span); });
+             [&] { return GeneratorDraws().Integer(lo, hi); });
 }
 
 QUORBIT_EXPORT void dWeibullDevArray(HostValue& result, double shape, std::int32_t count) {
-  if (!(shape > 0)) return FailedColumn(result, count);
+  if (!IsPositiveNumber(shape)) return FailedColumn(result, count);
   ColumnOfDraws(result, count, [&] { return WeibullDraw(shape); });
 }
 
@@ -119,11 +115,13 @@ QUORBIT_EXPORT void dTRandArray(HostValue& result, double lo, double mode, doubl
 }
 
 QUORBIT_EXPORT void dBetaDevArray(HostValue& result, double a, double b, std::int32_t count) {
+  if (!BetaExists(a, b)) return FailedColumn(result, count);
   ColumnForm(result, count, static_cast<double>(a / (static_cast<extended>(a) + b)),
              [&] { return numlib::BetaDeviate(Uniform, a, b); });
 }
 
 QUORBIT_EXPORT void dBetaMSDevArray(HostValue& result, double mean, double sd, std::int32_t count) {
+  if (!BetaMeanSDExists(mean, sd)) return FailedColumn(result, count);
   ColumnForm(result, count, mean, [&] {
     extended a, b;
     BetaShapesOf(mean, sd, a, b);
@@ -152,7 +150,7 @@ QUORBIT_EXPORT void dLogNormalDevArray(HostValue& result, double mean, double sd
 }
 
 QUORBIT_EXPORT void dGammaDevArray(HostValue& result, double shape, std::int32_t count) {
-  if (GammaDrawsFail(shape)) return FailedColumn(result, count);
+  if (!GammaShapeExists(shape)) return FailedColumn(result, count);
   ColumnOfDraws(result, count, [&] { return GammaDraw(shape); });
 }
 
@@ -164,7 +162,7 @@ QUORBIT_EXPORT void dPoissonDevArray(HostValue& result, double mean, std::int32_
 
 // The steps of the whole column, count draws, are held to the work limit.
 QUORBIT_EXPORT void dNegBinomialDevArray(HostValue& result, double mean, double k, std::int32_t count) {
-  if (mean > 0 && k > 0 && std::isfinite(mean) && std::isfinite(k) && !Fixed() &&
+  if (std::isfinite(mean) && std::isfinite(k) && mean > 0 && k > 0 && !Fixed() &&
       !NegBinomialWithinLimit(mean, k, count)) {
     result = TooLargeResult();
     return;
@@ -190,7 +188,7 @@ QUORBIT_EXPORT void dBinomialDevArray(HostValue& result, double n, double p, std
 // A first-order autoregressive series: each cell correlated with the one above.
 QUORBIT_EXPORT void dCorrelatedDevArray(HostValue& result, double x, double r, double mean, double sd,
                                         std::int32_t count) {
-  if (!CorrelationExists(r, mean, sd)) return FailedColumn(result, count);
+  if (!CorrelationExists(x, r, mean, sd)) return FailedColumn(result, count);
   double previous = x;
   ColumnThrough(result, count, [&] {
     previous = CellOf([&] { return CorrelatedDraw(previous, r, mean, sd); });

@@ -41,22 +41,42 @@ bool PertShapes(double min, double mode, double max, double shape, extended& alp
 }
 
 bool PertArgumentsValid(double min, double mode, double max, double shape) {
-  return min < mode && mode < max && max > 0 && shape > 0;
+  return std::isfinite(min) && std::isfinite(max) && std::isfinite(shape) && min < mode && mode < max && max > 0 &&
+         shape > 0;
 }
 
 bool TriangleArgumentsValid(double lo, double mode, double hi) {
-  return std::islessequal(lo, mode) && std::islessequal(mode, hi);
+  return std::isfinite(lo) && std::isfinite(hi) && std::islessequal(lo, mode) && std::islessequal(mode, hi);
 }
 
-bool NormalExists(double mean, double sd) { return std::isfinite(mean) && sd >= 0 && std::isfinite(sd); }
+bool NormalExists(double mean, double sd) { return std::isfinite(mean) && std::isfinite(sd) && sd >= 0; }
 
-bool LogNormalExists(double mean, double sd) { return mean > 0 && std::isfinite(mean) && sd >= 0 && std::isfinite(sd); }
+bool LogNormalExists(double mean, double sd) { return std::isfinite(mean) && mean > 0 && std::isfinite(sd) && sd >= 0; }
 
-bool NonNegativeMeanExists(double mean) { return mean >= 0; }
+bool NonNegativeMeanExists(double mean) { return std::isfinite(mean) && mean >= 0; }
 
-bool BinomialExists(double n, double p) { return n >= 0 && p >= 0 && p <= 1; }
+bool BinomialExists(double n, double p) { return std::isfinite(n) && n >= 0 && IsProbability(p); }
 
-bool CorrelationExists(double r, double mean, double sd) { return r >= -1 && r <= 1 && NormalExists(mean, sd); }
+bool CorrelationExists(double x, double r, double mean, double sd) {
+  return std::isfinite(x) && std::isfinite(r) && r >= -1 && r <= 1 && NormalExists(mean, sd);
+}
+
+bool UniformExists(double lo, double hi) { return std::isfinite(lo) && std::isfinite(hi); }
+
+bool GammaShapeExists(double shape) { return std::isfinite(shape) && shape >= 0; }
+
+bool VonMisesExists(double kappa) { return std::isfinite(kappa) && kappa >= 0; }
+
+bool BetaExists(double a, double b) { return IsPositiveNumber(a) && IsPositiveNumber(b); }
+
+// Both shapes positive: a mean in (0, 1) and 0 < SD^2 < Mean (1 - Mean). In
+// extended precision neither SD^2 nor the shapes leave the range.
+bool BetaMeanSDExists(double mean, double sd) {
+  if (!(std::isfinite(mean) && std::isfinite(sd) && mean > 0 && mean < 1 && sd > 0)) return false;
+  extended a, b;
+  BetaShapesOf(mean, sd, a, b);
+  return std::isfinite(a) && std::isfinite(b) && a > 0 && b > 0;
+}
 
 // A uniform deviate between lo and hi (dRandReal outside fixed mode).
 double UniformBetween(double lo, double hi) {
@@ -65,7 +85,7 @@ double UniformBetween(double lo, double hi) {
 
 // E^(1/Shape) with E an exponential deviate of mean 1.
 double WeibullDraw(double shape) {
-  if (!(shape > 0)) return kHandler;  // no law
+  if (!IsPositiveNumber(shape)) return kHandler;
   if (Fixed()) return shape;
   const extended e = -std::log(RandUniform());
   return static_cast<double>(std::pow(e, 1 / static_cast<extended>(shape)));
@@ -84,7 +104,7 @@ double TriangleDraw(double lo, double mode, double hi) {
 }
 
 double CorrelatedDraw(double x, double r, double mean, double sd) {
-  if (!CorrelationExists(r, mean, sd)) return kHandler;
+  if (!CorrelationExists(x, r, mean, sd)) return kHandler;
   if (Fixed()) return x;
   const extended z = RandNormal(0, 1);
   const extended standard = sd == 0 ? 0 : (static_cast<extended>(x) - mean) / sd;
@@ -93,14 +113,11 @@ double CorrelatedDraw(double x, double r, double mean, double sd) {
 }
 
 double GammaDraw(double shape) {
+  if (!GammaShapeExists(shape)) return kHandler;
   if (Fixed()) return shape;
-  if (shape <= 0) return 0;
+  if (shape == 0) return 0;
   return static_cast<double>(numlib::GammaDeviate(Uniform, shape));
 }
-
-// True when every gamma draw of the shape fails (an infinite or undefined
-// shape outside fixed mode).
-bool GammaDrawsFail(double shape) { return !Fixed() && !(shape <= 0) && !std::isfinite(shape); }
 
 double PoissonDraw(double mean) {
   if (!NonNegativeMeanExists(mean)) return kHandler;
@@ -134,7 +151,7 @@ bool NegBinomialWithinLimit(double mean, double k, std::int32_t draws) {
 // A mean that is not positive or a negative k has no law: 999997; a draw
 // whose steps pass the work limit (a mean far above k) gives 999996.
 double NegBinomialDraw(double mean, double k) {
-  if (!(mean > 0 && k >= 0)) return kHandler;
+  if (!(std::isfinite(mean) && std::isfinite(k) && mean > 0 && k >= 0)) return kHandler;
   if (Fixed()) return mean;
   const extended p = 1 / (static_cast<extended>(k) / mean + 1);
   if (!(k > 0 && p > 0 && p < 1)) return kHandler;
@@ -169,9 +186,6 @@ double BinomialDraw(double n, double p) {
   if (!BinomialExists(n, p)) return kHandler;
   if (Fixed()) return n * p;
   if (p <= 0 || n <= 0) return 0;
-  // An infinite or undefined count or probability would never leave the
-  // rejection loop.
-  if (!std::isfinite(n) || !std::isfinite(p)) return kHandler;
   // Past 2^53 trials the count is no longer a whole double, and the
   // acceptance ratio's log-gammas cancel to noise: the loop might never
   // accept. Such a law has no draw here.
@@ -219,11 +233,11 @@ double BinomialDraw(double n, double p) {
   return static_cast<double>(numlib::Round(count));
 }
 
-}  // namespace deviate_draws
-
 extended BinomialLogGamma(extended x) {
   const extended value = numlib::LanczosLogGamma(x);
-  return std::isfinite(value) ? value : deviate_draws::kHandler;
+  return std::isfinite(value) ? value : kHandler;
 }
+
+}  // namespace deviate_draws
 
 }  // namespace quorbit

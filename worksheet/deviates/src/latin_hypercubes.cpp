@@ -1,8 +1,10 @@
 // Latin hypercube forms: one draw from each of n equal strata of the law.
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "deviate_draws.h"
+#include "numlib/incomplete_beta.h"
 #include "numlib/special_functions.h"
 #include "quorbit/deviates_exports.h"
 #include "quorbit/statistics_exports.h"
@@ -27,8 +29,14 @@ constexpr std::int64_t kStepsOfBetaInverse = 64;
 
 }  // namespace
 
+// Parameters outside their law, where the form has no message of its own,
+// give the library's numeric error text (OutsideTheLaw), in fixed mode too: a
+// bound that is not finite, a negative or undefined SD, a length below 1
+// where the form names none.
+
 QUORBIT_EXPORT void dLHS(HostValue& result, double lo, double hi, std::int32_t n) {
   LatinHypercube(result, [&] {
+    RequireLaw(UniformExists(lo, hi));
     if (Fixed()) return SetOnly(result, HostValue::Double((lo + hi) / 2));
     if (n < 1) throw MathError("Length of series must be greater than 0");
     if (!WithinWorkLimit(n)) return TooLarge(result);
@@ -45,9 +53,9 @@ QUORBIT_EXPORT void dLHS(HostValue& result, double lo, double hi, std::int32_t n
 
 QUORBIT_EXPORT void dNormalLHS(HostValue& result, double mean, double sd, std::int32_t n) {
   LatinHypercube(result, [&] {
-    if (!NormalExists(mean, sd)) throw MathError("Standard deviation must not be negative");
+    RequireLaw(NormalExists(mean, sd));
     if (Fixed()) return SetOnly(result, HostValue::Double(mean));
-    if (n < 1) return;
+    RequireLaw(n >= 1);
     if (!WithinWorkLimit(n)) return TooLarge(result);
     HostArray column = HostArray::HostValues(n, 1);
     for (std::int32_t k = 1; k <= n; ++k) {
@@ -60,14 +68,19 @@ QUORBIT_EXPORT void dNormalLHS(HostValue& result, double mean, double sd, std::i
 
 QUORBIT_EXPORT void dBetaLHS(HostValue& result, std::int32_t a, std::int32_t b, std::int32_t n) {
   LatinHypercube(result, [&] {
-    if (Fixed()) return SetOnly(result, HostValue::Double(static_cast<double>(a) / (static_cast<double>(a) + b)));
     if (a < 1 || b < 1) throw MathError("Fbeta not defined for a<=0 or b<=0");
-    if (n < 1) return;
+    if (Fixed()) return SetOnly(result, HostValue::Double(static_cast<double>(a) / (static_cast<double>(a) + b)));
+    RequireLaw(n >= 1);
     if (!WithinWorkLimit(n, kStepsOfBetaInverse)) return TooLarge(result);
     HostArray column = HostArray::HostValues(n, 1);
     for (std::int32_t k = 1; k <= n; ++k) {
       const double u = UniformBetween(static_cast<double>(k - 1) / n, static_cast<double>(k) / n);
-      column.Set(k, 1, HostValue::Double(dBetaInv(a, b, u)));
+      // dBetaInv's value, from its kernel.
+      numlib::MathStatus status = numlib::MathStatus::Ok;
+      const extended x = numlib::InverseIncompleteBeta(a, b, u, &status);
+      column.Set(k, 1,
+                 HostValue::Double(status == numlib::MathStatus::Ok ? static_cast<double>(x)
+                                                                    : std::numeric_limits<double>::quiet_NaN()));
     }
     result = HostValue::Array(std::move(column));
   });
@@ -75,10 +88,16 @@ QUORBIT_EXPORT void dBetaLHS(HostValue& result, std::int32_t a, std::int32_t b, 
 
 QUORBIT_EXPORT void dBinomialLHS(HostValue& result, std::int32_t n, double p, std::int32_t total) {
   LatinHypercube(result, [&] {
-    if (Fixed()) return SetOnly(result, HostValue::Integer(RoundToInt32OrThrow(static_cast<extended>(n) * p)));
-    if (p < 0 || p > 1) throw MathError(kPOutside);
+    // A NaN p is not on [0, 1] either; in fixed mode the series' length is
+    // not used.
+    constexpr const char* kNotPositive = "First parameter (n) must be greater than 0";
+    if (!IsProbability(p)) throw MathError(kPOutside);
+    if (Fixed()) {
+      if (n < 1) throw MathError(kNotPositive);
+      return SetOnly(result, HostValue::Integer(RoundToInt32OrThrow(static_cast<extended>(n) * p)));
+    }
     if (total < n) throw MathError("Length of series must be greater than n");
-    if (n < 1) throw MathError("First parameter (n) must be greater than 0");
+    if (n < 1) throw MathError(kNotPositive);
     if (!WithinWorkLimit(total)) return TooLarge(result);  // n <= total
     const Vector c = CumulativeBinomialTable(n, p);
     HostArray column = HostArray::HostValues(total, 1);

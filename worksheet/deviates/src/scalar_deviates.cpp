@@ -29,6 +29,7 @@ QUORBIT_EXPORT std::int32_t dNormalInt(double mean, double sd) {
 
 QUORBIT_EXPORT double dRandReal(double lo, double hi) {
   return ScalarHandler<double>(kHandler, [&]() -> double {
+    if (!UniformExists(lo, hi)) return kHandler;
     if (Fixed()) return (static_cast<extended>(lo) + hi) / 2;
     return UniformBetween(lo, hi);
   });
@@ -39,8 +40,7 @@ QUORBIT_EXPORT double dRandInt(std::int32_t lo, std::int32_t hi) {
   return ScalarHandler<double>(kHandler, [&]() -> double {
     if (hi < lo) return kHandler;
     if (Fixed()) return (static_cast<double>(hi) - lo) / 2;
-    const extended span = static_cast<extended>(hi) + 1 - lo;
-    return static_cast<double>(lo + std::trunc(RandUniform() * span));
+    return static_cast<double>(GeneratorDraws().Integer(lo, hi));
   });
 }
 
@@ -91,15 +91,21 @@ QUORBIT_EXPORT double dLogNormalDev(double mean, double sd) {
   });
 }
 
+// Shapes that are not positive have no law: 999997 (the handler's 0 is a
+// beta deviate too).
 QUORBIT_EXPORT double dBetaDev(double a, double b) {
   return ScalarHandler<double>(0, [&]() -> double {
+    if (!BetaExists(a, b)) return kHandler;
     if (Fixed()) return static_cast<double>(a / (static_cast<extended>(a) + b));
     return static_cast<double>(numlib::BetaDeviate(Uniform, a, b));
   });
 }
 
+// A mean outside (0, 1), or an SD that is not positive or too large for the
+// mean (SD^2 >= Mean (1 - Mean)), has no beta law: 999997.
 QUORBIT_EXPORT double dBetaMSDev(double mean, double sd) {
   return ScalarHandler<double>(0, [&]() -> double {
+    if (!BetaMeanSDExists(mean, sd)) return kHandler;
     if (Fixed()) return mean;
     extended a, b;
     BetaShapesOf(mean, sd, a, b);
@@ -107,12 +113,15 @@ QUORBIT_EXPORT double dBetaMSDev(double mean, double sd) {
   });
 }
 
+// A negative shape has no law: 999997; a shape of 0 gives 0.
 QUORBIT_EXPORT double dGammaDev(double shape) {
   return ScalarHandler<double>(kHandler, [&] { return GammaDraw(shape); });
 }
 
+// Negative degrees of freedom have no law: 999997.
 QUORBIT_EXPORT double dChiSqDev(std::int32_t df) {
   return ScalarHandler<double>(kHandler, [&]() -> double {
+    if (df < 0) return kHandler;
     if (Fixed()) return df;
     return static_cast<double>(numlib::ChiSquareDeviate(df, Uniform));
   });
@@ -125,8 +134,10 @@ QUORBIT_EXPORT double dCauchyDev() {
   });
 }
 
+// A negative concentration has no law: 999997.
 QUORBIT_EXPORT double dVonMisesDev(double kappa) {
   return ScalarHandler<double>(kHandler, [&]() -> double {
+    if (!VonMisesExists(kappa)) return kHandler;
     if (Fixed()) return 0;
     return static_cast<double>(numlib::VonMisesDeviate(Uniform, kappa));
   });

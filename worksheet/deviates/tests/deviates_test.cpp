@@ -8,10 +8,12 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "quorbit/bad_input_table.h"
 #include "quorbit/generators.h"
+#include "quorbit/result_builders.h"
 #include "quorbit/workbook.h"
 
 namespace quorbit {
@@ -223,7 +225,7 @@ TEST_F(Deviates, BadInputGivesTheErrorValue) {
       {"dBinomialDev n 0", [&] { return Scalar(dBinomialDev(0, 0.5)); }, Scalar(0)},
       {"dNegBinomialDev k 0", [&] { return Scalar(dNegBinomialDev(3, 0)); }, Scalar(999997)},
       {"dNegBinomialDev mean 0", [&] { return Scalar(dNegBinomialDev(0, 2)); }, Scalar(999997)},
-      {"dBetaDev a < 0 (handler 0)", [&] { return Scalar(dBetaDev(-1, 2)); }, Scalar(0)},
+      {"dBetaDev a < 0", [&] { return Scalar(dBetaDev(-1, 2)); }, Scalar(999997)},
       {"dVonMisesDev Kappa 12 (Invalid Value)", [&] { return Scalar(dVonMisesDev(12)); }, Scalar(999997)},
       {"dWeibullDev Shape 0 (division by zero)", [&] { return Scalar(dWeibullDev(0)); }, Scalar(999997)},
       {"dBinomialDev infinite n", [&] { return Scalar(dBinomialDev(kInf, 0.5)); }, Scalar(999997)},
@@ -351,11 +353,118 @@ TEST_F(Deviates, LawsThatDoNotExistGiveTheFailureValue) {
   EXPECT_EQ(dPoissonDev(0), 0);
   EXPECT_EQ(dBinomialDev(10, 1), 10);
   EXPECT_EQ(dBinomialDev(10, 0), 0);
-  // A multinomial with a negative or undefined probability has no law.
-  for (const double odd : {-0.25, kNaN}) {
+  // A multinomial with a negative probability has no law; a NaN cell is no
+  // number, so the probabilities do not convert.
+  for (const auto& [odd, code] : {std::pair{-0.25, 999997}, std::pair{kNaN, 999996}}) {
     HostValue r;
     dMultinomialDev(r, 10, testing_support::BlockWith(1, 3, 0.5, 1, 2, odd));
-    EXPECT_EQ(r, HostValue::Integer(999997)) << odd;
+    EXPECT_EQ(r, HostValue::Integer(code)) << odd;
+  }
+}
+
+// Parameters outside the range they have a meaning in: each export's
+// failure (999997, a column of it, the Latin hypercube forms' message or the
+// library's numeric error text), with fixed mode off and on, never a value
+// that could pass for a draw, a probability or a count. The last rows refuse
+// lengths and counts that only a drawing form uses.
+TEST_F(Deviates, ParametersOutsideTheirMeaning) {
+  using testing_support::BadInput;
+  using testing_support::BlockWith;
+  using testing_support::Into;
+  using testing_support::kInf;
+  using testing_support::kNaN;
+  using testing_support::Scalar;
+  HostValue r;
+  const HostValue code = HostValue::Integer(999997);
+  const HostValue failedColumn = BlockWith(3, 1, 999997, 1, 1, 999997);
+  const HostValue passed = HostValue::Text("as passed");
+  const auto message = [](const char* text) { return SingleCell(HostValue::Text(text)); };
+  const HostValue numError = message("DLL_NUM_ERROR: Unspecified numeric error");
+  const HostValue values = BlockWith(1, 3, 11, 1, 2, 22);
+  const auto column = [&](auto call) { return Into(r, HostValue(), call); };
+  std::vector<BadInput> table = {
+      {"dRandReal Lo NaN", [] { return Scalar(dRandReal(kNaN, 1)); }, Scalar(999997)},
+      {"dRandReal Hi infinite", [] { return Scalar(dRandReal(0, kInf)); }, Scalar(999997)},
+      {"dWeibullDev Shape infinite", [] { return Scalar(dWeibullDev(kInf)); }, Scalar(999997)},
+      {"dExpDev Mean infinite", [] { return Scalar(dExpDev(kInf)); }, Scalar(999997)},
+      {"dGeomDev x NaN", [] { return Scalar(dGeomDev(kNaN)); }, Scalar(999997)},
+      {"dTRand Lo -infinite", [] { return Scalar(dTRand(-kInf, 0, 1)); }, Scalar(999997)},
+      {"dPertDev Max infinite", [] { return Scalar(dPertDev(0, 1, kInf, 4)); }, Scalar(999997)},
+      {"dCorrelatedDev X NaN", [] { return Scalar(dCorrelatedDev(kNaN, 0.5, 0, 1)); }, Scalar(999997)},
+      {"dBetaDev b 0", [] { return Scalar(dBetaDev(2, 0)); }, Scalar(999997)},
+      {"dBetaDev a infinite", [] { return Scalar(dBetaDev(kInf, 2)); }, Scalar(999997)},
+      {"dBetaMSDev Mean 1.5", [] { return Scalar(dBetaMSDev(1.5, 0.1)); }, Scalar(999997)},
+      {"dBetaMSDev SD 0.6 at Mean 0.5 (SD^2 > Mean (1 - Mean))", [] { return Scalar(dBetaMSDev(0.5, 0.6)); },
+       Scalar(999997)},
+      {"dBetaMSDev SD 0", [] { return Scalar(dBetaMSDev(0.3, 0)); }, Scalar(999997)},
+      {"dGammaDev Shape -1", [] { return Scalar(dGammaDev(-1)); }, Scalar(999997)},
+      {"dChiSqDev Df -2", [] { return Scalar(dChiSqDev(-2)); }, Scalar(999997)},
+      {"dVonMisesDev Kappa -1", [] { return Scalar(dVonMisesDev(-1)); }, Scalar(999997)},
+      {"dNegBinomialDev Mean NaN", [] { return Scalar(dNegBinomialDev(kNaN, 2)); }, Scalar(999997)},
+      {"dNegBinomialDev k infinite", [] { return Scalar(dNegBinomialDev(2, kInf)); }, Scalar(999997)},
+      {"dNormDist SD -1", [] { return Scalar(dNormDist(1, 0, -1, 1)); }, Scalar(999997)},
+      {"dNormDist x NaN", [] { return Scalar(dNormDist(kNaN, 0, 1, 1)); }, Scalar(999997)},
+      {"dNormDist Mean infinite", [] { return Scalar(dNormDist(1, kInf, 1, 0)); }, Scalar(999997)},
+      {"dPoisson Mean -1", [] { return Scalar(dPoisson(2, -1, 0)); }, Scalar(999997)},
+      {"dPoisson Mean NaN", [] { return Scalar(dPoisson(2, kNaN, 1)); }, Scalar(999997)},
+      {"dGammaDist Scale -1", [] { return Scalar(dGammaDist(1, 2, -1)); }, Scalar(999997)},
+      {"dNegBinomial Mean -1", [] { return Scalar(dNegBinomial(3, -1, 2)); }, Scalar(999997)},
+      {"dNegBinomial k 0", [] { return Scalar(dNegBinomial(3, 4, 0)); }, Scalar(999997)},
+      {"dNegBinomial x NaN", [] { return Scalar(dNegBinomial(kNaN, 4, 2)); }, Scalar(999997)},
+      {"dRandRealArray Lo NaN", column([&] { dRandRealArray(r, kNaN, 1, 3); }), failedColumn},
+      {"dWeibullDevArray Shape infinite", column([&] { dWeibullDevArray(r, kInf, 3); }), failedColumn},
+      {"dBetaDevArray a 0", column([&] { dBetaDevArray(r, 0, 2, 3); }), failedColumn},
+      {"dBetaMSDevArray Mean 0", column([&] { dBetaMSDevArray(r, 0, 0.1, 3); }), failedColumn},
+      {"dGammaDevArray Shape -1", column([&] { dGammaDevArray(r, -1, 3); }), failedColumn},
+      {"dCorrelatedDevArray X NaN", column([&] { dCorrelatedDevArray(r, kNaN, 0.5, 0, 1, 3); }), failedColumn},
+      {"dPertDevArray Shape infinite", column([&] { dPertDevArray(r, 0, 1, 4, kInf, 3); }),
+       BlockWith(1, 1, 999997, 1, 1, 999997)},
+      {"dTRandArray Hi infinite", column([&] { dTRandArray(r, 0, 1, kInf, 3); }), code},
+      {"dGammaDevArrayMeans a shape -1", column([&] { dGammaDevArrayMeans(r, BlockWith(1, 1, -1, 1, 1, -1)); }),
+       BlockWith(1, 1, 999997, 1, 1, 999997)},
+      {"dBetaAB Mean 1.5", column([&] { dBetaAB(r, 1.5, 0.1); }), code},
+      {"dBetaAB SD 0.6 at Mean 0.5", column([&] { dBetaAB(r, 0.5, 0.6); }), code},
+      {"dMultinomialDev a probability 1.5", column([&] { dMultinomialDev(r, 10, BlockWith(1, 3, 0, 1, 2, 1.5)); }),
+       code},
+      {"dMultinomialDev probabilities all 0", column([&] { dMultinomialDev(r, 10, BlockWith(1, 3, 0, 1, 2, 0)); }),
+       code},
+      {"dDiscreteDev a probability -0.5", column([&] { dDiscreteDev(r, values, BlockWith(1, 3, 0.5, 1, 2, -0.5)); }),
+       ErrorResult(999997)},
+      {"dDiscreteDev a probability 1.5", column([&] { dDiscreteDev(r, values, BlockWith(1, 3, 0, 1, 2, 1.5)); }),
+       ErrorResult(999997)},
+      {"dDiscreteDev probabilities all 0", column([&] { dDiscreteDev(r, values, BlockWith(1, 3, 0, 1, 2, 0)); }),
+       ErrorResult(999997)},
+      {"dDiscreteDev a single probability", column([&] { dDiscreteDev(r, values, HostValue::Double(1)); }),
+       ErrorResult(999997)},
+      // A NaN cell is no number: the probabilities do not convert.
+      {"dDiscreteDev a probability NaN",
+       Into(r, passed, [&] { dDiscreteDev(r, values, BlockWith(1, 3, 0.5, 1, 2, kNaN)); }), passed},
+      // The lower triangle is the Cholesky factor's: the upper one must agree.
+      {"dCorrelatedNormalArray covariance not symmetric",
+       Into(r, passed, [&] { dCorrelatedNormalArray(r, BlockWith(2, 2, 2, 1, 2, 1.5), 3); }), passed},
+      {"dQBinom p NaN", column([&] { dQBinom(r, 10, kNaN, 0.5); }), message("Second parameter (p) must be on [0, 1]")},
+      {"dQBinom probability NaN", column([&] { dQBinom(r, 10, 0.5, kNaN); }), numError},
+      {"dLHS Lo NaN", column([&] { dLHS(r, kNaN, 1, 4); }), numError},
+      {"dNormalLHS SD -1", column([&] { dNormalLHS(r, 0, -1, 4); }), numError},
+      {"dNormalLHS Mean NaN", column([&] { dNormalLHS(r, kNaN, 1, 4); }), numError},
+      {"dBetaLHS a 0", column([&] { dBetaLHS(r, 0, 2, 4); }), message("Fbeta not defined for a<=0 or b<=0")},
+      // A NaN p was let through to the check of the length.
+      {"dBinomialLHS p NaN", column([&] { dBinomialLHS(r, 10, kNaN, 5); }),
+       message("Second parameter (p) must be on [0, 1]")},
+      {"dBinomialLHS p 1.5", column([&] { dBinomialLHS(r, 10, 1.5, 20); }),
+       message("Second parameter (p) must be on [0, 1]")},
+      {"dBinomialLHS n 0", column([&] { dBinomialLHS(r, 0, 0.5, 20); }),
+       message("First parameter (n) must be greater than 0")},
+  };
+  const std::vector<BadInput> drawingOnly = {
+      {"dNormalLHS n 0", column([&] { dNormalLHS(r, 0, 1, 0); }), numError},
+      {"dBetaLHS n -1", column([&] { dBetaLHS(r, 2, 2, -1); }), numError},
+  };
+  for (const bool fixed : {false, true}) {
+    SCOPED_TRACE(fixed ? "fixed mode" : "drawing");
+    Fixed(fixed);
+    testing_support::ExpectErrorValues(table);
+    if (!fixed) testing_support::ExpectErrorValues(drawingOnly);
   }
 }
 
@@ -389,7 +498,8 @@ TEST_F(Deviates, DrawsHaveTheirLawsMoments) {
 
 // scipy.stats 1.x: norm.pdf(1.3, 0.5, 2), norm.cdf(1.3, 0.5, 2), poisson.pmf(3, 2.5),
 // poisson.cdf(3, 2.5), binom.cdf(4, 10, 0.3), special.gamma(4.5), special.gamma(-0.5),
-// gamma.pdf(2, 3, scale=1.5), nbinom.pmf(3, 2.5, 2.5/6.5), nbinom.pmf(1800, 2.5, 2.5/1702.5).
+// gamma.pdf(2, 3, scale=1.5), nbinom.pmf(3, 2.5, 2.5/6.5), nbinom.pmf(1800, 2.5, 2.5/1702.5),
+// nbinom.pmf(0, 2.5, 1), nbinom.pmf(-1, 2.5, 2.5/6.5), poisson.cdf(-1, 2.5).
 TEST_F(Deviates, DistributionValuesMatchReferences) {
   struct Case {
     const char* name;
@@ -411,6 +521,9 @@ TEST_F(Deviates, DistributionValuesMatchReferences) {
       {"gamma density, scale 0", dGammaDist(2, 3, 0), 0},
       {"negative binomial", dNegBinomial(3, 4, 2.5), 0.14030587306377323},
       {"negative binomial, k + x above 1755.455", dNegBinomial(1800, 1700, 2.5), 0.0003373637604793277},
+      {"negative binomial, mean 0 at 0", dNegBinomial(0, 0, 2.5), 1},
+      {"negative binomial, a negative count", dNegBinomial(-1, 4, 2.5), 0},
+      {"Poisson, a negative count", dPoisson(-1, 2.5, 1), 0},
   };
   for (const Case& c : cases) EXPECT_NEAR(c.got, c.expected, 1e-13 * std::max(1.0, std::fabs(c.expected))) << c.name;
 }

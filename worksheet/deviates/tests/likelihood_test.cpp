@@ -5,7 +5,9 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "quorbit/bad_input_table.h"
 #include "quorbit/library_state.h"
+#include "quorbit/workbook.h"
 
 namespace quorbit {
 namespace {
@@ -96,6 +98,60 @@ TEST_F(Likelihood, FailuresGiveErrVal) {
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, -7) << c.name;
   EXPECT_EQ(dMultinomialProb(bad, Row({0.5, 0.5})), 999996);
+}
+
+// Values outside a law have no likelihood: ErrVal (999997 for the gamma
+// shape, NaN for the multinomial probability), never a term made up from a
+// distribution's fallback.
+TEST_F(Likelihood, ValuesOutsideTheLawGiveTheErrorValue) {
+  const HostValue three = HostValue::Double(3);
+  struct Case {
+    const char* name;
+    double got, expected;
+  } cases[] = {
+      {"Poisson, a negative mean", dPoissonLike(Column({1, 2}), HostValue::Double(-0.5), -7), -7},
+      {"Poisson, a negative count", dPoissonLike(Column({1, -2}), three, -7), -7},
+      {"negative binomial, k 0", dNegBinomialLike(Column({2}), three, 0, -7), -7},
+      {"negative binomial, k NaN", dNegBinomialLike(Column({2}), three, NAN, -7), -7},
+      {"negative binomial, a negative mean", dNegBinomialLike(Column({2}), HostValue::Double(-1), 2, -7), -7},
+      {"negative binomial, a negative count", dNegBinomialLike(Column({-2}), three, 2, -7), -7},
+      {"gamma, shape NaN", dGammaLike(Column({1.5}), three, NAN, -7), 999997},
+      {"gamma, shape infinite", dGammaLike(Column({1.5}), three, INFINITY, -7), 999997},
+      {"normal, SD infinite", dNormalLike(Column({1, 2}), three, INFINITY, -7), -7},
+      {"lognormal, SD 0", dLogNormalLike(Column({1, 2}), three, 0, -7), -7},
+      {"lognormal, a prediction 0", dLogNormalLike(Column({1, 2}), Column({1, 0}), 1, -7), -7},
+      {"multinomial, a negative probability", dMultinomialProb(Row({1, 2, 1}), Row({0.5, -0.5, 1})), NAN},
+      {"multinomial, a probability above 1", dMultinomialProb(Row({1, 1}), Row({1.5, 0.5})), NAN},
+      {"multinomial, a negative count", dMultinomialProb(Row({-1, 3}), Row({0.5, 0.5})), NAN},
+      {"multinomial likelihood, a negative probability", dMultinomialLike(Table({{1, 2, 1}}), Row({0.5, -0.5, 1}), -7),
+       -7},
+  };
+  for (const Case& c : cases) {
+    if (std::isnan(c.expected)) {
+      EXPECT_TRUE(std::isnan(c.got)) << c.name << ": " << c.got;
+    } else {
+      EXPECT_EQ(c.got, c.expected) << c.name;
+    }
+  }
+}
+
+// The cells of observations and predictions, by the rule of every range of
+// numbers: an empty cell is 0, a text (one that reads as a number too), NaN
+// or an infinity is no number (ErrVal), a heading of a whole column is skipped.
+TEST_F(Likelihood, CellsOfEveryKind) {
+  const HostValue mean = HostValue::Double(2.5);
+  // -ln P(2; 2.5) - ln P(3; 2.5), and -ln P(0; 2.5) = 2.5 for an empty cell.
+  constexpr double kTwoAndThree = 2.903452990417225;
+  for (const testing_support::CellKind& k : testing_support::CellKinds()) {
+    auto sheet = Worksheet::Create();
+    sheet->Fill(1, 1, {{HostValue::Double(2)}, {k.cell}, {HostValue::Double(3)}});
+    EXPECT_NEAR(dPoissonLike(sheet->Range(1, 1, 3, 1), mean, -7), k.converts ? kTwoAndThree + 2.5 : -7, 1e-13)
+        << k.what;
+  }
+  auto sheet = Worksheet::Create();
+  sheet->Fill(1, 2, {{HostValue::Text("Count")}, {HostValue::Double(2)}, {HostValue::Double(3)}});
+  EXPECT_NEAR(dPoissonLike(sheet->WholeColumns(2, 2), mean, -7), kTwoAndThree, 1e-13);
+  EXPECT_EQ(dPoissonLike(sheet->Range(1, 2, 3, 2), mean, -7), -7);
 }
 
 }  // namespace

@@ -101,9 +101,22 @@ bool MantelTestForm::RunMantel(HostValue& statistics, std::int32_t& iterations) 
   iterations = mantelIterations;
   const std::int32_t useZ = useSumProducts ? 1 : 0;
   const std::int32_t returnAll = 1;
-  dMantel(statistics, a, b, mantelIterations, useZ, returnAll);
-  // The column of statistics is an array of doubles; failures give other values.
-  return statistics.Type() == kVarArray + kVarDouble;
+  // Seed 0, as a worksheet's dMantel without one: the window and the cell
+  // give the same P for the same matrices.
+  dMantel(statistics, a, b, mantelIterations, useZ, returnAll, 0);
+  // The column of statistics is an array of doubles of more than one cell;
+  // a failure is a single cell holding its code.
+  if (statistics.Type() == kVarArray + kVarDouble && UpperBoundOf(statistics, 1) == mantelIterations + 1) return true;
+  if (statistics.IsArray() && statistics.AsArray().Get(1, 1).Type() == kVarDouble) {
+    const double code = statistics.AsArray().Get(1, 1).AsDouble();
+    if (code == kDllMemError)
+      ShowError(
+          "Error in Quorbit.DLL: a distance matrix holds a cell that is not a number, or its distances are all "
+          "equal");
+    else
+      ShowError(std::string("Error in Quorbit.DLL: ") + ErrorCodeMessage(static_cast<std::int32_t>(code)));
+  }
+  return false;
 }
 
 void MantelTestForm::ComputeStatistic() {
@@ -118,14 +131,14 @@ void MantelTestForm::RunTest() {
   std::int32_t iterations = 0;
   pValueText.clear();
   if (!RunMantel(statistics, iterations)) return;
-  HostValueToGrid(statistics, iterations, 1, false, statisticsGrid);
-  // The column: the observed statistic, then the permutations' statistics.
+  HostValueToGrid(statistics, iterations + 1, 1, false, statisticsGrid);
+  // The column: the observed statistic, then every permutation's statistic.
   const HostArray& column = statistics.AsArray();
   const double observed = column.Get(1, 1).AsDouble();
   std::int32_t atLeast = 0;
-  for (std::int32_t i = 2; i <= iterations; ++i)
+  for (std::int32_t i = 2; i <= iterations + 1; ++i)
     if (ReachesObserved(column.Get(i, 1).AsDouble(), observed)) ++atLeast;
-  const std::int32_t permutations = iterations - 1;
+  const std::int32_t permutations = iterations;
   char text[64];
   std::snprintf(text, sizeof text, "P = %.4g (%d permutations)", double(atLeast + 1) / (permutations + 1),
                 static_cast<int>(permutations));

@@ -5,9 +5,12 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <span>
 #include <utility>
 
+#include "numlib/mersenne_twister.h"
 #include "numlib/vector_statistics.h"
+#include "quorbit/block_work.h"
 #include "quorbit/library_state.h"
 #include "quorbit/resampling_exports.h"
 #include "quorbit/services.h"
@@ -48,41 +51,72 @@ bool ReachesObserved(double permuted, double observed) {
   return permuted >= observed - std::sqrt(std::numeric_limits<double>::epsilon()) * std::max(1.0, std::fabs(observed));
 }
 
-LowerTriangleCells ReadLowerTriangle(const HostValue& array, std::int32_t order) {
-  LowerTriangleCells t;
+DistanceTriangle ReadDistances(const HostValue& array, std::int32_t order) {
+  DistanceTriangle t;
   t.order = std::max(order, 0);
   t.values.resize(TriangleSize(t.order));
-  t.isNumber.resize(t.values.size());
   if (t.values.empty()) return t;
   const HostArray& a = array.AsArray();
+  if (a.ElementType() == kVarDouble) {
+    // Every cell holds a double: the triangle below the diagonal unless it is
+    // all 0 and the one above is not.
+    bool lowerZero = true;
+    bool upperHolds = false;
+    for (std::int32_t r = 1; r <= t.order; ++r) {
+      const std::span<const double> row = a.DoubleRow(r);
+      for (std::int32_t c = 1; c < r; ++c) lowerZero = lowerZero && row[static_cast<std::size_t>(c - 1)] == 0;
+      for (std::int32_t c = r + 1; c <= t.order; ++c)
+        upperHolds = upperHolds || row[static_cast<std::size_t>(c - 1)] != 0;
+    }
+    const bool upper = lowerZero && upperHolds;
+    std::size_t k = 0;
+    for (std::int32_t i = 2; i <= t.order; ++i)
+      for (std::int32_t j = 1; j < i; ++j, ++k) {
+        const double x =
+            upper ? a.DoubleRow(j)[static_cast<std::size_t>(i - 1)] : a.DoubleRow(i)[static_cast<std::size_t>(j - 1)];
+        t.values[k] = x;
+        t.complete = t.complete && std::isfinite(x);
+      }
+    return t;
+  }
+  const auto blankOrZero = [](const HostValue& cell) {
+    if (IsNumericValue(cell)) return NumericValue(cell) == 0;
+    return cell.IsEmpty() || ((cell.Type() == kVarText || cell.Type() == kVarLibText) && cell.AsText().empty());
+  };
+  bool lowerBlank = true;
+  bool upperHolds = false;
+  for (std::int32_t i = 2; i <= t.order && (lowerBlank || !upperHolds); ++i)
+    for (std::int32_t j = 1; j < i; ++j) {
+      lowerBlank = lowerBlank && blankOrZero(a.Get(i, j));
+      const HostValue above = a.Get(j, i);
+      upperHolds = upperHolds || (IsNumericValue(above) && NumericValue(above) != 0);
+    }
+  const bool upper = lowerBlank && upperHolds;
   std::size_t k = 0;
   for (std::int32_t i = 2; i <= t.order; ++i)
     for (std::int32_t j = 1; j < i; ++j, ++k) {
-      const HostValue cell = a.Get(i, j);
-      if (IsNumericValue(cell)) {
+      const HostValue cell = upper ? a.Get(j, i) : a.Get(i, j);
+      if (IsNumericValue(cell))
         t.values[k] = NumericValue(cell);
-        t.isNumber[k] = 1;
-      }
+      else
+        t.complete = false;
     }
   return t;
 }
 
-std::int32_t StandardiseLowerTriangle(LowerTriangleCells& t, std::int32_t& count) {
-  count = 0;
+std::int32_t StandardiseLowerTriangle(DistanceTriangle& t, std::int32_t& count) {
+  count = static_cast<std::int32_t>(t.values.size());
   try {
     const FloatingPointScope scope;
     extended sum = 0;
     extended squares = 0;
-    for (std::size_t k = 0; k < t.values.size(); ++k) {
-      if (!t.isNumber[k]) continue;
-      ++count;
-      sum += t.values[k];
-      squares += extended(t.values[k]) * t.values[k];
+    for (const double x : t.values) {
+      sum += x;
+      squares += extended(x) * x;
     }
     const extended mean = sum / count;
     const extended sd = std::sqrt(squares / count - mean * mean);
-    for (std::size_t k = 0; k < t.values.size(); ++k)
-      if (t.isNumber[k]) t.values[k] = static_cast<double>((t.values[k] - mean) / sd);
+    for (double& x : t.values) x = static_cast<double>((x - mean) / sd);
     CheckFloatingPoint();
     return 0;
   } catch (...) {
@@ -90,17 +124,18 @@ std::int32_t StandardiseLowerTriangle(LowerTriangleCells& t, std::int32_t& count
   }
 }
 
-double MatrixSumProducts(const LowerTriangleCells& a, const LowerTriangleCells& b) {
+double MatrixSumProducts(const DistanceTriangle& a, const DistanceTriangle& b) {
+  if (!a.complete || !b.complete) return kDllMemError;
   double sum = 0;
   const std::size_t size = std::min(a.values.size(), b.values.size());
-  for (std::size_t k = 0; k < size; ++k)
-    if (a.isNumber[k] && b.isNumber[k]) sum += a.values[k] * b.values[k];
+  for (std::size_t k = 0; k < size; ++k) sum += a.values[k] * b.values[k];
   return sum;
 }
 
-double MatrixCorrelation(LowerTriangleCells a, LowerTriangleCells b) {
+double MatrixCorrelation(DistanceTriangle a, DistanceTriangle b) {
   std::int32_t count = 0;
-  if (StandardiseLowerTriangle(a, count) != 0 || StandardiseLowerTriangle(b, count) != 0) return 0;
+  if (!a.complete || !b.complete || StandardiseLowerTriangle(a, count) != 0 || StandardiseLowerTriangle(b, count) != 0)
+    return kDllMemError;
   return count == 0 ? 0 : MatrixSumProducts(a, b) / count;
 }
 
@@ -149,9 +184,9 @@ bool TwoMatrices(const HostValue& matrix1, const HostValue& matrix2, bool fromRa
 
 namespace {
 
-// A statistic of the two matrices' lower triangles over their common order;
-// 0 when they are not two arrays, NaN when their shapes differ (they are not
-// distances between the same objects).
+// A statistic of the two matrices' distances over their common order; 0
+// when they are not two arrays, NaN when their shapes differ (they are not
+// distances between the same objects), 999996 when a distance is missing.
 template <class Statistic>
 double TwoMatrixStatistic(const HostValue& matrix1, const HostValue& matrix2, std::int16_t fromRanges,
                           Statistic statistic) {
@@ -160,7 +195,7 @@ double TwoMatrixStatistic(const HostValue& matrix1, const HostValue& matrix2, st
     if (!TwoMatrices(matrix1, matrix2, fromRanges != 0, a, b)) return 0.0;
     if (!SameOrder(a, b)) return std::numeric_limits<double>::quiet_NaN();
     const std::int32_t n = CommonOrder(a, b);
-    return statistic(ReadLowerTriangle(a, n), ReadLowerTriangle(b, n));
+    return statistic(ReadDistances(a, n), ReadDistances(b, n));
   });
 }
 
@@ -201,42 +236,64 @@ QUORBIT_EXPORT void dShuffleDistance(HostValue& result, const HostValue& matrix)
 
 namespace {
 
+// A matrix argument's cells: a two-dimensional array from 1 as it is (a
+// worksheet's array of doubles stays one), anything else through
+// RangeToHostValueArray; false when that gives no array.
+bool MatrixCells(const HostValue& matrix, HostValue& cells, std::int32_t& rows, std::int32_t& cols) {
+  if (matrix.IsArray() && matrix.AsArray().Dimensions() == 2 && matrix.AsArray().Bound(1).lower == 1 &&
+      matrix.AsArray().Bound(2).lower == 1) {
+    cells = matrix;
+    rows = cells.AsArray().Bound(1).upper;
+    cols = cells.AsArray().Bound(2).upper;
+    return true;
+  }
+  return RangeToHostValueArray(matrix, cells, rows, cols) && cells.IsArray();
+}
+
+// Permutations in blocks of this many, each block from its own generator.
+constexpr std::int32_t kPermutationsPerBlock = 8;
+
 // The Mantel statistics of one pair of matrices of order n under
-// permutations of the second's objects. A permutation moves the cells below
-// the diagonal among themselves, so the second triangle's mean, deviation and
-// numeric count are those of the unpermuted one: it is standardised once and
-// held whole (both triangles) with its non-numeric cells 0, and a
-// permutation's statistic reads row P[i] of it at columns P[j].
+// permutations of the second's objects. A permutation moves the distances
+// among themselves, so the second matrix's mean, deviation and count are
+// those of the unpermuted one: it is standardised once and held whole (both
+// triangles), and a permutation's statistic reads row P[i] of it at columns
+// P[j].
 class MantelPermutations {
  public:
+  // The distances of both matrices, complete and (for the correlation) not
+  // constant; else Failure() says why not.
   MantelPermutations(const HostValue& a, const HostValue& b, std::int32_t n, bool sumOfProducts)
-      : n_(n), first_(ReadLowerTriangle(a, n)) {
-    LowerTriangleCells second = ReadLowerTriangle(b, n);
+      : n_(n), first_(ReadDistances(a, n)) {
+    DistanceTriangle second = ReadDistances(b, n);
+    if (!first_.complete || !second.complete) {
+      failure_ = kDllMemError;
+      return;
+    }
     if (!sumOfProducts) {
       std::int32_t count1 = 0;
-      valid_ =
-          StandardiseLowerTriangle(first_, count1) == 0 && StandardiseLowerTriangle(second, count_) == 0 && count_ != 0;
+      if (StandardiseLowerTriangle(first_, count1) != 0 || StandardiseLowerTriangle(second, count_) != 0) {
+        failure_ = kDllMemError;
+        return;
+      }
     }
-    if (!valid_) return;
-    for (std::size_t k = 0; k < first_.values.size(); ++k)
-      if (!first_.isNumber[k]) first_.values[k] = 0;
     const std::size_t side = static_cast<std::size_t>(n) + 1;
     whole_.assign(side * side, 0.0);
     std::size_t k = 0;
     for (std::int32_t i = 2; i <= n; ++i)
       for (std::int32_t j = 1; j < i; ++j, ++k) {
-        const double x = second.isNumber[k] ? second.values[k] : 0.0;
-        whole_[static_cast<std::size_t>(i) * side + static_cast<std::size_t>(j)] = x;
-        whole_[static_cast<std::size_t>(j) * side + static_cast<std::size_t>(i)] = x;
+        whole_[static_cast<std::size_t>(i) * side + static_cast<std::size_t>(j)] = second.values[k];
+        whole_[static_cast<std::size_t>(j) * side + static_cast<std::size_t>(i)] = second.values[k];
       }
   }
 
+  // 0, or the code of a matrix that cannot be tested.
+  std::int32_t Failure() const { return failure_; }
+
   // The statistic with the second matrix's objects in the order p[1..n]:
-  // the sum of products (row by row from 0), divided by the second
-  // triangle's numeric count for the correlation; 0 when a standardisation
-  // failed.
+  // the sum of products (row by row from 0), divided by the number of
+  // distances for the correlation.
   double Statistic(const std::vector<std::int32_t>& p) const {
-    if (!valid_) return 0.0;
     const std::size_t side = static_cast<std::size_t>(n_) + 1;
     double sum = 0;
     const double* f = first_.values.data();
@@ -249,25 +306,32 @@ class MantelPermutations {
 
  private:
   std::int32_t n_;
-  LowerTriangleCells first_;
+  DistanceTriangle first_;
   std::vector<double> whole_;
   std::int32_t count_ = 0;
-  bool valid_ = true;
+  std::int32_t failure_ = 0;
 };
+
+// The stream of the test's generators for a seed: its own, apart from the
+// library's generators.
+std::uint64_t MantelStream(std::int32_t seed) {
+  return numlib::SplitMix64(0x4D616E74656C0000u ^ static_cast<std::uint32_t>(seed));
+}
 
 }  // namespace
 
 QUORBIT_EXPORT void dMantel(HostValue& result, const HostValue& matrix1, const HostValue& matrix2,
-                            const std::int32_t& iterations, const std::int32_t& useZ, const std::int32_t& returnAll) {
-  if (!WithinWorkLimit(iterations)) {
+                            const std::int32_t& iterations, const std::int32_t& useZ, const std::int32_t& returnAll,
+                            std::int32_t seed) {
+  if (!WithinWorkLimit(std::int64_t{iterations} + (returnAll != 0 ? 1 : 0))) {
     result = TooLargeResult();
     return;
   }
   ExportHandler(result, ErrorResult(kDllNumError), [&] {
     HostValue a, b;
     std::int32_t rows = 0, cols = 0;
-    if (!RangeToHostValueArray(matrix1, a, rows, cols) || !a.IsArray() || rows != cols) return;
-    if (!RangeToHostValueArray(matrix2, b, rows, cols) || !b.IsArray()) return;
+    if (!MatrixCells(matrix1, a, rows, cols) || rows != cols) return;
+    if (!MatrixCells(matrix2, b, rows, cols)) return;
     if (rows != cols || !SameOrder(a, b)) {
       result = ErrorResult(kDllDimError);
       return;
@@ -277,35 +341,52 @@ QUORBIT_EXPORT void dMantel(HostValue& result, const HostValue& matrix1, const H
     // Each permutation: a shuffle of the objects and a product for each cell
     // below the diagonal.
     const std::int32_t n = CommonOrder(a, b);
-    if (!WithinWorkBudget(iter, static_cast<std::int64_t>(TriangleSize(n)) + n + 64)) {
+    const std::int64_t stepsEach = static_cast<std::int64_t>(TriangleSize(n)) + n + 64;
+    if (!WithinWorkBudget(iter, stepsEach)) {
       result = TooMuchWorkResult();
       return;
     }
     const MantelPermutations statistics(a, b, n, useZ == 1);
+    if (statistics.Failure() != 0) {
+      result = ErrorResult(statistics.Failure());
+      return;
+    }
     std::vector<std::int32_t> identity(static_cast<std::size_t>(n) + 1);
     for (std::int32_t i = 0; i <= n; ++i) identity[static_cast<std::size_t>(i)] = i;
 
+    // s[1] the observed statistic, s[t + 1] that of permutation t.
     Vector s(iter + 1);
     const double observed = statistics.Statistic(identity);
     s[1] = observed;
-    ProgressReport progress("Ravellon: Computing Mantel test", iter);
-    std::int32_t atLeast = 0;
-    for (std::int32_t t = 1; t <= iter; ++t) {
-      progress.Step(t);
-      const double permuted = statistics.Statistic(ShuffledObjects(n));
-      if (ReachesObserved(permuted, observed)) ++atLeast;
-      s[t + 1] = permuted;
-    }
+    const std::uint64_t stream = MantelStream(seed);
+    const std::int32_t blocks = (iter + kPermutationsPerBlock - 1) / kPermutationsPerBlock;
+    ProgressReport progress("Ravellon: Computing Mantel test", blocks);
+    ForEachBlock(blocks, static_cast<double>(stepsEach) * kPermutationsPerBlock, &progress, [&](int block) {
+      numlib::BlockGenerator generator(stream, static_cast<std::uint64_t>(block));
+      std::vector<std::int32_t> p(identity.size());
+      const std::int32_t first = block * kPermutationsPerBlock + 1;
+      const std::int32_t last = std::min(iter, first + kPermutationsPerBlock - 1);
+      for (std::int32_t t = first; t <= last; ++t) {
+        // Fisher-Yates from the end over the objects in their own order.
+        p = identity;
+        for (std::int32_t i = n; i >= 2; --i)
+          std::swap(p[static_cast<std::size_t>(i)], p[1 + generator.Below(static_cast<std::uint64_t>(i))]);
+        s[t + 1] = statistics.Statistic(p);
+      }
+    });
     progress.Close();
 
     if (returnAll == 0) {
       // The observed arrangement is one of the arrangements the permutations
       // draw from: P = (permuted statistics at least the observed + 1) /
       // (permutations + 1), never 0.
+      std::int32_t atLeast = 0;
+      for (std::int32_t t = 1; t <= iter; ++t)
+        if (ReachesObserved(static_cast<double>(s[t + 1]), observed)) ++atLeast;
       result = HostValue::Double(static_cast<double>(extended(atLeast + 1) / extended(iter + 1)));
     } else {
-      if (iter >= 2) numlib::QuickSortAscending(s, 2, iter);
-      result = VectorToHostValueColumn(s, iter);
+      if (iter >= 2) numlib::QuickSortAscending(s, 2, iter + 1);
+      result = VectorToHostValueColumn(s, iter + 1);
     }
   });
 }

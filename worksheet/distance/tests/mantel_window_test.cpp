@@ -13,8 +13,10 @@
 #include "platform/testing/scratch_folder.h"
 #include "platform/ui/recording_ui.h"
 #include "quorbit/generators.h"
+#include "quorbit/grid_conversions.h"
 #include "quorbit/library_state.h"
 #include "quorbit/mantel_form.h"
+#include "quorbit/mantel_statistics.h"
 #include "quorbit/services.h"
 #include "quorbit/workbook.h"
 
@@ -73,13 +75,18 @@ TEST_F(MantelWindow, FilesToStatisticToTestToClipboardAndFile) {
   form.iterationsText = "twelve";  // not an integer: 999
   form.RunTest();
   EXPECT_EQ(form.mantelIterations, 999);
-  EXPECT_EQ(form.statisticsGrid.RowCount(), 999);
+  EXPECT_EQ(form.statisticsGrid.RowCount(), 1000);  // the observed and every permuted statistic
   EXPECT_EQ(form.statisticsGrid.Cell(0, 0).rfind("0.87201667466569", 0), 0u);  // the observed one first
-  // Beside the statistics, the P value of the 998 permutations shown: never 0.
+  // Beside the statistics, the P value of the 999 permutations: the cell's.
   int atLeast = 0;
-  for (int i = 1; i < 999; ++i) atLeast += std::stod(form.statisticsGrid.Cell(0, i)) >= 0.87201667466569 - 1e-9;
+  for (int i = 1; i < 1000; ++i) atLeast += std::stod(form.statisticsGrid.Cell(0, i)) >= 0.87201667466569 - 1e-9;
+  HostValue a, b, cell;
+  ASSERT_EQ(GridToHostValue(form.matrix1Grid, a), 0);
+  ASSERT_EQ(GridToHostValue(form.matrix2Grid, b), 0);
+  dMantel(cell, a, b, 999, 0, 0);
+  EXPECT_EQ(cell, HostValue::Double((atLeast + 1) / 1000.0));
   char expected[64];
-  std::snprintf(expected, sizeof expected, "P = %.4g (998 permutations)", (atLeast + 1) / 999.0);
+  std::snprintf(expected, sizeof expected, "P = %.4g (999 permutations)", (atLeast + 1) / 1000.0);
   EXPECT_EQ(form.pValueText, expected);
   EXPECT_EQ(ui_.waitCursorDepth, 0);
   EXPECT_EQ(ui_.waitCursorShown, 1);
@@ -112,6 +119,13 @@ TEST_F(MantelWindow, BrowseAndLoadFailures) {
   EXPECT_EQ(form.matrix1File, "filename1");
   ASSERT_EQ(ui_.messages.size(), 1u);
   EXPECT_EQ(ui_.messages[0].text.rfind("Error in Quorbit.DLL: ", 0), 0u);
+
+  // A matrix with a missing distance (R writes NA) gives no test, and says why.
+  form.LoadMatrix1(Write("na.txt", "\tA\tB\tC\tD\nA\t0\nB\tNA\t0\nC\t5\t4\t0\nD\t8\t6\t7\t0\n"));
+  form.RunTest();
+  EXPECT_EQ(form.pValueText, "");
+  ASSERT_EQ(ui_.messages.size(), 2u);
+  EXPECT_NE(ui_.messages[1].text.find("not a number"), std::string::npos) << ui_.messages[1].text;
 }
 
 TEST_F(MantelWindow, ExportsOpenTheWindowAndTellWhetherResultsWereCopied) {

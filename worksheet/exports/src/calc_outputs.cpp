@@ -113,7 +113,12 @@ std::string Idl(const ExportTable& table) {
     if (!x.e->procedure) o << IdlMethod(*x.e, true);
   o << "};\n\ninterface XQuorbitMacros\n{\n";
   for (const Indexed& x : WorksheetExports(table)) o << IdlMethod(*x.e, false);
-  o << "};\n\n}; };\n";
+  o << "};\n\n"
+       "// The Quorbit menu's number questions: the text typed for a field read in the office's locale setting;\n"
+       "// nothing, after a message that names the field (title: the message's caption), when it is not a number.\n"
+       "interface XQuorbitDialogs\n{\n"
+       "    any readNumber([in] string title, [in] string field, [in] string text);\n"
+       "};\n\n}; };\n";
   return o.str();
 }
 
@@ -154,7 +159,8 @@ std::string Methods(const ExportTable& table, bool macros) {
 // ---- Calc's metadata of the add-in -------------------------------------------
 
 // The value a menu prompt proposes for a number: one that runs (an iteration
-// limit or a tolerance of 0 stops at once), 0 where 0 is a fair start.
+// limit or a tolerance of 0 stops at once), 0 where 0 is a fair start;
+// without a decimal separator, so that every locale reads it.
 std::string Proposal(std::string_view argument) {
   static const std::pair<std::string_view, const char*> kProposals[] = {
       {"maxIter", "500"}, {"tol", "1E-8"}, {"iterations", "100"}, {"method", "1"}, {"noData", "-9999"},
@@ -238,7 +244,8 @@ std::string MenuModule(const ExportTable& table, const std::string& macroService
         << (e.arguments[i].kind == Kind::Host || e.arguments[i].kind == Kind::HostCopy ? "Object" : "Variant") << "\n";
     bool hasOutputs = false;
     for (const Argument& a : e.arguments) hasOutputs = hasOutputs || IsOutput(a);
-    if (e.result == Kind::Host || hasOutputs) o << "  Dim target As Object, column As Long\n";
+    const bool writesResults = e.result == Kind::Host || hasOutputs;
+    if (writesResults) o << "  Dim target As Object, column As Long, undo As Object\n";
     o << "  Cancelled = False\n";
     for (std::size_t i = 0; i < e.arguments.size(); ++i) {
       const Argument& a = e.arguments[i];
@@ -249,28 +256,39 @@ std::string MenuModule(const ExportTable& table, const std::string& macroService
         case Kind::HostOut: continue;
         case Kind::Text: o << "  a" << i << " = AskValue(" << title << ", " << prompt << ", \"\")\n"; break;
         default:
-          o << "  a" << i << " = AskValue(" << title << ", " << prompt << ", " << BasicText(Proposal(a.name)) << ")\n";
-          o << "  If Not Cancelled Then a" << i << " = CDbl(a" << i << ")\n";
+          o << "  a" << i << " = AskNumber(" << title << ", " << prompt << ", " << BasicText(a.name) << ", "
+            << BasicText(Proposal(a.name)) << ")\n";
       }
       o << "  If Cancelled Then Exit Sub\n";
     }
-    if (e.result == Kind::Host || hasOutputs) {
+    if (writesResults) {
       o << "  target = AskRange(" << title << ", " << BasicText("The top-left cell for the results (side by side)")
         << ")\n"
         << "  If Cancelled Then Exit Sub\n";
     }
-    o << "  quorbit = createUnoService(" << BasicText(macroService) << ")\n"
-      << "  result = quorbit." << e.name << "(";
+    o << "  quorbit = createUnoService(" << BasicText(macroService) << ")\n";
+    // The run and the results it writes: one step of Edit > Undo.
+    if (writesResults)
+      o << "  undo = ThisComponent.UndoManager\n"
+        << "  undo.enterUndoContext(" << title << ")\n"
+        << "  On Error GoTo Failed\n";
+    o << "  result = quorbit." << e.name << "(";
     for (std::size_t i = 0; i < e.arguments.size(); ++i) o << (i ? ", " : "") << "a" << i;
     o << ")\n";
     if (e.recalculates) o << "  If result <> 0 Then ThisComponent.calculateAll()\n";
-    if (e.result == Kind::Host || hasOutputs) o << "  column = target.RangeAddress.StartColumn\n";
+    if (writesResults) o << "  column = target.RangeAddress.StartColumn\n";
     if (e.result == Kind::Host)
       o << "  column = column + PutResult(target.Spreadsheet, column, target.RangeAddress.StartRow, result) + 1\n";
     for (std::size_t i = 0; i < e.arguments.size(); ++i)
       if (IsOutput(e.arguments[i]))
         o << "  column = column + PutResult(target.Spreadsheet, column, target.RangeAddress.StartRow, a" << i
           << ") + 1\n";
+    if (writesResults)
+      o << "  undo.leaveUndoContext()\n"
+        << "  Exit Sub\n"
+        << "Failed:\n"
+        << "  undo.leaveUndoContext()\n"
+        << "  MsgBox Error$, 16, " << title << "\n";
     o << "End Sub\n";
   }
   return o.str();
@@ -335,7 +353,10 @@ constexpr FamilyHelp kFamilyHelp[] = {
     {"matrix", "Matrices", "=MatPow(A1:C3;2) (an array formula over 3 x 3 cells) squares a Leslie matrix."},
     {"distance", "Distance matrices and the Mantel test",
      "=dMantel(G3:L8;G11:L16;999;0;0) gives the P value (at least the observed + 1) / (999 + 1) of two distance "
-     "matrices of six sites; never 0, at least 0.001."},
+     "matrices of six sites; never 0, at least 0.001. The distances are read below the diagonal, or above it when "
+     "the cells below are empty or 0; where both triangles hold values, those below the diagonal are read. A text "
+     "(such as NA) or an empty cell among them gives 999996. The same matrices and seed (an optional sixth "
+     "argument, 0 when left out) give the same P at every recalculation and in every office run."},
     {"contingency", "Two-by-two tables", "=dExact(A1:B2) gives Fisher's exact test of a 2 x 2 table of counts."},
     {"windows", "Windows and plots", "Quorbit > pMatrixPlot... plots a matrix; the menu opens each window."},
     {"optimisers", "Worksheet optimisers",
@@ -370,12 +391,21 @@ std::string HelpPage(const ExportTable& table) {
        "code{white-space:nowrap}</style></head><body>\n<h1>Quorbit for LibreOffice Calc</h1>\n"
        "<p>Quorbit's worksheet functions are called by name in any cell (<code>=dMean(A1:A10)</code>; arguments "
        "separated by <code>;</code>); a function that gives a table is an array formula (select the cells, type "
-       "the formula, press Ctrl+Shift+Enter). Procedures are in the Quorbit menu. The library's codes in a cell: "
+       "the formula, press Ctrl+Shift+Enter). Procedures are in the Quorbit menu, whose questions take numbers as "
+       "the office's locale setting writes them (<code>0,5</code> in German); a procedure is one step of Edit &gt; "
+       "Undo. The library's codes in a cell: "
        "999995 array dimensions incorrect, 999996 an argument that could not be converted, 999997 any other "
        "numeric error, 999998 too much work for one call (more than 2^36 steps, about a minute); "
        "<code>=RavError(code)</code> gives the message. The Function Wizard marks the optional arguments; a "
        "required argument left out is Calc's error Err:504 (Err:502 for an empty place between two "
        "<code>;</code>).</p>\n"
+       "<p>Cells, one rule for each kind of argument. A number: an empty cell is 0; a text, even "
+       "<code>\"13\"</code>, gives 999996. A range of numbers (data, tables, series, matrices, in every "
+       "function): an empty cell, or a formula giving the empty text, is 0, so a range larger than its data adds "
+       "zeros (AVERAGE skips them); a text, one that reads as a number too, an error value and a range of only "
+       "empty cells give 999996. A range of cells (lists, labels, texts to write): every cell as it is. A whole "
+       "column (<code>=dMean(C:C)</code>) is read down to its last value, without its first row when that holds "
+       "only texts: a heading, as in a table opened from a CSV file (of a whole row, its first column).</p>\n"
        "<p>A cell writes a file (<code>dJson</code> with a file name) only once you allow it, so that a workbook "
        "received from someone else cannot replace your files: opening a workbook writes nothing; when the cell is "
        "calculated again Calc asks, naming the workbook, the function and the file (No is the default), or Quorbit "

@@ -404,7 +404,7 @@ std::string Guards(const ExportTable& table, const Family* family, const std::st
       "The family's exports as the host calls them: each runs its body inside the frame, and whatever\n"
       "// escapes the body is answered by the export's failure value from the table.");
   if (exports.empty()) return o.str();
-  o << "#include <limits>\n#include <utility>\n\n#include \"quorbit/export.h\"\n#include "
+  o << "#include <cstdint>\n#include <limits>\n#include <utility>\n\n#include \"quorbit/export.h\"\n#include "
        "\"quorbit/host_conversions.h\"\n";
   for (const std::string& h : family->headers) o << "#include \"" << h << "\"\n";
   o << "\n";
@@ -419,11 +419,15 @@ std::string Guards(const ExportTable& table, const Family* family, const std::st
       case Kind::Void: o << "  ExportFrame([&] { " << body << "; }, [] {});\n"; break;
       case Kind::Host: {
         // A worksheet function whose body gave nothing (a blank cell to the
-        // user) answers with its failure value, so bad input is never silent.
+        // user) answers with 999996 when an argument did not convert, else
+        // with its failure value, so bad input is never silent.
         const Failure::Form f = e->failure.form;
         const bool neverBlank = !e->procedure && !e->hostInterface && f != Failure::Form::None &&
                                 f != Failure::Form::Empty && f != Failure::Form::Argument;
-        const std::string guarded = neverBlank ? body + "; if (result.IsEmpty()) result = " + HostFailure(*e) : body;
+        const std::string guarded = neverBlank ? "const std::uint64_t failed = FailedConversions(); " + body +
+                                                     "; if (result.IsEmpty()) result = EmptyResultAnswer(failed, " +
+                                                     HostFailure(*e) + ")"
+                                               : body;
         o << "  ExportFrame([&] { " << guarded << "; }, [&] { result = " << HostFailure(*e) << "; });\n";
         break;
       }

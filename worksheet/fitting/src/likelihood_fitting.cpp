@@ -12,7 +12,7 @@
 #include "numlib/simulated_annealing.h"
 #include "numlib/special_functions.h"
 #include "platform/expression_parser.h"
-#include "quorbit/deviates_exports.h"
+#include "quorbit/distribution_values.h"
 #include "quorbit/formula_system.h"
 #include "quorbit/host_conversions.h"
 #include "quorbit/library_state.h"
@@ -152,19 +152,32 @@ struct FitRun {
     if (obsModel[e] == kLognormal) return LognormalNegLogLik(y, m, dispersion[e], kPenalty);
     extended l = 0;
     switch (obsModel[e]) {
-      case kPoisson: l = dPoisson(RoundToInt32OrThrow(y), static_cast<double>(m), 0); break;
+      // The distributions' values from their kernels, with their exports' handler values.
+      case kPoisson: {
+        const std::int32_t x = RoundToInt32OrThrow(y);
+        l = HandledValue(0, [&] { return PoissonValue(x, static_cast<double>(m), 0); });
+        break;
+      }
       case kGamma: {
         const extended sd = dispersion[e] * m;
         if (sd > 0 && m > 0) {
           const extended scale = sd * sd / m;
-          l = dGammaDist(static_cast<double>(y), static_cast<double>(m / scale), static_cast<double>(scale));
+          l = HandledValue(kDllNumError, [&] {
+            return GammaDistValue(static_cast<double>(y), static_cast<double>(m / scale), static_cast<double>(scale));
+          });
         }
         break;
       }
       case kNegBinomial:
-        l = dNegBinomial(static_cast<double>(y), static_cast<double>(m), static_cast<double>(dispersion[e]));
+        l = HandledValue(kDllNumError, [&] {
+          return NegBinomialValue(static_cast<double>(y), static_cast<double>(m), static_cast<double>(dispersion[e]));
+        });
         break;
-      default: l = dNormDist(static_cast<double>(y), static_cast<double>(m), static_cast<double>(dispersion[e]), 0);
+      default: {
+        const double x = static_cast<double>(y), mean = static_cast<double>(m);
+        l = HandledValue(x == mean ? 1 : 0,
+                         [&] { return NormalDistValue(x, mean, static_cast<double>(dispersion[e]), 0); });
+      }
     }
     if (l > 0) return -std::log(l);
     return std::fabs(y - m) + kPenalty + SumAbsDifferences();

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "numlib/elementary_functions.h"
 #include "numlib/mersenne_twister.h"
 #include "numlib/multiply_with_carry.h"
 #include "platform/atomic_file.h"
@@ -13,11 +14,24 @@
 
 namespace quorbit {
 
-extended RandUniform() {
-  const std::lock_guard lock(GeneratorMutex());
-  if (Library.generatorIndex == 1) return numlib::MwcUniform();
-  return numlib::MtUniform(Library.libraryMtState);
+std::uint32_t GeneratorDraws::Next32() {
+  // MwcUniform is (output + 2^31) / 2^32: the output's top bit inverted.
+  if (Library.generatorIndex == 1) return static_cast<std::uint32_t>(numlib::NextMwc32()) ^ 0x80000000u;
+  return numlib::MtNext32(Library.libraryMtState);
 }
+
+std::int64_t IntegerDraws::Next(std::int32_t lo, std::int32_t hi) {
+  if (fixed_) return static_cast<std::int64_t>(numlib::Round(static_cast<extended>(std::int64_t{hi} - lo) / 2));
+  return draws_.Integer(lo, hi);
+}
+
+std::uint64_t StreamSeed() {
+  GeneratorDraws draws;
+  const std::uint64_t high = draws.Next32();
+  return high << 32 | draws.Next32();
+}
+
+extended RandUniform() { return GeneratorDraws().Uniform(); }
 
 extended RandNormal(extended mean, extended sd) {
   const std::lock_guard lock(GeneratorMutex());

@@ -5,20 +5,24 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "numlib/multiply_with_carry.h"
 #include "platform/testing/scratch_folder.h"
 #include "platform/ui/recording_ui.h"
 #include "quorbit/bad_input_table.h"
+#include "quorbit/block_work.h"
 #include "quorbit/clipboard_copy.h"
 #include "quorbit/library_state.h"
 #include "quorbit/services.h"
@@ -102,6 +106,45 @@ TEST_F(Generators, SeedingRepeatsStreamsAndTouchesOnlyTheSelectedGenerator) {
 // Seeds that would leave a half of the multiply-with-carry generator, or the
 // whole Mersenne Twister, at 0 for ever give 0 and leave the generator as it
 // was; the run still draws.
+// The library's loops draw integers from the selected generator's words:
+// the same integers as lo + Trunc(RandUniform() (hi + 1 - lo)), dRandInt's
+// draw (dRandInt itself draws them so), over spans from 1 to 2^32, with either generator; in fixed mode
+// Round((hi - lo) / 2). A call's stream seed takes two words.
+TEST_F(Generators, LoopDrawsAreDRandIntsDraws) {
+  const std::int32_t kMin = std::numeric_limits<std::int32_t>::min(), kMax = std::numeric_limits<std::int32_t>::max();
+  const std::pair<std::int32_t, std::int32_t> ranges[] = {{5, 5}, {1, 2}, {0, 9}, {-7, 3}, {1, 1000000}, {kMin, kMax}};
+  for (const std::int32_t generator : {0, 1}) {
+    HostValue name;
+    SetRan(name, generator);
+    for (const auto& [lo, hi] : ranges) {
+      dSetSeed(41);
+      std::vector<std::int64_t> drawn;
+      {
+        GeneratorDraws draws;
+        for (int i = 0; i < 300; ++i) drawn.push_back(draws.Integer(lo, hi));
+      }
+      dSetSeed(41);
+      for (int i = 0; i < 300; ++i) {
+        const long double expected = lo + std::trunc(RandUniform() * (static_cast<long double>(hi) + 1 - lo));
+        ASSERT_EQ(drawn[static_cast<std::size_t>(i)], static_cast<std::int64_t>(expected))
+            << generator << " " << lo << ".." << hi << " draw " << i;
+      }
+      dSetSeed(41);
+      EXPECT_EQ(IntegerDraws().Next(lo, hi), drawn[0]);
+    }
+    dSetSeed(41);
+    const std::uint64_t seed = StreamSeed();
+    dSetSeed(41);
+    const std::uint64_t high = GeneratorDraws().Next32();
+    EXPECT_EQ(seed >> 32, high);
+    EXPECT_EQ(seed & 0xFFFFFFFFu, GeneratorDraws().Next32());
+  }
+  dRandFix(1);
+  const std::pair<std::int32_t, std::int64_t> fixed[] = {{1, 0}, {2, 0}, {3, 1}, {4, 2}, {5, 2}, {6, 2}, {7, 3}};
+  for (const auto& [n, index] : fixed) EXPECT_EQ(IntegerDraws().Next(1, n), index) << n;  // Round((n - 1) / 2)
+  dRandFix(0);
+}
+
 TEST_F(Generators, BadInputGivesTheErrorValue) {
   HostValue r;
   SetRan(r, 1);
@@ -183,6 +226,27 @@ TEST_F(Generators, SwitchesAndFillVector) {
   FillVector(v, 2, true, 2);
   EXPECT_EQ(v[1], 2 * static_cast<long double>(kMt123Uniform));
   EXPECT_THROW(FillVector(v, 4, false, 1), std::out_of_range);
+}
+
+// Blocks of work on the pool: every block runs once, and a floating-point
+// fault or an exception inside one, on whichever thread, reaches the caller.
+TEST(BlockWork, EveryBlockOnceAndFaultsReachTheCaller) {
+  std::vector<std::atomic<int>> runs(300);
+  ForEachBlock(300, 1e6, nullptr, [&](int block) { ++runs[static_cast<std::size_t>(block)]; });
+  EXPECT_TRUE(std::all_of(runs.begin(), runs.end(), [](const std::atomic<int>& r) { return r == 1; }));
+  volatile double big = 1e308;
+  EXPECT_THROW(ForEachBlock(300, 1e6, nullptr,
+                            [&](int block) {
+                              volatile double x = big;
+                              if (block == 137) x = x * 10;  // overflow
+                            }),
+               MathError);
+  EXPECT_EQ(std::fetestexcept(FE_OVERFLOW), 0);  // the caller's flags as they were
+  EXPECT_THROW(ForEachBlock(300, 1e6, nullptr,
+                            [&](int block) {
+                              if (block == 211) throw HostError("block 211");
+                            }),
+               HostError);
 }
 
 class ScriptedProgress : public ProgressWindow {

@@ -1,7 +1,7 @@
 #include "quorbit/workbook.h"
 
+#include <algorithm>
 #include <cstdint>
-
 #include <string>
 #include <vector>
 
@@ -65,8 +65,9 @@ class SheetParentChain : public HostObject {
 
 class SheetRange : public HostObject {
  public:
-  SheetRange(std::shared_ptr<Worksheet> sheet, std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2)
-      : sheet_(std::move(sheet)), r1_(r1), c1_(c1), rows_(r2 - r1 + 1), cols_(c2 - c1 + 1) {}
+  SheetRange(std::shared_ptr<Worksheet> sheet, std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2,
+             std::int32_t whole = 0)
+      : sheet_(std::move(sheet)), r1_(r1), c1_(c1), rows_(r2 - r1 + 1), cols_(c2 - c1 + 1), whole_(whole) {}
 
   HostValue Get(std::string_view name, std::span<const HostValue> args) override {
     if (name == member::kValue) {
@@ -112,6 +113,10 @@ class SheetRange : public HostObject {
     if (name == member::kParent) {
       NoArguments(name, args);
       return HostValue::Object(std::make_shared<SheetParentChain>(sheet_, 0));
+    }
+    if (name == member::kWholeReference) {
+      NoArguments(name, args);
+      return HostValue::Integer(whole_);
     }
     if (name == member::kArea) {
       NoArguments(name, args);
@@ -164,6 +169,7 @@ class SheetRange : public HostObject {
 
   std::shared_ptr<Worksheet> sheet_;
   std::int32_t r1_, c1_, rows_, cols_;
+  std::int32_t whole_;
 };
 
 }  // namespace
@@ -226,6 +232,22 @@ void Worksheet::EnterFormula(std::int32_t row, std::int32_t col, std::string for
 HostValue Worksheet::Range(std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2) {
   if (r1 < 1 || c1 < 1 || r2 < r1 || c2 < c1) throw HostError("Range is not a block of cells");
   return HostValue::Object(std::make_shared<SheetRange>(shared_from_this(), r1, c1, r2, c2));
+}
+
+HostValue Worksheet::WholeColumns(std::int32_t c1, std::int32_t c2) {
+  if (c1 < 1 || c2 < c1) throw HostError("Columns are not a block");
+  std::int32_t last = 1;
+  for (const auto& [at, cell] : cells_)
+    if (at.second >= c1 && at.second <= c2 && !cell.value.IsEmpty()) last = std::max(last, at.first);
+  return HostValue::Object(std::make_shared<SheetRange>(shared_from_this(), 1, c1, last, c2, 1));
+}
+
+HostValue Worksheet::WholeRows(std::int32_t r1, std::int32_t r2) {
+  if (r1 < 1 || r2 < r1) throw HostError("Rows are not a block");
+  std::int32_t last = 1;
+  for (const auto& [at, cell] : cells_)
+    if (at.first >= r1 && at.first <= r2 && !cell.value.IsEmpty()) last = std::max(last, at.second);
+  return HostValue::Object(std::make_shared<SheetRange>(shared_from_this(), r1, 1, r2, last, 2));
 }
 
 void Worksheet::Fill(std::int32_t row, std::int32_t col,

@@ -273,7 +273,7 @@ QUORBIT_EXPORT void dODEIntegrateX(HostValue& result, const HostValue& states, c
     // The requested times, ascending (only the first column counts).
     Matrix xm;
     std::int32_t m = 0, cols = 0;
-    if (!RangeToMatrix(xValues, xm, m, cols)) throw HostError("the requested times are not numbers");
+    if (!RangeToMatrix(xValues, xm, m, cols)) return;  // times that are not numbers: 999996 from the frame
     // A block without a first row or column (bounds ending below 1) holds no times.
     if (m < 1 || cols < 1) throw HostError("there are no requested times");
     Vector x(m);

@@ -219,6 +219,13 @@ TEST(ODEIntegrate, BadInputGivesTheErrorValue) {
          return r;
        },
        HostValue::Integer(999996)},
+      {"dODEIntegrateX times that are not numbers",
+       [&r] {
+         r = HostValue();
+         dODEIntegrateX(r, T("y"), T("1"), D(0), T("k"), D(1), Column({D(0), T("1")}), D(10));
+         return r;
+       },
+       HostValue::Integer(999996)},
       // Times whose columns or rows end below 1: there is no first column to read.
       {"dODEIntegrateX times without a column 1",
        [&r] {

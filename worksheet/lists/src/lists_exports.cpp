@@ -1,6 +1,7 @@
 // List tools and random allocation exports.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,8 +58,9 @@ extended DrawFromNeighbourhood(Vector& v, std::int32_t k, extended x) {
 void PartialShuffle(Vector& v, std::int32_t lo, std::int32_t hi, std::int32_t k) {
   if (lo < 0 || hi > v.Ub()) return;
   std::int32_t swaps = 0;
+  IntegerDraws draws;  // dRandInt's draws, without its frame
   for (std::int32_t h = hi; h >= lo + 1 && swaps < k; --h, ++swaps) {
-    std::int32_t r = RoundToInt32Clamped(dRandInt(lo, h));
+    std::int32_t r = static_cast<std::int32_t>(draws.Next(lo, h));
     if (r < lo || r > h) r = lo;
     std::swap(v[h], v[r]);
   }
@@ -179,7 +181,14 @@ QUORBIT_EXPORT void dPresent(HostValue& result, const HostValue& data, const Hos
     for (std::int32_t i = 1; i <= rows; ++i) {
       const HostValue v = values.AsArray().Get(i, column);
       const HostValue x = places.AsArray().Get(i, 1), y = places.AsArray().Get(i, 2);
-      if (HostValueToExtended(v) > 0) {
+      // The species' column is read as numbers (an empty cell 0); a cell that
+      // is none did not convert.
+      const std::optional<extended> abundance = CellNumber(v);
+      if (!abundance) {
+        result = HostValue::Integer(kDllMemError);
+        return;
+      }
+      if (*abundance > 0) {
         ++present;
         out.Set(present, 1, x);
         out.Set(present, 2, y);

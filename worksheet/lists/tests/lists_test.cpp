@@ -163,7 +163,7 @@ TEST_F(ListsTest, BadInputGivesTheErrorValue) {
                              [&] {
                                dPresent(r, Grid(1, 1, {D(kNaN)}), Grid(1, 2, {D(1), D(2)}), 1, 0);
                              }),
-       HostValue::Integer(999997)},
+       HostValue::Integer(999996)},
   };
   ExpectErrorValues(table);
 }
@@ -193,8 +193,11 @@ TEST_F(ListsTest, PresentSplitsSitesIntoPresenceAndAbsenceRows) {
     dPresent(result, data, xy, column, 0);
     EXPECT_EQ(result, T("Index out of bounds"));
   }
-  dPresent(result, Grid(4, 1, {D(1), T("many"), D(0), D(1)}), xy, 1, 0);
-  EXPECT_EQ(result, HostValue::Integer(999997));
+  // The species' column is numbers: a text, one that reads as a number too, does not convert.
+  for (const char* text : {"many", "5"}) {
+    dPresent(result, Grid(4, 1, {D(1), T(text), D(0), D(1)}), xy, 1, 0);
+    EXPECT_EQ(result, HostValue::Integer(999996)) << text;
+  }
 }
 
 // ---- placing ---------------------------------------------------------------------------

@@ -1,6 +1,5 @@
 #include <climits>
 #include <cmath>
-#include <exception>
 #include <optional>
 #include <string>
 #include <utility>
@@ -29,16 +28,18 @@ bool HasFormula(const HostValue& range) {
   return v.Type() == kVarBoolean && v.AsBoolean();
 }
 
-HostValue TopLeftCell(const HostValue& range) {
-  return GetMemberById(range, dispid::kItem, {HostValue::Integer(1), HostValue::Integer(1)});
-}
-
-// The objective's formula as it stood before the run, when the run wrapped it.
-void RestoreObjectiveFormula() {
-  WorksheetFitState& run = Library.wsFit;
-  if (!run.wrapped) return;
-  PutMember(TopLeftCell(run.objectiveCell), member::kFormula, HostValue::Text("=" + run.savedFormula));
-  run.wrapped = false;
+// The objective's value as the minimiser sees it. A formula's value that is
+// not a number (an error value at a trial point) reads as 999999999999, as
+// Protect(formula, 999999999999) would give, without the user's formula
+// being rewritten; a constant must be a number.
+extended ObjectiveValue(const HostValue& cell, bool isFormula) {
+  const HostValue value = GetMemberById(cell, dispid::kValue);
+  if (!isFormula) return HostValueToExtended(value);
+  try {
+    return HostValueToExtended(value);
+  } catch (...) {
+    return kProtectedObjectiveFallback;
+  }
 }
 
 // The first cell of the block (row, column from 1) that holds a formula, or
@@ -79,6 +80,19 @@ std::optional<CellArea> AreaOf(const HostValue& range) {
                   index(5)};
 }
 
+// "F5": the column's letters and the row of the cell at (row, column) from 1.
+std::string CellName(std::int32_t row, std::int32_t column) {
+  std::string letters;
+  for (std::int64_t c = column; c > 0; c = (c - 1) / 26) letters.insert(letters.begin(), char('A' + (c - 1) % 26));
+  return letters + std::to_string(row);
+}
+
+// True when the objective cell holds nothing at all: neither a formula nor a
+// value.
+bool EmptyObjective(const HostValue& objCell) {
+  return !HasFormula(objCell) && GetMemberById(objCell, dispid::kValue).IsEmpty();
+}
+
 // True when the host says the two ranges share a cell.
 bool Overlap(const HostValue& a, const HostValue& b) {
   const std::optional<CellArea> x = AreaOf(a), y = AreaOf(b);
@@ -110,9 +124,9 @@ const char* MethodName(Method m) {
   return "";
 }
 
-// One run: preparation, the minimiser, the best point written back, the
-// closing question, and always the formula put back. `result` is null for
-// the simplex, which has none.
+// One run: the refusals, preparation, the minimiser, the best point written
+// back and the closing question. `result` is null for the simplex, which has
+// none.
 void RunWorksheetFit(Method method, HostValue* result, const HostValue& objCell, const HostValue& paramRange,
                      std::int32_t maxIter, double tol) {
   if (result) *result = HostValue();
@@ -133,11 +147,17 @@ void RunWorksheetFit(Method method, HostValue* result, const HostValue& objCell,
                             Buttons::Ok);
       return;
     }
+    // An empty objective is a constant 0 that "converges" at once.
+    if (EmptyObjective(objCell)) {
+      const std::optional<CellArea> area = AreaOf(objCell);
+      (void)Ui().MessageBox(EmptyObjectiveMessage(area ? CellName(area->firstRow, area->firstColumn) : ""), "Warning",
+                            Icon::Warning, Buttons::Ok);
+      return;
+    }
     HostValue saved;
     extended f = 0;
     Vector x;
     PrepareWorksheetFit(paramRange, objCell, saved, f, x);
-    std::exception_ptr failure;
     try {
       const int n = Library.wsFit.rows * Library.wsFit.columns;
       const numlib::ObjectiveFunc objective = WorksheetObjective;
@@ -164,18 +184,12 @@ void RunWorksheetFit(Method method, HostValue* result, const HostValue& objCell,
         if (answer != Answer::Yes) PutMemberById(paramRange, dispid::kValue, saved);
       }
     } catch (...) {
-      failure = std::current_exception();
       // A run that fails part way has nothing the user chose to keep.
       try {
         PutMemberById(paramRange, dispid::kValue, saved);
       } catch (...) {}
+      throw;
     }
-    try {
-      RestoreObjectiveFormula();
-    } catch (...) {
-      if (!failure) failure = std::current_exception();
-    }
-    if (failure) std::rethrow_exception(failure);
   });
 }
 
@@ -195,45 +209,30 @@ void PrepareWorksheetFit(const HostValue& paramRange, const HostValue& objCell, 
   run.columns = CollectionCount(paramRange, dispid::kColumns);
   run.paramRange = paramRange;
   run.objectiveCell = objCell;
-  run.wrapped = false;
   const std::int64_t n = std::int64_t{run.rows} * run.columns;
   if (run.rows < 1 || run.columns < 1 || n > INT32_MAX) throw HostError("The parameter range is not a block of cells");
-
-  if (!HasFormula(objCell)) {
-    numlib::AllocVector(x, static_cast<int>(n));
-    HostValueGridToVector(run.values, x, run.rows, run.columns);
-    f = HostValueToExtended(GetMemberById(objCell, dispid::kValue));
-    return;
-  }
-  const HostValue cell = TopLeftCell(objCell);
-  run.savedFormula = TextAfter("=", GetMember(cell, member::kFormula).AsText());
-  PutMember(cell, member::kFormula, HostValue::Text("=Protect(" + run.savedFormula + ", " + kProtectFallback + ")"));
-  run.wrapped = true;
-  // A parameter or objective that is not a number ends the run before any
-  // minimisation: the user's formula goes back as it was.
-  try {
-    numlib::AllocVector(x, static_cast<int>(n));
-    HostValueGridToVector(run.values, x, run.rows, run.columns);
-    f = HostValueToExtended(GetMemberById(objCell, dispid::kValue));
-  } catch (...) {
-    try {
-      RestoreObjectiveFormula();
-    } catch (...) {}
-    throw;
-  }
+  run.objectiveIsFormula = HasFormula(objCell);
+  numlib::AllocVector(x, static_cast<int>(n));
+  HostValueGridToVector(run.values, x, run.rows, run.columns);
+  f = ObjectiveValue(objCell, run.objectiveIsFormula);
 }
 
 long double WorksheetObjective(const numlib::Vector& x) {
   const FloatingPointScope scope;
   try {
     WriteTrialPoint(x);
-    const extended f = HostValueToExtended(GetMemberById(Library.wsFit.objectiveCell, dispid::kValue));
+    const extended f = ObjectiveValue(Library.wsFit.objectiveCell, Library.wsFit.objectiveIsFormula);
     CheckFloatingPoint();
     return f;
   } catch (...) {
     ResetFloatingPoint();
     return numlib::kLargestReal;
   }
+}
+
+std::string EmptyObjectiveMessage(const std::string& cellName) {
+  return "The objective cell " + (cellName.empty() ? std::string() : cellName + " ") +
+         "is empty: enter the formula to minimise there, one that refers to the parameter cells.";
 }
 
 std::string FormulaInParametersMessage(std::int32_t row, std::int32_t column) {

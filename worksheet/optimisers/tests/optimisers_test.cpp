@@ -29,8 +29,8 @@ double Num(const HostValue& v) { return NumericValue(v); }
 
 // A sheet with the parameters in A1:B1 and the objective in D1. The stand-in
 // host cannot evaluate formulas, so D1's calculation evaluates the user's
-// formula through `value` and, while the optimiser has wrapped it, through
-// the library's own Protect as the host would.
+// formula through `value`; it fails the test when the formula it is given is
+// not the user's (an optimiser never rewrites it).
 class WorksheetFit : public ::testing::Test {
  protected:
   static constexpr const char* kFormula = "=(A1-3)^2+2*(B1+1)^2+5";
@@ -54,11 +54,8 @@ class WorksheetFit : public ::testing::Test {
   void Objective(const std::string& formula) {
     sheet_->SetCalculation(1, 4, [this, formula](const Worksheet& s, const std::string& f) {
       ++evaluations_;
-      if (f == formula) return value_(s);
-      EXPECT_EQ(f, "=Protect(" + formula.substr(1) + ", 999999999999)");
-      HostValue r;
-      Protect(r, value_(s), D(999999999999.0));
-      return r;
+      EXPECT_EQ(f, formula);
+      return value_(s);
     });
     sheet_->EnterFormula(1, 4, formula);
   }
@@ -89,9 +86,9 @@ const Runner kMarquardt = [](const HostValue& o, const HostValue& p, std::int32_
 };
 
 // The bowl's minimum is (3, -1) with value 5; with AutoFitFlag set the fitted
-// values stay without a question, the formula comes back as it was, and the
-// Hessian exports give Empty although they converged.
-TEST_F(WorksheetFit, EveryMethodFindsTheMinimumAndRestoresTheFormula) {
+// values stay without a question, the formula is as it was, and the Hessian
+// exports give Empty although they converged.
+TEST_F(WorksheetFit, EveryMethodFindsTheMinimumAndKeepsTheFormula) {
   EXPECT_EQ(SetAutoFit(1), 1);
   for (const auto& [name, run] :
        {std::pair{"simplex", kSimplex}, std::pair{"BFGS", kBfgs}, std::pair{"Marquardt", kMarquardt}}) {
@@ -160,10 +157,11 @@ TEST_F(WorksheetFit, NoAndCancelRestoreTheSavedValues) {
   }
 }
 
-// One parameter cell whose formula gives #VALUE! beyond 4: Protect turns it
-// into 999999999999 and the minimiser moves away; No puts the start back.
+// One parameter cell and an objective that gives #VALUE! beyond 4: the
+// minimiser reads 999999999999 there, as Protect would give, and moves away;
+// the cell keeps its formula and shows the error. No puts the start back.
 TEST_F(WorksheetFit, ErrorValuesAtTrialPointsReadAsAVeryBadPoint) {
-  sheet_->SetValue(1, 1, D(3.5));
+  sheet_->SetValue(1, 1, D(4.5));
   int errors = 0;
   value_ = [&errors](const Worksheet& s) {
     const double x = Num(s.Value(1, 1));
@@ -174,6 +172,18 @@ TEST_F(WorksheetFit, ErrorValuesAtTrialPointsReadAsAVeryBadPoint) {
     return D((x - 2) * (x - 2));
   };
   Objective("=IF(A1>4,#VALUE!,(A1-2)^2)");
+  HostValue saved;
+  long double f = 0;
+  numlib::Vector x;
+  PrepareWorksheetFit(sheet_->Range(1, 1, 1, 1), ObjCell(), saved, f, x);
+  EXPECT_EQ(f, 999999999999.0L);
+  x[1] = 2.5;
+  EXPECT_EQ(WorksheetObjective(x), 0.25L);
+  x[1] = 5;
+  EXPECT_EQ(WorksheetObjective(x), 999999999999.0L);
+  EXPECT_EQ(sheet_->Value(1, 4), HostValue::Error(kHostErrorValue));
+
+  sheet_->SetValue(1, 1, D(3.5));
   SetAutoFit(1);
   WS_Simplex(ObjCell(), sheet_->Range(1, 1, 1, 1), 1000, 1e-10);
   EXPECT_GT(errors, 0);
@@ -197,8 +207,8 @@ class FailingQuestionUi : public platform::ui::testing::RecordingUi {
 };
 
 // Whatever the closing answer, and when the run fails part way, the user's
-// formulas all come back: the objective's, and those in or beside the
-// parameter block. A block that holds a formula or the objective itself is
+// formulas all stay: the objective's, and those in or beside the parameter
+// block. A block that holds a formula or the objective itself is
 // refused with a warning before any cell is touched; a run that fails
 // leaves the start values, as No does.
 TEST_F(WorksheetFit, EveryRoadLeavesTheUsersFormulas) {
@@ -271,7 +281,42 @@ TEST_F(WorksheetFit, EveryRoadLeavesTheUsersFormulas) {
   }
 }
 
-// An objective that holds a constant is neither wrapped nor restored.
+// An empty objective cell is refused, by its name, before any cell is
+// touched; empty parameter cells start at 0 and come back empty when the fit
+// is not kept.
+TEST_F(WorksheetFit, EmptyCells) {
+  sheet_->SetFormula(1, 4, "");
+  sheet_->SetValue(1, 4, HostValue());
+  SetAutoFit(1);
+  for (const auto& [name, run] :
+       {std::pair{"simplex", kSimplex}, std::pair{"BFGS", kBfgs}, std::pair{"Marquardt", kMarquardt}}) {
+    SCOPED_TRACE(name);
+    ui_.Clear();
+    EXPECT_TRUE(run(ObjCell(), Params(), 100, 1e-8).IsEmpty());
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_EQ(ui_.messages[0].text,
+              "The objective cell D1 is empty: enter the formula to minimise there, one that refers to the parameter "
+              "cells.");
+    EXPECT_EQ(ui_.messages[0].icon, Icon::Warning);
+    EXPECT_EQ(sheet_->CalculateCount(), 0);
+    EXPECT_EQ(sheet_->Value(1, 1), D(0.5));
+  }
+  EXPECT_EQ(EmptyObjectiveMessage(""),
+            "The objective cell is empty: enter the formula to minimise there, one that refers to the parameter "
+            "cells.");
+
+  SetAutoFit(0);
+  Objective(kFormula);
+  for (const Answer answer : {Answer::No, Answer::Cancel}) {
+    sheet_->Fill(1, 1, {{HostValue(), HostValue()}});
+    ui_.AnswerNextMessage(answer);
+    WS_Simplex(ObjCell(), Params(), 1000, 1e-8);
+    EXPECT_TRUE(sheet_->Value(1, 1).IsEmpty());
+    EXPECT_TRUE(sheet_->Value(1, 2).IsEmpty());
+  }
+}
+
+// An objective that holds a constant is left alone.
 TEST_F(WorksheetFit, ConstantObjectiveIsLeftAlone) {
   sheet_->SetFormula(1, 4, "");
   sheet_->SetValue(1, 4, D(7));
@@ -282,7 +327,7 @@ TEST_F(WorksheetFit, ConstantObjectiveIsLeftAlone) {
 }
 
 // A parameter that is not a number ends the run before any minimisation with
-// the failure value, and the user's formula is not left wrapped.
+// the failure value, and the user's formula stays.
 TEST_F(WorksheetFit, NonNumericParameterFailsAndKeepsTheFormula) {
   sheet_->SetValue(1, 2, HostValue::Text("abc"));
   HostValue r = D(-1);
@@ -324,7 +369,7 @@ TEST(Protect, NumberOrFallback) {
   const HostValue fallback = HostValue::Text("bad");
   for (const auto& [x, expected] :
        {std::pair{HostValue::Double(3), D(3)}, std::pair{HostValue::Integer(-4), D(-4)},
-        std::pair{HostValue::Text("2.5"), D(2.5)}, std::pair{HostValue::Error(kHostErrorValue), fallback},
+        std::pair{HostValue::Text("2.5"), fallback}, std::pair{HostValue::Error(kHostErrorValue), fallback},
         std::pair{HostValue::Text("x1"), fallback}}) {
     SCOPED_TRACE(::testing::PrintToString(x));
     HostValue r;

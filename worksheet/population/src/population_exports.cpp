@@ -175,7 +175,8 @@ double dDomEig(const HostValue& matrix) {
   return ScalarHandler<double>(kDllNumError, [&]() -> double {
     Matrix a;
     std::int32_t rows = 0, cols = 0;
-    if (!RangeToFilledMatrix(matrix, a, rows, cols)) return kDllNumError;
+    if (!RangeToMatrix(matrix, a, rows, cols)) return kDllMemError;  // a cell that is no number
+    if (rows < 1 || cols < 1) return kDllNumError;
     if (rows != cols) return kDllDimError;
     return MatrixDominantEigenvalue(a, rows);
   });

@@ -109,13 +109,13 @@ TEST(Population, ArgumentsThatDoNotFit) {
 
   HostValue noCells = HostValue::Array(HostArray(kVarDouble, {{1, 0}, {1, 0}}));
 
-  EXPECT_EQ(dDomEig(withText), 999997.0);
+  EXPECT_EQ(dDomEig(withText), 999996.0);
   EXPECT_EQ(dDomEig(noCells), 999997.0);
   EXPECT_EQ(dDomEig(wide), 999995.0);
-  // An infinite or NaN entry is not a number: the error value, not an
-  // eigenvalue of a matrix the host never held.
-  EXPECT_EQ(dDomEig(Matrix({{0, std::numeric_limits<double>::infinity()}, {0.5, 0}})), 999997.0);
-  EXPECT_EQ(dDomEig(Matrix({{0, 2}, {std::numeric_limits<double>::quiet_NaN(), 0}})), 999997.0);
+  // An infinite or NaN entry is not a number: the code of a matrix that did
+  // not convert, not an eigenvalue of a matrix the host never held.
+  EXPECT_EQ(dDomEig(Matrix({{0, std::numeric_limits<double>::infinity()}, {0.5, 0}})), 999996.0);
+  EXPECT_EQ(dDomEig(Matrix({{0, 2}, {std::numeric_limits<double>::quiet_NaN(), 0}})), 999996.0);
 
   // The others leave the result as the host passed it.
   const HostValue untouched = HostValue::Text("before");

@@ -22,16 +22,8 @@ constexpr const char* kRaggedMessage =
     "text and numbers (see the \"Resampling\" demo for details).";
 
 HostValue Randomise(const HostValue& data, std::int32_t method, std::int32_t cells) {
-  HostValue w;
-  switch (method) {
-    case 2: dShuffleRows(w, data); break;
-    case 3: dShuffleCols(w, data); break;
-    case 4: dResample(w, data, cells); break;
-    case 5: dResampleRows(w, data); break;
-    case 6: dResampleCols(w, data); break;
-    default: dShuffle(w, data); break;
-  }
-  // The randomising exports report a failure as a handler value, not an array.
+  HostValue w = RandomisedData(data, method, cells);
+  // The randomisations report a failure as a handler value, not an array.
   if (!w.IsArray()) throw HostError("The data could not be randomised");
   return w;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "numlib/model_catalogue.h"
+#include "quorbit/bad_input_table.h"
 #include "quorbit/regression_exports.h"
 #include "quorbit/workbook.h"
 #include "test_values.h"
@@ -306,6 +307,38 @@ TEST(MultReg, FailedFitsFillTheTable) {
   EXPECT_EQ(Bound(singular, 1), (ArrayBound{0, 10}));
   for (int i = 0; i <= 10; ++i)
     for (int j = 1; j <= 5; ++j) EXPECT_EQ(Cell(singular, i, j), HostValue::Integer(-1));
+}
+
+// X and Y are read by the rule of every range of numbers: an empty cell is
+// 0, a text (one that reads as a number too), NaN or an infinity does not
+// convert (999996) in X as in Y, and the headings of whole columns are
+// skipped.
+TEST(MultReg, CellsOfXAndYByOneRule) {
+  const HostValue mem = ErrorResult(999996);
+  // The same fit with the odd cell as 0 typed.
+  std::vector<double> x1 = kX1, y = kY;
+  x1[2] = 0;
+  y[2] = 0;
+  const HostValue withZeroX = Fit(Column(x1), Column(kY), 1, 0, 0);
+  const HostValue withZeroY = Fit(Column(kX1), Column(y), 1, 0, 0);
+  for (const CellKind& k : CellKinds()) {
+    auto sheet = Worksheet::Create();
+    for (std::int32_t i = 1; i <= 8; ++i) {
+      sheet->SetValue(i, 1, i == 3 ? k.cell : D(kX1[i - 1]));
+      sheet->SetValue(i, 2, D(kY[i - 1]));
+      sheet->SetValue(i, 3, D(kX1[i - 1]));
+      sheet->SetValue(i, 4, i == 3 ? k.cell : D(kY[i - 1]));
+    }
+    EXPECT_EQ(Fit(sheet->Range(1, 1, 8, 1), sheet->Range(1, 2, 8, 2), 1, 0, 0), k.converts ? withZeroX : mem)
+        << "X " << k.what;
+    EXPECT_EQ(Fit(sheet->Range(1, 3, 8, 3), sheet->Range(1, 4, 8, 4), 1, 0, 0), k.converts ? withZeroY : mem)
+        << "Y " << k.what;
+  }
+  auto sheet = Worksheet::Create();
+  sheet->Fill(1, 1, {{T("x1"), T("x2"), T("y")}});
+  for (std::int32_t i = 1; i <= 8; ++i) sheet->Fill(i + 1, 1, {{D(kX1[i - 1]), D(kX2[i - 1]), D(kY[i - 1])}});
+  EXPECT_EQ(Fit(sheet->WholeColumns(1, 2), sheet->WholeColumns(3, 3), 1, 1, 0),
+            Fit(Block({kX1, kX2}), Column(kY), 1, 1, 0));
 }
 
 TEST(MultReg, ArgumentsThatDoNotFit) {

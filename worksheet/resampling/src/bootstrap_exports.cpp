@@ -5,9 +5,13 @@
 #include <stdexcept>
 
 #include "numlib/elementary_functions.h"
+#include "numlib/mersenne_twister.h"
 #include "numlib/special_functions.h"
 #include "numlib/vector_statistics.h"
-#include "quorbit/deviates_exports.h"
+#include "quorbit/block_work.h"
+#include "quorbit/generators.h"
+#include "quorbit/library_state.h"
+#include "quorbit/services.h"
 
 namespace quorbit {
 
@@ -15,13 +19,35 @@ namespace {
 
 constexpr extended kNoLimit = kDllNumError;
 
-// One resample of x[0..n-1] into s.
-void Resample(const Vector& x, std::int32_t n, Vector& s) {
-  for (std::int32_t k = 0; k < n; ++k) {
-    const extended i = numlib::Round(dRandInt(0, n - 1));
-    if (i < 0 || i > n - 1) throw HostError("Resample index outside the sample");
-    s[k] = x[static_cast<int>(i)];
-  }
+// Replicates in blocks of this many, each block from its own generator.
+constexpr std::int32_t kReplicatesPerBlock = 64;
+
+// Leave-one-out values in blocks of this many indices.
+constexpr std::int32_t kJackknifePerBlock = 64;
+
+// B replicates of the statistic over resamples of x[0..n-1]: each element
+// drawn at Round(dRandInt(0, n - 1)), block by block from the block's own
+// generator (seeded from one StreamSeed of the call) on every processor; in
+// fixed mode every element is x[Round((n - 1) / 2)], as dRandInt gives it.
+template <class Statistic>
+void Replicates(const Vector& x, std::int32_t n, std::int32_t b, Vector& r, Statistic statistic) {
+  r.Alloc(b - 1);
+  const bool fixed = Library.fixedMode;
+  const auto fixedIndex = static_cast<std::int32_t>(numlib::Round(static_cast<extended>(n - 1) / 2));
+  const std::uint64_t seed = fixed ? 0 : StreamSeed();
+  const std::int32_t blocks = (b + kReplicatesPerBlock - 1) / kReplicatesPerBlock;
+  ProgressReport progress("Ravellon: Computing bootstrap", blocks);
+  ForEachBlock(blocks, static_cast<double>(kReplicatesPerBlock) * n, &progress, [&](int block) {
+    numlib::BlockGenerator generator(seed, static_cast<std::uint64_t>(block));
+    Vector s(n - 1);
+    const std::int32_t first = block * kReplicatesPerBlock;
+    const std::int32_t last = std::min(b, first + kReplicatesPerBlock);
+    for (std::int32_t t = first; t < last; ++t) {
+      for (std::int32_t k = 0; k < n; ++k) s[k] = x[fixed ? fixedIndex : static_cast<std::int32_t>(generator.Below(n))];
+      r[t] = statistic(s, n);
+    }
+  });
+  progress.Close();
 }
 
 MeanAndSD MeanAndSd(const Vector& x, std::int32_t n, std::int32_t divisor) {
@@ -46,6 +72,9 @@ void Bootstrap(HostValue& result, const HostValue& data, std::int32_t b, double 
   }
   ExportHandler(result, HandlerValue(), [&] {
     if (b < 1) throw std::domain_error("No replicates");
+    // Alpha is the share outside the limits: a level outside (0, 1) has none
+    // (an Alpha of 1.5 would give the limits of 0.25 swapped).
+    if (!(std::isfinite(alpha) && alpha > 0 && alpha < 1)) throw std::domain_error("Alpha outside (0, 1)");
     Vector x;
     std::int32_t rows = 0, cols = 0;
     if (!RangeToVector0(data, x, rows, cols)) return;
@@ -83,9 +112,16 @@ void Bootstrap(HostValue& result, const HostValue& data, std::int32_t b, double 
     const extended za = std::fabs(numlib::InverseNormal(static_cast<extended>(alpha) / 2));
 
     // Jackknife values and the acceleration.
+    // Each leave-one-out value stands alone: those of the SD (a pass over
+    // the sample each) share the processors.
     Vector j(n - 1);
-    for (std::int32_t i = 0; i < n; ++i)
-      j[i] = statistic == Statistic::SD ? LeaveOneOutSD(x, n, i, whole.mean) : (n * whole.mean - x[i]) / (n - 1);
+    const std::int32_t jackknifeBlocks = (n + kJackknifePerBlock - 1) / kJackknifePerBlock;
+    const double stepsPerValue = statistic == Statistic::SD ? n : 1;
+    ForEachBlock(jackknifeBlocks, stepsPerValue * kJackknifePerBlock, nullptr, [&](int block) {
+      const std::int32_t last = std::min(n, (block + 1) * kJackknifePerBlock);
+      for (std::int32_t i = block * kJackknifePerBlock; i < last; ++i)
+        j[i] = statistic == Statistic::SD ? LeaveOneOutSD(x, n, i, whole.mean) : (n * whole.mean - x[i]) / (n - 1);
+    });
     const extended jm = numlib::VectorMean(j, 0, n - 1);
     const extended a =
         SumCubedDeviations(j, n, jm) / (6 * std::pow(numlib::SumSquaredDeviations(j, 0, n - 1, jm), 1.5L));
@@ -135,21 +171,11 @@ extended PercentileAt(const Vector& r, std::int32_t b, extended z) {
 }
 
 void BootstrapSDReplicates(const Vector& x, std::int32_t n, std::int32_t b, Vector& r) {
-  r.Alloc(b - 1);
-  Vector s(n - 1);
-  for (std::int32_t k = 0; k < b; ++k) {
-    Resample(x, n, s);
-    r[k] = MeanAndSampleSD(s, n).sd;
-  }
+  Replicates(x, n, b, r, [](const Vector& s, std::int32_t m) { return MeanAndSampleSD(s, m).sd; });
 }
 
 void BootstrapMeanReplicates(const Vector& x, std::int32_t n, std::int32_t b, Vector& r) {
-  r.Alloc(b - 1);
-  Vector s(n - 1);
-  for (std::int32_t k = 0; k < b; ++k) {
-    Resample(x, n, s);
-    r[k] = numlib::VectorMean(s, 0, n - 1);
-  }
+  Replicates(x, n, b, r, [](const Vector& s, std::int32_t m) { return numlib::VectorMean(s, 0, m - 1); });
 }
 
 void CumulativeWeights(const Vector& w, std::int32_t n, bool normalise, Vector& c) {

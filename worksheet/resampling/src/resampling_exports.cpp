@@ -6,17 +6,32 @@
 #include <vector>
 
 #include "numlib/elementary_functions.h"
-#include "quorbit/deviates_exports.h"
+#include "quorbit/generators.h"
 
 namespace quorbit {
 
 namespace {
 
-// A variant export's handler value as a 1 x 1 array of doubles.
-template <class Body>
-void ArrayHandler(HostValue& result, double code, Body&& body) {
-  ExportHandler(result, SingleDoubleCell(code), std::forward<Body>(body));
-}
+// How a randomisation answers a failure with its handler value: an export
+// inside its frame (the floating-point state kept and checked, Framed), or a
+// loop inside the library, whose own frame checks the floating-point state
+// once (Unframed).
+struct Framed {
+  template <class Body>
+  void operator()(HostValue& result, const HostValue& handlerValue, Body&& body) const {
+    ExportHandler(result, handlerValue, std::forward<Body>(body));
+  }
+};
+struct Unframed {
+  template <class Body>
+  void operator()(HostValue& result, const HostValue& handlerValue, Body&& body) const {
+    try {
+      std::forward<Body>(body)();
+    } catch (...) {
+      result = handlerValue;
+    }
+  }
+};
 
 // The empty cell written as the empty text.
 HostValue Filled(const HostValue& v) { return v.IsEmpty() ? HostValue::Text("") : v; }
@@ -30,16 +45,18 @@ void SwapCells(HostArray& a, std::int32_t i1, std::int32_t j1, std::int32_t i2, 
 // Permutes a single row or column in place, the moved values written as
 // doubles; a block's numeric cells pooled across its columns; a single cell
 // as it is. Any failure gives [1..1, 1..1] holding 0.
-void ShuffleCore(HostValue& result, HostValue data, std::int32_t rows, std::int32_t cols) {
-  ArrayHandler(result, 0, [&] {
+template <class Handler>
+void ShuffleCore(HostValue& result, HostValue data, std::int32_t rows, std::int32_t cols, Handler handle) {
+  handle(result, SingleDoubleCell(0), [&] {
     if ((rows == 1 && cols >= 2) || (cols == 1 && rows >= 2)) {
       HostArray& a = data.AsArray();
       const bool row = rows == 1;
       // The k-th cell of the row or column.
       const auto get = [&](std::int32_t k) { return a.Get(row ? 1 : k, row ? k : 1); };
       const auto set = [&](std::int32_t k, double v) { a.Set(row ? 1 : k, row ? k : 1, HostValue::Double(v)); };
+      IntegerDraws draws;
       for (std::int32_t i = row ? cols : rows; i >= 2; --i) {
-        const std::int32_t j = static_cast<std::int32_t>(numlib::Round(dRandInt(1, i)));
+        const std::int32_t j = RandomIndex(draws, i);
         const double vi = static_cast<double>(HostValueToExtended(get(i)));
         const double vj = static_cast<double>(HostValueToExtended(get(j)));
         set(i, vj);
@@ -80,8 +97,9 @@ HostValue ResampleLines(const CellBlock& block, bool columns) {
   const HostArray& in = block.cells.AsArray();
   HostArray out = HostArray::HostValues(block.rows, block.cols);
   const std::int32_t lines = columns ? block.cols : block.rows, length = columns ? block.rows : block.cols;
+  IntegerDraws draws;
   for (std::int32_t t = 1; t <= lines; ++t) {
-    const std::int32_t drawn = RandomIndex(lines);
+    const std::int32_t drawn = RandomIndex(draws, lines);
     for (std::int32_t i = 1; i <= length; ++i) {
       const auto [toRow, toCol] = LineCell(columns, t, i);
       const auto [fromRow, fromCol] = LineCell(columns, drawn, i);
@@ -95,8 +113,9 @@ HostValue ResampleLines(const CellBlock& block, bool columns) {
 void ShuffleLines(CellBlock& block, bool columns) {
   HostArray& in = block.cells.AsArray();
   const std::int32_t length = columns ? block.rows : block.cols;
+  IntegerDraws draws;
   for (std::int32_t i = columns ? block.cols : block.rows; i >= 2; --i) {
-    const std::int32_t j = RandomIndex(i);
+    const std::int32_t j = RandomIndex(draws, i);
     for (std::int32_t k = 1; k <= length; ++k) {
       const auto [row1, col1] = LineCell(columns, i, k);
       const auto [row2, col2] = LineCell(columns, j, k);
@@ -107,8 +126,8 @@ void ShuffleLines(CellBlock& block, bool columns) {
 
 }  // namespace
 
-std::int32_t RandomIndex(std::int32_t n) {
-  const extended k = numlib::Round(dRandInt(1, n));
+std::int32_t RandomIndex(IntegerDraws& draws, std::int32_t n) {
+  const std::int64_t k = draws.Next(1, n);
   if (k < 1 || k > n) throw HostError("Random index outside 1.." + std::to_string(n));
   return static_cast<std::int32_t>(k);
 }
@@ -141,26 +160,32 @@ HostValue VectorToColumns(const PooledColumns& pooled, std::int32_t rows, std::i
 }
 
 void ShuffleVector(Vector& v, std::int32_t n) {
-  for (std::int32_t i = n; i >= 2; --i) std::swap(v[i], v[RandomIndex(i)]);
+  IntegerDraws draws;
+  for (std::int32_t i = n; i >= 2; --i) std::swap(v[i], v[RandomIndex(draws, i)]);
 }
 
-QUORBIT_EXPORT void dResample(HostValue& result, const HostValue& data, std::int32_t n) {
-  ExportHandler(result, HandlerValue(), [&] {
+namespace {
+// The exports' bodies, each answering a failure through `handle`.
+
+template <class Handler>
+void Resample(HostValue& result, const HostValue& data, std::int32_t n, Handler handle) {
+  handle(result, HandlerValue(), [&] {
     HostValue a;
     std::int32_t rows = 1, cols = 1;  // a numeric scalar is one cell
     if (!RangeToHostValueArray(data, a, rows, cols)) return;
+    IntegerDraws draws;
     auto cell = [&](std::int32_t i, std::int32_t j) -> double {
       return static_cast<double>(HostValueToExtended(a.IsArray() ? a.AsArray().Get(i, j) : a));
     };
     if (rows == 1 && cols > 1) {
       const std::int32_t m = std::min(cols, std::max(0, n));
       HostArray out = HostArray::Doubles(1, m);
-      for (std::int32_t j = 1; j <= m; ++j) out.SetDouble(1, j, cell(1, RandomIndex(cols)));
+      for (std::int32_t j = 1; j <= m; ++j) out.SetDouble(1, j, cell(1, RandomIndex(draws, cols)));
       result = HostValue::Array(std::move(out));
     } else if (cols == 1 && rows > 1) {
       const std::int32_t m = std::min(rows, std::max(0, n));
       HostArray out = HostArray::Doubles(m, 1);
-      for (std::int32_t i = 1; i <= m; ++i) out.SetDouble(i, 1, cell(RandomIndex(rows), 1));
+      for (std::int32_t i = 1; i <= m; ++i) out.SetDouble(i, 1, cell(RandomIndex(draws, rows), 1));
       result = HostValue::Array(std::move(out));
     } else if (rows == 1 && cols == 1) {
       result = SingleDoubleCell(cell(1, 1));
@@ -169,81 +194,108 @@ QUORBIT_EXPORT void dResample(HostValue& result, const HostValue& data, std::int
       const PooledColumns old = ColumnsToVector(a.AsArray(), rows, cols);
       PooledColumns drawn = old;
       const std::int32_t total = old.values.Ub();
-      for (std::int32_t k = 1; k <= total; ++k) drawn.values[k] = old.values[RandomIndex(total)];
+      for (std::int32_t k = 1; k <= total; ++k) drawn.values[k] = old.values[RandomIndex(draws, total)];
       result = VectorToColumns(drawn, rows, cols);
     }
   });
 }
 
-QUORBIT_EXPORT void dResampleRows(HostValue& result, const HostValue& data) {
-  ExportHandler(result, HandlerValue(), [&] {
-    if (const auto block = TakeCellBlock(result, data)) result = ResampleLines(*block, false);
+template <class Handler>
+void ResampleWholeLines(HostValue& result, const HostValue& data, bool columns, Handler handle) {
+  handle(result, HandlerValue(), [&] {
+    if (const auto block = TakeCellBlock(result, data)) result = ResampleLines(*block, columns);
   });
 }
 
-QUORBIT_EXPORT void dResampleCols(HostValue& result, const HostValue& data) {
-  ExportHandler(result, HandlerValue(), [&] {
-    if (const auto block = TakeCellBlock(result, data)) result = ResampleLines(*block, true);
-  });
-}
-
-// Every cell is drawn from the row as it was given: the draws come from a
-// copy of the row, never from cells already replaced, so each value of the
-// row is equally likely in every cell.
-QUORBIT_EXPORT void dResampleWithinRows(HostValue& result, const HostValue& data) {
-  ArrayHandler(result, 0, [&] {
-    auto block = TakeCellBlock(result, data);
-    if (!block) return;
-    HostArray& in = block->cells.AsArray();
-    const std::int32_t cols = block->cols;
-    std::vector<HostValue> row(static_cast<std::size_t>(std::max(cols, 0)));
-    for (std::int32_t r = 1; r <= block->rows; ++r) {
-      for (std::int32_t c = 1; c <= cols; ++c) row[c - 1] = in.Get(r, c);
-      for (std::int32_t c = 1; c <= cols; ++c) in.Set(r, c, row[RandomIndex(cols) - 1]);
-    }
-    result = std::move(block->cells);
-  });
-}
-
-QUORBIT_EXPORT void dShuffle(HostValue& result, const HostValue& data) {
+template <class Handler>
+void Shuffle(HostValue& result, const HostValue& data, Handler handle) {
   HostValue a;
   std::int32_t rows = 1, cols = 1;
   if (!RangeToHostValueArray(data, a, rows, cols)) {
     result = ErrorResult(kDllMemError);
     return;
   }
-  ShuffleCore(result, std::move(a), rows, cols);
+  ShuffleCore(result, std::move(a), rows, cols, handle);
 }
 
-QUORBIT_EXPORT void dShuffleRows(HostValue& result, const HostValue& data) {
-  ArrayHandler(result, 0, [&] {
+// Rows (or columns) in a random order; a single row has its cells permuted.
+// A single column shuffled by columns keeps the preset.
+template <class Handler>
+void ShuffleWholeLines(HostValue& result, const HostValue& data, bool columns, Handler handle) {
+  handle(result, SingleDoubleCell(columns ? kDllNumError : 0), [&] {
     auto block = TakeCellBlock(result, data);
     if (!block) return;
-    if (block->rows == 1) return ShuffleCore(result, std::move(block->cells), block->rows, block->cols);
-    if (block->rows < 2) return;
-    ShuffleLines(*block, false);
+    if (block->rows == 1) return ShuffleCore(result, std::move(block->cells), block->rows, block->cols, handle);
+    if ((columns ? block->cols : block->rows) < 2) return;
+    ShuffleLines(*block, columns);
     result = std::move(block->cells);
   });
 }
 
-QUORBIT_EXPORT void dShuffleCols(HostValue& result, const HostValue& data) {
-  ArrayHandler(result, kDllNumError, [&] {
-    auto block = TakeCellBlock(result, data);
-    if (!block) return;
-    if (block->rows == 1) return ShuffleCore(result, std::move(block->cells), block->rows, block->cols);
-    if (block->cols < 2) return;  // a single column keeps the preset
-    ShuffleLines(*block, true);
-    result = std::move(block->cells);
-  });
+}  // namespace
+
+HostValue RandomisedData(const HostValue& data, std::int32_t method, std::int32_t cells) {
+  HostValue w;
+  switch (method) {
+    case 2: ShuffleWholeLines(w, data, false, Unframed{}); break;
+    case 3: ShuffleWholeLines(w, data, true, Unframed{}); break;
+    case 4: Resample(w, data, cells, Unframed{}); break;
+    case 5: ResampleWholeLines(w, data, false, Unframed{}); break;
+    case 6: ResampleWholeLines(w, data, true, Unframed{}); break;
+    default: Shuffle(w, data, Unframed{}); break;
+  }
+  return w;
 }
 
-QUORBIT_EXPORT void dShuffleWithinRows(HostValue& result, const HostValue& data) {
-  ArrayHandler(result, 0, [&] {
+QUORBIT_EXPORT void dResample(HostValue& result, const HostValue& data, std::int32_t n) {
+  Resample(result, data, n, Framed{});
+}
+
+QUORBIT_EXPORT void dResampleRows(HostValue& result, const HostValue& data) {
+  ResampleWholeLines(result, data, false, Framed{});
+}
+
+QUORBIT_EXPORT void dResampleCols(HostValue& result, const HostValue& data) {
+  ResampleWholeLines(result, data, true, Framed{});
+}
+
+// Every cell is drawn from the row as it was given: the draws come from a
+// copy of the row, never from cells already replaced, so each value of the
+// row is equally likely in every cell.
+QUORBIT_EXPORT void dResampleWithinRows(HostValue& result, const HostValue& data) {
+  ExportHandler(result, SingleDoubleCell(0), [&] {
     auto block = TakeCellBlock(result, data);
     if (!block) return;
     HostArray& in = block->cells.AsArray();
+    const std::int32_t cols = block->cols;
+    std::vector<HostValue> row(static_cast<std::size_t>(std::max(cols, 0)));
+    IntegerDraws draws;
+    for (std::int32_t r = 1; r <= block->rows; ++r) {
+      for (std::int32_t c = 1; c <= cols; ++c) row[c - 1] = in.Get(r, c);
+      for (std::int32_t c = 1; c <= cols; ++c) in.Set(r, c, row[RandomIndex(draws, cols) - 1]);
+    }
+    result = std::move(block->cells);
+  });
+}
+
+QUORBIT_EXPORT void dShuffle(HostValue& result, const HostValue& data) { Shuffle(result, data, Framed{}); }
+
+QUORBIT_EXPORT void dShuffleRows(HostValue& result, const HostValue& data) {
+  ShuffleWholeLines(result, data, false, Framed{});
+}
+
+QUORBIT_EXPORT void dShuffleCols(HostValue& result, const HostValue& data) {
+  ShuffleWholeLines(result, data, true, Framed{});
+}
+
+QUORBIT_EXPORT void dShuffleWithinRows(HostValue& result, const HostValue& data) {
+  ExportHandler(result, SingleDoubleCell(0), [&] {
+    auto block = TakeCellBlock(result, data);
+    if (!block) return;
+    HostArray& in = block->cells.AsArray();
+    IntegerDraws draws;
     for (std::int32_t r = 1; r <= block->rows; ++r)
-      for (std::int32_t i = block->cols; i >= 1; --i) SwapCells(in, r, i, r, RandomIndex(i));
+      for (std::int32_t i = block->cols; i >= 1; --i) SwapCells(in, r, i, r, RandomIndex(draws, i));
     result = std::move(block->cells);
   });
 }

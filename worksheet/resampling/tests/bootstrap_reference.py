@@ -2,9 +2,12 @@
 
 /usr/bin/python3 bootstrap_reference.py   (needs python3-mpmath)
 
-The replicates come from MT19937 with the 1998 seeding (state[k] = 69069
-state[k - 1]) written out below, seed 123,
-u = word / 2^32, resample index Trunc(u n), in order; then, at 40 digits:
+The replicates are drawn in blocks of 64, each from its own MT19937 whose
+624 words are SplitMix64 outputs over the call's stream seed and the block's
+number (BlockGenerator below); the stream seed is two words of the library's
+MT19937 with the 1998 seeding (state[k] = 69069 state[k - 1]), seed 123, the
+first in the high half. Resample index (word x n) >> 32 = Trunc(word / 2^32
+x n), in order; then, at 40 digits:
   estimate   the mean, or the SD with divisor n (the replicates use n - 1)
   share      (#{replicates < estimate} + #{= estimate} / 2) / B
   z0         ndtri(share), signed;  za = |ndtri(alpha / 2)|
@@ -13,8 +16,6 @@ u = word / 2^32, resample index Trunc(u n), in order; then, at 40 digits:
   limit(z)   the sorted replicate at index Round(Phi(z) B) (halves to even),
              999997 past the last one
 """
-from fractions import Fraction
-
 from mpmath import mp, mpf, ncdf, sqrt, erfinv
 
 mp.dps = 40
@@ -46,6 +47,35 @@ class MT19937:
 assert MT19937(4357).next32() == 3510405877  # the published first output of the 1998 seeding
 assert MT19937(123).next32() == 2498382808
 
+MASK64 = 2**64 - 1
+GOLDEN = 0x9E3779B97F4A7C15
+
+
+def splitmix64(x):
+    x = (x + GOLDEN) & MASK64
+    x = ((x ^ (x >> 30)) * 0xBF58476D1CE4E5B9) & MASK64
+    x = ((x ^ (x >> 27)) * 0x94D049BB133111EB) & MASK64
+    return x ^ (x >> 31)
+
+
+assert splitmix64(0) == 0xE220A8397B1DCDAF  # the published first output of SplitMix64 from state 0
+
+
+class BlockGenerator(MT19937):
+    def __init__(self, stream, block):
+        x = splitmix64(stream ^ splitmix64(block))
+        self.mt = []
+        for _ in range(312):
+            word = splitmix64(x)
+            x = (x + GOLDEN) & MASK64
+            self.mt += [word & 0xFFFFFFFF, word >> 32]
+        self.index = 624
+
+
+def stream_seed(seed):
+    mt = MT19937(seed)
+    return mt.next32() << 32 | mt.next32()
+
 
 def ndtri(p):
     return sqrt(2) * erfinv(2 * mpf(p) - 1)
@@ -72,10 +102,12 @@ def half_even_round(x):
 def bootstrap(x, b, alpha, statistic):
     x = [mpf(float(v)) for v in x]  # the doubles exactly
     n = len(x)
-    mt = MT19937(123)
+    stream = stream_seed(123)
     reps = []
-    for _ in range(b):
-        s = [x[int(Fraction(mt.next32(), 2**32) * n)] for _ in range(n)]
+    for t in range(b):
+        if t % 64 == 0:
+            mt = BlockGenerator(stream, t // 64)
+        s = [x[(mt.next32() * n) >> 32] for _ in range(n)]
         reps.append(sd(s, n - 1) if statistic == 'sd' else mean(s))
     reps.sort()
     est = sd(x, n) if statistic == 'sd' else mean(x)
@@ -115,6 +147,7 @@ CASES = [
     ('SD', [2.1, 3.5, 1.2, 4.8, 2.9, 3.3], 20, 0.1, 'sd'),
     ('mean', [2.1, 3.5, 1.2, 4.8, 2.9, 3.3, 9.5], 30, 0.2, 'mean'),
     ('ties', [1, 2, 6], 50, 0.2, 'mean'),
+    ('four blocks', [0.3, 7.1, 2.2, 5.0, 1.9, 4.4, 3.8, 6.6], 200, 0.05, 'sd'),
 ]
 for name, x, b, alpha, statistic in CASES:
     below, ties, z0, cells = bootstrap(x, b, alpha, statistic)

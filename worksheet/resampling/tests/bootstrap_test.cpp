@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "quorbit/bad_input_table.h"
 #include "seeded_library.h"
+#include "single_thread_run.h"
 
 namespace quorbit {
 namespace {
@@ -16,7 +18,8 @@ std::int32_t Width(const HostValue& r) { return r.AsArray().Bound(2).upper; }
 double Num(const HostValue& r, std::int32_t j) { return NumericValue(r.AsArray().Get(1, j)); }
 
 // The bootstrap computed on its own in Python, the same replicates from the
-// same generator: `/usr/bin/python3 tests/bootstrap_reference.py` (mpmath at
+// same generators (the stream seed from the library's Mersenne Twister, then
+// a generator for each block of 64 replicates): `/usr/bin/python3 tests/bootstrap_reference.py` (mpmath at
 // 40 digits; z0 = ndtri(share below the estimate, ties one half), signed).
 TEST_F(Bootstrap, LimitsMatchTheReferenceRun) {
   struct Case {
@@ -27,28 +30,37 @@ TEST_F(Bootstrap, LimitsMatchTheReferenceRun) {
     double alpha;
     double cells[6];
   } cases[] = {
-      // 15 of 20 replicates below the estimate; the upper BC and BCa indices pass the last replicate.
+      // 9 of 20 replicates below the estimate: z0 is negative and moves the limits down.
       {"SD",
        true,
        {2.1, 3.5, 1.2, 4.8, 2.9, 3.3},
        20,
        0.1,
-       {0.5125101625008684, 1.6243973241379914, 0.8908797150382686, 999997, 0.8908797150382686, 999997}},
-      // 17 of 30 replicates above the mean: z0 is negative and moves the limits down.
+       {0.5019960159204453, 1.6613247725836149, 0.5019960159204453, 1.4320148975016518, 0.5019960159204453,
+        1.6613247725836149}},
       {"mean",
        false,
        {2.1, 3.5, 1.2, 4.8, 2.9, 3.3, 9.5},
        30,
        0.2,
-       {3.3, 5.757142857142857, 2.9, 5.6, 2.9, 5.757142857142857}},
-      // 16 below and 10 equal to the mean of 50: the ties count one half each.
+       {2.814285714285714, 5.757142857142857, 3.242857142857143, 7.885714285714286, 3.314285714285714,
+        7.885714285714286}},
+      // 18 below and 11 equal to the mean of 50: the ties count one half each.
       {"ties",
        false,
        {1, 2, 6},
        50,
        0.2,
-       {1.6666666666666667, 4.666666666666667, 1.3333333333333333, 4.666666666666667, 1.3333333333333333,
+       {1.3333333333333333, 4.666666666666667, 1.3333333333333333, 4.666666666666667, 1.3333333333333333,
         4.666666666666667}},
+      // Four blocks of replicates, each from its own generator; the upper BCa
+      // index passes the last replicate.
+      {"four blocks",
+       true,
+       {0.3, 7.1, 2.2, 5.0, 1.9, 4.4, 3.8, 6.6},
+       200,
+       0.05,
+       {1.350595106927736, 2.960091697421358, 1.5619927748140925, 3.3221120648509994, 1.5824370896996642, 999997}},
   };
   for (const Case& c : cases) {
     dSetSeed(123);
@@ -142,6 +154,28 @@ TEST_F(Bootstrap, BadInputGivesTheErrorValue) {
   testing_support::ExpectErrorValues(table);
 }
 
+// Alpha is the share of the law outside the limits: a level outside (0, 1)
+// has no limits (1.5 gave those of 0.25 swapped, 1 the median twice), and
+// neither has a number of replicates below 1.
+TEST_F(Bootstrap, ParametersOutsideTheirMeaning) {
+  HostValue r;
+  const HostValue ten = testing_support::BlockWith(10, 1, 2, 3, 1, 7);
+  const HostValue code = HostValue::Integer(999997);
+  std::vector<testing_support::BadInput> table;
+  for (const double alpha : {0.0, 1.0, -0.05, 1.5, testing_support::kNaN, testing_support::kInf}) {
+    for (const auto& named : {std::pair{"dBootstrapMean", &dBootstrapMean}, {"dBootstrapSD", &dBootstrapSD}}) {
+      const auto bootstrap = named.second;
+      table.push_back(
+          {std::string(named.first) + " Alpha " + std::to_string(alpha),
+           testing_support::Into(r, HostValue(), [&r, &ten, bootstrap, alpha] { bootstrap(r, ten, 100, alpha, 0); }),
+           code});
+    }
+  }
+  table.push_back(
+      {"dBootstrapMean B 0", testing_support::Into(r, HostValue(), [&] { dBootstrapMean(r, ten, 0, 0.05, 0); }), code});
+  testing_support::ExpectErrorValues(table);
+}
+
 // A bootstrap of 10,000 replicates of 10,000 rows is ordinary work: it runs.
 TEST_F(Bootstrap, RealSizesRun) {
   std::vector<double> values(10000);
@@ -153,6 +187,35 @@ TEST_F(Bootstrap, RealSizesRun) {
   ASSERT_TRUE(r.IsArray());
   EXPECT_EQ(Width(r), 6);
   EXPECT_LT(Num(r, 1), Num(r, 2));  // the percentile limits in order
+}
+
+// The replicates share the processors: a seed gives the same limits and
+// replicates on one thread as on all, and moves the library's stream on by
+// two words (the call's stream seed) whatever the number of threads.
+TEST_F(Bootstrap, SameSeedSameResultsOnOneThreadAndOnAll) {
+  const bool oneThread = testing_support::SingleThreadRun();
+  HostArray column = HostArray::Doubles(300, 1);
+  for (std::int32_t i = 1; i <= 300; ++i) column.SetDouble(i, 1, ((i * 37) % 101) / 7.0);
+  const HostValue data = HostValue::Array(std::move(column));
+  std::string text;
+  for (const bool sd : {false, true}) {
+    dSetSeed(2024);
+    HostValue r;
+    (sd ? dBootstrapSD : dBootstrapMean)(r, data, 2000, 0.05, 1);
+    ASSERT_EQ(Width(r), 2006);
+    for (std::int32_t j = 1; j <= 2006; ++j) text += testing_support::Exact(Num(r, j)) + " ";
+    text += "\n" + testing_support::Exact(static_cast<double>(RandUniform())) + "\n";
+  }
+  if (oneThread) return testing_support::HandOver(text);
+  EXPECT_TRUE(testing_support::ResultsOnOneThread() == text);
+  dSetSeed(2024);
+  RandUniform();
+  RandUniform();
+  const extended third = RandUniform();
+  dSetSeed(2024);
+  HostValue r;
+  dBootstrapMean(r, data, 2000, 0.05, 0);
+  EXPECT_EQ(RandUniform(), third);
 }
 
 TEST(CumulativeWeightsTest, RunningSumsNormalisedOnRequest) {

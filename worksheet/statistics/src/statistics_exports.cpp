@@ -70,13 +70,14 @@ std::optional<Vector> ReadSeries(const HostValue& data) {
 
 std::int32_t Length(const Vector& v) { return v.Ub(); }
 
-// A descriptive statistic: 999997 when the data do not convert, 999996 when
-// computing fails (no values, one value for the sample variance, an overflow).
+// A descriptive statistic: 999996 when the data do not convert (a cell that
+// is no number) and when computing fails (no values, one value for the
+// sample variance, an overflow).
 template <class Statistic>
 double Describe(const HostValue& data, Statistic statistic) {
   return ScalarHandler(static_cast<double>(kDllMemError), [&] {
     const std::optional<Vector> v = ReadSeries(data);
-    if (!v) return static_cast<double>(kDllNumError);
+    if (!v) return static_cast<double>(kDllMemError);
     return static_cast<double>(statistic(*v, Length(*v)));
   });
 }

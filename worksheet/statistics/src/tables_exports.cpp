@@ -98,6 +98,13 @@ void RatioResult(HostValue& result, const HostValue& table, double alpha, bool o
     case TableRead::WrongShape: result = DimensionError(4, 2); return;
     case TableRead::Ok: break;
   }
+  // Alpha is the share outside the limits: a level outside (0, 1) has none.
+  // A negative count is no count: its ratio could still come out plausible
+  // (an odds ratio of the counts -1, -1, 1, 1 is 1, limits 1 and 1).
+  if (!(std::isfinite(alpha) && alpha > 0 && alpha < 1) || a < 0 || b < 0 || c < 0 || d < 0) {
+    result = HostValue::Integer(kDllNumError);
+    return;
+  }
   double ratio = 0;
   double se = 0;
   if (oddsRatio) {
@@ -125,6 +132,13 @@ QUORBIT_EXPORT void dExact(HostValue& result, const HostValue& table) {
       case TableRead::NotConverted: return;
       case TableRead::WrongShape: result = DimensionError(4, 3); return;
       case TableRead::Ok: break;
+    }
+    // The test counts tables: a count that is not whole is none.
+    for (const double count : {a, b, c, d}) {
+      if (count != std::trunc(count)) {
+        result = HostValue::Integer(kDllNumError);
+        return;
+      }
     }
     const numlib::FisherResult f = numlib::FisherExact2x2(a, b, c, d);
     struct Row {
@@ -205,21 +219,39 @@ QUORBIT_EXPORT void DFT(HostValue& result, const HostValue& series, std::int32_t
   });
 }
 
+namespace {
+
+// A gamma law needs a positive shape and rate; below its support (x < 0) the
+// density and the distribution function are 0.
+bool IsGammaLaw(double a, double b, double x) { return a > 0 && b > 0 && !std::isnan(x); }
+
+}  // namespace
+
 QUORBIT_EXPORT double DGammaTP(double a, double b, double x) {
-  return Unhandled([&] { return static_cast<double>(numlib::GammaDensity(a, b, x)); });
+  return Unhandled([&] {
+    if (!IsGammaLaw(a, b, x)) return std::numeric_limits<double>::quiet_NaN();
+    return static_cast<double>(numlib::GammaDensity(a, b, x));
+  });
 }
 
 QUORBIT_EXPORT double FGammaTP(double a, double b, double x) {
-  return Unhandled([&] { return static_cast<double>(numlib::GammaCdf(a, b, x)); });
+  return Unhandled([&] {
+    if (!IsGammaLaw(a, b, x)) return std::numeric_limits<double>::quiet_NaN();
+    return static_cast<double>(numlib::GammaCdf(a, b, x));
+  });
 }
 
+// Data that do not convert (a cell that is no number: a text, NaN, an
+// infinity) leave the result as passed, which the frame answers with 999996;
+// a single row gives the 3 x 2 array without values.
 QUORBIT_EXPORT void shapiro(HostValue& result, const HostValue& data) {
   Unhandled([&] {
     HostArray out = HostArray::HostValues(3, 2);
     Vector x;
     std::int32_t rows = 0;
     std::int32_t cols = 0;
-    if (RangeToVector(data, x, rows, cols) && rows >= 2) {
+    if (!RangeToVector(data, x, rows, cols)) return;
+    if (rows >= 2) {
       double w = 0;
       double pw = 1;
       const numlib::ShapiroWilkStatus status = numlib::ShapiroWilk(x, w, pw);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "quorbit/bad_input_table.h"
 #include "quorbit/statistics_exports.h"
 #include "quorbit/workbook.h"
 #include "test_values.h"
@@ -39,17 +40,50 @@ TEST(DescriptiveStatistics, MeanAndVariances) {
 }
 
 TEST(DescriptiveStatistics, FailuresGiveTheirCodes) {
-  // Data that do not convert: 999997.
-  const HostValue bad = Grid(2, 1, {D(1), T("x")});
-  EXPECT_EQ(dMean(bad), 999997.0);
-  EXPECT_EQ(dVariance(bad), 999997.0);
-  EXPECT_EQ(dVarianceP(HostValue::Null()), 999997.0);
-  // A failure while computing: 999996 (no values; one value has no sample variance).
+  // Data that do not convert, and a failure while computing (no values; one
+  // value has no sample variance): 999996.
+  EXPECT_EQ(dMean(Grid(2, 1, {D(1), T("x")})), 999996.0);
+  EXPECT_EQ(dVarianceP(HostValue::Null()), 999996.0);
   const HostValue none = HostValue::Array(HostArray::Doubles(0, 0));
   EXPECT_EQ(dMean(none), 999996.0);
   EXPECT_EQ(dVariance(HostValue::Double(4)), 999996.0);
   EXPECT_EQ(dVarianceP(HostValue::Double(4)), 0.0);
-  EXPECT_EQ(dMean(HostValue::Text("4.5")), 4.5);  // a scalar text converts
+}
+
+// Each kind of cell in the data, between 1 and 3 in a column of the sheet:
+// an empty cell is 0; a text (one that reads as a number too), NaN or an
+// infinity is no number: 999996, as in every range the family reads.
+TEST(DescriptiveStatistics, CellsOfEveryKind) {
+  for (const CellKind& k : CellKinds()) {
+    auto sheet = Worksheet::Create();
+    sheet->Fill(1, 1, {{D(1)}, {k.cell}, {D(3)}});
+    const HostValue data = sheet->Range(1, 1, 3, 1);
+    EXPECT_EQ(dMean(data), k.converts ? 4.0 / 3 : 999996) << k.what;
+    HostValue result;
+    dVC(result, data);
+    if (k.converts) {
+      EXPECT_NEAR(Num(result, 1, 1), 14.0 / 9, 1e-15) << k.what;
+    } else {
+      EXPECT_EQ(result, ErrorResult(999996)) << k.what;
+    }
+    result = HostValue();  // as the host passes it
+    Interpolate(result, Column({2}), Column({1, 2, 3}), data);
+    EXPECT_EQ(result, k.converts ? VectorToHostValueColumn(Vector(1), 1) : HostValue::Integer(999996)) << k.what;
+  }
+}
+
+// A whole-column reference over a table with a heading (a column opened from
+// a CSV file): the heading is skipped, as the host's own AVERAGE skips it; the
+// same cells given as a block are read as they are, the heading a text.
+TEST(DescriptiveStatistics, AHeadingOfAWholeColumnIsSkipped) {
+  auto sheet = Worksheet::Create();
+  sheet->Fill(1, 3, {{T("Weight")}, {D(2.5)}, {D(-1)}, {D(7.25)}, {D(3)}, {D(0.125)}});
+  EXPECT_EQ(dMean(sheet->WholeColumns(3, 3)), 2.375);
+  EXPECT_EQ(dVariance(sheet->WholeColumns(3, 3)), 10.15625);
+  EXPECT_EQ(dMean(sheet->Range(1, 3, 6, 3)), 999996.0);
+  // A whole row with its label in the first column.
+  sheet->Fill(9, 1, {{T("Weight"), D(2.5), D(-1), D(7.25), D(3), D(0.125)}});
+  EXPECT_EQ(dMean(sheet->WholeRows(9, 9)), 2.375);
 }
 
 TEST(Covariance, CovarianceAndCorrelationOfColumns) {

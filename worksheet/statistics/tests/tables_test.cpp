@@ -167,48 +167,92 @@ TEST(BetaInv, PercentagePointsOfHalfIntegerShapes) {
 }
 
 // Bad input of the family, each with its error value: quantiles of
-// probabilities that are none, and NaN or infinite cells, which are not
-// numbers (a result left as passed, or the export's code).
+// probabilities that are none, laws without their parameters, and NaN or
+// infinite cells, which are not numbers (999996, the code of a conversion
+// that failed, for a result the host passes empty).
 TEST(StatisticsFamily, BadInputGivesTheErrorValue) {
   HostValue r;
   const HostValue withNaN = Column({1, 2, kNaN, 4});
   const HostValue withInf = Column({1, -kInf, 3, 4});
-  const std::vector<BadInput> table = {
+  const HostValue table = Grid(2, 2, {D(10), D(90), D(5), D(95)});
+  const HostValue unconverted = HostValue::Integer(999996);
+  const HostValue numError = HostValue::Integer(999997);
+  using testing_support::Into;
+  const std::vector<BadInput> rows = {
       {"dBetaInv p below 0", [] { return Scalar(dBetaInv(2, 3, -0.1)); }, Scalar(kNaN)},
       {"dBetaInv p above 1", [] { return Scalar(dBetaInv(2, 3, 1.5)); }, Scalar(kNaN)},
       {"dBetaInv p NaN", [] { return Scalar(dBetaInv(2, 3, kNaN)); }, Scalar(kNaN)},
       {"dBetaInv a 0", [] { return Scalar(dBetaInv(0, 3, 0.5)); }, Scalar(kNaN)},
-      {"dMean NaN cell", [&] { return Scalar(dMean(withNaN)); }, Scalar(999997)},
-      {"dVariance infinite cell", [&] { return Scalar(dVariance(withInf)); }, Scalar(999997)},
-      {"dMean NaN scalar", [] { return Scalar(dMean(HostValue::Double(kNaN))); }, Scalar(999997)},
-      {"dACF NaN cell", testing_support::Into(r, kPassed, [&] { dACF(r, withNaN, 0); }), kPassed},
+      {"DGammaTP shape below 0", [] { return Scalar(DGammaTP(-1, 1, 1)); }, Scalar(kNaN)},
+      {"DGammaTP rate 0", [] { return Scalar(DGammaTP(2, 0, 1)); }, Scalar(kNaN)},
+      {"FGammaTP shape 0", [] { return Scalar(FGammaTP(0, 1, 1)); }, Scalar(kNaN)},
+      {"FGammaTP x NaN", [] { return Scalar(FGammaTP(2, 1, kNaN)); }, Scalar(kNaN)},
+      {"dMean NaN cell", [&] { return Scalar(dMean(withNaN)); }, Scalar(999996)},
+      {"dVariance infinite cell", [&] { return Scalar(dVariance(withInf)); }, Scalar(999996)},
+      {"dMean NaN scalar", [] { return Scalar(dMean(HostValue::Double(kNaN))); }, Scalar(999996)},
+      {"dACF NaN cell", Into(r, HostValue(), [&] { dACF(r, withNaN, 0); }), unconverted},
       {"Interpolate infinite knot",
-       testing_support::Into(r, kPassed,
-                             [&] {
-                               Interpolate(r, Column({1}), withInf, Column({1, 2, 3, 4}));
-                             }),
-       kPassed},
-      {"Difference NaN cell", testing_support::Into(r, kPassed, [&] { Difference(r, withNaN); }), ErrorResult(999996)},
+       Into(r, HostValue(),
+            [&] {
+              Interpolate(r, Column({1}), withInf, Column({1, 2, 3, 4}));
+            }),
+       unconverted},
+      {"Difference NaN cell", Into(r, kPassed, [&] { Difference(r, withNaN); }), ErrorResult(999996)},
       {"dVC infinite cell",
-       testing_support::Into(r, kPassed,
-                             [&] {
-                               dVC(r, Grid(2, 2, {D(1), D(2), D(kInf), D(4)}));
-                             }),
+       Into(r, kPassed,
+            [&] {
+              dVC(r, Grid(2, 2, {D(1), D(2), D(kInf), D(4)}));
+            }),
        ErrorResult(999996)},
       {"dRR NaN cell",
-       testing_support::Into(r, kPassed,
-                             [&] {
-                               dRR(r, Grid(2, 2, {D(1), D(2), D(kNaN), D(4)}), 0.05);
-                             }),
-       kPassed},
+       Into(r, HostValue(),
+            [&] {
+              dRR(r, Grid(2, 2, {D(1), D(2), D(kNaN), D(4)}), 0.05);
+            }),
+       unconverted},
+      {"dRR alpha above 1", Into(r, HostValue(), [&] { dRR(r, table, 1.5); }), numError},
+      {"dOR alpha 0", Into(r, HostValue(), [&] { dOR(r, table, 0); }), numError},
+      {"dOR alpha NaN", Into(r, HostValue(), [&] { dOR(r, table, kNaN); }), numError},
+      // Negative counts are no counts, even where their ratio comes out
+      // plausible (these odds ratio 1 with the limits 1 and 1).
+      {"dOR counts -1, -1, 1, 1",
+       Into(r, HostValue(),
+            [&] {
+              dOR(r, Grid(2, 2, {D(-1), D(-1), D(1), D(1)}), 0.05);
+            }),
+       numError},
+      {"dRR counts -2, -3, -1, -4",
+       Into(r, HostValue(),
+            [&] {
+              dRR(r, Grid(2, 2, {D(-2), D(-3), D(-1), D(-4)}), 0.05);
+            }),
+       numError},
+      {"dExact a count that is not whole",
+       Into(r, HostValue(),
+            [&] {
+              dExact(r, Grid(2, 2, {D(8), D(2.5), D(1), D(5)}));
+            }),
+       numError},
       {"dFFT infinite cell",
-       testing_support::Into(r, kPassed,
-                             [&] {
-                               dFFT(r, Column({1, kInf, 3, 4}), 0);
-                             }),
-       kPassed},
+       Into(r, HostValue(),
+            [&] {
+              dFFT(r, Column({1, kInf, 3, 4}), 0);
+            }),
+       unconverted},
+      {"shapiro infinite value",
+       Into(r, HostValue(),
+            [&] {
+              shapiro(r, Column({1, 2, kInf, 4, 5}));
+            }),
+       unconverted},
+      {"shapiro text",
+       Into(r, HostValue(),
+            [&] {
+              shapiro(r, Grid(3, 1, {D(1), T("13"), D(2)}));
+            }),
+       unconverted},
   };
-  ExpectErrorValues(table);
+  ExpectErrorValues(rows);
 }
 
 // /usr/bin/python3: numpy.fft.ifft(x) * N is the forward transform (sign +),
@@ -292,7 +336,8 @@ TEST(GammaLaw, DensityAndDistribution) {
     EXPECT_NEAR(DGammaTP(c.a, c.b, c.x), c.density, 1e-14 * c.density) << c.a;
     EXPECT_NEAR(FGammaTP(c.a, c.b, c.x), c.cdf, 1e-14 * c.cdf) << c.a;
   }
-  EXPECT_EQ(DGammaTP(-1, 1, 1), 0.0);  // outside the law's domain
+  EXPECT_EQ(DGammaTP(2, 1, -1), 0.0);  // below the law's support
+  EXPECT_EQ(FGammaTP(2, 1, -1), 0.0);
 }
 
 TEST(ShapiroWilk, StatisticPValueAndMessage) {
@@ -310,12 +355,27 @@ TEST(ShapiroWilk, StatisticPValueAndMessage) {
   shapiro(result, Column({1, 2}));
   EXPECT_EQ(Cell(result, 3, 1), T("The number of uncensored cases (n1) is less than 3"));
 
-  // A single row, or data that do not convert: the 3 x 2 array stays empty.
-  const HostValue empty = HostValue::Array(HostArray::HostValues(3, 2));
+  // A single row: the 3 x 2 array stays without values.
   shapiro(result, Row({1, 5, 2, 8, 3}));
-  EXPECT_EQ(result, empty);
-  shapiro(result, Grid(3, 1, {D(1), T("x"), D(2)}));
-  EXPECT_EQ(result, empty);
+  EXPECT_EQ(result, HostValue::Array(HostArray::HostValues(3, 2)));
+  // An empty cell is 0.
+  shapiro(result, Column({148, 154, 158, 160, 161, 162, 166, 170, 182, 195, 0}));
+  HostValue withEmpty;
+  auto sheet = Worksheet::Create();
+  sheet->Fill(1, 1,
+              {{D(148)},
+               {D(154)},
+               {D(158)},
+               {D(160)},
+               {D(161)},
+               {D(162)},
+               {D(166)},
+               {D(170)},
+               {D(182)},
+               {D(195)},
+               {HostValue()}});
+  shapiro(withEmpty, sheet->Range(1, 1, 11, 1));
+  EXPECT_EQ(withEmpty, result);
 }
 
 }  // namespace

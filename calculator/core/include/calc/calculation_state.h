@@ -81,11 +81,13 @@ inline double AddToSum(double sum, extended term) { return static_cast<double>(s
 // approximate formula of the option.
 extended GetProb(const ProbabilityModel& model, int k, int n);
 
-// GetProb for k = 0..kMax at once (shared work across reactor counts).
-std::vector<double> GetProbRange(const ProbabilityModel& model, int kMax, int n);
+// GetProb for k = 0..kMax at once (shared work across reactor counts). Throws
+// platform::Cancelled soon after `progress` (may be null) is cancelled.
+std::vector<double> GetProbRange(const ProbabilityModel& model, int kMax, int n,
+                                 const platform::Progress* progress = nullptr);
 
 // Sum of GetProb over k = 0..c, accumulated in a double (the type I side).
-double DiseasedSumUpTo(const ProbabilityModel& model, int c, int n);
+double DiseasedSumUpTo(const ProbabilityModel& model, int c, int n, const platform::Progress* progress = nullptr);
 
 // Sum of the disease-free distribution (simple binomial at prevalence 0) over
 // k = 0..count-1, accumulated in a double and clamped to [0, 1].

@@ -14,9 +14,10 @@ std::string FixedText(double value, int width, int decimals);
 // An integer right-aligned in at least `width` characters (0: shortest form).
 std::string IntText(long long value, int width = 0);
 
-// Reads a whole field as a number with a period as decimal separator (an
-// exponent is accepted); blanks around it are ignored. Empty text, any other
-// character, infinities and NaN give no value.
+// Reads a whole field as a number with a period as decimal separator, whatever
+// the user's formats: platform::ParseNumber with the C locale's symbols (blanks
+// around it, a sign, also the minus sign U+2212, an exponent). Empty text, any
+// other character (a comma among them), infinities and NaN give no value.
 std::optional<double> ParseNumber(std::string_view text);
 
 // ParseNumber for a field that must hold a number: throws InvalidInput otherwise.

@@ -8,6 +8,7 @@
 // a logarithm of zero or of a negative number, a division by zero, and arguments
 // outside the table or the population (negative counts).
 #include <platform/extended.h>
+#include <platform/progress.h>
 
 namespace calc {
 
@@ -60,14 +61,25 @@ extended ProbNoDiseasedDrawn(int populationSize, int d, int k, int n);
 
 // Probability that a sample of n holds exactly k diseased units (perfect test).
 extended HypergeometricTerm(int populationSize, int d, int k, int n);
+// HypergeometricTerm for every k = 0..kMax at once, written to out[0..kMax]:
+// one logarithm a count instead of three log-binomials.
+void HypergeometricTerms(int populationSize, int d, int n, int kMax, extended* out);
 
-// Exact probability of exactly k reactors (hypergeometric sampling, imperfect test).
+// Exact probability of exactly k reactors (hypergeometric sampling, imperfect
+// test): the sum over the number i of diseased units in the sample and the
+// number j of true positives among the k reactors of terms that each raise the
+// underflow error when they are 0 in extended precision. The terms are not
+// summed one by one: the value comes from the convolution below (the same sum,
+// to its rounding), and the underflow rule from the logarithms of the terms,
+// found by recurrences (no log-binomial of the population a term), so a large
+// population costs no more than a small one.
 extended ModifiedHypergeometricExact(int populationSize, int d, int k, int n, double se, double sp);
 
 // The same probabilities for every k = 0..kMax at once, written to out[0..kMax]
-// (0 for k > n). The work is shared across reactor counts; the values are those
-// of the single-count formula (to its rounding), and so is the underflow rule.
-void ModifiedHypergeometricExactRange(int populationSize, int d, int n, int kMax, double se, double sp, extended* out);
+// (0 for k > n), with the underflow rule of every count 0..kMax. Throws
+// platform::Cancelled soon after `progress` (may be null) is cancelled.
+void ModifiedHypergeometricExactRange(int populationSize, int d, int n, int kMax, double se, double sp, extended* out,
+                                      const platform::Progress* progress = nullptr);
 
 // Approximate probability of exactly k reactors by sequential draws with
 // expected-value bookkeeping. Throws a division error for n = 0.

@@ -47,6 +47,7 @@ struct SampleSizeTexts {
   std::string targetSpecificity;  // LTSpec
   std::string methodCaption;      // CalcGroupBox caption
   std::string explanation;        // LExplanation
+  std::string typeIMeaning;       // what the number of LExplanation is: the type I error
   std::string tolerance;          // LTolerance: how far above its target the type I error may be
 };
 

@@ -11,6 +11,7 @@
 
 #include "calc/calculation_state.h"
 #include "calc/result_texts.h"
+#include "platform/progress.h"
 
 namespace calc {
 
@@ -58,8 +59,12 @@ struct SearchOutcome {
 };
 
 // Runs the search. Throws InvalidInput when a formula fails (underflow,
-// logarithm, division); lines already delivered stay delivered.
-SearchOutcome SearchSampleSize(const SearchInput& input, bool tableMode, SearchSink& sink);
+// logarithm, division); lines already delivered stay delivered. `progress`
+// (may be null) hears of each evaluation in interactive mode ("Sample size
+// 400", the evaluations done so far, no total); once it is cancelled the search
+// throws platform::Cancelled within one evaluation.
+SearchOutcome SearchSampleSize(const SearchInput& input, bool tableMode, SearchSink& sink,
+                               platform::Progress* progress = nullptr);
 
 // The fields of the "Sample Size" tab as they stand at the click.
 struct SampleSizeFields {

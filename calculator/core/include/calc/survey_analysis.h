@@ -4,6 +4,7 @@
 #include <string>
 
 #include "calc/calculation_state.h"
+#include "platform/progress.h"
 
 namespace calc {
 
@@ -29,7 +30,9 @@ struct AnalysisFields {
 // sample size; a negative count; a diseased count outside 0..N; type I or II
 // texts of the options that are not numbers; and any failure of the formulas.
 // On success the state receives N, D, n, x, the rates as fractions and both
-// sums; on failure it is left as it was.
-void AnalyseResults(const AnalysisFields& fields, const Options& options, CalcState& state);
+// sums; on failure it is left as it was. Throws platform::Cancelled soon after
+// `progress` (may be null) is cancelled.
+void AnalyseResults(const AnalysisFields& fields, const Options& options, CalcState& state,
+                    const platform::Progress* progress = nullptr);
 
 }  // namespace calc

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "calc/calculation_state.h"
+#include "platform/progress.h"
 
 namespace calc {
 
@@ -58,15 +59,25 @@ int TableDiseasedCount(int populationSize, double prevalence);
 
 // The four header lines every table starts with.
 void WriteTableHeader(std::ostream& out);
-// The bodies; each row of the sample-size table is a whole search.
-void WriteSampleSizeTable(const TableRequest& request, std::ostream& out);
-void WriteAnalysisTable(const TableRequest& request, std::ostream& out);
+// The bodies; each row of the sample-size table is a whole search. `progress`
+// (may be null) hears of each row (rows done of all, "Population 500"); once it
+// is cancelled the writer throws platform::Cancelled before the next row or
+// within its search. A line that cannot be written throws InvalidInput of
+// kind Io with the system's reason.
+void WriteSampleSizeTable(const TableRequest& request, std::ostream& out, platform::Progress* progress = nullptr);
+void WriteAnalysisTable(const TableRequest& request, std::ostream& out, platform::Progress* progress = nullptr);
 // Header and the body of the requested kind.
-void WriteTable(const TableRequest& request, std::ostream& out);
+void WriteTable(const TableRequest& request, std::ostream& out, platform::Progress* progress = nullptr);
 
-// Creates (or replaces) the file and writes the table. Throws InvalidInput when
-// the file cannot be created or written, and passes on the failures of the
-// formulas; what was written so far stays in the file.
-void WriteTableFile(const TableRequest& request, const std::filesystem::path& path);
+// The message of a table file that could not be created or written: the file
+// and the system's reason.
+std::string TableFileMessage(const std::filesystem::path& path, bool created, const std::string& reason);
+
+// Creates (or replaces) the file and writes the table. Throws InvalidInput of
+// kind Io (its what() is TableFileMessage) when the file cannot be created or
+// written, and passes on the failures of the formulas and the cancellation;
+// what was written so far stays in the file.
+void WriteTableFile(const TableRequest& request, const std::filesystem::path& path,
+                    platform::Progress* progress = nullptr);
 
 }  // namespace calc

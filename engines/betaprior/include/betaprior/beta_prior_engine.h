@@ -40,10 +40,14 @@ inline constexpr int kFewestIterations = 2;
 inline constexpr int kLargestNPoints = 100000;  // and at least 1
 
 // One read of the parameter file: maxA, tol, maxIter, nPoints, each checked
-// against the bounds above.
+// against the bounds above. Errors name the line of the value.
 SearchSettings ReadSearchSettings(FreeFormatReader& reader);
 // One read of the input file: conf, op, p1, mode, given, a, b (and the table
-// flag); op must be 0 (greater than) or 1 (less than).
+// flag). conf, p1 and the mode must lie in [0, 1] (0 and 1 themselves fit no
+// Beta distribution: the failure record), op must be 0 (greater than) or 1
+// (less than), given and the table flag 0 or 1, and given shapes above 0
+// (shapes beyond kLargestGivenShape are the failure record). Errors name the
+// line of the value.
 EngineInput ReadEngineInput(FreeFormatReader& reader, bool tableFlag);
 
 // The whole output file: the shape record and, when asked for, the table; or the

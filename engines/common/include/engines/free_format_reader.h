@@ -16,8 +16,10 @@
 // without the mark, UTF-16 (either byte order) as its characters.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engines {
 
@@ -35,7 +37,9 @@ class FreeFormatReader {
   FreeFormatReader(std::string displayName, std::string text);
 
   // One read statement: int values are 32-bit integers, double values reals,
-  // float values reals rounded to single precision on input.
+  // float values reals rounded to single precision on input. A
+  // std::optional<int> is a whole number taken only when the line of the
+  // value before it holds another value (else it is left empty).
   template <typename... Values>
   void Read(Values&... values) {
     StartStatement();
@@ -44,6 +48,9 @@ class FreeFormatReader {
   }
 
   const std::string& FileName() const { return name_; }
+  // The line of the value at `index` (from 0) of the last read statement, for
+  // messages about a value that was read well but means nothing.
+  int ValueLine(std::size_t index) const { return index < valueLines_.size() ? valueLines_[index] : line_; }
   // Whether another read statement would find a line to start on.
   bool AtEnd() const { return pos_ >= text_.size(); }
 
@@ -53,6 +60,7 @@ class FreeFormatReader {
   void RefuseDecimalCommas();
   std::string_view NextItem();
   void Take(int& value);
+  void Take(std::optional<int>& value);
   void Take(double& value);
   void Take(float& value);
   template <typename Real>
@@ -65,7 +73,8 @@ class FreeFormatReader {
   int line_ = 1;         // line of text_[pos_]
   int itemLine_ = 1;     // line of the last item taken
   bool pendingComma_ = false;
-  bool readReal_ = false;  // the statement has read a real
+  bool readReal_ = false;        // the statement has read a real
+  std::vector<int> valueLines_;  // the line of each value of the statement
 };
 
 }  // namespace engines

@@ -9,10 +9,12 @@
 
 namespace engines {
 
-// Beta distribution function F(x; a, b) (regularised incomplete beta ratio).
-double BetaCdf(double x, double a, double b);
-// Upper tail 1 - F(x; a, b), without cancellation.
-double BetaCdfUpper(double x, double a, double b);
+// Beta distribution function F(x; a, b) = P(X <= x) for X ~ Beta(a, b), the
+// regularised incomplete beta ratio (x first; numlib's BetaCdf takes the
+// shapes first).
+double BetaProbabilityAtMost(double x, double a, double b);
+// Upper tail P(X > x) = 1 - F(x; a, b), without cancellation.
+double BetaProbabilityAbove(double x, double a, double b);
 // Inverse of the Beta distribution function; robust at large shapes.
 double BetaQuantile(double p, double a, double b);
 // The same with arguments and result in single precision.

@@ -10,6 +10,7 @@
 //   6: prev0, p1, p2     design prevalence, posterior threshold, target
 //   7: from, to, step    the range of sample sizes
 // and the parameter samples the engines draw from them.
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -35,11 +36,22 @@ inline constexpr int kLargestMonteCarloSize = 10'000'000;
 // Largest sample size: the record writes it in five characters.
 inline constexpr int kLargestSampleSize = 99'999;
 
-// Reads lines 2 to 7 and checks what every engine needs of them: positive,
-// finite prior shapes; a true-prevalence distribution that can be drawn (Beta
-// shapes positive; a uniform range 0 <= tp1 < tp2 <= 1; a single value in
-// [0, 1]); prev0 and p1 in [0, 1]; a finite p2. Errors name the file.
+// What p2 of line 6 may ask for: the probability of the decision that the
+// search aims at, in [0, 1]; for tovrel4 and mastik1 also one fixed sample
+// size (an integer part of 2, as the window programs write 2, with the range
+// n n 1 of that one size on line 7).
+enum class Target { Probability, ProbabilityOrFixedSample };
+
+// Reads lines 2 to 7 (each engine checks them after its own line 1, so that
+// the first line in error is the one named).
 SampleSizeLines ReadSampleSizeLines(FreeFormatReader& reader);
+
+// What every engine needs of lines 2 to 6: a true-prevalence distribution of
+// kind 0, 1 or 2 that can be drawn (Beta shapes positive; a uniform range
+// 0 <= tp1 < tp2 <= 1; a single value in [0, 1]); positive, finite prior
+// shapes; prev0 and p1 in [0, 1]; p2 as `target` allows. Each error names the
+// line and the value.
+void CheckSampleSizeLines(std::string_view file, const SampleSizeLines& lines, Target target);
 
 // Beta shapes read from `line` must be positive and finite; `what` names the
 // quantity ("prevalence", "sensitivity", ...).
@@ -55,6 +67,11 @@ void CheckCriterion(std::string_view file, int crit);
 // The range of sample sizes of line 7: 1 <= from <= to <= kLargestSampleSize
 // and 1 <= step <= kLargestSampleSize.
 void CheckSampleSizeRange(std::string_view file, int from, int to, int step);
+
+// The value the window programs write last on line 1 of the approximate
+// engines' inputs (tovrel4a's fourth, mastik1a's fifth; `which` names it): it
+// has no effect and may be left out, but when it is there it is a flag, 0 or 1.
+void CheckTrailingFlag(std::string_view file, const std::optional<int>& flag, std::string_view which);
 
 // The approximate engines write the first size after the range when no size
 // passes: it must fit the record's five digits too.

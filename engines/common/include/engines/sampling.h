@@ -25,8 +25,9 @@ double ArrayVariance(std::span<const double> values);
 double ExpectedCountDistance(double meanCount, double expected);
 
 // Kinds of uncertain parameter that DrawParameterSample draws; any other kind
-// is a fixed value.
+// is a fixed value (the input files write 1 for it).
 inline constexpr int kBetaParameter = 0;     // Beta(p1, p2)
+inline constexpr int kFixedParameter = 1;    // the one value p1
 inline constexpr int kUniformParameter = 2;  // uniform on [p1, p2)
 
 // Largest number of whole samples DrawParameterSample draws before it keeps

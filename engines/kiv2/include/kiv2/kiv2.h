@@ -25,7 +25,7 @@ inline constexpr int kLargestHerd = 100'000;
 
 struct Input {
   int flag = 0;    // 1: P is the probability that the prevalence exceeds prev0
-  int method = 0;  // 0: hypergeometric (exact); other: binomial (Gibbs)
+  int method = 0;  // 0: hypergeometric (exact); 1: binomial (Gibbs)
   HerdPriors priors;
   int herd = 0;  // N, hypergeometric method
   int tested = 0, reactors = 0;
@@ -38,7 +38,7 @@ struct Result {
   double p = 0, lower = 0, median = 0, upper = 0;
 };
 
-// Reads and checks "bhinput.txt": line 1 flag, method; lines 2-4 the Beta
+// Reads and checks "bhinput.txt": line 1 flag, method (each 0 or 1); lines 2-4 the Beta
 // priors of prevalence, sensitivity and specificity (positive shapes); line 5
 // N, n, x, prev0, CI (and one value not used) for the hypergeometric method,
 // or n, x, MC, burn-in, prev0, CI for the binomial one. 0 <= x <= n (<= N),

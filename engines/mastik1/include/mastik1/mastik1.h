@@ -36,23 +36,19 @@ struct Input {
   SampleSizeLines lines;
 };
 
-// Passes of the histogram of mastik1a before the one closest to its expected
-// mean is kept.
-inline constexpr int kMaxHistogramPasses = 200;
-
-// Reads and checks line 1 (crit 0 or 1, MCx >= 2, MC >= 1, burn-in >= 0; a
-// fifth value is skipped) and lines 2-7 (1 <= from <= to <=
-// kLargestSampleSize, 1 <= step).
-Input ReadInput(FreeFormatReader& reader);
+// Reads and checks "binput.txt" (`search`) or "binputa.txt": line 1 (crit 0
+// or 1, MCx >= 2, MC >= 1, burn-in >= 0; in "binputa.txt" a fifth value, a
+// flag without effect, may follow), lines 2-6 (CheckSampleSizeLines; p2 may
+// ask for one fixed sample size in "binput.txt" only) and line 7
+// (1 <= from <= to <= kLargestSampleSize, 1 <= step).
+Input ReadInput(FreeFormatReader& reader, bool search);
 
 // The steps of a run (see work_budget.h), never fewer than the run takes: the
-// parameter samples as if each were drawn kMaxParameterSampleDraws times,
-// then per sample size n, mastik1 (`search`) simulates MCx herds, forms n + 1
-// exact posterior terms for each of its at most c = min(n + 1, MCx) distinct
-// counts and may run a chain of MC + burn-in rounds for every one of them,
-// counted twice (the exact sums it forms only when they cost no more than the
-// chains); mastik1a simulates MCx herds kMaxHistogramPasses times (n + 1
-// terms for a disease-free herd) and runs one chain.
+// parameter samples as if each were drawn kMaxParameterSampleDraws times (in
+// mastik1a as MatchedParameterSampleWork counts them), then per sample size n, mastik1 (`search`) simulates MCx herds,
+// forms n + 1 exact posterior terms for each of its at most c = min(n + 1, MCx) distinct counts and may run a chain of
+// MC + burn-in rounds for every one of them, counted twice (the exact sums it forms only when they cost no more than
+// the chains); mastik1a simulates MCx herds kMostPasses times (n + 1 terms for a disease-free herd) and runs one chain.
 double EstimatedWork(const Input& input, bool search);
 // Refuses a run above the work budget, naming MCx, MC, the burn-in or the range.
 void CheckWork(const Input& input, std::string_view fileName, bool search);
@@ -80,7 +76,9 @@ std::vector<SampleSizeRow> SearchRows(const Input& input, RandomSource& random, 
                                       CountDecisions which = CountDecisions::UncertainCounts,
                                       SearchEffort* effort = nullptr);
 
-// mastik1a's one row.
+// mastik1a's one row: the first size whose candidate cut-point passes its
+// Gibbs decision, or, when none does, the size after the range with the
+// cut-point -1 and the probability 0 (no decision is reached).
 SampleSizeRow ApproximateRow(const Input& input, RandomSource& random);
 
 // The programs: read the input file in the current directory, write the

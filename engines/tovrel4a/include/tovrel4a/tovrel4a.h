@@ -5,9 +5,8 @@
 // candidate passes ends the run with a single record.
 //
 // Reads "hinputa.txt" (tovrel4's layout; a fourth value on line 1 is
-// skipped), writes "houtputa.txt": one sample-size record (n, c, P), or
-// (first size beyond the range, -1, last candidate's probability) when no
-// size passes.
+// a flag without effect), writes "houtputa.txt": one sample-size record
+// (n, c, P), or (first size beyond the range, -1, 0) when no size passes.
 #include "engines/random_source.h"
 #include "engines/sample_size_record.h"
 #include "tovrel4/tovrel4.h"

@@ -26,8 +26,9 @@ struct Input {
 };
 
 // Reads and checks "ninput.txt": line 1 crit (0 or 1), MC (at least 2);
-// lines 2-7 as the other sample-size engines (only `to` of line 7 is used, in
-// [1, kLargestSampleSize]); p1 strictly inside (0, 1).
+// lines 2-6 as the other sample-size engines (CheckSampleSizeLines; p2 in
+// [0, 1]); p1 strictly inside (0, 1); only `to` of line 7 is used, in
+// [1, kLargestSampleSize] (from and step have no effect).
 Input ReadInput(FreeFormatReader& reader);
 
 // The cut-point number of reactors among n that the rule on the transformed

@@ -10,8 +10,8 @@
 //
 // Output files: items in order from the start; blanks and line ends before an
 // item are skipped; an item ends at a comma, a blank or a line end; numbers use
-// a period and may carry an exponent. Every failure (missing file, too few
-// items, an item that is not a number) throws DataFileError.
+// a period and may carry an exponent (ParseDataNumber). Every failure (missing
+// file, too few items, an item that is not a number) throws DataFileError.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +29,10 @@ class DataFileError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// A file and the folder it is in, for messages: "\"hinput.txt\" in the
+// folder \"/home/ann/survey\"" (a bare name lies in the current folder).
+std::string FileInFolder(const std::filesystem::path& file);
 
 // The separators between items.
 inline constexpr std::string_view kGap3 = "   ";
@@ -114,8 +118,10 @@ class DataReader {
   int itemsRead_ = 0;
 };
 
-// A numeric item with a period and an optional exponent; nothing for any other
-// text (including "inf" and "nan").
+// A numeric item: the platform's number rule with the C locale's symbols
+// (platform::ParseNumber: a period, a sign, also the minus sign U+2212, an
+// exponent); nothing for any other text, "inf", "nan" and a magnitude beyond
+// the double range among them.
 std::optional<double> ParseDataNumber(std::string_view item);
 
 }  // namespace frontends

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/progress.h"
 #include "platform/ui/ui_services.h"
 
 namespace frontends {
@@ -82,6 +83,9 @@ class EngineProcess {
   bool Poll();
   // Blocks until the engine has ended.
   void Wait();
+  // Blocks until the engine has ended or wrote on standard error, for at
+  // most `milliseconds`; true once it has ended.
+  bool WaitFor(int milliseconds);
   // Ends the engine by its process id (SIGKILL) and waits for it: the run
   // ends as Cancelled.
   void Cancel();
@@ -111,6 +115,18 @@ class EngineProcess {
 // with no argument but its name, and waits for it without a time limit.
 EngineOutcome RunEngine(std::string_view name,
                         const std::filesystem::path& programFolder = platform::ui::ExecutableDir());
+
+// The note of an engine's run, as its progress dialog shows it: "Running the
+// engine tovrel4 ...".
+std::string RunningNote(std::string_view name);
+
+// RunEngine watched by `progress`, which the run keeps told how far the engine
+// is (RunningNote with the engine's last progress line; 0 of 0, not known,
+// before the first). Once `progress` is cancelled the engine is ended by its
+// process id (EngineProcess::Cancel) and the run ends as Cancelled. The window
+// programs run it on a worker thread under the progress dialog.
+EngineOutcome RunEngine(std::string_view name, const std::filesystem::path& programFolder,
+                        platform::Progress& progress);
 
 // RunEngine as an exit code: the engine's exit code, 128 + the signal number
 // when a signal ended it, and -1 at once when it cannot be found or started.

@@ -6,6 +6,8 @@
 // least two exponent digits: 5E-04, 1.5E+15).
 //  - StandardText: what text boxes show; the user's decimal separator, a
 //    leading zero below 1 ("0.95", "0,95" in German), no group separators.
+//  - DecimalsText: a number rounded to a number of decimals, as text boxes
+//    show it, always in plain form.
 //  - PictureText: legends and labels drawn on pictures; always a period, no
 //    leading zero, one blank before a number that is not negative (" .95", "-.5").
 //  - The data-file items (data_file.h) use the same digits as PictureText.
@@ -39,5 +41,11 @@ std::string PatternText(double v, int minIntegerDigits, int decimals, const QLoc
 // v times 10^k, rounded to the nearest integer with halves to even, divided by
 // 10^k again (k = 0 rounds to an integer).
 double RoundDecimals(double v, int k);
+
+// v rounded to `decimals` places (RoundDecimals) as text boxes show it: the
+// user's decimal separator, a leading zero, no trailing zeros and never an
+// exponent ("0.0008", not "8E-04"; "0.868"; "15.0342").
+std::string DecimalsText(double v, int decimals);
+std::string DecimalsText(double v, int decimals, const QLocale& locale);
 
 }  // namespace frontends

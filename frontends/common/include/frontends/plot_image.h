@@ -20,12 +20,14 @@ inline constexpr double kTwipsPerPixel = 15;
 // (also infinite or not a number) are held at about a million pixels off.
 int TwipsToPixel(double twips);
 
-// The scene on an image of its size in pixels; lines without antialiasing, so
-// every pixel of a line has the line's colour.
-QImage RenderPlot(const PlotScene& scene);
+// The scene on an image of its size in pixels (logical pixels, twips / 15),
+// drawn at `pixelRatio` device pixels to one (the screen's: 2 at a scale of 2,
+// so that the picture is as sharp as the screen); lines without
+// antialiasing, so every pixel of a line has the line's colour.
+QImage RenderPlot(const PlotScene& scene, double pixelRatio = 1);
 
 // The sample-size curve picture.
-QImage PlotSampleSizeCurve(const SampleSizePlotData& data);
+QImage PlotSampleSizeCurve(const SampleSizePlotData& data, double pixelRatio = 1);
 
 // Saves `image` as a BMP file (overwriting it). Nothing on success, otherwise
 // the message for the user.

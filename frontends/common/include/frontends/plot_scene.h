@@ -52,4 +52,9 @@ struct PlotScene {
   }
 };
 
+// The step between an axis's labelled ticks: 1, 2 or 5 times a power of ten,
+// the smallest that divides `span` into at most `steps` steps (a positive,
+// finite span; 1 otherwise).
+double TickStep(double span, int steps);
+
 }  // namespace frontends

@@ -43,12 +43,19 @@ struct SampleSizePlotData {
 inline constexpr std::string_view kNotSatisfiedLegend = "Not Satisfied!";
 std::string NotSatisfiedNote(int count);
 
+// The picture's note after a search by the normal approximation, whose x_c
+// is not a count.
+inline constexpr std::string_view kTransformedCutPointNote =
+    "x_c is on the transformed scale, not a number of reactors.";
+
 // Sample size at the right end of the x axis: R = 5 count / 4 rounded (halves
 // to even), then the multiple of 10 above R.
 int SampleSizeAxisEnd(int count);
 
-// The whole picture on a picture box of the given inner size; tick labels in
-// `locale`'s number format, legend numbers with a period.
+// The whole picture on a picture box of the given inner size: the x axis up
+// to SampleSizeAxisEnd(count) with ticks at round sample sizes (TickStep)
+// labelled as plain numbers, y ticks every 0.1; tick labels in `locale`'s
+// number format, legend numbers with a period.
 PlotScene BuildSampleSizePlot(const SampleSizePlotData& data, double scaleWidth = kCurveScaleWidth,
                               double scaleHeight = kCurveScaleHeight, const QLocale& locale = QLocale());
 

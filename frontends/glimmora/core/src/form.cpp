@@ -1,5 +1,6 @@
 #include "glimmora/form.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "frontends/beta_fit_hint.h"
@@ -21,6 +22,24 @@ std::string PercentileLabel(int value) {
   return frontends::PictureText(RoundDecimals(percent, 1)) + "% :";
 }
 
+const frontends::FieldSpec kPercentSureField{.label = "% sure that x",
+                                             .message = "Please enter valid CI% (between 0 and 100).",
+                                             .range = frontends::kOpenPercent,
+                                             .unitQuestion = true,
+                                             .name = "The percent sure (% sure that x)"};
+// x may be a prevalence, for which 0.005 is an ordinary value: no question.
+const frontends::FieldSpec kValueField{.message = "Please enter valid number (greater than 0 and less than 1).",
+                                       .range = frontends::kOpenUnit,
+                                       .name = "The value x is compared with"};
+const frontends::FieldSpec kModeField{.label = "and Mode at :",
+                                      .message = "Please enter valid number!",
+                                      .range = frontends::kClosedUnit,
+                                      .name = "The mode"};
+const frontends::FieldSpec kShapeAField{
+    .label = "a :", .message = "Please enter valid parameter a.", .range = {0, false, 100001, false}};
+const frontends::FieldSpec kShapeBField{
+    .label = "b :", .message = "Please enter valid parameter b.", .range = {0, false, 100001, false}};
+
 namespace {
 
 // A scroll bar's Change handler runs only when its value changes.
@@ -29,26 +48,45 @@ void MoveBar(int& bar, int value, Handler changed) {
   if (bar != value) changed(value);
 }
 
-// The field rule: a number in the user's format within the field's range; a
-// percent or proportion field's value that looks like the other unit asks
-// first. A field that fails keeps its text (the window selects it), its
-// message is shown with the sentence naming the field and its range, and it
-// becomes the field in error.
-std::optional<double> Check(const Services& services, TextField& field, const frontends::FieldRange& range,
-                            std::string_view message, std::string_view caption, TextField*& fieldInError,
-                            frontends::UnitQuestions& questions) {
-  std::optional<double> v = frontends::ParseField(field.text);
-  if (v) v = questions.Settle(services, &field, field.text, caption, range, *v);
-  if (v && range.Contains(*v)) return v;
-  fieldInError = &field;
-  Say(services, frontends::RefusalText(message, caption, range));
-  return std::nullopt;
+// A statement bar: the field's value at bar position b is top - b * step.
+struct BarScale {
+  ScrollRange range;
+  double top;
+  double step;
+  double ValueAt(int bar) const { return top - bar * step; }
+  double PositionOf(double value) const { return (top - value) / step; }
+};
+constexpr BarScale kPercentScale{kPercentBar, 100, 1};
+constexpr BarScale kPercentileScale{kPercentileBar, 1, 0.01};
+constexpr BarScale kModeScale{kModeBar, 1, 0.01};
+
+// The bar's new position after it moved from `from` to `to`: a field whose
+// value lies between two places of the bar steps from that value to the next
+// place in the bar's direction, and on by the rest of the steps.
+int SteppedPosition(const BarScale& scale, const TextField& field, int from, int to) {
+  const std::optional<double> typed = frontends::ParseField(field.text);
+  if (!typed || to == from) return to;
+  const double position = scale.PositionOf(*typed);
+  if (std::fabs(position - std::nearbyint(position)) < 1e-6) return to;  // on a place of the bar
+  const int steps = to - from;
+  const double next = steps > 0 ? std::ceil(position) + (steps - 1) : std::floor(position) + (steps + 1);
+  return static_cast<int>(std::clamp(next, double(scale.range.min), double(scale.range.max)));
 }
 
-constexpr frontends::FieldRange kShapeRange{0, false, 100001, false};
-constexpr frontends::FieldRange kPercentRange{0, false, 100, false, frontends::Unit::Percent};
-constexpr frontends::FieldRange kOpenUnit{0, false, 1, false, frontends::Unit::Proportion};
-constexpr frontends::FieldRange kClosedUnit{0, true, 1, true, frontends::Unit::Proportion};
+// The bar's place nearest to the field's value (the bar stays where it is
+// when the field holds no number).
+void Follow(const BarScale& scale, const TextField& field, int& bar) {
+  const std::optional<double> typed = frontends::ParseField(field.text);
+  if (!typed) return;
+  const double position =
+      std::clamp(std::nearbyint(scale.PositionOf(*typed)), double(scale.range.min), double(scale.range.max));
+  bar = static_cast<int>(position);
+}
+
+std::string StatementWords(const TextField& percent, int relation, const TextField& value, const TextField& mode) {
+  return percent.text + " % sure that x is " + std::string(kRelations[relation == kLessThan ? 1 : 0]) + " " +
+         value.text + ", mode " + mode.text;
+}
 
 }  // namespace
 
@@ -66,18 +104,24 @@ void Form::Activate() {
 }
 
 void Form::PercentBarChanged(int value) {
-  percentBar = value;
-  percentSure.text = std::to_string(100 - value);
+  percentBar = SteppedPosition(kPercentScale, percentSure, percentBar, value);
+  percentSure.text = std::to_string(100 - percentBar);
 }
 
 void Form::PercentileBarChanged(int value) {
-  percentileBar = value;
-  percentile.text = StandardText(1 - value / 100.0);
+  percentileBar = SteppedPosition(kPercentileScale, percentile, percentileBar, value);
+  percentile.text = StandardText(kPercentileScale.ValueAt(percentileBar));
 }
 
 void Form::ModeBarChanged(int value) {
-  modeBar = value;
-  mode.text = StandardText(1 - value / 100.0);
+  modeBar = SteppedPosition(kModeScale, mode, modeBar, value);
+  mode.text = StandardText(kModeScale.ValueAt(modeBar));
+}
+
+void Form::FollowTypedValues() {
+  Follow(kPercentScale, percentSure, percentBar);
+  Follow(kPercentileScale, percentile, percentileBar);
+  Follow(kModeScale, mode, modeBar);
 }
 
 void Form::QuantileBarChanged(int value) {
@@ -93,7 +137,18 @@ void Form::StatisticLabelDoubleClicked(int index) {
   if (index == kLowerQuantile) quantileBarVisible = !quantileBarVisible;
 }
 
-void Form::DensityDoubleClicked() {
+void Form::DensityDoubleClicked(const Services& services) {
+  // What the switch empties: the statement on the way to typed shapes, the
+  // typed shapes on the way back.
+  const bool loses = densityBold ? !(shapeA.text.empty() && shapeB.text.empty())
+                                 : !(percentSure.text.empty() && percentile.text.empty() && mode.text.empty());
+  if (loses && !services.ui.AskYesNo(densityBold ? kToStatementQuestion : kToShapesQuestion, services.program.name,
+                                     platform::ui::Answer::No))
+    return;
+  SwitchDensityMode();
+}
+
+void Form::SwitchDensityMode() {
   if (densityBold) {
     densityBold = false;
     statementEnabled = true;
@@ -110,7 +165,7 @@ void Form::DensityDoubleClicked() {
   shapeB.text.clear();
 }
 
-std::string Form::Scaled(double v) const { return StandardText(RoundDecimals(v, scaleDigits)); }
+std::string Form::Scaled(double v) const { return frontends::DecimalsText(v, scaleDigits); }
 
 std::string Form::InputsKey() const {
   // Typed shapes are inputs; a statement's shapes are results.
@@ -128,6 +183,7 @@ bool Form::InputsChanged() {
   }
   for (std::string& s : statistics) s.clear();
   maxDensity.reset();
+  pictureLegend.clear();
   table = {};
   tableFilled = false;
   return true;
@@ -138,20 +194,19 @@ void Form::ClearResults() {
   shapeB.text.clear();
   for (std::string& s : statistics) s.clear();
   maxDensity.reset();
+  pictureLegend.clear();
 }
 
 Form::Outcome Form::SetPriors(Services& services) {
-  fieldInError = nullptr;
   // Whatever happens below, the results of earlier inputs go.
   fittedKey_.clear();
   std::string input;
   std::optional<Statement> statement;
+  frontends::Validator check(services, fieldInError, &questions_);
   if (TypedShapes()) {
-    const auto a =
-        Check(services, shapeA, kShapeRange, "Please enter valid parameter a.", "a", fieldInError, questions_);
+    const auto a = check.Real(shapeA);
     if (!a) return Outcome::NotRun;
-    const auto b =
-        Check(services, shapeB, kShapeRange, "Please enter valid parameter b.", "b", fieldInError, questions_);
+    const auto b = check.Real(shapeB);
     if (!b) return Outcome::NotRun;
     scaleDigits = kShapesDigits;
     input = QkvShapesInput(relation, *a, *b);
@@ -159,29 +214,27 @@ Form::Outcome Form::SetPriors(Services& services) {
     scaleDigits = kStatementDigits;
     Statement s;
     s.relation = relation;
-    const auto c = Check(services, percentSure, kPercentRange, "Please enter valid CI% (between 0 and 100).",
-                         "The percent sure (% sure that x)", fieldInError, questions_);
+    const auto c = check.Real(percentSure);
     if (!c) return Outcome::NotRun;
     s.conf = *c / 100;
-    const auto v = Check(services, percentile, kOpenUnit, "Please enter valid number (greater than 0 and less than 1).",
-                         "The value x is compared with", fieldInError, questions_);
+    const auto v = check.Real(percentile);
     if (!v) return Outcome::NotRun;
     s.p1 = *v;
-    const auto m =
-        Check(services, mode, kClosedUnit, "Please enter valid number!", "The mode", fieldInError, questions_);
+    const auto m = check.Real(mode);
     if (!m) return Outcome::NotRun;
     s.mode = *m;
-    if ((s.mode == 0 || s.mode == 1) && (relation == kGreaterThan || relation == kLessThan)) {
-      const double q = relation == kLessThan ? s.conf : 1 - s.conf;
-      if ((s.mode == 0 && !(q > s.p1)) || (s.mode == 1 && !(q < s.p1))) {
-        fieldInError = &percentile;
-        Say(services, kModeEdgeMessage);
+    if (relation == kGreaterThan || relation == kLessThan) {
+      if (const auto breach = frontends::ModeEdgeRule({s.conf, relation == kGreaterThan, s.p1, s.mode})) {
+        check.Refuse(
+            kModeEdgeMessage + "\n\nThis statement breaks (" + std::to_string(breach->rule) + "). " + breach->text,
+            percentile);
         return Outcome::NotRun;
       }
     }
     input = QkvStatementInput(s);
     statement = s;
   }
+  const std::string legend = statement ? StatementWords(percentSure, relation, percentile, mode) : "a and b typed";
 
   quantileBarVisible = false;
   quantileLabel = kStatisticLabels[kLowerQuantile];
@@ -198,23 +251,24 @@ Form::Outcome Form::SetPriors(Services& services) {
   }
   if (!out.fitted) {
     ClearResults();
-    Say(services,
-        statement ? frontends::NoBetaFitText(statement->conf, relation == kGreaterThan, statement->p1, statement->mode)
-                  : std::string(frontends::kNoBetaFit));
+    Say(services, statement ? frontends::NoBetaFitText(
+                                  {statement->conf, relation == kGreaterThan, statement->p1, statement->mode})
+                            : std::string(frontends::kNoBetaFit));
     return Outcome::Cleared;
   }
 
   table = out.table;
   tableFilled = true;
-  shapeA.text = StandardText(RoundDecimals(out.a, 4));
-  shapeB.text = StandardText(RoundDecimals(out.b, 4));
+  shapeA.text = frontends::DecimalsText(out.a, 4);
+  shapeB.text = frontends::DecimalsText(out.b, 4);
   const double ab = out.a + out.b;
   statistics[kMean] = Scaled(out.a / ab);
-  statistics[kVariance] = StandardText(RoundDecimals(out.a * out.b / (ab * ab * (ab + 1)), kShapesDigits));
+  statistics[kVariance] = frontends::DecimalsText(out.a * out.b / (ab * ab * (ab + 1)), kShapesDigits);
   statistics[kMedian] = Scaled(table[100].quantile);
   statistics[kLowerQuantile] = Scaled(table[5].quantile);
   statistics[kUpperQuantile] = Scaled(table[195].quantile);
   maxDensity = out.maxDensity;
+  pictureLegend = {legend, "a = " + shapeA.text + ", b = " + shapeB.text};
   fittedKey_ = InputsKey();
   return Outcome::Fitted;
 }

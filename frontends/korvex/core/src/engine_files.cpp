@@ -17,9 +17,9 @@ std::string BhInputText(const HerdPosteriorInput& in) {
       .Line(DataRecord({in.se.a, in.se.b}))
       .Line(DataRecord({in.sp.a, in.sp.b}));
   if (in.hypergeometric)
-    file.Line(DataRecord({in.herdSize, in.n, in.x, in.prev0, in.credibleLevel, 0.0}));
+    file.Line(DataRecord({in.herdSize, in.sampleSize, in.reactors, in.prev0, in.credibleLevel, 0.0}));
   else
-    file.Line(DataRecord({in.n, in.x, in.monteCarloSize, in.burnIn, in.prev0, in.credibleLevel}));
+    file.Line(DataRecord({in.sampleSize, in.reactors, in.monteCarloSize, in.burnIn, in.prev0, in.credibleLevel}));
   return file.Text();
 }
 
@@ -49,8 +49,8 @@ bool IsHypergeometric(SearchEngine engine) {
 std::string SampleSizeInputText(SearchEngine engine, const SampleSizeInput& in) {
   DataFileText file;
   switch (engine) {
-    case SearchEngine::Tovrel4: file.Line(DataRecord({in.criterion, in.dataMonteCarloSize, in.n})); break;
-    case SearchEngine::Tovrel4a: file.Line(DataRecord({in.criterion, in.dataMonteCarloSize, in.n, 1})); break;
+    case SearchEngine::Tovrel4: file.Line(DataRecord({in.criterion, in.dataMonteCarloSize, in.herdSize})); break;
+    case SearchEngine::Tovrel4a: file.Line(DataRecord({in.criterion, in.dataMonteCarloSize, in.herdSize, 1})); break;
     case SearchEngine::Mastik1:
       file.Line(DataRecord({in.criterion, in.dataMonteCarloSize, in.monteCarloSize, in.burnIn}));
       break;

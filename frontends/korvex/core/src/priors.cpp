@@ -1,5 +1,6 @@
 #include "korvex/priors.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,42 +10,116 @@
 
 namespace korvex {
 
-void ApplyDensityRule(PriorRow& row) {
-  const bool shown = row.density != kSingletonDensity;
-  row.shapeB.visible = shown;
-  row.shapeBLabelVisible = shown;
-}
-
 namespace {
 
-struct Statement {
-  double conf = 0;
-  double p1 = 0;
-  double mode = 0;
+constexpr std::string_view kNumberMessage = "Please enter valid number(greater than 0 and less than 1)";
+
+// The descriptions of a row: its frames, the statement's labels, the
+// parameters' labels and messages, the tabs, and whether its statement's
+// proportions ask about the other unit (the test's rows: a value below 1 %
+// is implausible there, while a prevalence of 0.5 % is ordinary).
+constexpr PriorRowSpecs Row(std::string_view statementFrame, std::string_view priorFrame, std::string_view percentLabel,
+                            std::string_view aLabel, std::string_view bLabel, std::string_view aMessage,
+                            std::string_view bMessage, std::string_view priorsTab, std::string_view parametersTab,
+                            bool testRow) {
+  return PriorRowSpecs{
+      .statementFrame = statementFrame,
+      .priorFrame = priorFrame,
+      .percentSure = {.label = percentLabel,
+                      .message = "Please enter valid CI%(between 0 and 100)",
+                      .range = kOpenPercent,
+                      .unitQuestion = true,
+                      .frame = statementFrame,
+                      .tab = priorsTab},
+      .percentile = {.message = kNumberMessage,
+                     .range = kOpenUnit,
+                     .unitQuestion = testRow,
+                     .name = "The value the statement bounds",
+                     .frame = statementFrame,
+                     .tab = priorsTab},
+      .mode = {.label = "and Mode at :",
+               .message = "Please enter valid number(between zero and one).",
+               .range = kClosedUnit,
+               .unitQuestion = testRow,
+               .name = "The mode",
+               .frame = statementFrame,
+               .tab = priorsTab},
+      .shapeA = {.label = aLabel, .message = aMessage, .range = kPositive, .tab = parametersTab},
+      .shapeB = {.label = bLabel, .message = bMessage, .range = kPositive, .tab = parametersTab},
+      .singletonValue = {.message = kNumberMessage,
+                         .range = kClosedUnit,
+                         .name = "The singleton value",
+                         .frame = statementFrame,
+                         .tab = priorsTab},
+      .singletonShape = {.label = aLabel,
+                         .message = aMessage,
+                         .range = kClosedUnit,
+                         .name = "The singleton value of the TRUE prevalence (a_p)",
+                         .tab = parametersTab},
+  };
+}
+
+constexpr std::string_view kHerdPriorsTab = "Determine Priors";
+constexpr std::string_view kSamplePriorsTab = "Priors";
+
+constexpr std::array<PriorRowSpecs, 3> kHerdRows{
+    Row("Prior Information For Sensitivity", "Prior for se", "% sure that se", "a_se :", "b_se :",
+        "Please enter valid para1 for se", "Please enter valid para2 for se", kHerdPriorsTab, kOptionsTabName, true),
+    Row("Prior Information For Specificity", "Prior for sp", "% sure that sp", "a_sp :", "b_sp :",
+        "Please enter valid para1 for sp", "Please enter valid para2 for sp", kHerdPriorsTab, kOptionsTabName, true),
+    Row("Prior Information For Prevalence", "Prior for prev", "% sure that prev",
+        "a_prev :", "b_prev :", "Please enter valid para1 for prev", "Please enter valid para2 for prev",
+        kHerdPriorsTab, kOptionsTabName, false),
 };
 
-// The captions of a row's Beta parameters, "a_se and b_se".
-std::string ShapeCaptions(PriorForm form, std::size_t row) {
-  static constexpr std::array<std::string_view, 4> kHerd{"se", "sp", "prev", ""};
-  static constexpr std::array<std::string_view, 4> kSample{"se", "sp", "p", "prev"};
-  const std::string name(form == PriorForm::HerdPosterior ? kHerd[row % 4] : kSample[row % 4]);
-  return "a_" + name + " and b_" + name;
-}
+constexpr std::array<PriorRowSpecs, 4> kSampleRows{
+    Row("Prior Information For Test Sensitivity", "Prior For se", "% sure that se", "a_se :", "b_se :",
+        "Please enter valid para1 for se", "Please enter valid para2 for se", kSamplePriorsTab, kInputTabName, true),
+    Row("Prior Information For Test Specificity", "Prior For sp", "% sure that sp", "a_sp :", "b_sp :",
+        "Please enter valid para1 for sp", "Please enter valid para2 for sp", kSamplePriorsTab, kInputTabName, true),
+    Row("TRUE prevalence", "TRUE prevalence", "% sure that prev",
+        "a_p :", "b_p :", "Please enter valid para1 for True prev", "Please enter valid para2 for True prev",
+        kSamplePriorsTab, kInputTabName, false),
+    Row("Prior For prev", "Prior for prev", "% sure that prev",
+        "a_prev :", "b_prev :", "Please enter valid para1 for prev", "Please enter valid para2 for prev",
+        kSamplePriorsTab, kInputTabName, false),
+};
 
 bool IsSingleton(const PriorRow& row, PriorForm form) {
   return form == PriorForm::SampleSize && row.hasSingleton && row.relation == kSingleton;
 }
 
+// "a_se and b_se keep their previous values on the Input tab."
+std::string KeptParameters(const PriorRowSpecs& specs) {
+  return std::string(frontends::LabelWords(specs.shapeA.label)) + " and " +
+         std::string(frontends::LabelWords(specs.shapeB.label)) + " keep their previous values on the " +
+         std::string(specs.shapeA.tab) + " tab.";
+}
+
 }  // namespace
 
-std::string_view StatementCaption(PriorForm form, std::size_t row) {
-  static constexpr std::array<std::string_view, 3> kHerd{
-      "Prior Information For Sensitivity", "Prior Information For Specificity", "Prior Information For Prevalence"};
-  static constexpr std::array<std::string_view, 4> kSample{"Prior Information For Test Sensitivity",
-                                                           "Prior Information For Test Specificity", "TRUE prevalence",
-                                                           "Prior For prev"};
-  if (form == PriorForm::HerdPosterior) return row < kHerd.size() ? kHerd[row] : std::string_view();
-  return row < kSample.size() ? kSample[row] : std::string_view();
+const PriorRowSpecs& RowSpecs(PriorForm form, std::size_t row) {
+  if (form == PriorForm::HerdPosterior) return kHerdRows[std::min(row, kHerdRows.size() - 1)];
+  return kSampleRows[std::min(row, kSampleRows.size() - 1)];
+}
+
+void ResetRows(std::span<PriorRow> rows, PriorForm form) {
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    PriorRow& row = rows[r];
+    row = PriorRow{};
+    const PriorRowSpecs& specs = RowSpecs(form, r);
+    row.percentSure.spec = &specs.percentSure;
+    row.percentile.spec = &specs.percentile;
+    row.mode.spec = &specs.mode;
+    row.shapeA.spec = &specs.shapeA;
+    row.shapeB.spec = &specs.shapeB;
+  }
+}
+
+void ApplyDensityRule(PriorRow& row) {
+  const bool shown = row.density != kSingletonDensity;
+  row.shapeB.visible = shown;
+  row.shapeBLabelVisible = shown;
 }
 
 void CopyPrior(const PriorRow& from, PriorRow& to) {
@@ -59,32 +134,27 @@ void CopyPrior(const PriorRow& from, PriorRow& to) {
 void SetPriors(Services& services, std::span<PriorRow> rows, PriorForm form, TextField*& fieldInError,
                UnitQuestions* questions) {
   Validator check(services, fieldInError, questions);
-  std::vector<Statement> st(rows.size());
+  std::vector<frontends::BetaStatement> st(rows.size());
 
   for (std::size_t r = 0; r < rows.size(); ++r) {
     PriorRow& row = rows[r];
-    const std::string frame = "(" + std::string(StatementCaption(form, r)) + ")";
+    st[r].greater = row.relation == kGreaterThan;
     if (IsSingleton(row, form)) {
       row.percentSure.text = "100";
       st[r].conf = 1;
-      const auto p1 =
-          check.Real(row.percentile, kClosedUnit, "Please enter valid number(greater than 0 and less than 1)",
-                     "The singleton value " + frame);
+      const auto p1 = check.Real(row.percentile, RowSpecs(form, r).singletonValue);
       if (!p1) return;
       st[r].p1 = st[r].mode = *p1;
       row.mode.text = frontends::StandardText(*p1);
       continue;
     }
-    const auto c = check.Real(row.percentSure, kOpenPercent, "Please enter valid CI%(between 0 and 100)",
-                              "The percent sure " + frame);
+    const auto c = check.Real(row.percentSure);
     if (!c) return;
     st[r].conf = *c / 100;
-    const auto p1 = check.Real(row.percentile, kOpenUnit, "Please enter valid number(greater than 0 and less than 1)",
-                               "The value the statement bounds " + frame);
+    const auto p1 = check.Real(row.percentile);
     if (!p1) return;
     st[r].p1 = *p1;
-    const auto m =
-        check.Real(row.mode, kClosedUnit, "Please enter valid number(between zero and one).", "The mode " + frame);
+    const auto m = check.Real(row.mode);
     if (!m) return;
     st[r].mode = *m;
   }
@@ -92,15 +162,25 @@ void SetPriors(Services& services, std::span<PriorRow> rows, PriorForm form, Tex
   const bool herd = form == PriorForm::HerdPosterior;
   for (std::size_t r = 0; r < rows.size(); ++r) {
     if (rows[r].relation == kGreaterThan && st[r].p1 > st[r].mode) {
-      check.Require(false,
-                    herd ? "Lower CI value should be less than Mode!" : "Lower CI Value should be less than Mode!",
-                    rows[r].percentile);
+      check.Refuse(herd ? "Lower CI value should be less than Mode!" : "Lower CI Value should be less than Mode!",
+                   rows[r].percentile);
       return;
     }
     if (rows[r].relation == kLessThan && st[r].p1 < st[r].mode) {
-      check.Require(
-          false, herd ? "Upper CI value should be greater than Mode!" : "Upper CI Value should be greater than Mode!",
-          rows[r].percentile);
+      check.Refuse(herd ? "Upper CI value should be greater than Mode!" : "Upper CI Value should be greater than Mode!",
+                   rows[r].percentile);
+      return;
+    }
+  }
+
+  // A mode of 0 or 1 is fitted by a formula whose prior has its mode at the
+  // other end when the statement breaks the rule of that mode.
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (rows[r].relation != kGreaterThan && rows[r].relation != kLessThan) continue;
+    if (const auto breach = frontends::ModeEdgeRule(st[r])) {
+      check.Refuse(std::string(frontends::kNoBetaFit) + " (" + std::string(RowSpecs(form, r).statementFrame) + ")\n\n" +
+                       breach->text,
+                   rows[r].percentile);
       return;
     }
   }
@@ -131,15 +211,14 @@ void SetPriors(Services& services, std::span<PriorRow> rows, PriorForm form, Tex
     if (!RunFormJob(services, job, [&](frontends::DataReader& in) { shapes = ReadShapes(in); })) return;
     if (shapes.a < 0) {
       fieldInError = &row.percentSure;
-      Say(services, frontends::NoBetaFitText(st[r].conf, row.relation == kGreaterThan, st[r].p1, st[r].mode) + "\n\n" +
-                        std::string(StatementCaption(form, r)) + ": " + ShapeCaptions(form, r) +
-                        " keep their previous values on the " +
-                        (form == PriorForm::HerdPosterior ? "Options and Output" : "Input") + " tab.");
+      const PriorRowSpecs& specs = RowSpecs(form, r);
+      Say(services,
+          frontends::NoBetaFitText(st[r]) + "\n\n" + std::string(specs.statementFrame) + ": " + KeptParameters(specs));
       return;
     }
     previous = shapes;
-    row.shapeA.text = frontends::StandardText(frontends::RoundDecimals(previous.a, 4));
-    row.shapeB.text = frontends::StandardText(frontends::RoundDecimals(previous.b, 4));
+    row.shapeA.text = frontends::DecimalsText(previous.a, 4);
+    row.shapeB.text = frontends::DecimalsText(previous.b, 4);
   }
 }
 

@@ -62,7 +62,10 @@ std::optional<double> ParseField(std::string_view text);
 // ParseField's rule with the given symbols: blanks, a sign (the symbol, ASCII
 // "-"/"+" or the minus sign U+2212), digits with at most one decimal separator (at least one
 // digit), an exponent ("e" or "E", a sign, digits). Nothing for anything
-// else, and for a magnitude beyond the double range.
-std::optional<double> ParseNumber(std::string_view text, const NumberSymbols& symbols);
+// else, and for a magnitude beyond the double range. A `thousandsSeparator`
+// is also taken between the integer digits when three digits follow it, and
+// only then ("1.234,5" and "1234,5" in German; not "0.5" nor "1.23").
+std::optional<double> ParseNumber(std::string_view text, const NumberSymbols& symbols,
+                                  std::string_view thousandsSeparator = {});
 
 }  // namespace platform

@@ -21,7 +21,9 @@
 // Around every export lies its frame (ExportFrame below), generated from the
 // table of exports (worksheet/exports/exports.table): what passes out of the
 // body is answered there by the export's failure value, so nothing ever
-// leaves the library. An export is declared QUORBIT_EXPORT in its family's
+// leaves the library; a worksheet function whose body left its result empty
+// answers with 999996 when an argument did not convert, else with its
+// failure value (EmptyResultAnswer, range_readers.h). An export is declared QUORBIT_EXPORT in its family's
 // header and has its row in the table; the build refuses one without the
 // other.
 #pragma once

@@ -25,16 +25,16 @@ struct PolarSpareState {
 };
 
 // The current run of a worksheet optimiser: the parameter range with its
-// shape and its cell values (the trial point, row by row), and the objective cell with its formula as it stood before
-// the run (without the "=") and whether the run wrapped it.
+// shape and its cell values (the trial point, row by row), and the objective
+// cell and whether it holds a formula (whose error values then read as
+// 999999999999).
 struct WorksheetFitState {
   HostValue paramRange;
   std::int32_t rows = 0;
   std::int32_t columns = 0;
   HostValue values;
   HostValue objectiveCell;
-  std::string savedFormula;
-  bool wrapped = false;
+  bool objectiveIsFormula = false;
 };
 
 // Everything the exports share, from load to unload. The generators' state

@@ -17,10 +17,6 @@
 
 namespace quorbit {
 
-// The binomial law's log-gamma, numlib::LanczosLogGamma, with 999997 for a
-// value that is not finite.
-extended BinomialLogGamma(extended x);
-
 // ---- scalar deviates ---------------------------------------------------------
 
 QUORBIT_EXPORT double dNormalDev(double mean, double sd);

@@ -6,7 +6,9 @@
 // Observations and predictions are read with RangeToVector; the number of
 // terms is the observations' row count (a row of observations is one term).
 // When the two differ in shape, the first prediction serves every term. ErrVal
-// is returned when an argument cannot be converted and on any failure.
+// is returned when an argument cannot be converted, for values outside the
+// law (a negative count or mean, a scale that is not a positive number, a
+// probability outside [0, 1]) and on any failure.
 #pragma once
 
 #include <cstdint>

@@ -15,26 +15,33 @@
 
 namespace quorbit {
 
-// The cells below the diagonal of a matrix of order n, row by row ((2, 1),
-// (3, 1), (3, 2), ...), with a mark for the cells that hold numbers.
-struct LowerTriangleCells {
+// The distances of a matrix of order n, one for each pair j < i, row by row
+// ((2, 1), (3, 1), (3, 2), ...). They are read from the cells below the
+// diagonal; from those above it (cell (j, i) for the pair) when every cell
+// below is empty, the empty text or 0 and a cell above holds a number other
+// than 0, as in a matrix exported with its upper triangle filled. Where both
+// triangles hold distances, those below the diagonal are read. A cell of the
+// triangle read that does not hold a number (a text such as NA, an empty
+// cell, a Boolean) leaves the distances incomplete: a missing distance is not
+// a distance of 0.
+struct DistanceTriangle {
   std::int32_t order = 0;
   std::vector<double> values;
-  std::vector<char> isNumber;
+  bool complete = true;
 };
 // The first `order` rows and columns of a two-dimensional array of host values.
-LowerTriangleCells ReadLowerTriangle(const HostValue& array, std::int32_t order);
+DistanceTriangle ReadDistances(const HostValue& array, std::int32_t order);
 
-// Every numeric cell := (x - mean) / sd over the numeric cells (sd with
-// divisor Count), each rounded to a double. Returns 0, or 999996 when that
-// fails (no numeric cell, a constant triangle); count := the numeric cells.
-std::int32_t StandardiseLowerTriangle(LowerTriangleCells& t, std::int32_t& count);
-// The matrix correlation: the mean product of the standardised cells where
-// both are numbers, divided by the second triangle's count; 0 when either
-// standardisation fails.
-double MatrixCorrelation(LowerTriangleCells a, LowerTriangleCells b);
-// The sum of products of the raw cells where both are numbers.
-double MatrixSumProducts(const LowerTriangleCells& a, const LowerTriangleCells& b);
+// Every distance := (x - mean) / sd (sd with divisor Count), each rounded to
+// a double. Returns 0, or 999996 when that fails (no distance, all equal);
+// count := the number of distances.
+std::int32_t StandardiseLowerTriangle(DistanceTriangle& t, std::int32_t& count);
+// The matrix correlation: the mean product of the standardised distances.
+// 999996 when a matrix's distances are incomplete or all equal (a constant
+// has no correlation).
+double MatrixCorrelation(DistanceTriangle a, DistanceTriangle b);
+// The sum of products of the distances; 999996 when either is incomplete.
+double MatrixSumProducts(const DistanceTriangle& a, const DistanceTriangle& b);
 
 // The rows and columns of A [1..rows, 1..cols] permuted together by one
 // shuffle of the objects (the selected generator); only A's lower triangle
@@ -55,10 +62,16 @@ QUORBIT_EXPORT void dShuffleDistance(HostValue& result, const HostValue& matrix)
 // The P value of the permutation test of matrix2's objects: (permutations
 // whose statistic, Z with useZ = 1, the matrix correlation otherwise,
 // reaches the observed one + 1) / (iterations + 1), never 0; with returnAll
-// nonzero a column of `iterations` statistics: the observed one, then the
-// first iterations - 1 permuted ones in ascending order. Past the work
-// budget 999998.
+// nonzero a column of iterations + 1 statistics: the observed one, then
+// every permuted one in ascending order. A test result is not a random
+// number: the permutations come from the test's own generators, seeded from
+// `seed` (0, the default, is a seed like any other), never from the
+// library's stream, so the same matrices, iterations and seed give the same
+// answer in every call and on any number of threads. A cell that is not a
+// number in a triangle read gives 999996, and so does the correlation of a
+// matrix whose distances are all equal; past the work budget 999998.
 QUORBIT_EXPORT void dMantel(HostValue& result, const HostValue& matrix1, const HostValue& matrix2,
-                            const std::int32_t& iterations, const std::int32_t& useZ, const std::int32_t& returnAll);
+                            const std::int32_t& iterations, const std::int32_t& useZ, const std::int32_t& returnAll,
+                            std::int32_t seed = 0);
 
 }  // namespace quorbit

@@ -30,6 +30,10 @@ inline constexpr std::string_view kCalculate = "Calculate";  // application: ful
 // last row, last column}; the sheet is a text equal for two ranges exactly
 // when they lie on the same sheet of the same open document.
 inline constexpr std::string_view kArea = "Area";
+// range: 1 when it was given as whole columns (A:A), 2 as whole rows (3:3), 0
+// otherwise (as a range without the member); a leading row (column) of texts
+// in such a range is a heading.
+inline constexpr std::string_view kWholeReference = "WholeReference";
 }  // namespace member
 
 class HostObject {

@@ -11,7 +11,8 @@
 // every cell holds a formula, false when none does, Null when mixed), Formula
 // of the top-left cell (get: the formula, or "" for a constant; put: a text
 // beginning with "=" becomes the cell's formula, which is calculated at once,
-// any other text its constant value) and Parent (the worksheet object).
+// any other text its constant value), Parent (the worksheet object) and
+// WholeReference (below).
 //
 // The worksheet object's Parent is its workbook, the workbook's Parent the
 // application, and the application's Calculate recalculates every formula
@@ -76,6 +77,11 @@ class Worksheet : public std::enable_shared_from_this<Worksheet> {
   // A range object over rows r1..r2 and columns c1..c2 (HostError when the
   // block is empty or starts before (1, 1)), as a host value.
   HostValue Range(std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2);
+  // A reference to whole columns c1..c2 (whole rows r1..r2) as a host gives
+  // it for a formula: the block from the first row (column) to the last that
+  // holds a value, whose WholeReference is 1 (2); a block's own is 0.
+  HostValue WholeColumns(std::int32_t c1, std::int32_t c2);
+  HostValue WholeRows(std::int32_t r1, std::int32_t r2);
   // Fills the block from (row, col) with the rows of `values`.
   void Fill(std::int32_t row, std::int32_t col, std::initializer_list<std::initializer_list<HostValue>> values);
 

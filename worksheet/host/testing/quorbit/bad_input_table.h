@@ -49,6 +49,24 @@ inline void ExpectErrorValues(const std::vector<BadInput>& table) {
   }
 }
 
+// The kinds of cell a range of numbers may hold that are not plain numbers,
+// and whether each converts (an empty cell is 0): the rows of the families'
+// tables of cells.
+struct CellKind {
+  const char* what;
+  HostValue cell;
+  bool converts;
+};
+inline std::vector<CellKind> CellKinds() {
+  return {
+      {"an empty cell", HostValue(), true},
+      {"a text", HostValue::Text("x"), false},
+      {"a text that reads as a number", HostValue::Text("13"), false},
+      {"NaN", HostValue::Double(kNaN), false},
+      {"an infinity", HostValue::Double(-kInf), false},
+  };
+}
+
 // [1..r, 1..c] of doubles, every cell `value`, but cell (i, j) `odd`.
 inline HostValue BlockWith(std::int32_t r, std::int32_t c, double value, std::int32_t i, std::int32_t j, double odd) {
   HostArray a = HostArray::Doubles(r, c);

@@ -1,18 +1,19 @@
 // Worksheet optimisers: the value of one worksheet cell (the objective, a
 // formula the user writes) minimised over the values of a block of cells (the
 // parameters). Each trial point is written into the parameter cells, the host
-// recalculates, and the objective cell is read back. While a run lasts the
-// objective's formula is wrapped in Protect, so that an error value at a
-// trial point reads as 999999999999; afterwards the formula is put back.
+// recalculates, and the objective cell is read back. The objective's formula
+// is never rewritten: where it gives an error value at a trial point, the
+// minimiser reads 999999999999, as Protect(formula, 999999999999) would give.
 // A parameter range that holds the objective cell, or a cell with a formula,
-// is refused with a warning before anything is touched (the trial points
-// would replace those formulas with numbers). When the user does not keep the
-// fit (No, Cancel, or a run that fails part way) the parameter cells get back
-// their values; Yes keeps the fitted values.
+// and an empty objective cell are refused with a warning before anything is
+// touched (the trial points would replace those formulas with numbers; an
+// empty objective is a constant). When the user does not keep the fit (No,
+// Cancel, or a run that fails part way) the parameter cells get back their
+// values, empty cells empty; Yes keeps the fitted values.
 //
 // The optimiser exports have no handler: a failure of the host or of a
-// conversion passes to the caller, after the objective's formula has been put
-// back. Only one run at a time (the run's records are library-wide).
+// conversion passes to the caller. Only one run at a time (the run's records
+// are library-wide).
 #pragma once
 
 #include <cstdint>
@@ -34,18 +35,22 @@ inline constexpr const char* kObjectiveInParameters =
 // parameter range holds a formula.
 std::string FormulaInParametersMessage(std::int32_t row, std::int32_t column);
 
-// The constant the objective formula falls back to at a failing trial point.
-inline constexpr const char* kProtectFallback = "999999999999";
+// The warning, before anything is touched, when the objective cell (named
+// "F5", or nothing when the host does not tell) is empty.
+std::string EmptyObjectiveMessage(const std::string& cellName);
 
-// Reads the parameter range and the objective cell into the run's records,
-// wraps the objective's formula in Protect, and returns the parameters' cell
-// values, the parameter vector X[1..n] (row by row) and the objective's value.
-// A parameter or objective that is not a number throws; the formula is then
-// already put back.
+// What the minimiser reads where the objective's formula gives no number.
+inline constexpr long double kProtectedObjectiveFallback = 999999999999.0L;
+
+// Reads the parameter range and the objective cell into the run's records
+// and returns the parameters' cell values, the parameter vector X[1..n] (row
+// by row) and the objective's value. A parameter that is not a number, or an
+// objective constant that is not one, throws; nothing has been touched then.
 void PrepareWorksheetFit(const HostValue& paramRange, const HostValue& objCell, HostValue& savedValues, long double& f,
                          numlib::Vector& x);
 // The objective at X[1..n]: the parameter cells take X, the host
-// recalculates, the objective cell's value; LargestReal when any of it fails.
+// recalculates, the objective cell's value (999999999999 where its formula
+// gives no number); LargestReal when any of it fails.
 long double WorksheetObjective(const numlib::Vector& x);
 
 // AutoFitFlag := flag (nonzero: the optimisers keep their result without

@@ -4,10 +4,11 @@
 // parts.
 //
 // Results and failures, by export:
-//   dDomEig        a double; 999997 for a matrix that cannot be read, when
-//                  the eigenvalue routine fails or anything else fails,
-//                  999995 when it is not square, 999996 when the eigenvalue
-//                  step itself faults, -1E100 when no eigenvalue is real.
+//   dDomEig        a double; 999996 for a matrix that cannot be read (a
+//                  cell that is no number) or when the eigenvalue step itself
+//                  faults, 999997 for an array without cells, when the
+//                  eigenvalue routine fails or anything else fails, 999995
+//                  when it is not square, -1E100 when no eigenvalue is real.
 //   dAgeDist       column [1..N, 1..1]; untouched when the matrix cannot be
 //                  read, is not square, or the eigenvector routine fails.
 //   dReprodValue   column [1..N, 1..1]; untouched when the matrix cannot be

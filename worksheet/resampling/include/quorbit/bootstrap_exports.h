@@ -36,7 +36,11 @@ extended ShareBelow(const Vector& v, std::int32_t n, extended c);
 // The sorted replicate at Round(NormalCdf(z) B), or 999997 outside 0..B-1.
 extended PercentileAt(const Vector& r, std::int32_t b, extended z);
 // B replicates: the sample SD (the mean) of a resample of x, each element
-// drawn at Round(dRandInt(0, n - 1)).
+// drawn at Round(dRandInt(0, n - 1)). The replicates are drawn in blocks of
+// 64, each block from its own generator seeded from one StreamSeed of the
+// call, on every processor the process may use: the same seed gives the same
+// replicates on any number of threads. A call of more than a second shows
+// its progress.
 void BootstrapSDReplicates(const Vector& x, std::int32_t n, std::int32_t b, Vector& r);
 void BootstrapMeanReplicates(const Vector& x, std::int32_t n, std::int32_t b, Vector& r);
 // c[0] := 0, c[i] := c[i-1] + w[i] for i = 1..min(n, highest index of w);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frontends/field_rules.h"
 #include "frontends/front_end_ui.h"
@@ -51,19 +52,33 @@ inline constexpr int kShapesDigits = 9;
 // x 100 with one decimal, as a picture number, then "% :" (195 -> " 2.5% :").
 std::string PercentileLabel(int value);
 
-// The message when a statement with its mode at 0 or 1 cannot hold.
+// The message when a statement with its mode at 0 or 1 cannot hold; the
+// refusal adds the sentence naming the rule the statement breaks and what to
+// change (frontends::ModeEdgeRule).
 extern const std::string kModeEdgeMessage;
 
 // When QKV2 finds no Beta distribution for the statement, the message is
 // frontends::NoBetaFitText: kNoBetaFit and the change that would let one fit.
 
+// The fields' descriptions.
+extern const frontends::FieldSpec kPercentSureField;
+extern const frontends::FieldSpec kValueField;
+extern const frontends::FieldSpec kModeField;
+extern const frontends::FieldSpec kShapeAField;
+extern const frontends::FieldSpec kShapeBField;
+
+// Asked before the double-click on "Density:" empties what was typed.
+inline constexpr std::string_view kToShapesQuestion =
+    "Type a and b yourself? The statement (% sure, the value and the mode) is emptied.";
+inline constexpr std::string_view kToStatementQuestion = "Go back to a statement? The a and b you typed are emptied.";
+
 class Form {
  public:
   // Statement fields.
-  TextField percentSure;
+  TextField percentSure{kPercentSureField};
   int relation = kNoRelation;
-  TextField percentile;  // the value the statement bounds
-  TextField mode;
+  TextField percentile{kValueField};  // the value the statement bounds
+  TextField mode{kModeField};
   int percentBar = kPercentBar.min;
   int percentileBar = kPercentileBar.min;
   int modeBar = kModeBar.min;
@@ -71,8 +86,8 @@ class Form {
 
   // Prior: typed shapes while both fields are editable.
   bool densityBold = false;  // "Density:" bold and red in typed mode
-  TextField shapeA = frontends::ReadOnlyField();
-  TextField shapeB = frontends::ReadOnlyField();
+  TextField shapeA = frontends::ReadOnlyField(kShapeAField);
+  TextField shapeB = frontends::ReadOnlyField(kShapeBField);
 
   // Statistics, and the scroll bar that reads off the lower quantile.
   std::array<std::string, 5> statistics;
@@ -93,17 +108,24 @@ class Form {
   // Defaults of the statement, and a and b emptied.
   void Activate();
 
-  // The scroll bars' Change handlers (each sets the bar's value first).
+  // The scroll bars' Change handlers (each sets the bar's value first). A
+  // step starts from the value in the field: typed 50.5, one step up gives
+  // 51 and one down 50.
   void PercentBarChanged(int value);
   void PercentileBarChanged(int value);
   void ModeBarChanged(int value);
   void QuantileBarChanged(int value);
+  // After typing: each bar moves (silently) to the nearest place to its
+  // field's value, so that its next step starts there.
+  void FollowTypedValues();
 
   // Double-click on a statistics label: the 2.5 % label (3) shows or hides
   // the quantile scroll bar.
   void StatisticLabelDoubleClicked(int index);
-  // Double-click on "Density:": switches between the statement and typed a, b.
-  void DensityDoubleClicked();
+  // Double-click on "Density:": switches between the statement and typed a,
+  // b. When that empties what the user typed, asks first (No, the default
+  // button, keeps everything as it is).
+  void DensityDoubleClicked(const Services& services);
 
   bool TypedShapes() const { return !shapeA.readOnly && !shapeB.readOnly; }
 
@@ -114,6 +136,10 @@ class Form {
   // the quantile bar, hidden.
   enum class Outcome { NotRun, Cleared, Fitted };
   Outcome SetPriors(Services& services);
+
+  // What the saved picture says besides the density: the statement (or that
+  // a and b were typed), and a and b, as at the last fit.
+  std::vector<std::string> pictureLegend;
 
   // After any change of the inputs: the shapes (from a statement), the
   // statistics and the density table of the last fit are emptied once an
@@ -130,6 +156,8 @@ class Form {
  private:
   void ClearResults();
   std::string Scaled(double v) const;
+
+  void SwitchDensityMode();
 
   std::string fittedKey_;  // the inputs of the fit shown, empty when none
   frontends::UnitQuestions questions_;

@@ -24,9 +24,9 @@ struct BetaPrior {
 struct HerdPosteriorInput {
   bool hypergeometric = false;
   BetaPrior prev, se, sp;
-  std::int32_t herdSize = 0;        // herd size, written only for the hypergeometric method
-  std::int32_t n = 0;               // sample size
-  std::int32_t x = 0;               // reactors
+  std::int32_t herdSize = 0;        // N, written only for the hypergeometric method
+  std::int32_t sampleSize = 0;      // n
+  std::int32_t reactors = 0;        // x
   std::int32_t monteCarloSize = 0;  // binomial method only
   std::int32_t burnIn = 0;          // binomial method only
   double prev0 = 0;
@@ -64,7 +64,7 @@ struct SampleSizeInput {
   std::int32_t dataMonteCarloSize = 0;  // Monte Carlo size of the simulated data
   std::int32_t monteCarloSize = 0;
   std::int32_t burnIn = 0;
-  std::int32_t n = 0;
+  std::int32_t herdSize = 0;                        // N (hypergeometric engines)
   double truePrevalenceA = 0, truePrevalenceB = 0;  // Beta a and b, or the singleton value twice
   int trueDensity = 0;                              // 0 Beta, 1 Singleton
   BetaPrior prev, se, sp;

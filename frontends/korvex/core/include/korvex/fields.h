@@ -1,10 +1,10 @@
 #pragma once
-// Field state of Korvex's forms and the field rule every handler validates by:
-// a field is valid when its text is a number in the user's number format that
-// lies in the field's range; a failing field keeps its text (the window selects
-// it and puts the focus there), its message shown in a box captioned "Korvex"
-// (OK button, no icon) with a sentence naming the field by its caption and the
-// range it accepts, and the handler ends.
+// Korvex's fields: the one description of each field of its two working forms
+// (the label the window shows, the name a refusal gives it, the program's own
+// message, the range it accepts), read by the windows and by the field rule
+// (frontends/field_rules.h); a failing field's message box is captioned
+// "Korvex" (OK button, no icon). The prior rows' fields are described in
+// priors.h.
 
 #include <cstdint>
 #include <optional>
@@ -17,77 +17,149 @@
 
 namespace korvex {
 
+using frontends::Bound;
+using frontends::FieldRange;
+using frontends::FieldSpec;
+using frontends::kClosedUnit;
+using frontends::kNoBound;
+using frontends::kNonNegative;
+using frontends::kOpenPercent;
+using frontends::kOpenUnit;
+using frontends::kPositive;
 using frontends::Say;
 using frontends::Services;
 using frontends::Shade;
+using frontends::SourceOf;
 using frontends::TextField;
+using frontends::Unit;
 using frontends::UnitQuestions;
+using frontends::Validator;
+
+inline constexpr FieldRange kMonteCarlo{99.0, false, kNoBound, false};              // > 99
+inline constexpr FieldRange kTarget{0.0, false, 1.00001, false, Unit::Proportion};  // p2: 1 passes
+
+// The tabs fields are on.
+inline constexpr std::string_view kOptionsTabName = "Options and Output";  // herd posterior
+inline constexpr std::string_view kInputTabName = "Input";                 // sample size
+inline constexpr std::string_view kFixedTabName = "Fixed n";               // sample size
+inline constexpr std::string_view kExtraTabName = "Extra Options";         // both
+
+// ---- both forms' "Extra Options" ---------------------------------------------
+inline constexpr FieldSpec kMaxPopulationSizeField{.label = "Max no. Population Size :",
+                                                   .message = "Please enter valid MAX population size!",
+                                                   .range = kPositive,
+                                                   .whole = true,
+                                                   .tab = kExtraTabName};
+inline constexpr FieldSpec kMaxSampleSizeField{.label = "Max no. Sample Size :",
+                                               .message = "Please enter valid MAX sample size!",
+                                               .range = kPositive,
+                                               .whole = true,
+                                               .tab = kExtraTabName};
+inline constexpr FieldSpec kBurnInField{.label = "Burn-in Size for binomial Case :",
+                                        .message = "Please enter valid burn-in size!",
+                                        .range = kNonNegative,
+                                        .whole = true,
+                                        .tab = kExtraTabName};
+
+// The fields both forms have, each on its own tab.
+constexpr FieldSpec PopulationSizeField(std::string_view tab) {
+  return {
+      .label = "N :", .message = "Please enter valid Population size!", .range = kPositive, .whole = true, .tab = tab};
+}
+constexpr FieldSpec DesignPrevalenceField(std::string_view tab) {
+  return {.label = "prev0 :",
+          .message = "Please enter valid prev0(greater than 0 and less than 1)",
+          .range = kOpenUnit,
+          .tab = tab};
+}
+
+// The target p1 of the search and of the fixed-sample run.
+constexpr FieldSpec P1Field(std::string_view label, std::string_view tab) {
+  return {.label = label, .message = "Please enter valid P1!", .range = kOpenUnit, .unitQuestion = true, .tab = tab};
+}
+
+// ---- the herd-posterior form ---------------------------------------------------
+inline constexpr FieldSpec kHerdPopulationSizeField = PopulationSizeField(kOptionsTabName);
+inline constexpr FieldSpec kReactorsField{.label = "no. reactors :",
+                                          .message = "Please enter valid no. reactors!",
+                                          .range = kNonNegative,
+                                          .whole = true,
+                                          .tab = kOptionsTabName};
+inline constexpr FieldSpec kHerdSampleSizeField{.label = "Sample Size :",
+                                                .message = "Please enter valid sample size!",
+                                                .range = kPositive,
+                                                .whole = true,
+                                                .tab = kOptionsTabName};
+inline constexpr FieldSpec kHerdDesignPrevalenceField = DesignPrevalenceField(kOptionsTabName);
+inline constexpr FieldSpec kIntervalPercentField{.label = "% C.I. :",
+                                                 .message = "Please enter valid CI%(between 0 and 100)",
+                                                 .range = kOpenPercent,
+                                                 .unitQuestion = true,
+                                                 .name = "The percent of the credible interval (% C.I.)",
+                                                 .tab = kOptionsTabName};
+inline constexpr FieldSpec kHerdMonteCarloSizeField{.label = "Monto Carlo Size for binomial Case :",
+                                                    .message = "Please enter valid Monte Carlo size(>99)!",
+                                                    .range = kMonteCarlo,
+                                                    .whole = true,
+                                                    .tab = kExtraTabName};
+
+// ---- the sample-size form ------------------------------------------------------
+inline constexpr FieldSpec kPopulationSizeField = PopulationSizeField(kInputTabName);
+inline constexpr FieldSpec kDesignPrevalenceField = DesignPrevalenceField(kInputTabName);
+inline constexpr FieldSpec kP1Field = P1Field("  p1 :", kInputTabName);
+inline constexpr FieldSpec kP2Field{.label = " p2  :",
+                                    .message = "Please enter valid P2!",
+                                    .range = kTarget,
+                                    .unitQuestion = true,
+                                    .tab = kInputTabName};
+inline constexpr FieldSpec kFixedPopulationSizeField = PopulationSizeField(kFixedTabName);
+inline constexpr FieldSpec kFixedDesignPrevalenceField = DesignPrevalenceField(kFixedTabName);
+inline constexpr FieldSpec kFixedSampleSizeField{.label = " n   :",
+                                                 .message = "Please enter valid Sample size!",
+                                                 .range = kPositive,
+                                                 .whole = true,
+                                                 .tab = kFixedTabName};
+inline constexpr FieldSpec kFixedP1Field = P1Field(" p1  :", kFixedTabName);
+inline constexpr FieldSpec kDataMonteCarloSizeField{
+    .label = "Monto Carlo Size for hypergeometric and binomial Cases (generate data) :",
+    .message = "Please enter valid Monte Carlo size(>99)!",
+    .range = kMonteCarlo,
+    .whole = true,
+    .tab = kExtraTabName};
+inline constexpr FieldSpec kMonteCarloSizeField{.label = "Monto Carlo Size for binomial and normal Case :",
+                                                .message = "Please enter valid Monte Carlo size(>99)!",
+                                                .range = kMonteCarlo,
+                                                .whole = true,
+                                                .tab = kExtraTabName};
+
+// A field of a form, described by `spec`.
+inline TextField Field(const FieldSpec& spec) { return TextField(spec); }
 
 // One engine run (as frontends::RunJob) whose refusal of runaway work is said in
 // the words of the window's fields; false after any failure.
 bool RunFormJob(const Services& services, const frontends::EngineJob& job, const frontends::OutputRead& read);
 
 // An engine's failure message with a refusal of runaway work put in the words
-// of the window's fields (Monte Carlo sizes, the range of sample sizes);
-// other messages unchanged.
+// of the sample-size window's fields (Monte Carlo sizes, the population size,
+// the range of sample sizes); other messages unchanged.
 std::string InWindowWords(const std::string& message);
 
-using Range = frontends::FieldRange;
-using frontends::kNoBound;
-using frontends::Unit;
-
-inline constexpr Range kPositive{0.0, false, kNoBound, false};                 // > 0
-inline constexpr Range kNonNegative{0.0, true, kNoBound, false};               // >= 0
-inline constexpr Range kOpenUnit{0.0, false, 1.0, false, Unit::Proportion};    // 0 < v < 1
-inline constexpr Range kClosedUnit{0.0, true, 1.0, true, Unit::Proportion};    // 0 <= v <= 1
-inline constexpr Range kOpenPercent{0.0, false, 100.0, false, Unit::Percent};  // 0 < v < 100
-inline constexpr Range kMonteCarlo{99.0, false, kNoBound, false};              // > 99
-inline constexpr Range kTarget{0.0, false, 1.00001, false, Unit::Proportion};  // p2: 1 passes
-
-// Runs a handler's validation steps in order. After the first failure every
-// later step fails silently, so a handler checks `ok()` once at the end of a
-// block or tests each returned value. The field of the first failure goes to
-// `field_in_error` (emptied at the start), where the window puts the focus.
-class Validator {
- public:
-  // `questions` (may be null) remembers the unit questions answered "No".
-  Validator(const Services& services, TextField*& fieldInError, UnitQuestions* questions = nullptr)
-      : services_(services), fieldInError_(fieldInError), questions_(questions) {
-    fieldInError_ = nullptr;
-  }
-
-  // A real-valued field with its caption as the window shows it. A percent or
-  // proportion field whose value looks like the other unit asks first
-  // (UnitQuestions). On failure the message is shown; the text stays.
-  std::optional<double> Real(TextField& field, Range range, std::string_view message, std::string_view caption);
-
-  // An integer field: the number must lie in the range both as typed and as
-  // stored (rounded to the nearest integer, halves to even), and the stored
-  // value must fit a 32-bit signed integer.
-  std::optional<std::int32_t> Integer(TextField& field, Range range, std::string_view message,
-                                      std::string_view caption);
-
-  // A comparison between fields that have passed; the message is about
-  // `field`.
-  bool Require(bool condition, std::string_view message, TextField& field);
-
-  bool Ok() const { return ok_; }
-
- private:
-  bool Fail(std::string_view message, TextField& field);
-
-  const Services& services_;
-  TextField*& fieldInError_;
-  UnitQuestions* questions_;
-  bool ok_ = true;
+// The maxima of the "Extra Options" tab that a run's sizes are checked
+// against, with their fields (where the refusals send the user).
+struct SizeLimits {
+  std::int32_t maxPopulation;
+  std::int32_t maxSample;
+  TextField& maxPopulationField;
+  TextField& maxSampleField;
 };
 
 // The population size N of a hypergeometric run, checked against the sample
-// size (when the run has one) and the maxima of the "Extra Options" tab; the
-// maximum sample size above the maximum population size is refused on
-// `maxSampleField`.
-std::optional<std::int32_t> ValidatePopulationSize(Validator& check, TextField& field,
-                                                   std::optional<std::int32_t> sampleSize, std::int32_t maxPopulation,
-                                                   std::int32_t maxSample, TextField& maxSampleField);
+// size (when the run has one, with its field) and the maxima; the maximum
+// sample size above the maximum population size is refused on its field.
+std::optional<std::int32_t> ValidatePopulationSize(Validator& check, TextField& field, const TextField* sampleField,
+                                                   std::optional<std::int32_t> sampleSize, const SizeLimits& limits);
+
+// The sample size n, at most the maximum sample size.
+bool ValidateSampleSizeAtMost(Validator& check, TextField& field, std::int32_t sampleSize, const SizeLimits& limits);
 
 }  // namespace korvex

@@ -17,6 +17,22 @@ enum Relation { kNoRelation = -1, kGreaterThan = 0, kLessThan = 1, kSingleton = 
 // List positions of a row's density (`cboDensity`).
 enum Density { kNoDensity = -1, kBeta = 0, kSingletonDensity = 1 };
 
+enum class PriorForm { HerdPosterior, SampleSize };
+
+// The descriptions of one prior row's fields and the captions of its two
+// frames: the statement (priors tab) and the Beta parameters it fills
+// (input / options tab).
+struct PriorRowSpecs {
+  std::string_view statementFrame;
+  std::string_view priorFrame;
+  FieldSpec percentSure, percentile, mode, shapeA, shapeB;
+  // A "singleton" statement's value and a "Singleton" density's value (the
+  // sample-size form's true prevalence); the other rows never use them.
+  FieldSpec singletonValue, singletonShape;
+};
+
+const PriorRowSpecs& RowSpecs(PriorForm form, std::size_t row);
+
 // One prior row: the statement (priors tab) and the Beta parameters it fills
 // (input / options tab).
 struct PriorRow {
@@ -32,14 +48,12 @@ struct PriorRow {
   bool shapeBLabelVisible = true;
 };
 
+// Empties the rows and points each field at its description.
+void ResetRows(std::span<PriorRow> rows, PriorForm form);
+
 // The density rule of the sample-size form's true-prevalence row: its second
 // parameter is hidden while the row shows "Singleton".
 void ApplyDensityRule(PriorRow& row);
-
-enum class PriorForm { HerdPosterior, SampleSize };
-
-// The caption of a row's statement frame (priors tab).
-std::string_view StatementCaption(PriorForm form, std::size_t row);
 
 // The priors of sensitivity, specificity and prevalence as one working form
 // leaves them to the next: the statements and the Beta parameters.
@@ -54,9 +68,10 @@ void CopyPrior(const PriorRow& from, PriorRow& to);
 
 // The "Set Priors" handler of either form (three rows for the herd-posterior
 // form, four for the sample-size form, whose row 2 may be a singleton); a
-// field that fails its check goes to `field_in_error`. A statement no Beta
-// prior fits is said so, with what would fit; the row keeps its parameters
-// and the rows after it are not fitted.
+// field that fails its check goes to `field_in_error`. A statement with its
+// mode at 0 or 1 that such a prior cannot hold is refused before any row is
+// fitted. A statement no Beta prior fits is said so, with what would fit;
+// the row keeps its parameters and the rows after it are not fitted.
 void SetPriors(Services& services, std::span<PriorRow> rows, PriorForm form, TextField*& fieldInError,
                UnitQuestions* questions = nullptr);
 

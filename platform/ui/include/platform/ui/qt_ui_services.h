@@ -21,6 +21,11 @@ class QtUiServices : public UiServices {
   void SetParent(QWidget* parent) { parent_ = parent; }
 
   Answer MessageBox(std::string_view text, std::string_view caption, Icon icon, Buttons buttons) override;
+  Answer MessageBoxWithDefault(std::string_view text, std::string_view caption, Icon icon, Buttons buttons,
+                               Answer defaultButton) override;
+  // On a worker thread, with the progress dialog over the parent (progress_dialog.h).
+  void RunWithProgress(std::string_view caption, const std::function<void(platform::Progress&)>& work,
+                       const std::function<void()>& update = {}) override;
   std::optional<std::string> SaveFileName(const SaveFileRequest& request) override;
   std::optional<std::string> OpenFileName(const OpenFileRequest& request) override;
   bool OpenDocument(const std::filesystem::path& file, std::string_view fragment) override;

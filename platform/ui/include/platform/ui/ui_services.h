@@ -6,10 +6,13 @@
 // Nothing here depends on Qt.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/progress.h"
 
 namespace platform::ui {
 
@@ -51,6 +54,14 @@ class UiServices {
   virtual Answer MessageBox(std::string_view text, std::string_view caption, Icon icon = Icon::None,
                             Buttons buttons = Buttons::Ok) = 0;
 
+  // The same with `defaultButton` (one of `buttons`) as the button Return
+  // presses. By default MessageBox, whose default is its first button.
+  virtual Answer MessageBoxWithDefault(std::string_view text, std::string_view caption, Icon icon, Buttons buttons,
+                                       Answer defaultButton) {
+    (void)defaultButton;
+    return MessageBox(text, caption, icon, buttons);
+  }
+
   // The chosen file name, or nothing when the user cancelled.
   virtual std::optional<std::string> SaveFileName(const SaveFileRequest& request) = 0;
   virtual std::optional<std::string> OpenFileName(const OpenFileRequest& request) = 0;
@@ -70,10 +81,27 @@ class UiServices {
   virtual void BeginWaitCursor() = 0;
   virtual void EndWaitCursor() = 0;
 
-  // Yes/No question with the question icon; true for Yes.
-  bool AskYesNo(std::string_view text, std::string_view caption);
+  // Runs `work` and returns when it has ended, passing on what it threw
+  // (platform::Cancelled when the user cancelled it). A window program runs it
+  // on a worker thread and shows a dialog captioned `caption` with the work's
+  // reports and a Cancel button, calling `update` on the window's thread now
+  // and then meanwhile and once at the end (so the window can show what the
+  // work has done so far); the work must then touch nothing the window's
+  // thread uses except through its own locks. By default it runs here and now,
+  // its reports unseen and never cancelled, and `update` runs once after it.
+  virtual void RunWithProgress(std::string_view caption, const std::function<void(platform::Progress&)>& work,
+                               const std::function<void()>& update = {});
+
+  // Yes/No question with the question icon; true for Yes. A question whose
+  // Yes changes what the user typed passes No as `defaultButton`.
+  bool AskYesNo(std::string_view text, std::string_view caption, Answer defaultButton = Answer::Yes);
   bool OpenDocument(const std::filesystem::path& file) { return OpenDocument(file, {}); }
 };
+
+// Runs `work` with `progress`, then `update` (when set), also when the work
+// threw, whose exception then goes on: the end of every RunWithProgress.
+void RunThenUpdate(const std::function<void(platform::Progress&)>& work, platform::Progress& progress,
+                   const std::function<void()>& update);
 
 // Shows the wait cursor for its lifetime, so it is restored on every path out.
 class WaitCursor {

@@ -26,6 +26,9 @@ class CurvePicture {
 
 inline constexpr std::string_view kPictureFile = "Plumex.bmp";
 inline constexpr std::string_view kNotSatisfied = "Not Satisfied!";
+// Beside x_c after a search by the normal approximation.
+inline constexpr std::string_view kTransformedCutPoint =
+    "The normal approximation's x_c is a critical value on its transformed scale, not a number of reactors.";
 // A fixed-sample Calculate before either method of the "Fixed n" tab is chosen.
 inline constexpr std::string_view kNoFixedMethod =
     "Please choose the method for the fixed sample size: Hypergeometric or Binomial.";
@@ -35,34 +38,42 @@ class SampleSizeForm {
   enum Tab { kPriorsTab = 0, kInputTab, kResultTab, kFixedTab, kExtraTab, kGraphTab };
   enum Method { kHypergeometric = 0, kBinomial = 1, kNormal = 2 };
 
+  SampleSizeForm();
+
   // Rows: 0 sensitivity, 1 specificity, 2 true prevalence, 3 prior of prevalence.
   std::array<PriorRow, 4> rows;
 
   // "Input" tab.
-  int methodOption = kNormal;  // -1 none
-  TextField populationSize;    // N
-  int typeOption = 0;          // 0 "Type I", 1 "Type II", -1 none
-  TextField designPrevalence;  // prev0
-  TextField p1, p2;            // the probability targets
+  int methodOption = kNormal;                              // the search's method; -1 none (the normal approximation)
+  TextField populationSize = Field(kPopulationSizeField);  // N
+  int typeOption = 0;                                      // 0 "Type I", 1 "Type II"; -1 none (Type I)
+  TextField designPrevalence = Field(kDesignPrevalenceField);  // prev0
+  TextField p1 = Field(kP1Field), p2 = Field(kP2Field);        // the probability targets
 
   // "Result" tab.
   TextField foundSampleSize;  // n_c, or "Not Satisfied!"
   TextField foundCutPoint;    // x_c
+  std::string cutPointNote;   // what x_c is when it is not a count (kTransformedCutPoint), else empty
   TextField listing;          // the engine's output records
 
   // "Fixed n" tab.
   int priorsAsBeforeOption = 0;  // 0 "Yes", 1 "No"
-  int fixedMethodOption = -1;    // none selected when the form opens
-  TextField fixedPopulationSize;
-  int fixedTypeOption = 0;  // 0 "Type I", 1 "Type II", -1 none
-  TextField fixedDesignPrevalence, fixedSampleSize, fixedP1;
+  int fixedMethodOption = -1;    // none selected when the form opens (N is then checked as for hypergeometric)
+  TextField fixedPopulationSize = Field(kFixedPopulationSizeField);
+  int fixedTypeOption = 0;  // 0 "Type I", 1 "Type II"; -1 none (Type I)
+  TextField fixedDesignPrevalence = Field(kFixedDesignPrevalenceField);
+  TextField fixedSampleSize = Field(kFixedSampleSizeField);
+  TextField fixedP1 = Field(kFixedP1Field);
   TextField fixedProbability, fixedReactors;  // the result of the run
   bool calculateFixedEnabled = true;
 
   // "Extra Options" tab.
   bool approximate = true;
-  TextField dataMonteCarloSize;  // Monte Carlo size of the simulated data
-  TextField monteCarloSize, burnIn, maxPopulationSize, maxSampleSize;
+  TextField dataMonteCarloSize = Field(kDataMonteCarloSizeField);  // Monte Carlo size of the simulated data
+  TextField monteCarloSize = Field(kMonteCarloSizeField);
+  TextField burnIn = Field(kBurnInField);
+  TextField maxPopulationSize = Field(kMaxPopulationSizeField);
+  TextField maxSampleSize = Field(kMaxSampleSizeField);
 
   int tab = kPriorsTab;
   // The field the last handler's failed check is about (the window puts the
@@ -85,9 +96,15 @@ class SampleSizeForm {
   void SelectType(int option);
   void SelectFixedType(int option);
 
+  // The search. Before its engine runs, "Plumex.bmp" of an earlier search is
+  // removed; it is written again only with a curve, so that it always shows
+  // the search whose output file lies beside it.
   void Calculate(Services& services, CurvePicture& picture);
   void CalculateFixed(Services& services);
   void SetPriors(Services& services);
+  // Return in a text box: "Set Priors" on the "Priors" tab, the fixed-sample
+  // Calculate on "Fixed n", the search's Calculate on the others.
+  void ReturnPressed(Services& services, CurvePicture& picture);
 
   // After any change of the inputs: the search's result (n_c, x_c, listing,
   // records and curve) and the fixed-sample result are each emptied once an
@@ -113,11 +130,6 @@ class SampleSizeForm {
   std::string searchKey_;  // the inputs of the search shown, empty when none
   std::string fixedKey_;   // the inputs of the fixed-sample result shown
   UnitQuestions questions_;
-
-  int method_ = kNormal;
-  int fixedMethod_ = kHypergeometric;  // 0 until a fixed-sample method is chosen
-  bool typeOne_ = true;
-  bool fixedTypeOne_ = true;
 };
 
 }  // namespace korvex

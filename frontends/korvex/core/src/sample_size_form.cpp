@@ -1,15 +1,19 @@
-#include "korvex/sample_size.h"
+#include "korvex/sample_size_form.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <system_error>
 
 #include "frontends/number_text.h"
 
 namespace korvex {
 
+SampleSizeForm::SampleSizeForm() { ResetRows(rows, PriorForm::SampleSize); }
+
 void SampleSizeForm::Activate() {
   SelectTab(kPriorsTab);
-  for (PriorRow& row : rows) row = PriorRow{};
+  ResetRows(rows, PriorForm::SampleSize);
   rows[2].hasSingleton = true;
   rows[2].percentSure.text = "100";
   rows[3].percentSure.text = "50";
@@ -27,8 +31,8 @@ void SampleSizeForm::Activate() {
   rows[3].shapeA.text = rows[3].shapeB.text = "1";
   SelectMethod(kNormal);
   SelectType(0);
-  maxPopulationSize = TextField{"2000", false};
-  maxSampleSize = TextField{"2000", false};
+  maxPopulationSize.text = maxSampleSize.text = "2000";
+  maxPopulationSize.enabled = maxSampleSize.enabled = false;
   monteCarloSize.text = "20000";
   dataMonteCarloSize.text = "30000";
   burnIn.text = "5000";
@@ -41,7 +45,6 @@ void SampleSizeForm::SelectTab(int index) {
 
 void SampleSizeForm::SelectMethod(int option) {
   methodOption = option;
-  method_ = option;
   const bool hyper = option == kHypergeometric;
   populationSize.enabled = hyper;
   populationSize.shade = hyper ? Shade::HighlightText : Shade::Menu;
@@ -49,7 +52,6 @@ void SampleSizeForm::SelectMethod(int option) {
 
 void SampleSizeForm::SelectFixedMethod(int option) {
   fixedMethodOption = option;
-  fixedMethod_ = option;
   const bool hyper = option == kHypergeometric;
   fixedPopulationSize.enabled = hyper;
   fixedPopulationSize.shade = hyper ? Shade::HighlightText : Shade::Menu;
@@ -72,6 +74,15 @@ void SampleSizeForm::SetPriors(Services& services) {
   korvex::SetPriors(services, rows, PriorForm::SampleSize, fieldInError, &questions_);
 }
 
+void SampleSizeForm::ReturnPressed(Services& services, CurvePicture& picture) {
+  if (tab == kPriorsTab)
+    SetPriors(services);
+  else if (tab == kFixedTab)
+    CalculateFixed(services);
+  else
+    Calculate(services, picture);
+}
+
 namespace {
 
 struct Priors {
@@ -83,26 +94,25 @@ struct Priors {
 // Steps 1-7 of both Calculate buttons: the prior rows of the "Input" tab.
 std::optional<Priors> ValidatePriors(Validator& check, std::array<PriorRow, 4>& rows) {
   Priors p;
-  const auto aSe = check.Real(rows[0].shapeA, kPositive, "Please enter valid para1 for se", "a_se");
-  const auto bSe = check.Real(rows[0].shapeB, kPositive, "Please enter valid para2 for se", "b_se");
-  const auto aSp = check.Real(rows[1].shapeA, kPositive, "Please enter valid para1 for sp", "a_sp");
-  const auto bSp = check.Real(rows[1].shapeB, kPositive, "Please enter valid para2 for sp", "b_sp");
+  const auto aSe = check.Real(rows[0].shapeA);
+  const auto bSe = check.Real(rows[0].shapeB);
+  const auto aSp = check.Real(rows[1].shapeA);
+  const auto bSp = check.Real(rows[1].shapeB);
   if (!check.Ok()) return std::nullopt;
   p.trueDensity = rows[2].density == kSingletonDensity ? kSingletonDensity : kBeta;
   if (p.trueDensity == kSingletonDensity) {
-    const auto v = check.Real(rows[2].shapeA, kClosedUnit, "Please enter valid para1 for True prev",
-                              "The singleton value of the TRUE prevalence (a_p)");
+    const auto v = check.Real(rows[2].shapeA, RowSpecs(PriorForm::SampleSize, 2).singletonShape);
     if (!v) return std::nullopt;
     p.truePrevalenceA = p.truePrevalenceB = *v;
   } else {
-    const auto a = check.Real(rows[2].shapeA, kPositive, "Please enter valid para1 for True prev", "a_p");
-    const auto b = check.Real(rows[2].shapeB, kPositive, "Please enter valid para2 for True prev", "b_p");
+    const auto a = check.Real(rows[2].shapeA);
+    const auto b = check.Real(rows[2].shapeB);
     if (!check.Ok()) return std::nullopt;
     p.truePrevalenceA = *a;
     p.truePrevalenceB = *b;
   }
-  const auto aPrev = check.Real(rows[3].shapeA, kPositive, "Please enter valid para1 for prev", "a_prev");
-  const auto bPrev = check.Real(rows[3].shapeB, kPositive, "Please enter valid para2 for prev", "b_prev");
+  const auto aPrev = check.Real(rows[3].shapeA);
+  const auto bPrev = check.Real(rows[3].shapeB);
   if (!check.Ok()) return std::nullopt;
   p.se = {*aSe, *bSe};
   p.sp = {*aSp, *bSp};
@@ -117,29 +127,24 @@ struct RunSizes {
 };
 
 std::optional<RunSizes> ValidateRunSizes(Validator& check, SampleSizeForm& form) {
-  const auto maxpn = check.Integer(form.maxPopulationSize, kPositive, "Please enter valid MAX population size!",
-                                   "Max no. Population Size");
-  const auto maxsn =
-      check.Integer(form.maxSampleSize, kPositive, "Please enter valid MAX sample size!", "Max no. Sample Size");
-  const auto mcxs = check.Integer(form.dataMonteCarloSize, kMonteCarlo, "Please enter valid Monte Carlo size(>99)!",
-                                  "Monto Carlo Size for hypergeometric and binomial Cases (generate data)");
-  const auto mcs = check.Integer(form.monteCarloSize, kMonteCarlo, "Please enter valid Monte Carlo size(>99)!",
-                                 "Monto Carlo Size for binomial and normal Case");
-  const auto burn =
-      check.Integer(form.burnIn, kNonNegative, "Please enter valid burn-in size!", "Burn-in Size for binomial Case");
+  const auto maxpn = check.Integer(form.maxPopulationSize);
+  const auto maxsn = check.Integer(form.maxSampleSize);
+  const auto mcxs = check.Integer(form.dataMonteCarloSize);
+  const auto mcs = check.Integer(form.monteCarloSize);
+  const auto burn = check.Integer(form.burnIn);
   if (!check.Ok()) return std::nullopt;
   return RunSizes{*maxpn, *maxsn, *mcxs, *mcs, *burn};
 }
 
 // What both runs take from the priors and the run sizes.
-void Fill(SampleSizeInput& in, const Priors& p, const RunSizes& sizes, bool typeOne) {
+void Fill(SampleSizeInput& in, const Priors& p, const RunSizes& sizes, int typeOption) {
   in.truePrevalenceA = p.truePrevalenceA;
   in.truePrevalenceB = p.truePrevalenceB;
   in.trueDensity = p.trueDensity;
   in.se = p.se;
   in.sp = p.sp;
   in.prev = p.prev;
-  in.criterion = typeOne ? 0 : 1;
+  in.criterion = typeOption == 1 ? 1 : 0;  // "Type II", else "Type I"
   in.dataMonteCarloSize = sizes.dataMonteCarlo;
   in.monteCarloSize = sizes.monteCarlo;
   in.burnIn = sizes.burnIn;
@@ -199,6 +204,7 @@ void SampleSizeForm::ClearSearchResult(CurvePicture& picture) {
   searchKey_.clear();
   foundSampleSize.text.clear();
   foundCutPoint.text.clear();
+  cutPointNote.clear();
   listing.text.clear();
   records.clear();
   recordCount = 0;
@@ -211,32 +217,39 @@ void SampleSizeForm::Calculate(Services& services, CurvePicture& picture) {
   Validator check(services, fieldInError, &questions_);
   const auto priors = ValidatePriors(check, rows);
   if (!priors) return;
-  const auto prev0 =
-      check.Real(designPrevalence, kOpenUnit, "Please enter valid prev0(greater than 0 and less than 1)", "prev0");
-  const auto p1Value = check.Real(p1, kOpenUnit, "Please enter valid P1!", "p1");
-  const auto p2Value = check.Real(p2, kTarget, "Please enter valid P2!", "p2");
+  const auto prev0 = check.Real(designPrevalence);
+  const auto p1Value = check.Real(p1);
+  const auto p2Value = check.Real(p2);
   const auto sizes = ValidateRunSizes(check, *this);
   if (!sizes) return;
   SampleSizeInput in;
-  if (method_ == kHypergeometric) {
-    const auto herdSize = ValidatePopulationSize(check, populationSize, std::nullopt, sizes->maxPopulation,
-                                                 sizes->maxSample, maxSampleSize);
+  if (methodOption == kHypergeometric) {
+    const SizeLimits limits{sizes->maxPopulation, sizes->maxSample, maxPopulationSize, maxSampleSize};
+    const auto herdSize = ValidatePopulationSize(check, populationSize, nullptr, std::nullopt, limits);
     if (!herdSize) return;
-    in.n = *herdSize;
+    in.herdSize = *herdSize;
   }
 
-  if (typeOption == 0) typeOne_ = true;
-  if (typeOption == 1) typeOne_ = false;
-  Fill(in, *priors, *sizes, typeOne_);
+  Fill(in, *priors, *sizes, typeOption);
   in.prev0 = *prev0;
   in.p1 = *p1Value;
   in.p2 = *p2Value;
-  const SearchEngine engine = ChooseSearchEngine(method_, approximate);
+  const SearchEngine engine = ChooseSearchEngine(methodOption, approximate);
   in.from = 1;
-  in.to = IsHypergeometric(engine) ? in.n : 2000;
+  in.to = IsHypergeometric(engine) ? in.herdSize : 2000;
   in.step = 1;
   in.line8 = 0;
   const EngineFiles& files = FilesOf(engine);
+
+  // The picture of an earlier search goes with its output file: the new
+  // search writes one only when it draws a curve.
+  std::error_code gone;
+  std::filesystem::remove(kPictureFile, gone);
+  if (gone) {
+    Say(services, "The search was not run: the picture of an earlier search, " + frontends::FileInFolder(kPictureFile) +
+                      ", could not be removed (" + gone.message() + ").");
+    return;
+  }
 
   frontends::EngineJob job{std::string(files.engine), std::string(files.input), SampleSizeInputText(engine, in),
                            std::string(files.output)};
@@ -256,7 +269,7 @@ void SampleSizeForm::Calculate(Services& services, CurvePicture& picture) {
 
   if (approximateEngine) {
     // These engines give one record and no curve: the picture stays as
-    // cleared at the start.
+    // cleared at the start, and no picture file is written.
     const SampleSizeRecord& r = records.front();
     if (r.x <= -1) {
       foundSampleSize.text = kNotSatisfied;
@@ -267,38 +280,41 @@ void SampleSizeForm::Calculate(Services& services, CurvePicture& picture) {
       foundCutPoint.text = frontends::StandardText(r.x);
       listing.text = listingText;
     }
-  } else {
-    const SampleSizeRecord& last = records.back();
-    // The records carry 5 decimals: compare with the target at that precision.
-    if (last.prob >= frontends::RoundDecimals(*p2Value, 5)) {
-      foundSampleSize.text = frontends::StandardText(last.n);
-      foundCutPoint.text = frontends::StandardText(last.x);
-    } else {
-      foundSampleSize.text = kNotSatisfied;
-      foundCutPoint.text.clear();
-      recordCount = std::min<std::size_t>(recordCount, static_cast<std::size_t>(in.to));
-    }
-    listing.text = ListingText(listingText, recordCount);
-
-    frontends::SampleSizePlotData plot;
-    plot.probabilities.reserve(recordCount);
-    for (std::size_t i = 0; i < recordCount; ++i) plot.probabilities.push_back(records[i].prob);
-    plot.p1 = *p1Value;
-    plot.p2 = *p2Value;
-    plot.prev0 = *prev0;
-    plot.method = method_ == kHypergeometric ? frontends::SampleSizeMethod::Hypergeometric
-                  : method_ == kBinomial     ? frontends::SampleSizeMethod::Binomial
-                                             : frontends::SampleSizeMethod::NormalApproximation;
-    plot.se = {priors->se.a, priors->se.b};
-    plot.sp = {priors->sp.a, priors->sp.b};
-    plot.prev = {priors->prev.a, priors->prev.b};
-    plot.trueSingleton = priors->trueDensity == kSingletonDensity;
-    plot.trueA = priors->truePrevalenceA;
-    plot.trueB = priors->truePrevalenceB;
-    if (foundSampleSize.text != kNotSatisfied) plot.sampleSize = last.n;
-    plot.cutPointText = foundCutPoint.text;
-    picture.Draw(plot);
+    searchKey_ = SearchKey();
+    return;
   }
+
+  const SampleSizeRecord& last = records.back();
+  // The records carry 5 decimals: compare with the target at that precision.
+  if (last.prob >= frontends::RoundDecimals(*p2Value, 5)) {
+    foundSampleSize.text = frontends::StandardText(last.n);
+    foundCutPoint.text = frontends::StandardText(last.x);
+    if (engine == SearchEngine::Wendo1) cutPointNote = kTransformedCutPoint;
+  } else {
+    foundSampleSize.text = kNotSatisfied;
+    foundCutPoint.text.clear();
+    recordCount = std::min<std::size_t>(recordCount, static_cast<std::size_t>(in.to));
+  }
+  listing.text = ListingText(listingText, recordCount);
+
+  frontends::SampleSizePlotData plot;
+  plot.probabilities.reserve(recordCount);
+  for (std::size_t i = 0; i < recordCount; ++i) plot.probabilities.push_back(records[i].prob);
+  plot.p1 = *p1Value;
+  plot.p2 = *p2Value;
+  plot.prev0 = *prev0;
+  plot.method = methodOption == kHypergeometric ? frontends::SampleSizeMethod::Hypergeometric
+                : methodOption == kBinomial     ? frontends::SampleSizeMethod::Binomial
+                                                : frontends::SampleSizeMethod::NormalApproximation;
+  plot.se = {priors->se.a, priors->se.b};
+  plot.sp = {priors->sp.a, priors->sp.b};
+  plot.prev = {priors->prev.a, priors->prev.b};
+  plot.trueSingleton = priors->trueDensity == kSingletonDensity;
+  plot.trueA = priors->truePrevalenceA;
+  plot.trueB = priors->truePrevalenceB;
+  if (foundSampleSize.text != kNotSatisfied) plot.sampleSize = last.n;
+  plot.cutPointText = foundCutPoint.text;
+  picture.Draw(plot);
   searchKey_ = SearchKey();
   if (const auto problem = picture.Save(std::string(kPictureFile))) Say(services, *problem);
 }
@@ -308,23 +324,20 @@ void SampleSizeForm::CalculateFixed(Services& services) {
   Validator check(services, fieldInError, &questions_);
   const auto priors = ValidatePriors(check, rows);
   if (!priors) return;
-  const auto prev0 =
-      check.Real(fixedDesignPrevalence, kOpenUnit, "Please enter valid prev0(greater than 0 and less than 1)", "prev0");
-  const auto p1Value = check.Real(fixedP1, kOpenUnit, "Please enter valid P1!", "p1");
+  const auto prev0 = check.Real(fixedDesignPrevalence);
+  const auto p1Value = check.Real(fixedP1);
   const auto sizes = ValidateRunSizes(check, *this);
-  const auto n = check.Integer(fixedSampleSize, kPositive, "Please enter valid Sample size!", "n");
+  const auto n = check.Integer(fixedSampleSize);
   if (!sizes || !n) return;
-  if (!check.Require(*n <= sizes->maxSample, "The sample size should be less than Max sample size!", fixedSampleSize))
-    return;
+  const SizeLimits limits{sizes->maxPopulation, sizes->maxSample, maxPopulationSize, maxSampleSize};
+  if (!ValidateSampleSizeAtMost(check, fixedSampleSize, *n, limits)) return;
   SampleSizeInput in;
-  if (fixedMethod_ == kHypergeometric) {
-    const auto herdSize =
-        ValidatePopulationSize(check, fixedPopulationSize, n, sizes->maxPopulation, sizes->maxSample, maxSampleSize);
+  // Before a method is chosen, N is checked as for the hypergeometric one.
+  if (fixedMethodOption != kBinomial) {
+    const auto herdSize = ValidatePopulationSize(check, fixedPopulationSize, &fixedSampleSize, n, limits);
     if (!herdSize) return;
-    in.n = *herdSize;
+    in.herdSize = *herdSize;
   }
-  if (fixedTypeOption == 0) fixedTypeOne_ = true;
-  if (fixedTypeOption == 1) fixedTypeOne_ = false;
 
   if (priorsAsBeforeOption == 1) {
     Say(services, "Click Yes to proceed calculation!");
@@ -340,7 +353,7 @@ void SampleSizeForm::CalculateFixed(Services& services) {
     return;
   }
 
-  Fill(in, *priors, *sizes, fixedTypeOne_);
+  Fill(in, *priors, *sizes, fixedTypeOption);
   in.prev0 = *prev0;
   in.p1 = *p1Value;
   in.p2 = 2;  // selects the engine's fixed-sample output file

@@ -15,18 +15,23 @@ class HerdPosteriorForm {
   enum Tab { kPriorsTab = 0, kOptionsTab = 1, kExtraTab = 2 };
   enum Method { kHypergeometric = 0, kBinomial = 1 };
 
+  HerdPosteriorForm();
+
   // Rows: 0 sensitivity, 1 specificity, 2 prevalence.
   std::array<PriorRow, 3> rows;
-  int methodOption = kBinomial;  // the selected method option
-  TextField populationSize;      // N
-  TextField reactors;            // x
-  TextField sampleSize;          // n
-  TextField designPrevalence;    // prev0
-  TextField intervalPercent;     // the credible interval's percent
+  int methodOption = kBinomial;                                // the selected method option: the method of a Calculate
+  TextField populationSize = Field(kHerdPopulationSizeField);  // N
+  TextField reactors = Field(kReactorsField);                  // x
+  TextField sampleSize = Field(kHerdSampleSizeField);          // n
+  TextField designPrevalence = Field(kHerdDesignPrevalenceField);  // prev0
+  TextField intervalPercent = Field(kIntervalPercentField);        // the credible interval's percent
   // P(H_0|data), estimate, lower and upper limit.
   std::array<TextField, 4> results{frontends::ReadOnlyField(), frontends::ReadOnlyField(), frontends::ReadOnlyField(),
                                    frontends::ReadOnlyField()};
-  TextField maxPopulationSize, maxSampleSize, monteCarloSize, burnIn;
+  TextField maxPopulationSize = Field(kMaxPopulationSizeField);
+  TextField maxSampleSize = Field(kMaxSampleSizeField);
+  TextField monteCarloSize = Field(kHerdMonteCarloSizeField);
+  TextField burnIn = Field(kBurnInField);
   int tab = kPriorsTab;
   // The field the last handler's failed check is about (the window puts the
   // focus there), or null.
@@ -41,6 +46,9 @@ class HerdPosteriorForm {
 
   void Calculate(Services& services);
   void SetPriors(Services& services);
+  // Return in a text box: "Set Priors" on the priors tab, Calculate on the
+  // others.
+  void ReturnPressed(Services& services);
 
   // After any change of the inputs: the results of the last Calculate are
   // emptied once an input they were computed from differs.
@@ -56,7 +64,6 @@ class HerdPosteriorForm {
   std::string InputsKey() const;
 
  private:
-  int method_ = kBinomial;
   std::string resultsKey_;  // the inputs the results were computed from
   UnitQuestions questions_;
 };

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "korvex/herd_posterior.h"
+#include "korvex/herd_posterior_form.h"
 #include "korvex_test_support.h"
 
 namespace korvex {
@@ -104,18 +104,40 @@ TEST_F(HerdPosteriorRun, RefusalsNameTheFieldAndItsRange) {
     const char* said;
   } cases[] = {
       {[](HerdPosteriorForm& f) { f.intervalPercent.text = "100"; },
-       "Please enter valid CI%(between 0 and 100)\n\nThe percent of the credible interval (% C.I.) must be a "
-       "percentage between 0 and 100."},
+       "Please enter valid CI%(between 0 and 100)\n\nThe percent of the credible interval (% C.I.) on the Options "
+       "and Output tab must be a percentage between 0 and 100."},
       {[](HerdPosteriorForm& f) { f.rows[0].shapeA.text = "0"; },
-       "Please enter valid para1 for se\n\na_se must be a number greater than 0."},
+       "Please enter valid para1 for se\n\na_se on the Options and Output tab must be a number greater than 0."},
       {[](HerdPosteriorForm& f) { f.reactors.text = "-1"; },
-       "Please enter valid no. reactors!\n\nno. reactors must be a whole number of at least 0."},
+       "Please enter valid no. reactors!\n\nno. reactors on the Options and Output tab must be a whole number of at "
+       "least 0."},
       {[](HerdPosteriorForm& f) { f.monteCarloSize.text = "99"; },
-       "Please enter valid Monte Carlo size(>99)!\n\nMonto Carlo Size for binomial Case must be a whole number "
-       "greater than 99."},
+       "Please enter valid Monte Carlo size(>99)!\n\nMonto Carlo Size for binomial Case on the Extra Options tab "
+       "must be a whole number greater than 99."},
       {[](HerdPosteriorForm& f) { f.sampleSize.text = "3e9"; },
-       "Please enter valid sample size!\n\nSample Size must be a whole number greater than 0. The largest is "
-       "2147483647."},
+       "Please enter valid sample size!\n\nSample Size on the Options and Output tab must be a whole number greater "
+       "than 0. The largest is 2147483647."},
+      // Comparisons between fields name the range and where its ends come from.
+      {[](HerdPosteriorForm& f) { f.reactors.text = "11"; },
+       "The sample size should be larger than reactors size!\n\nSample Size on the Options and Output tab must be a "
+       "whole number of at least 11 (no. reactors on the Options and Output tab)."},
+      {[](HerdPosteriorForm& f) { f.populationSize.text = "9"; },
+       "The population size should be larger than sample size!\n\nN on the Options and Output tab must be a whole "
+       "number from 10 (Sample Size on the Options and Output tab) to 2000 (Max no. Population Size on the Extra "
+       "Options tab)."},
+      {[](HerdPosteriorForm& f) {
+         f.populationSize.text = "2000";
+         f.sampleSize.text = "2001";
+       },
+       "The population size should be larger than sample size!\n\nN on the Options and Output tab must be a whole "
+       "number of at least 2001 (Sample Size on the Options and Output tab) and at most 2000 (Max no. Population "
+       "Size on the Extra Options tab): lower Sample Size on the Options and Output tab."},
+      {[](HerdPosteriorForm& f) {
+         f.SelectMethod(HerdPosteriorForm::kBinomial);
+         f.sampleSize.text = "2001";
+       },
+       "The sample size should be less than Max sample size!\n\nSample Size on the Options and Output tab must be a "
+       "whole number from 1 to 2000 (Max no. Sample Size on the Extra Options tab)."},
   };
   for (const auto& c : cases) {
     ui_.Clear();
@@ -247,14 +269,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Step>& info) { return std::string(info.param.name); });
 
 TEST_F(HerdPosteriorRun, BoundaryValuesPass) {
-  // x = 0 and n = x pass; N = n passes; N equal to the Max population size passes.
+  // x = 0 and n = x pass; N = n passes; N and n equal to their maxima pass.
   Engine({{"bhoutput.txt", "  0.5  0.1  0.2  0.3\r\n"}});
   for (auto change : std::vector<std::function<void(HerdPosteriorForm&)>>{
            [](HerdPosteriorForm& f) { f.reactors.text = "0"; }, [](HerdPosteriorForm& f) { f.reactors.text = "10"; },
            [](HerdPosteriorForm& f) { f.populationSize.text = "10"; },
            [](HerdPosteriorForm& f) {
              f.populationSize.text = "2000";
-             f.maxSampleSize.text = "2000";
+             f.sampleSize.text = "2000";
            }}) {
     HerdPosteriorForm f = ValidForm();
     change(f);
@@ -262,6 +284,41 @@ TEST_F(HerdPosteriorRun, BoundaryValuesPass) {
   }
   EXPECT_TRUE(Messages().empty()) << Messages()[0];
   EXPECT_EQ(runs_.size(), 4u);
+}
+
+// The method option is the one method: what the window shows is validated
+// and written, without a click in between.
+TEST_F(HerdPosteriorRun, TheSelectedMethodOptionIsTheMethodOfTheRun) {
+  HerdPosteriorForm f = ValidForm();
+  f.SelectMethod(HerdPosteriorForm::kBinomial);
+  f.methodOption = HerdPosteriorForm::kHypergeometric;  // as the window reads its options
+  f.populationSize.text = "x";
+  f.Calculate(services_);
+  ExpectRefusal(Messages(), "Please enter valid Population size!");
+
+  ui_.Clear();
+  f.populationSize.text = "20";
+  Engine({{"bhoutput.txt", "  0.5  0.1  0.2  0.3\r\n"}});
+  f.Calculate(services_);
+  ASSERT_EQ(runs_.size(), 1u);
+  EXPECT_EQ(runs_[0].files.at("bhinput.txt"), kBhHyper);
+}
+
+TEST_F(HerdPosteriorRun, ReturnSetsPriorsOnThePriorsTabAndCalculatesElsewhere) {
+  HerdPosteriorForm f = ValidForm();
+  f.rows[0].percentile.text = "0.8";
+  f.rows[0].mode.text = "0.9";
+  f.rows[1].percentile.text = "0.9";
+  f.rows[1].mode.text = "0.95";
+  Engine({{"bhoutput.txt", "  0.5  0.1  0.2  0.3\r\n"}, {"ZWGoput.txt", "  3  4\r\n"}});
+  for (const int tab : {HerdPosteriorForm::kPriorsTab, HerdPosteriorForm::kOptionsTab, HerdPosteriorForm::kExtraTab}) {
+    runs_.clear();
+    f.SelectTab(tab);
+    f.ReturnPressed(services_);
+    ASSERT_FALSE(runs_.empty()) << tab;
+    EXPECT_EQ(runs_[0].engine, tab == HerdPosteriorForm::kPriorsTab ? "ZWG2" : "kiv2") << tab;
+  }
+  EXPECT_TRUE(Messages().empty()) << Messages()[0];
 }
 
 }  // namespace

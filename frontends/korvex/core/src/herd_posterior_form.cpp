@@ -1,15 +1,19 @@
-#include "korvex/herd_posterior.h"
+#include "korvex/herd_posterior_form.h"
+
+#include <algorithm>
 
 #include "frontends/number_text.h"
 #include "korvex/engine_files.h"
 
 namespace korvex {
 
+HerdPosteriorForm::HerdPosteriorForm() { ResetRows(rows, PriorForm::HerdPosterior); }
+
 void HerdPosteriorForm::Activate() {
   SelectTab(kPriorsTab);
   for (TextField& field : results) field.text.clear();
   resultsKey_.clear();
-  for (PriorRow& row : rows) row = PriorRow{};
+  ResetRows(rows, PriorForm::HerdPosterior);
   rows[2].percentSure.text = "50";
   rows[0].percentSure.text = rows[1].percentSure.text = "95";
   rows[0].relation = rows[1].relation = kGreaterThan;
@@ -20,8 +24,8 @@ void HerdPosteriorForm::Activate() {
   rows[2].shapeA.text = rows[2].shapeB.text = "1";
   SelectMethod(kBinomial);
   populationSize.text.clear();
-  maxPopulationSize = TextField{"2000", false};
-  maxSampleSize = TextField{"2000", false};
+  maxPopulationSize.text = maxSampleSize.text = "2000";
+  maxPopulationSize.enabled = maxSampleSize.enabled = false;
   monteCarloSize.text = "20000";
   burnIn.text = "5000";
 }
@@ -31,7 +35,6 @@ void HerdPosteriorForm::SelectMethod(int option) {
   const bool hyper = option == kHypergeometric;
   populationSize.enabled = hyper;
   populationSize.shade = hyper ? Shade::Window : Shade::Menu;
-  method_ = hyper ? kHypergeometric : kBinomial;
 }
 
 void HerdPosteriorForm::SelectTab(int index) {
@@ -42,6 +45,13 @@ void HerdPosteriorForm::SelectTab(int index) {
 
 void HerdPosteriorForm::SetPriors(Services& services) {
   korvex::SetPriors(services, rows, PriorForm::HerdPosterior, fieldInError, &questions_);
+}
+
+void HerdPosteriorForm::ReturnPressed(Services& services) {
+  if (tab == kPriorsTab)
+    SetPriors(services);
+  else
+    Calculate(services);
 }
 
 std::string HerdPosteriorForm::InputsKey() const {
@@ -75,42 +85,40 @@ void HerdPosteriorForm::Calculate(Services& services) {
   resultsKey_.clear();
   Validator check(services, fieldInError, &questions_);
   HerdPosteriorInput in;
-  const auto aSe = check.Real(rows[0].shapeA, kPositive, "Please enter valid para1 for se", "a_se");
-  const auto bSe = check.Real(rows[0].shapeB, kPositive, "Please enter valid para2 for se", "b_se");
-  const auto aSp = check.Real(rows[1].shapeA, kPositive, "Please enter valid para1 for sp", "a_sp");
-  const auto bSp = check.Real(rows[1].shapeB, kPositive, "Please enter valid para2 for sp", "b_sp");
-  const auto aPrev = check.Real(rows[2].shapeA, kPositive, "Please enter valid para1 for prev", "a_prev");
-  const auto bPrev = check.Real(rows[2].shapeB, kPositive, "Please enter valid para2 for prev", "b_prev");
-  const auto ciPct = check.Real(intervalPercent, kOpenPercent, "Please enter valid CI%(between 0 and 100)",
-                                "The percent of the credible interval (% C.I.)");
-  const auto prev0 =
-      check.Real(designPrevalence, kOpenUnit, "Please enter valid prev0(greater than 0 and less than 1)", "prev0");
-  const auto rx = check.Integer(reactors, kNonNegative, "Please enter valid no. reactors!", "no. reactors");
-  const auto n = check.Integer(sampleSize, kPositive, "Please enter valid sample size!", "Sample Size");
+  const auto aSe = check.Real(rows[0].shapeA);
+  const auto bSe = check.Real(rows[0].shapeB);
+  const auto aSp = check.Real(rows[1].shapeA);
+  const auto bSp = check.Real(rows[1].shapeB);
+  const auto aPrev = check.Real(rows[2].shapeA);
+  const auto bPrev = check.Real(rows[2].shapeB);
+  const auto ciPct = check.Real(intervalPercent);
+  const auto prev0 = check.Real(designPrevalence);
+  const auto x = check.Integer(reactors);
+  const auto n = check.Integer(sampleSize);
   if (!check.Ok()) return;
-  if (!check.Require(*n >= *rx, "The sample size should be larger than reactors size!", sampleSize)) return;
-  const auto maxpn =
-      check.Integer(maxPopulationSize, kPositive, "Please enter valid MAX population size!", "Max no. Population Size");
-  const auto maxsn =
-      check.Integer(maxSampleSize, kPositive, "Please enter valid MAX sample size!", "Max no. Sample Size");
-  const auto mcs = check.Integer(monteCarloSize, kMonteCarlo, "Please enter valid Monte Carlo size(>99)!",
-                                 "Monto Carlo Size for binomial Case");
-  const auto burn =
-      check.Integer(burnIn, kNonNegative, "Please enter valid burn-in size!", "Burn-in Size for binomial Case");
+  if (!check.RequireWithin(*n, Bound{static_cast<double>(*x), SourceOf(reactors)}, Bound{kNoBound, {}},
+                           "The sample size should be larger than reactors size!", sampleSize))
+    return;
+  const auto maxpn = check.Integer(maxPopulationSize);
+  const auto maxsn = check.Integer(maxSampleSize);
+  const auto mcs = check.Integer(monteCarloSize);
+  const auto burn = check.Integer(burnIn);
   if (!check.Ok()) return;
-  if (method_ == kHypergeometric) {
-    const auto herdSize = ValidatePopulationSize(check, populationSize, n, *maxpn, *maxsn, maxSampleSize);
+  const SizeLimits limits{*maxpn, *maxsn, maxPopulationSize, maxSampleSize};
+  const bool hypergeometric = methodOption == kHypergeometric;
+  if (hypergeometric) {
+    const auto herdSize = ValidatePopulationSize(check, populationSize, &sampleSize, n, limits);
     if (!herdSize) return;
     in.herdSize = *herdSize;
   }
-  if (!check.Require(*n <= *maxsn, "The sample size should be less than Max sample size!", sampleSize)) return;
+  if (!ValidateSampleSizeAtMost(check, sampleSize, *n, limits)) return;
 
-  in.hypergeometric = methodOption == kHypergeometric;
+  in.hypergeometric = hypergeometric;
   in.prev = {*aPrev, *bPrev};
   in.se = {*aSe, *bSe};
   in.sp = {*aSp, *bSp};
-  in.n = *n;
-  in.x = *rx;
+  in.sampleSize = *n;
+  in.reactors = *x;
   in.monteCarloSize = *mcs;
   in.burnIn = *burn;
   in.prev0 = *prev0;

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "korvex/sample_size.h"
+#include "korvex/sample_size_form.h"
 #include "korvex_test_support.h"
 
 namespace korvex {
@@ -289,9 +289,9 @@ TEST_F(SampleSizeSearch, ApproximateEngineShowsItsOneRecord) {
   EXPECT_EQ(f.foundSampleSize.text, "17");
   EXPECT_EQ(f.foundCutPoint.text, "2");
   EXPECT_EQ(f.listing.text, Record(17, 2, 0.96));
-  EXPECT_TRUE(picture_.drawn.empty());  // no curve: the picture is cleared before it is saved
+  EXPECT_TRUE(picture_.drawn.empty());  // no curve, and no picture of it
   EXPECT_EQ(picture_.clears, 1);
-  EXPECT_EQ(picture_.saved, std::vector<std::string>{"Plumex.bmp"});
+  EXPECT_TRUE(picture_.saved.empty());
 
   Engine({{"houtputa.txt", Record(101, -1, 0.9)}});
   f.Calculate(services_, picture_);
@@ -331,6 +331,93 @@ TEST_F(SampleSizeSearch, FailedRunsClearTheResultAndSaveNoPicture) {
     EXPECT_TRUE(picture_.saved.empty());
     EXPECT_EQ(picture_.clears, 1);
   }
+}
+
+// "Plumex.bmp" lies in the folder only with the search whose curve it shows:
+// a search removes the earlier one before its engine runs.
+TEST_F(SampleSizeSearch, PlumexBelongsToTheSearchBesideIt) {
+  const struct {
+    const char* name;
+    bool approximate;
+    std::map<std::string, std::string> output;
+    int exitCode;
+    bool cancelled;
+    bool saved;
+  } cases[] = {
+      {"curve", false, {{"houtput.txt", Records(3, 0.99)}}, 0, false, true},
+      {"approximate", true, {{"houtputa.txt", Record(17, 2, 0.96)}}, 0, false, false},
+      {"failed", false, {{"houtput.txt", Records(3, 0.99)}}, 2, false, false},
+      {"cancelled", false, {{"houtput.txt", Records(3, 0.99)}}, 0, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SampleSizeForm f = ValidForm();
+    f.approximate = c.approximate;
+    WriteFile("Plumex.bmp", "an earlier search's curve");
+    picture_ = RecordingPicture{};
+    bool olderPictureDuringRun = true;
+    duringRun_ = [&] { olderPictureDuringRun = std::filesystem::exists("Plumex.bmp"); };
+    Engine(c.output, c.exitCode);
+    if (c.cancelled) CancelNextRun();
+    f.Calculate(services_, picture_);
+    EXPECT_FALSE(olderPictureDuringRun);
+    EXPECT_FALSE(std::filesystem::exists("Plumex.bmp"));  // the recording picture writes none
+    EXPECT_EQ(picture_.saved, c.saved ? std::vector<std::string>{"Plumex.bmp"} : std::vector<std::string>{});
+  }
+  duringRun_ = nullptr;
+
+  // A picture that cannot be removed stops the search before its engine runs,
+  // and the message names the folder.
+  ui_.Clear();
+  runs_.clear();
+  std::filesystem::create_directories("Plumex.bmp/inside");
+  SampleSizeForm f = ValidForm();
+  f.Calculate(services_, picture_);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_NE(Messages()[0].find("\"Plumex.bmp\" in the folder \"" + std::filesystem::current_path().string() + "\""),
+            std::string::npos)
+      << Messages()[0];
+  EXPECT_TRUE(runs_.empty());
+}
+
+// x_c of the normal approximation is not a number of reactors.
+TEST_F(SampleSizeSearch, TheNormalApproximationsCutPointSaysWhatItIs) {
+  SampleSizeForm f = ValidForm();
+  f.SelectMethod(SampleSizeForm::kNormal);
+  Engine({{"noutput.txt", Records(3, 0.99)}, {"houtput.txt", Records(3, 0.99)}});
+  f.Calculate(services_, picture_);
+  EXPECT_EQ(f.cutPointNote, kTransformedCutPoint);
+  f.p2.text = "0.9";
+  f.InputsChanged(picture_);
+  EXPECT_EQ(f.cutPointNote, "");  // goes with the result
+
+  f.SelectMethod(SampleSizeForm::kHypergeometric);
+  f.approximate = false;
+  f.Calculate(services_, picture_);
+  EXPECT_EQ(f.foundCutPoint.text, "0");
+  EXPECT_EQ(f.cutPointNote, "");
+}
+
+TEST_F(SampleSizeSearch, ReturnRunsTheTabsOwnHandler) {
+  SampleSizeForm f = ValidForm();
+  f.SelectFixedMethod(SampleSizeForm::kBinomial);
+  f.rows[0].percentile.text = "0.8";
+  f.rows[0].mode.text = "0.9";
+  f.rows[1].percentile.text = "0.9";
+  f.rows[1].mode.text = "0.95";
+  Engine({{"ZWGoput.txt", "  20  2\r\n"}, {"houtputa.txt", Record(1, 0, 0.99)}, {"boutputf.txt", Record(25, 1, 0.5)}});
+  const std::pair<int, const char*> cases[] = {{SampleSizeForm::kPriorsTab, "ZWG2"},
+                                               {SampleSizeForm::kInputTab, "tovrel4a"},
+                                               {SampleSizeForm::kFixedTab, "mastik1"},
+                                               {SampleSizeForm::kExtraTab, "tovrel4a"}};
+  for (const auto& [tab, engine] : cases) {
+    runs_.clear();
+    f.SelectTab(tab);
+    f.ReturnPressed(services_, picture_);
+    ASSERT_FALSE(runs_.empty()) << tab;
+    EXPECT_EQ(runs_[0].engine, engine) << tab;
+  }
+  EXPECT_TRUE(Messages().empty()) << Messages()[0];
 }
 
 TEST_F(SampleSizeSearch, PictureThatCannotBeSavedGivesAMessage) {
@@ -500,11 +587,29 @@ TEST_F(FixedSample, BinomialRunIgnoresN) {
   EXPECT_EQ(f.fixedProbability.text, "0.5");
 }
 
+TEST_F(FixedSample, TheLargestSampleSizeIsAcceptedAndOneMoreIsRefusedWithItsRange) {
+  SampleSizeForm f = ValidForm();
+  f.SelectFixedMethod(SampleSizeForm::kBinomial);
+  f.fixedSampleSize.text = "2000";
+  Engine({{"boutputf.txt", Record(2000, 1, 0.5)}});
+  f.CalculateFixed(services_);
+  EXPECT_TRUE(Messages().empty()) << Messages()[0];
+  EXPECT_EQ(runs_.size(), 1u);
+
+  f.fixedSampleSize.text = "2001";
+  f.CalculateFixed(services_);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"The sample size should be less than Max sample size!\n\nn on the "
+                                                 "Fixed n tab must be a whole number from 1 to 2000 (Max no. Sample "
+                                                 "Size on the Extra Options tab)."});
+  EXPECT_EQ(f.fieldInError, &f.fixedSampleSize);
+  EXPECT_EQ(runs_.size(), 1u);
+}
+
 TEST_F(FixedSample, NoMethodChosenValidatesNAndSaysSo) {
   SampleSizeForm f = ValidForm();
   f.fixedPopulationSize.text = "10";  // below n: checked as for the hypergeometric method
   f.CalculateFixed(services_);
-  EXPECT_EQ(Messages(), std::vector<std::string>{"The population size should be larger than sample size!"});
+  ExpectRefusal(Messages(), "The population size should be larger than sample size!");
   EXPECT_EQ(f.fieldInError, &f.fixedPopulationSize);
   ui_.Clear();
   f.fixedPopulationSize.text = "100";
@@ -621,7 +726,7 @@ TEST(RunawayWork, RefusalsSpeakOfTheWindowsFields) {
       {"the kept Gibbs rounds MC (line 1)",
        "\"Monto Carlo Size for binomial and normal Case\" on the Extra Options tab"},
       {"the burn-in rounds (line 1)", "\"Burn-in Size for binomial Case\" on the Extra Options tab"},
-      {"the population size N (line 1)", "the population size N on the Input tab"},
+      {"the population size N (line 1)", "\"N\" on the Input tab (the search tries every sample size up to N)"},
       {"the range of sample sizes (line 7)", "the range of sample sizes"},
   };
   for (const auto& c : cases) {
