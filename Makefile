@@ -7,8 +7,8 @@
 # make fuzz : build the libFuzzer targets (clang) and run each for FUZZ_SECONDS
 # make package: build the Debian package build/surveillance-suite_<version>_<arch>.deb
 # make install: install the suite under PREFIX (default /usr/local; DESTDIR honoured)
-# make lint : check the layout (.clang-format) and the naming rule (.clang-tidy) of the project's own
-#             sources; fails on a difference or a violation
+# make lint : check the layout (.clang-format), the naming rule (.clang-tidy) and the names comments
+#             point at (tools/comment_names.py) in the project's own sources; fails on any finding
 
 BUILD   ?= build
 APP     ?= quintara
@@ -32,7 +32,7 @@ WERROR_FLAG = $(if $(WERROR),-DSUITE_WERROR=$(WERROR))
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps configure build test unit-test sanitize fuzz run calc calc-demo bench bench-peers package install lint lint-format clean
+.PHONY: deps configure build test unit-test sanitize fuzz run calc calc-demo bench bench-peers package install lint lint-format lint-comments clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -142,7 +142,11 @@ bench: build
 CLANG_TIDY ?= clang-tidy-14
 CLANG_FORMAT ?= clang-format-14
 
-lint: configure lint-format
+lint: configure lint-format lint-comments
+
+# A name a comment puts in backticks is one the code still has (tools/comment_names.py).
+lint-comments:
+	@python3 tools/comment_names.py
 
 # Every C++ source and header the repository holds matches .clang-format.
 lint-format:

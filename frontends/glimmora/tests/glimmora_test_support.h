@@ -53,7 +53,7 @@ inline const std::string kFailedFit = "       -1            -1\r\n";
 class GlimmoraTest : public ::testing::Test {
  protected:
   // The stand-in engine writes `output` (nothing when empty) and returns
-  // `exit_code`.
+  // `exitCode`.
   void Engine(std::optional<std::string> output, int exitCode = 0) {
     output_ = std::move(output);
     exitCode_ = exitCode;

@@ -100,7 +100,7 @@ struct EngineRun {
 class KorvexTest : public ::testing::Test {
  protected:
   // The stand-in engine: records the run, then writes `output` (file name to
-  // text) and returns `exit_code`.
+  // text) and returns `exitCode`.
   void Engine(std::map<std::string, std::string> output, int exitCode = 0) {
     outputs_.assign(1, std::move(output));
     exitCode_ = exitCode;

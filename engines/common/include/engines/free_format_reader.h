@@ -32,7 +32,7 @@ class FreeFormatReader {
   // Reads the whole file; a file that cannot be opened or read, that is not a
   // regular file (a named pipe, a device, a directory; a symbolic link counts
   // as what it points to) or that holds more than kLargestInputFile bytes is
-  // an error naming it by `display_name` (by default its file name).
+  // an error naming it by `displayName` (by default its file name).
   static FreeFormatReader Open(const std::filesystem::path& path, std::string displayName = {});
   FreeFormatReader(std::string displayName, std::string text);
 

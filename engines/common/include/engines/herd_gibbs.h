@@ -57,14 +57,14 @@ class HerdGibbsChain {
 // when none is. kept >= 1.
 std::int64_t FavourableRoundsNeeded(int kept, double threshold);
 
-// Whether the share of kept rounds with p <= prev0 (`at_most`), or with
+// Whether the share of kept rounds with p <= prev0 (`atMost`), or with
 // p > prev0, is at least `threshold` (the share as count / kept). The same
 // answer as counting every kept round, but the chain stops as soon as the
 // rounds left cannot change it.
 bool KeptShareReaches(const HerdPriors& priors, int tested, int reactors, int kept, int burnIn, double prev0,
                       bool atMost, double threshold, RandomSource& random);
 
-// The favourable rounds of a whole chain (p <= prev0 when `at_most`, else
+// The favourable rounds of a whole chain (p <= prev0 when `atMost`, else
 // p > prev0): in all, and in each of `batches` batches of
 // batch_rounds = kept / batches consecutive kept rounds (the rounds after the
 // last whole batch count in the total only). The same rounds as

@@ -135,7 +135,7 @@ class DesignProbability {
 
   // The same for n units tested from a population so large that they are
   // drawn independently (binomial sampling): the prevalence p has the prior
-  // Beta(`prevalence`), and "at most" means p <= `design_prevalence`. This is
+  // Beta(`prevalence`), and "at most" means p <= `designPrevalence`. This is
   // the posterior that the herd Gibbs sampler draws from, so P(p <= x | k) is
   // the limit of its share of rounds with p <= x. `posterior` gives the
   // beta-binomial rows of the tests (its herd size must be at least n; its

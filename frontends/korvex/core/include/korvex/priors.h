@@ -68,7 +68,7 @@ void CopyPrior(const PriorRow& from, PriorRow& to);
 
 // The "Set Priors" handler of either form (three rows for the herd-posterior
 // form, four for the sample-size form, whose row 2 may be a singleton); a
-// field that fails its check goes to `field_in_error`. A statement with its
+// field that fails its check goes to `fieldInError`. A statement with its
 // mode at 0 or 1 that such a prior cannot hold is refused before any row is
 // fitted. A statement no Beta prior fits is said so, with what would fit;
 // the row keeps its parameters and the rows after it are not fitted.
