@@ -67,8 +67,17 @@ OptimStatus BracketMinimum(const LineFunc& f, extended& a, extended& b, extended
   return steps > kMaxBracketSteps ? OptimStatus::IterLimit : OptimStatus::Ok;
 }
 
-OptimStatus GoldenSectionSearch(const LineFunc& f, extended a, extended b, int maxIter, extended tol, extended& xMin,
-                                extended& yMin) {
+namespace {
+
+// How a line search ended.
+enum class LineOutcome {
+  Minimum,    // the tolerance was met
+  Unbounded,  // the bracketing still went downhill at its step limit: no minimum along the line
+  StepLimit,  // the steps ran out first
+};
+
+LineOutcome GoldenSection(const LineFunc& f, extended a, extended b, int maxIter, extended tol, extended& xMin,
+                          extended& yMin) {
   static const extended kMinTol = std::sqrt(kMachineEpsilon);
   if (tol < kMinTol) tol = kMinTol;
   extended c, fa, fb, fc;
@@ -77,7 +86,7 @@ OptimStatus GoldenSectionSearch(const LineFunc& f, extended a, extended b, int m
     xMin = a, yMin = fa;
     if (fb < yMin) xMin = b, yMin = fb;
     if (fc < yMin) xMin = c, yMin = fc;
-    return OptimStatus::IterLimit;
+    return LineOutcome::Unbounded;
   }
   extended x0 = a, x3 = c, x1, x2, f1, f2;
   if (c - b > b - a) {
@@ -115,13 +124,16 @@ OptimStatus GoldenSectionSearch(const LineFunc& f, extended a, extended b, int m
     xMin = x1;
     yMin = f1;
   }
-  return iter > maxIter ? OptimStatus::IterLimit : OptimStatus::Ok;
+  return iter > maxIter ? LineOutcome::StepLimit : LineOutcome::Minimum;
 }
 
-OptimStatus LineMinimise(const ObjectiveFunc& func, Vector& x, const Vector& deltaX, int lb, int ub, int maxIter,
-                         extended tol, extended& fMin) {
-  RequireParameters("LineMinimise", x, lb, ub);
-  RequireSlice("LineMinimise", deltaX, lb, ub);
+OptimStatus LineStatus(LineOutcome outcome) {
+  return outcome == LineOutcome::Minimum ? OptimStatus::Ok : OptimStatus::IterLimit;
+}
+
+// LineMinimise, with how its search ended.
+LineOutcome MinimiseAlong(const ObjectiveFunc& func, Vector& x, const Vector& deltaX, int lb, int ub, int maxIter,
+                          extended tol, extended& fMin) {
   // The trial point origin + R direction; outside lb..ub it holds the
   // caller's values, which the objective may read (fixed parameters).
   Vector w = x;
@@ -130,10 +142,24 @@ OptimStatus LineMinimise(const ObjectiveFunc& func, Vector& x, const Vector& del
     return func(w);
   };
   extended r = 0.0L;
-  const OptimStatus status = GoldenSectionSearch(line, 0.0L, 1.0L, maxIter, tol, r, fMin);
-  if (status == OptimStatus::Ok)
+  const LineOutcome outcome = GoldenSection(line, 0.0L, 1.0L, maxIter, tol, r, fMin);
+  if (outcome == LineOutcome::Minimum)
     for (int i = lb; i <= ub; ++i) x[i] += r * deltaX[i];
-  return status;
+  return outcome;
+}
+
+}  // namespace
+
+OptimStatus GoldenSectionSearch(const LineFunc& f, extended a, extended b, int maxIter, extended tol, extended& xMin,
+                                extended& yMin) {
+  return LineStatus(GoldenSection(f, a, b, maxIter, tol, xMin, yMin));
+}
+
+OptimStatus LineMinimise(const ObjectiveFunc& func, Vector& x, const Vector& deltaX, int lb, int ub, int maxIter,
+                         extended tol, extended& fMin) {
+  RequireParameters("LineMinimise", x, lb, ub);
+  RequireSlice("LineMinimise", deltaX, lb, ub);
+  return LineStatus(MinimiseAlong(func, x, deltaX, lb, ub, maxIter, tol, fMin));
 }
 
 // ---------------------------------------------------------------------------
@@ -350,6 +376,8 @@ OptimStatus BfgsMinimise(const ObjectiveFunc& func, const GradientProc& gradProc
   Vector x1(ub), g(ub), g1(ub), dx(ub), dX(ub), dG(ub), hdg(ub), u(ub);
   int iter = 0;
   bool converged = false;
+  // Whether dx is the steepest descent -G (not yet shaped by HInv).
+  bool steepest = true;
   fMin = func(x);
   for (int i = lb; i <= ub; ++i)
     for (int j = lb; j <= ub; ++j) hInv[i][j] = i == j ? 1.0L : 0.0L;
@@ -365,9 +393,33 @@ OptimStatus BfgsMinimise(const ObjectiveFunc& func, const GradientProc& gradProc
       for (int i = lb; i <= ub; ++i) dx[i] /= norm;
     CopyVectorSlice(x1, x, lb, ub);
     CopyVectorSlice(g1, g, lb, ub);
+    const extended fStart = fMin;
+    const LineOutcome line = MinimiseAlong(func, x, dx, lb, ub, 100, 0.01L, fMin);
     // A line search that finds no minimum along the direction is a failure,
     // not convergence.
-    if (LineMinimise(func, x, dx, lb, ub, 100, 0.01L, fMin) != OptimStatus::Ok) return OptimStatus::IterLimit;
+    if (line == LineOutcome::Unbounded) return OptimStatus::IterLimit;
+    if (line == LineOutcome::StepLimit) {
+      // The search closed in on the start of the line: no point along the
+      // direction is lower than X (at a minimum, where the objective's values
+      // no longer tell nearby points apart, its relative tolerance is never
+      // met). X stays, with its own value. Along the steepest descent that
+      // is convergence, provided the search could reach other points than X
+      // (a direction below the parameters' resolution, as far out on a
+      // function that keeps falling, shows nothing); a direction shaped by
+      // HInv may merely be a poor one, so the steepest descent is tried
+      // before the run ends converged.
+      fMin = fStart;
+      if (steepest) {
+        bool reachesOtherPoints = false;
+        for (int i = lb; i <= ub && !reachesOtherPoints; ++i) reachesOtherPoints = x[i] + dx[i] != x[i];
+        if (!reachesOtherPoints) return OptimStatus::IterLimit;
+        converged = true;
+        break;
+      }
+      for (int i = lb; i <= ub; ++i) dx[i] = -g[i];
+      steepest = true;
+      continue;
+    }
     gradProc(func, x, lb, ub, g);
     extended dxdg = 0.0L, dghdg = 0.0L;
     for (int i = lb; i <= ub; ++i) {
@@ -393,7 +445,10 @@ OptimStatus BfgsMinimise(const ObjectiveFunc& func, const GradientProc& gradProc
       for (int j = lb; j <= ub; ++j) s += hInv[i][j] * g[j];
       dx[i] = -s;
     }
-    converged = ParametersConverged(x1, x, lb, ub, tol);
+    steepest = false;
+    // A gradient that vanishes exactly (the exact minimum of a bowl) leaves
+    // no direction to search: converged, whatever the step was.
+    converged = ParametersConverged(x1, x, lb, ub, tol) || LargestAbsolute(g, lb, ub) == 0;
     ++iter;
   }
   return converged ? OptimStatus::Ok : OptimStatus::IterLimit;

@@ -299,17 +299,91 @@ TEST(OptimBfgs, ZeroGradientAtTheStartReturnsAtOnce) {
             }()));
 }
 
-TEST(OptimBfgs, FailedLineSearchIsNotSuccess) {
-  // Unbounded below along the gradient: the line search finds no minimum.
-  const ObjectiveFunc f = [](const Vector& x) { return -x[1] - 2 * x[2]; };
-  Vector x = Vec1({0, 0});
-  Matrix hinv(2, 2);
-  extended fmin = 0;
-  EXPECT_EQ(BfgsMinimise(f, GradientByDifferences, x, 1, 2, 100, 1e-10L, fmin, hinv), OptimStatus::IterLimit);
-  EXPECT_EQ(x, Vec1({0, 0}));
-  // The iteration limit.
-  x = Vec1({-1.2L, 1});
-  EXPECT_EQ(BfgsMinimise(Rosenbrock, GradientByDifferences, x, 1, 2, 2, 1e-10L, fmin, hinv), OptimStatus::IterLimit);
+// Bowls whose minimum the run reaches, exactly or as closely as the
+// objective's values tell, report convergence, with FMin the value at the
+// returned X. At an exact minimum the gradient vanishes; at an inexact one
+// no point along the line is lower, so the line search closes in on X
+// without meeting its relative tolerance: neither is a failure.
+TEST(OptimBfgs, ConvergedRunsReportConvergence) {
+  const ObjectiveFunc bowl = [](const Vector& x) { return (x[1] - 3) * (x[1] - 3) + (x[2] + 1) * (x[2] + 1) + 5; };
+  const ObjectiveFunc zeroBowl = [](const Vector& x) { return (x[1] - 3) * (x[1] - 3) + (x[2] + 1) * (x[2] + 1); };
+  const ObjectiveFunc inexact = [](const Vector& x) {
+    return (x[1] - 1.0L / 3) * (x[1] - 1.0L / 3) + (x[2] - 0.1L) * (x[2] - 0.1L) + 5;
+  };
+  const ObjectiveFunc rotated = [](const Vector& x) {
+    const extended a = x[1] + x[2] - 1, b = x[1] - 2 * x[2];
+    return a * a + 4 * b * b + 2;
+  };
+  // As a spreadsheet gives it: parameters and value in double precision.
+  const ObjectiveFunc cells = [](const Vector& x) {
+    const double a = static_cast<double>(x[1]), b = static_cast<double>(x[2]);
+    return static_cast<extended>((a - 3) * (a - 3) + 2 * (b + 1) * (b + 1) + 5);
+  };
+  const ObjectiveFunc inexactCells = [](const Vector& x) {
+    const double a = static_cast<double>(x[1]), b = static_cast<double>(x[2]);
+    return static_cast<extended>((a - 1.0 / 3) * (a - 1.0 / 3) + (b - 0.1) * (b - 0.1) + 5);
+  };
+  const struct {
+    const char* name;
+    const ObjectiveFunc& f;
+    extended start1, start2, tol;
+    extended min1, min2, value, near;  // the minimum and how near X must come
+  } cases[] = {
+      {"exact minimum, tol 1e-3", bowl, 1, 1, 1e-3L, 3, -1, 5, 0},
+      {"exact minimum, tol 1e-10", bowl, 1, 1, 1e-10L, 3, -1, 5, 0},
+      {"exact minimum from afar", bowl, 10, -7, 1e-10L, 3, -1, 5, 1e-9L},
+      {"start at the minimum", bowl, 3, -1, 1e-10L, 3, -1, 5, 0},
+      {"minimum value 0", zeroBowl, 1, 1, 1e-3L, 3, -1, 0, 0},
+      {"inexact minimum", inexact, 1, 1, 1e-3L, 1.0L / 3, 0.1L, 5, 1e-9L},
+      {"inexact minimum, tol 1e-10", inexact, 1, 1, 1e-10L, 1.0L / 3, 0.1L, 5, 1e-9L},
+      {"rotated bowl, tol 1e-10", rotated, 1, 1, 1e-10L, 2.0L / 3, 1.0L / 3, 2, 1e-9L},
+      {"values in double precision", cells, 0.5L, 0.5L, 1e-10L, 3, -1, 5, 1e-7L},
+      {"inexact minimum in double precision", inexactCells, 1, 1, 1e-3L, 1.0L / 3, 0.1L, 5, 1e-7L},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Vector x = Vec1({c.start1, c.start2});
+    Matrix hinv(2, 2);
+    extended fmin = -1;
+    EXPECT_EQ(BfgsMinimise(c.f, GradientByDifferences, x, 1, 2, 100, c.tol, fmin, hinv), OptimStatus::Ok);
+    EXPECT_TRUE(AbsNear(x[1], c.min1, c.near));
+    EXPECT_TRUE(AbsNear(x[2], c.min2, c.near));
+    EXPECT_EQ(fmin, c.f(x));
+    EXPECT_TRUE(AbsNear(fmin, c.value, 1e-15L));
+  }
+}
+
+// Runs that find no minimum say so: a direction along which the objective
+// falls without bound (the line search finds no minimum; X stays), functions
+// that keep falling towards an asymptote, and the iteration limit.
+TEST(OptimBfgs, RunsWithoutAMinimumDoNotReportConvergence) {
+  const ObjectiveFunc linear = [](const Vector& x) { return -x[1] - 2 * x[2]; };
+  const ObjectiveFunc cubic = [](const Vector& x) { return x[1] * x[1] * x[1] + x[2] * x[2]; };
+  // Far out, the steepest descent is shorter than the parameters' resolution:
+  // the line search sees no other point, which is no sign of a minimum.
+  const ObjectiveFunc arcTangent = [](const Vector& x) { return std::atan(x[1]) + x[2] * x[2]; };
+  const ObjectiveFunc exponential = [](const Vector& x) { return std::exp(-x[1]) + x[2] * x[2]; };
+  const struct {
+    const char* name;
+    const ObjectiveFunc& f;
+    extended start1, start2;
+    int maxIter;
+    bool staysAtStart;  // the first line search failed: X is where it started
+  } cases[] = {
+      {"unbounded plane", linear, 0, 0, 100, true},        {"cubic", cubic, 1, 1, 100, true},
+      {"arc tangent", arcTangent, 1, 1, 100, false},       {"exponential", exponential, 0, 1, 100, false},
+      {"iteration limit", Rosenbrock, -1.2L, 1, 2, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Vector x = Vec1({c.start1, c.start2});
+    Matrix hinv(2, 2);
+    extended fmin = 0;
+    EXPECT_EQ(BfgsMinimise(c.f, GradientByDifferences, x, 1, 2, c.maxIter, 1e-10L, fmin, hinv), OptimStatus::IterLimit);
+    if (c.staysAtStart) {
+      EXPECT_EQ(x, Vec1({c.start1, c.start2}));
+    }
+  }
 }
 
 }  // namespace

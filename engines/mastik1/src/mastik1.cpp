@@ -1,14 +1,12 @@
 #include "mastik1/mastik1.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
+#include <deque>
 #include <exception>
-#include <limits>
-#include <numeric>
 #include <optional>
-#include <string>
-#include <thread>
+#include <span>
+#include <utility>
 
 #include "engines/engine_error.h"
 #include "engines/engine_main.h"
@@ -47,39 +45,6 @@ Draws ApparentPrevalences(const Input& input, const ParameterSamples& s) {
 int ReactorCount(const std::vector<float>& ap, int n, int i, RandomSource& random) {
   const float a = ap[static_cast<std::size_t>(i)];
   return a == 1.0f ? n : random.Binomial(n, a);
-}
-
-// body(w) for w = 0..count-1 on up to `threads` threads.
-template <typename Body>
-void RunChains(std::size_t count, unsigned threads, Body&& body) {
-  std::atomic<std::size_t> next{0};
-  std::exception_ptr failure;
-  std::atomic<bool> failed{false};
-  auto work = [&] {
-    try {
-      for (std::size_t w = next++; w < count && !failed; w = next++) body(w);
-    } catch (...) {
-      if (!failed.exchange(true)) failure = std::current_exception();
-    }
-  };
-  // The calling thread takes chains too, so that one starts at once however
-  // long the others wait for a processor.
-  const unsigned workers = static_cast<unsigned>(std::min<std::size_t>(threads, count));
-  // Helpers that cannot be made leave their chains to the threads there are.
-  std::vector<std::thread> helpers = StartThreads(workers > 0 ? workers - 1 : 0, work);
-  work();
-  for (auto& t : helpers) t.join();
-  if (failure) std::rethrow_exception(failure);
-}
-
-// decisions[j] := Decide(n, counts[j]) for j in `which`, with generators seeded by seeds[j].
-void DecideSome(const Input& input, int n, const std::vector<int>& counts, const std::vector<std::uint64_t>& seeds,
-                std::span<const int> which, std::vector<char>& decisions, unsigned threads) {
-  RunChains(which.size(), threads, [&](std::size_t w) {
-    const int j = which[w];
-    RandomSource chainRandom(seeds[j]);
-    decisions[j] = Decide(input, n, counts[j], chainRandom) ? 1 : 0;
-  });
 }
 
 // Decisions inferred from the exact posterior.
@@ -275,150 +240,345 @@ bool Decide(const Input& input, int n, int k, RandomSource& random) {
                           input.lines.p1, random);
 }
 
-std::vector<SampleSizeRow> SearchRows(const Input& input, RandomSource& random, unsigned threads, CountDecisions which,
-                                      SearchEffort* effort) {
-  if (threads == 0) threads = WorkerThreads();
-  const std::vector<float> ap = ApparentPrevalences(input, DrawParameterSamples(input.lines, input.mcx, random)).ap;
-  const SampleSizeLines& l = input.lines;
-  const bool atMost = input.crit == 0;
-  const std::int64_t needed = FavourableRoundsNeeded(input.mc, l.p1);
-  // Whether the decisions depend on the chains at all.
-  const bool chainsDecide = needed > 0 && needed <= input.mc;
-  const bool inferring = which == CountDecisions::UncertainCounts && chainsDecide && ShapesAllowInference(l);
-  // The exact posterior's beta-binomial rows, kept for the run.
-  std::optional<HerdPosterior> posterior;
-  std::optional<BetaBinomialRows> rowsKept;
-  if (inferring) {
-    posterior.emplace(std::max(l.to, 1), l.prevalence, l.sensitivity, l.specificity);
-    rowsKept.emplace(*posterior);
-  }
-  ChainErrorModel model;
-  // The shares of kept rounds at and below which a chain decides 1 and 0.
-  const double yesShare = static_cast<double>(needed) / input.mc;
-  const double noShare = static_cast<double>(needed - 1) / input.mc;
-  std::vector<SampleSizeRow> rows;
-  std::vector<int> herdCounts(static_cast<std::size_t>(input.mcx)), count, counts, rest, run;
-  std::vector<std::uint64_t> seeds;
-  std::vector<char> decisions, ran;
+namespace {
+
+// A count's Gibbs chain, run when a decision asks for it or ahead of that:
+// its decision and, when asked for, its tally of favourable rounds (which
+// gives the same decision: the same rounds from the same generator).
+struct ChainOutcome {
+  bool decided = false;
+  bool tallied = false;
+  bool decision = false;
+  KeptShareTally tally;
+  std::exception_ptr failure;  // rethrown when the search asks for this chain
+};
+
+// One sample size of mastik1's search with everything it takes from the
+// run's generator (the herds' reactor counts, a seed for each distinct
+// count's chain), drawn in size order before the size is decided, so that
+// later sizes can be drawn, and their chains run, ahead of its decisions.
+struct PreparedSize {
+  int n = 0;
+  std::vector<int> count;            // herds per reactor count 0..n
+  std::vector<int> counts;           // the distinct counts, increasing
+  std::vector<std::uint64_t> seeds;  // each distinct count's chain generator
+  // Whether the exact posterior decides this size's settled counts (the
+  // error model allowing, when it comes to be decided), and its shares.
+  bool exact = false;
   std::vector<double> share;
-  std::vector<KeptShareTally> tallies;
-  for (int n = l.from; n <= l.to; n += l.step) {
-    const SizeProgress progress(l.from, l.to, l.step, n);
-    DrawHerdsInBlocks(herdCounts, random,
-                      [&](int i, RandomSource& herdRandom) { return ReactorCount(ap, n, i, herdRandom); });
-    count.resize(static_cast<std::size_t>(n) + 1);
-    CountDraws(herdCounts, count);
-    counts.clear();
-    seeds.clear();
-    for (int k = 0; k <= n; ++k) {
-      if (count[k] == 0) continue;
-      counts.push_back(k);
-      seeds.push_back(random.NextSeed());  // the chain's own generator
+  std::exception_ptr shareFailure;   // forming the shares failed otherwise than by an EngineError
+  std::vector<ChainOutcome> chains;  // one per distinct count
+  std::exception_ptr failure;        // drawing the size failed: the search fails when it reaches it
+};
+
+// The sizes drawn ahead hold at most about this many values (a few tens of
+// megabytes), counting those of a distinct count as kValuesPerCount: sizes
+// of many thousands of units, or of as many counts, are drawn a few at a time.
+constexpr std::size_t kMostValuesAhead = std::size_t{1} << 22;
+constexpr std::size_t kValuesPerCount = 16;
+
+struct ChainJob {
+  PreparedSize* size;
+  int j;       // index of the count
+  bool tally;  // a whole chain's tally, not only its decision
+};
+
+// mastik1's search over the range of sample sizes. The sizes are decided one
+// after another, in order, as a plain search does; what each takes from the
+// run's generator is drawn in that order too. Ahead of its decisions, the
+// next sizes (up to `width` of them, until their chains fill `width` threads)
+// are drawn and the chains their decisions will most likely ask for are run
+// together on the engines' pool. Each chain has its own generator, so a chain
+// run ahead gives what it would give when asked for; a decision that asks
+// for a chain not run ahead runs it then. The rows are those of deciding one
+// size after another, on any number of threads and for any width; only the
+// sizes beyond the one that ends the search are drawn (and their chains run)
+// in vain.
+class Search {
+ public:
+  Search(const Input& input, RandomSource& random, unsigned width, CountDecisions which, SearchEffort* effort)
+      : input_(input),
+        l_(input.lines),
+        random_(random),
+        width_(std::max(width, 1u)),
+        effort_(effort),
+        atMost_(input.crit == 0),
+        needed_(FavourableRoundsNeeded(input.mc, l_.p1)),
+        chainsDecide_(needed_ > 0 && needed_ <= input.mc),
+        inferring_(which == CountDecisions::UncertainCounts && chainsDecide_ && ShapesAllowInference(l_)),
+        yesShare_(static_cast<double>(needed_) / input.mc),
+        noShare_(static_cast<double>(needed_ - 1) / input.mc) {
+    ap_ = ApparentPrevalences(input, DrawParameterSamples(l_, input.mcx, random)).ap;
+    herdCounts_.resize(static_cast<std::size_t>(input.mcx));
+    if (inferring_) {
+      posterior_.emplace(std::max(l_.to, 1), l_.prevalence, l_.sensitivity, l_.specificity);
+      rowsKept_.emplace(*posterior_);
     }
-    const int m = static_cast<int>(counts.size());
-    decisions.assign(counts.size(), 0);
-    ran.assign(counts.size(), 0);
-    // The exact posterior of every count costs about (n + 1)(largest + 1)
-    // times the span of counts; where that outweighs running every chain
-    // (rounds of a few hundred such steps), the chains decide this size.
-    const double exactSteps = (n + 1.0) * (counts.back() + 1.0) * (counts.back() - counts.front() + 1.0);
-    const double chainSteps = kStepsPerRound * m * (static_cast<double>(input.mc) + input.burnIn);
-    bool exact = inferring && !model.refuted && exactSteps <= chainSteps;
-    if (exact) {
-      try {
-        share = DesignProbability::LargePopulation(*posterior, l.prevalence, n, l.prev0)
-                    .Probabilities(counts, !atMost, &*rowsKept);
-      } catch (const EngineError&) {
-        exact = false;  // the chains decide this size
+  }
+
+  std::vector<SampleSizeRow> Rows() {
+    std::vector<SampleSizeRow> rows;
+    for (long long n = l_.from; n <= l_.to; n += l_.step) {
+      const SizeProgress progress(l_.from, l_.to, l_.step, n);
+      if (ahead_.empty()) DrawAhead(static_cast<int>(n));
+      const SampleSizeRow row = DecideSize(ahead_.front());
+      ahead_.pop_front();
+      rows.push_back(row);
+      if (row.probability >= l_.p2) break;
+    }
+    if (effort_ != nullptr) {
+      for (const PreparedSize& size : ahead_) {
+        effort_->unused +=
+            std::count_if(size.chains.begin(), size.chains.end(), [](const ChainOutcome& c) { return c.decided; });
       }
     }
-    if (!chainsDecide) {
-      std::fill(decisions.begin(), decisions.end(), needed == 0 ? 1 : 0);
-      std::fill(ran.begin(), ran.end(), 1);
+    return rows;
+  }
+
+ private:
+  // Draws the sizes from `first` on, until `width_` sizes, as many chains to
+  // run ahead, or kMostValuesAhead values held, and runs those chains.
+  void DrawAhead(int first) {
+    std::vector<ChainJob> jobs;
+    std::size_t held = 0;
+    for (long long n = first; n <= l_.to && ahead_.size() < width_ && jobs.size() < width_ && held < kMostValuesAhead;
+         n += l_.step) {
+      ahead_.push_back(Prepare(static_cast<int>(n)));
+      const PreparedSize& size = ahead_.back();
+      if (size.failure) break;
+      held += size.count.size() + kValuesPerCount * size.counts.size();
+      ChainsLikelyAskedFor(ahead_.back(), jobs);
+    }
+    RunChains(jobs);
+  }
+
+  PreparedSize Prepare(int n) {
+    PreparedSize size;
+    size.n = n;
+    try {
+      DrawHerdsInBlocks(herdCounts_, random_,
+                        [&](int i, RandomSource& herdRandom) { return ReactorCount(ap_, n, i, herdRandom); });
+      size.count.resize(static_cast<std::size_t>(n) + 1);
+      CountDraws(herdCounts_, size.count);
+      for (int k = 0; k <= n; ++k) {
+        if (size.count[k] == 0) continue;
+        size.counts.push_back(k);
+        size.seeds.push_back(random_.NextSeed());  // the chain's own generator
+      }
+      size.chains.resize(size.counts.size());
+      // The exact posterior of every count costs about (n + 1)(largest + 1)
+      // times the span of counts; where that outweighs running every chain
+      // (rounds of a few hundred such steps), the chains decide this size.
+      const int smallest = size.counts.front(), largest = size.counts.back();
+      const double exactSteps = (n + 1.0) * (largest + 1.0) * (largest - smallest + 1.0);
+      const double chainSteps =
+          kStepsPerRound * static_cast<double>(size.counts.size()) * (static_cast<double>(input_.mc) + input_.burnIn);
+      if (inferring_ && !model_.refuted && exactSteps <= chainSteps) {
+        size.exact = true;
+        try {
+          size.share = DesignProbability::LargePopulation(*posterior_, l_.prevalence, n, l_.prev0)
+                           .Probabilities(size.counts, !atMost_, &*rowsKept_);
+        } catch (const EngineError&) {
+          size.exact = false;  // the chains decide this size
+        } catch (...) {
+          size.shareFailure = std::current_exception();
+        }
+      }
+    } catch (...) {
+      size.failure = std::current_exception();
+    }
+    return size;
+  }
+
+  // Whether the exact share of count j settles its decision under the error model.
+  bool Settled(const PreparedSize& size, int j) const {
+    if (model_.tau == 0) return false;
+    const double s = size.share[j];
+    const double band = model_.Band(s, input_.mc);
+    return s - band >= yesShare_ || s + band <= noShare_;
+  }
+
+  // The counts whose exact shares lie nearest the threshold, below and above
+  // it (-1 when none).
+  std::pair<int, int> Nearest(const PreparedSize& size) const {
+    int below = -1, above = -1;
+    for (int j = 0; j < static_cast<int>(size.counts.size()); ++j) {
+      if (size.share[j] >= yesShare_) {
+        if (above < 0 || size.share[j] < size.share[above]) above = j;
+      } else if (below < 0 || size.share[j] > size.share[below]) {
+        below = j;
+      }
+    }
+    return {below, above};
+  }
+
+  // The chains that deciding `size` will ask for when the error model stays
+  // as it is now: a model that only gains correlation time, or is refuted,
+  // asks for more of them, never for fewer (except that a refuted model asks
+  // for their decisions, which a tally gives too).
+  void ChainsLikelyAskedFor(PreparedSize& size, std::vector<ChainJob>& jobs) const {
+    if (!chainsDecide_ || size.shareFailure) return;
+    const int m = static_cast<int>(size.counts.size());
+    if (!size.exact || model_.refuted) {
+      for (int j = 0; j < m; ++j) jobs.push_back({&size, j, false});
+      return;
+    }
+    const auto [below, above] = Nearest(size);
+    for (int j = 0; j < m; ++j) {
+      if (j == below || j == above || (model_.tau > 0 && !Settled(size, j))) jobs.push_back({&size, j, true});
+    }
+  }
+
+  // Runs the jobs on the engines' pool; each keeps its failure to itself.
+  void RunChains(std::span<const ChainJob> jobs) {
+    const double rounds = static_cast<double>(input_.mc) + input_.burnIn;
+    ParallelFor(static_cast<int>(jobs.size()), kStepsPerRound * rounds * static_cast<double>(jobs.size()), [&](int w) {
+      const ChainJob& job = jobs[static_cast<std::size_t>(w)];
+      PreparedSize& size = *job.size;
+      ChainOutcome& chain = size.chains[static_cast<std::size_t>(job.j)];
+      try {
+        RandomSource chainRandom(size.seeds[job.j]);
+        const int k = size.counts[job.j];
+        if (job.tally) {
+          chain.tally =
+              TallyKeptShare(Priors(l_), size.n, k, input_.mc, input_.burnIn, l_.prev0, atMost_, kBatches, chainRandom);
+          chain.decision = chain.tally.favourable >= needed_;
+          chain.tallied = true;
+        } else {
+          chain.decision = Decide(input_, size.n, k, chainRandom);
+        }
+        chain.decided = true;
+      } catch (...) {
+        chain.failure = std::current_exception();
+      }
+    });
+  }
+
+  // Runs the chains of `which` that have not given what is asked (a tally,
+  // or a decision) and rethrows the first failure among them.
+  void Ask(PreparedSize& size, std::span<const int> which, bool tally) {
+    std::vector<ChainJob> jobs;
+    for (const int j : which) {
+      const ChainOutcome& chain = size.chains[j];
+      if (!chain.failure && !(tally ? chain.tallied : chain.decided)) jobs.push_back({&size, j, tally});
+    }
+    RunChains(jobs);
+    for (const int j : which) {
+      if (size.chains[j].failure) std::rethrow_exception(size.chains[j].failure);
+    }
+  }
+
+  SampleSizeRow DecideSize(PreparedSize& size) {
+    if (size.failure) std::rethrow_exception(size.failure);
+    const int n = size.n;
+    const std::vector<int>& counts = size.counts;
+    const int m = static_cast<int>(counts.size());
+    decisions_.assign(counts.size(), 0);
+    ran_.assign(counts.size(), 0);
+    const bool exact = size.exact && !model_.refuted;
+    if (exact && size.shareFailure) std::rethrow_exception(size.shareFailure);
+    if (!chainsDecide_) {
+      std::fill(decisions_.begin(), decisions_.end(), needed_ == 0 ? 1 : 0);
+      std::fill(ran_.begin(), ran_.end(), 1);
     } else if (exact) {
-      auto settled = [&](int j) {
-        if (model.tau == 0) return false;
-        const double band = model.Band(share[j], input.mc);
-        return share[j] - band >= yesShare || share[j] + band <= noShare;
-      };
+      const std::vector<double>& share = size.share;
       // The counts nearest the threshold on either side run at every size,
       // so that the model is checked where it matters most.
-      int below = -1, above = -1;
-      for (int j = 0; j < m; ++j) {
-        if (share[j] >= yesShare) {
-          if (above < 0 || share[j] < share[above]) above = j;
-        } else if (below < 0 || share[j] > share[below]) {
-          below = j;
-        }
-      }
-      for (int pass = 0; !model.refuted; ++pass) {
+      const auto [below, above] = Nearest(size);
+      for (int pass = 0; !model_.refuted; ++pass) {
         // Until a chain has shown its correlation time, the nearest counts
         // run first, in the hope that they show it.
-        const bool nearestOnly = pass == 0 && model.tau == 0;
-        run.clear();
+        const bool nearestOnly = pass == 0 && model_.tau == 0;
+        run_.clear();
         for (int j = 0; j < m; ++j) {
-          if (!ran[j] && (j == below || j == above || (!nearestOnly && !settled(j)))) run.push_back(j);
+          if (!ran_[j] && (j == below || j == above || (!nearestOnly && !Settled(size, j)))) run_.push_back(j);
         }
-        if (run.empty()) break;
-        tallies.assign(run.size(), {});
-        RunChains(run.size(), threads, [&](std::size_t w) {
-          RandomSource chainRandom(seeds[run[w]]);
-          tallies[w] = TallyKeptShare(Priors(l), n, counts[run[w]], input.mc, input.burnIn, l.prev0, atMost, kBatches,
-                                      chainRandom);
-        });
-        for (std::size_t w = 0; w < run.size(); ++w) {
-          const int j = run[w];
-          ran[j] = 1;
-          decisions[j] = tallies[w].favourable >= needed ? 1 : 0;
-          const double tau = CorrelationTime(tallies[w]);
-          if (tau > static_cast<double>(tallies[w].batchRounds) / kBatchRoundsPerTau) model.refuted = true;
-          model.tau = std::max(model.tau, tau);
+        if (run_.empty()) break;
+        Ask(size, run_, true);
+        for (const int j : run_) {
+          const KeptShareTally& tally = size.chains[j].tally;
+          ran_[j] = 1;
+          decisions_[j] = size.chains[j].decision ? 1 : 0;
+          const double tau = CorrelationTime(tally);
+          if (tau > static_cast<double>(tally.batchRounds) / kBatchRoundsPerTau) model_.refuted = true;
+          model_.tau = std::max(model_.tau, tau);
         }
-        if (model.tau > 0 && input.burnIn < kBurnInPerTau * model.Tau()) model.refuted = true;
-        for (std::size_t w = 0; w < run.size(); ++w) {
-          const double s = share[run[w]];
-          const double seen = static_cast<double>(tallies[w].favourable) / input.mc;
-          if (std::fabs(seen - s) > model.Band(s, input.mc)) model.refuted = true;
+        if (model_.tau > 0 && input_.burnIn < kBurnInPerTau * model_.Tau()) model_.refuted = true;
+        for (const int j : run_) {
+          const double seen = static_cast<double>(size.chains[j].tally.favourable) / input_.mc;
+          if (std::fabs(seen - share[j]) > model_.Band(share[j], input_.mc)) model_.refuted = true;
         }
       }
-      if (model.refuted) {
-        rest.clear();
-        for (int j = 0; j < m; ++j) {
-          if (!ran[j]) rest.push_back(j);
-        }
-        DecideSome(input, n, counts, seeds, rest, decisions, threads);
-        std::fill(ran.begin(), ran.end(), 1);
+      if (model_.refuted) {
+        DecideByChains(size);
       } else {
         for (int j = 0; j < m; ++j) {
-          if (!ran[j]) decisions[j] = share[j] >= yesShare ? 1 : 0;
+          if (!ran_[j]) decisions_[j] = share[j] >= yesShare_ ? 1 : 0;
         }
       }
     } else {
-      rest.resize(counts.size());
-      std::iota(rest.begin(), rest.end(), 0);
-      DecideSome(input, n, counts, seeds, rest, decisions, threads);
-      std::fill(ran.begin(), ran.end(), 1);
+      DecideByChains(size);
     }
-    if (effort != nullptr) {
-      effort->counts += m;
-      if (chainsDecide) effort->chains += std::count(ran.begin(), ran.end(), 1);
+    if (effort_ != nullptr) {
+      effort_->counts += m;
+      if (chainsDecide_) effort_->chains += std::count(ran_.begin(), ran_.end(), 1);
     }
     SampleSizeRow row{n, -1, 0.0};
     std::int64_t decided = 0;
     for (int j = 0; j < m; ++j) {
-      if (!decisions[j]) continue;
-      decided += count[counts[j]];
+      if (!decisions_[j]) continue;
+      decided += size.count[counts[j]];
       // Counts ascend: the last decided is the largest, the first the smallest.
-      if (input.crit == 0 || row.cutPoint < 0) row.cutPoint = counts[j];
+      if (input_.crit == 0 || row.cutPoint < 0) row.cutPoint = counts[j];
     }
-    row.probability = static_cast<double>(decided) / input.mcx;
-    rows.push_back(row);
-    if (row.probability >= l.p2) break;
+    row.probability = static_cast<double>(decided) / input_.mcx;
+    return row;
   }
-  return rows;
+
+  // The counts not yet decided take their chains' decisions.
+  void DecideByChains(PreparedSize& size) {
+    run_.clear();
+    for (int j = 0; j < static_cast<int>(size.counts.size()); ++j) {
+      if (!ran_[j]) run_.push_back(j);
+    }
+    Ask(size, run_, false);
+    for (const int j : run_) decisions_[j] = size.chains[j].decision ? 1 : 0;
+    std::fill(ran_.begin(), ran_.end(), 1);
+  }
+
+  const Input& input_;
+  const SampleSizeLines& l_;
+  RandomSource& random_;
+  const std::size_t width_;
+  SearchEffort* effort_;
+  const bool atMost_;
+  const std::int64_t needed_;  // favourable kept rounds a decision needs
+  // Whether the decisions depend on the chains at all.
+  const bool chainsDecide_;
+  const bool inferring_;
+  // The shares of kept rounds at and below which a chain decides 1 and 0.
+  const double yesShare_, noShare_;
+  std::vector<float> ap_;
+  std::vector<int> herdCounts_;
+  // The exact posterior's beta-binomial rows, kept for the run.
+  std::optional<HerdPosterior> posterior_;
+  std::optional<BetaBinomialRows> rowsKept_;
+  ChainErrorModel model_;
+  std::deque<PreparedSize> ahead_;  // drawn, not yet decided, in size order
+  std::vector<char> decisions_, ran_;
+  std::vector<int> run_;
+};
+
+}  // namespace
+
+std::vector<SampleSizeRow> SearchRows(const Input& input, RandomSource& random, unsigned width, CountDecisions which,
+                                      SearchEffort* effort) {
+  if (width == 0) width = WorkerThreads();
+  return Search(input, random, width, which, effort).Rows();
 }
 
-SampleSizeRow ApproximateRow(const Input& input, RandomSource& random) {
+SampleSizeRow ApproximateRow(const Input& input, RandomSource& random, unsigned width) {
+  if (width == 0) width = WorkerThreads();
   const SampleSizeLines& l = input.lines;
   const bool freeHerd = l.tp1 == 0 && input.crit == 0 && l.tdens == 1;
   // A disease-free herd needs no parameter samples: its candidate is exact.
@@ -426,16 +586,54 @@ SampleSizeRow ApproximateRow(const Input& input, RandomSource& random) {
   // repeat test asks of their mean count.
   const Draws draws =
       freeHerd ? Draws{} : ApparentPrevalences(input, DrawMatchedParameterSamples(l, input.mcx, 0, random));
-  int n = l.from;
-  for (; n <= l.to; n += l.step) {
-    const SizeProgress progress(l.from, l.to, l.step, n);
-    const Candidate candidate = freeHerd ? FreeHerdCandidate(input, n) : HistogramCandidate(input, n, draws, random);
-    if (candidate.cut >= 0 && Decide(input, n, candidate.cut, random)) {
-      return {n, candidate.cut, candidate.probability};
+  // Each size's candidate, then a seed for its chain, are drawn from the
+  // run's generator in size order; the chains of up to `width` sizes run
+  // together ahead of the decision, each on its own generator, and the first
+  // size in order whose chain passes ends the search (the sizes after it were
+  // drawn in vain).
+  struct Size {
+    int n = 0;
+    Candidate candidate;
+    std::uint64_t seed = 0;
+    bool passes = false;
+    std::exception_ptr failure;
+  };
+  std::vector<Size> ahead;
+  long long n = l.from;
+  while (n <= l.to) {
+    ahead.clear();
+    for (long long m = n; m <= l.to && ahead.size() < width; m += l.step) {
+      Size& size = ahead.emplace_back();
+      size.n = static_cast<int>(m);
+      try {
+        size.candidate = freeHerd ? FreeHerdCandidate(input, size.n) : HistogramCandidate(input, size.n, draws, random);
+        size.seed = random.NextSeed();
+      } catch (...) {
+        size.failure = std::current_exception();
+        break;
+      }
+    }
+    const double rounds = static_cast<double>(input.mc) + input.burnIn;
+    ParallelFor(static_cast<int>(ahead.size()), kStepsPerRound * rounds * static_cast<double>(ahead.size()),
+                [&](int i) {
+                  Size& size = ahead[static_cast<std::size_t>(i)];
+                  if (size.failure || size.candidate.cut < 0) return;
+                  try {
+                    RandomSource chainRandom(size.seed);
+                    size.passes = Decide(input, size.n, size.candidate.cut, chainRandom);
+                  } catch (...) {
+                    size.failure = std::current_exception();
+                  }
+                });
+    for (const Size& size : ahead) {
+      const SizeProgress progress(l.from, l.to, l.step, size.n);
+      if (size.failure) std::rethrow_exception(size.failure);
+      if (size.passes) return {size.n, size.candidate.cut, size.candidate.probability};
+      n += l.step;
     }
   }
   // No size passed: no decision, so no probability of reaching one.
-  return {n, -1, 0.0};
+  return {static_cast<int>(n), -1, 0.0};
 }
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engines/engine_error.h"
-#include "engines/parallel.h"
 #include "engines/testing/program_run.h"
 
 namespace engines::mastik1 {
@@ -47,22 +47,61 @@ TEST(Mastik1Search, FreeHerdReachesTheTargetWithCutPointTwo) {
   }
 }
 
-TEST(Mastik1Search, SameSeedSameRowsOnAnyNumberOfThreads) {
-  const Input input = Parse(Edit(kSearch, " 1     2000     1 ", " 30     50     4 "));
-  RandomSource one(3);
-  const auto serial = SearchRows(input, one, 1);
-  // Four threads asked for; the system makes all, one helper, or none.
-  for (int made : {-1, 1, 0}) {
-    SCOPED_TRACE(made);
-    LimitThreadsForTesting(made);
-    RandomSource four(3);
-    const auto parallel = SearchRows(input, four, 4);
-    LimitThreadsForTesting(-1);
-    ASSERT_EQ(serial.size(), parallel.size());
-    for (std::size_t t = 0; t < serial.size(); ++t) {
-      EXPECT_EQ(serial[t].sampleSize, parallel[t].sampleSize);
-      EXPECT_EQ(serial[t].cutPoint, parallel[t].cutPoint);
-      EXPECT_EQ(serial[t].probability, parallel[t].probability);
+void ExpectSameRows(const std::vector<SampleSizeRow>& expected, const std::vector<SampleSizeRow>& rows) {
+  ASSERT_EQ(rows.size(), expected.size());
+  for (std::size_t t = 0; t < rows.size(); ++t) {
+    SCOPED_TRACE(expected[t].sampleSize);
+    EXPECT_EQ(rows[t].sampleSize, expected[t].sampleSize);
+    EXPECT_EQ(rows[t].cutPoint, expected[t].cutPoint);
+    EXPECT_EQ(rows[t].probability, expected[t].probability);
+  }
+}
+
+// How far the searches draw sizes ahead of their decisions (width 1: not at
+// all) changes no row, nor the counts decided and the chains asked for: a
+// free herd whose search ends inside the sizes drawn ahead (chains run for
+// sizes beyond the last show it), vague priors whose decisions ask for
+// chains that were not run ahead (their error model learns its correlation
+// time, then is refuted), and mastik1a's row with and without histograms.
+TEST(Mastik1Search, RowsDoNotDependOnTheSizesDrawnAhead) {
+  const Input freeHerd = Parse(Edit(kSearch, "5000     5000     1000", "2000     1000     300"));
+  const Input vague = Parse(
+      " 0     2000     2000     500 \r\n 0     0     1 \r\n 1     1 \r\n 2     2 \r\n 2     2 \r\n"
+      " .2     .6     .95 \r\n 1     80     4 \r\n");
+  for (const Input* input : {&freeHerd, &vague}) {
+    SCOPED_TRACE(input == &freeHerd ? "free herd" : "vague priors");
+    RandomSource serialRandom(3);
+    SearchEffort serialEffort;
+    const auto serial = SearchRows(*input, serialRandom, 1, CountDecisions::UncertainCounts, &serialEffort);
+    EXPECT_EQ(serialEffort.unused, 0);
+    long long unused = 0;
+    for (unsigned width : {2u, 3u, 9u, 16u}) {
+      SCOPED_TRACE(width);
+      RandomSource random(3);
+      SearchEffort effort;
+      ExpectSameRows(serial, SearchRows(*input, random, width, CountDecisions::UncertainCounts, &effort));
+      EXPECT_EQ(effort.counts, serialEffort.counts);
+      EXPECT_EQ(effort.chains, serialEffort.chains);
+      // The work estimate holds the chains run in vain too.
+      EXPECT_LE(static_cast<double>(effort.chains + effort.unused) * (input->mc + input->burnIn),
+                EstimatedWork(*input, true));
+      unused = std::max(unused, effort.unused);
+    }
+    if (input == &freeHerd) {
+      EXPECT_GT(unused, 0);  // a search that ended before the sizes drawn ahead
+    }
+  }
+
+  const std::string infected = " 1     2000     1000     300     1 \r\n .3     0     1 \r\n" +
+                               kLines2To7.substr(kLines2To7.find(" 1     1 \r\n"));
+  for (const std::string& text : {" 0     2000     1000     300     1 \r\n" + kLines2To7, infected}) {
+    const Input input = Parse(text, "binputa.txt");
+    RandomSource serialRandom(4);
+    const SampleSizeRow serial = ApproximateRow(input, serialRandom, 1);
+    for (unsigned width : {2u, 5u, 16u}) {
+      SCOPED_TRACE(width);
+      RandomSource random(4);
+      ExpectSameRows({serial}, {ApproximateRow(input, random, width)});
     }
   }
 }
@@ -149,7 +188,11 @@ TEST(Mastik1Search, InferredDecisionsGiveTheRowsOfRunningEveryChain) {
       const auto every = SearchRows(input, everyRandom, threads, CountDecisions::EveryCount, &everyEffort);
       const auto inferring =
           SearchRows(input, inferringRandom, threads, CountDecisions::UncertainCounts, &inferringEffort);
-      EXPECT_EQ(everyRandom.NextSeed(), inferringRandom.NextSeed());  // the run's stream kept
+      // Each count's seed is drawn whether its chain runs or not: without
+      // sizes drawn ahead, the run's stream ends where every chain's would.
+      if (threads == 1) {
+        EXPECT_EQ(everyRandom.NextSeed(), inferringRandom.NextSeed());
+      }
       EXPECT_EQ(everyEffort.chains, everyEffort.counts);
       EXPECT_EQ(inferringEffort.counts, everyEffort.counts);
       // The work estimate counts at least the rounds of a chain for every count.
@@ -157,13 +200,7 @@ TEST(Mastik1Search, InferredDecisionsGiveTheRowsOfRunningEveryChain) {
       if (c.infers) {
         EXPECT_LT(inferringEffort.chains * 2, inferringEffort.counts);
       }
-      ASSERT_EQ(inferring.size(), every.size());
-      for (std::size_t t = 0; t < every.size(); ++t) {
-        SCOPED_TRACE(every[t].sampleSize);
-        EXPECT_EQ(inferring[t].sampleSize, every[t].sampleSize);
-        EXPECT_EQ(inferring[t].cutPoint, every[t].cutPoint);
-        EXPECT_EQ(inferring[t].probability, every[t].probability);
-      }
+      ExpectSameRows(every, inferring);
     }
   }
 }
@@ -303,6 +340,48 @@ TEST(Mastik1Programs, WriteTheirFilesAndKeepOldOutputOnFailure) {
   EXPECT_NE(run.standardError.find("mastik1: binput.txt:"), std::string::npos) << run.standardError;
   EXPECT_EQ(dir.Read("boutputf.txt"), record);
   EXPECT_FALSE(dir.Exists("boutput.txt"));
+}
+
+// The programs on one thread and on six write the same output and the same
+// progress lines, one per size decided, in order. With six threads both
+// searches end inside the sizes drawn ahead (mastik1 had run four chains for
+// sizes beyond its last record).
+TEST(Mastik1Programs, OutputAndProgressDoNotDependOnTheThreads) {
+  const struct {
+    const char* program;
+    const char* input;
+    std::string text;
+    const char* output;
+  } runs[] = {
+      {MASTIK1_PROGRAM, "binput.txt", " 0     2000     1000     300 \r\n" + kLines2To7, "boutput.txt"},
+      {MASTIK1A_PROGRAM, "binputa.txt", " 0     2000     1000     300     1 \r\n" + kLines2To7, "boutputa.txt"},
+  };
+  for (const auto& r : runs) {
+    SCOPED_TRACE(r.input);
+    std::string output, progress;
+    for (const char* threads : {"ENGINE_THREADS=1", "ENGINE_THREADS=6"}) {
+      SCOPED_TRACE(threads);
+      ScratchFolder dir;
+      dir.Write(r.input, r.text);
+      engines::testing::ProgramOptions options;
+      options.environment = {threads, "ENGINE_PROGRESS=1"};
+      options.timeLimitSeconds = 120;
+      const auto run = RunProgram(r.program, dir.Path(), options);
+      ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+      if (output.empty()) {
+        output = dir.Read(r.output);
+        progress = run.standardError;
+        // Sizes 1, 2, ... up to the last record's.
+        const int last = std::stoi(output.substr(output.size() - 47, 11));
+        std::string lines;
+        for (int done = 1; done <= last; ++done) lines += "progress " + std::to_string(done) + " 2000\n";
+        EXPECT_EQ(progress, lines);
+      } else {
+        EXPECT_EQ(dir.Read(r.output), output);
+        EXPECT_EQ(run.standardError, progress);
+      }
+    }
+  }
 }
 
 }  // namespace

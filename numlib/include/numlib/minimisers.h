@@ -96,8 +96,13 @@ void FiniteDifferenceHessian(const ObjectiveFunc& func, Vector& x, int lb, int u
                                             int ub, int maxIter, extended tol, extended& fMin, Matrix& hInv);
 
 // BFGS quasi-Newton method; HInv receives the final inverse-Hessian
-// approximation. Returns Ok, or IterLimit when the iteration limit ended
-// the run or a line search failed (X is then left where it was).
+// approximation. Returns Ok when the run converged: a step within Tol
+// (ParametersConverged), a gradient that vanishes, or no point lower than X
+// along the steepest descent from X (a minimum as far as the objective's
+// values tell; FMin is then X's value). Returns IterLimit when the iteration
+// limit ended the run, when a line search found no minimum along its
+// direction (the objective falls without bound; X is left where it was), or
+// when the steepest descent is too short to reach any point but X.
 [[nodiscard]] OptimStatus BfgsMinimise(const ObjectiveFunc& func, const GradientProc& gradProc, Vector& x, int lb,
                                        int ub, int maxIter, extended tol, extended& fMin, Matrix& hInv);
 

@@ -19,7 +19,4 @@ unsigned WorkerThreads();
 // platform::ParallelFor on a pool of WorkerThreads() threads.
 void ParallelFor(int count, double work, const std::function<void(int)>& body);
 
-using platform::LimitThreadsForTesting;
-using platform::StartThreads;
-
 }  // namespace engines

@@ -62,24 +62,33 @@ enum class CountDecisions {
   EveryCount,       // every distinct count (the search without a shortcut)
 };
 
-// mastik1's rows. Chains of one sample size run on up to `threads` threads
-// (0: WorkerThreads()), each with its own generator seeded from `random` in a
-// fixed order, so a seed gives the same rows on any number of threads.
+// mastik1's rows. The sizes are decided in order, as a plain search decides
+// them, but the next sizes (up to `width`, until their chains would fill
+// `width` threads; 0: WorkerThreads()) are drawn, and the Gibbs chains their
+// decisions will likely ask for run, ahead on the engines' pool. Each chain
+// has its own generator seeded from `random` in a fixed order, so a seed gives
+// the same rows for any width and on any number of threads; `random` has
+// drawn for the sizes looked ahead when the search returns.
 // UncertainCounts gives the rows of EveryCount, except with the probability
 // of a chain straying many standard errors from its limit (see mastik1.cpp).
-// `effort`, when given, receives the number of distinct counts decided and of
-// chains run.
+// `effort`, when given, receives the number of distinct counts decided, of
+// chains the decisions asked for, and of chains run ahead for sizes beyond
+// the one that ended the search.
 struct SearchEffort {
-  long long counts = 0, chains = 0;
+  long long counts = 0, chains = 0, unused = 0;
 };
-std::vector<SampleSizeRow> SearchRows(const Input& input, RandomSource& random, unsigned threads = 0,
+std::vector<SampleSizeRow> SearchRows(const Input& input, RandomSource& random, unsigned width = 0,
                                       CountDecisions which = CountDecisions::UncertainCounts,
                                       SearchEffort* effort = nullptr);
 
 // mastik1a's one row: the first size whose candidate cut-point passes its
 // Gibbs decision, or, when none does, the size after the range with the
-// cut-point -1 and the probability 0 (no decision is reached).
-SampleSizeRow ApproximateRow(const Input& input, RandomSource& random);
+// cut-point -1 and the probability 0 (no decision is reached). Each size's
+// chain has its own generator, seeded from `random` after the size's
+// candidate; the chains of up to `width` sizes (0: WorkerThreads()) run
+// together on the engines' pool ahead of the decision, with the same row for
+// any width.
+SampleSizeRow ApproximateRow(const Input& input, RandomSource& random, unsigned width = 0);
 
 // The programs: read the input file in the current directory, write the
 // output file; return the exit status.
