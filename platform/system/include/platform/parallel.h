@@ -22,7 +22,9 @@ void SetPoolThreads(unsigned threads);
 // One job runs at a time; a second caller waits for the first. Each index
 // must write only its own results, so the outcome does not depend on the
 // threads. The first exception thrown by a body is rethrown here after every
-// index has ended.
+// index has ended. The bodies run in the caller's floating-point environment
+// (precision, rounding, masks), and the fault flags they raise are raised in
+// the caller, as if it had run every index itself.
 void ParallelFor(int count, double work, const std::function<void(int)>& body);
 
 // Starts up to `count` threads, each running `work`, and returns them. A
