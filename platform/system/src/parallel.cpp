@@ -175,6 +175,18 @@ std::vector<std::thread> StartThreads(unsigned count, const std::function<void()
   return threads;
 }
 
+void RunOnOneThread(const std::function<void()>& body) {
+  const bool outer = InsidePoolWork;
+  InsidePoolWork = true;
+  try {
+    body();
+  } catch (...) {
+    InsidePoolWork = outer;
+    throw;
+  }
+  InsidePoolWork = outer;
+}
+
 void LimitThreadsForTesting(int made) { ThreadsLeftForTesting = made; }
 
 void SetPoolThreads(unsigned threads) { PoolThreads = threads; }

@@ -29,6 +29,11 @@ TEST(ParallelFor, RunsEveryIndexOnceAndPassesTheFirstError) {
     ParallelFor(8, work, [&](int i) { ParallelFor(8, work, [&](int j) { nested[i * 8 + j] += 1; }); });
     EXPECT_EQ(nested, std::vector<int>(64, 1));
   }
+  // Shared work asked to stay on one thread runs on the caller alone.
+  const auto caller = std::this_thread::get_id();
+  std::vector<std::thread::id> ran(100);
+  RunOnOneThread([&] { ParallelFor(100, 1e9, [&](int i) { ran[i] = std::this_thread::get_id(); }); });
+  EXPECT_EQ(ran, std::vector<std::thread::id>(100, caller));
 }
 
 // The workers compute as the caller would: in its rounding mode, and with

@@ -27,6 +27,11 @@ void SetPoolThreads(unsigned threads);
 // the caller, as if it had run every index itself.
 void ParallelFor(int count, double work, const std::function<void(int)>& body);
 
+// Runs body on the calling thread, every ParallelFor inside it inline, as on
+// a machine of one processor: for tests that compare the outcome of shared
+// work on one thread with that on all.
+void RunOnOneThread(const std::function<void()>& body);
+
 // Starts up to `count` threads, each running `work`, and returns them. A
 // process or address-space limit (a container's process limit on a machine
 // of many processors) may refuse threads: then half of those made are let go
