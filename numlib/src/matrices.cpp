@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/parallel.h"
+
 namespace numlib {
 
 // ---------------------------------------------------------------------------
@@ -125,9 +127,14 @@ void TransposeMatrix(const Matrix& a, int lb1, int lb2, int ub1, int ub2, Matrix
     TransposeMatrix(copy, lb1, lb2, ub1, ub2, b);
     return;
   }
-  for (int i = lb1; i <= ub1; ++i) {
-    const extended* row = a[i];
-    for (int j = lb2; j <= ub2; ++j) b[j][i] = row[j];
+  // In tiles of rows, so that the rows read and the runs written stay in the cache.
+  constexpr int kTileRows = 64;
+  for (int i0 = lb1; i0 <= ub1; i0 += kTileRows) {
+    const int i1 = std::min(ub1, i0 + kTileRows - 1);
+    for (int j = lb2; j <= ub2; ++j) {
+      extended* out = b[j];
+      for (int i = i0; i <= i1; ++i) out[i] = a[i][j];
+    }
   }
 }
 
@@ -637,6 +644,81 @@ void SolveByQR(const Matrix& q, const Matrix& r, const Vector& b, int lb, int ub
     for (int j = i + 1; j <= ub2; ++j) sum += ri[j] * x[j];
     x[i] = (t[i] - sum) / ri[i];
   }
+}
+
+// ---------------------------------------------------------------------------
+// Householder triangle of a tall matrix, in blocks of rows
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Rows a block of a tall matrix holds: enough for the reflections to run
+// in the cache, and at least four times the columns, so that each round of
+// stacked triangles has at most a quarter of the rows of the one before.
+constexpr int kTriangleBlockRows = 1024;
+// Wider matrices are reduced in one block (their blocks would be large).
+constexpr int kMostBlockedColumns = 256;
+
+// Reduces the column-major block a (count rows; column j at a + j count) by
+// Householder reflections: its first min(count, cols) rows become the
+// triangle R (the elements below the diagonal are left as work space).
+void ReduceBlock(extended* a, int count, int cols) {
+  const int steps = std::min(count, cols);
+  for (int k = 0; k < steps; ++k) {
+    extended* v = a + static_cast<std::size_t>(k) * count;
+    extended norm2 = 0.0L;
+    for (int i = k; i < count; ++i) norm2 += v[i] * v[i];
+    if (norm2 == 0) continue;  // the column is zero from row k: R[k][k] = 0
+    // The reflection sends column k to alpha e_k, alpha of the opposite sign
+    // to its element k (no cancellation in v = x - alpha e_k).
+    const extended alpha = v[k] > 0 ? -std::sqrt(norm2) : std::sqrt(norm2);
+    const extended vtv = 2 * (norm2 - alpha * v[k]);
+    v[k] -= alpha;
+    for (int j = k + 1; j < cols; ++j) {
+      extended* c = a + static_cast<std::size_t>(j) * count;
+      extended dot = 0.0L;
+      for (int i = k; i < count; ++i) dot += v[i] * c[i];
+      const extended f = 2 * dot / vtv;
+      for (int i = k; i < count; ++i) c[i] -= f * v[i];
+    }
+    v[k] = alpha;
+  }
+}
+
+}  // namespace
+
+Matrix HouseholderTriangle(int rows, int cols, const RowBlockReader& read) {
+  if (rows < 0 || cols < 1) detail::ThrowOutOfRange("HouseholderTriangle");
+  Matrix r(cols - 1, cols - 1);
+  const int blockRows = std::max(kTriangleBlockRows, 4 * cols);
+  if (rows <= blockRows || cols > kMostBlockedColumns) {
+    std::vector<extended> a(static_cast<std::size_t>(rows) * cols);
+    if (rows > 0) read(0, rows, a.data());
+    ReduceBlock(a.data(), rows, cols);
+    for (int i = 0; i < std::min(rows, cols); ++i)
+      for (int j = i; j < cols; ++j) r[i][j] = a[static_cast<std::size_t>(j) * rows + i];
+    return r;
+  }
+  // Each block's triangle fills `cols` rows of the stacked matrix (zero rows
+  // after a short last block), column by column like the blocks.
+  const int blocks = (rows + blockRows - 1) / blockRows;
+  const std::size_t stackedRows = static_cast<std::size_t>(blocks) * cols;
+  std::vector<extended> stacked(stackedRows * cols, 0.0L);
+  platform::ParallelFor(blocks, static_cast<double>(rows) * cols * cols, [&](int block) {
+    const int first = block * blockRows;
+    const int count = std::min(blockRows, rows - first);
+    std::vector<extended> a(static_cast<std::size_t>(count) * cols);
+    read(first, count, a.data());
+    ReduceBlock(a.data(), count, cols);
+    const std::size_t top = static_cast<std::size_t>(block) * cols;
+    for (int j = 0; j < cols; ++j)
+      for (int i = 0; i <= std::min(j, count - 1); ++i)
+        stacked[j * stackedRows + top + i] = a[static_cast<std::size_t>(j) * count + i];
+  });
+  return HouseholderTriangle(static_cast<int>(stackedRows), cols, [&](int first, int count, extended* columns) {
+    for (int j = 0; j < cols; ++j)
+      std::copy_n(stacked.data() + j * stackedRows + first, count, columns + static_cast<std::size_t>(j) * count);
+  });
 }
 
 }  // namespace numlib

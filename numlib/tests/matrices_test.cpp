@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "numlib_testing.h"
+#include "platform/parallel.h"
 
 namespace numlib {
 namespace {
@@ -444,6 +445,46 @@ TEST(MatricesLeastSquares, QRAndSingularValues) {
   SolveBySingularValues(ur, sr, vr, Vec1({2, 4, 6}), 1, 3, 2, br);
   EXPECT_TRUE(AbsNear(br[1], 1, 1e-17L));
   EXPECT_TRUE(AbsNear(br[2], 1, 1e-17L));
+}
+
+// The triangle of a tall matrix read in blocks of rows: R^T R = A^T A, zero
+// below the diagonal, the same on one thread as on all. A short matrix
+// leaves the rows beyond its last zero.
+TEST(MatricesLeastSquares, HouseholderTriangleOfTallAndShortMatrices) {
+  constexpr int kRows = 20000, kCols = 4;
+  auto element = [](int i, int j) -> extended {
+    return j == 0 ? 1 : std::sin(extended(i) * (j + 1)) + (i * 7 + j) % 5;
+  };
+  const RowBlockReader read = [&](int first, int count, extended* columns) {
+    for (int j = 0; j < kCols; ++j)
+      for (int i = 0; i < count; ++i) columns[j * count + i] = element(first + i, j);
+  };
+  const Matrix r = HouseholderTriangle(kRows, kCols, read);
+  for (int j = 0; j < kCols; ++j)
+    for (int k = 0; k < kCols; ++k) {
+      extended ata = 0, rtr = 0;
+      for (int i = 0; i < kRows; ++i) ata += element(i, j) * element(i, k);
+      for (int t = 0; t <= std::min(j, k); ++t) rtr += r[t][j] * r[t][k];
+      EXPECT_TRUE(RelNear(rtr, ata, 1e-15L)) << j << "," << k;
+      if (k < j) {
+        EXPECT_EQ(r[j][k], 0) << j << "," << k;
+      }
+    }
+  Matrix one;
+  platform::RunOnOneThread([&] { one = HouseholderTriangle(kRows, kCols, read); });
+  EXPECT_EQ(one, r);
+
+  // Rows (3, 0, 4) and (4, 0, 3): |R[0][0]| = 5, R[1][1] = 0, row 2 zero.
+  const Matrix s = HouseholderTriangle(2, 3, [](int first, int count, extended* columns) {
+    const extended a[2][3] = {{3, 0, 4}, {4, 0, 3}};
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < count; ++i) columns[j * count + i] = a[first + i][j];
+  });
+  EXPECT_TRUE(AbsNear(std::fabs(s[0][0]), 5, 1e-18L));
+  EXPECT_TRUE(AbsNear(std::fabs(s[0][2]), 24.0L / 5, 1e-17L));
+  EXPECT_TRUE(AbsNear(std::fabs(s[1][2]), 7.0L / 5, 1e-17L));
+  EXPECT_EQ(s[1][1], 0);
+  for (int j = 0; j < 3; ++j) EXPECT_EQ(s[2][j], 0);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 // anything is written.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "numlib/elementary_functions.h"
@@ -179,6 +180,20 @@ void SolveBySingularValues(const Matrix& u, const Vector& s, const Matrix& v, co
 [[nodiscard]] MatrixStatus QRFactor(Matrix& a, int lb, int ub1, int ub2, Matrix& r);
 // Least squares from the QR factors: x := r^-1 q^T b (no check of r's diagonal).
 void SolveByQR(const Matrix& q, const Matrix& r, const Vector& b, int lb, int ub1, int ub2, Vector& x);
+
+// Gives rows first..first+count-1 of a matrix of `cols` columns, column by
+// column: columns[j * count + i] := A(first + i, j), all 0-based.
+using RowBlockReader = std::function<void(int first, int count, extended* columns)>;
+// The triangle R of A = Q R for the rows x cols matrix A that `read` gives
+// (0-based rows 0..cols-1 and columns 0..cols-1, zero below the diagonal
+// and in the rows of a short A beyond its last), by Householder reflections;
+// Q is not formed, A not kept. A tall A is read and reduced in blocks of a
+// fixed number of rows on the worker pool, and the blocks' triangles,
+// stacked in block order, are reduced in turn: the outcome depends on A
+// alone, never on the number of threads. R^T R = A^T A, so R gives the
+// least-squares solution, the singular values and the right singular
+// vectors of A.
+[[nodiscard]] Matrix HouseholderTriangle(int rows, int cols, const RowBlockReader& read);
 
 namespace detail {
 [[noreturn]] void ThrowOutOfRange(const char* routine);
