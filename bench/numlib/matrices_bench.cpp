@@ -154,11 +154,19 @@ void BM_LapackInverse(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(LapackSeconds(Op::Inverse, n));
   state.counters["seconds"] = LapackSeconds(Op::Inverse, n);
 }
+Eigen::MatrixXd EigenMatrix(int n) {
+  const std::vector<double> a = RandomDoubles(n, false);
+  return Eigen::Map<const Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>>(a.data(), n, n);
+}
+void BM_EigenEigenvalues(benchmark::State& state) {
+  const Eigen::MatrixXd a = EigenMatrix(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    Eigen::EigenSolver<Eigen::MatrixXd> solver(a, false);
+    benchmark::DoNotOptimize(solver.eigenvalues().data());
+  }
+}
 void BM_EigenInverse(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  const std::vector<double> a0 = RandomDoubles(n, false);
-  const Eigen::MatrixXd a =
-      Eigen::Map<const Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>>(a0.data(), n, n);
+  const Eigen::MatrixXd a = EigenMatrix(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     Eigen::MatrixXd inv = a.partialPivLu().inverse();
     benchmark::DoNotOptimize(inv.data());
@@ -172,7 +180,8 @@ BENCHMARK(BM_LUFactor)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CholeskyFactor)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QRFactor)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SingularValueDecompose)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GeneralEigenvalues)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GeneralEigenvalues)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EigenEigenvalues)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GeneralEigenvectors)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -144,30 +144,55 @@ void TransposeMatrix(const Matrix& a, int lb1, int lb2, int ub1, int ub2, Matrix
 
 namespace {
 
+// The element of largest magnitude in a block, the first of equals row by
+// row; magnitude -1 (and row, col 0) when the block holds no number.
+struct Pivot {
+  extended magnitude = -1.0L;
+  int row = 0;
+  int col = 0;
+};
+
+// The first element of largest magnitude in columns c0..ub of row i, if it
+// is larger than best's.
+void LargerInRow(const extended* row, int i, int c0, int ub, Pivot& best) {
+  for (int j = c0; j <= ub; ++j) {
+    const extended t = std::fabs(row[j]);
+    if (t > best.magnitude) best = {t, i, j};
+  }
+}
+
+// Rows of the elimination that one job of the worker pool takes.
+constexpr int kEliminationRowsPerJob = 16;
+
 // Eliminates m (and x when given) in place over lb..ub. On return m holds the
 // inverse in the row and column order of the interchanges, which prow and pcol
 // record; det is the determinant. Singular as soon as a pivot is below
 // MachineEpsilon, leaving the partly eliminated state.
+//
+// The rows of each step are updated on the worker pool, each row by one
+// thread with the same operations in the same order, and each job looks for
+// the next pivot among the rows it updated; the jobs' candidates are taken in
+// row order, so the pivot is the first of equals row by row as in a single
+// search, and the outcome does not depend on the number of threads.
 MatrixStatus GaussJordanEliminate(Matrix& m, Vector* x, int lb, int ub, IntVector& prow, IntVector& pcol,
                                   extended& det) {
   det = 1.0L;
   Vector mcol(ub);
+  const int n = ub - lb + 1;
+  const int jobs = (n + kEliminationRowsPerJob - 1) / kEliminationRowsPerJob;
+  std::vector<Pivot> candidates(static_cast<std::size_t>(std::max(jobs, 1)));
+  Pivot next;  // the largest element of rows and columns k..ub
+  for (int i = lb; i <= ub; ++i) LargerInRow(m[i], i, lb, ub, next);
   for (int k = lb; k <= ub; ++k) {
-    // Pivot: the first element of largest magnitude, row by row.
+    // Pivot: the first element of largest magnitude, row by row from (k, k).
     int pr = k, pc = k;
     extended pvt = m[k][k];
     extended best = std::fabs(pvt);
-    for (int i = k; i <= ub; ++i) {
-      const extended* row = m[i];
-      for (int j = k; j <= ub; ++j) {
-        const extended t = std::fabs(row[j]);
-        if (t > best) {
-          best = t;
-          pvt = row[j];
-          pr = i;
-          pc = j;
-        }
-      }
+    if (next.magnitude > best) {
+      best = next.magnitude;
+      pr = next.row;
+      pc = next.col;
+      pvt = m[pr][pc];
     }
     if (best < kMachineEpsilon) return MatrixStatus::Singular;
     prow[k] = pr;
@@ -192,13 +217,24 @@ MatrixStatus GaussJordanEliminate(Matrix& m, Vector* x, int lb, int ub, IntVecto
     for (int j = lb; j <= ub; ++j) rk[j] /= pvt;
     if (x) (*x)[k] /= pvt;
 
-    for (int i = lb; i <= ub; ++i) {
-      const extended f = mcol[i];
-      if (f == 0) continue;  // row i is unchanged by this step
-      extended* ri = m[i];
-      for (int j = lb; j <= ub; ++j) ri[j] -= f * rk[j];
-      if (x) (*x)[i] -= f * (*x)[k];
-    }
+    platform::ParallelFor(jobs, static_cast<double>(n) * n, [&](int job) {
+      const int first = lb + job * kEliminationRowsPerJob;
+      const int last = std::min(ub, first + kEliminationRowsPerJob - 1);
+      Pivot found;
+      for (int i = first; i <= last; ++i) {
+        extended* ri = m[i];
+        const extended f = mcol[i];
+        if (f != 0) {  // else row i is unchanged by this step
+          for (int j = lb; j <= ub; ++j) ri[j] -= f * rk[j];
+          if (x) (*x)[i] -= f * (*x)[k];
+        }
+        if (i > k) LargerInRow(ri, i, k + 1, ub, found);
+      }
+      candidates[static_cast<std::size_t>(job)] = found;
+    });
+    next = Pivot();
+    for (const Pivot& c : candidates)
+      if (c.magnitude > next.magnitude) next = c;
   }
   return MatrixStatus::Ok;
 }

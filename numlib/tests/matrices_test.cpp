@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "numlib/eigensystems.h"
 #include "numlib_testing.h"
 #include "platform/parallel.h"
 
@@ -485,6 +486,27 @@ TEST(MatricesLeastSquares, HouseholderTriangleOfTallAndShortMatrices) {
   EXPECT_TRUE(AbsNear(std::fabs(s[1][2]), 7.0L / 5, 1e-17L));
   EXPECT_EQ(s[1][1], 0);
   for (int j = 0; j < 3; ++j) EXPECT_EQ(s[2][j], 0);
+}
+
+// The inverse and the Hessenberg reduction share their rows among the
+// processors: on one thread they give the same matrices to the last bit.
+TEST(MatricesIdentities, SameInverseAndReductionOnOneThreadAndOnAll) {
+  constexpr int kN = 460;  // large enough for the steps to be shared
+  Matrix a(kN, kN);
+  for (int i = 1; i <= kN; ++i)
+    for (int j = 1; j <= kN; ++j) a[i][j] = extended((131 * i + 71 * j + 17 * i * j) % 997) / 997 + (i == j ? 3 : 0);
+  Matrix inverse(kN, kN), inverseAlone(kN, kN);
+  ASSERT_EQ(InvertMatrix(a, 1, kN, inverse), MatrixStatus::Ok);
+  IntVector perm(kN), permAlone(kN);
+  Matrix hessenberg = a, hessenbergAlone = a;
+  ReduceToHessenberg(hessenberg, 1, kN, 1, kN, perm);
+  platform::RunOnOneThread([&] {
+    ASSERT_EQ(InvertMatrix(a, 1, kN, inverseAlone), MatrixStatus::Ok);
+    ReduceToHessenberg(hessenbergAlone, 1, kN, 1, kN, permAlone);
+  });
+  EXPECT_EQ(inverseAlone, inverse);
+  EXPECT_EQ(hessenbergAlone, hessenberg);
+  EXPECT_EQ(permAlone, perm);
 }
 
 }  // namespace
