@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
+#include "descending_sort.h"
+#include "numlib/vector_statistics.h"
 #include "platform/parallel.h"
 
 namespace numlib {
@@ -777,6 +780,47 @@ PolynomialRootsResult PolynomialRoots(const Vector& coef, int deg, Vector& re, V
   re[0] = 0.0L;
   im[0] = 0.0L;
   return {EigenStatus::Ok, 0, realRoots};
+}
+
+// ---------------------------------------------------------------------------
+// Scaling and ordering of eigenvectors and eigenvalues
+// ---------------------------------------------------------------------------
+
+void ScaleEigenvector(Vector& v, int lb, int ub, int mode) {
+  if (ub < lb) return;
+  extended divisor = 0;
+  if (mode == 0) {
+    divisor = VectorSum(v, lb, ub);
+    if (divisor == 1) return;
+  } else if (mode == 2) {
+    RequireSlice("ScaleEigenvector", v, lb, ub);
+    extended largest = -1e100L;
+    for (int i = lb; i <= ub; ++i) {
+      if (std::fabs(v[i]) > largest) {
+        largest = std::fabs(v[i]);
+        divisor = v[i];
+      }
+    }
+  } else {
+    return;
+  }
+  if (divisor == 0) return;
+  for (int i = lb; i <= ub; ++i) v[i] /= divisor;
+}
+
+void SortEigenvalues(Vector& re, Vector& im, int n) {
+  RequireSlice("SortEigenvalues", im, 1, n);
+  detail::SelectDescending(re, n, [&](int i, int k) { std::swap(im[i], im[k]); });
+}
+
+void SortEigenvectors(Vector& re, Vector& im, Matrix& w, int width, int n) {
+  const int last = width == 0 ? n : width;
+  RequireSlice("SortEigenvectors", im, 1, n);
+  RequireBlock("SortEigenvectors", w, 1, n, 0, last);
+  detail::SelectDescending(re, n, [&](int i, int k) {
+    std::swap(im[i], im[k]);
+    SwapRows(i, k, w, 0, last);
+  });
 }
 
 }  // namespace numlib

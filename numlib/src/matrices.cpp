@@ -1,11 +1,13 @@
 #include "numlib/matrices.h"
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
+#include "descending_sort.h"
 #include "platform/parallel.h"
 
 namespace numlib {
@@ -136,6 +138,44 @@ void TransposeMatrix(const Matrix& a, int lb1, int lb2, int ub1, int ub2, Matrix
       for (int i = i0; i <= i1; ++i) out[i] = a[i][j];
     }
   }
+}
+
+// ---------------------------------------------------------------------------
+// Product
+// ---------------------------------------------------------------------------
+
+MatrixStatus MatrixProduct(const Matrix& a, const Matrix& b, Matrix& c, int rowsA, int colsA, int rowsB, int colsB) {
+  if (colsA != rowsB) return MatrixStatus::Ok;
+  RequireBlock("MatrixProduct", a, 1, rowsA, 1, colsA);
+  RequireBlock("MatrixProduct", b, 1, rowsB, 1, colsB);
+  RequireBlock("MatrixProduct", c, 1, rowsA, 1, colsB);
+  // A fault of the product is its own failure: reported by the status, not
+  // left behind for the caller's handler; faults from before are kept.
+  constexpr int kFaults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+  std::fexcept_t before;
+  std::fegetexceptflag(&before, kFaults);
+  std::feclearexcept(kFaults);
+  // Row i of c accumulates a[i][k] times row k of b, k in order: each element
+  // sums its terms in the order k = 1, 2, ..., along rows.
+  constexpr int kRowsPerJob = 8;
+  const int jobs = (rowsA + kRowsPerJob - 1) / kRowsPerJob;
+  platform::ParallelFor(jobs, static_cast<double>(rowsA) * colsA * colsB, [&](int job) {
+    const int first = 1 + job * kRowsPerJob;
+    const int last = std::min(rowsA, first + kRowsPerJob - 1);
+    for (int i = first; i <= last; ++i) {
+      extended* ci = c[i];
+      std::fill(ci + 1, ci + colsB + 1, 0.0L);
+      const extended* ai = a[i];
+      for (int k = 1; k <= colsA; ++k) {
+        const extended aik = ai[k];
+        const extended* bk = b[k];
+        for (int j = 1; j <= colsB; ++j) ci[j] += aik * bk[j];
+      }
+    }
+  });
+  const bool fault = std::fetestexcept(kFaults) != 0;
+  std::fesetexceptflag(&before, kFaults);
+  return fault ? MatrixStatus::Overflow : MatrixStatus::Ok;
 }
 
 // ---------------------------------------------------------------------------
@@ -605,6 +645,18 @@ void ZeroSmallSingularValues(Vector& s, int lb, int ub, extended tol) {
   const extended threshold = tol * VectorMaximum(s, lb, ub);
   for (int i = lb; i <= ub; ++i)
     if (s[i] < threshold) s[i] = 0.0L;
+}
+
+void SortSingularColumns(Vector& s, Matrix& m, int n, int rows) {
+  const int last = rows == 0 ? n : rows;
+  RequireBlock("SortSingularColumns", m, 0, last, 1, n);
+  detail::SelectDescending(s, n, [&](int i, int k) { SwapColumns(i, k, m, 0, last); });
+}
+
+void SortSingularValueDecomposition(Matrix& u, Vector& s, Matrix& v, int n, int m) {
+  Vector copy = s;
+  SortSingularColumns(s, v, n, n);
+  SortSingularColumns(copy, u, n, m);
 }
 
 void SolveBySingularValues(const Matrix& u, const Vector& s, const Matrix& v, const Vector& b, int lb, int ub1, int ub2,

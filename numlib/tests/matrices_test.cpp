@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <limits>
 #include <random>
 #include <stdexcept>
@@ -507,6 +508,38 @@ TEST(MatricesIdentities, SameInverseAndReductionOnOneThreadAndOnAll) {
   EXPECT_EQ(inverseAlone, inverse);
   EXPECT_EQ(hessenbergAlone, hessenberg);
   EXPECT_EQ(permAlone, perm);
+}
+
+// The product; shapes that do not fit leave c untouched; a block outside its
+// matrix is a caller's mistake; an overflow is the product's own failure,
+// not left behind for the caller.
+TEST(MatricesProduct, ValuesShapesAndOverflow) {
+  Matrix a = Mat1({{1, 2}, {3, 4}}), b = Mat1({{5}, {6}}), c(2, 1);
+  EXPECT_EQ(MatrixProduct(a, b, c, 2, 2, 2, 1), MatrixStatus::Ok);
+  EXPECT_EQ(c[1][1], 17);
+  EXPECT_EQ(c[2][1], 39);
+  c[1][1] = -1;
+  EXPECT_EQ(MatrixProduct(a, b, c, 2, 2, 1, 1), MatrixStatus::Ok);
+  EXPECT_EQ(c[1][1], -1);
+  EXPECT_THROW((void)MatrixProduct(a, b, c, 3, 2, 2, 1), std::out_of_range);
+  a[1][1] = 1e4000L;
+  b[1][1] = 1e4000L;
+  std::feclearexcept(FE_ALL_EXCEPT);
+  EXPECT_EQ(MatrixProduct(a, b, c, 2, 2, 2, 1), MatrixStatus::Overflow);
+  EXPECT_EQ(std::fetestexcept(FE_OVERFLOW), 0);
+}
+
+// The singular values sorted in descending order, the last of equals first,
+// both factors' columns following them.
+TEST(MatricesSVD, SortedDecompositionCarriesBothFactors) {
+  Vector s = Vec1({1, 5, 5});
+  Matrix u(3, 3), v(3, 3);
+  u[3][1] = 7, v[2][1] = 8, u[1][3] = 9;
+  SortSingularValueDecomposition(u, s, v, 3, 3);
+  EXPECT_EQ(s, Vec1({5, 5, 1}));
+  EXPECT_EQ(u[1][1], 9);  // column 3 (the last 5) first
+  EXPECT_EQ(u[3][3], 7);
+  EXPECT_EQ(v[2][3], 8);
 }
 
 }  // namespace

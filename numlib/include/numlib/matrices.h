@@ -131,6 +131,7 @@ enum class MatrixStatus : std::int32_t {
   Singular = -1,             // a pivot, row or column below MachineEpsilon
   NoConvergence = -2,        // a singular value did not converge in 30 sweeps
   NotPositiveDefinite = -3,  // a non-positive Cholesky pivot
+  Overflow = -4,             // a floating-point fault in a product (overflow, an infinite or undefined element)
 };
 
 // The outcome of SingularValueDecompose: on NoConvergence, unconverged is the
@@ -141,6 +142,16 @@ struct SvdResult {
 
   friend bool operator==(const SvdResult&, const SvdResult&) = default;
 };
+
+// c[i][j] := sum over k = 1..colsA of a[i][k] b[k][j], in extended precision
+// with k in order, for i = 1..rowsA and j = 1..colsB; c is allocated by the
+// caller and is neither a nor b. The rows of c are shared on the worker pool
+// (each computed whole by one thread: the same on any number of threads).
+// When colsA differs from rowsB nothing is done (Ok, c untouched). Overflow
+// when the product raises a floating-point fault; the fault is not left
+// behind, the caller's flags are kept.
+[[nodiscard]] MatrixStatus MatrixProduct(const Matrix& a, const Matrix& b, Matrix& c, int rowsA, int colsA, int rowsB,
+                                         int colsB);
 
 // Solves a x = b and inverts a by Gauss-Jordan elimination with full
 // pivoting; a and b are only read (ainv and x may be the same objects as a and
@@ -171,6 +182,13 @@ extern IntVector LUPermutation;
 [[nodiscard]] SvdResult SingularValueDecompose(Matrix& a, int lb, int ub1, int ub2, Vector& s, Matrix& v);
 // s[i] := 0 wherever s[i] < tol * VectorMaximum(s, lb, ub).
 void ZeroSmallSingularValues(Vector& s, int lb, int ub, extended tol);
+// Sorts s[1..n] into descending order (a selection sort: each pass takes the
+// largest of the rest, a later position winning ties), carrying column k of
+// m (rows 0..rows, 0..n when rows is 0) along with s[k].
+void SortSingularColumns(Vector& s, Matrix& m, int n, int rows);
+// Puts the columns of u (rows 0..m) and of v (rows 0..n) into the descending
+// order of the singular values s[1..n], which are sorted too.
+void SortSingularValueDecomposition(Matrix& u, Vector& s, Matrix& v, int n, int m);
 // x[lb..ub2] := v diag(1/s) u^T b, skipping every s[j] that is not > 0.
 void SolveBySingularValues(const Matrix& u, const Vector& s, const Matrix& v, const Vector& b, int lb, int ub1, int ub2,
                            Vector& x);

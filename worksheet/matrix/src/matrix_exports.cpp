@@ -1,5 +1,4 @@
-// Matrix algebra exports and the shared matrix product, eigenvector scaling
-// and descending sorts.
+// Matrix algebra exports and the shared reader of square matrices.
 #include "quorbit/matrix_exports.h"
 
 #include <algorithm>
@@ -27,103 +26,6 @@ using matrix_frame::ReadArgument;
 using matrix_frame::Shape;
 
 // ---- shared routines ------------------------------------------------------------
-
-std::int32_t MatrixProduct(const Matrix& a, const Matrix& b, Matrix& c, std::int32_t rowsA, std::int32_t colsA,
-                           std::int32_t rowsB, std::int32_t colsB) noexcept {
-  if (colsA != rowsB) return 0;
-  try {
-    numlib::RequireBlock("MatrixProduct", a, 1, rowsA, 1, colsA);
-    numlib::RequireBlock("MatrixProduct", b, 1, rowsB, 1, colsB);
-    numlib::RequireBlock("MatrixProduct", c, 1, rowsA, 1, colsB);
-  } catch (...) {
-    return -1;
-  }
-  // A fault of the product is its own failure: reported by the status, not
-  // left behind for the caller's handler; faults from before are kept.
-  constexpr int kFaults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
-  std::fexcept_t before;
-  std::fegetexceptflag(&before, kFaults);
-  std::feclearexcept(kFaults);
-  for (std::int32_t i = 1; i <= rowsA; ++i) {
-    for (std::int32_t j = 1; j <= colsB; ++j) {
-      extended s = 0;
-      for (std::int32_t k = 1; k <= colsA; ++k) s += a[i][k] * b[k][j];
-      c[i][j] = s;
-    }
-  }
-  const bool fault = std::fetestexcept(kFaults) != 0;
-  std::fesetexceptflag(&before, kFaults);
-  return fault ? -1 : 0;
-}
-
-void ScaleEigenvector(Vector& v, std::int32_t lb, std::int32_t ub, std::int32_t mode) {
-  if (ub < lb) return;
-  extended divisor = 0;
-  if (mode == 0) {
-    divisor = numlib::VectorSum(v, lb, ub);
-    if (divisor == 1) return;
-  } else if (mode == 2) {
-    numlib::RequireSlice("ScaleEigenvector", v, lb, ub);
-    extended largest = -1e100L;
-    for (std::int32_t i = lb; i <= ub; ++i) {
-      if (std::fabs(v[i]) > largest) {
-        largest = std::fabs(v[i]);
-        divisor = v[i];
-      }
-    }
-  } else {
-    return;
-  }
-  if (divisor == 0) return;
-  for (std::int32_t i = lb; i <= ub; ++i) v[i] /= divisor;
-}
-
-namespace {
-
-// The selection sort shared by the descending sorts: swap(i, k) exchanges
-// positions i and k of the keys and of whatever travels with them.
-template <class Swap>
-void SelectDescending(Vector& key, std::int32_t n, Swap&& swap) {
-  numlib::RequireSlice("SelectDescending", key, 1, n);
-  for (std::int32_t i = 1; i < n; ++i) {
-    std::int32_t k = i;
-    for (std::int32_t j = i + 1; j <= n; ++j)
-      if (key[j] >= key[k]) k = j;
-    if (k != i) {
-      std::swap(key[i], key[k]);
-      swap(i, k);
-    }
-  }
-}
-
-}  // namespace
-
-void SortEigenvalues(Vector& re, Vector& im, std::int32_t n) {
-  numlib::RequireSlice("SortEigenvalues", im, 1, n);
-  SelectDescending(re, n, [&](std::int32_t i, std::int32_t k) { std::swap(im[i], im[k]); });
-}
-
-void SortEigenvectors(Vector& re, Vector& im, Matrix& w, std::int32_t width, std::int32_t n) {
-  const std::int32_t last = width == 0 ? n : width;
-  numlib::RequireSlice("SortEigenvectors", im, 1, n);
-  numlib::RequireBlock("SortEigenvectors", w, 1, n, 0, last);
-  SelectDescending(re, n, [&](std::int32_t i, std::int32_t k) {
-    std::swap(im[i], im[k]);
-    numlib::SwapRows(i, k, w, 0, last);
-  });
-}
-
-void SortSingularColumns(Vector& s, Matrix& m, std::int32_t n, std::int32_t rows) {
-  const std::int32_t last = rows == 0 ? n : rows;
-  numlib::RequireBlock("SortSingularColumns", m, 0, last, 1, n);
-  SelectDescending(s, n, [&](std::int32_t i, std::int32_t k) { numlib::SwapColumns(i, k, m, 0, last); });
-}
-
-void SortSingularValueDecomposition(Matrix& u, Vector& s, Matrix& v, std::int32_t n, std::int32_t m) {
-  Vector copy = s;
-  SortSingularColumns(s, v, n, n);
-  SortSingularColumns(copy, u, n, m);
-}
 
 bool RangeToSquareMatrix(const HostValue& value, Matrix& m, std::int32_t& n) {
   std::int32_t r = 0;
@@ -299,7 +201,7 @@ QUORBIT_EXPORT void dEigVal(HostValue& result, const HostValue& matrix) {
         Vector re(n);
         Vector im(n);
         if (numlib::GeneralEigenvalues(m, 1, n, re, im).status != numlib::EigenStatus::Ok) return;
-        SortEigenvalues(re, im, n);
+        numlib::SortEigenvalues(re, im, n);
         HostArray& a = array.AsArray();
         for (std::int32_t i = 1; i <= n; ++i) {
           a.SetDouble(i, 1, Cell(re[i]));
@@ -327,12 +229,12 @@ QUORBIT_EXPORT void dEigVect(HostValue& result, const HostValue& matrix, std::in
       return;
     }
     numlib::TransposeMatrix(vectors, 1, 1, n, n, w);
-    SortEigenvectors(re, im, w, 0, n);
+    numlib::SortEigenvectors(re, im, w, 0, n);
     const std::int32_t mode = scale != 0 ? 2 : 0;
     Vector row(n);
     for (std::int32_t i = 1; i <= n; ++i) {
       for (std::int32_t j = 1; j <= n; ++j) row[j] = w[i][j];
-      ScaleEigenvector(row, 1, n, mode);
+      numlib::ScaleEigenvector(row, 1, n, mode);
       for (std::int32_t j = 1; j <= n; ++j) w[i][j] = row[j];
     }
     for (std::int32_t i = 1; i <= n; ++i) {
@@ -364,7 +266,7 @@ QUORBIT_EXPORT void dSVD(HostValue& result, const HostValue& matrix) {
           result = HostValue();
           return;
         }
-        SortSingularValueDecomposition(u, s, v, n, m);
+        numlib::SortSingularValueDecomposition(u, s, v, n, m);
         CheckFloatingPoint();
         array = HostValue::Array(HostArray::Doubles(m + 2 * n, n));
         HostArray& a = array.AsArray();
@@ -520,7 +422,8 @@ QUORBIT_EXPORT void MatPow(HostValue& result, const HostValue& matrix, std::int3
     for (std::int32_t step = 1; step < power; ++step) {
       q = p;
       // An overflowing power stops at once rather than running on in infinities.
-      if (MatrixProduct(m, q, p, r, r, r, r) != 0) throw MathError("Matrix power overflow");
+      if (numlib::MatrixProduct(m, q, p, r, r, r, r) != numlib::MatrixStatus::Ok)
+        throw MathError("Matrix power overflow");
       // Once a product gives back its factor exactly, every later one does
       // too: a large power of an identity, idempotent or settled matrix ends here.
       if (p == q) break;
@@ -543,7 +446,8 @@ QUORBIT_EXPORT void SymPow(HostValue& result, const HostValue& matrix, double po
       for (std::int32_t j = 1; j <= n; ++j) scaled[i][j] *= f;
     }
     Matrix product(n, n);
-    if (MatrixProduct(v, scaled, product, n, n, n, n) != 0) throw MathError("Matrix power overflow");
+    if (numlib::MatrixProduct(v, scaled, product, n, n, n, n) != numlib::MatrixStatus::Ok)
+      throw MathError("Matrix power overflow");
     result = MatrixToHostValue(product, n, n);
   });
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "host_blocks.h"
 #include "quorbit/statistics_exports.h"
 #include "quorbit/workbook.h"
 #include "test_values.h"
