@@ -17,10 +17,12 @@ namespace quorbit {
 
 using matrix_frame::Cell;
 using matrix_frame::CodeArray;
+using matrix_frame::CodeRefusals;
 using matrix_frame::ColumnOnFailureExport;
 using matrix_frame::EarlyErrorResult;
 using matrix_frame::EarlyPassOn;
 using matrix_frame::FillOnFailure;
+using matrix_frame::FillOnFailureWithArgument;
 using matrix_frame::PresetMatrixExport;
 using matrix_frame::ReadArgument;
 using matrix_frame::Shape;
@@ -58,12 +60,10 @@ HostValue MemoryCodeCell() { return CodeArray(1, 1, kDllMemError); }
 
 QUORBIT_EXPORT void dMatInv(HostValue& result, const HostValue& matrix) {
   ExportHandler(result, MemoryCodeCell(), [&] {
-    Matrix m;
-    std::int32_t r = 0;
-    std::int32_t c = 0;
-    if (!ReadArgument(matrix, Shape::Square, m, r, c, result, std::nullopt,
-                      SingleCell(HostValue::Text("Matrix not square"))))
-      return;
+    auto arg =
+        ReadArgument(matrix, Shape::Square, result, {std::nullopt, SingleCell(HostValue::Text("Matrix not square"))});
+    if (!arg) return;
+    auto& [m, r, c] = *arg;
     Matrix inverse(r, r);
     if (numlib::InvertMatrix(m, 1, r, inverse) != numlib::MatrixStatus::Ok) {
       result = SingleCell(HostValue::Text("Matrix not inverted (singular?)"));
@@ -75,10 +75,9 @@ QUORBIT_EXPORT void dMatInv(HostValue& result, const HostValue& matrix) {
 
 QUORBIT_EXPORT void cov2cor(HostValue& result, const HostValue& matrix) {
   ExportHandler(result, MemoryCodeCell(), [&] {
-    Matrix v;
-    std::int32_t r = 0;
-    std::int32_t c = 0;
-    if (!ReadArgument(matrix, Shape::Square, v, r, c, result, std::nullopt, HostValue())) return;
+    auto arg = ReadArgument(matrix, Shape::Square, result, {std::nullopt, HostValue()});
+    if (!arg) return;
+    auto& [v, r, c] = *arg;
     Matrix l(r, r);
     if (numlib::CholeskyFactor(v, 1, r, l) == numlib::MatrixStatus::NotPositiveDefinite) {
       result = SingleCell(HostValue::Text("Matrix not PD"));
@@ -91,14 +90,9 @@ QUORBIT_EXPORT void cov2cor(HostValue& result, const HostValue& matrix) {
 }
 
 QUORBIT_EXPORT void dCholesky(HostValue& result, const HostValue& matrix) {
-  FillOnFailure(
-      result,
-      [&](HostValue& array) {
-        Matrix m;
-        std::int32_t r = 0;
-        std::int32_t c = 0;
-        if (!ReadArgument(matrix, Shape::Square, m, r, c, result, ErrorResult(kDllMemError), ErrorResult(kDllDimError)))
-          return;
+  FillOnFailureWithArgument(
+      result, matrix, Shape::Square, CodeRefusals(),
+      [&](HostValue& array, Matrix& m, std::int32_t r, std::int32_t) {
         Matrix l(r, r);
         if (numlib::CholeskyFactor(m, 1, r, l) != numlib::MatrixStatus::Ok) {
           result = ErrorResult(kDllNumError);
@@ -111,15 +105,9 @@ QUORBIT_EXPORT void dCholesky(HostValue& result, const HostValue& matrix) {
 }
 
 QUORBIT_EXPORT void dLUDecomp(HostValue& result, const HostValue& matrix) {
-  FillOnFailure(
-      result,
-      [&](HostValue& array) {
-        Matrix m;
-        std::int32_t r = 0;
-        std::int32_t c = 0;
-        if (!ReadArgument(matrix, Shape::Square, m, r, c, result, ErrorResult(kDllMemError), ErrorResult(kDllDimError)))
-          return;
-        const std::int32_t n = r;
+  FillOnFailureWithArgument(
+      result, matrix, Shape::Square, CodeRefusals(),
+      [&](HostValue& array, Matrix& m, std::int32_t n, std::int32_t) {
         array = HostValue::Array(HostArray::Doubles(n, 2 * n));
         HostArray& a = array.AsArray();
         numlib::IntVector perm;
@@ -140,21 +128,19 @@ QUORBIT_EXPORT void dLUDecomp(HostValue& result, const HostValue& matrix) {
 
 QUORBIT_EXPORT double Determ(const HostValue& matrix) {
   return Unhandled([&]() -> double {
-    Matrix m;
-    std::int32_t r = 0;
-    std::int32_t c = 0;
-    if (!RangeToMatrix(matrix, m, r, c) || r != c) return kDllNumError;
+    auto arg = ReadArgument(matrix, Shape::Square);
+    if (!arg) return kDllNumError;
+    auto& [m, r, c] = *arg;
     return Cell(numlib::MatrixDeterminant(m, 1, r));
   });
 }
 
 QUORBIT_EXPORT void UpTriang(HostValue& result, const HostValue& matrix) {
   Unhandled([&] {
-    Matrix m;
-    std::int32_t r = 0;
-    std::int32_t c = 0;
     const HostValue failed = HostValue::Integer(kDllNumError);
-    if (!ReadArgument(matrix, Shape::Square, m, r, c, result, failed, failed)) return;
+    auto arg = ReadArgument(matrix, Shape::Square, result, {failed, failed});
+    if (!arg) return;
+    auto& [m, r, c] = *arg;
     (void)numlib::MatrixDeterminant(m, 1, r);
     result = MatrixToHostValue(m, r, r);
   });
@@ -167,10 +153,9 @@ namespace {
 template <class Step>
 double FoldDiagonal(const HostValue& matrix, double start, Step step) {
   return Unhandled([&]() -> double {
-    Matrix m;
-    std::int32_t r = 0;
-    std::int32_t c = 0;
-    if (!RangeToMatrix(matrix, m, r, c) || r != c) return kDllNumError;
+    auto arg = ReadArgument(matrix, Shape::Square);
+    if (!arg) return kDllNumError;
+    auto& [m, r, c] = *arg;
     double value = start;
     for (std::int32_t i = 1; i <= r; ++i) value = Cell(step(static_cast<extended>(value), m[i][i]));
     return value;
@@ -251,15 +236,9 @@ QUORBIT_EXPORT void dEigVect(HostValue& result, const HostValue& matrix, std::in
 }
 
 QUORBIT_EXPORT void dSVD(HostValue& result, const HostValue& matrix) {
-  FillOnFailure(
-      result,
-      [&](HostValue& array) {
-        Matrix u;
-        std::int32_t m = 0;
-        std::int32_t n = 0;
-        if (!ReadArgument(matrix, Shape::NotWide, u, m, n, result, ErrorResult(kDllMemError),
-                          ErrorResult(kDllDimError)))
-          return;
+  FillOnFailureWithArgument(
+      result, matrix, Shape::NotWide, CodeRefusals(),
+      [&](HostValue& array, Matrix& u, std::int32_t m, std::int32_t n) {
         Vector s(n);
         Matrix v(n, n);
         if (numlib::SingularValueDecompose(u, 1, m, n, s, v).status != numlib::MatrixStatus::Ok) {
@@ -280,15 +259,9 @@ QUORBIT_EXPORT void dSVD(HostValue& result, const HostValue& matrix) {
 }
 
 QUORBIT_EXPORT void dSVDSolve(HostValue& result, const HostValue& a, const HostValue& b, double tol) {
-  FillOnFailure(
-      result,
-      [&](HostValue& array) {
-        Matrix u;
-        std::int32_t r = 0;
-        std::int32_t c = 0;
-        if (!ReadArgument(a, Shape::Square, u, r, c, result, ErrorResult(kDllMemError), ErrorResult(kDllDimError)))
-          return;
-        const std::int32_t n = r;
+  FillOnFailureWithArgument(
+      result, a, Shape::Square, CodeRefusals(),
+      [&](HostValue& array, Matrix& u, std::int32_t n, std::int32_t) {
         Vector rhs;
         std::int32_t rb = 0;
         std::int32_t cb = 0;
@@ -312,15 +285,9 @@ QUORBIT_EXPORT void dSVDSolve(HostValue& result, const HostValue& a, const HostV
 }
 
 QUORBIT_EXPORT void dQR(HostValue& result, const HostValue& matrix) {
-  FillOnFailure(
-      result,
-      [&](HostValue& array) {
-        Matrix q;
-        std::int32_t m = 0;
-        std::int32_t n = 0;
-        if (!ReadArgument(matrix, Shape::NotWide, q, m, n, result, ErrorResult(kDllMemError),
-                          ErrorResult(kDllDimError)))
-          return;
+  FillOnFailureWithArgument(
+      result, matrix, Shape::NotWide, CodeRefusals(),
+      [&](HostValue& array, Matrix& q, std::int32_t m, std::int32_t n) {
         array = HostValue::Array(HostArray::Doubles(m, 2 * n));
         Matrix r(n, n);
         if (numlib::QRFactor(q, 1, m, n, r) != numlib::MatrixStatus::Ok) return;
@@ -337,24 +304,15 @@ QUORBIT_EXPORT void dQRSolve(HostValue& result, const HostValue& a, const HostVa
   FillOnFailure(
       result,
       [&](HostValue& array) {
-        Matrix q;
-        std::int32_t ra = 0;
-        std::int32_t n = 0;
-        if (!RangeToMatrix(a, q, ra, n)) {
-          result = ErrorResult(kDllMemError);
-          return;
-        }
-        Matrix rhs;
-        std::int32_t rb = 0;
-        std::int32_t k = 0;
-        if (!RangeToMatrix(b, rhs, rb, k)) {
+        auto system = ReadArgument(a, Shape::Any, result, {ErrorResult(kDllMemError), std::nullopt});
+        if (!system) return;
+        auto& [q, ra, n] = *system;
+        auto sides = ReadArgument(b, Shape::Any, result, {HostValue(), std::nullopt});
+        if (!sides || sides->rows != n) {
           result = HostValue();
           return;
         }
-        if (rb != n) {
-          result = HostValue();
-          return;
-        }
+        auto& [rhs, rb, k] = *sides;
         Matrix columns(k, n);
         numlib::TransposeMatrix(rhs, 1, 1, n, k, columns);
         array = HostValue::Array(HostArray::Doubles(n, k));
@@ -378,13 +336,9 @@ QUORBIT_EXPORT void dQRSolve(HostValue& result, const HostValue& a, const HostVa
 
 QUORBIT_EXPORT void Roots(HostValue& result, const HostValue& coefficients) {
   ExportHandler(result, MemoryCodeCell(), [&] {
-    Matrix m;
-    std::int32_t r = 0;
-    std::int32_t c = 0;
-    if (!RangeToMatrix(coefficients, m, r, c)) {
-      result = ErrorResult(kDllMemError);
-      return;
-    }
+    auto arg = ReadArgument(coefficients, Shape::Any, result, {ErrorResult(kDllMemError), std::nullopt});
+    if (!arg) return;
+    auto& [m, r, c] = *arg;
     if (r != 1 && c != 1) {
       result = ErrorResult(kDllDimError);
       return;
@@ -492,16 +446,12 @@ QUORBIT_EXPORT void dRowMatrixMult(HostValue& result, const HostValue& flat, con
   FillOnFailure(
       result,
       [&](HostValue& array) {
-        Matrix f;
-        Matrix x;
-        std::int32_t rf = 0;
-        std::int32_t cf = 0;
-        std::int32_t rows = 0;
-        std::int32_t m = 0;
-        if (!RangeToMatrix(flat, f, rf, cf) || !RangeToMatrix(vector, x, rows, m)) {
-          result = ErrorResult(kDllMemError);
-          return;
-        }
+        auto flatArg = ReadArgument(flat, Shape::Any, result, {ErrorResult(kDllMemError), std::nullopt});
+        if (!flatArg) return;
+        auto vectorArg = ReadArgument(vector, Shape::Any, result, {ErrorResult(kDllMemError), std::nullopt});
+        if (!vectorArg) return;
+        auto& [f, rf, cf] = *flatArg;
+        auto& [x, rows, m] = *vectorArg;
         // The first row of Flat must hold the whole m x m matrix, and the
         // vector is the first row of its block (a block without rows has
         // neither).
