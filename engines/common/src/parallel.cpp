@@ -26,8 +26,8 @@ unsigned WorkerThreads() {
 }
 
 void ParallelFor(int count, double work, const std::function<void(int)>& body) {
-  static const bool sized = (platform::SetPoolThreads(WorkerThreads()), true);
-  (void)sized;
+  static const bool kSized = (platform::SetPoolThreads(WorkerThreads()), true);
+  (void)kSized;
   platform::ParallelFor(count, work, body);
 }
 
