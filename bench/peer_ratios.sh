@@ -18,13 +18,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 #   work | results file | benchmark | peer | peer's script | peer's key | last measured peer seconds | goal (ratio at most, or -)
 comparisons() {
   cat <<'EOF'
-dMultReg, 100,000 x 10|quorbit_regression_regression_bench|BM_MultReg/100000/10/min_time:2.000|R lm + summary|quorbit_regression/lm_summary.R|seconds|0.070|1
-dCYD, 3,000 sites x 40 (eighths)|quorbit_distance_distance_bench|BM_CYD/3000/40/8/min_time:2.000|vegan vegdist "cao"|quorbit_distance/distance_peers.R|cao8|2.33|0.5
-dCYD, 3,000 sites x 40 (sevenths)|quorbit_distance_distance_bench|BM_CYD/3000/40/7/min_time:2.000|vegan vegdist "cao"|quorbit_distance/distance_peers.R|cao7|2.33|0.5
-dBrayCurtis, 3,000 sites x 40|quorbit_distance_distance_bench|BM_BrayCurtis/3000/40/8/min_time:2.000|scipy pdist|quorbit_distance/distance_peers.py|braycurtis|0.125|1
-dEuclidean, 3,000 sites x 40|quorbit_distance_distance_bench|BM_Euclidean/3000/40/8/min_time:2.000|scipy pdist|quorbit_distance/distance_peers.py|euclidean|0.065|-
-dMatInv, 500 x 500|quorbit_matrix_matrix_bench|BM_MatInv/500/min_time:2.000|R solve|quorbit_matrix/solve_eigen.R|solve|0.058|-
-dEigVal, 500 x 500|quorbit_matrix_matrix_bench|BM_EigVal/500/min_time:2.000|R eigen (values)|quorbit_matrix/solve_eigen.R|eigen|0.257|-
+dMultReg, 100,000 x 10|quorbit_regression_regression_bench|BM_MultReg/100000/10/min_time:2.000|R lm + summary|quorbit_regression/lm_summary.R|seconds|0.063|1
+dCYD, 3,000 sites x 40 (eighths)|quorbit_distance_distance_bench|BM_CYD/3000/40/8/min_time:2.000|vegan vegdist "cao"|quorbit_distance/distance_peers.R|cao8|2.29|0.5
+dCYD, 3,000 sites x 40 (sevenths)|quorbit_distance_distance_bench|BM_CYD/3000/40/7/min_time:2.000|vegan vegdist "cao"|quorbit_distance/distance_peers.R|cao7|2.29|0.5
+dBrayCurtis, 3,000 sites x 40|quorbit_distance_distance_bench|BM_BrayCurtis/3000/40/8/min_time:2.000|scipy pdist|quorbit_distance/distance_peers.py|braycurtis|0.123|1
+dEuclidean, 3,000 sites x 40|quorbit_distance_distance_bench|BM_Euclidean/3000/40/8/min_time:2.000|scipy pdist|quorbit_distance/distance_peers.py|euclidean|0.064|-
+dMatInv, 500 x 500|quorbit_matrix_matrix_bench|BM_MatInv/500/min_time:2.000|R solve|quorbit_matrix/solve_eigen.R|solve|0.056|-
+dEigVal, 500 x 500|quorbit_matrix_matrix_bench|BM_EigVal/500/min_time:2.000|R eigen (values)|quorbit_matrix/solve_eigen.R|eigen|0.253|-
 EOF
 }
 

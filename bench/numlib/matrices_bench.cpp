@@ -2,6 +2,15 @@
 // double-precision references of the machine (LAPACK through LAPACKE, and Eigen). Each numlib benchmark
 // reports "x_lapack": its time per iteration over the reference's for the
 // same operation and order.
+//
+// What extended precision costs (order 500, one processor: taskset -c 0,
+// Debian 12's reference LAPACK and Eigen 3.4): the inverse (Gauss-Jordan
+// with full pivoting, as the library defines it) 7.9 times LAPACK's LU-based
+// inverse and 17 times Eigen's; the LU factorisation 2.9 times and Cholesky's
+// 1.9 times LAPACK's; the eigenvalues (balancing, Hessenberg reduction, QR
+// iteration) 4.6 times LAPACK's and 3.3 times Eigen's. The 80-bit loads and
+// stores of the x87 unit bound the inner loops; double precision runs them
+// in vector registers.
 #include <benchmark/benchmark.h>
 #include <lapacke.h>
 
