@@ -120,14 +120,14 @@ calc-demo: calc
 
 # Every benchmark program runs, even after one fails; the run fails when any
 # of them exits with an error or dies. Their figures go to
-# $(BUILD)/bench/results/ as CSV, from which bench/peer_ratios.sh prints the
+# $(BUILD)/bench/results/ as JSON, from which bench/peer_ratios.sh prints the
 # Quorbit kernels' ratios to the peers' times (R, scipy: measured now when
 # installed, else their last measured figures).
 bench: build
 	@failed=""; mkdir -p $(BUILD)/bench/results; for b in $(BUILD)/bench/*/*_bench; do \
 	  [ -x "$$b" ] || continue; \
-	  out=$(BUILD)/bench/results/$$(basename $$(dirname $$b))_$$(basename $$b).csv; \
-	  "$$b" --benchmark_out="$$out" --benchmark_out_format=csv || failed="$$failed $$b"; \
+	  out=$(BUILD)/bench/results/$$(basename $$(dirname $$b))_$$(basename $$b).json; \
+	  "$$b" --benchmark_out="$$out" --benchmark_out_format=json || failed="$$failed $$b"; \
 	done; \
 	sh bench/peer_ratios.sh $(BUILD) || failed="$$failed bench/peer_ratios.sh"; \
 	if [ -n "$$failed" ]; then echo "benchmarks failed:$$failed"; exit 1; fi

@@ -1,6 +1,6 @@
 #!/bin/sh
 # The Quorbit kernels against what their users would pick instead: each
-# benchmark's time (from the CSV files `make bench` writes into
+# benchmark's time (from the JSON files `make bench` writes into
 # BUILD/bench/results/) over the peer's time on the same work, measured now
 # by the peer's script beside the benchmark when the peer is installed, or
 # else the figure last measured on the reference machine (said so). A ratio
@@ -56,12 +56,17 @@ peer_output() {
   cat "$cache"
 }
 
-# Our seconds per call: the benchmark's real time in its CSV row.
+# Our seconds per call: the benchmark's real time in its JSON record (one
+# field a line, as Google Benchmark writes them).
 our_seconds() {
-  awk -F, -v name="\"$2\"" '
-    $1 == name { unit = $5; gsub(/"/, "", unit); f = unit == "ns" ? 1e-9 : unit == "us" ? 1e-6 : unit == "ms" ? 1e-3 : 1
-                 printf "%.4g", $3 * f; found = 1 }
-    END { if (!found) exit 1 }' "$results/$1.csv" 2>/dev/null
+  awk -v name="$2" '
+    /"name":/ { v = $0; sub(/^[^:]*: *"/, "", v); sub(/",? *$/, "", v); current = v }
+    current == name && /"real_time":/ { v = $0; sub(/^[^:]*: */, "", v); sub(/,? *$/, "", v); time = v }
+    current == name && /"time_unit":/ {
+      v = $0; sub(/^[^:]*: *"/, "", v); sub(/",? *$/, "", v)
+      f = v == "ns" ? 1e-9 : v == "us" ? 1e-6 : v == "ms" ? 1e-3 : 1
+      printf "%.4g", time * f; found = 1; exit }
+    END { if (!found) exit 1 }' "$results/$1.json" 2>/dev/null
 }
 
 rm -f "$results"/peer_*.txt
@@ -69,7 +74,7 @@ status=0
 printf '%-36s %10s   %-22s %10s  %7s  %s\n' "work" "Quorbit s" "peer" "peer s" "ratio" "goal"
 while IFS='|' read -r work file bench peer script key last goal; do
   if ! ours=$(our_seconds "$file" "$bench"); then
-    echo "$work: no result for $bench in $results/$file.csv" >&2
+    echo "$work: no result for $bench in $results/$file.json" >&2
     status=1
     continue
   fi
