@@ -3,7 +3,7 @@
 #             APP=calc opens LibreOffice Calc with Quorbit and the demo workbook
 # make calc : build the Calc extension build/quorbit.oxt
 # make calc-demo: write the demo workbook examples/quorbit-demo.ods anew
-# make bench: build and run the benchmarks; fails when one of them fails
+# make bench: build and run the benchmarks and print Quorbit's ratios to its peers; fails when one fails
 # make fuzz : build the libFuzzer targets (clang) and run each for FUZZ_SECONDS
 # make package: build the Debian package build/surveillance-suite_<version>_<arch>.deb
 # make install: install the suite under PREFIX (default /usr/local; DESTDIR honoured)
@@ -125,12 +125,17 @@ bench-peers:
 	  r-cran-boot r-cran-vegan python3-scipy
 
 # Every benchmark program runs, even after one fails; the run fails when any
-# of them exits with an error or dies.
+# of them exits with an error or dies. Their figures go to
+# $(BUILD)/bench/results/ as JSON, from which bench/peer_ratios.sh prints the
+# Quorbit kernels' ratios to the peers' times (R, scipy: measured now when
+# installed, else their last measured figures).
 bench: build
-	@failed=""; for b in $(BUILD)/bench/*/*_bench; do \
+	@failed=""; mkdir -p $(BUILD)/bench/results; for b in $(BUILD)/bench/*/*_bench; do \
 	  [ -x "$$b" ] || continue; \
-	  "$$b" || failed="$$failed $$b"; \
+	  out=$(BUILD)/bench/results/$$(basename $$(dirname $$b))_$$(basename $$b).json; \
+	  "$$b" --benchmark_out="$$out" --benchmark_out_format=json || failed="$$failed $$b"; \
 	done; \
+	sh bench/peer_ratios.sh $(BUILD) || failed="$$failed bench/peer_ratios.sh"; \
 	if [ -n "$$failed" ]; then echo "benchmarks failed:$$failed"; exit 1; fi
 
 # clang-tidy (.clang-tidy) on every .cpp file of the repository in the build

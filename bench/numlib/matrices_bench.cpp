@@ -2,6 +2,15 @@
 // double-precision references of the machine (LAPACK through LAPACKE, and Eigen). Each numlib benchmark
 // reports "x_lapack": its time per iteration over the reference's for the
 // same operation and order.
+//
+// What extended precision costs (order 500, one processor: taskset -c 0,
+// Debian 12's reference LAPACK and Eigen 3.4): the inverse (Gauss-Jordan
+// with full pivoting, as the library defines it) 7.9 times LAPACK's LU-based
+// inverse and 17 times Eigen's; the LU factorisation 2.9 times and Cholesky's
+// 1.9 times LAPACK's; the eigenvalues (balancing, Hessenberg reduction, QR
+// iteration) 4.6 times LAPACK's and 3.3 times Eigen's. The 80-bit loads and
+// stores of the x87 unit bound the inner loops; double precision runs them
+// in vector registers.
 #include <benchmark/benchmark.h>
 #include <lapacke.h>
 
@@ -154,11 +163,19 @@ void BM_LapackInverse(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(LapackSeconds(Op::Inverse, n));
   state.counters["seconds"] = LapackSeconds(Op::Inverse, n);
 }
+Eigen::MatrixXd EigenMatrix(int n) {
+  const std::vector<double> a = RandomDoubles(n, false);
+  return Eigen::Map<const Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>>(a.data(), n, n);
+}
+void BM_EigenEigenvalues(benchmark::State& state) {
+  const Eigen::MatrixXd a = EigenMatrix(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    Eigen::EigenSolver<Eigen::MatrixXd> solver(a, false);
+    benchmark::DoNotOptimize(solver.eigenvalues().data());
+  }
+}
 void BM_EigenInverse(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  const std::vector<double> a0 = RandomDoubles(n, false);
-  const Eigen::MatrixXd a =
-      Eigen::Map<const Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>>(a0.data(), n, n);
+  const Eigen::MatrixXd a = EigenMatrix(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     Eigen::MatrixXd inv = a.partialPivLu().inverse();
     benchmark::DoNotOptimize(inv.data());
@@ -172,7 +189,8 @@ BENCHMARK(BM_LUFactor)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CholeskyFactor)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QRFactor)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SingularValueDecompose)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GeneralEigenvalues)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GeneralEigenvalues)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EigenEigenvalues)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GeneralEigenvectors)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
+
+#include "descending_sort.h"
+#include "numlib/vector_statistics.h"
+#include "platform/parallel.h"
 
 namespace numlib {
 
@@ -240,9 +245,28 @@ void BalanceBackTransform(Matrix& v, int lb, int ub, std::int32_t low, std::int3
 // Hessenberg reduction
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// Rows of one step of the reduction that one job of the worker pool takes.
+constexpr int kHessenbergRowsPerJob = 16;
+
+}  // namespace
+
+// Each step m subtracts y_i times row m from every row i below it (columns
+// m..ub) and adds y_i times column i to column m (rows lb..high), i in
+// order, as elmhes does. Both touch a row only through itself, row m and
+// column m, so each row is brought through the whole step at once, row by
+// row (in the cache) and on the worker pool: a row's column m gains the
+// terms y_i a[row][i] of the columns before it as they stood, loses y_row
+// times a[m][m] as it stood then (the sequence of a[m][m] is formed first),
+// and gains the terms of the columns from its own on as its subtraction left
+// them. Every element sees the same operations in the same order as in the
+// step taken row after row, whatever the number of threads.
 void ReduceToHessenberg(Matrix& a, int lb, int ub, std::int32_t low, std::int32_t high, IntVector& perm) {
   RequireSquare("ReduceToHessenberg", a, lb, ub);
   RequireSlice("ReduceToHessenberg", perm, low + 1, high - 1);
+  Vector multipliers(ub), pivotDiagonal(ub);
+  const int jobs = (ub - lb + kHessenbergRowsPerJob) / kHessenbergRowsPerJob;
   for (int m = low + 1; m <= high - 1; ++m) {
     extended x = 0.0L;
     int i = m;
@@ -257,14 +281,54 @@ void ReduceToHessenberg(Matrix& a, int lb, int ub, std::int32_t low, std::int32_
       SwapColumns(i, m, a, lb, high);
     }
     if (x == 0.0L) continue;
+    // The multipliers y_i (0: row i takes no part), kept below the
+    // subdiagonal, and a[m][m] after the terms of columns m+1..i.
+    const extended* rm = a[m];
+    extended amm = rm[m];
+    pivotDiagonal[m] = amm;
     for (i = m + 1; i <= high; ++i) {
       extended y = a[i][m - 1];
-      if (y == 0.0L) continue;
-      y /= x;
-      a[i][m - 1] = y;
-      for (int j = m; j <= ub; ++j) a[i][j] -= y * a[m][j];
-      for (int j = lb; j <= high; ++j) a[j][m] += y * a[j][i];
+      if (y != 0.0L) {
+        y /= x;
+        a[i][m - 1] = y;
+        amm += y * rm[i];
+      }
+      multipliers[i] = y;
+      pivotDiagonal[i] = amm;
     }
+    const int first = m + 1;
+    platform::ParallelFor(jobs, static_cast<double>(ub - lb + 1) * (ub - m + 1), [&](int job) {
+      const int r0 = lb + job * kHessenbergRowsPerJob;
+      const int r1 = std::min(ub, r0 + kHessenbergRowsPerJob - 1);
+      for (int row = r0; row <= r1; ++row) {
+        if (row == m) continue;  // its column m is the sequence formed above
+        extended* ar = a[row];
+        extended sum = ar[m];
+        if (row < first || row > high || multipliers[row] == 0) {
+          if (row <= high)
+            for (int c = first; c <= high; ++c)
+              if (multipliers[c] != 0) sum += multipliers[c] * ar[c];
+        } else {
+          // One pass along the row: each element's term taken before its
+          // subtraction left of the row's own column, after it from there.
+          const extended y = multipliers[row];
+          for (int c = first; c < row; ++c) {
+            const extended before = ar[c];
+            if (multipliers[c] != 0) sum += multipliers[c] * before;
+            ar[c] = before - y * rm[c];
+          }
+          sum -= y * pivotDiagonal[row - 1];
+          for (int c = row; c <= high; ++c) {
+            const extended after = ar[c] - y * rm[c];
+            ar[c] = after;
+            if (multipliers[c] != 0) sum += multipliers[c] * after;
+          }
+          for (int c = high + 1; c <= ub; ++c) ar[c] -= y * rm[c];
+        }
+        ar[m] = sum;
+      }
+    });
+    a[m][m] = amm;
   }
 }
 
@@ -716,6 +780,47 @@ PolynomialRootsResult PolynomialRoots(const Vector& coef, int deg, Vector& re, V
   re[0] = 0.0L;
   im[0] = 0.0L;
   return {EigenStatus::Ok, 0, realRoots};
+}
+
+// ---------------------------------------------------------------------------
+// Scaling and ordering of eigenvectors and eigenvalues
+// ---------------------------------------------------------------------------
+
+void ScaleEigenvector(Vector& v, int lb, int ub, int mode) {
+  if (ub < lb) return;
+  extended divisor = 0;
+  if (mode == 0) {
+    divisor = VectorSum(v, lb, ub);
+    if (divisor == 1) return;
+  } else if (mode == 2) {
+    RequireSlice("ScaleEigenvector", v, lb, ub);
+    extended largest = -1e100L;
+    for (int i = lb; i <= ub; ++i) {
+      if (std::fabs(v[i]) > largest) {
+        largest = std::fabs(v[i]);
+        divisor = v[i];
+      }
+    }
+  } else {
+    return;
+  }
+  if (divisor == 0) return;
+  for (int i = lb; i <= ub; ++i) v[i] /= divisor;
+}
+
+void SortEigenvalues(Vector& re, Vector& im, int n) {
+  RequireSlice("SortEigenvalues", im, 1, n);
+  detail::SelectDescending(re, n, [&](int i, int k) { std::swap(im[i], im[k]); });
+}
+
+void SortEigenvectors(Vector& re, Vector& im, Matrix& w, int width, int n) {
+  const int last = width == 0 ? n : width;
+  RequireSlice("SortEigenvectors", im, 1, n);
+  RequireBlock("SortEigenvectors", w, 1, n, 0, last);
+  detail::SelectDescending(re, n, [&](int i, int k) {
+    std::swap(im[i], im[k]);
+    SwapRows(i, k, w, 0, last);
+  });
 }
 
 }  // namespace numlib

@@ -1,6 +1,7 @@
 #include "numlib/fourier.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace numlib {
@@ -22,6 +23,31 @@ std::string LengthText(std::int64_t numSamples) {
 }  // namespace
 
 FourierLengthError::FourierLengthError(std::int64_t numSamples) : std::invalid_argument(LengthText(numSamples)) {}
+
+std::int64_t NextPowerOfTwo(std::int64_t points) {
+  std::int64_t n = 2;
+  while (n < points) n *= 2;
+  return n;
+}
+
+bool PrepareSeries(const Matrix& m, std::int32_t rows, std::int32_t cols, bool pad, Vector& re, Vector& im,
+                   std::int32_t& n) {
+  const bool column = rows >= 3 && (cols == 1 || cols == 2);
+  const bool row = cols >= 3 && (rows == 1 || rows == 2);
+  if (!column && !row) return false;
+  const std::int32_t points = column ? rows : cols;
+  const std::int64_t size = pad ? NextPowerOfTwo(points) : points;
+  if (size > std::numeric_limits<std::int32_t>::max()) return false;
+  n = static_cast<std::int32_t>(size);
+  AllocVector(re, n);
+  AllocVector(im, n);
+  const bool imaginary = column ? cols == 2 : rows == 2;
+  for (std::int32_t i = 0; i < points; ++i) {
+    re[i] = column ? m[i][0] : m[0][i];
+    if (imaginary) im[i] = column ? m[i][1] : m[1][i];
+  }
+  return true;
+}
 
 bool IsPowerOfTwo(std::int64_t x) {
   if (x < 2) return false;

@@ -1,10 +1,14 @@
 #include "numlib/matrices.h"
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <stdexcept>
 #include <string>
 #include <utility>
+
+#include "descending_sort.h"
+#include "platform/parallel.h"
 
 namespace numlib {
 
@@ -125,10 +129,53 @@ void TransposeMatrix(const Matrix& a, int lb1, int lb2, int ub1, int ub2, Matrix
     TransposeMatrix(copy, lb1, lb2, ub1, ub2, b);
     return;
   }
-  for (int i = lb1; i <= ub1; ++i) {
-    const extended* row = a[i];
-    for (int j = lb2; j <= ub2; ++j) b[j][i] = row[j];
+  // In tiles of rows, so that the rows read and the runs written stay in the cache.
+  constexpr int kTileRows = 64;
+  for (int i0 = lb1; i0 <= ub1; i0 += kTileRows) {
+    const int i1 = std::min(ub1, i0 + kTileRows - 1);
+    for (int j = lb2; j <= ub2; ++j) {
+      extended* out = b[j];
+      for (int i = i0; i <= i1; ++i) out[i] = a[i][j];
+    }
   }
+}
+
+// ---------------------------------------------------------------------------
+// Product
+// ---------------------------------------------------------------------------
+
+MatrixStatus MatrixProduct(const Matrix& a, const Matrix& b, Matrix& c, int rowsA, int colsA, int rowsB, int colsB) {
+  if (colsA != rowsB) return MatrixStatus::Ok;
+  RequireBlock("MatrixProduct", a, 1, rowsA, 1, colsA);
+  RequireBlock("MatrixProduct", b, 1, rowsB, 1, colsB);
+  RequireBlock("MatrixProduct", c, 1, rowsA, 1, colsB);
+  // A fault of the product is its own failure: reported by the status, not
+  // left behind for the caller's handler; faults from before are kept.
+  constexpr int kFaults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+  std::fexcept_t before;
+  std::fegetexceptflag(&before, kFaults);
+  std::feclearexcept(kFaults);
+  // Row i of c accumulates a[i][k] times row k of b, k in order: each element
+  // sums its terms in the order k = 1, 2, ..., along rows.
+  constexpr int kRowsPerJob = 8;
+  const int jobs = (rowsA + kRowsPerJob - 1) / kRowsPerJob;
+  platform::ParallelFor(jobs, static_cast<double>(rowsA) * colsA * colsB, [&](int job) {
+    const int first = 1 + job * kRowsPerJob;
+    const int last = std::min(rowsA, first + kRowsPerJob - 1);
+    for (int i = first; i <= last; ++i) {
+      extended* ci = c[i];
+      std::fill(ci + 1, ci + colsB + 1, 0.0L);
+      const extended* ai = a[i];
+      for (int k = 1; k <= colsA; ++k) {
+        const extended aik = ai[k];
+        const extended* bk = b[k];
+        for (int j = 1; j <= colsB; ++j) ci[j] += aik * bk[j];
+      }
+    }
+  });
+  const bool fault = std::fetestexcept(kFaults) != 0;
+  std::fesetexceptflag(&before, kFaults);
+  return fault ? MatrixStatus::Overflow : MatrixStatus::Ok;
 }
 
 // ---------------------------------------------------------------------------
@@ -137,30 +184,55 @@ void TransposeMatrix(const Matrix& a, int lb1, int lb2, int ub1, int ub2, Matrix
 
 namespace {
 
+// The element of largest magnitude in a block, the first of equals row by
+// row; magnitude -1 (and row, col 0) when the block holds no number.
+struct Pivot {
+  extended magnitude = -1.0L;
+  int row = 0;
+  int col = 0;
+};
+
+// The first element of largest magnitude in columns c0..ub of row i, if it
+// is larger than best's.
+void LargerInRow(const extended* row, int i, int c0, int ub, Pivot& best) {
+  for (int j = c0; j <= ub; ++j) {
+    const extended t = std::fabs(row[j]);
+    if (t > best.magnitude) best = {t, i, j};
+  }
+}
+
+// Rows of the elimination that one job of the worker pool takes.
+constexpr int kEliminationRowsPerJob = 16;
+
 // Eliminates m (and x when given) in place over lb..ub. On return m holds the
 // inverse in the row and column order of the interchanges, which prow and pcol
 // record; det is the determinant. Singular as soon as a pivot is below
 // MachineEpsilon, leaving the partly eliminated state.
+//
+// The rows of each step are updated on the worker pool, each row by one
+// thread with the same operations in the same order, and each job looks for
+// the next pivot among the rows it updated; the jobs' candidates are taken in
+// row order, so the pivot is the first of equals row by row as in a single
+// search, and the outcome does not depend on the number of threads.
 MatrixStatus GaussJordanEliminate(Matrix& m, Vector* x, int lb, int ub, IntVector& prow, IntVector& pcol,
                                   extended& det) {
   det = 1.0L;
   Vector mcol(ub);
+  const int n = ub - lb + 1;
+  const int jobs = (n + kEliminationRowsPerJob - 1) / kEliminationRowsPerJob;
+  std::vector<Pivot> candidates(static_cast<std::size_t>(std::max(jobs, 1)));
+  Pivot next;  // the largest element of rows and columns k..ub
+  for (int i = lb; i <= ub; ++i) LargerInRow(m[i], i, lb, ub, next);
   for (int k = lb; k <= ub; ++k) {
-    // Pivot: the first element of largest magnitude, row by row.
+    // Pivot: the first element of largest magnitude, row by row from (k, k).
     int pr = k, pc = k;
     extended pvt = m[k][k];
     extended best = std::fabs(pvt);
-    for (int i = k; i <= ub; ++i) {
-      const extended* row = m[i];
-      for (int j = k; j <= ub; ++j) {
-        const extended t = std::fabs(row[j]);
-        if (t > best) {
-          best = t;
-          pvt = row[j];
-          pr = i;
-          pc = j;
-        }
-      }
+    if (next.magnitude > best) {
+      best = next.magnitude;
+      pr = next.row;
+      pc = next.col;
+      pvt = m[pr][pc];
     }
     if (best < kMachineEpsilon) return MatrixStatus::Singular;
     prow[k] = pr;
@@ -185,13 +257,24 @@ MatrixStatus GaussJordanEliminate(Matrix& m, Vector* x, int lb, int ub, IntVecto
     for (int j = lb; j <= ub; ++j) rk[j] /= pvt;
     if (x) (*x)[k] /= pvt;
 
-    for (int i = lb; i <= ub; ++i) {
-      const extended f = mcol[i];
-      if (f == 0) continue;  // row i is unchanged by this step
-      extended* ri = m[i];
-      for (int j = lb; j <= ub; ++j) ri[j] -= f * rk[j];
-      if (x) (*x)[i] -= f * (*x)[k];
-    }
+    platform::ParallelFor(jobs, static_cast<double>(n) * n, [&](int job) {
+      const int first = lb + job * kEliminationRowsPerJob;
+      const int last = std::min(ub, first + kEliminationRowsPerJob - 1);
+      Pivot found;
+      for (int i = first; i <= last; ++i) {
+        extended* ri = m[i];
+        const extended f = mcol[i];
+        if (f != 0) {  // else row i is unchanged by this step
+          for (int j = lb; j <= ub; ++j) ri[j] -= f * rk[j];
+          if (x) (*x)[i] -= f * (*x)[k];
+        }
+        if (i > k) LargerInRow(ri, i, k + 1, ub, found);
+      }
+      candidates[static_cast<std::size_t>(job)] = found;
+    });
+    next = Pivot();
+    for (const Pivot& c : candidates)
+      if (c.magnitude > next.magnitude) next = c;
   }
   return MatrixStatus::Ok;
 }
@@ -564,6 +647,18 @@ void ZeroSmallSingularValues(Vector& s, int lb, int ub, extended tol) {
     if (s[i] < threshold) s[i] = 0.0L;
 }
 
+void SortSingularColumns(Vector& s, Matrix& m, int n, int rows) {
+  const int last = rows == 0 ? n : rows;
+  RequireBlock("SortSingularColumns", m, 0, last, 1, n);
+  detail::SelectDescending(s, n, [&](int i, int k) { SwapColumns(i, k, m, 0, last); });
+}
+
+void SortSingularValueDecomposition(Matrix& u, Vector& s, Matrix& v, int n, int m) {
+  Vector copy = s;
+  SortSingularColumns(s, v, n, n);
+  SortSingularColumns(copy, u, n, m);
+}
+
 void SolveBySingularValues(const Matrix& u, const Vector& s, const Matrix& v, const Vector& b, int lb, int ub1, int ub2,
                            Vector& x) {
   if (lb > ub2) return;
@@ -637,6 +732,81 @@ void SolveByQR(const Matrix& q, const Matrix& r, const Vector& b, int lb, int ub
     for (int j = i + 1; j <= ub2; ++j) sum += ri[j] * x[j];
     x[i] = (t[i] - sum) / ri[i];
   }
+}
+
+// ---------------------------------------------------------------------------
+// Householder triangle of a tall matrix, in blocks of rows
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Rows a block of a tall matrix holds: enough for the reflections to run
+// in the cache, and at least four times the columns, so that each round of
+// stacked triangles has at most a quarter of the rows of the one before.
+constexpr int kTriangleBlockRows = 1024;
+// Wider matrices are reduced in one block (their blocks would be large).
+constexpr int kMostBlockedColumns = 256;
+
+// Reduces the column-major block a (count rows; column j at a + j count) by
+// Householder reflections: its first min(count, cols) rows become the
+// triangle R (the elements below the diagonal are left as work space).
+void ReduceBlock(extended* a, int count, int cols) {
+  const int steps = std::min(count, cols);
+  for (int k = 0; k < steps; ++k) {
+    extended* v = a + static_cast<std::size_t>(k) * count;
+    extended norm2 = 0.0L;
+    for (int i = k; i < count; ++i) norm2 += v[i] * v[i];
+    if (norm2 == 0) continue;  // the column is zero from row k: R[k][k] = 0
+    // The reflection sends column k to alpha e_k, alpha of the opposite sign
+    // to its element k (no cancellation in v = x - alpha e_k).
+    const extended alpha = v[k] > 0 ? -std::sqrt(norm2) : std::sqrt(norm2);
+    const extended vtv = 2 * (norm2 - alpha * v[k]);
+    v[k] -= alpha;
+    for (int j = k + 1; j < cols; ++j) {
+      extended* c = a + static_cast<std::size_t>(j) * count;
+      extended dot = 0.0L;
+      for (int i = k; i < count; ++i) dot += v[i] * c[i];
+      const extended f = 2 * dot / vtv;
+      for (int i = k; i < count; ++i) c[i] -= f * v[i];
+    }
+    v[k] = alpha;
+  }
+}
+
+}  // namespace
+
+Matrix HouseholderTriangle(int rows, int cols, const RowBlockReader& read) {
+  if (rows < 0 || cols < 1) detail::ThrowOutOfRange("HouseholderTriangle");
+  Matrix r(cols - 1, cols - 1);
+  const int blockRows = std::max(kTriangleBlockRows, 4 * cols);
+  if (rows <= blockRows || cols > kMostBlockedColumns) {
+    std::vector<extended> a(static_cast<std::size_t>(rows) * cols);
+    if (rows > 0) read(0, rows, a.data());
+    ReduceBlock(a.data(), rows, cols);
+    for (int i = 0; i < std::min(rows, cols); ++i)
+      for (int j = i; j < cols; ++j) r[i][j] = a[static_cast<std::size_t>(j) * rows + i];
+    return r;
+  }
+  // Each block's triangle fills `cols` rows of the stacked matrix (zero rows
+  // after a short last block), column by column like the blocks.
+  const int blocks = (rows + blockRows - 1) / blockRows;
+  const std::size_t stackedRows = static_cast<std::size_t>(blocks) * cols;
+  std::vector<extended> stacked(stackedRows * cols, 0.0L);
+  platform::ParallelFor(blocks, static_cast<double>(rows) * cols * cols, [&](int block) {
+    const int first = block * blockRows;
+    const int count = std::min(blockRows, rows - first);
+    std::vector<extended> a(static_cast<std::size_t>(count) * cols);
+    read(first, count, a.data());
+    ReduceBlock(a.data(), count, cols);
+    const std::size_t top = static_cast<std::size_t>(block) * cols;
+    for (int j = 0; j < cols; ++j)
+      for (int i = 0; i <= std::min(j, count - 1); ++i)
+        stacked[j * stackedRows + top + i] = a[static_cast<std::size_t>(j) * count + i];
+  });
+  return HouseholderTriangle(static_cast<int>(stackedRows), cols, [&](int first, int count, extended* columns) {
+    for (int j = 0; j < cols; ++j)
+      std::copy_n(stacked.data() + j * stackedRows + first, count, columns + static_cast<std::size_t>(j) * count);
+  });
 }
 
 }  // namespace numlib

@@ -1,5 +1,6 @@
 #include "numlib/model_catalogue.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -10,6 +11,7 @@
 #include "numlib/models/power_law.h"
 #include "numlib/models/straight_line.h"
 #include "numlib/models/titration.h"
+#include "platform/parallel.h"
 
 namespace numlib {
 
@@ -273,7 +275,7 @@ FitStatus RunModelFit(Vector& x, const Matrix& u, Vector& y, int n, bool compute
   RequireSlice("RunModelFit", b, low, high);
   RequireBlock("RunModelFit", v, low, high, low, high);
 
-  Vector w(n), work(high);
+  Vector w(n);
   const bool weighted = Selection.varianceModel != 0;
   if (weighted)
     for (int i = 1; i <= n; ++i) w[i] = 1 / VarianceOfModel(theta, y[i]);
@@ -286,14 +288,23 @@ FitStatus RunModelFit(Vector& x, const Matrix& u, Vector& y, int n, bool compute
   }
   if (code != FitStatus::Ok) return code;
 
-  for (int i = 1; i <= n; ++i) {
-    if (multipleLinear) {
-      for (int j = 1; j <= high; ++j) work[j] = u[j][i];
-      yCalc[i] = MultipleLinearValue(work, b);
-    } else {
-      yCalc[i] = ModelValue(x[i], b);
+  // The fitted values, in blocks of observations on the worker pool (each
+  // value computed alone: the same on any number of threads).
+  constexpr int kObservationsPerBlock = 4096;
+  const int blocks = (n + kObservationsPerBlock - 1) / kObservationsPerBlock;
+  platform::ParallelFor(blocks, static_cast<double>(n) * (high + 1), [&](int block) {
+    const int first = 1 + block * kObservationsPerBlock;
+    const int last = std::min(n, first + kObservationsPerBlock - 1);
+    Vector work(multipleLinear ? high : 0);
+    for (int i = first; i <= last; ++i) {
+      if (multipleLinear) {
+        for (int j = 1; j <= high; ++j) work[j] = u[j][i];
+        yCalc[i] = MultipleLinearValue(work, b);
+      } else {
+        yCalc[i] = ModelValue(x[i], b);
+      }
     }
-  }
+  });
   if (weighted)
     WeightedRegressionTests(y, yCalc, w, n, low, high, v, test);
   else

@@ -1,6 +1,8 @@
 #include "numlib/regression.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "numlib/distribution_functions.h"
 #include "numlib/minimisers.h"
@@ -62,19 +64,40 @@ FitStatus MultipleLinearFitCore(const Matrix& x, const Vector& y, const Vector* 
   RequireSlice("MultipleLinearFit", coefficients, lb, nVar);
   RequireBlock("MultipleLinearFit", covariance, lb, nVar, lb, nVar);
   const int n = pointCount - kFirstPoint + 1;
-  const int ub1 = lb + n - 1;  // design rows lb..ub1, observation i = k - lb + FirstPoint
-  Matrix a(ub1, nVar), v(nVar, nVar);
-  Vector b(ub1), s(nVar);
-  for (int k = lb; k <= ub1; ++k) {
-    const int i = k - lb + kFirstPoint;
-    const extended sw = w ? std::sqrt((*w)[i]) : 1.0L;
-    if (constTerm) a[k][0] = sw;
-    for (int j = 1; j <= nVar; ++j) a[k][j] = sw * x[j][i];
-    b[k] = sw * y[i];
+  const int params = nVar - lb + 1;
+  if (params < 1) return FitStatus::Ok;  // no parameter to fit
+  // The design of the parameters lb..nVar, each row times sqrt(W[i]) (the
+  // constant column holding sqrt(W[i])), with the observations beside it as
+  // a last column: its triangle holds R and Q^T y.
+  const Matrix triangle = HouseholderTriangle(n, params + 1, [&](int first, int count, extended* columns) {
+    std::vector<extended> sw(static_cast<std::size_t>(count), 1.0L);
+    const int i0 = first + kFirstPoint;
+    if (w)
+      for (int t = 0; t < count; ++t) sw[t] = std::sqrt((*w)[i0 + t]);
+    for (int q = 0; q <= params; ++q) {
+      extended* column = columns + static_cast<std::size_t>(q) * count;
+      const int j = lb + q;
+      if (q == params) {
+        for (int t = 0; t < count; ++t) column[t] = sw[t] * y[i0 + t];
+      } else if (j == 0) {
+        std::copy(sw.begin(), sw.end(), column);
+      } else {
+        for (int t = 0; t < count; ++t) column[t] = sw[t] * x[j][i0 + t];
+      }
+    }
+  });
+  // The singular values of R are those of the design, and its right singular
+  // vectors too: small ones are dropped as in a decomposition of the design
+  // itself (the minimum-norm solution of a rank-deficient design).
+  Matrix u(nVar, nVar), v(nVar, nVar);
+  Vector s(nVar), qty(nVar);
+  for (int i = lb; i <= nVar; ++i) {
+    for (int j = i; j <= nVar; ++j) u[i][j] = triangle[i - lb][j - lb];
+    qty[i] = triangle[i - lb][params];
   }
-  if (SingularValueDecompose(a, lb, ub1, nVar, s, v).status != MatrixStatus::Ok) return FitStatus::NoConvergence;
+  if (SingularValueDecompose(u, lb, nVar, nVar, s, v).status != MatrixStatus::Ok) return FitStatus::NoConvergence;
   ZeroSmallSingularValues(s, lb, nVar, kMachineEpsilon * n);
-  SolveBySingularValues(a, s, v, b, lb, ub1, nVar, coefficients);
+  SolveBySingularValues(u, s, v, qty, lb, nVar, nVar, coefficients);
   for (int i = lb; i <= nVar; ++i)
     for (int j = i; j <= nVar; ++j) {
       extended sum = 0;

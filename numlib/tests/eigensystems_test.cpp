@@ -566,5 +566,49 @@ TEST(EigenGeneral, SlicesOutsideTheArrays) {
   EXPECT_THROW((void)GeneralEigenvectors(a, 1, 3, w3, wi, v), std::out_of_range);
 }
 
+TEST(EigenOrdering, ScaleEigenvectorModes) {
+  struct Case {
+    std::vector<extended> v;
+    int mode;
+    std::vector<extended> expected;
+  };
+  const Case cases[] = {
+      {{0, 1, 3}, 0, {0, 0.25, 0.75}},
+      {{0, 2, -2}, 0, {0, 2, -2}},            // sum 0: left alone
+      {{0, 0.25, 0.75}, 0, {0, 0.25, 0.75}},  // sum exactly 1: left alone
+      {{0, 2, -4, 4}, 2, {0, -0.5, 1, -1}},   // the first of equal magnitudes, sign kept
+      {{0, 0, 0}, 2, {0, 0, 0}},
+      {{0, 2, 4}, 1, {0, 2, 4}},  // other modes: nothing
+  };
+  for (const Case& k : cases) {
+    Vector v(static_cast<int>(k.v.size()) - 1);
+    for (std::size_t i = 0; i < k.v.size(); ++i) v[static_cast<int>(i)] = k.v[i];
+    ScaleEigenvector(v, 1, v.Ub(), k.mode);
+    for (std::size_t i = 0; i < k.v.size(); ++i) EXPECT_EQ(v[static_cast<int>(i)], k.expected[i]) << i;
+  }
+}
+
+TEST(EigenOrdering, DescendingSortTakesTheLastOfEqualsFirst) {
+  Vector re(3), im(3);
+  re[1] = 1, re[2] = 2, re[3] = 2;
+  im[1] = 10, im[2] = 20, im[3] = 30;
+  Matrix w(3, 3);
+  for (int i = 1; i <= 3; ++i) w[i][0] = i;
+  SortEigenvectors(re, im, w, 0, 3);
+  EXPECT_EQ(re[1], 2);
+  EXPECT_EQ(im[1], 30);
+  EXPECT_EQ(w[1][0], 3);
+  EXPECT_EQ(im[2], 20);
+  EXPECT_EQ(im[3], 10);
+  EXPECT_EQ(w[3][0], 1);
+  Vector values(3), imaginary(3);
+  values[1] = 1, values[2] = 3, values[3] = 3;
+  imaginary[1] = 10, imaginary[2] = 20, imaginary[3] = 30;
+  SortEigenvalues(values, imaginary, 3);
+  EXPECT_EQ(imaginary[1], 30);
+  EXPECT_EQ(imaginary[2], 20);
+  EXPECT_EQ(values[3], 1);
+}
+
 }  // namespace
 }  // namespace numlib

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <limits>
 #include <random>
 #include <stdexcept>
 #include <utility>
 
+#include "numlib/eigensystems.h"
 #include "numlib_testing.h"
+#include "platform/parallel.h"
 
 namespace numlib {
 namespace {
@@ -444,6 +447,99 @@ TEST(MatricesLeastSquares, QRAndSingularValues) {
   SolveBySingularValues(ur, sr, vr, Vec1({2, 4, 6}), 1, 3, 2, br);
   EXPECT_TRUE(AbsNear(br[1], 1, 1e-17L));
   EXPECT_TRUE(AbsNear(br[2], 1, 1e-17L));
+}
+
+// The triangle of a tall matrix read in blocks of rows: R^T R = A^T A, zero
+// below the diagonal, the same on one thread as on all. A short matrix
+// leaves the rows beyond its last zero.
+TEST(MatricesLeastSquares, HouseholderTriangleOfTallAndShortMatrices) {
+  constexpr int kRows = 20000, kCols = 4;
+  auto element = [](int i, int j) -> extended {
+    return j == 0 ? 1 : std::sin(extended(i) * (j + 1)) + (i * 7 + j) % 5;
+  };
+  const RowBlockReader read = [&](int first, int count, extended* columns) {
+    for (int j = 0; j < kCols; ++j)
+      for (int i = 0; i < count; ++i) columns[j * count + i] = element(first + i, j);
+  };
+  const Matrix r = HouseholderTriangle(kRows, kCols, read);
+  for (int j = 0; j < kCols; ++j)
+    for (int k = 0; k < kCols; ++k) {
+      extended ata = 0, rtr = 0;
+      for (int i = 0; i < kRows; ++i) ata += element(i, j) * element(i, k);
+      for (int t = 0; t <= std::min(j, k); ++t) rtr += r[t][j] * r[t][k];
+      EXPECT_TRUE(RelNear(rtr, ata, 1e-15L)) << j << "," << k;
+      if (k < j) {
+        EXPECT_EQ(r[j][k], 0) << j << "," << k;
+      }
+    }
+  Matrix one;
+  platform::RunOnOneThread([&] { one = HouseholderTriangle(kRows, kCols, read); });
+  EXPECT_EQ(one, r);
+
+  // Rows (3, 0, 4) and (4, 0, 3): |R[0][0]| = 5, R[1][1] = 0, row 2 zero.
+  const Matrix s = HouseholderTriangle(2, 3, [](int first, int count, extended* columns) {
+    const extended a[2][3] = {{3, 0, 4}, {4, 0, 3}};
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < count; ++i) columns[j * count + i] = a[first + i][j];
+  });
+  EXPECT_TRUE(AbsNear(std::fabs(s[0][0]), 5, 1e-18L));
+  EXPECT_TRUE(AbsNear(std::fabs(s[0][2]), 24.0L / 5, 1e-17L));
+  EXPECT_TRUE(AbsNear(std::fabs(s[1][2]), 7.0L / 5, 1e-17L));
+  EXPECT_EQ(s[1][1], 0);
+  for (int j = 0; j < 3; ++j) EXPECT_EQ(s[2][j], 0);
+}
+
+// The inverse and the Hessenberg reduction share their rows among the
+// processors: on one thread they give the same matrices to the last bit.
+TEST(MatricesIdentities, SameInverseAndReductionOnOneThreadAndOnAll) {
+  constexpr int kN = 460;  // large enough for the steps to be shared
+  Matrix a(kN, kN);
+  for (int i = 1; i <= kN; ++i)
+    for (int j = 1; j <= kN; ++j) a[i][j] = extended((131 * i + 71 * j + 17 * i * j) % 997) / 997 + (i == j ? 3 : 0);
+  Matrix inverse(kN, kN), inverseAlone(kN, kN);
+  ASSERT_EQ(InvertMatrix(a, 1, kN, inverse), MatrixStatus::Ok);
+  IntVector perm(kN), permAlone(kN);
+  Matrix hessenberg = a, hessenbergAlone = a;
+  ReduceToHessenberg(hessenberg, 1, kN, 1, kN, perm);
+  platform::RunOnOneThread([&] {
+    ASSERT_EQ(InvertMatrix(a, 1, kN, inverseAlone), MatrixStatus::Ok);
+    ReduceToHessenberg(hessenbergAlone, 1, kN, 1, kN, permAlone);
+  });
+  EXPECT_EQ(inverseAlone, inverse);
+  EXPECT_EQ(hessenbergAlone, hessenberg);
+  EXPECT_EQ(permAlone, perm);
+}
+
+// The product; shapes that do not fit leave c untouched; a block outside its
+// matrix is a caller's mistake; an overflow is the product's own failure,
+// not left behind for the caller.
+TEST(MatricesProduct, ValuesShapesAndOverflow) {
+  Matrix a = Mat1({{1, 2}, {3, 4}}), b = Mat1({{5}, {6}}), c(2, 1);
+  EXPECT_EQ(MatrixProduct(a, b, c, 2, 2, 2, 1), MatrixStatus::Ok);
+  EXPECT_EQ(c[1][1], 17);
+  EXPECT_EQ(c[2][1], 39);
+  c[1][1] = -1;
+  EXPECT_EQ(MatrixProduct(a, b, c, 2, 2, 1, 1), MatrixStatus::Ok);
+  EXPECT_EQ(c[1][1], -1);
+  EXPECT_THROW((void)MatrixProduct(a, b, c, 3, 2, 2, 1), std::out_of_range);
+  a[1][1] = 1e4000L;
+  b[1][1] = 1e4000L;
+  std::feclearexcept(FE_ALL_EXCEPT);
+  EXPECT_EQ(MatrixProduct(a, b, c, 2, 2, 2, 1), MatrixStatus::Overflow);
+  EXPECT_EQ(std::fetestexcept(FE_OVERFLOW), 0);
+}
+
+// The singular values sorted in descending order, the last of equals first,
+// both factors' columns following them.
+TEST(MatricesSVD, SortedDecompositionCarriesBothFactors) {
+  Vector s = Vec1({1, 5, 5});
+  Matrix u(3, 3), v(3, 3);
+  u[3][1] = 7, v[2][1] = 8, u[1][3] = 9;
+  SortSingularValueDecomposition(u, s, v, 3, 3);
+  EXPECT_EQ(s, Vec1({5, 5, 1}));
+  EXPECT_EQ(u[1][1], 9);  // column 3 (the last 5) first
+  EXPECT_EQ(u[3][3], 7);
+  EXPECT_EQ(v[2][3], 8);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "numlib_testing.h"
+#include "platform/parallel.h"
 
 namespace numlib {
 namespace {
@@ -126,6 +127,40 @@ TEST(RegressMultiple, WithAndWithoutConstantTerm) {
   EXPECT_EQ(b1[0], 42);  // not a parameter without the constant term
   EXPECT_TRUE(RelNear(b1[1], 0.9887966804979244L, 1e-12L));
   EXPECT_TRUE(RelNear(b1[2], 0.9858921161825734L, 1e-12L));
+}
+
+// Many observations, so that the design is reduced in several blocks of
+// rows: the exact least-squares solution (reference/multiple_fit_reference.py),
+// and the same estimates and covariance on one thread as on all.
+TEST(RegressMultiple, ManyObservationsInBlocks) {
+  constexpr int kN = 20000;
+  Matrix u(2, kN);
+  Vector y(kN);
+  for (int i = 1; i <= kN; ++i) {
+    u[1][i] = extended(i * 37 % 101) / 10;
+    u[2][i] = extended(i * i % 97) / 7;
+    y[i] = 1.5L + 2 * u[1][i] - 0.5L * u[2][i] + extended((i * 13) % 11 - 5) / 100;
+  }
+  Vector b(2);
+  Matrix v(2, 2);
+  ASSERT_EQ(MultipleLinearFit(u, y, kN, 2, true, b, v), FitStatus::Ok);
+  const extended beta[] = {1.4999746561683356L, 2.0000000891909404L, -0.49999665999636594L};
+  const extended se[] = {0.0005677269766175782L, 7.670248184979827e-05L, 5.160675606310049e-05L};
+  Vector yc(kN);
+  for (int i = 1; i <= kN; ++i) yc[i] = b[0] + b[1] * u[1][i] + b[2] * u[2][i];
+  Matrix cov = v;
+  RegressionTestResults tests{};
+  RegressionTests(y, yc, kN, 0, 2, cov, tests);
+  for (int j = 0; j <= 2; ++j) {
+    EXPECT_TRUE(RelNear(b[j], beta[j], 1e-15L)) << j;
+    EXPECT_TRUE(RelNear(std::sqrt(cov[j][j]), se[j], 1e-13L)) << j;
+  }
+
+  Vector b1(2);
+  Matrix v1(2, 2);
+  platform::RunOnOneThread([&] { ASSERT_EQ(MultipleLinearFit(u, y, kN, 2, true, b1, v1), FitStatus::Ok); });
+  EXPECT_EQ(b1, b);
+  EXPECT_EQ(v1, v);
 }
 
 // Two identical regressors: the design has a zero singular value, which is

@@ -46,6 +46,18 @@ struct PolynomialRootsResult {
   friend bool operator==(const PolynomialRootsResult&, const PolynomialRootsResult&) = default;
 };
 
+// Scales v[lb..ub] in place. Mode 0: divides by the sum, unless the sum is 0
+// or exactly 1. Mode 2: divides by the element of largest magnitude (the
+// first of equal magnitudes, sign kept), unless it is 0. Any other mode, or
+// ub < lb, leaves v alone.
+void ScaleEigenvector(Vector& v, int lb, int ub, int mode);
+// Selection sorts into descending order of re[1..n]: each pass i takes the
+// largest of positions i..n, a later position winning ties, and swaps it into
+// position i, carrying im[k] along, and for SortEigenvectors row k of w
+// (elements 0..width, 0..n when width is 0).
+void SortEigenvalues(Vector& re, Vector& im, int n);
+void SortEigenvectors(Vector& re, Vector& im, Matrix& w, int width, int n);
+
 // Jacobi method. Reads the diagonal and upper triangle of a and overwrites
 // them (the lower triangle is untouched). On success lambda[lb..ub] holds the
 // eigenvalues in decreasing order and the columns of v[lb..ub][lb..ub] the

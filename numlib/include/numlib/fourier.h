@@ -33,6 +33,18 @@ class FourierLengthError : public std::invalid_argument {
 // index with its lowest numBits bits in reverse order.
 [[nodiscard]] std::uint32_t ReverseBits(std::uint32_t index, std::int32_t numBits);
 
+// The length of a series padded for the fast transform: 2 below 3 points,
+// else the smallest power of two >= points.
+[[nodiscard]] std::int64_t NextPowerOfTwo(std::int64_t points);
+// A series m[0..rows-1][0..cols-1] that is a column of at least 3 rows with 1
+// or 2 columns, or a row of at least 3 columns with 1 or 2 rows: its first
+// column (row) as the real parts, its second as the imaginary parts (0 when
+// absent), into re[0..n] and im[0..n], zero beyond the points; n is the
+// number of points or, with pad, NextPowerOfTwo of it. False for any other
+// shape (and for a padded length beyond 32 bits).
+[[nodiscard]] bool PrepareSeries(const Matrix& m, std::int32_t rows, std::int32_t cols, bool pad, Vector& re,
+                                 Vector& im, std::int32_t& n);
+
 // The radix-2 transform with twiddle angle angle (2 pi forward, -2 pi inverse).
 void FourierCore(std::int32_t n, const Vector& inRe, const Vector& inIm, extended angle, Vector& outRe, Vector& outIm);
 // out := the forward transform of inRe + i inIm.

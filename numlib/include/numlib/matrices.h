@@ -13,6 +13,7 @@
 // anything is written.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "numlib/elementary_functions.h"
@@ -130,6 +131,7 @@ enum class MatrixStatus : std::int32_t {
   Singular = -1,             // a pivot, row or column below MachineEpsilon
   NoConvergence = -2,        // a singular value did not converge in 30 sweeps
   NotPositiveDefinite = -3,  // a non-positive Cholesky pivot
+  Overflow = -4,             // a floating-point fault in a product (overflow, an infinite or undefined element)
 };
 
 // The outcome of SingularValueDecompose: on NoConvergence, unconverged is the
@@ -140,6 +142,16 @@ struct SvdResult {
 
   friend bool operator==(const SvdResult&, const SvdResult&) = default;
 };
+
+// c[i][j] := sum over k = 1..colsA of a[i][k] b[k][j], in extended precision
+// with k in order, for i = 1..rowsA and j = 1..colsB; c is allocated by the
+// caller and is neither a nor b. The rows of c are shared on the worker pool
+// (each computed whole by one thread: the same on any number of threads).
+// When colsA differs from rowsB nothing is done (Ok, c untouched). Overflow
+// when the product raises a floating-point fault; the fault is not left
+// behind, the caller's flags are kept.
+[[nodiscard]] MatrixStatus MatrixProduct(const Matrix& a, const Matrix& b, Matrix& c, int rowsA, int colsA, int rowsB,
+                                         int colsB);
 
 // Solves a x = b and inverts a by Gauss-Jordan elimination with full
 // pivoting; a and b are only read (ainv and x may be the same objects as a and
@@ -170,6 +182,13 @@ extern IntVector LUPermutation;
 [[nodiscard]] SvdResult SingularValueDecompose(Matrix& a, int lb, int ub1, int ub2, Vector& s, Matrix& v);
 // s[i] := 0 wherever s[i] < tol * VectorMaximum(s, lb, ub).
 void ZeroSmallSingularValues(Vector& s, int lb, int ub, extended tol);
+// Sorts s[1..n] into descending order (a selection sort: each pass takes the
+// largest of the rest, a later position winning ties), carrying column k of
+// m (rows 0..rows, 0..n when rows is 0) along with s[k].
+void SortSingularColumns(Vector& s, Matrix& m, int n, int rows);
+// Puts the columns of u (rows 0..m) and of v (rows 0..n) into the descending
+// order of the singular values s[1..n], which are sorted too.
+void SortSingularValueDecomposition(Matrix& u, Vector& s, Matrix& v, int n, int m);
 // x[lb..ub2] := v diag(1/s) u^T b, skipping every s[j] that is not > 0.
 void SolveBySingularValues(const Matrix& u, const Vector& s, const Matrix& v, const Vector& b, int lb, int ub1, int ub2,
                            Vector& x);
@@ -179,6 +198,20 @@ void SolveBySingularValues(const Matrix& u, const Vector& s, const Matrix& v, co
 [[nodiscard]] MatrixStatus QRFactor(Matrix& a, int lb, int ub1, int ub2, Matrix& r);
 // Least squares from the QR factors: x := r^-1 q^T b (no check of r's diagonal).
 void SolveByQR(const Matrix& q, const Matrix& r, const Vector& b, int lb, int ub1, int ub2, Vector& x);
+
+// Gives rows first..first+count-1 of a matrix of `cols` columns, column by
+// column: columns[j * count + i] := A(first + i, j), all 0-based.
+using RowBlockReader = std::function<void(int first, int count, extended* columns)>;
+// The triangle R of A = Q R for the rows x cols matrix A that `read` gives
+// (0-based rows 0..cols-1 and columns 0..cols-1, zero below the diagonal
+// and in the rows of a short A beyond its last), by Householder reflections;
+// Q is not formed, A not kept. A tall A is read and reduced in blocks of a
+// fixed number of rows on the worker pool, and the blocks' triangles,
+// stacked in block order, are reduced in turn: the outcome depends on A
+// alone, never on the number of threads. R^T R = A^T A, so R gives the
+// least-squares solution, the singular values and the right singular
+// vectors of A.
+[[nodiscard]] Matrix HouseholderTriangle(int rows, int cols, const RowBlockReader& read);
 
 namespace detail {
 [[noreturn]] void ThrowOutOfRange(const char* routine);

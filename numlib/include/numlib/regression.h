@@ -2,9 +2,10 @@
 // Least-squares fits of observations (X[i], Y[i]), i = FirstPoint..N, with or
 // without weights (a weight multiplies the squared residual: the reciprocal
 // of an observation's variance): the straight line, the multiple linear model
-// by singular values, the polynomial, and any nonlinear model refined by the
-// Marquardt minimiser. Also the regression tests, the parameter t statistics
-// and the correlation matrix of a covariance matrix.
+// (Householder triangle and singular values), the polynomial, and any
+// nonlinear model refined by the Marquardt minimiser. Also the regression
+// tests, the parameter t statistics and the correlation matrix of a
+// covariance matrix.
 //
 // Error convention: the fits return a FitStatus (below) and leave B and V
 // unwritten when a linear fit fails. A slice outside one of the caller's
@@ -58,8 +59,12 @@ void SetNonlinearOptimiser(std::uint8_t code);
 
 // y = B[0] + B[1] x1 + ... + B[NVar] xNVar with X[j][i] variable j of
 // observation i; without the constant term the parameters are B[1..NVar].
-// Singular values below MachineEpsilon n times the largest are dropped (the
-// minimum-norm solution). V receives the inverse of the normal matrix.
+// The design (with the observations beside it) is reduced to its Householder
+// triangle R (HouseholderTriangle: in blocks of observations on the worker
+// pool, the same on any number of threads), and the small R is decomposed
+// into singular values, which are those of the design: values below
+// MachineEpsilon n times the largest are dropped (the minimum-norm solution).
+// V receives the inverse of the normal matrix.
 [[nodiscard]] FitStatus MultipleLinearFit(const Matrix& x, const Vector& y, int n, int nVar, bool constTerm, Vector& b,
                                           Matrix& v);
 [[nodiscard]] FitStatus WeightedMultipleLinearFit(const Matrix& x, const Vector& y, const Vector& w, int n, int nVar,

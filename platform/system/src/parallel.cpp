@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cfenv>
 #include <condition_variable>
 #include <exception>
 #include <memory>
@@ -59,6 +60,8 @@ class WorkerPool {
       next_ = 0;
       busy_ = static_cast<int>(workers_.size());
       error_ = nullptr;
+      std::fegetenv(&callerEnvironment_);
+      workerFaults_ = 0;
       ++generation_;
     }
     wake_.notify_all();
@@ -66,6 +69,9 @@ class WorkerPool {
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [this] { return busy_ == 0; });
     body_ = nullptr;
+    // The floating-point faults raised on the workers are raised here too,
+    // as if the calling thread had run every index.
+    if (workerFaults_ != 0) std::feraiseexcept(workerFaults_);
     if (error_) std::rethrow_exception(error_);
   }
 
@@ -79,8 +85,14 @@ class WorkerPool {
         if (stopping_) return;
         seen = generation_;
       }
+      // The caller's floating-point control (precision, rounding, masks),
+      // with clean fault flags.
+      std::fesetenv(&callerEnvironment_);
+      std::feclearexcept(FE_ALL_EXCEPT);
       Work();
+      const int faults = std::fetestexcept(FE_ALL_EXCEPT);
       std::lock_guard<std::mutex> lock(mutex_);
+      workerFaults_ |= faults;
       if (--busy_ == 0) done_.notify_one();
     }
   }
@@ -109,6 +121,8 @@ class WorkerPool {
   std::uint64_t generation_ = 0;
   bool stopping_ = false;
   std::exception_ptr error_;
+  std::fenv_t callerEnvironment_{};  // the floating-point environment of the job's caller
+  int workerFaults_ = 0;             // the fault flags the workers raised in the job
   std::vector<std::thread> workers_;
 };
 
@@ -159,6 +173,18 @@ std::vector<std::thread> StartThreads(unsigned count, const std::function<void()
   for (std::size_t t = keep; t < threads.size(); ++t) threads[t].join();
   threads.resize(keep);
   return threads;
+}
+
+void RunOnOneThread(const std::function<void()>& body) {
+  const bool outer = InsidePoolWork;
+  InsidePoolWork = true;
+  try {
+    body();
+  } catch (...) {
+    InsidePoolWork = outer;
+    throw;
+  }
+  InsidePoolWork = outer;
 }
 
 void LimitThreadsForTesting(int made) { ThreadsLeftForTesting = made; }

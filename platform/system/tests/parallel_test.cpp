@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cfenv>
+#include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
@@ -27,6 +29,27 @@ TEST(ParallelFor, RunsEveryIndexOnceAndPassesTheFirstError) {
     ParallelFor(8, work, [&](int i) { ParallelFor(8, work, [&](int j) { nested[i * 8 + j] += 1; }); });
     EXPECT_EQ(nested, std::vector<int>(64, 1));
   }
+  // Shared work asked to stay on one thread runs on the caller alone.
+  const auto caller = std::this_thread::get_id();
+  std::vector<std::thread::id> ran(100);
+  RunOnOneThread([&] { ParallelFor(100, 1e9, [&](int i) { ran[i] = std::this_thread::get_id(); }); });
+  EXPECT_EQ(ran, std::vector<std::thread::id>(100, caller));
+}
+
+// The workers compute as the caller would: in its rounding mode, and with
+// the faults they raise reported to it (a division by zero in any index).
+TEST(ParallelFor, BodiesRunInTheCallersFloatingPointEnvironment) {
+  std::vector<double> quotients(64);
+  volatile double one = 1, ten = 10, zero = 0;
+  std::fesetround(FE_DOWNWARD);
+  std::feclearexcept(FE_ALL_EXCEPT);
+  ParallelFor(64, 1e9, [&](int i) { quotients[i] = i == 63 ? one / zero : one / ten; });
+  const bool divided = std::fetestexcept(FE_DIVBYZERO) != 0;
+  std::fesetround(FE_TONEAREST);
+  std::feclearexcept(FE_ALL_EXCEPT);
+  EXPECT_TRUE(divided);
+  const double down = std::nextafter(0.1, 0.0);  // 0.1 to nearest lies above a tenth
+  for (int i = 0; i < 63; ++i) EXPECT_EQ(quotients[i], down) << i;
 }
 
 // Threads the system will not make (a process or address-space limit) leave

@@ -73,7 +73,8 @@ QUORBIT_EXPORT void dCorrelatedNormalArray(HostValue& result, const HostValue& c
       for (std::int32_t j = 1; j <= k; ++j) z[i][j] = RandNormal(0, 1);
     for (std::int32_t i = 1; i <= k; ++i)
       for (std::int32_t j = i; j <= k; ++j) lt[i][j] = l[j][i];
-    if (MatrixProduct(z, lt, product, rows, k, k, k) != 0) throw MathError("Matrix product failed");
+    if (numlib::MatrixProduct(z, lt, product, rows, k, k, k) != numlib::MatrixStatus::Ok)
+      throw MathError("Matrix product failed");
     result = MatrixToHostValue(product, rows, k);
   });
 }

@@ -1,4 +1,5 @@
 // Distance matrices and large-result output.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "numlib/vector_statistics.h"
+#include "platform/parallel.h"
 #include "quorbit/distance_matrices.h"
 #include "quorbit/parser_setup.h"
 
@@ -35,12 +37,16 @@ void EmitMatrixResult(HostValue& v, std::int32_t toFile, HostValue& result) {
 
 // ---- shared pieces ------------------------------------------------------------------------
 
-void CountBinaryMatches(const extended* x, const extended* y, std::int32_t& a, std::int32_t& b, std::int32_t& c,
-                        std::int32_t& d, std::int32_t n) {
+namespace {
+
+// The presence/absence counts of x[0..n-1] against y[0..n-1].
+template <class T>
+void CountMatches(const T* x, const T* y, std::int32_t& a, std::int32_t& b, std::int32_t& c, std::int32_t& d,
+                  std::int32_t n) {
   a = b = c = d = 0;
-  for (std::int32_t k = 1; k <= n; ++k) {
-    const extended xk = x[k];
-    const extended yk = y[k];
+  for (std::int32_t k = 0; k < n; ++k) {
+    const T xk = x[k];
+    const T yk = y[k];
     if (xk > 0) {
       if (yk > 0)
         ++a;
@@ -53,6 +59,14 @@ void CountBinaryMatches(const extended* x, const extended* y, std::int32_t& a, s
         ++d;
     }
   }
+}
+
+}  // namespace
+
+void CountBinaryMatches(const extended* x, const extended* y, std::int32_t& a, std::int32_t& b, std::int32_t& c,
+                        std::int32_t& d, std::int32_t n) {
+  a = b = c = d = 0;
+  if (n >= 1) CountMatches(x + 1, y + 1, a, b, c, d, n);
 }
 
 namespace {
@@ -82,12 +96,49 @@ bool CheckRaggedColumns(const HostValue& v, std::int32_t method) {
 
 namespace {
 
-// The shape every quantitative export shares: the table converted, the
-// lower triangle of the n x n array filled by cell(row j, row i, p) for
-// i = 1..n, j = 1..i, and the array emitted; a table of more rows than the
-// work limit allows as an n x n array gives 999996 at once.
-template <class Cell>
-void LowerTriangleExport(HostValue& result, const HostValue& data, std::int32_t toFile, Cell cell) {
+// A table's rows one after another, row i (from 1) at Row(i), its p
+// attributes from index 0. The cells are the host's doubles (RangeToMatrix
+// widens them to extended reals), so they are held as doubles without loss;
+// the measures compute in extended precision.
+class SiteRows {
+ public:
+  SiteRows(const Matrix& m, std::int32_t n, std::int32_t p) : p_(p), cells_(static_cast<std::size_t>(n) * p) {
+    for (std::int32_t i = 1; i <= n; ++i)
+      for (std::int32_t k = 1; k <= p; ++k)
+        cells_[static_cast<std::size_t>(i - 1) * p + (k - 1)] = static_cast<double>(m[i][k]);
+  }
+  [[nodiscard]] const double* Row(std::int32_t i) const { return cells_.data() + static_cast<std::size_t>(i - 1) * p_; }
+
+ private:
+  std::int32_t p_;
+  std::vector<double> cells_;
+};
+
+// Cell [i, j] := pairCell(j, i) for i = 1..n, j = 1..i, the other cells 0.
+// The rows are shared among the processors in small groups, the longest
+// first; each cell is computed by one thread, in the order of its terms, so
+// the array does not depend on the number of threads.
+template <class PairCell>
+HostValue LowerTriangle(std::int32_t n, double stepsPerCell, PairCell pairCell) {
+  HostArray a = HostArray::Doubles(n, n);
+  constexpr std::int32_t kRowsPerJob = 8;
+  const std::int32_t jobs = (n + kRowsPerJob - 1) / kRowsPerJob;
+  platform::ParallelFor(jobs, stepsPerCell * n * (n + 1) / 2, [&](int job) {
+    const std::int32_t last = n - job * kRowsPerJob;
+    const std::int32_t first = std::max(1, last - kRowsPerJob + 1);
+    for (std::int32_t i = last; i >= first; --i)
+      for (std::int32_t j = 1; j <= i; ++j) a.SetDouble(i, j, static_cast<double>(pairCell(j, i)));
+  });
+  return HostValue::Array(std::move(a));
+}
+
+// The shape every quantitative export shares: the table converted and held
+// as rows, the lower triangle of the n x n array filled and emitted.
+// prepare(rows, n, p) gives the function of (j, i) whose value is cell
+// [i, j]. A table of more rows than the work limit allows as an n x n array
+// gives 999996 at once.
+template <class Prepare>
+void LowerTriangleExport(HostValue& result, const HostValue& data, std::int32_t toFile, Prepare prepare) {
   ExportHandler(result, HandlerValue(), [&] {
     Matrix m;
     std::int32_t n = 0;
@@ -97,20 +148,27 @@ void LowerTriangleExport(HostValue& result, const HostValue& data, std::int32_t 
       result = TooLargeResult();
       return;
     }
-    HostArray a = HostArray::Doubles(n, n);
-    for (std::int32_t i = 1; i <= n; ++i)
-      for (std::int32_t j = 1; j <= i; ++j) a.SetDouble(i, j, static_cast<double>(cell(m[j], m[i], p)));
-    HostValue v = HostValue::Array(std::move(a));
+    const SiteRows rows(m, n, p);
+    m = Matrix();
+    HostValue v = LowerTriangle(n, p, prepare(rows, n, p));
     EmitMatrixResult(v, toFile, result);
+  });
+}
+
+// A measure of the pair of rows x and y (p attributes each, from 0).
+template <class Measure>
+void PairExport(HostValue& result, const HostValue& data, std::int32_t toFile, Measure measure) {
+  LowerTriangleExport(result, data, toFile, [&](const SiteRows& rows, std::int32_t, std::int32_t p) {
+    return [&rows, p, &measure](std::int32_t j, std::int32_t i) { return measure(rows.Row(j), rows.Row(i), p); };
   });
 }
 
 // A measure on the presence/absence counts of the pair.
 template <class Measure>
 void BinaryExport(HostValue& result, const HostValue& data, std::int32_t toFile, Measure measure) {
-  LowerTriangleExport(result, data, toFile, [&](const extended* x, const extended* y, std::int32_t p) {
+  PairExport(result, data, toFile, [&](const double* x, const double* y, std::int32_t p) {
     std::int32_t a, b, c, d;
-    CountBinaryMatches(x, y, a, b, c, d, p);
+    CountMatches(x, y, a, b, c, d, p);
     return measure(extended(a), extended(b), extended(c), extended(d));
   });
 }
@@ -120,19 +178,23 @@ void BinaryExport(HostValue& result, const HostValue& data, std::int32_t toFile,
 // ---- exports ---------------------------------------------------------------------------------
 
 QUORBIT_EXPORT void dEuclidean(HostValue& result, const HostValue& data, std::int32_t toFile) {
-  LowerTriangleExport(result, data, toFile, [](const extended* x, const extended* y, std::int32_t p) {
+  PairExport(result, data, toFile, [](const double* x, const double* y, std::int32_t p) {
     extended s = 0;
-    for (std::int32_t k = 1; k <= p; ++k) s += (x[k] - y[k]) * (x[k] - y[k]);
+    for (std::int32_t k = 0; k < p; ++k) {
+      const extended d = extended(x[k]) - y[k];
+      s += d * d;
+    }
     return std::sqrt(s);
   });
 }
 
 QUORBIT_EXPORT void dMeanCensoredEuclidean(HostValue& result, const HostValue& data, std::int32_t toFile) {
-  LowerTriangleExport(result, data, toFile, [](const extended* x, const extended* y, std::int32_t p) {
+  PairExport(result, data, toFile, [](const double* x, const double* y, std::int32_t p) {
     extended s = 0;
     std::int32_t m = 0;
-    for (std::int32_t k = 1; k <= p; ++k) {
-      s += (x[k] - y[k]) * (x[k] - y[k]);
+    for (std::int32_t k = 0; k < p; ++k) {
+      const extended d = extended(x[k]) - y[k];
+      s += d * d;
       if (x[k] > 0 || y[k] > 0) ++m;
     }
     return std::sqrt(s / extended(m));
@@ -140,41 +202,118 @@ QUORBIT_EXPORT void dMeanCensoredEuclidean(HostValue& result, const HostValue& d
 }
 
 QUORBIT_EXPORT void dBrayCurtis(HostValue& result, const HostValue& data, std::int32_t toFile) {
-  LowerTriangleExport(result, data, toFile, [](const extended* x, const extended* y, std::int32_t p) {
+  PairExport(result, data, toFile, [](const double* x, const double* y, std::int32_t p) {
     extended difference = 0;
     extended total = 0;
-    for (std::int32_t k = 1; k <= p; ++k) {
-      difference += std::fabs(x[k] - y[k]);
-      total += x[k] + y[k];
+    for (std::int32_t k = 0; k < p; ++k) {
+      difference += std::fabs(extended(x[k]) - y[k]);
+      total += extended(x[k]) + y[k];
     }
     return difference / total;
   });
 }
 
 QUORBIT_EXPORT void dCanberra(HostValue& result, const HostValue& data, std::int32_t toFile) {
-  LowerTriangleExport(result, data, toFile, [](const extended* x, const extended* y, std::int32_t p) {
+  PairExport(result, data, toFile, [](const double* x, const double* y, std::int32_t p) {
     extended s = 0;
-    for (std::int32_t k = 1; k <= p; ++k) s += SafeDivide(std::fabs(x[k] - y[k]), x[k] + y[k]);
+    for (std::int32_t k = 0; k < p; ++k) s += SafeDivide(std::fabs(extended(x[k]) - y[k]), extended(x[k]) + y[k]);
     return s / extended(p);  // the mean over the attributes: other rows do not change it
   });
 }
 
-QUORBIT_EXPORT void dCYD(HostValue& result, const HostValue& data, std::int32_t toFile) {
-  LowerTriangleExport(result, data, toFile, [](const extended* x, const extended* y, std::int32_t p) {
-    // As Cao et al. (1997) recommend (and R's vegan does), an absence (a
-    // zero abundance) is taken as 0.1 in every term of the pair; an attribute
-    // absent from both rows adds nothing but still counts in the divisor.
-    constexpr extended kAbsence = 0.1L;
+namespace {
+
+// The terms of Cao's index of a table, as Cao et al. (1997) recommend (and
+// R's vegan does): an absence (a zero abundance) is taken as 0.1 in every
+// term of a pair; an attribute absent from both rows adds nothing but still
+// counts in the divisor. Each cell's logarithm is taken once; a pair's term
+// needs only the logarithm of the pair's mean. When every abundance is a
+// whole number of units 2^-e (counts; eighths) and the units are few, those
+// logarithms are taken once for each sum of units too: the same values, as
+// the sums are formed exactly.
+class CaoIndex {
+ public:
+  CaoIndex(const SiteRows& rows, std::int32_t n, std::int32_t p) : rows_(rows), p_(p) {
+    const std::size_t cells = static_cast<std::size_t>(n) * p;
+    logs_.resize(cells);
+    platform::ParallelFor(n, 10.0 * n * p, [&](int row) {
+      const double* x = rows_.Row(row + 1);
+      extended* out = logs_.data() + static_cast<std::size_t>(row) * p;
+      for (std::int32_t k = 0; k < p; ++k) out[k] = std::log10(Abundance(x[k]));
+    });
+    // Tables of the means' logarithms pay when they hold far fewer entries
+    // than the pairs' terms.
+    const double terms = 0.5 * n * (n + 1.0) * p;
+    for (int e = 0; e <= kMostUnitBits && units_.empty() && cells > 0; ++e) TryUnits(rows.Row(1), cells, e, terms);
+  }
+
+  extended operator()(std::int32_t j, std::int32_t i) const {
+    const double* x = rows_.Row(j);
+    const double* y = rows_.Row(i);
+    const std::size_t jk = static_cast<std::size_t>(j - 1) * p_;
+    const std::size_t ik = static_cast<std::size_t>(i - 1) * p_;
+    const extended* logX = logs_.data() + jk;
+    const extended* logY = logs_.data() + ik;
     extended t = 0;
-    for (std::int32_t k = 1; k <= p; ++k) {
+    for (std::int32_t k = 0; k < p_; ++k) {
       if (x[k] == 0 && y[k] == 0) continue;
-      const extended a = x[k] == 0 ? kAbsence : x[k];
-      const extended b = y[k] == 0 ? kAbsence : y[k];
+      const extended a = Abundance(x[k]);
+      const extended b = Abundance(y[k]);
       const extended s = a + b;
-      t += (s * std::log10(s / 2) - a * std::log10(b) - b * std::log10(a)) / s;
+      extended meanLog;
+      if (units_.empty()) {
+        meanLog = std::log10(s / 2);
+      } else {
+        const std::int32_t ua = units_[jk + k];
+        const std::int32_t ub = units_[ik + k];
+        meanLog = ua == 0 ? absentAndLogs_[ub] : ub == 0 ? absentAndLogs_[ua] : sumLogs_[ua + ub];
+      }
+      t += (s * meanLog - a * logY[k] - b * logX[k]) / s;
     }
-    return t / extended(p);  // the mean over all the attributes
-  });
+    return t / extended(p_);  // the mean over all the attributes
+  }
+
+ private:
+  static constexpr extended kAbsence = 0.1L;
+  static constexpr int kMostUnitBits = 10;             // units down to 2^-10
+  static constexpr std::int32_t kMostUnits = 1 << 16;  // abundances of at most 2^16 units
+
+  static extended Abundance(double x) { return x == 0 ? kAbsence : extended(x); }
+
+  // Uses units of 2^-e when every cell is 0 or a whole number of them from 1
+  // to kMostUnits, and the tables are worth making.
+  void TryUnits(const double* cells, std::size_t count, int e, double terms) {
+    std::vector<std::int32_t> units(count);
+    std::int32_t most = 0;
+    for (std::size_t c = 0; c < count; ++c) {
+      const double scaled = std::ldexp(cells[c], e);
+      if (scaled == 0) continue;
+      if (!(scaled >= 1 && scaled <= kMostUnits) || scaled != std::floor(scaled)) return;
+      units[c] = static_cast<std::int32_t>(scaled);
+      most = std::max(most, units[c]);
+    }
+    if (3.0 * most > terms / 16) return;
+    const extended unit = std::ldexp(1.0L, -e);
+    sumLogs_.resize(2 * static_cast<std::size_t>(most) + 1);
+    absentAndLogs_.resize(static_cast<std::size_t>(most) + 1);
+    for (std::int32_t m = 1; m <= 2 * most; ++m) sumLogs_[m] = std::log10(m * unit / 2);
+    for (std::int32_t m = 1; m <= most; ++m) absentAndLogs_[m] = std::log10((kAbsence + m * unit) / 2);
+    units_ = std::move(units);
+  }
+
+  const SiteRows& rows_;
+  std::int32_t p_;
+  std::vector<extended> logs_;           // each cell's logarithm (of 0.1 for an absence)
+  std::vector<std::int32_t> units_;      // each cell in units (0 an absence); empty: no tables
+  std::vector<extended> sumLogs_;        // [m]: log10 of the mean of two abundances of m units in all
+  std::vector<extended> absentAndLogs_;  // [m]: log10 of the mean of an absence and m units
+};
+
+}  // namespace
+
+QUORBIT_EXPORT void dCYD(HostValue& result, const HostValue& data, std::int32_t toFile) {
+  LowerTriangleExport(result, data, toFile,
+                      [](const SiteRows& rows, std::int32_t n, std::int32_t p) { return CaoIndex(rows, n, p); });
 }
 
 QUORBIT_EXPORT void dJaccard(HostValue& result, const HostValue& data, std::int32_t toFile) {

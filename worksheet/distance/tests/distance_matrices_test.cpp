@@ -10,6 +10,7 @@
 
 #include <QLocale>
 
+#include "platform/parallel.h"
 #include "quorbit/bad_input_table.h"
 #include "quorbit/distance_matrices.h"
 #include "quorbit/library_state.h"
@@ -221,6 +222,50 @@ TEST_F(DistanceMatrices, EdgesOfTheMeasures) {
   result = kUntouched;
   dEuclidean(result, HostValue::Array(mixed), 0);
   EXPECT_EQ(result, kUntouched);
+}
+
+// Abundances in whole halves, zeros among them, on enough sites for the
+// logarithms of the pairs' means to come from tables: the values of the
+// formula all the same (distance_reference.py, mpmath).
+TEST_F(DistanceMatrices, CaoIndexOfAbundancesInWholeUnits) {
+  Rows halves(60, std::vector<double>(10));
+  for (int i = 1; i <= 60; ++i)
+    for (int j = 1; j <= 10; ++j) halves[i - 1][j - 1] = ((7 * i + 3 * j) % 13) / 2.0;
+  HostValue result;
+  dCYD(result, Table(halves), 0);
+  ASSERT_TRUE(result.IsArray()) << result;
+  struct Cell {
+    std::int32_t i, j;
+    double value;
+  };
+  const Cell cells[] = {{2, 1, 0.3770860413244343},
+                        {37, 12, 0.35758179839110554},
+                        {60, 1, 0.2953053158763506},
+                        {60, 59, 0.41943886917802664},
+                        {45, 45, 0.0}};
+  for (const Cell& c : cells)
+    EXPECT_NEAR(result.AsArray().Get(c.i, c.j).AsDouble(), c.value, 4e-16 * (1 + c.value)) << c.i << ", " << c.j;
+}
+
+// The measures share the rows of their triangle among the processors: every
+// cell is the same to the last bit when they run on one thread (for dCYD
+// with tables of logarithms, eighths, and without, sevenths).
+TEST_F(DistanceMatrices, SameMatricesOnOneThreadAndOnAll) {
+  Library.hostMajorVersion = 16;
+  for (const double units : {8.0, 7.0}) {
+    Rows sites(300, std::vector<double>(8));
+    for (int i = 1; i <= 300; ++i)
+      for (int j = 1; j <= 8; ++j) sites[i - 1][j - 1] = ((131 * i + 71 * j + 17 * i * j) % 997) / units;
+    const HostValue table = Table(sites);
+    for (Export e : {dEuclidean, dMeanCensoredEuclidean, dBrayCurtis, dCanberra, dCYD, dJaccard, dSorenson,
+                     dSimpleMatching, dBUB}) {
+      HostValue shared, alone;
+      e(shared, table, 0);
+      platform::RunOnOneThread([&] { e(alone, table, 0); });
+      ASSERT_TRUE(shared.IsArray()) << shared;
+      EXPECT_EQ(alone, shared);
+    }
+  }
 }
 
 // Bad input of the family, each with its error value: NaN and infinite cells

@@ -77,3 +77,8 @@ def cyz(x,y):
     return t/len(x)
 Z=[[1,0,3,0],[2,0,1,5],[0,0,4,2]]
 print('CYDzeros', ', '.join(repr(v) for v in tri(cyz,Z)))
+# CYD on a table of 60 sites and 10 attributes whose abundances are whole
+# halves, zeros among them (H[i][j] = ((7 i + 3 j) mod 13) / 2 for i = 1..60,
+# j = 1..10): the cells [2,1], [37,12]... below, as (row, column, value).
+H=[[((7*i+3*j)%13)/2 for j in range(1,11)] for i in range(1,61)]
+print('CYDhalves', [(i, j, float(cyz(H[j-1], H[i-1]))) for i, j in [(2, 1), (37, 12), (60, 1), (60, 59), (45, 45)]])

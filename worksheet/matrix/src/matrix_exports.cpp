@@ -1,5 +1,4 @@
-// Matrix algebra exports and the shared matrix product, eigenvector scaling
-// and descending sorts.
+// Matrix algebra exports and the shared reader of square matrices.
 #include "quorbit/matrix_exports.h"
 
 #include <algorithm>
@@ -18,112 +17,17 @@ namespace quorbit {
 
 using matrix_frame::Cell;
 using matrix_frame::CodeArray;
+using matrix_frame::CodeRefusals;
 using matrix_frame::ColumnOnFailureExport;
 using matrix_frame::EarlyErrorResult;
 using matrix_frame::EarlyPassOn;
 using matrix_frame::FillOnFailure;
+using matrix_frame::FillOnFailureWithArgument;
 using matrix_frame::PresetMatrixExport;
 using matrix_frame::ReadArgument;
 using matrix_frame::Shape;
 
 // ---- shared routines ------------------------------------------------------------
-
-std::int32_t MatrixProduct(const Matrix& a, const Matrix& b, Matrix& c, std::int32_t rowsA, std::int32_t colsA,
-                           std::int32_t rowsB, std::int32_t colsB) noexcept {
-  if (colsA != rowsB) return 0;
-  try {
-    numlib::RequireBlock("MatrixProduct", a, 1, rowsA, 1, colsA);
-    numlib::RequireBlock("MatrixProduct", b, 1, rowsB, 1, colsB);
-    numlib::RequireBlock("MatrixProduct", c, 1, rowsA, 1, colsB);
-  } catch (...) {
-    return -1;
-  }
-  // A fault of the product is its own failure: reported by the status, not
-  // left behind for the caller's handler; faults from before are kept.
-  constexpr int kFaults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
-  std::fexcept_t before;
-  std::fegetexceptflag(&before, kFaults);
-  std::feclearexcept(kFaults);
-  for (std::int32_t i = 1; i <= rowsA; ++i) {
-    for (std::int32_t j = 1; j <= colsB; ++j) {
-      extended s = 0;
-      for (std::int32_t k = 1; k <= colsA; ++k) s += a[i][k] * b[k][j];
-      c[i][j] = s;
-    }
-  }
-  const bool fault = std::fetestexcept(kFaults) != 0;
-  std::fesetexceptflag(&before, kFaults);
-  return fault ? -1 : 0;
-}
-
-void ScaleEigenvector(Vector& v, std::int32_t lb, std::int32_t ub, std::int32_t mode) {
-  if (ub < lb) return;
-  extended divisor = 0;
-  if (mode == 0) {
-    divisor = numlib::VectorSum(v, lb, ub);
-    if (divisor == 1) return;
-  } else if (mode == 2) {
-    numlib::RequireSlice("ScaleEigenvector", v, lb, ub);
-    extended largest = -1e100L;
-    for (std::int32_t i = lb; i <= ub; ++i) {
-      if (std::fabs(v[i]) > largest) {
-        largest = std::fabs(v[i]);
-        divisor = v[i];
-      }
-    }
-  } else {
-    return;
-  }
-  if (divisor == 0) return;
-  for (std::int32_t i = lb; i <= ub; ++i) v[i] /= divisor;
-}
-
-namespace {
-
-// The selection sort shared by the descending sorts: swap(i, k) exchanges
-// positions i and k of the keys and of whatever travels with them.
-template <class Swap>
-void SelectDescending(Vector& key, std::int32_t n, Swap&& swap) {
-  numlib::RequireSlice("SelectDescending", key, 1, n);
-  for (std::int32_t i = 1; i < n; ++i) {
-    std::int32_t k = i;
-    for (std::int32_t j = i + 1; j <= n; ++j)
-      if (key[j] >= key[k]) k = j;
-    if (k != i) {
-      std::swap(key[i], key[k]);
-      swap(i, k);
-    }
-  }
-}
-
-}  // namespace
-
-void SortEigenvalues(Vector& re, Vector& im, std::int32_t n) {
-  numlib::RequireSlice("SortEigenvalues", im, 1, n);
-  SelectDescending(re, n, [&](std::int32_t i, std::int32_t k) { std::swap(im[i], im[k]); });
-}
-
-void SortEigenvectors(Vector& re, Vector& im, Matrix& w, std::int32_t width, std::int32_t n) {
-  const std::int32_t last = width == 0 ? n : width;
-  numlib::RequireSlice("SortEigenvectors", im, 1, n);
-  numlib::RequireBlock("SortEigenvectors", w, 1, n, 0, last);
-  SelectDescending(re, n, [&](std::int32_t i, std::int32_t k) {
-    std::swap(im[i], im[k]);
-    numlib::SwapRows(i, k, w, 0, last);
-  });
-}
-
-void SortSingularColumns(Vector& s, Matrix& m, std::int32_t n, std::int32_t rows) {
-  const std::int32_t last = rows == 0 ? n : rows;
-  numlib::RequireBlock("SortSingularColumns", m, 0, last, 1, n);
-  SelectDescending(s, n, [&](std::int32_t i, std::int32_t k) { numlib::SwapColumns(i, k, m, 0, last); });
-}
-
-void SortSingularValueDecomposition(Matrix& u, Vector& s, Matrix& v, std::int32_t n, std::int32_t m) {
-  Vector copy = s;
-  SortSingularColumns(s, v, n, n);
-  SortSingularColumns(copy, u, n, m);
-}
 
 bool RangeToSquareMatrix(const HostValue& value, Matrix& m, std::int32_t& n) {
   std::int32_t r = 0;
@@ -156,12 +60,10 @@ HostValue MemoryCodeCell() { return CodeArray(1, 1, kDllMemError); }
 
 QUORBIT_EXPORT void dMatInv(HostValue& result, const HostValue& matrix) {
   ExportHandler(result, MemoryCodeCell(), [&] {
-    Matrix m;
-    std::int32_t r = 0;
-    std::int32_t c = 0;
-    if (!ReadArgument(matrix, Shape::Square, m, r, c, result, std::nullopt,
-                      SingleCell(HostValue::Text("Matrix not square"))))
-      return;
+    auto arg =
+        ReadArgument(matrix, Shape::Square, result, {std::nullopt, SingleCell(HostValue::Text("Matrix not square"))});
+    if (!arg) return;
+    auto& [m, r, c] = *arg;
     Matrix inverse(r, r);
     if (numlib::InvertMatrix(m, 1, r, inverse) != numlib::MatrixStatus::Ok) {
       result = SingleCell(HostValue::Text("Matrix not inverted (singular?)"));
@@ -173,10 +75,9 @@ QUORBIT_EXPORT void dMatInv(HostValue& result, const HostValue& matrix) {
 
 QUORBIT_EXPORT void cov2cor(HostValue& result, const HostValue& matrix) {
   ExportHandler(result, MemoryCodeCell(), [&] {
-    Matrix v;
-    std::int32_t r = 0;
-    std::int32_t c = 0;
-    if (!ReadArgument(matrix, Shape::Square, v, r, c, result, std::nullopt, HostValue())) return;
+    auto arg = ReadArgument(matrix, Shape::Square, result, {std::nullopt, HostValue()});
+    if (!arg) return;
+    auto& [v, r, c] = *arg;
     Matrix l(r, r);
     if (numlib::CholeskyFactor(v, 1, r, l) == numlib::MatrixStatus::NotPositiveDefinite) {
       result = SingleCell(HostValue::Text("Matrix not PD"));
@@ -189,14 +90,9 @@ QUORBIT_EXPORT void cov2cor(HostValue& result, const HostValue& matrix) {
 }
 
 QUORBIT_EXPORT void dCholesky(HostValue& result, const HostValue& matrix) {
-  FillOnFailure(
-      result,
-      [&](HostValue& array) {
-        Matrix m;
-        std::int32_t r = 0;
-        std::int32_t c = 0;
-        if (!ReadArgument(matrix, Shape::Square, m, r, c, result, ErrorResult(kDllMemError), ErrorResult(kDllDimError)))
-          return;
+  FillOnFailureWithArgument(
+      result, matrix, Shape::Square, CodeRefusals(),
+      [&](HostValue& array, Matrix& m, std::int32_t r, std::int32_t) {
         Matrix l(r, r);
         if (numlib::CholeskyFactor(m, 1, r, l) != numlib::MatrixStatus::Ok) {
           result = ErrorResult(kDllNumError);
@@ -209,15 +105,9 @@ QUORBIT_EXPORT void dCholesky(HostValue& result, const HostValue& matrix) {
 }
 
 QUORBIT_EXPORT void dLUDecomp(HostValue& result, const HostValue& matrix) {
-  FillOnFailure(
-      result,
-      [&](HostValue& array) {
-        Matrix m;
-        std::int32_t r = 0;
-        std::int32_t c = 0;
-        if (!ReadArgument(matrix, Shape::Square, m, r, c, result, ErrorResult(kDllMemError), ErrorResult(kDllDimError)))
-          return;
-        const std::int32_t n = r;
+  FillOnFailureWithArgument(
+      result, matrix, Shape::Square, CodeRefusals(),
+      [&](HostValue& array, Matrix& m, std::int32_t n, std::int32_t) {
         array = HostValue::Array(HostArray::Doubles(n, 2 * n));
         HostArray& a = array.AsArray();
         numlib::IntVector perm;
@@ -238,21 +128,19 @@ QUORBIT_EXPORT void dLUDecomp(HostValue& result, const HostValue& matrix) {
 
 QUORBIT_EXPORT double Determ(const HostValue& matrix) {
   return Unhandled([&]() -> double {
-    Matrix m;
-    std::int32_t r = 0;
-    std::int32_t c = 0;
-    if (!RangeToMatrix(matrix, m, r, c) || r != c) return kDllNumError;
+    auto arg = ReadArgument(matrix, Shape::Square);
+    if (!arg) return kDllNumError;
+    auto& [m, r, c] = *arg;
     return Cell(numlib::MatrixDeterminant(m, 1, r));
   });
 }
 
 QUORBIT_EXPORT void UpTriang(HostValue& result, const HostValue& matrix) {
   Unhandled([&] {
-    Matrix m;
-    std::int32_t r = 0;
-    std::int32_t c = 0;
     const HostValue failed = HostValue::Integer(kDllNumError);
-    if (!ReadArgument(matrix, Shape::Square, m, r, c, result, failed, failed)) return;
+    auto arg = ReadArgument(matrix, Shape::Square, result, {failed, failed});
+    if (!arg) return;
+    auto& [m, r, c] = *arg;
     (void)numlib::MatrixDeterminant(m, 1, r);
     result = MatrixToHostValue(m, r, r);
   });
@@ -265,10 +153,9 @@ namespace {
 template <class Step>
 double FoldDiagonal(const HostValue& matrix, double start, Step step) {
   return Unhandled([&]() -> double {
-    Matrix m;
-    std::int32_t r = 0;
-    std::int32_t c = 0;
-    if (!RangeToMatrix(matrix, m, r, c) || r != c) return kDllNumError;
+    auto arg = ReadArgument(matrix, Shape::Square);
+    if (!arg) return kDllNumError;
+    auto& [m, r, c] = *arg;
     double value = start;
     for (std::int32_t i = 1; i <= r; ++i) value = Cell(step(static_cast<extended>(value), m[i][i]));
     return value;
@@ -299,7 +186,7 @@ QUORBIT_EXPORT void dEigVal(HostValue& result, const HostValue& matrix) {
         Vector re(n);
         Vector im(n);
         if (numlib::GeneralEigenvalues(m, 1, n, re, im).status != numlib::EigenStatus::Ok) return;
-        SortEigenvalues(re, im, n);
+        numlib::SortEigenvalues(re, im, n);
         HostArray& a = array.AsArray();
         for (std::int32_t i = 1; i <= n; ++i) {
           a.SetDouble(i, 1, Cell(re[i]));
@@ -327,12 +214,12 @@ QUORBIT_EXPORT void dEigVect(HostValue& result, const HostValue& matrix, std::in
       return;
     }
     numlib::TransposeMatrix(vectors, 1, 1, n, n, w);
-    SortEigenvectors(re, im, w, 0, n);
+    numlib::SortEigenvectors(re, im, w, 0, n);
     const std::int32_t mode = scale != 0 ? 2 : 0;
     Vector row(n);
     for (std::int32_t i = 1; i <= n; ++i) {
       for (std::int32_t j = 1; j <= n; ++j) row[j] = w[i][j];
-      ScaleEigenvector(row, 1, n, mode);
+      numlib::ScaleEigenvector(row, 1, n, mode);
       for (std::int32_t j = 1; j <= n; ++j) w[i][j] = row[j];
     }
     for (std::int32_t i = 1; i <= n; ++i) {
@@ -349,22 +236,16 @@ QUORBIT_EXPORT void dEigVect(HostValue& result, const HostValue& matrix, std::in
 }
 
 QUORBIT_EXPORT void dSVD(HostValue& result, const HostValue& matrix) {
-  FillOnFailure(
-      result,
-      [&](HostValue& array) {
-        Matrix u;
-        std::int32_t m = 0;
-        std::int32_t n = 0;
-        if (!ReadArgument(matrix, Shape::NotWide, u, m, n, result, ErrorResult(kDllMemError),
-                          ErrorResult(kDllDimError)))
-          return;
+  FillOnFailureWithArgument(
+      result, matrix, Shape::NotWide, CodeRefusals(),
+      [&](HostValue& array, Matrix& u, std::int32_t m, std::int32_t n) {
         Vector s(n);
         Matrix v(n, n);
         if (numlib::SingularValueDecompose(u, 1, m, n, s, v).status != numlib::MatrixStatus::Ok) {
           result = HostValue();
           return;
         }
-        SortSingularValueDecomposition(u, s, v, n, m);
+        numlib::SortSingularValueDecomposition(u, s, v, n, m);
         CheckFloatingPoint();
         array = HostValue::Array(HostArray::Doubles(m + 2 * n, n));
         HostArray& a = array.AsArray();
@@ -378,15 +259,9 @@ QUORBIT_EXPORT void dSVD(HostValue& result, const HostValue& matrix) {
 }
 
 QUORBIT_EXPORT void dSVDSolve(HostValue& result, const HostValue& a, const HostValue& b, double tol) {
-  FillOnFailure(
-      result,
-      [&](HostValue& array) {
-        Matrix u;
-        std::int32_t r = 0;
-        std::int32_t c = 0;
-        if (!ReadArgument(a, Shape::Square, u, r, c, result, ErrorResult(kDllMemError), ErrorResult(kDllDimError)))
-          return;
-        const std::int32_t n = r;
+  FillOnFailureWithArgument(
+      result, a, Shape::Square, CodeRefusals(),
+      [&](HostValue& array, Matrix& u, std::int32_t n, std::int32_t) {
         Vector rhs;
         std::int32_t rb = 0;
         std::int32_t cb = 0;
@@ -410,15 +285,9 @@ QUORBIT_EXPORT void dSVDSolve(HostValue& result, const HostValue& a, const HostV
 }
 
 QUORBIT_EXPORT void dQR(HostValue& result, const HostValue& matrix) {
-  FillOnFailure(
-      result,
-      [&](HostValue& array) {
-        Matrix q;
-        std::int32_t m = 0;
-        std::int32_t n = 0;
-        if (!ReadArgument(matrix, Shape::NotWide, q, m, n, result, ErrorResult(kDllMemError),
-                          ErrorResult(kDllDimError)))
-          return;
+  FillOnFailureWithArgument(
+      result, matrix, Shape::NotWide, CodeRefusals(),
+      [&](HostValue& array, Matrix& q, std::int32_t m, std::int32_t n) {
         array = HostValue::Array(HostArray::Doubles(m, 2 * n));
         Matrix r(n, n);
         if (numlib::QRFactor(q, 1, m, n, r) != numlib::MatrixStatus::Ok) return;
@@ -435,24 +304,15 @@ QUORBIT_EXPORT void dQRSolve(HostValue& result, const HostValue& a, const HostVa
   FillOnFailure(
       result,
       [&](HostValue& array) {
-        Matrix q;
-        std::int32_t ra = 0;
-        std::int32_t n = 0;
-        if (!RangeToMatrix(a, q, ra, n)) {
-          result = ErrorResult(kDllMemError);
-          return;
-        }
-        Matrix rhs;
-        std::int32_t rb = 0;
-        std::int32_t k = 0;
-        if (!RangeToMatrix(b, rhs, rb, k)) {
+        auto system = ReadArgument(a, Shape::Any, result, {ErrorResult(kDllMemError), std::nullopt});
+        if (!system) return;
+        auto& [q, ra, n] = *system;
+        auto sides = ReadArgument(b, Shape::Any, result, {HostValue(), std::nullopt});
+        if (!sides || sides->rows != n) {
           result = HostValue();
           return;
         }
-        if (rb != n) {
-          result = HostValue();
-          return;
-        }
+        auto& [rhs, rb, k] = *sides;
         Matrix columns(k, n);
         numlib::TransposeMatrix(rhs, 1, 1, n, k, columns);
         array = HostValue::Array(HostArray::Doubles(n, k));
@@ -476,13 +336,9 @@ QUORBIT_EXPORT void dQRSolve(HostValue& result, const HostValue& a, const HostVa
 
 QUORBIT_EXPORT void Roots(HostValue& result, const HostValue& coefficients) {
   ExportHandler(result, MemoryCodeCell(), [&] {
-    Matrix m;
-    std::int32_t r = 0;
-    std::int32_t c = 0;
-    if (!RangeToMatrix(coefficients, m, r, c)) {
-      result = ErrorResult(kDllMemError);
-      return;
-    }
+    auto arg = ReadArgument(coefficients, Shape::Any, result, {ErrorResult(kDllMemError), std::nullopt});
+    if (!arg) return;
+    auto& [m, r, c] = *arg;
     if (r != 1 && c != 1) {
       result = ErrorResult(kDllDimError);
       return;
@@ -520,7 +376,8 @@ QUORBIT_EXPORT void MatPow(HostValue& result, const HostValue& matrix, std::int3
     for (std::int32_t step = 1; step < power; ++step) {
       q = p;
       // An overflowing power stops at once rather than running on in infinities.
-      if (MatrixProduct(m, q, p, r, r, r, r) != 0) throw MathError("Matrix power overflow");
+      if (numlib::MatrixProduct(m, q, p, r, r, r, r) != numlib::MatrixStatus::Ok)
+        throw MathError("Matrix power overflow");
       // Once a product gives back its factor exactly, every later one does
       // too: a large power of an identity, idempotent or settled matrix ends here.
       if (p == q) break;
@@ -543,7 +400,8 @@ QUORBIT_EXPORT void SymPow(HostValue& result, const HostValue& matrix, double po
       for (std::int32_t j = 1; j <= n; ++j) scaled[i][j] *= f;
     }
     Matrix product(n, n);
-    if (MatrixProduct(v, scaled, product, n, n, n, n) != 0) throw MathError("Matrix power overflow");
+    if (numlib::MatrixProduct(v, scaled, product, n, n, n, n) != numlib::MatrixStatus::Ok)
+      throw MathError("Matrix power overflow");
     result = MatrixToHostValue(product, n, n);
   });
 }
@@ -588,16 +446,12 @@ QUORBIT_EXPORT void dRowMatrixMult(HostValue& result, const HostValue& flat, con
   FillOnFailure(
       result,
       [&](HostValue& array) {
-        Matrix f;
-        Matrix x;
-        std::int32_t rf = 0;
-        std::int32_t cf = 0;
-        std::int32_t rows = 0;
-        std::int32_t m = 0;
-        if (!RangeToMatrix(flat, f, rf, cf) || !RangeToMatrix(vector, x, rows, m)) {
-          result = ErrorResult(kDllMemError);
-          return;
-        }
+        auto flatArg = ReadArgument(flat, Shape::Any, result, {ErrorResult(kDllMemError), std::nullopt});
+        if (!flatArg) return;
+        auto vectorArg = ReadArgument(vector, Shape::Any, result, {ErrorResult(kDllMemError), std::nullopt});
+        if (!vectorArg) return;
+        auto& [f, rf, cf] = *flatArg;
+        auto& [x, rows, m] = *vectorArg;
         // The first row of Flat must hold the whole m x m matrix, and the
         // vector is the first row of its block (a block without rows has
         // neither).

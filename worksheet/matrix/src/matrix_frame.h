@@ -50,21 +50,58 @@ inline auto EarlyPassOn() {
 // The shape a matrix argument must have.
 enum class Shape { Any, Square, NotWide /* at least as many rows as columns */ };
 
-// Reads a matrix argument with RangeToMatrix. When the conversion fails the
-// result becomes `unreadable`, when the shape does not fit `misshapen`;
-// either left out leaves the result as it is. False in both cases.
-inline bool ReadArgument(const HostValue& value, Shape shape, Matrix& m, std::int32_t& r, std::int32_t& c,
-                         HostValue& result, const std::optional<HostValue>& unreadable,
-                         const std::optional<HostValue>& misshapen) {
-  if (!RangeToMatrix(value, m, r, c)) {
-    if (unreadable) result = *unreadable;
-    return false;
+// A matrix argument as RangeToMatrix reads it: m[1..rows][1..cols].
+struct MatrixArgument {
+  Matrix m;
+  std::int32_t rows = 0;
+  std::int32_t cols = 0;
+};
+
+// What the result becomes when a matrix argument cannot be used: when it
+// does not convert (unreadable) and when its shape does not fit (misshapen);
+// either left out leaves the result as it is.
+struct Refusals {
+  std::optional<HostValue> unreadable;
+  std::optional<HostValue> misshapen;
+};
+// The error results 999996 (the argument does not convert) and 999995 (its
+// shape does not fit).
+inline Refusals CodeRefusals() { return {ErrorResult(kDllMemError), ErrorResult(kDllDimError)}; }
+
+// Reads a matrix argument with RangeToMatrix: nothing when it does not
+// convert or its shape does not fit, the result then set as refusals say.
+inline std::optional<MatrixArgument> ReadArgument(const HostValue& value, Shape shape, HostValue& result,
+                                                  const Refusals& refusals = {}) {
+  MatrixArgument arg;
+  if (!RangeToMatrix(value, arg.m, arg.rows, arg.cols)) {
+    if (refusals.unreadable) result = *refusals.unreadable;
+    return std::nullopt;
   }
-  if ((shape == Shape::Square && r != c) || (shape == Shape::NotWide && r < c)) {
-    if (misshapen) result = *misshapen;
-    return false;
+  if ((shape == Shape::Square && arg.rows != arg.cols) || (shape == Shape::NotWide && arg.rows < arg.cols)) {
+    if (refusals.misshapen) result = *refusals.misshapen;
+    return std::nullopt;
   }
-  return true;
+  return arg;
+}
+// The same where nothing is to be set.
+inline std::optional<MatrixArgument> ReadArgument(const HostValue& value, Shape shape) {
+  HostValue unused;
+  return ReadArgument(value, shape, unused);
+}
+
+// FillOnFailure for an export that begins by reading its matrix argument:
+// body(array, m, rows, cols) runs once the argument is read; a refused
+// argument sets the result as refusals say.
+template <class Body, class Early>
+void FillOnFailureWithArgument(HostValue& result, const HostValue& value, Shape shape, const Refusals& refusals,
+                               Body&& body, Early&& early) {
+  FillOnFailure(
+      result,
+      [&](HostValue& array) {
+        auto arg = ReadArgument(value, shape, result, refusals);
+        if (arg) std::forward<Body>(body)(array, arg->m, arg->rows, arg->cols);
+      },
+      std::forward<Early>(early));
 }
 
 // Rounds one extended value to the double a result cell holds.
@@ -77,11 +114,9 @@ template <class Body>
 void PresetMatrixExport(HostValue& result, const HostValue& matrix, Body&& body) {
   Unhandled([&] {
     result = HostValue::Integer(kDllMemError);
-    Matrix m;
-    std::int32_t r = 0;
-    std::int32_t c = 0;
-    if (!RangeToMatrix(matrix, m, r, c)) return;
-    std::forward<Body>(body)(m, r, c);
+    auto arg = ReadArgument(matrix, Shape::Any);
+    if (!arg) return;
+    std::forward<Body>(body)(arg->m, arg->rows, arg->cols);
   });
 }
 
@@ -109,12 +144,11 @@ void ColumnOnFailureExport(HostValue& result, const HostValue& matrix, Body&& bo
   std::int32_t c = 0;
   RunHandled(
       [&] {
-        Matrix m;
-        if (!RangeToMatrix(matrix, m, r, c)) {
-          result = HostValue();
-          return;
-        }
-        std::forward<Body>(body)(m, r, c);
+        auto arg = ReadArgument(matrix, Shape::Any, result, {HostValue(), std::nullopt});
+        r = arg ? arg->rows : 0;
+        c = arg ? arg->cols : 0;
+        if (!arg) return;
+        std::forward<Body>(body)(arg->m, r, c);
       },
       [&](const std::string&) { result = CodeColumn(r, c); });
 }

@@ -221,10 +221,9 @@ QUORBIT_EXPORT void dQuickSort(HostValue& result, const HostValue& range, std::u
   FillOnFailure(
       result,
       [&](HostValue& array) {
-        Matrix m;
-        std::int32_t r = 0;
-        std::int32_t c = 0;
-        if (!ReadArgument(range, Shape::Any, m, r, c, result, ErrorResult(kDllMemError), std::nullopt)) return;
+        auto arg = ReadArgument(range, Shape::Any, result, {ErrorResult(kDllMemError), std::nullopt});
+        if (!arg) return;
+        auto& [m, r, c] = *arg;
         if (r == 1 || c == 1) {
           const std::int32_t n = r == 1 ? c : r;
           Vector v(n);
@@ -314,11 +313,10 @@ QUORBIT_EXPORT void Identity(HostValue& result, std::int32_t n) {
 
 QUORBIT_EXPORT void GetDiag(HostValue& result, const HostValue& matrix) {
   Unhandled([&] {
-    Matrix m;
-    std::int32_t r = 0;
-    std::int32_t c = 0;
     const HostValue failed = HostValue::Integer(kDllNumError);
-    if (!ReadArgument(matrix, Shape::Square, m, r, c, result, failed, failed)) return;
+    auto arg = ReadArgument(matrix, Shape::Square, result, {failed, failed});
+    if (!arg) return;
+    auto& [m, r, c] = *arg;
     HostArray a = HostArray::HostValues(r, 1);
     for (std::int32_t i = 1; i <= r; ++i) a.Set(i, 1, HostValue::Double(Cell(m[i][i])));
     result = HostValue::Array(std::move(a));

@@ -82,7 +82,7 @@ bool Decompose(const HostValue& data, std::int32_t maxRotations, extended tol, T
   Matrix q(r, c), qt(c, r), s(r, r), v(r, r);
   ChiSquareScale(t.d, q, r, c);
   numlib::TransposeMatrix(q, 1, 1, r, c, qt);
-  MatrixProduct(q, qt, s, r, c, c, r);
+  (void)numlib::MatrixProduct(q, qt, s, r, c, c, r);
   lambda.Alloc(r);
   if (numlib::SymmetricJacobiEigen(s, 1, r, maxRotations, tol, v, lambda) != numlib::EigenStatus::Ok) return false;
   e.Alloc(r, r);
@@ -203,7 +203,7 @@ void CorrespondenceFull(HostValue& result, const HostValue& data) {
   StandardiseLines(e, r, r);
   // Site (column) scores: averages of the standardised row scores.
   Matrix h(r, c);
-  MatrixProduct(e, t.d, h, r, r, r, c);
+  (void)numlib::MatrixProduct(e, t.d, h, r, r, r, c);
   for (std::int32_t k = 1; k <= r; ++k)
     for (std::int32_t j = 1; j <= c; ++j) h[k][j] = SafeDivide(h[k][j], t.colSum[j]);
   StandardiseLines(h, r, c);

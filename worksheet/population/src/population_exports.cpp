@@ -49,7 +49,7 @@ bool DominantEigenvector(Matrix& a, std::int32_t n, Vector& w) {
   Matrix vectors(n, n);
   if (numlib::GeneralEigenvectors(a, 1, n, re, im, vectors).status != numlib::EigenStatus::Ok) return false;
   MatrixColumnToVector(vectors, n, DominantRealEigenIndex(re, im, n), w);
-  ScaleEigenvector(w, 1, n, 0);
+  numlib::ScaleEigenvector(w, 1, n, 0);
   return true;
 }
 
@@ -118,13 +118,13 @@ void LifeHistoryReport(const Matrix& f, Matrix& t, std::int32_t n, HostValue& re
   if (numlib::InvertMatrix(t, 1, n, fundamental) != numlib::MatrixStatus::Ok) return;
 
   Matrix production(n, n);  // R = F N
-  MatrixProduct(f, fundamental, production, n, n, n, n);
+  (void)numlib::MatrixProduct(f, fundamental, production, n, n, n, n);
   Matrix copy = production;
   const DominantEigenvalue r0 = FindDominantEigenvalue(copy, n);
   Matrix squared(n, n);  // N N, then (F N N)[1][1]
-  MatrixProduct(fundamental, fundamental, squared, n, n, n, n);
+  (void)numlib::MatrixProduct(fundamental, fundamental, squared, n, n, n, n);
   Matrix first(1, 1);
-  MatrixProduct(f, squared, first, 1, n, n, 1);
+  (void)numlib::MatrixProduct(f, squared, first, 1, n, n, 1);
 
   // The logarithms are those of the doubles; a growth rate or Ro that is not
   // a positive eigenvalue has none, and a stationary population (lambda 1)
@@ -213,7 +213,7 @@ void dReprodValue(HostValue& result, const HostValue& matrix, std::int16_t norma
       if (s != 0)
         for (std::int32_t i = 1; i <= n; ++i) v[i] /= s;
     } else {
-      ScaleEigenvector(v, 1, n, 0);
+      numlib::ScaleEigenvector(v, 1, n, 0);
     }
     result = VectorToHostValueColumn(v, n);
   });

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "numlib/model_catalogue.h"
+#include "platform/parallel.h"
 #include "quorbit/bad_input_table.h"
 #include "quorbit/regression_exports.h"
 #include "quorbit/workbook.h"
@@ -103,6 +104,25 @@ TEST(MultReg, MultipleLinearTableWithEverything) {
 
   // Model codes 0 and 1 are the same fit.
   EXPECT_EQ(Fit(x, Column(kY), 1, 1, 1), table);
+}
+
+// A fit of 70,000 observations shares its work among the processors; the
+// table (estimates, tests, fitted values, covariance) is the same to the
+// last bit when it runs on one thread.
+TEST(MultReg, SameTableOnOneThreadAndOnAll) {
+  constexpr int kN = 70000;
+  std::vector<double> x1(kN), x2(kN), y(kN);
+  for (int i = 0; i < kN; ++i) {
+    x1[i] = (i * 37 % 101) / 10.0;
+    x2[i] = (i * 7919 % 97) / 7.0;
+    y[i] = 1.5 + 2 * x1[i] - 0.5 * x2[i] + ((i * 13) % 11 - 5) / 100.0;
+  }
+  const HostValue x = Block({x1, x2});
+  const HostValue shared = Fit(x, Column(y), 1, 1, 0);
+  HostValue alone;
+  platform::RunOnOneThread([&] { alone = Fit(x, Column(y), 1, 1, 0); });
+  EXPECT_EQ(alone, shared);
+  ExpectNear(Num(shared, 2, 2), 2.0, 1e-4, "b1");
 }
 
 TEST(MultReg, ShapeFollowsTheColumnsOfX) {

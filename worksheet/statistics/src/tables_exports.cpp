@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "host_blocks.h"
 #include "numlib/fisher_exact.h"
 #include "numlib/fourier.h"
 #include "numlib/shapiro_wilk.h"
@@ -12,33 +13,6 @@
 #include "quorbit/statistics_exports.h"
 
 namespace quorbit {
-
-// ---- Fourier series ----------------------------------------------------------------------
-
-std::int64_t NextPowerOfTwo(std::int64_t points) {
-  std::int64_t n = 2;
-  while (n < points) n *= 2;
-  return n;
-}
-
-bool PrepareSeries(const Matrix& m, std::int32_t rows, std::int32_t cols, bool pad, Vector& re, Vector& im,
-                   std::int32_t& n) {
-  const bool column = rows >= 3 && (cols == 1 || cols == 2);
-  const bool row = cols >= 3 && (rows == 1 || rows == 2);
-  if (!column && !row) return false;
-  const std::int32_t points = column ? rows : cols;
-  const std::int64_t size = pad ? NextPowerOfTwo(points) : points;
-  if (size > std::numeric_limits<std::int32_t>::max()) return false;
-  n = static_cast<std::int32_t>(size);
-  numlib::AllocVector(re, n);
-  numlib::AllocVector(im, n);
-  const bool imaginary = column ? cols == 2 : rows == 2;
-  for (std::int32_t i = 0; i < points; ++i) {
-    re[i] = column ? m[i][0] : m[0][i];
-    if (imaginary) im[i] = column ? m[i][1] : m[1][i];
-  }
-  return true;
-}
 
 namespace {
 
@@ -49,7 +23,7 @@ bool ReadFourierSeries(HostValue& result, const HostValue& series, bool pad, Vec
   std::int32_t rows = 0;
   std::int32_t cols = 0;
   if (!RangeToMatrix0(series, m, rows, cols)) return false;
-  if (!PrepareSeries(m, rows, cols, pad, re, im, n)) {
+  if (!numlib::PrepareSeries(m, rows, cols, pad, re, im, n)) {
     result = HostValue::Integer(kDllNumError);
     return false;
   }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "host_blocks.h"
 #include "quorbit/bad_input_table.h"
 #include "quorbit/statistics_exports.h"
 #include "quorbit/workbook.h"

@@ -284,6 +284,18 @@ TEST(Fourier, FastTransformPadsToAPowerOfTwo) {
   }
 }
 
+// The fast transform takes at most 2^19 points after padding: 524,288
+// points are transformed, one more (padded to 2^20) gives 999997.
+TEST(Fourier, FastTransformTakesAtMostTwoToTheNineteenPoints) {
+  HostValue result;
+  dFFT(result, Column(std::vector<double>(524288, 1.0)), 0);
+  EXPECT_EQ(Bound(result, 1), (ArrayBound{0, 524287}));
+  EXPECT_EQ(Num(result, 0, 0), 524288);
+  result = kPassed;
+  dFFT(result, Column(std::vector<double>(524289, 1.0)), 0);
+  EXPECT_EQ(result, HostValue::Integer(999997));
+}
+
 TEST(Fourier, DirectTransformKeepsTheLength) {
   const HostValue series = Column({1.0, 2.0, -1.0, 0.5, 3.0});
   const double re[] = {5.5, 2.949593469062211, -3.1995934690622114, -3.1995934690622114, 2.949593469062211};

@@ -22,8 +22,15 @@ void SetPoolThreads(unsigned threads);
 // One job runs at a time; a second caller waits for the first. Each index
 // must write only its own results, so the outcome does not depend on the
 // threads. The first exception thrown by a body is rethrown here after every
-// index has ended.
+// index has ended. The bodies run in the caller's floating-point environment
+// (precision, rounding, masks), and the fault flags they raise are raised in
+// the caller, as if it had run every index itself.
 void ParallelFor(int count, double work, const std::function<void(int)>& body);
+
+// Runs body on the calling thread, every ParallelFor inside it inline, as on
+// a machine of one processor: for tests that compare the outcome of shared
+// work on one thread with that on all.
+void RunOnOneThread(const std::function<void()>& body);
 
 // Starts up to `count` threads, each running `work`, and returns them. A
 // process or address-space limit (a container's process limit on a machine
