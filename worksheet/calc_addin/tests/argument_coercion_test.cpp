@@ -6,15 +6,12 @@
 #include <cmath>
 #include <limits>
 
+#include "quorbit/host_value_builders.h"
+
 namespace quorbit::calc_addin {
 namespace {
 
-HostValue Cells(std::initializer_list<HostValue> row) {
-  HostArray a = HostArray::HostValues(1, static_cast<std::int32_t>(row.size()));
-  std::int32_t j = 1;
-  for (const HostValue& v : row) a.Set(1, j++, v);
-  return HostValue::Array(std::move(a));
-}
+using testing_support::Row;
 
 TEST(ArgumentCoercion, NumbersFromCells) {
   struct Case {
@@ -31,8 +28,8 @@ TEST(ArgumentCoercion, NumbersFromCells) {
       {HostValue::Error(2042), std::nullopt},
       {HostValue::Null(), std::nullopt},
       {HostValue::Double(std::numeric_limits<double>::infinity()), std::nullopt},
-      {Cells({HostValue::Double(4)}), 4.0},  // a one-cell range
-      {Cells({HostValue::Double(4), HostValue::Double(5)}), std::nullopt},
+      {Row({HostValue::Double(4)}), 4.0},  // a one-cell range
+      {Row({HostValue::Double(4), HostValue::Double(5)}), std::nullopt},
       {HostValue::Array(HostArray::HostValues(0, 0)), std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(NumberArgument(c.in), c.number) << c.in;
@@ -58,8 +55,8 @@ TEST(ArgumentCoercion, TextsFromCells) {
   EXPECT_EQ(TextArgument(HostValue::Empty()), "");
   EXPECT_EQ(TextArgument(HostValue::Double(0.1)), "0.1");  // the shortest text of the double
   EXPECT_EQ(TextArgument(HostValue::Double(12)), "12");
-  EXPECT_EQ(TextArgument(Cells({HostValue::Text("a")})), "a");
-  EXPECT_EQ(TextArgument(Cells({HostValue::Text("a"), HostValue::Text("b")})), std::nullopt);
+  EXPECT_EQ(TextArgument(Row({HostValue::Text("a")})), "a");
+  EXPECT_EQ(TextArgument(Row({HostValue::Text("a"), HostValue::Text("b")})), std::nullopt);
   EXPECT_EQ(TextArgument(HostValue::Error(2015)), std::nullopt);
 }
 

@@ -8,21 +8,14 @@
 
 #include "quorbit/bad_input_table.h"
 #include "quorbit/contingency_exports.h"
+#include "quorbit/host_value_builders.h"
 #include "quorbit/workbook.h"
 
 namespace quorbit {
 namespace {
 
-using Rows = std::vector<std::vector<double>>;
-
-// [1..r, 1..c] of doubles.
-HostValue Table(const Rows& rows) {
-  HostArray a = HostArray::Doubles(static_cast<std::int32_t>(rows.size()), static_cast<std::int32_t>(rows[0].size()));
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    for (std::size_t j = 0; j < rows[i].size(); ++j)
-      a.SetDouble(static_cast<std::int32_t>(i + 1), static_cast<std::int32_t>(j + 1), rows[i][j]);
-  return HostValue::Array(std::move(a));
-}
+using testing_support::Rows;
+using testing_support::Table;
 
 using OneTable = void (*)(HostValue&, const HostValue&);
 using TwoTables = void (*)(HostValue&, const HostValue&, const HostValue&);

@@ -9,6 +9,7 @@
 #include "platform/number_text.h"
 #include "platform/ui/clipboard.h"
 #include "quorbit/host_conversions.h"
+#include "quorbit/host_value_builders.h"
 #include "quorbit/services.h"
 
 namespace quorbit {
@@ -33,15 +34,15 @@ class CopyToClipboard : public ::testing::Test {
   platform::ui::MemoryClipboard board_;
 };
 
-HostValue Doubles(std::int32_t r, std::int32_t c) { return HostValue::Array(HostArray::Doubles(r, c)); }
+using testing_support::Zeros;
 
 TEST_F(CopyToClipboard, RowsOfTabEndedCellsEndedByCrLf) {
-  HostValue one = Doubles(1, 1);
+  HostValue one = Zeros(1, 1);
   one.AsArray().Set(1, 1, HostValue::Double(0.25));
   CopyMatrixToClipboard(one);
   EXPECT_EQ(board_.Text(), "0.25\t\r\n");
   // Rows without columns: each row's end alone.
-  CopyMatrixToClipboard(Doubles(2, 0));
+  CopyMatrixToClipboard(Zeros(2, 0));
   EXPECT_EQ(board_.Text(), "\r\n\r\n");
 
   // Texts as they are, empty cells as nothing, numbers in the general format;
@@ -58,7 +59,7 @@ TEST_F(CopyToClipboard, RowsOfTabEndedCellsEndedByCrLf) {
 
 TEST_F(CopyToClipboard, NumbersTakeTheUsersDecimalSeparator) {
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-  HostValue a = Doubles(2, 1);
+  HostValue a = Zeros(2, 1);
   a.AsArray().Set(1, 1, HostValue::Double(1.5));
   a.AsArray().Set(2, 1, HostValue::Double(-1234.125));
   CopyMatrixToClipboard(a);
@@ -70,7 +71,7 @@ TEST_F(CopyToClipboard, NumbersTakeTheUsersDecimalSeparator) {
 // a lower triangle differ much in work, as a distance matrix's do.
 TEST_F(CopyToClipboard, LargeArraysKeepTheirRowsInOrder) {
   constexpr std::int32_t kRows = 700, kCols = 600;
-  HostValue a = Doubles(kRows, kCols);
+  HostValue a = Zeros(kRows, kCols);
   for (std::int32_t i = 1; i <= kRows; ++i)
     for (std::int32_t j = 1; j <= std::min(i, kCols); ++j)
       a.AsArray().SetDouble(i, j, (i * 7919 + j * 104729) % 100003 / (j % 3 == 0 ? 7.0 : -1e5));
@@ -113,7 +114,7 @@ TEST_F(CopyToClipboard, FailuresPassToTheCaller) {
 
   FailingClipboard failing;
   Services().clipboard = &failing;
-  EXPECT_THROW(CopyMatrixToClipboard(Doubles(1, 1)), platform::ui::ClipboardError);
+  EXPECT_THROW(CopyMatrixToClipboard(Zeros(1, 1)), platform::ui::ClipboardError);
 }
 
 }  // namespace

@@ -8,22 +8,13 @@
 #include <optional>
 
 #include "quorbit/host_conversions.h"
+#include "quorbit/host_value_builders.h"
 #include "quorbit/workbook.h"
 
 namespace quorbit {
 namespace {
 
-HostValue D(double x) { return HostValue::Double(x); }
-HostValue T(const char* s) { return HostValue::Text(s); }
-
-// A 2-D array [1..r, 1..c] of host values, row by row.
-HostValue Grid(std::int32_t r, std::int32_t c, std::initializer_list<HostValue> cells) {
-  HostArray a = HostArray::HostValues(r, c);
-  auto it = cells.begin();
-  for (std::int32_t i = 1; i <= r; ++i)
-    for (std::int32_t j = 1; j <= c; ++j) a.Set(i, j, *it++);
-  return HostValue::Array(std::move(a));
-}
+using namespace testing_support;
 
 // A range whose every member call fails, as a host that went away.
 class FailingRange : public HostObject {

@@ -17,6 +17,7 @@
 #include "platform/testing/scratch_folder.h"
 #include "platform/testing/small_disk.h"
 #include "quorbit/host_conversions.h"
+#include "quorbit/host_value_builders.h"
 #include "quorbit/library_state.h"
 #include "quorbit/matrix_temp_file.h"
 #include "quorbit/workbook.h"
@@ -24,8 +25,7 @@
 namespace quorbit {
 namespace {
 
-HostValue D(double x) { return HostValue::Double(x); }
-HostValue T(const char* s) { return HostValue::Text(s); }
+using namespace testing_support;
 
 class HostConversions : public ::testing::Test {
  protected:

@@ -3,38 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <initializer_list>
 
 #include "quorbit/bad_input_table.h"
+#include "quorbit/host_value_builders.h"
 #include "quorbit/library_state.h"
 #include "quorbit/workbook.h"
 
 namespace quorbit {
 namespace {
 
-HostValue Column(std::initializer_list<double> v) {
-  HostArray a = HostArray::Doubles(static_cast<std::int32_t>(v.size()), 1);
-  std::int32_t i = 0;
-  for (double x : v) a.SetDouble(++i, 1, x);
-  return HostValue::Array(std::move(a));
-}
-HostValue Row(std::initializer_list<double> v) {
-  HostArray a = HostArray::Doubles(1, static_cast<std::int32_t>(v.size()));
-  std::int32_t j = 0;
-  for (double x : v) a.SetDouble(1, ++j, x);
-  return HostValue::Array(std::move(a));
-}
-HostValue Table(std::initializer_list<std::initializer_list<double>> rows) {
-  HostArray a =
-      HostArray::Doubles(static_cast<std::int32_t>(rows.size()), static_cast<std::int32_t>(rows.begin()->size()));
-  std::int32_t i = 0;
-  for (const auto& row : rows) {
-    ++i;
-    std::int32_t j = 0;
-    for (double x : row) a.SetDouble(i, ++j, x);
-  }
-  return HostValue::Array(std::move(a));
-}
+using testing_support::Column;
+using testing_support::Row;
+using testing_support::Table;
 
 class Likelihood : public ::testing::Test {
  protected:

@@ -13,6 +13,7 @@
 #include "platform/parallel.h"
 #include "quorbit/bad_input_table.h"
 #include "quorbit/distance_matrices.h"
+#include "quorbit/host_value_builders.h"
 #include "quorbit/library_state.h"
 #include "quorbit/mantel_statistics.h"
 #include "quorbit/parser_setup.h"
@@ -21,16 +22,9 @@
 namespace quorbit {
 namespace {
 
-using Rows = std::vector<std::vector<double>>;
+using testing_support::Rows;
+using testing_support::Table;
 using Export = void (*)(HostValue&, const HostValue&, std::int32_t);
-
-HostValue Table(const Rows& rows) {
-  HostArray a = HostArray::Doubles(static_cast<std::int32_t>(rows.size()), static_cast<std::int32_t>(rows[0].size()));
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    for (std::size_t j = 0; j < rows[i].size(); ++j)
-      a.SetDouble(static_cast<std::int32_t>(i + 1), static_cast<std::int32_t>(j + 1), rows[i][j]);
-  return HostValue::Array(std::move(a));
-}
 
 const HostValue kUntouched = HostValue::Text("as passed");
 const HostValue kNumError = HostValue::Integer(kDllNumError);

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "quorbit/export_list.h"
+#include "quorbit/host_value_builders.h"
 
 namespace quorbit::exports {
 namespace {
@@ -123,20 +124,6 @@ TEST_F(SharedLibrary, AnswersThroughTheTablesTypes) {
       if (e.name == name) return e;
     throw std::out_of_range(std::string(name));
   };
-  const auto column = [](std::initializer_list<double> values) {
-    HostArray a = HostArray::Doubles(static_cast<std::int32_t>(values.size()), 1);
-    std::int32_t i = 0;
-    for (double v : values) a.SetDouble(++i, 1, v);
-    return HostValue::Array(std::move(a));
-  };
-  const auto grid = [](double a, double b, double c, double d) {
-    HostArray m = HostArray::Doubles(2, 2);
-    m.SetDouble(1, 1, a);
-    m.SetDouble(1, 2, b);
-    m.SetDouble(2, 1, c);
-    m.SetDouble(2, 2, d);
-    return HostValue::Array(std::move(m));
-  };
 
   Call ravError;
   ravError.args[0].integer = 999996;
@@ -144,12 +131,12 @@ TEST_F(SharedLibrary, AnswersThroughTheTablesTypes) {
   EXPECT_EQ(ravError.result, HostValue::Text("DLL_MEM_ERROR: Memory allocation error"));
 
   Call mean;
-  mean.args[0].host = column({1, 2, 6});
+  mean.args[0].host = testing_support::Column({1, 2, 6});
   find("dMean").invoke(Find("dMean"), mean);
   EXPECT_EQ(mean.number, 3.0);
 
   Call determinant;
-  determinant.args[0].host = grid(2, 1, 1, 3);
+  determinant.args[0].host = testing_support::Table({{2, 1}, {1, 3}});
   find("Determ").invoke(Find("Determ"), determinant);
   EXPECT_EQ(determinant.number, 5.0);
 

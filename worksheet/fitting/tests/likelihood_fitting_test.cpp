@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "quorbit/host_value_builders.h"
 #include "quorbit/library_state.h"
 #include "quorbit/services.h"
 #include "quorbit/workbook.h"
@@ -14,26 +15,20 @@
 namespace quorbit {
 namespace {
 
-HostValue T(const char* text) { return HostValue::Text(text); }
-HostValue D(double v) { return HostValue::Double(v); }
+using namespace testing_support;
+
 // Lists reach dFit as worksheet ranges: each list goes into its own column
 // of a scratch sheet.
 std::shared_ptr<Worksheet>& Sheet() {
   static std::shared_ptr<Worksheet> sheet = Worksheet::Create();
   return sheet;
 }
-HostValue Column(std::initializer_list<HostValue> cells) {
+HostValue SheetColumn(std::initializer_list<HostValue> cells) {
   static std::int32_t column = 0;
   ++column;
   std::int32_t i = 0;
   for (const HostValue& c : cells) Sheet()->SetValue(++i, column, c);
   return Sheet()->Range(1, column, i, column);
-}
-HostValue Numbers(std::initializer_list<double> values) {
-  HostArray a = HostArray::Doubles(static_cast<std::int32_t>(values.size()), 1);
-  std::int32_t i = 0;
-  for (double v : values) a.SetDouble(++i, 1, v);
-  return HostValue::Array(std::move(a));
 }
 
 // One dFit call; the lists of a single series and its parameters.
@@ -55,12 +50,12 @@ struct FitCall {
 FitCall Line() {
   FitCall c;
   c.expressions = T("a + b * T");
-  c.paramNames = Column({T("a"), T("b"), T("STAT1")});
-  c.paramValues = Numbers({0, 1.5, 0.5});
-  c.lower = Numbers({-1e6, -1e6, 0});
-  c.upper = Numbers({1e6, 1e6, 10});
-  c.times = Numbers({1, 2, 3, 4, 5});
-  c.data = Numbers({2.1, 3.9, 6.2, 7.8, 10.1});
+  c.paramNames = SheetColumn({T("a"), T("b"), T("STAT1")});
+  c.paramValues = Column({0, 1.5, 0.5});
+  c.lower = Column({-1e6, -1e6, 0});
+  c.upper = Column({1e6, 1e6, 10});
+  c.times = Column({1, 2, 3, 4, 5});
+  c.data = Column({2.1, 3.9, 6.2, 7.8, 10.1});
   c.nFit = 3;
   return c;
 }
@@ -130,12 +125,12 @@ TEST_F(Fit, PoissonDeclineWithAFixedParameterAndAMissingCount) {
   FitCall c;
   c.expressions = T("N0 * exp(-r * T) + zero");
   c.models = T("poisson counts");
-  c.paramNames = Column({T("N0"), T("r"), T("zero"), T("stat1")});
-  c.paramValues = Numbers({15, 0.5, 0, 0});
-  c.lower = Numbers({0, 0, 0, 0});
-  c.upper = Numbers({1000, 5, 0, 0});
-  c.times = Numbers({0, 1, 2, 3, 4, 5, 6});
-  c.data = Numbers({20, 14, 11, 7, 6, 4, -999});
+  c.paramNames = SheetColumn({T("N0"), T("r"), T("zero"), T("stat1")});
+  c.paramValues = Column({15, 0.5, 0, 0});
+  c.lower = Column({0, 0, 0, 0});
+  c.upper = Column({1000, 5, 0, 0});
+  c.times = Column({0, 1, 2, 3, 4, 5, 6});
+  c.data = Column({20, 14, 11, 7, 6, 4, -999});
   c.nFit = 2;
   for (std::int32_t method : {0, 1}) {
     c.method = method;
@@ -161,12 +156,12 @@ TEST_F(Fit, EquationSystemsRecoverTheRateOfTheirData) {
   FitCall ode;
   ode.initial = D(10);
   ode.expressions = T("-r * y");
-  ode.paramNames = Column({T("r"), T("STAT1")});
-  ode.paramValues = Numbers({0.5, 0.01});
-  ode.lower = Numbers({0, 0});
-  ode.upper = Numbers({2, 1});
-  ode.times = Numbers({0, 1, 2, 3, 4});
-  ode.data = Numbers({10, 7.4083749999999995, 5.488402014062499, 4.0660140270930265, 3.0122556667965297});
+  ode.paramNames = SheetColumn({T("r"), T("STAT1")});
+  ode.paramValues = Column({0.5, 0.01});
+  ode.lower = Column({0, 0});
+  ode.upper = Column({2, 1});
+  ode.times = Column({0, 1, 2, 3, 4});
+  ode.data = Column({10, 7.4083749999999995, 5.488402014062499, 4.0660140270930265, 3.0122556667965297});
   ode.nFit = 1;
   ode.modelKind = 1;
   HostValue r = ode.Run();
@@ -179,12 +174,12 @@ TEST_F(Fit, EquationSystemsRecoverTheRateOfTheirData) {
   diff.initial = D(5);
   diff.expressions = T("r * x * (1 - x / K)");
   diff.models = T("LOGNORMAL");
-  diff.paramNames = Column({T("r"), T("STAT1"), T("K")});
-  diff.paramValues = Numbers({0.5, 0.01, 100});
-  diff.lower = Numbers({0, 0, 0});
-  diff.upper = Numbers({2, 1, 1000});
-  diff.times = Numbers({10, 11, 12, 13, 14, 15});
-  diff.data = Numbers({5, 8.8, 15.220480000000002, 25.5435599085568, 40.758620212986, 60.075395410043356});
+  diff.paramNames = SheetColumn({T("r"), T("STAT1"), T("K")});
+  diff.paramValues = Column({0.5, 0.01, 100});
+  diff.lower = Column({0, 0, 0});
+  diff.upper = Column({2, 1, 1000});
+  diff.times = Column({10, 11, 12, 13, 14, 15});
+  diff.data = Column({5, 8.8, 15.220480000000002, 25.5435599085568, 40.758620212986, 60.075395410043356});
   diff.nFit = 1;
   diff.modelKind = 2;
   diff.method = 3;
@@ -197,13 +192,13 @@ TEST_F(Fit, BoundsHoldOnlyWhenTheyBracketTheStart) {
   // The line's slope is 1.99: bounds [0, 1.5] around a start of 1 hold it
   // below 1.5.
   FitCall c = Line();
-  c.paramValues = Numbers({0, 1, 0.5});
-  c.upper = Numbers({1e6, 1.5, 10});
+  c.paramValues = Column({0, 1, 0.5});
+  c.upper = Column({1e6, 1.5, 10});
   HostValue r = c.Run();
   EXPECT_LE(Num(r, 2, 2), 1.5 + 1e-6);
   EXPECT_GT(Num(r, 2, 2), 1.4);
   // Bounds [1.2, 1.5] do not bracket the start: the slope is free.
-  c.lower = Numbers({-1e6, 1.2, 0});
+  c.lower = Column({-1e6, 1.2, 0});
   r = c.Run();
   EXPECT_NEAR(Num(r, 2, 2), 1.99, 1e-5);
 }
@@ -211,8 +206,8 @@ TEST_F(Fit, BoundsHoldOnlyWhenTheyBracketTheStart) {
 TEST_F(Fit, AnnealingGivesEstimatesWithoutCovarianceRows) {
   FitCall c = Line();
   c.method = 2;
-  c.lower = Numbers({-5, 0, 0.01});
-  c.upper = Numbers({5, 5, 2});
+  c.lower = Column({-5, 0, 0.01});
+  c.upper = Column({5, 5, 2});
   const HostValue r = c.Run();
   ASSERT_EQ(r.AsArray().Bound(1), (ArrayBound{0, 4}));  // NParams + 1
   EXPECT_EQ(Text(r, 0, 2), "Estimate");
@@ -260,22 +255,22 @@ TEST_F(Fit, InconsistentInputsGiveAnEmptyResultOrAMessage) {
   const std::vector<std::pair<const char*, HostValue>> empties = {
       {"NFit beyond the parameters", with([](FitCall& c) { c.nFit = 4; })},
       {"data rows", with([](FitCall& c) {
-         c.data = Numbers({1, 2, 3});
+         c.data = Column({1, 2, 3});
        })},
       {"times unreadable", with([](FitCall& c) { c.times = T("x"); })},
       {"bounds of another length", with([](FitCall& c) {
-         c.lower = Numbers({0, 0});
+         c.lower = Column({0, 0});
        })},
       {"names of another length", with([](FitCall& c) {
-         c.names = Column({T("y"), T("z")});
+         c.names = SheetColumn({T("y"), T("z")});
        })},
       {"equations with times not increasing", with([](FitCall& c) {
          c.modelKind = 1;
-         c.times = Numbers({1, 2, 2, 4, 5});
+         c.times = Column({1, 2, 2, 4, 5});
        })},
       {"more data rows than unit steps", with([](FitCall& c) {
          c.modelKind = 2;
-         c.times = Numbers({1, 1.2, 1.4, 1.6, 2});
+         c.times = Column({1, 1.2, 1.4, 1.6, 2});
        })},
   };
   // The failure value, never a blank cell.
@@ -284,7 +279,7 @@ TEST_F(Fit, InconsistentInputsGiveAnEmptyResultOrAMessage) {
   EXPECT_EQ(Message(with([](FitCall& c) { c.expressions = T("a + b * "); })), "Error in creation of expression 1");
   EXPECT_EQ(Message(with([](FitCall& c) { c.expressions = T("a + q"); })), "Error in creation of expression 1");
   EXPECT_EQ(Message(with([](FitCall& c) {
-              c.paramNames = Column({T("a"), T("b b"), T("STAT1")});
+              c.paramNames = SheetColumn({T("a"), T("b b"), T("STAT1")});
             })),
             "Error in creation of expression 1");
   // Nothing to fit: the minimisers refuse an empty parameter range.

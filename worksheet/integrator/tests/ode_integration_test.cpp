@@ -1,26 +1,19 @@
 #include "quorbit/ode_integration.h"
 
 #include <cmath>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "quorbit/bad_input_table.h"
+#include "quorbit/host_value_builders.h"
 #include "quorbit/workbook.h"
 
 namespace quorbit {
 namespace {
 
-HostValue Column(std::initializer_list<HostValue> cells) {
-  HostArray a = HostArray::HostValues(static_cast<std::int32_t>(cells.size()), 1);
-  std::int32_t i = 0;
-  for (const HostValue& c : cells) a.Set(++i, 1, c);
-  return HostValue::Array(std::move(a));
-}
-HostValue T(const char* text) { return HostValue::Text(text); }
-HostValue D(double v) { return HostValue::Double(v); }
+using namespace testing_support;
 
 std::string Message(const HostValue& r) {
   const HostArray& a = r.AsArray();

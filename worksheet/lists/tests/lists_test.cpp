@@ -10,6 +10,7 @@
 
 #include "quorbit/bad_input_table.h"
 #include "quorbit/generators.h"
+#include "quorbit/host_value_builders.h"
 #include "quorbit/lists_exports.h"
 #include "quorbit/workbook.h"
 #include "test_values.h"
@@ -25,12 +26,6 @@ std::vector<std::string> Texts(const HostValue& result) {
   const HostArray& a = result.AsArray();
   for (std::int32_t i = 1; i <= a.Bound(1).upper; ++i) out.push_back(HostValueToText(a.Get(i, 1)));
   return out;
-}
-
-HostValue OneCell(const HostValue& v) {
-  HostArray a = HostArray::HostValues(1, 1);
-  a.Set(1, 1, v);
-  return HostValue::Array(std::move(a));
 }
 
 class ListsTest : public ::testing::Test {
@@ -96,12 +91,12 @@ TEST_F(ListsTest, FuzzyFindsTheNearestCandidate) {
   for (const Case& c : cases) {
     HostValue result;
     dFuzzy(result, sheet->Range(1, 1, 3, 2), c.text);
-    EXPECT_EQ(result, OneCell(c.expected)) << c.text;
+    EXPECT_EQ(result, Grid(1, 1, {c.expected})) << c.text;
   }
   HostValue result;
   // cat and cot are both one edit from cut: the first row by row wins.
   dFuzzy(result, Grid(2, 2, {T("dog"), T("cot"), T("cat"), T("bat")}), T("cut"));
-  EXPECT_EQ(result, OneCell(T("cot")));
+  EXPECT_EQ(result, Grid(1, 1, {T("cot")}));
   dFuzzy(result, D(3), T("3"));  // a plain number has no cells
   EXPECT_EQ(result, ErrorResult(999996));
   dFuzzy(result, Grid(1, 2, {T("a"), HostValue::Error(2042)}), T("a"));  // an error value has no text
@@ -123,7 +118,7 @@ TEST_F(ListsTest, CombinationsRunLikeAnOdometer) {
   EXPECT_EQ(result, expected);
 
   dCombinations(result, Grid(2, 2, {T("a"), HostValue(), T("b"), HostValue()}));
-  EXPECT_EQ(result, OneCell(T("There must be at least one element in each column")));
+  EXPECT_EQ(result, Grid(1, 1, {T("There must be at least one element in each column")}));
   // Unconvertible input or a cell without text: the result stays as it was.
   result = T("before");
   dCombinations(result, HostValue::Null());
@@ -151,13 +146,13 @@ TEST_F(ListsTest, BadInputGivesTheErrorValue) {
                              [&] {
                                dOccurrences(r, Column({1, kNaN}), Column({1, 2}));
                              }),
-       OneCell(T("Dimension error"))},
+       Grid(1, 1, {T("Dimension error")})},
       {"dLocations infinite count",
        testing_support::Into(r, T("before"),
                              [&] {
                                dLocations(r, Column({kInf}), Row({1, 1, 1}));
                              }),
-       OneCell(T("Dimension error"))},
+       Grid(1, 1, {T("Dimension error")})},
       {"dPresent NaN value",
        testing_support::Into(r, T("before"),
                              [&] {
@@ -277,9 +272,9 @@ TEST_F(ListsTest, OccurrencesStopWhenEverythingIsPlaced) {
   EXPECT_TRUE(bothPlaced);
 
   dOccurrences(result, Column({1, 2}), Grid(2, 1, {D(1), T("far")}));
-  EXPECT_EQ(result, OneCell(T("Dimension error")));
+  EXPECT_EQ(result, Grid(1, 1, {T("Dimension error")}));
   dOccurrences(result, Grid(2, 1, {D(1), HostValue::Null()}), Column({1, 1}));
-  EXPECT_EQ(result, OneCell(T("Dimension error")));
+  EXPECT_EQ(result, Grid(1, 1, {T("Dimension error")}));
 }
 
 // ---- dLocations ------------------------------------------------------------------------
@@ -327,7 +322,7 @@ TEST_F(ListsTest, LocationsInFixedModeAndWithShortOrBadInput) {
   EXPECT_EQ(result,
             Grid(2, 2, {HostValue::Integer(0), HostValue::Integer(1), HostValue::Integer(0), HostValue::Integer(0)}));
   dLocations(result, Column({1, 1}), Grid(2, 2, {D(0), T("x"), D(1), D(1)}));
-  EXPECT_EQ(result, OneCell(T("Dimension error")));
+  EXPECT_EQ(result, Grid(1, 1, {T("Dimension error")}));
   dLocations(result, Column({1}), D(1));
   EXPECT_EQ(result, Grid(1, 1, {HostValue::Integer(1)}));
 }

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "quorbit/host_value_builders.h"
 #include "quorbit/shaping_exports.h"
 #include "quorbit/workbook.h"
 #include "test_arrays.h"
@@ -16,9 +17,9 @@ namespace {
 
 using testing_support::Cells;
 using testing_support::ExpectCells;
-using testing_support::Grid;
 using testing_support::IsErrorResult;
 using testing_support::Rows;
+using testing_support::Table;
 
 const Rows kX = {{1, 4, 2}, {3, 8, 5}, {8, 0, 11}};
 
@@ -29,9 +30,9 @@ bool IsCodeCell(const HostValue& result, double code) {
 
 TEST(ShapingExports, FlattenColumnByColumnOrRowByRow) {
   HostValue result;
-  ToCol(result, Grid({{1, 2}, {3, 4}}));
+  ToCol(result, Table({{1, 2}, {3, 4}}));
   ExpectCells(result, {{1}, {3}, {2}, {4}}, 0);
-  ToRow(result, Grid({{1, 2}, {3, 4}}));
+  ToRow(result, Table({{1, 2}, {3, 4}}));
   ExpectCells(result, {{1, 2, 3, 4}}, 0);
   ToRow(result, HostValue::Text("x"));
   EXPECT_FALSE(result.IsEmpty());  // the failure value, never a blank cell
@@ -48,22 +49,22 @@ TEST(ShapingExports, ReplaceAndDeleteOneElement) {
   EXPECT_EQ(a.Get(1, 1), HostValue::Double(5));
   EXPECT_EQ(a.Get(2, 1), HostValue::Text("T"));
   EXPECT_EQ(a.Get(3, 1), HostValue::Double(7));
-  ReplaceElementStr(result, Grid({{5, 6, 7}}), 4, "T");
+  ReplaceElementStr(result, Table({{5, 6, 7}}), 4, "T");
   EXPECT_TRUE(IsCodeCell(result, 999996));
-  ReplaceElementStr(result, Grid({{1, 2}, {3, 4}}), 1, "T");
+  ReplaceElementStr(result, Table({{1, 2}, {3, 4}}), 1, "T");
   EXPECT_EQ(result, HostValue::Integer(999997));
 
-  DeleteElement(result, Grid({{5, 6, 7}}), 3);
+  DeleteElement(result, Table({{5, 6, 7}}), 3);
   ExpectCells(result, {{5, 6}}, 0);
-  DeleteElement(result, Grid({{5}, {6}, {7}}), 1);
+  DeleteElement(result, Table({{5}, {6}, {7}}), 1);
   ExpectCells(result, {{6}, {7}}, 0);
   for (std::int32_t index : {0, 4}) {
-    DeleteElement(result, Grid({{5, 6, 7}}), index);
+    DeleteElement(result, Table({{5, 6, 7}}), index);
     EXPECT_TRUE(IsCodeCell(result, 999996)) << index;
   }
   DeleteElement(result, HostValue::Double(5), 1);
   EXPECT_EQ(result, HostValue::Integer(999997));
-  DeleteElement(result, Grid({{1, 2}, {3, 4}}), 1);
+  DeleteElement(result, Table({{1, 2}, {3, 4}}), 1);
   EXPECT_EQ(result, HostValue::Integer(999997));
   DeleteElement(result, HostValue::Text("x"), 1);
   EXPECT_FALSE(result.IsEmpty());  // the failure value, never a blank cell
@@ -71,14 +72,14 @@ TEST(ShapingExports, ReplaceAndDeleteOneElement) {
 
 TEST(ShapingExports, QuickSortOfRowsColumnsAndTables) {
   HostValue result;
-  dQuickSort(result, Grid({{3, 1, 2}}), 0, 1);
+  dQuickSort(result, Table({{3, 1, 2}}), 0, 1);
   ExpectCells(result, {{1, 2, 3}}, 0);
-  dQuickSort(result, Grid({{3}, {1}, {2}}), 1, 1);
+  dQuickSort(result, Table({{3}, {1}, {2}}), 1, 1);
   ExpectCells(result, {{3}, {2}, {1}}, 0);
   // Rows by column 2; a Column outside 1..c sorts by column 1.
-  dQuickSort(result, Grid({{1, 30}, {2, 10}, {3, 20}}), 0, 2);
+  dQuickSort(result, Table({{1, 30}, {2, 10}, {3, 20}}), 0, 2);
   ExpectCells(result, {{2, 10}, {3, 20}, {1, 30}}, 0);
-  dQuickSort(result, Grid({{2, 10}, {3, 20}, {1, 30}}), 1, 5);
+  dQuickSort(result, Table({{2, 10}, {3, 20}, {1, 30}}), 1, 5);
   ExpectCells(result, {{3, 20}, {2, 10}, {1, 30}}, 0);
   dQuickSort(result, HostValue::Text("x"), 0, 1);
   EXPECT_TRUE(IsErrorResult(result, 999996));
@@ -106,26 +107,26 @@ TEST(ShapingRoutines, RowSortsOrderEveryInput) {
 
 TEST(ShapingExports, DiagonalsAndIdentities) {
   HostValue result;
-  Diag(result, Grid({{1, 2, 3}}));
+  Diag(result, Table({{1, 2, 3}}));
   ExpectCells(result, {{1, 0, 0}, {0, 2, 0}, {0, 0, 3}}, 0);
-  Diag(result, Grid({{1, 2}, {3, 4}}));  // the first row
+  Diag(result, Table({{1, 2}, {3, 4}}));  // the first row
   ExpectCells(result, {{1, 0}, {0, 2}}, 0);
-  Diag(result, Grid({{1, 2}, {3, 4}, {5, 6}}));  // the first column
+  Diag(result, Table({{1, 2}, {3, 4}, {5, 6}}));  // the first column
   ExpectCells(result, {{1, 0, 0}, {0, 3, 0}, {0, 0, 5}}, 0);
   Diag(result, HostValue::Text("x"));
   EXPECT_EQ(result, HostValue::Integer(999996));
 
-  Diagonal(result, Grid({{1, 2}, {3, 4}}));
+  Diagonal(result, Table({{1, 2}, {3, 4}}));
   ExpectCells(result, {{1, 0}, {0, 4}}, 0);
-  Diagonal(result, Grid({{1, 2, 3}, {4, 5, 6}}));
+  Diagonal(result, Table({{1, 2, 3}, {4, 5, 6}}));
   EXPECT_FALSE(result.IsEmpty());  // the failure value, never a blank cell
   Diagonal(result, HostValue::Text("x"));
   EXPECT_EQ(result, HostValue::Integer(999996));
 
-  GetDiag(result, Grid({{1, 2}, {3, 4}}));
+  GetDiag(result, Table({{1, 2}, {3, 4}}));
   ExpectCells(result, {{1}, {4}}, 0);
   EXPECT_EQ(result.AsArray().ElementType(), kVarVariant);
-  GetDiag(result, Grid({{1, 2, 3}}));
+  GetDiag(result, Table({{1, 2, 3}}));
   EXPECT_EQ(result, HostValue::Integer(999997));
 
   Eye(result, 2);
@@ -164,9 +165,9 @@ TEST(ShapingExports, ConstantAndSteppedArrays) {
 
 TEST(ShapingExports, RowAndColumnSums) {
   HostValue result;
-  RowSum(result, Grid(kX));
+  RowSum(result, Table(kX));
   ExpectCells(result, {{7}, {16}, {19}}, 0);
-  ColSum(result, Grid(kX));
+  ColSum(result, Table(kX));
   ExpectCells(result, {{12, 12, 18}}, 0);
   ColSum(result, HostValue::Text("x"));
   EXPECT_EQ(result, HostValue::Integer(999996));
@@ -174,14 +175,14 @@ TEST(ShapingExports, RowAndColumnSums) {
 
 TEST(ShapingExports, InverseRootDiagonal) {
   HostValue result;
-  DiagInvRoot(result, Grid({{4, 9}, {1, 16}}));
+  DiagInvRoot(result, Table({{4, 9}, {1, 16}}));
   ExpectCells(result, {{0.5, 0}, {0, 0.25}}, 0);
-  DiagInvRoot(result, Grid({{4, 16, 64}}));
+  DiagInvRoot(result, Table({{4, 16, 64}}));
   ExpectCells(result, {{0.5, 0, 0}, {0, 0.25, 0}, {0, 0, 0.125}}, 0);
-  DiagInvRoot(result, Grid({{4}, {0.25}}));
+  DiagInvRoot(result, Table({{4}, {0.25}}));
   ExpectCells(result, {{0.5, 0}, {0, 2}}, 0);
   // A zero or negative value is a floating-point fault: the failure value.
-  for (const HostValue& m : {Grid({{4, 0}}), Grid({{-4, 1}})}) {
+  for (const HostValue& m : {Table({{4, 0}}), Table({{-4, 1}})}) {
     DiagInvRoot(result, m);
     EXPECT_EQ(result, HostValue::Integer(999997));
   }
@@ -189,10 +190,10 @@ TEST(ShapingExports, InverseRootDiagonal) {
 
 TEST(ShapingExports, ToeplitzMatrixOfASeries) {
   HostValue result;
-  YW(result, Grid({{1, 0.5, 0.25}}));
+  YW(result, Table({{1, 0.5, 0.25}}));
   const Rows expected = {{1, 0.5, 0.25}, {0.5, 1, 0.5}, {0.25, 0.5, 1}};
   ExpectCells(result, expected, 0);
-  YW(result, Grid({{1}, {0.5}, {0.25}}));
+  YW(result, Table({{1}, {0.5}, {0.25}}));
   ExpectCells(result, expected, 0);
   YW(result, HostValue::Text("x"));
   EXPECT_EQ(result.AsArray().CellCount(), 0);
@@ -229,20 +230,20 @@ TEST(ShapingExports, CentringAndStandardising) {
   };
   for (const Case& k : cases) {
     HostValue result;
-    k.exportFn(result, Grid(kX));
+    k.exportFn(result, Table(kX));
     ExpectCells(result, k.expected, 1e-15);
   }
   HostValue result;
-  RowStand(result, Grid({{2, 4, 6}}));
+  RowStand(result, Table({{2, 4, 6}}));
   ExpectCells(result, {{1, 2, 3}}, 1e-15);
-  RowCentStand(result, Grid({{2, 4, 6}}));
+  RowCentStand(result, Table({{2, 4, 6}}));
   ExpectCells(result, {{-1, 0, 1}}, 1e-15);
   RowCent(result, HostValue::Text("x"));
   EXPECT_EQ(result, HostValue::Integer(999996));
   // A constant row, or a column of one value, has no standard deviation: the failure value.
-  RowCentStand(result, Grid({{3, 3, 3}}));
+  RowCentStand(result, Table({{3, 3, 3}}));
   EXPECT_EQ(result, HostValue::Integer(999997));
-  ColStand(result, Grid({{1, 2, 3}}));
+  ColStand(result, Table({{1, 2, 3}}));
   EXPECT_EQ(result, HostValue::Integer(999997));
 }
 

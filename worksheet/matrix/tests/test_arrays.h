@@ -1,5 +1,5 @@
-// Host arrays for the matrix family's tests: built from rows of numbers and
-// read back as rows of numbers.
+// The matrix family's tests read results back as rows of numbers (built by
+// Table of quorbit/host_value_builders.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,20 +8,9 @@
 #include <vector>
 
 #include "quorbit/host_value.h"
+#include "quorbit/host_value_builders.h"
 
 namespace quorbit::testing_support {
-
-using Rows = std::vector<std::vector<double>>;
-
-// [1..r, 1..c] of doubles, row by row.
-inline HostValue Grid(const Rows& rows) {
-  const auto r = static_cast<std::int32_t>(rows.size());
-  const auto c = r == 0 ? 0 : static_cast<std::int32_t>(rows[0].size());
-  HostArray a = HostArray::Doubles(r, c);
-  for (std::int32_t i = 1; i <= r; ++i)
-    for (std::int32_t j = 1; j <= c; ++j) a.SetDouble(i, j, rows[i - 1][j - 1]);
-  return HostValue::Array(std::move(a));
-}
 
 // Every cell of a two-dimensional result as a number (lower bounds 1).
 inline Rows Cells(const HostValue& result) {

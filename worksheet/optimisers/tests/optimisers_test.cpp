@@ -13,6 +13,7 @@
 #include "platform/ui/recording_ui.h"
 #include "quorbit/bad_input_table.h"
 #include "quorbit/host_conversions.h"
+#include "quorbit/host_value_builders.h"
 #include "quorbit/library_state.h"
 #include "quorbit/services.h"
 #include "quorbit/workbook.h"
@@ -24,7 +25,7 @@ using platform::ui::Answer;
 using platform::ui::Buttons;
 using platform::ui::Icon;
 
-HostValue D(double v) { return HostValue::Double(v); }
+using testing_support::D;
 double Num(const HostValue& v) { return NumericValue(v); }
 
 // A sheet with the parameters in A1:B1 and the objective in D1. The stand-in

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "population_fixtures.h"
+#include "quorbit/host_value_builders.h"
 #include "quorbit/library_state.h"
 #include "quorbit/ordination_exports.h"
 #include "quorbit/workbook.h"
@@ -23,8 +24,9 @@
 namespace quorbit {
 namespace {
 
-using testing_support::Matrix;
-using Rows = std::vector<std::vector<double>>;
+using testing_support::Rows;
+using testing_support::T;
+using testing_support::Table;
 
 const Rows kTable3x5 = {{5, 3, 0, 1, 0}, {1, 4, 6, 2, 0}, {0, 1, 3, 5, 7}};
 const Rows kTable4x6 = {{10, 4, 0, 1, 2, 0}, {3, 8, 5, 0, 1, 1}, {0, 2, 9, 6, 1, 0}, {1, 0, 2, 7, 8, 5}};
@@ -51,8 +53,6 @@ Rows Counts(std::int32_t r, std::int32_t c) {
   return d;
 }
 
-HostValue T(const std::string& s) { return HostValue::Text(s); }
-
 TEST(ReciprocalAveraging, TwoAxesOfAThreeByFiveTable) {
   auto sheet = Worksheet::Create();
   for (std::int32_t i = 1; i <= 3; ++i)
@@ -74,7 +74,7 @@ TEST(ReciprocalAveraging, TwoAxesOfAThreeByFiveTable) {
       {1.1092847315075218, -0.5150430897980653, -1.4316265121765053, 0.27806619272670874, 1.160677913873465}, tol));
 
   // A tolerance larger than any change stops after one round.
-  dRA(result, Matrix(kTable3x5), 1e6);
+  dRA(result, Table(kTable3x5), 1e6);
   EXPECT_TRUE(Line(result, 1, 1, {1.6666666666666667, 2.6923076923076925, 4.125}, 1e-15));
   EXPECT_TRUE(Line(
       result, 3, 1,
@@ -85,8 +85,8 @@ TEST(ReciprocalAveraging, EmptyRowsAndColumnsScoreZeroAndChangeNothingElse) {
   // The 3 x 5 table with an empty row 2 and an empty column 4 put in.
   const Rows padded = {{5, 3, 0, 0, 1, 0}, {0, 0, 0, 0, 0, 0}, {1, 4, 6, 0, 2, 0}, {0, 1, 3, 0, 5, 7}};
   HostValue plain, result;
-  dRA(plain, Matrix(kTable3x5), 0);
-  dRA(result, Matrix(padded), 0);
+  dRA(plain, Table(kTable3x5), 0);
+  dRA(result, Table(padded), 0);
   ASSERT_TRUE(result.IsArray()) << result;
   const HostArray& p = plain.AsArray();
   const HostArray& a = result.AsArray();
@@ -103,13 +103,13 @@ TEST(ReciprocalAveraging, EmptyRowsAndColumnsScoreZeroAndChangeNothingElse) {
   }
 
   // A single column has no second axis, and no spread on the first.
-  dRA(result, Matrix({{1}, {2}, {3}}), 0);
+  dRA(result, Table({{1}, {2}, {3}}), 0);
   for (std::int32_t line = 1; line <= 4; ++line) EXPECT_EQ(result.AsArray().Get(line, 1).AsDouble(), 0.0);
 }
 
 TEST(CorrespondenceAnalysis, ScoresTable) {
   HostValue result;
-  dCA(result, Matrix(kTable4x6), 0);
+  dCA(result, Table(kTable4x6), 0);
   const HostArray& a = result.AsArray();
   ASSERT_EQ(a.Bound(1), (ArrayBound{1, 9}));
   ASSERT_EQ(a.Bound(2), (ArrayBound{1, 5}));
@@ -141,7 +141,7 @@ TEST(CorrespondenceAnalysis, ScoresTable) {
 TEST(CorrespondenceAnalysis, FullTable) {
   // Two taxa: one Jacobi rotation is exact, so every value is checked closely.
   HostValue result;
-  dCA(result, Matrix({{6, 3, 1, 0, 2}, {1, 2, 5, 4, 3}}), 1);
+  dCA(result, Table({{6, 3, 1, 0, 2}, {1, 2, 5, 4, 3}}), 1);
   const HostArray& a = result.AsArray();
   ASSERT_EQ(a.Bound(1), (ArrayBound{1, 7}));
   ASSERT_EQ(a.Bound(2), (ArrayBound{1, 6}));
@@ -169,7 +169,7 @@ TEST(CorrespondenceAnalysis, MoreRowsThanColumnsLeavesZeroAxes) {
   // just below it) and show scores of 0.
   const Rows tall = {{4, 1, 0}, {3, 2, 1}, {0, 5, 2}, {1, 1, 6}, {2, 0, 3}, {0, 3, 1}};
   HostValue result;
-  dCA(result, Matrix(tall), 1);
+  dCA(result, Table(tall), 1);
   ASSERT_TRUE(result.IsArray()) << result;
   // The full table's Jacobi method stops at 1E-4 of the squares off the
   // diagonal: its values are good to about 1E-2.
@@ -188,13 +188,13 @@ TEST(CorrespondenceAnalysis, MoreRowsThanColumnsLeavesZeroAxes) {
 
 TEST(CorrespondenceAnalysis, ShapesOfATenByTwentyTable) {
   HostValue result;
-  dCA(result, Matrix(Counts(10, 20)), 0);
+  dCA(result, Table(Counts(10, 20)), 0);
   ASSERT_EQ(result.AsArray().Bound(1), (ArrayBound{1, 21}));
   ASSERT_EQ(result.AsArray().Bound(2), (ArrayBound{1, 11}));
   EXPECT_TRUE(Line(result, 2, 1, {1}, 1e-4));
   EXPECT_TRUE(Line(result, 12, 2, std::vector<double>(10, 1.0), 1e-4));  // axis 1 is constant
 
-  dCA(result, Matrix(Counts(10, 20)), 1);
+  dCA(result, Table(Counts(10, 20)), 1);
   const HostArray& a = result.AsArray();
   ASSERT_EQ(a.Bound(1), (ArrayBound{1, 31}));
   ASSERT_EQ(a.Bound(2), (ArrayBound{1, 21}));
@@ -220,7 +220,7 @@ TEST(Ordination, DataThatCannotBeAnalysed) {
     EXPECT_EQ(result, code);
   }
   // Forty taxa need more than the scores table's 1000 Jacobi rotations.
-  dCA(result, Matrix(Counts(40, 40)), 0);
+  dCA(result, Table(Counts(40, 40)), 0);
   EXPECT_EQ(result, code);
 }
 
@@ -228,11 +228,11 @@ TEST(Ordination, LargeTablesGoToTheClipboard) {
   const testing_support::HostVersion version(9);
   testing_support::ClipboardProbe clipboard;
   HostValue result;
-  dCA(result, Matrix(Counts(40, 40)), 1);  // 121 x 41 = 4961 cells
+  dCA(result, Table(Counts(40, 40)), 1);  // 121 x 41 = 4961 cells
   EXPECT_EQ(result.AsArray().CellCount(), 4961);
   EXPECT_EQ(clipboard.Text(), "");
 
-  dCA(result, Matrix(Counts(43, 43)), 1);  // 130 x 44 = 5720 cells
+  dCA(result, Table(Counts(43, 43)), 1);  // 130 x 44 = 5720 cells
   EXPECT_EQ(result, testing_support::SavedToClipboard());
   EXPECT_TRUE(testing_support::TabText(clipboard.Text(), 130, 44, "EigVal\tEigVect\t\t"));
 }

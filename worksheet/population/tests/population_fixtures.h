@@ -1,4 +1,4 @@
-// Small builders and checks shared by the population and ordination tests.
+// Small checks shared by the population and ordination tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,20 +15,8 @@
 
 namespace quorbit::testing_support {
 
-inline HostValue Cell(double x) { return HostValue::Double(x); }
-
-// An array [1..r, 1..c] of doubles, row by row.
-inline HostValue Matrix(const std::vector<std::vector<double>>& rows) {
-  const auto r = static_cast<std::int32_t>(rows.size());
-  const auto c = static_cast<std::int32_t>(rows.front().size());
-  HostArray a = HostArray::Doubles(r, c);
-  for (std::int32_t i = 1; i <= r; ++i)
-    for (std::int32_t j = 1; j <= c; ++j) a.SetDouble(i, j, rows[i - 1][j - 1]);
-  return HostValue::Array(std::move(a));
-}
-
 // The result is a column [1..n, 1..1] of doubles within tol of `expected`.
-inline ::testing::AssertionResult Column(const HostValue& result, const std::vector<double>& expected, double tol) {
+inline ::testing::AssertionResult ColumnNear(const HostValue& result, const std::vector<double>& expected, double tol) {
   if (!result.IsArray() || result.AsArray().ElementType() != kVarDouble)
     return ::testing::AssertionFailure() << "not an array of doubles: " << result;
   const HostArray& a = result.AsArray();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "population_fixtures.h"
+#include "quorbit/host_value_builders.h"
 #include "quorbit/library_state.h"
 #include "quorbit/population_exports.h"
 #include "quorbit/workbook.h"
@@ -22,9 +23,10 @@
 namespace quorbit {
 namespace {
 
-using testing_support::Cell;
-using testing_support::Column;
-using testing_support::Matrix;
+using testing_support::ColumnNear;
+using testing_support::D;
+using testing_support::T;
+using testing_support::Table;
 
 const std::vector<std::vector<double>> kLeslie = {{0, 1, 5}, {0.5, 0, 0}, {0, 0.25, 0}};
 
@@ -67,37 +69,37 @@ TEST(Population, LeslieMatrixThroughEveryExport) {
 
   HostValue result;
   dAgeDist(result, range);
-  EXPECT_TRUE(Column(result, w, 1e-14));
+  EXPECT_TRUE(ColumnNear(result, w, 1e-14));
 
   dReprodValue(result, range, 0);
-  EXPECT_TRUE(Column(result, v, 1e-14));
-  dReprodValue(result, Matrix(kLeslie), -1);  // any nonzero is true
-  EXPECT_TRUE(Column(result, vNormalised, 1e-13));
+  EXPECT_TRUE(ColumnNear(result, v, 1e-14));
+  dReprodValue(result, Table(kLeslie), -1);  // any nonzero is true
+  EXPECT_TRUE(ColumnNear(result, vNormalised, 1e-13));
 
   dLife(result, range);
   std::vector<double> life = {lambda};
   life.insert(life.end(), w.begin(), w.end());
   life.insert(life.end(), v.begin(), v.end());
-  EXPECT_TRUE(Column(result, life, 1e-14));
+  EXPECT_TRUE(ColumnNear(result, life, 1e-14));
 }
 
 TEST(Population, ChoosesTheLargestRealEigenvalueOverAComplexPair) {
   // Eigenvalues +-2i and 1.
-  const HostValue rotation = Matrix({{0, -2, 0}, {2, 0, 0}, {0, 0, 1}});
+  const HostValue rotation = Table({{0, -2, 0}, {2, 0, 0}, {0, 0, 1}});
   EXPECT_NEAR(dDomEig(rotation), 1.0, 1e-15);
   HostValue result;
   dAgeDist(result, rotation);
-  EXPECT_TRUE(Column(result, {0, 0, 1}, 1e-15));
+  EXPECT_TRUE(ColumnNear(result, {0, 0, 1}, 1e-15));
 
   // No real eigenvalue: -1E100, and columns of zeros.
-  const HostValue quarterTurn = Matrix({{0, -1}, {1, 0}});
+  const HostValue quarterTurn = Table({{0, -1}, {1, 0}});
   EXPECT_EQ(dDomEig(quarterTurn), -1e100);
   dAgeDist(result, quarterTurn);
-  EXPECT_TRUE(Column(result, {0, 0}, 0));
+  EXPECT_TRUE(ColumnNear(result, {0, 0}, 0));
   dReprodValue(result, quarterTurn, 0);
-  EXPECT_TRUE(Column(result, {0, 0}, 0));
+  EXPECT_TRUE(ColumnNear(result, {0, 0}, 0));
   dLife(result, quarterTurn);
-  EXPECT_TRUE(Column(result, {0, 0, 0, 0, 0}, 0));
+  EXPECT_TRUE(ColumnNear(result, {0, 0, 0, 0, 0}, 0));
 }
 
 TEST(Population, ArgumentsThatDoNotFit) {
@@ -105,7 +107,7 @@ TEST(Population, ArgumentsThatDoNotFit) {
   for (std::int32_t i = 1; i <= 2; ++i)
     for (std::int32_t j = 1; j <= 2; ++j) withText.AsArray().Set(i, j, HostValue::Double(i + j));
   withText.AsArray().Set(2, 1, HostValue::Text("x"));
-  HostValue wide = Matrix({{1, 2, 3}, {4, 5, 6}});
+  HostValue wide = Table({{1, 2, 3}, {4, 5, 6}});
 
   HostValue noCells = HostValue::Array(HostArray(kVarDouble, {{1, 0}, {1, 0}}));
 
@@ -114,8 +116,8 @@ TEST(Population, ArgumentsThatDoNotFit) {
   EXPECT_EQ(dDomEig(wide), 999995.0);
   // An infinite or NaN entry is not a number: the code of a matrix that did
   // not convert, not an eigenvalue of a matrix the host never held.
-  EXPECT_EQ(dDomEig(Matrix({{0, std::numeric_limits<double>::infinity()}, {0.5, 0}})), 999996.0);
-  EXPECT_EQ(dDomEig(Matrix({{0, 2}, {std::numeric_limits<double>::quiet_NaN(), 0}})), 999996.0);
+  EXPECT_EQ(dDomEig(Table({{0, std::numeric_limits<double>::infinity()}, {0.5, 0}})), 999996.0);
+  EXPECT_EQ(dDomEig(Table({{0, 2}, {std::numeric_limits<double>::quiet_NaN(), 0}})), 999996.0);
 
   // The others leave the result as the host passed it.
   const HostValue untouched = HostValue::Text("before");
@@ -135,9 +137,9 @@ TEST(Population, ArgumentsThatDoNotFit) {
     dGenerationFT(result, *arg, *arg);
     EXPECT_EQ(result, untouched);
   }
-  dGeneration(result, Cell(0.5), 0);  // one class
+  dGeneration(result, D(0.5), 0);  // one class
   EXPECT_EQ(result, untouched);
-  dGenerationFT(result, Matrix({{0, 2}, {0, 0}}), Matrix({{0, 0, 0}, {0.5, 0, 0}, {0, 0, 0}}));
+  dGenerationFT(result, Table({{0, 2}, {0, 0}}), Table({{0, 0, 0}, {0.5, 0, 0}, {0, 0, 0}}));
   EXPECT_EQ(result, untouched);
 
   // dLife reads a square of the argument's column count.
@@ -154,7 +156,7 @@ TEST(Population, ArgumentsThatDoNotFit) {
 TEST(Population, DLifeFaultGivesItsErrorResult) {
   // The dominant eigenvalue 1 has the eigenvector (1, -1), whose sum is 0.
   HostValue result;
-  dLife(result, Matrix({{0, -1}, {-1, 0}}));
+  dLife(result, Table({{0, -1}, {-1, 0}}));
   EXPECT_EQ(result, ErrorResult(999996));
 }
 
@@ -172,12 +174,9 @@ void ExpectLine(const HostValue& report, std::int32_t line, std::initializer_lis
   }
 }
 
-HostValue D(double x) { return HostValue::Double(x); }
-HostValue T(const char* s) { return HostValue::Text(s); }
-
 TEST(LifeHistory, ReportOfALeslieMatrix) {
   HostValue report;
-  dGeneration(report, Matrix(kLeslie), 0);
+  dGeneration(report, Table(kLeslie), 0);
   const HostArray& a = report.AsArray();
   ASSERT_EQ(a.Bound(1), (ArrayBound{1, 3 * 3 + 25}));
   ASSERT_EQ(a.Bound(2), (ArrayBound{1, 3 + 7}));
@@ -198,7 +197,7 @@ TEST(LifeHistory, ReportOfALeslieMatrix) {
 
 TEST(LifeHistory, FirstClassSurvivalAndSeparateParts) {
   // With FirstClassSurvival the 0.2 of A[1][1] is survival, not fecundity.
-  const HostValue stage = Matrix({{0.2, 1.5, 3.0}, {0.3, 0.4, 0}, {0, 0.35, 0.8}});
+  const HostValue stage = Table({{0.2, 1.5, 3.0}, {0.3, 0.4, 0}, {0, 0.35, 0.8}});
   HostValue report;
   dGeneration(report, stage, 1);
   ExpectLine(report, 1, {T("r"), D(0.283628412577063)});
@@ -210,7 +209,7 @@ TEST(LifeHistory, FirstClassSurvivalAndSeparateParts) {
 
   // Fecundity and transition given apart, both on the first class: the
   // projection matrix is their sum (lambda 1.6 of [[0.8, 2], [0.4, 0.6]]).
-  dGenerationFT(report, Matrix({{0.5, 2}, {0, 0}}), Matrix({{0.3, 0}, {0.4, 0.6}}));
+  dGenerationFT(report, Table({{0.5, 2}, {0, 0}}), Table({{0.3, 0}, {0.4, 0.6}}));
   ExpectLine(report, 1, {T("r"), D(0.4700036292457356)});
   ExpectLine(report, 2, {T("Ro"), D(3.5714285714285716)});
   ExpectLine(report, 3, {T("T"), D(2.708416694262021)});
@@ -224,7 +223,7 @@ TEST(LifeHistory, FirstClassSurvivalAndSeparateParts) {
 TEST(LifeHistory, ValuesWithoutALogarithmShowTheNumericCode) {
   HostValue report;
   // No fecundity: lambda 0 (nilpotent transitions) and Ro 0.
-  dGeneration(report, Matrix({{0, 0}, {0.5, 0}}), 0);
+  dGeneration(report, Table({{0, 0}, {0.5, 0}}), 0);
   ExpectLine(report, 1, {T("r"), D(999997)});
   ExpectLine(report, 2, {T("Ro"), D(0)});
   ExpectLine(report, 3, {T("T"), D(999997)});
@@ -233,7 +232,7 @@ TEST(LifeHistory, ValuesWithoutALogarithmShowTheNumericCode) {
   ExpectLine(report, 7, {D(0.5), D(1)});
 
   // A stationary population (lambda 1, Ro 1) has no generation time here.
-  dGenerationFT(report, Cell(0.5), Cell(0.5));
+  dGenerationFT(report, D(0.5), D(0.5));
   ExpectLine(report, 1, {T("r"), D(0)});
   ExpectLine(report, 2, {T("Ro"), D(1)});
   ExpectLine(report, 3, {T("T"), D(999997)});
@@ -243,7 +242,7 @@ TEST(LifeHistory, ValuesWithoutALogarithmShowTheNumericCode) {
 TEST(LifeHistory, SingularTransitionsLeaveTheResult) {
   // Class 2 stays in class 2 for ever: I - T is singular.
   HostValue result = HostValue::Integer(5);
-  dGenerationFT(result, Matrix({{0, 3}, {0, 0}}), Matrix({{0, 0}, {0.5, 1}}));
+  dGenerationFT(result, Table({{0, 3}, {0, 0}}), Table({{0, 0}, {0.5, 1}}));
   EXPECT_EQ(result, HostValue::Integer(5));
 }
 
@@ -253,7 +252,7 @@ TEST(LifeHistory, LargeReportsGoToTheClipboard) {
     std::vector<std::vector<double>> m(n, std::vector<double>(n, 0.0));
     for (std::int32_t j = 0; j < n; ++j) m[0][j] = 1;
     for (std::int32_t i = 1; i < n; ++i) m[i][i - 1] = 0.5;
-    return Matrix(m);
+    return Table(m);
   };
   testing_support::ClipboardProbe clipboard;
   HostValue report;

@@ -11,6 +11,7 @@
 #include "quorbit/bad_input_table.h"
 #include "quorbit/generators.h"
 #include "quorbit/host_conversions.h"
+#include "quorbit/host_value_builders.h"
 #include "quorbit/library_state.h"
 #include "quorbit/services.h"
 #include "quorbit/workbook.h"
@@ -18,7 +19,7 @@
 namespace quorbit {
 namespace {
 
-HostValue D(double v) { return HostValue::Double(v); }
+using testing_support::D;
 double Num(const HostValue& v) { return NumericValue(v); }
 
 class Procedures : public ::testing::Test {

@@ -11,6 +11,7 @@
 #include "numlib/model_catalogue.h"
 #include "platform/parallel.h"
 #include "quorbit/bad_input_table.h"
+#include "quorbit/host_value_builders.h"
 #include "quorbit/regression_exports.h"
 #include "quorbit/workbook.h"
 #include "test_values.h"
@@ -21,15 +22,6 @@ namespace {
 using namespace quorbit::testing_support;
 
 constexpr double kMaxDouble = std::numeric_limits<double>::max();
-
-// [1..n, 1..k] of doubles from k columns of equal length.
-HostValue Block(const std::vector<std::vector<double>>& columns) {
-  const auto n = static_cast<std::int32_t>(columns[0].size());
-  HostArray a = HostArray::Doubles(n, static_cast<std::int32_t>(columns.size()));
-  for (std::size_t j = 0; j < columns.size(); ++j)
-    for (std::int32_t i = 1; i <= n; ++i) a.SetDouble(i, static_cast<std::int32_t>(j) + 1, columns[j][i - 1]);
-  return HostValue::Array(std::move(a));
-}
 
 HostValue Fit(const HostValue& x, const HostValue& y, std::int32_t intercept, std::int32_t returnAll,
               std::int32_t model, std::int32_t order = 0, std::int32_t order2 = 0) {
@@ -60,7 +52,7 @@ TEST(MultReg, MultipleLinearTableWithEverything) {
   const double v[3][3] = {{0.11032607174927027, -0.00633610689139378, -0.01300569309286114},
                           {-0.0063361068913939, 0.01866094639285516, -0.01656280573364359},
                           {-0.01300569309286104, -0.01656280573364361, 0.01867484136410822}};
-  const HostValue x = Block({kX1, kX2});
+  const HostValue x = TableOfColumns({kX1, kX2});
   const HostValue table = Fit(x, Column(kY), 1, 1, 0);
   // Lines 0..2 NVar + N + 9, columns 1..5.
   EXPECT_EQ(Bound(table, 1), (ArrayBound{0, 21}));
@@ -117,7 +109,7 @@ TEST(MultReg, SameTableOnOneThreadAndOnAll) {
     x2[i] = (i * 7919 % 97) / 7.0;
     y[i] = 1.5 + 2 * x1[i] - 0.5 * x2[i] + ((i * 13) % 11 - 5) / 100.0;
   }
-  const HostValue x = Block({x1, x2});
+  const HostValue x = TableOfColumns({x1, x2});
   const HostValue shared = Fit(x, Column(y), 1, 1, 0);
   HostValue alone;
   platform::RunOnOneThread([&] { alone = Fit(x, Column(y), 1, 1, 0); });
@@ -127,7 +119,7 @@ TEST(MultReg, SameTableOnOneThreadAndOnAll) {
 
 TEST(MultReg, ShapeFollowsTheColumnsOfX) {
   // Without ReturnAll: NVar + 10 lines, the last three empty.
-  const HostValue table = Fit(Block({kX1, kX2}), Column(kY), 1, 0, 0);
+  const HostValue table = Fit(TableOfColumns({kX1, kX2}), Column(kY), 1, 0, 0);
   EXPECT_EQ(Bound(table, 1), (ArrayBound{0, 11}));
   for (int i = 9; i <= 11; ++i)
     for (int j = 1; j <= 5; ++j) EXPECT_EQ(Text(table, i, j), "") << i << "," << j;
@@ -137,7 +129,7 @@ TEST(MultReg, ShapeFollowsTheColumnsOfX) {
                             c = {2, 7, 1, 8, 2, 8, 1, 8, 2, 8}, d = {1, 1, 2, 3, 5, 8, 13, 21, 34, 55},
                             e = {9, 8, 7, 6, 5, 5, 6, 7, 8, 9}, f = {0, 1, 0, 2, 0, 3, 0, 4, 0, 5},
                             y = {5, 9, 4, 12, 11, 20, 9, 25, 30, 41};
-  const HostValue wide = Fit(Block({a, b, c, d, e, f}), Column(y), 1, 0, 1);
+  const HostValue wide = Fit(TableOfColumns({a, b, c, d, e, f}), Column(y), 1, 0, 1);
   EXPECT_EQ(Bound(wide, 1), (ArrayBound{0, 15}));
   EXPECT_EQ(Bound(wide, 2), (ArrayBound{1, 7}));
   EXPECT_EQ(Text(wide, 0, 5), "Prob(>|t|)");
@@ -192,7 +184,8 @@ TEST(MultReg, ThroughTheOriginUsesUncentredSums) {
 TEST(MultReg, CoefficientsOfDeterminationOutsideTheUnitGiveNotes) {
   // /usr/bin/python3: numpy lstsq without the constant column: SSreg/SStot =
   // 73.87; a line through unrelated points: R2 0.0013, R2(adj) -0.248.
-  const HostValue above = Fit(Block({{1, 2, 3, 4, 5}, {5, 3, 4, 1, 2}}), Column({10.1, 9.8, 10.3, 9.9, 10.0}), 0, 0, 1);
+  const HostValue above =
+      Fit(TableOfColumns({{1, 2, 3, 4, 5}, {5, 3, 4, 1, 2}}), Column({10.1, 9.8, 10.3, 9.9, 10.0}), 0, 0, 1);
   EXPECT_EQ(Text(above, 5, 1), "R2");
   EXPECT_EQ(Text(above, 5, 2), "NA(>1)");
   const HostValue below = Fit(Column({1, 2, 3, 4, 5, 6}), Column({2, 5, 1, 4, 2, 3}), 1, 0, 0);
@@ -307,7 +300,7 @@ TEST(MultReg, UnivariateModelsOnSeveralColumnsFitTheFirst) {
   // The power law b0 x^b1 on the first column; the other columns give lines
   // b2, b3 with their labels only, and the covariance block stays 2 x 2.
   // /usr/bin/python3: scipy.optimize.curve_fit(lambda x, a, b: a * x**b, x, y)
-  const HostValue table = Fit(Block({{1, 2, 3, 4, 5, 6}, {6, 5, 4, 3, 2, 1}, {1, 0, 1, 0, 1, 0}}),
+  const HostValue table = Fit(TableOfColumns({{1, 2, 3, 4, 5, 6}, {6, 5, 4, 3, 2, 1}, {1, 0, 1, 0, 1, 0}}),
                               Column({2.1, 5.9, 10.8, 16.2, 22.0, 29.5}), 1, 1, 6);
   ExpectNear(Num(table, 1, 2), 2.1261458818398906, 1e-7, "b0");
   ExpectNear(Num(table, 2, 2), 1.4635239316594761, 1e-7, "b1");
@@ -358,7 +351,7 @@ TEST(MultReg, CellsOfXAndYByOneRule) {
   sheet->Fill(1, 1, {{T("x1"), T("x2"), T("y")}});
   for (std::int32_t i = 1; i <= 8; ++i) sheet->Fill(i + 1, 1, {{D(kX1[i - 1]), D(kX2[i - 1]), D(kY[i - 1])}});
   EXPECT_EQ(Fit(sheet->WholeColumns(1, 2), sheet->WholeColumns(3, 3), 1, 1, 0),
-            Fit(Block({kX1, kX2}), Column(kY), 1, 1, 0));
+            Fit(TableOfColumns({kX1, kX2}), Column(kY), 1, 1, 0));
 }
 
 TEST(MultReg, ArgumentsThatDoNotFit) {

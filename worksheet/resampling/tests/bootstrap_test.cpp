@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "quorbit/bad_input_table.h"
+#include "quorbit/host_value_builders.h"
 #include "seeded_library.h"
 #include "single_thread_run.h"
 
@@ -67,9 +68,7 @@ TEST_F(Bootstrap, LimitsMatchTheReferenceRun) {
     const std::int32_t n = static_cast<std::int32_t>(c.x.size());
     HostValue r;
     if (c.sd) {
-      HostArray row = HostArray::Doubles(1, n);  // a row
-      for (std::int32_t j = 1; j <= n; ++j) row.SetDouble(1, j, c.x[j - 1]);
-      dBootstrapSD(r, HostValue::Array(std::move(row)), c.b, c.alpha, 0);
+      dBootstrapSD(r, testing_support::Row(c.x), c.b, c.alpha, 0);
     } else {
       for (std::int32_t i = 1; i <= n; ++i) sheet_->SetValue(i, 1, HostValue::Double(c.x[i - 1]));
       dBootstrapMean(r, sheet_->Range(1, 1, n, 1), c.b, c.alpha, 0);  // a column range
@@ -97,10 +96,8 @@ TEST_F(Bootstrap, EstimateOutsideTheReplicatesHasNoBiasCorrectedLimits) {
       {"all equal", {1, 2, 3}, 2, 2},
   };
   for (const Case& c : cases) {
-    HostArray row = HostArray::Doubles(1, 3);
-    for (std::int32_t j = 1; j <= 3; ++j) row.SetDouble(1, j, c.x[j - 1]);
     HostValue r;
-    dBootstrapMean(r, HostValue::Array(std::move(row)), 40, 0.1, 0);
+    dBootstrapMean(r, testing_support::Row(c.x), 40, 0.1, 0);
     ASSERT_EQ(r.Type(), kVarArray + kVarDouble) << c.name;
     EXPECT_EQ(Num(r, 1), c.percentile) << c.name;
     EXPECT_EQ(Num(r, 2), c.percentile) << c.name;
@@ -180,10 +177,8 @@ TEST_F(Bootstrap, ParametersOutsideTheirMeaning) {
 TEST_F(Bootstrap, RealSizesRun) {
   std::vector<double> values(10000);
   for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<double>((i * 7919) % 1000) / 10;
-  HostArray column = HostArray::Doubles(10000, 1);
-  for (std::int32_t i = 1; i <= 10000; ++i) column.SetDouble(i, 1, values[static_cast<std::size_t>(i - 1)]);
   HostValue r;
-  dBootstrapSD(r, HostValue::Array(std::move(column)), 10000, 0.05, 0);
+  dBootstrapSD(r, testing_support::Column(values), 10000, 0.05, 0);
   ASSERT_TRUE(r.IsArray());
   EXPECT_EQ(Width(r), 6);
   EXPECT_LT(Num(r, 1), Num(r, 2));  // the percentile limits in order

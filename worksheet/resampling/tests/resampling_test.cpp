@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "quorbit/host_value_builders.h"
 #include "seeded_library.h"
 
 namespace quorbit {
@@ -14,17 +15,14 @@ namespace {
 
 using Resampling = SeededLibrary;
 
-HostValue D(double v) { return HostValue::Double(v); }
-HostValue T(const char* s) { return HostValue::Text(s); }
+using testing_support::D;
+using testing_support::Row;
+using testing_support::T;
+
 std::int32_t Rows(const HostValue& r) { return r.AsArray().Bound(1).upper; }
 std::int32_t Cols(const HostValue& r) { return r.AsArray().Bound(2).upper; }
 HostValue Cell(const HostValue& r, std::int32_t i, std::int32_t j) { return r.AsArray().Get(i, j); }
 double Num(const HostValue& r, std::int32_t i, std::int32_t j) { return NumericValue(Cell(r, i, j)); }
-HostValue OneDouble(double v) {
-  HostArray a = HostArray::Doubles(1, 1);
-  a.SetDouble(1, 1, v);
-  return HostValue::Array(std::move(a));
-}
 
 // A block of numbers: (i, j) holds 10 i + j.
 HostValue Block(std::int32_t rows, std::int32_t cols) {
@@ -89,7 +87,7 @@ TEST_F(Resampling, ShufflePoolsTheNumericCellsOfABlock) {
   EXPECT_EQ(v, (std::vector<double>{1, 3, 4, 5, 6}));
   // Numeric cells are read from the top of each column: a text among them fails.
   dShuffle(r, sheet_->Range(5, 1, 7, 2));
-  EXPECT_EQ(r, OneDouble(0));
+  EXPECT_EQ(r, Row({0}));
 }
 
 TEST_F(Resampling, SingleRowsAndColumns) {
@@ -103,7 +101,7 @@ TEST_F(Resampling, SingleRowsAndColumns) {
   dShuffleCols(r, sheet_->Range(3, 1, 5, 1));  // a single column keeps the preset
   EXPECT_EQ(r, ErrorResult(kDllDimError));
   dShuffle(r, sheet_->Range(7, 1, 9, 1));  // the text cell cannot be a number
-  EXPECT_EQ(r, OneDouble(0));
+  EXPECT_EQ(r, Row({0}));
   dShuffle(r, HostValue::Error(2042));  // not convertible
   EXPECT_EQ(r, ErrorResult(kDllMemError));
   dShuffle(r, D(7));  // a single cell comes back unchanged
@@ -123,7 +121,7 @@ TEST_F(Resampling, ResampleDrawsWithReplacement) {
   dResample(r, Block(4, 1), 10);
   EXPECT_EQ(Rows(r), 4);
   dResample(r, D(2.5), 4);
-  EXPECT_EQ(r, OneDouble(2.5));
+  EXPECT_EQ(r, Row({2.5}));
 
   // A block: draws from all numeric cells together, each column keeping its count.
   sheet_->Fill(3, 1, {{D(1), D(100)}, {D(2), T("t")}});
@@ -203,12 +201,12 @@ TEST_F(Resampling, FixedModeIndexZeroGivesHandlerValues) {
     std::function<void()> call;
     HostValue expected;
   } cases[] = {
-      {"dShuffle", [&] { dShuffle(r, data); }, OneDouble(0)},
-      {"dShuffleRows", [&] { dShuffleRows(r, data); }, OneDouble(0)},
-      {"dShuffleCols", [&] { dShuffleCols(r, data); }, OneDouble(999997)},
-      {"dShuffleWithinRows", [&] { dShuffleWithinRows(r, data); }, OneDouble(0)},
+      {"dShuffle", [&] { dShuffle(r, data); }, Row({0})},
+      {"dShuffleRows", [&] { dShuffleRows(r, data); }, Row({0})},
+      {"dShuffleCols", [&] { dShuffleCols(r, data); }, Row({999997})},
+      {"dShuffleWithinRows", [&] { dShuffleWithinRows(r, data); }, Row({0})},
       {"dResampleRows", [&] { dResampleRows(r, data); }, HostValue::Integer(999997)},
-      {"dResampleWithinRows", [&] { dResampleWithinRows(r, data); }, OneDouble(0)},
+      {"dResampleWithinRows", [&] { dResampleWithinRows(r, data); }, Row({0})},
   };
   for (const Case& c : cases) {
     c.call();

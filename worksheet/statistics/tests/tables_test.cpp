@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "quorbit/bad_input_table.h"
+#include "quorbit/host_value_builders.h"
 #include "quorbit/statistics_exports.h"
 #include "quorbit/workbook.h"
 #include "test_values.h"

@@ -9,6 +9,7 @@
 #include "numlib/multiply_with_carry.h"
 #include "platform/ui/recording_ui.h"
 #include "quorbit/fractal.h"
+#include "quorbit/host_value_builders.h"
 #include "quorbit/matrix_plot.h"
 #include "quorbit/progress_window.h"
 #include "quorbit/services.h"
@@ -59,17 +60,10 @@ TEST(Legend, FormatDependsOnTheRange) {
   EXPECT_EQ(LegendText(12345, -20000), "1.23e+04");
 }
 
-HostValue Block(std::initializer_list<std::initializer_list<HostValue>> rows) {
-  auto sheet = Worksheet::Create();
-  sheet->Fill(1, 1, rows);
-  return GetMember(
-      sheet->Range(1, 1, static_cast<std::int32_t>(rows.size()), static_cast<std::int32_t>(rows.begin()->size())),
-      member::kValue);
-}
-
 TEST(PlotMatrix, ColoursNumbersAndWhitensTheRest) {
-  const HostValue v = Block({{HostValue::Double(2), HostValue::Text("n/a"), HostValue::Double(10)},
-                             {HostValue::Integer(6), HostValue::Empty(), HostValue::Double(4)}});
+  const HostValue v = testing_support::Grid(2, 3,
+                                            {HostValue::Double(2), HostValue::Text("n/a"), HostValue::Double(10),
+                                             HostValue::Integer(6), HostValue::Empty(), HostValue::Double(4)});
   const MatrixPlot plot = PlotMatrix(v);
   ASSERT_TRUE(plot.drawn);
   EXPECT_EQ(plot.width, 3);

@@ -18,6 +18,7 @@
 #include "platform/testing/small_disk.h"
 #include "platform/ui/recording_ui.h"
 #include "quorbit/file_write_permission.h"
+#include "quorbit/host_value_builders.h"
 #include "quorbit/services.h"
 #include "quorbit/workbook.h"
 #include "quorbit/writers_exports.h"
@@ -28,8 +29,8 @@ namespace {
 namespace fs = std::filesystem;
 using platform::ui::Answer;
 
-HostValue T(const char* text) { return HostValue::Text(text); }
-HostValue D(double x) { return HostValue::Double(x); }
+using testing_support::D;
+using testing_support::T;
 
 class Writers : public ::testing::Test {
  protected:
