@@ -118,17 +118,18 @@ calc-demo: calc
 	/usr/bin/python3 worksheet/calc_addin/tools/make_demo.py --oxt $(BUILD)/quorbit.oxt \
 	  --output examples/quorbit-demo.ods
 
-# The peers the Quorbit benchmarks compare with (R's boot and vegan, scipy);
-# `make bench` runs without them and says so.
+# The peers bench/peer_ratios.sh compares Quorbit with (R's boot and vegan,
+# scipy); `make bench` runs without them and says so.
 bench-peers:
 	$(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends \
 	  r-cran-boot r-cran-vegan python3-scipy
 
 # Every benchmark program runs, even after one fails; the run fails when any
 # of them exits with an error or dies. Their figures go to
-# $(BUILD)/bench/results/ as JSON, from which bench/peer_ratios.sh prints the
-# Quorbit kernels' ratios to the peers' times (R, scipy: measured now when
-# installed, else their last measured figures).
+# $(BUILD)/bench/results/ as JSON, from which bench/peer_ratios.sh prints
+# Quorbit's ratios to the peers' times (R, scipy: measured now when
+# installed, else their last measured figures; the Mantel test's yardstick)
+# with their goals, and fails when a benchmark it needs has no result.
 bench: build
 	@failed=""; mkdir -p $(BUILD)/bench/results; for b in $(BUILD)/bench/*/*_bench; do \
 	  [ -x "$$b" ] || continue; \

@@ -1,18 +1,19 @@
 // dMantel of two distance matrices of 1,000 sites with 999 permutations, the
-// correlation statistic, as a worksheet calls it, against R's vegan on the
-// same tables (mantel_vegan.R, one core) and against a yardstick: the same
+// correlation statistic, as a worksheet calls it, and a yardstick: the same
 // permutations in plain double-precision C++ with OpenMP, written only to
-// measure the machine, on one thread and on all. The goal: within twice the
-// yardstick on all threads. `make bench` runs it.
+// measure the machine, on one thread and on all. R's vegan on the same tables
+// (mantel_vegan.R, one core) and the yardstick are the comparison, and
+// bench/peer_ratios.sh prints the ratios (the goal: within twice the
+// yardstick on all threads).
+#include <benchmark/benchmark.h>
 #include <omp.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cstdint>
 #include <numeric>
 #include <random>
 #include <vector>
 
-#include "peer_runs.h"
 #include "quorbit/distance_matrices.h"
 #include "quorbit/library_state.h"
 #include "quorbit/mantel_statistics.h"
@@ -20,8 +21,38 @@
 
 namespace {
 
-using quorbit::HostArray;
 using quorbit::HostValue;
+
+constexpr std::int32_t kSites = 1000;
+constexpr int kPermutations = 999;
+
+// The two matrices: Euclidean and Bray-Curtis distances between the sites.
+struct Distances {
+  HostValue euclidean, brayCurtis;
+};
+
+Distances SiteDistances() {
+  const HostValue sites = bench::SiteTable(kSites, 8);
+  Distances d;
+  quorbit::dEuclidean(d.euclidean, sites, 0);
+  quorbit::dBrayCurtis(d.brayCurtis, sites, 0);
+  return d;
+}
+
+void BM_Mantel(benchmark::State& state) {
+  quorbit::QuorbitLoad();
+  const Distances d = SiteDistances();
+  HostValue result;
+  for (auto _ : state) {
+    quorbit::dMantel(result, d.euclidean, d.brayCurtis, kPermutations, 0, 0);
+    benchmark::DoNotOptimize(result);
+  }
+  if (result.Type() == quorbit::kVarDouble)
+    state.counters["P"] = result.AsDouble();
+  else
+    state.SkipWithError("dMantel failed");
+  quorbit::QuorbitUnload();
+}
 
 // The yardstick: both matrices whole in doubles, each permutation a
 // Fisher-Yates shuffle and the products below the diagonal.
@@ -53,34 +84,29 @@ std::vector<double> Whole(const HostValue& m, int n) {
   return w;
 }
 
+// The yardstick on `threads` threads (0: every thread OpenMP offers).
+void RunYardstick(benchmark::State& state, int threads) {
+  const Distances d = SiteDistances();
+  const std::vector<double> a = Whole(d.euclidean, kSites), b = Whole(d.brayCurtis, kSites);
+  const int offered = omp_get_max_threads();
+  omp_set_num_threads(threads == 0 ? offered : threads);
+  double p = 0;
+  for (auto _ : state) {
+    p = Yardstick(a, b, kSites, kPermutations);
+    benchmark::DoNotOptimize(p);
+  }
+  state.counters["P"] = p;
+  state.counters["omp_threads"] = threads == 0 ? offered : threads;
+  omp_set_num_threads(offered);
+}
+
+void BM_MantelYardstickOneThread(benchmark::State& state) { RunYardstick(state, 1); }
+void BM_MantelYardstick(benchmark::State& state) { RunYardstick(state, 0); }
+
+BENCHMARK(BM_Mantel)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK(BM_MantelYardstickOneThread)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK(BM_MantelYardstick)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+
 }  // namespace
 
-int main() {
-  quorbit::QuorbitLoad();
-  const std::int32_t n = 1000;
-  const HostValue sites = bench::SiteTable(n, 8);
-  HostValue first, second, result;
-  quorbit::dEuclidean(first, sites, 0);
-  quorbit::dBrayCurtis(second, sites, 0);
-  const double ours = bench::BestSeconds(3, [&] { quorbit::dMantel(result, first, second, 999, 0, 0); });
-  if (result.Type() != quorbit::kVarDouble) {
-    std::printf("dMantel failed\n");
-    return 1;
-  }
-  const std::vector<double> a = Whole(first, n), b = Whole(second, n);
-  const int threads = omp_get_max_threads();
-  omp_set_num_threads(1);
-  const double one = bench::BestSeconds(1, [&] { Yardstick(a, b, n, 999); });
-  omp_set_num_threads(threads);
-  const double all = bench::BestSeconds(3, [&] { Yardstick(a, b, n, 999); });
-  const std::string work = "dMantel, 1,000 sites x 999 permutations";
-  std::printf(
-      "%s: %.3f s (P = %.4g); yardstick %.3f s on 1 thread, %.3f s on %d; ratio to the yardstick on %d: %.2f"
-      " (goal <= 2)\n",
-      work.c_str(), ours, result.AsDouble(), one, all, threads, threads, ours / all);
-  bench::CompareWithPeer(work, ours,
-                         {"vegan mantel (one core)", "Rscript -e 'library(vegan)'",
-                          "Rscript " + bench::SourcePath("quorbit_distance/mantel_vegan.R"), "r-cran-vegan", 11.2});
-  quorbit::QuorbitUnload();
-  return 0;
-}
+BENCHMARK_MAIN();

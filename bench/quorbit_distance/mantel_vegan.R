@@ -1,5 +1,7 @@
 # The comparison of mantel_bench: R's vegan on the same tables (1,000 sites, 8
 # attributes, Euclidean against Bray-Curtis, 999 permutations, Pearson).
+# Prints the time of one run as "seconds <s>" (bench/peer_ratios.sh reads
+# it).
 # Rscript bench/quorbit_distance/mantel_vegan.R
 library(vegan)
 n <- 1000

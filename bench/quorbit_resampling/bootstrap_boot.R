@@ -1,7 +1,8 @@
 # The comparison of the bootstrap benchmark (resampling_bench): R's boot
 # (Debian's r-cran-boot) on the same sample, 10,000 values, 10,000 replicates
 # of the mean, the percentile and BCa intervals of boot.ci with the
-# jackknife's empirical influence.
+# jackknife's empirical influence. Prints the time of one run as
+# "seconds <s>" (bench/peer_ratios.sh reads it).
 # Rscript bench/quorbit_resampling/bootstrap_boot.R
 library(boot)
 n <- 10000

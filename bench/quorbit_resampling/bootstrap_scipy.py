@@ -1,6 +1,7 @@
 """The comparison of the bootstrap benchmark (resampling_bench): scipy's
 bootstrap (Debian's python3-scipy) on the same sample, 10,000 values, 10,000
-replicates of the mean, the BCa interval.
+replicates of the mean, the BCa interval. Prints the time of one run as
+"seconds <s>" (bench/peer_ratios.sh reads it).
 
 /usr/bin/python3 bench/quorbit_resampling/bootstrap_scipy.py
 """
