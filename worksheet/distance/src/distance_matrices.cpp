@@ -69,19 +69,10 @@ void CountBinaryMatches(const extended* x, const extended* y, std::int32_t& a, s
   if (n >= 1) CountMatches(x + 1, y + 1, a, b, c, d, n);
 }
 
-namespace {
-
-bool CellIsNumber(const HostValue& cell) {
-  try {
-    double value = 0;
-    return TextToDouble(HostValueToText(cell), value);
-  } catch (const HostError&) {
-    return false;
-  }
-}
-
-}  // namespace
-
+// A cell holds a number when it holds one (IsNumericValue): a text never
+// does, one that reads as a number neither, and empty cells, texts, NaN and
+// infinities below a column's numbers are its missing values, as the
+// randomisations pool them.
 bool CheckRaggedColumns(const HostValue& v, std::int32_t method) {
   if (!v.IsArray() || v.AsArray().Dimensions() != 2) return false;
   if (method != 1 && method != 4) return true;
@@ -90,7 +81,7 @@ bool CheckRaggedColumns(const HostValue& v, std::int32_t method) {
   const ArrayBound cols = a.Bound(2);
   for (std::int32_t c = cols.lower; c <= cols.upper; ++c)
     for (std::int32_t r = rows.lower; r < rows.upper; ++r)
-      if (!CellIsNumber(a.Get(r, c)) && CellIsNumber(a.Get(r + 1, c))) return false;
+      if (!IsNumericValue(a.Get(r, c)) && IsNumericValue(a.Get(r + 1, c))) return false;
   return true;
 }
 
@@ -433,25 +424,18 @@ QUORBIT_EXPORT void dBinaryDistance(HostValue& result, const HostValue& data, co
   });
 }
 
+// The table is a range of numbers, read by the rule of every one: an empty
+// cell is 0, a text or NaN does not convert (the frame answers 999996).
 QUORBIT_EXPORT void dDistanceMetric(HostValue& result, const HostValue& data, const char* formula, std::int32_t) {
   ExportHandler(result, HandlerValue(), [&] {
-    HostValue cells;
+    Matrix m;
     std::int32_t n = 0;
     std::int32_t p = 0;
-    if (!RangeToHostValueArray(data, cells, n, p) || !cells.IsArray()) return;
+    if (!RangeToMatrix(data, m, n, p)) return;
     if (!WithinWorkLimit(n, n)) {
       result = TooLargeResult();
       return;
     }
-    // Numbers as they are; any other cell as -1, which counts in none of a,
-    // b, c, d.
-    Matrix m(n, p);
-    const HostArray& a = cells.AsArray();
-    for (std::int32_t i = 1; i <= n; ++i)
-      for (std::int32_t k = 1; k <= p; ++k) {
-        const HostValue cell = a.Get(i, k);
-        m[i][k] = IsNumericValue(cell) ? NumericValue(cell) : -1;
-      }
     HostValue v;
     if (FormulaDistances(v, m, n, p, ArgText(formula)) && CellCount(v) > MaxResultCells()) FileDistanceMatrix(v, {});
     result = v;

@@ -138,7 +138,7 @@ PooledColumns ColumnsToVector(const HostArray& data, std::int32_t rows, std::int
   std::int32_t total = 0;
   for (std::int32_t j = 1; j <= cols; ++j) {
     for (std::int32_t i = 1; i <= rows; ++i)
-      if (data.Get(i, j).Type() == kVarDouble) ++pooled.counts[j - 1];
+      if (IsNumericValue(data.Get(i, j))) ++pooled.counts[j - 1];
     total += pooled.counts[j - 1];
   }
   pooled.values.Alloc(total);
