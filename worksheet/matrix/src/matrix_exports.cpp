@@ -126,10 +126,25 @@ QUORBIT_EXPORT void dLUDecomp(HostValue& result, const HostValue& matrix) {
       EarlyErrorResult(result));
 }
 
+namespace {
+
+// A square matrix argument of the exports whose result is one number: its
+// cells that do not convert give 999996, a shape that is not square 999997.
+std::optional<matrix_frame::MatrixArgument> ReadSquareForNumber(const HostValue& matrix, double& refusal) {
+  HostValue code;
+  auto arg =
+      ReadArgument(matrix, Shape::Square, code, {HostValue::Double(kDllMemError), HostValue::Double(kDllNumError)});
+  if (!arg) refusal = code.AsDouble();
+  return arg;
+}
+
+}  // namespace
+
 QUORBIT_EXPORT double Determ(const HostValue& matrix) {
   return Unhandled([&]() -> double {
-    auto arg = ReadArgument(matrix, Shape::Square);
-    if (!arg) return kDllNumError;
+    double refusal = 0;
+    auto arg = ReadSquareForNumber(matrix, refusal);
+    if (!arg) return refusal;
     auto& [m, r, c] = *arg;
     return Cell(numlib::MatrixDeterminant(m, 1, r));
   });
@@ -137,8 +152,8 @@ QUORBIT_EXPORT double Determ(const HostValue& matrix) {
 
 QUORBIT_EXPORT void UpTriang(HostValue& result, const HostValue& matrix) {
   Unhandled([&] {
-    const HostValue failed = HostValue::Integer(kDllNumError);
-    auto arg = ReadArgument(matrix, Shape::Square, result, {failed, failed});
+    auto arg = ReadArgument(matrix, Shape::Square, result,
+                            {HostValue::Integer(kDllMemError), HostValue::Integer(kDllNumError)});
     if (!arg) return;
     auto& [m, r, c] = *arg;
     (void)numlib::MatrixDeterminant(m, 1, r);
@@ -149,12 +164,14 @@ QUORBIT_EXPORT void UpTriang(HostValue& result, const HostValue& matrix) {
 namespace {
 
 // The diagonal of a square argument folded into a running double: Trace and
-// DiagProd. 999997 when the argument is not a square matrix of numbers.
+// DiagProd. 999996 when a cell does not convert, 999997 when the matrix is
+// not square.
 template <class Step>
 double FoldDiagonal(const HostValue& matrix, double start, Step step) {
   return Unhandled([&]() -> double {
-    auto arg = ReadArgument(matrix, Shape::Square);
-    if (!arg) return kDllNumError;
+    double refusal = 0;
+    auto arg = ReadSquareForNumber(matrix, refusal);
+    if (!arg) return refusal;
     auto& [m, r, c] = *arg;
     double value = start;
     for (std::int32_t i = 1; i <= r; ++i) value = Cell(step(static_cast<extended>(value), m[i][i]));

@@ -313,8 +313,8 @@ QUORBIT_EXPORT void Identity(HostValue& result, std::int32_t n) {
 
 QUORBIT_EXPORT void GetDiag(HostValue& result, const HostValue& matrix) {
   Unhandled([&] {
-    const HostValue failed = HostValue::Integer(kDllNumError);
-    auto arg = ReadArgument(matrix, Shape::Square, result, {failed, failed});
+    auto arg = ReadArgument(matrix, Shape::Square, result,
+                            {HostValue::Integer(kDllMemError), HostValue::Integer(kDllNumError)});
     if (!arg) return;
     auto& [m, r, c] = *arg;
     HostArray a = HostArray::HostValues(r, 1);
@@ -397,10 +397,7 @@ QUORBIT_EXPORT void YW(HostValue& result, const HostValue& series) {
     Vector x;
     std::int32_t r = 0;
     std::int32_t c = 0;
-    if (!RangeToVector0(series, x, r, c)) {
-      result = HostValue::Array(HostArray::Doubles(0, 0));
-      return;
-    }
+    if (!RangeToVector0(series, x, r, c)) return;  // the preset 999996
     const std::int32_t m = std::max(r, c);
     numlib::RequireSlice("YW", x, 0, m - 1);
     HostArray a = HostArray::Doubles(m, m);
