@@ -12,6 +12,7 @@
 #include "platform/parallel.h"
 #include "quorbit/distance_matrices.h"
 #include "quorbit/parser_setup.h"
+#include "quorbit/services.h"
 
 namespace quorbit {
 
@@ -108,13 +109,15 @@ class SiteRows {
 // Cell [i, j] := pairCell(j, i) for i = 1..n, j = 1..i, the other cells 0.
 // The rows are shared among the processors in small groups, the longest
 // first; each cell is computed by one thread, in the order of its terms, so
-// the array does not depend on the number of threads.
+// the array does not depend on the number of threads. The calling thread
+// reports the progress as it takes its groups.
 template <class PairCell>
 HostValue LowerTriangle(std::int32_t n, double stepsPerCell, PairCell pairCell) {
   HostArray a = HostArray::Doubles(n, n);
   constexpr std::int32_t kRowsPerJob = 8;
   const std::int32_t jobs = (n + kRowsPerJob - 1) / kRowsPerJob;
-  platform::ParallelFor(jobs, stepsPerCell * n * (n + 1) / 2, [&](int job) {
+  const CallProgress progress("Ravellon: Computing distance matrix");
+  platform::ParallelForReporting(jobs, stepsPerCell * n * (n + 1) / 2, [&](int job) {
     const std::int32_t last = n - job * kRowsPerJob;
     const std::int32_t first = std::max(1, last - kRowsPerJob + 1);
     for (std::int32_t i = last; i >= first; --i)
@@ -338,6 +341,11 @@ QUORBIT_EXPORT void dPheloung(HostValue& result, const HostValue& reference, con
     std::int32_t r = 0, u = 0, rt = 0, q = 0;
     if (!RangeToMatrix(reference, ref, r, u) || !RangeToMatrix(targets, tar, rt, q)) return;
     if (rt != r) return;
+    // Each target is measured against every reference item on every attribute.
+    if (!WithinWorkBudget(q, std::int64_t{u} * std::max(r, 1))) {
+      result = TooMuchWorkResult();
+      return;
+    }
     Vector variance(r);
     Vector row(u);
     for (std::int32_t h = 1; h <= r; ++h) {
@@ -345,7 +353,9 @@ QUORBIT_EXPORT void dPheloung(HostValue& result, const HostValue& reference, con
       variance[h] = numlib::PopulationVariance(row, 1, u, numlib::VectorMean(row, 1, u));
     }
     HostArray scores = HostArray::HostValues(1, q);
+    ProgressReport progress("Ravellon: Computing climate match", q);
     for (std::int32_t t = 1; t <= q; ++t) {
+      progress.Step(t - 1);
       extended dMin = std::numeric_limits<extended>::max();
       for (std::int32_t k = 1; k <= u; ++k) {
         extended dist = 0;
@@ -386,7 +396,9 @@ bool FormulaDistances(HostValue& out, const Matrix& m, std::int32_t n, std::int3
   AssignExpression(*parser, formula);
   HostArray a = HostArray::Doubles(n, n);
   std::vector<double> values(kCountNames.size());
+  ProgressReport progress("Ravellon: Computing distance matrix", n);
   for (std::int32_t i = 1; i <= n; ++i) {
+    progress.Step(static_cast<std::int64_t>(i) * i / n);
     for (std::int32_t j = 1; j <= i; ++j) {
       std::int32_t ca, cb, cc, cd;
       CountBinaryMatches(m[j], m[i], ca, cb, cc, cd, p);

@@ -66,7 +66,9 @@ QUORBIT_EXPORT void dBinaryDistance(HostValue& result, const HostValue& data, co
 // <path>). The third argument is not read.
 QUORBIT_EXPORT void dDistanceMetric(HostValue& result, const HostValue& data, const char* formula, std::int32_t);
 // Climate-match scores: a 1 x q row of 32-bit integers, one for each column
-// of targets, against the reference columns (attributes in rows).
+// of targets, against the reference columns (attributes in rows). Tables
+// whose targets, reference items and attributes multiply past the work
+// budget give 999998.
 QUORBIT_EXPORT void dPheloung(HostValue& result, const HostValue& reference, const HostValue& targets);
 
 }  // namespace quorbit
