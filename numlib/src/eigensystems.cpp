@@ -8,6 +8,7 @@
 #include "descending_sort.h"
 #include "numlib/vector_statistics.h"
 #include "platform/parallel.h"
+#include "platform/progress.h"
 
 namespace numlib {
 
@@ -80,6 +81,7 @@ EigenStatus SymmetricJacobiEigen(Matrix& a, int lb, int ub, std::int32_t maxIter
   RequireSquare("SymmetricJacobiEigen", v, lb, ub);
   RequireSlice("SymmetricJacobiEigen", lambda, lb, ub);
   if (ub < lb) return EigenStatus::Ok;
+  const platform::ProgressLoop progress;
 
   SetIdentity(v, lb, ub);
   extended d = 0.0L;
@@ -90,6 +92,9 @@ EigenStatus SymmetricJacobiEigen(Matrix& a, int lb, int ub, std::int32_t maxIter
   }
   const extended total = d + 2 * off;  // invariant under the rotations
 
+  // The search for the largest elements, then the sweeps, report as two
+  // stages of the caller's progress (the search against its limit).
+  platform::ProgressStages stages(2);
   std::int32_t rotations = 0;
   for (;;) {
     int p = lb, q = lb;
@@ -108,7 +113,9 @@ EigenStatus SymmetricJacobiEigen(Matrix& a, int lb, int ub, std::int32_t maxIter
     JacobiRotation(a, v, lb, ub, p, q);
     if (++rotations > maxIter) return EigenStatus::NoConvergence;
     if (std::fabs(1 - total / d) < tol) break;
+    progress.Report(rotations, maxIter);
   }
+  stages.Next();
 
   // The test above stops on the squared norm, which leaves off-diagonal
   // elements near sqrt(tol) times the norm: enough to spoil small or close
@@ -118,12 +125,14 @@ EigenStatus SymmetricJacobiEigen(Matrix& a, int lb, int ub, std::int32_t maxIter
   // (convergence is quadratic: one to three sweeps).
   for (int sweep = 0; sweep < kFinalSweeps; ++sweep) {
     bool rotated = false;
-    for (int p = lb; p < ub; ++p)
+    for (int p = lb; p < ub; ++p) {
       for (int q = p + 1; q <= ub; ++q)
         if (std::fabs(a[p][q]) > kMachineEpsilon * std::sqrt(std::fabs(a[p][p])) * std::sqrt(std::fabs(a[q][q]))) {
           JacobiRotation(a, v, lb, ub, p, q);
           rotated = true;
         }
+      progress.Report(std::int64_t{sweep} * (ub - lb) + (p - lb + 1), std::int64_t{kFinalSweeps} * (ub - lb));
+    }
     if (!rotated) break;
   }
 
@@ -267,6 +276,7 @@ void ReduceToHessenberg(Matrix& a, int lb, int ub, std::int32_t low, std::int32_
   RequireSlice("ReduceToHessenberg", perm, low + 1, high - 1);
   Vector multipliers(ub), pivotDiagonal(ub);
   const int jobs = (ub - lb + kHessenbergRowsPerJob) / kHessenbergRowsPerJob;
+  const platform::ProgressLoop progress;
   for (int m = low + 1; m <= high - 1; ++m) {
     extended x = 0.0L;
     int i = m;
@@ -329,6 +339,7 @@ void ReduceToHessenberg(Matrix& a, int lb, int ub, std::int32_t low, std::int32_
       }
     });
     a[m][m] = amm;
+    progress.Report(m - low, high - low - 1);
   }
 }
 
@@ -370,6 +381,7 @@ namespace {
 // the norm of the Hessenberg matrix.
 template <bool Vectors>
 EigenResult QrIterate(Matrix& h, int lb, int ub, int low, int high, Vector& wr, Vector& wi, Matrix* z, extended& norm) {
+  const platform::ProgressLoop progress;
   norm = 0.0L;
   for (int i = lb, k = lb; i <= ub; k = i, ++i) {
     for (int j = k; j <= ub; ++j) norm += std::fabs(h[i][j]);
@@ -383,6 +395,7 @@ EigenResult QrIterate(Matrix& h, int lb, int ub, int low, int high, Vector& wr, 
   extended t = 0.0L;
   std::int32_t budget = 30 * (ub - lb + 1);
   while (en >= low) {
+    progress.Report(high - en, high - low + 1);
     int its = 0;
     const int na = en - 1;
     const int enm2 = na - 1;
@@ -589,7 +602,9 @@ void GuardOverflow(Matrix& h, int i, int en, int col1, int col2) {
 // the accumulated transformations.
 void BackSubstitute(Matrix& h, int lb, int ub, int low, int high, const Vector& wr, const Vector& wi, Matrix& z,
                     extended norm) {
+  const platform::ProgressLoop progress;
   for (int en = ub; en >= lb; --en) {
+    progress.Report(ub - en, ub - lb + 1);
     const extended p = wr[en];
     const extended q = wi[en];
     const int na = en - 1;
@@ -702,7 +717,9 @@ EigenResult HessenbergQrEigenvectors(Matrix& h, int lb, int ub, std::int32_t low
   RequireQrArguments("HessenbergQrEigenvectors", h, lb, ub, wr, wi);
   RequireSquare("HessenbergQrEigenvectors", v, lb, ub);
   extended norm = 0.0L;
+  platform::ProgressStages stages(2);
   const EigenResult result = QrIterate<true>(h, lb, ub, low, high, wr, wi, &v, norm);
+  stages.Next();
   if (result.status == EigenStatus::Ok && norm != 0.0L) BackSubstitute(h, lb, ub, low, high, wr, wi, v, norm);
   return result;
 }
@@ -734,7 +751,10 @@ Reduced BalanceAndReduce(Matrix& a, int lb, int ub) {
 EigenResult GeneralEigenvalues(Matrix& a, int lb, int ub, Vector& wr, Vector& wi) {
   RequireQrArguments("GeneralEigenvalues", a, lb, ub, wr, wi);
   if (ub < lb) return {};
+  // The reduction and the iteration report as two stages.
+  platform::ProgressStages stages(2);
   const Reduced r = BalanceAndReduce(a, lb, ub);
+  stages.Next();
   return HessenbergQrEigenvalues(a, lb, ub, r.low, r.high, wr, wi);
 }
 
@@ -742,8 +762,12 @@ EigenResult GeneralEigenvectors(Matrix& a, int lb, int ub, Vector& wr, Vector& w
   RequireQrArguments("GeneralEigenvectors", a, lb, ub, wr, wi);
   RequireSquare("GeneralEigenvectors", v, lb, ub);
   if (ub < lb) return {};
+  // The reduction, then the iteration with the back substitution, report as
+  // two stages.
+  platform::ProgressStages stages(2);
   const Reduced r = BalanceAndReduce(a, lb, ub);
   AccumulateHessenberg(a, lb, ub, r.low, r.high, r.perm, v);
+  stages.Next();
   const EigenResult result = HessenbergQrEigenvectors(a, lb, ub, r.low, r.high, wr, wi, v);
   if (result.status == EigenStatus::Ok) BalanceBackTransform(v, lb, ub, r.low, r.high, r.scale, ub);
   return result;

@@ -9,6 +9,7 @@
 
 #include "descending_sort.h"
 #include "platform/parallel.h"
+#include "platform/progress.h"
 
 namespace numlib {
 
@@ -159,7 +160,7 @@ MatrixStatus MatrixProduct(const Matrix& a, const Matrix& b, Matrix& c, int rows
   // sums its terms in the order k = 1, 2, ..., along rows.
   constexpr int kRowsPerJob = 8;
   const int jobs = (rowsA + kRowsPerJob - 1) / kRowsPerJob;
-  platform::ParallelFor(jobs, static_cast<double>(rowsA) * colsA * colsB, [&](int job) {
+  platform::ParallelForReporting(jobs, static_cast<double>(rowsA) * colsA * colsB, [&](int job) {
     const int first = 1 + job * kRowsPerJob;
     const int last = std::min(rowsA, first + kRowsPerJob - 1);
     for (int i = first; i <= last; ++i) {
@@ -217,6 +218,7 @@ constexpr int kEliminationRowsPerJob = 16;
 MatrixStatus GaussJordanEliminate(Matrix& m, Vector* x, int lb, int ub, IntVector& prow, IntVector& pcol,
                                   extended& det) {
   det = 1.0L;
+  const platform::ProgressLoop progress;
   Vector mcol(ub);
   const int n = ub - lb + 1;
   const int jobs = (n + kEliminationRowsPerJob - 1) / kEliminationRowsPerJob;
@@ -275,6 +277,7 @@ MatrixStatus GaussJordanEliminate(Matrix& m, Vector* x, int lb, int ub, IntVecto
     next = Pivot();
     for (const Pivot& c : candidates)
       if (c.magnitude > next.magnitude) next = c;
+    progress.Report(k - lb + 1, n);
   }
   return MatrixStatus::Ok;
 }
@@ -339,6 +342,7 @@ extended MatrixDeterminant(Matrix& a, int lb, int ub) {
 MatrixStatus CholeskyFactor(const Matrix& a, int lb, int ub, Matrix& l) {
   RequireBlock("CholeskyFactor", a, lb, ub, lb, ub);
   RequireBlock("CholeskyFactor", l, lb, ub, lb, ub);
+  const platform::ProgressLoop progress;
   for (int k = lb; k <= ub; ++k) {
     const extended* lk = l[k];
     extended sum = 0.0L;
@@ -353,6 +357,7 @@ MatrixStatus CholeskyFactor(const Matrix& a, int lb, int ub, Matrix& l) {
       for (int j = lb; j < k; ++j) t += li[j] * lk[j];
       l[i][k] = (a[i][k] - t) / d;
     }
+    progress.Report(k - lb + 1, ub - lb + 1);
   }
   return MatrixStatus::Ok;
 }
@@ -362,6 +367,7 @@ IntVector LUPermutation;
 MatrixStatus LUFactor(Matrix& a, int lb, int ub, IntVector& perm) {
   RequireBlock("LUFactor", a, lb, ub, lb, ub);
   perm.Alloc(ub);
+  const platform::ProgressLoop progress;
   Vector scale(ub);
   for (int i = lb; i <= ub; ++i) {
     extended big = 0.0L;
@@ -405,6 +411,7 @@ MatrixStatus LUFactor(Matrix& a, int lb, int ub, IntVector& perm) {
       const extended inv = 1.0L / a[j][j];
       for (int i = j + 1; i <= ub; ++i) a[i][j] *= inv;
     }
+    progress.Report(j - lb + 1, ub - lb + 1);
   }
   return MatrixStatus::Ok;
 }
@@ -437,10 +444,15 @@ SvdResult SingularValueDecompose(Matrix& a, int lb, int ub1, int ub2, Vector& s,
   RequireSlice("SingularValueDecompose", s, lb, ub2);
   const int m = ub1, n = ub2;
   if (lb > n) return {};
+  const platform::ProgressLoop progress;
   Vector e(n);     // superdiagonal
   Vector sums(n);  // inner products of one column (or row) with all later ones
   extended g = 0.0L, scale = 0.0L, anorm = 0.0L;
   int l = lb;
+
+  // The three parts below report as equal stages of the caller's progress.
+  const int order = n - lb + 1;
+  platform::ProgressStages stages(3);
 
   // 1. Householder reduction to bidiagonal form.
   for (int i = lb; i <= n; ++i) {
@@ -501,9 +513,11 @@ SvdResult SingularValueDecompose(Matrix& a, int lb, int ub1, int ub2, Vector& s,
       }
     }
     anorm = RealMax(anorm, std::fabs(s[i]) + std::fabs(e[i]));
+    progress.Report(i - lb + 1, order);
   }
 
   // 2. Accumulation of the right-hand transformations into v ...
+  stages.Next();
   for (int i = n; i >= lb; --i) {
     if (i < n) {
       if (g != 0) {
@@ -526,6 +540,7 @@ SvdResult SingularValueDecompose(Matrix& a, int lb, int ub1, int ub2, Vector& s,
     v[i][i] = 1.0L;
     g = e[i];
     l = i;
+    progress.Report(n - i + 1, 2 * order);
   }
   // ... and of the left-hand transformations into a, which becomes u.
   for (int i = std::min(m, n); i >= lb; --i) {
@@ -552,10 +567,13 @@ SvdResult SingularValueDecompose(Matrix& a, int lb, int ub1, int ub2, Vector& s,
       for (int j = i; j <= m; ++j) a[j][i] = 0.0L;
     }
     a[i][i] += 1.0L;
+    progress.Report(2 * order - (i - lb), 2 * order);
   }
 
   // 3. Diagonalisation of the bidiagonal form by implicit QR sweeps.
+  stages.Next();
   for (int k = n; k >= lb; --k) {
+    progress.Report(n - k, order);
     for (int its = 0;; ++its) {
       bool cancel = true;
       int nm = lb;
@@ -689,7 +707,9 @@ void SolveBySingularValues(const Matrix& u, const Vector& s, const Matrix& v, co
 MatrixStatus QRFactor(Matrix& a, int lb, int ub1, int ub2, Matrix& r) {
   RequireBlock("QRFactor", a, lb, ub1, lb, ub2);
   RequireBlock("QRFactor", r, lb, ub2, lb, ub2);
+  const platform::ProgressLoop progress;
   for (int k = lb; k <= ub2; ++k) {
+    progress.Report(k - lb, ub2 - lb + 1);
     extended norm = 0.0L;
     for (int i = lb; i <= ub1; ++i) norm += a[i][k] * a[i][k];
     if (norm == 0) return MatrixStatus::Singular;
@@ -792,7 +812,9 @@ Matrix HouseholderTriangle(int rows, int cols, const RowBlockReader& read) {
   const int blocks = (rows + blockRows - 1) / blockRows;
   const std::size_t stackedRows = static_cast<std::size_t>(blocks) * cols;
   std::vector<extended> stacked(stackedRows * cols, 0.0L);
-  platform::ParallelFor(blocks, static_cast<double>(rows) * cols * cols, [&](int block) {
+  // The blocks report to the caller's progress; the stacked triangles' own
+  // reduction, a small part of the work, reports nothing.
+  platform::ParallelForReporting(blocks, static_cast<double>(rows) * cols * cols, [&](int block) {
     const int first = block * blockRows;
     const int count = std::min(blockRows, rows - first);
     std::vector<extended> a(static_cast<std::size_t>(count) * cols);
@@ -803,6 +825,7 @@ Matrix HouseholderTriangle(int rows, int cols, const RowBlockReader& read) {
       for (int i = 0; i <= std::min(j, count - 1); ++i)
         stacked[j * stackedRows + top + i] = a[static_cast<std::size_t>(j) * count + i];
   });
+  const platform::ProgressScope quiet(nullptr);
   return HouseholderTriangle(static_cast<int>(stackedRows), cols, [&](int first, int count, extended* columns) {
     for (int j = 0; j < cols; ++j)
       std::copy_n(stacked.data() + j * stackedRows + first, count, columns + static_cast<std::size_t>(j) * count);

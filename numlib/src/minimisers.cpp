@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/progress.h"
+
 namespace numlib {
 
 const extended kDerivativeStep = RealPower(kMachineEpsilon, 0.333L);
@@ -223,6 +225,7 @@ void FiniteDifferenceHessian(const ObjectiveFunc& func, Vector& x, int lb, int u
 OptimStatus SimplexMinimise(const ObjectiveFunc& func, Vector& x, int lb, int ub, int maxIter, extended tol,
                             extended& fMin) {
   RequireParameters("SimplexMinimise", x, lb, ub);
+  const platform::ProgressLoop progress;
   const int n = ub - lb + 1;
   const int last = ub + 1;  // vertices Lb..Ub + 1
   // Every point the objective sees is a copy of X, so that elements outside
@@ -293,6 +296,7 @@ OptimStatus SimplexMinimise(const ObjectiveFunc& func, Vector& x, int lb, int ub
     delta = 0.0L;
     for (int j = lb; j <= ub; ++j) delta = RealMax(delta, std::fabs(p[ihi][j] - p[ilo][j]));
     ++iter;
+    progress.Report(iter, maxIter);
   } while (!(delta < tol || iter > maxIter));
 
   CopyVectorSlice(x, p[ilo], lb, ub);
@@ -316,6 +320,7 @@ OptimStatus MarquardtSolve(const Matrix& a, const Vector& g, int lb, int ub, Mat
 OptimStatus MarquardtMinimise(const ObjectiveFunc& func, const HessianProc& hessProc, Vector& x, int lb, int ub,
                               int maxIter, extended tol, extended& fMin, Matrix& hInv) {
   RequireParameters("MarquardtMinimise", x, lb, ub);
+  const platform::ProgressLoop progress;
   RequireBlock("MarquardtMinimise", hInv, lb, ub, lb, ub);
   Vector x1(ub), g(ub), dx(ub);
   Matrix h(ub, ub), a(ub, ub);
@@ -360,6 +365,7 @@ OptimStatus MarquardtMinimise(const ObjectiveFunc& func, const HessianProc& hess
       fMin = f1;
     }
     ++iter;
+    progress.Report(iter, maxIter);
     if (iter > maxIter) code = OptimStatus::IterLimit;
   } while (!done && code == OptimStatus::Ok);
   return code;
@@ -372,6 +378,7 @@ OptimStatus MarquardtMinimise(const ObjectiveFunc& func, const HessianProc& hess
 OptimStatus BfgsMinimise(const ObjectiveFunc& func, const GradientProc& gradProc, Vector& x, int lb, int ub,
                          int maxIter, extended tol, extended& fMin, Matrix& hInv) {
   RequireParameters("BfgsMinimise", x, lb, ub);
+  const platform::ProgressLoop progress;
   RequireBlock("BfgsMinimise", hInv, lb, ub, lb, ub);
   Vector x1(ub), g(ub), g1(ub), dx(ub), dX(ub), dG(ub), hdg(ub), u(ub);
   int iter = 0;
@@ -450,6 +457,7 @@ OptimStatus BfgsMinimise(const ObjectiveFunc& func, const GradientProc& gradProc
     // no direction to search: converged, whatever the step was.
     converged = ParametersConverged(x1, x, lb, ub, tol) || LargestAbsolute(g, lb, ub) == 0;
     ++iter;
+    progress.Report(iter, maxIter);
   }
   return converged ? OptimStatus::Ok : OptimStatus::IterLimit;
 }

@@ -12,6 +12,7 @@
 #include "numlib/models/straight_line.h"
 #include "numlib/models/titration.h"
 #include "platform/parallel.h"
+#include "platform/progress.h"
 
 namespace numlib {
 
@@ -280,8 +281,13 @@ FitStatus RunModelFit(Vector& x, const Matrix& u, Vector& y, int n, bool compute
   if (weighted)
     for (int i = 1; i <= n; ++i) w[i] = 1 / VarianceOfModel(theta, y[i]);
 
+  // A model fitted by iterations reports its start and its iterations as two
+  // stages of the caller's progress.
+  const bool iterates = Selected().derivatives && maxIter >= 1;
+  platform::ProgressStages stages(iterates ? 2 : 1);
   FitStatus code = computeStart ? FitModelStart(weighted ? 1 : 0, x, u, y, w, n, b, v) : FitStatus::Ok;
-  if (Selected().derivatives && maxIter >= 1 && code == FitStatus::Ok) {
+  if (iterates && code == FitStatus::Ok) {
+    stages.Next();
     code = weighted ? WeightedNonlinearFit(ModelValue, ModelDerivatives, x, y, w, n, low, high, maxIter, tol, b, bMin,
                                            bMax, v)
                     : NonlinearFit(ModelValue, ModelDerivatives, x, y, n, low, high, maxIter, tol, b, bMin, bMax, v);

@@ -13,13 +13,16 @@ namespace {
 // logarithmic. Inputs that defeat the middle pivot (an organ-pipe profile
 // makes every partition lopsided and the sort quadratic) use up the budget
 // of partition rounds, and the rest of that slice is heap-sorted: the sorted
-// result is the same, in n log n time.
+// result is the same, in n log n time. Every element settles once: between
+// the two parts of a partition, as the last of its slice, or in a heap-sorted
+// slice.
 template <class Before>
-void QuickSort(extended* v, int l, int r, Before before, int budget) {
+void QuickSort(extended* v, int l, int r, Before before, int budget, SortProgress& settled) {
   while (l < r) {
     if (budget-- == 0) {
       std::make_heap(v + l, v + r + 1, before);
       std::sort_heap(v + l, v + r + 1, before);
+      settled.Add(r - l + 1);
       return;
     }
     const extended x = v[l + (r - l) / 2];  // (l + r) div 2 without overflow
@@ -33,14 +36,18 @@ void QuickSort(extended* v, int l, int r, Before before, int budget) {
         --j;
       }
     } while (i <= j);
+    settled.Add(i - j - 1);
     if (j - l < r - i) {
-      if (l < j) QuickSort(v, l, j, before, budget);
+      if (l < j) QuickSort(v, l, j, before, budget, settled);
+      if (l == j) settled.Add(1);
       l = i;
     } else {
-      if (i < r) QuickSort(v, i, r, before, budget);
+      if (i < r) QuickSort(v, i, r, before, budget, settled);
+      if (i == r) settled.Add(1);
       r = j;
     }
   }
+  if (l == r) settled.Add(1);
 }
 
 template <class Before>
@@ -48,7 +55,8 @@ void QuickSort(Vector& v, int lb, int ub, Before before) {
   if (ub <= lb) return;
   int budget = 8;
   for (int n = ub - lb + 1; n > 1; n >>= 1) budget += 2;  // 2 log2 n + 8
-  QuickSort(v.data(), lb, ub, before, budget);
+  SortProgress settled(ub - lb + 1);
+  QuickSort(v.data(), lb, ub, before, budget, settled);
 }
 
 }  // namespace

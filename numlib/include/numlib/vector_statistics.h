@@ -4,9 +4,33 @@
 // to 0. The mean and population variance divide by the count as it is (an
 // empty slice gives 0/0), the sample variance by count - 1; the variances take
 // the mean as an argument. A slice outside its vector throws std::out_of_range.
+#include <algorithm>
+
 #include "numlib/matrices.h"
+#include "platform/progress.h"
 
 namespace numlib {
+
+// How far a sort of `total` elements is: the elements in their final places
+// (Add), reported to the calling thread's progress (platform::ProgressLoop)
+// about a thousand times in the sort.
+class SortProgress {
+ public:
+  explicit SortProgress(int total) : total_(total), step_(std::max(1, total / 1024)) {}
+  void Add(int count) {
+    settled_ += count;
+    if (settled_ < next_) return;
+    next_ = settled_ + step_;
+    loop_.Report(settled_, total_);
+  }
+
+ private:
+  platform::ProgressLoop loop_;
+  int total_;
+  int step_;
+  int settled_ = 0;
+  int next_ = 0;
+};
 
 // Quicksort in place (middle element as pivot, equal elements stop both scans).
 void QuickSortAscending(Vector& v, int lb, int ub);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/processors.h"
+#include "platform/progress.h"
 
 namespace platform {
 namespace {
@@ -202,6 +203,18 @@ void ParallelFor(int count, double work, const std::function<void(int)>& body) {
     return;
   }
   pool.Run(count, body);
+}
+
+void ParallelForReporting(int count, double work, const std::function<void(int)>& body) {
+  const ProgressLoop progress;
+  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<int> done{0};
+  ParallelFor(count, work, [&](int index) {
+    if (std::this_thread::get_id() == caller) progress.Report(done.load(std::memory_order_relaxed), count);
+    body(index);
+    done.fetch_add(1, std::memory_order_relaxed);
+  });
+  progress.Report(count, count);
 }
 
 }  // namespace platform

@@ -9,7 +9,10 @@
 #include <stdexcept>
 #include <thread>
 #include <utility>
+#include <string_view>
 #include <vector>
+
+#include "platform/progress.h"
 
 namespace platform {
 namespace {
@@ -85,6 +88,58 @@ TEST(StartThreads, GivesTheThreadsThatCouldBeMade) {
     for (auto& t : threads) t.join();
     EXPECT_EQ(ran, kept);
   }
+}
+
+// A progress that records what it receives (in millionths) and from where.
+class RecordedProgress : public Progress {
+ public:
+  void Report(long long done, long long total, std::string_view) override {
+    parts.push_back(static_cast<double>(done) / static_cast<double>(total));
+    threads.push_back(std::this_thread::get_id());
+  }
+  [[nodiscard]] bool CancelRequested() const override { return false; }
+  std::vector<double> parts;
+  std::vector<std::thread::id> threads;
+};
+
+// Shared work reports from the calling thread only, as it goes, up to the
+// whole; a loop inside it is quiet, stages share the whole out in order, and
+// without a scope nothing is reported.
+TEST(ParallelForReporting, ReportsFromTheCallerOnly) {
+  RecordedProgress progress;
+  std::vector<int> runs(1000, 0);
+  {
+    const ProgressScope scope(&progress);
+    ParallelForReporting(1000, 1e9, [&](int i) {
+      ++runs[i];
+      const ProgressLoop inner;  // quiet inside the shared loop
+      inner.Report(1, 1);
+    });
+  }
+  EXPECT_EQ(runs, std::vector<int>(1000, 1));
+  ASSERT_FALSE(progress.parts.empty());
+  EXPECT_EQ(progress.parts.back(), 1.0);
+  for (std::size_t k = 1; k < progress.parts.size(); ++k) EXPECT_GE(progress.parts[k], progress.parts[k - 1]);
+  for (const std::thread::id& t : progress.threads) EXPECT_EQ(t, std::this_thread::get_id());
+
+  progress.parts.clear();
+  {
+    const ProgressScope scope(&progress);
+    ProgressStages stages(4);
+    stages.Next();
+    ParallelForReporting(2, 1, [](int) {});  // on this thread: 0, 1/2, 2/2 of the second quarter
+    stages.Next();
+    {
+      ProgressStages halves(2);
+      halves.Next();
+      ParallelForReporting(1, 1, [](int) {});  // the second half of the third quarter
+    }
+  }
+  EXPECT_EQ(progress.parts, (std::vector<double>{0.25, 0.375, 0.5, 0.625, 0.75}));
+
+  progress.parts.clear();
+  ParallelForReporting(10, 1, [](int) {});  // no scope: nobody listens
+  EXPECT_TRUE(progress.parts.empty());
 }
 
 }  // namespace

@@ -31,12 +31,12 @@ class QtFormats final : public UserFormats {
     return ToStd(QLocale().toString(QTime::fromMSecsSinceStartOfDay(msecs), QLocale::LongFormat));
   }
 
-  [[nodiscard]] std::vector<std::size_t> SortedOrder(const std::vector<std::string>& texts,
-                                                     bool caseSensitive) const override {
+  [[nodiscard]] std::vector<std::size_t> SortedOrder(const std::vector<std::string>& texts, bool caseSensitive,
+                                                     Progress* progress) const override {
     QCollator collator{QLocale()};
     collator.setCaseSensitivity(caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
-    return StableOrderByKeys(texts, FromUtf8,
-                             [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+    return StableOrderByKeys(
+        texts, FromUtf8, [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; }, progress);
   }
 };
 

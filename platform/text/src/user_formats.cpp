@@ -100,8 +100,8 @@ class PosixFormats final : public UserFormats {
     return Formatted(timeFormat_, tm);
   }
 
-  [[nodiscard]] std::vector<std::size_t> SortedOrder(const std::vector<std::string>& texts,
-                                                     bool caseSensitive) const override {
+  [[nodiscard]] std::vector<std::size_t> SortedOrder(const std::vector<std::string>& texts, bool caseSensitive,
+                                                     Progress* progress) const override {
     return StableOrderByKeys(
         texts,
         [&](const std::string& text) {
@@ -110,7 +110,8 @@ class PosixFormats final : public UserFormats {
             for (wchar_t& c : key) c = static_cast<wchar_t>(towlower_l(static_cast<wint_t>(c), locale_));
           return key;
         },
-        [&](const std::wstring& a, const std::wstring& b) { return wcscoll_l(a.c_str(), b.c_str(), locale_) < 0; });
+        [&](const std::wstring& a, const std::wstring& b) { return wcscoll_l(a.c_str(), b.c_str(), locale_) < 0; },
+        progress);
   }
 
  private:

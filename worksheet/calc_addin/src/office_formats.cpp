@@ -134,17 +134,17 @@ class OfficeFormats final : public platform::UserFormats {
     return environment_->TimeText(msecs);
   }
 
-  [[nodiscard]] std::vector<std::size_t> SortedOrder(const std::vector<std::string>& texts,
-                                                     bool caseSensitive) const override {
+  [[nodiscard]] std::vector<std::size_t> SortedOrder(const std::vector<std::string>& texts, bool caseSensitive,
+                                                     platform::Progress* progress) const override {
     const uno::Reference<css::i18n::XCollator>& collator = caseSensitive ? caseSensitive_ : ignoringCase_;
-    if (!collator.is()) return environment_->SortedOrder(texts, caseSensitive);
+    if (!collator.is()) return environment_->SortedOrder(texts, caseSensitive, progress);
     try {
       const std::lock_guard lock(mutex_);
       return platform::StableOrderByKeys(
           texts, [](const std::string& text) { return ToOUString(text); },
-          [&](const OUString& a, const OUString& b) { return collator->compareString(a, b) < 0; });
+          [&](const OUString& a, const OUString& b) { return collator->compareString(a, b) < 0; }, progress);
     } catch (const uno::Exception&) {
-      return environment_->SortedOrder(texts, caseSensitive);
+      return environment_->SortedOrder(texts, caseSensitive, progress);
     }
   }
 

@@ -6,6 +6,7 @@
 
 #include "host_cells.h"
 #include "platform/number_text.h"
+#include "platform/progress.h"
 #include "quorbit/host_scalars.h"
 #include "quorbit/text_routines.h"
 
@@ -31,12 +32,18 @@ std::int32_t HostValueToGrid(const HostValue& value, std::int32_t rows, std::int
         const HostValue cell = a.Get(i, j);
         return cell.Type() == kVarDouble ? numbers.Text(cell.AsDouble()) : HostValueToText(cell);
       };
+      // Row by row, reported to the calling thread's progress.
+      const platform::ProgressLoop progress;
       if (lowerTriangleOnly) {
-        for (std::int32_t i = 0; i < rows; ++i)
+        for (std::int32_t i = 0; i < rows; ++i) {
+          progress.Report(std::int64_t{i} * i, std::int64_t{rows} * rows);
           for (std::int32_t j = 0; j < i; ++j) grid.SetCell(j, i, text(i + 1, j + 1));
+        }
       } else {
-        for (std::int32_t i = 1; i < rows; ++i)
+        for (std::int32_t i = 1; i < rows; ++i) {
+          progress.Report(i, rows);
           for (std::int32_t j = 0; j < cols; ++j) grid.SetCell(j, i, text(i + 1, j + 1));
+        }
       }
     }
     return 0;

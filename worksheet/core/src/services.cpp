@@ -1,5 +1,6 @@
 #include "quorbit/services.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "quorbit/library_state.h"
@@ -67,7 +68,10 @@ std::unique_ptr<ProgressWindow> MakeProgressWindow() {
 }
 
 ProgressReport::ProgressReport(std::string caption, int maximum)
-    : caption_(std::move(caption)), maximum_(maximum), begun_(std::chrono::steady_clock::now()) {}
+    : caption_(std::move(caption)),
+      maximum_(maximum),
+      stride_(std::max(1, maximum / 1024)),
+      begun_(std::chrono::steady_clock::now()) {}
 
 ProgressReport::~ProgressReport() {
   try {
@@ -77,19 +81,26 @@ ProgressReport::~ProgressReport() {
   }
 }
 
-void ProgressReport::Step(int position) {
-  if (closed_ || !Library.showProgress) return;
+void ProgressReport::Step(std::int64_t position) {
+  if (position < next_ || closed_ || !Library.showProgress) return;
+  next_ = position + stride_;
   const auto now = std::chrono::steady_clock::now();
   if (!window_) {
-    if (now - begun_ < std::chrono::seconds(1)) return;
+    if (now - begun_ < Services().progressAfter) return;
     window_ = MakeProgressWindow();
     window_->Start(caption_, maximum_);
   } else if (now - shown_ < std::chrono::milliseconds(100)) {
     return;
   }
   shown_ = now;
-  window_->SetPosition(position);
+  window_->SetPosition(static_cast<int>(std::clamp<std::int64_t>(position, 0, maximum_)));
 }
+
+void ProgressReport::Report(long long done, long long total, std::string_view) {
+  if (total > 0) Step(static_cast<std::int64_t>(static_cast<double>(done) / static_cast<double>(total) * maximum_));
+}
+
+CallProgress::CallProgress(std::string caption) : report_(std::move(caption), 1000), scope_(&report_) {}
 
 void ProgressReport::Close() {
   if (closed_) return;

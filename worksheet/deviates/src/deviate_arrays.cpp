@@ -47,11 +47,14 @@ QUORBIT_EXPORT void dGammaDevArrayMeans(HostValue& result, const HostValue& shap
     std::int32_t rows = 0, cols = 0;
     if (!RangeToMatrix(shapes, m, rows, cols)) return;
     HostArray out = HostArray::Doubles(rows, cols);
-    for (std::int32_t i = 1; i <= rows; ++i)
+    ProgressReport progress(kDrawing, rows);
+    for (std::int32_t i = 1; i <= rows; ++i) {
+      progress.Step(i - 1);
       for (std::int32_t j = 1; j <= cols; ++j) {
         const double shape = static_cast<double>(m[i][j]);
         out.SetDouble(i, j, HandledValue(kHandler, [&] { return GammaDraw(shape); }));
       }
+    }
     result = HostValue::Array(std::move(out));
   });
 }
@@ -66,15 +69,26 @@ QUORBIT_EXPORT void dCorrelatedNormalArray(HostValue& result, const HostValue& c
       return;
     }
     Matrix l(k, k);
+    // The factor, the draws, the product: three stages of the progress.
+    CallProgress progress(kDrawing);
+    platform::ProgressStages stages(3);
     if (numlib::CholeskyFactor(c, 1, k, l) != numlib::MatrixStatus::Ok) return;
+    stages.Next();
     const std::int32_t rows = std::max(1, count);
     Matrix z(rows, k), lt(k, k), product(rows, k);
-    for (std::int32_t i = 1; i <= rows; ++i)
-      for (std::int32_t j = 1; j <= k; ++j) z[i][j] = RandNormal(0, 1);
+    {
+      const platform::ProgressLoop draws;
+      for (std::int32_t i = 1; i <= rows; ++i) {
+        draws.Report(i - 1, rows);
+        for (std::int32_t j = 1; j <= k; ++j) z[i][j] = RandNormal(0, 1);
+      }
+    }
+    stages.Next();
     for (std::int32_t i = 1; i <= k; ++i)
       for (std::int32_t j = i; j <= k; ++j) lt[i][j] = l[j][i];
     if (numlib::MatrixProduct(z, lt, product, rows, k, k, k) != numlib::MatrixStatus::Ok)
       throw MathError("Matrix product failed");
+    progress.Close();
     result = MatrixToHostValue(product, rows, k);
   });
 }

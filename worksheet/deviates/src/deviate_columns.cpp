@@ -30,7 +30,11 @@ void ColumnThrough(HostValue& result, std::int32_t count, Cell&& cell) {
     const std::lock_guard lock(GeneratorMutex());
     const std::int32_t rows = std::max(1, count);
     HostArray column = HostArray::Doubles(rows, 1);
-    for (std::int32_t i = 1; i <= rows; ++i) column.SetDouble(i, 1, static_cast<double>(cell()));
+    ProgressReport progress(kDrawing, rows);
+    for (std::int32_t i = 1; i <= rows; ++i) {
+      progress.Step(i - 1);
+      column.SetDouble(i, 1, static_cast<double>(cell()));
+    }
     result = HostValue::Array(std::move(column));
   });
 }
@@ -142,8 +146,11 @@ QUORBIT_EXPORT void dLogNormalDevArray(HostValue& result, double mean, double sd
       for (std::int32_t i = 1; i <= count; ++i) column.SetDouble(i, 1, mean);
     } else {
       const LogNormalParameters l = LogNormalOf(mean, sd);
-      for (std::int32_t i = 1; i <= count; ++i)
+      ProgressReport progress(kDrawing, count);
+      for (std::int32_t i = 1; i <= count; ++i) {
+        progress.Step(i - 1);
         column.SetDouble(i, 1, static_cast<double>(std::exp(RandNormal(l.mu, l.sigma))));
+      }
     }
     result = HostValue::Array(std::move(column));
   });
@@ -218,8 +225,11 @@ QUORBIT_EXPORT void dPertDevArray(HostValue& result, double min, double mode, do
         extended alpha, beta;
         if (PertShapes(min, mode, max, shape, alpha, beta)) {
           const extended width = static_cast<extended>(max) - min;
-          for (std::int32_t i = 1; i <= count; ++i)
+          ProgressReport progress(kDrawing, count);
+          for (std::int32_t i = 1; i <= count; ++i) {
+            progress.Step(i - 1);
             column.SetDouble(i, 1, static_cast<double>(numlib::BetaDeviate(Uniform, alpha, beta) * width + min));
+          }
         }
         result = HostValue::Array(std::move(column));
       },

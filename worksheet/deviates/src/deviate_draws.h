@@ -12,10 +12,14 @@
 #include "quorbit/deviates_exports.h"
 #include "quorbit/distribution_values.h"
 #include "quorbit/library_state.h"
+#include "quorbit/services.h"
 
 namespace quorbit::deviate_draws {
 
 constexpr double kHandler = kDllNumError;  // 999997.0
+
+// The caption of the progress of long columns and arrays of draws.
+inline constexpr const char* kDrawing = "Ravellon: Drawing random numbers";
 
 // The library's uniform generator as the deviate routines' source.
 long double Uniform();

@@ -12,7 +12,14 @@ namespace quorbit {
 
 using namespace deviate_draws;
 
+// A standard deviation of 0 is the point law at the mean: its distribution
+// function P(X <= x) is 1 from the mean on and 0 below it; its "density" is
+// 1 at the mean and 0 elsewhere, as the export's handler has always given.
 double NormalDistValue(double x, double mean, double sd, std::int32_t cumulative) {
+  if (sd == 0) {
+    if (cumulative != 0) return x >= mean ? 1 : 0;
+    return x == mean ? 1 : 0;
+  }
   const extended z = (static_cast<extended>(x) - mean) / sd;
   if (cumulative != 0) return static_cast<double>(numlib::NormalCdf(z));
   return static_cast<double>(numlib::NormalDensity(z) / sd);
@@ -25,8 +32,8 @@ double PoissonValue(std::int32_t x, double mean, std::int32_t cumulative) {
   return static_cast<double>(numlib::PoissonProbability(x, mean));
 }
 
-// The handler gives the degenerate law of SD = 0: 1 at the mean, else 0. A
-// negative SD, or an argument that is not finite, has no law: 999997.
+// A negative SD, or an argument that is not finite, has no law: 999997. The
+// handler's 1 at the mean, else 0, answers a fault the body did not foresee.
 QUORBIT_EXPORT double dNormDist(double x, double mean, double sd, std::int32_t cumulative) {
   if (!(std::isfinite(x) && NormalExists(mean, sd))) return kHandler;
   return ScalarHandler<double>(x == mean ? 1 : 0, [&] { return NormalDistValue(x, mean, sd, cumulative); });
@@ -56,9 +63,10 @@ QUORBIT_EXPORT double dGammaFn(double x) {
 }
 
 double GammaDistValue(double x, double shape, double scale) {
-  // Checked here: a bad shape or scale gives 999997 but a scale of 0 (the
-  // point 0) the density 0, where numlib gives one value.
-  if (!std::isgreater(shape, 0.0) || !std::isgreaterequal(scale, 0.0) || !std::isfinite(scale)) return kHandler;
+  // Checked here: a bad shape or scale has no law (the export's handler gives
+  // 999997, a loop its own failure) but a scale of 0 (the point 0) the
+  // density 0, where numlib gives one value.
+  RequireLaw(std::isgreater(shape, 0.0) && std::isgreaterequal(scale, 0.0) && std::isfinite(scale));
   if (scale == 0) return 0;
   return static_cast<double>(numlib::GammaDensity(shape, 1 / static_cast<extended>(scale), x));
 }

@@ -42,7 +42,9 @@ QUORBIT_EXPORT void dLHS(HostValue& result, double lo, double hi, std::int32_t n
     if (!WithinWorkLimit(n)) return TooLarge(result);
     HostArray column = HostArray::HostValues(n, 1);
     const extended width = static_cast<extended>(hi) - lo;
+    ProgressReport progress(kDrawing, n);
     for (std::int32_t k = 1; k <= n; ++k) {
+      progress.Step(k - 1);
       const double e0 = static_cast<double>(lo + width * (k - 1) / n);
       const double e1 = static_cast<double>(lo + width * k / n);
       column.Set(k, 1, HostValue::Double(UniformBetween(e0, e1)));
@@ -58,7 +60,9 @@ QUORBIT_EXPORT void dNormalLHS(HostValue& result, double mean, double sd, std::i
     RequireLaw(n >= 1);
     if (!WithinWorkLimit(n)) return TooLarge(result);
     HostArray column = HostArray::HostValues(n, 1);
+    ProgressReport progress(kDrawing, n);
     for (std::int32_t k = 1; k <= n; ++k) {
+      progress.Step(k - 1);
       const double u = UniformBetween(static_cast<double>(k - 1) / n, static_cast<double>(k) / n);
       column.Set(k, 1, HostValue::Double(static_cast<double>(numlib::InverseNormal(u) * sd + mean)));
     }
@@ -73,7 +77,9 @@ QUORBIT_EXPORT void dBetaLHS(HostValue& result, std::int32_t a, std::int32_t b, 
     RequireLaw(n >= 1);
     if (!WithinWorkLimit(n, kStepsOfBetaInverse)) return TooLarge(result);
     HostArray column = HostArray::HostValues(n, 1);
+    ProgressReport progress(kDrawing, n);
     for (std::int32_t k = 1; k <= n; ++k) {
+      progress.Step(k - 1);
       const double u = UniformBetween(static_cast<double>(k - 1) / n, static_cast<double>(k) / n);
       // dBetaInv's value, from its kernel.
       numlib::MathStatus status = numlib::MathStatus::Ok;
@@ -104,7 +110,9 @@ QUORBIT_EXPORT void dBinomialLHS(HostValue& result, std::int32_t n, double p, st
     // The strata ascend, so each smallest j with c[j] > u(k) lies at or above
     // the one before (n when none is).
     std::int32_t j = 0;
+    ProgressReport progress(kDrawing, total);
     for (std::int32_t k = 1; k <= total; ++k) {
+      progress.Step(k - 1);
       const double u = UniformBetween(static_cast<double>(k - 1) / total, static_cast<double>(k) / total);
       while (j < n && !(c[j] > u)) ++j;
       column.Set(k, 1, HostValue::Integer(j));

@@ -21,7 +21,10 @@ constexpr extended kLnSqrtTwoPi = 0.9189385332046728L;
 // [0, 1], a scale or shape that is not a positive number) have no
 // likelihood: the export gives its error value (RequireLaw,
 // IsPositiveNumber), rather than a term that a distribution's own fallback
-// (0, or a code) would make up.
+// (0, or a code) would make up. A term whose value fails (kNoTerm) makes
+// the total NaN, so the export gives ErrVal: the distribution export's
+// handler value 999997 read as a probability would make -ln of it a reward.
+constexpr double kNoTerm = std::numeric_limits<double>::quiet_NaN();
 
 // The common frame: add(total, observation, prediction) for each observation
 // i = 1..rows in order; `add` adds its term to the running total or replaces
@@ -75,7 +78,7 @@ QUORBIT_EXPORT double dNegBinomialLike(const HostValue& obs, const HostValue& pr
   return Likelihood(obs, pred, errVal, [&](extended& total, extended o, extended m) {
     RequireLaw(o >= 0 && m >= 0);
     total -= std::log(static_cast<extended>(
-        HandledValue(kHandler, [&] { return NegBinomialValue(static_cast<double>(o), static_cast<double>(m), k); })));
+        HandledValue(kNoTerm, [&] { return NegBinomialValue(static_cast<double>(o), static_cast<double>(m), k); })));
   });
 }
 
@@ -88,7 +91,7 @@ QUORBIT_EXPORT double dGammaLike(const HostValue& obs, const HostValue& means, d
     const extended scale = m / shape;
     if (o > 0 && scale > 0) {
       total -= std::log(static_cast<extended>(HandledValue(
-          kHandler, [&] { return GammaDistValue(static_cast<double>(o), shape, static_cast<double>(scale)); })));
+          kNoTerm, [&] { return GammaDistValue(static_cast<double>(o), shape, static_cast<double>(scale)); })));
     } else {
       total = errVal;
     }

@@ -508,7 +508,7 @@ TEST_F(Deviates, DistributionValuesMatchReferences) {
       {"normal density", dNormDist(1.3, 0.5, 2, 0), 0.18413507015166167},
       {"normal cdf", dNormDist(1.3, 0.5, 2, 1), 0.6554217416103242},
       {"SD 0 at the mean", dNormDist(2, 2, 0, 0), 1},
-      {"SD 0 off the mean", dNormDist(2.5, 2, 0, 1), 0},
+      {"SD 0 above the mean, cumulative", dNormDist(2.5, 2, 0, 1), 1},
       {"Poisson probability", dPoisson(3, 2.5, 0), 0.21376301724973648},
       {"Poisson cumulative", dPoisson(3, 2.5, 1), 0.7575761331330662},
       {"Poisson mean 0 at 0", dPoisson(0, 0, 0), 1},
@@ -638,6 +638,27 @@ TEST_F(Deviates, CorrelatedNormalRows) {
   HostValue untouched = HostValue::Integer(5);
   dCorrelatedNormalArray(untouched, sheet->Range(4, 1, 5, 2), 3);  // no Cholesky factor
   EXPECT_EQ(untouched, HostValue::Integer(5));
+}
+
+// A standard deviation of 0 is the point law at the mean: P(X <= x) is 0
+// below the mean and 1 from it on (the mean itself included); the density
+// form keeps 1 at the mean and 0 elsewhere. A tiny positive SD is still the
+// normal law, with the distribution function's steep step.
+TEST_F(Deviates, NormalDistributionOfStandardDeviationZero) {
+  struct Case {
+    double x, mean, sd;
+    std::int32_t cumulative;
+    double expected;
+  } cases[] = {
+      {1.5, 2, 0, 1, 0},           {2, 2, 0, 1, 1},        {2.5, 2, 0, 1, 1},
+      {-1e300, 0, 0, 1, 0},        {1e300, 0, 0, 1, 1},    {-3, -2, 0, 7, 0},
+      {-2, -2, 0, -1, 1},          {1.5, 2, 0, 0, 0},      {2, 2, 0, 0, 1},
+      {2.5, 2, 0, 0, 0},           {2, 2, 1e-300, 1, 0.5}, {2 + 1e-9, 2, 1e-300, 1, 1},
+      {2 - 1e-9, 2, 1e-300, 1, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(dNormDist(c.x, c.mean, c.sd, c.cumulative), c.expected)
+        << "x " << c.x << ", mean " << c.mean << ", SD " << c.sd << ", cumulative " << c.cumulative;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "quorbit/bad_input_table.h"
+#include "quorbit/deviates_exports.h"
 #include "quorbit/host_value_builders.h"
 #include "quorbit/library_state.h"
 #include "quorbit/workbook.h"
@@ -132,6 +133,15 @@ TEST_F(Likelihood, CellsOfEveryKind) {
   sheet->Fill(1, 2, {{HostValue::Text("Count")}, {HostValue::Double(2)}, {HostValue::Double(3)}});
   EXPECT_NEAR(dPoissonLike(sheet->WholeColumns(2, 2), mean, -7), kTwoAndThree, 1e-13);
   EXPECT_EQ(dPoissonLike(sheet->Range(1, 2, 3, 2), mean, -7), -7);
+}
+
+// A term whose distribution value fails (here the gamma function of a K of
+// 2000 passes the extended range) has no likelihood: ErrVal, never -ln of
+// the distribution export's handler value 999997, which would lower the
+// total by 13.8 for every such term.
+TEST_F(Likelihood, TermsThatFailGiveErrVal) {
+  EXPECT_EQ(dNegBinomialLike(Column({3, 5}), HostValue::Double(4), 2000, -7), -7);
+  EXPECT_EQ(dNegBinomial(3, 4, 2000), 999997);  // the export's own refusal stays
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/parallel.h"
 #include "quorbit/distance_matrices.h"
 #include "quorbit/parser_setup.h"
+#include "quorbit/services.h"
 
 namespace quorbit {
 
@@ -69,19 +70,10 @@ void CountBinaryMatches(const extended* x, const extended* y, std::int32_t& a, s
   if (n >= 1) CountMatches(x + 1, y + 1, a, b, c, d, n);
 }
 
-namespace {
-
-bool CellIsNumber(const HostValue& cell) {
-  try {
-    double value = 0;
-    return TextToDouble(HostValueToText(cell), value);
-  } catch (const HostError&) {
-    return false;
-  }
-}
-
-}  // namespace
-
+// A cell holds a number when it holds one (IsNumericValue): a text never
+// does, one that reads as a number neither, and empty cells, texts, NaN and
+// infinities below a column's numbers are its missing values, as the
+// randomisations pool them.
 bool CheckRaggedColumns(const HostValue& v, std::int32_t method) {
   if (!v.IsArray() || v.AsArray().Dimensions() != 2) return false;
   if (method != 1 && method != 4) return true;
@@ -90,7 +82,7 @@ bool CheckRaggedColumns(const HostValue& v, std::int32_t method) {
   const ArrayBound cols = a.Bound(2);
   for (std::int32_t c = cols.lower; c <= cols.upper; ++c)
     for (std::int32_t r = rows.lower; r < rows.upper; ++r)
-      if (!CellIsNumber(a.Get(r, c)) && CellIsNumber(a.Get(r + 1, c))) return false;
+      if (!IsNumericValue(a.Get(r, c)) && IsNumericValue(a.Get(r + 1, c))) return false;
   return true;
 }
 
@@ -117,13 +109,15 @@ class SiteRows {
 // Cell [i, j] := pairCell(j, i) for i = 1..n, j = 1..i, the other cells 0.
 // The rows are shared among the processors in small groups, the longest
 // first; each cell is computed by one thread, in the order of its terms, so
-// the array does not depend on the number of threads.
+// the array does not depend on the number of threads. The calling thread
+// reports the progress as it takes its groups.
 template <class PairCell>
 HostValue LowerTriangle(std::int32_t n, double stepsPerCell, PairCell pairCell) {
   HostArray a = HostArray::Doubles(n, n);
   constexpr std::int32_t kRowsPerJob = 8;
   const std::int32_t jobs = (n + kRowsPerJob - 1) / kRowsPerJob;
-  platform::ParallelFor(jobs, stepsPerCell * n * (n + 1) / 2, [&](int job) {
+  const CallProgress progress("Ravellon: Computing distance matrix");
+  platform::ParallelForReporting(jobs, stepsPerCell * n * (n + 1) / 2, [&](int job) {
     const std::int32_t last = n - job * kRowsPerJob;
     const std::int32_t first = std::max(1, last - kRowsPerJob + 1);
     for (std::int32_t i = last; i >= first; --i)
@@ -347,6 +341,11 @@ QUORBIT_EXPORT void dPheloung(HostValue& result, const HostValue& reference, con
     std::int32_t r = 0, u = 0, rt = 0, q = 0;
     if (!RangeToMatrix(reference, ref, r, u) || !RangeToMatrix(targets, tar, rt, q)) return;
     if (rt != r) return;
+    // Each target is measured against every reference item on every attribute.
+    if (!WithinWorkBudget(q, std::int64_t{u} * std::max(r, 1))) {
+      result = TooMuchWorkResult();
+      return;
+    }
     Vector variance(r);
     Vector row(u);
     for (std::int32_t h = 1; h <= r; ++h) {
@@ -354,7 +353,9 @@ QUORBIT_EXPORT void dPheloung(HostValue& result, const HostValue& reference, con
       variance[h] = numlib::PopulationVariance(row, 1, u, numlib::VectorMean(row, 1, u));
     }
     HostArray scores = HostArray::HostValues(1, q);
+    ProgressReport progress("Ravellon: Computing climate match", q);
     for (std::int32_t t = 1; t <= q; ++t) {
+      progress.Step(t - 1);
       extended dMin = std::numeric_limits<extended>::max();
       for (std::int32_t k = 1; k <= u; ++k) {
         extended dist = 0;
@@ -395,7 +396,9 @@ bool FormulaDistances(HostValue& out, const Matrix& m, std::int32_t n, std::int3
   AssignExpression(*parser, formula);
   HostArray a = HostArray::Doubles(n, n);
   std::vector<double> values(kCountNames.size());
+  ProgressReport progress("Ravellon: Computing distance matrix", n);
   for (std::int32_t i = 1; i <= n; ++i) {
+    progress.Step(static_cast<std::int64_t>(i) * i / n);
     for (std::int32_t j = 1; j <= i; ++j) {
       std::int32_t ca, cb, cc, cd;
       CountBinaryMatches(m[j], m[i], ca, cb, cc, cd, p);
@@ -433,25 +436,18 @@ QUORBIT_EXPORT void dBinaryDistance(HostValue& result, const HostValue& data, co
   });
 }
 
+// The table is a range of numbers, read by the rule of every one: an empty
+// cell is 0, a text or NaN does not convert (the frame answers 999996).
 QUORBIT_EXPORT void dDistanceMetric(HostValue& result, const HostValue& data, const char* formula, std::int32_t) {
   ExportHandler(result, HandlerValue(), [&] {
-    HostValue cells;
+    Matrix m;
     std::int32_t n = 0;
     std::int32_t p = 0;
-    if (!RangeToHostValueArray(data, cells, n, p) || !cells.IsArray()) return;
+    if (!RangeToMatrix(data, m, n, p)) return;
     if (!WithinWorkLimit(n, n)) {
       result = TooLargeResult();
       return;
     }
-    // Numbers as they are; any other cell as -1, which counts in none of a,
-    // b, c, d.
-    Matrix m(n, p);
-    const HostArray& a = cells.AsArray();
-    for (std::int32_t i = 1; i <= n; ++i)
-      for (std::int32_t k = 1; k <= p; ++k) {
-        const HostValue cell = a.Get(i, k);
-        m[i][k] = IsNumericValue(cell) ? NumericValue(cell) : -1;
-      }
     HostValue v;
     if (FormulaDistances(v, m, n, p, ArgText(formula)) && CellCount(v) > MaxResultCells()) FileDistanceMatrix(v, {});
     result = v;

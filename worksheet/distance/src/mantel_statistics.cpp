@@ -385,6 +385,7 @@ QUORBIT_EXPORT void dMantel(HostValue& result, const HostValue& matrix1, const H
         if (ReachesObserved(static_cast<double>(s[t + 1]), observed)) ++atLeast;
       result = HostValue::Double(static_cast<double>(extended(atLeast + 1) / extended(iter + 1)));
     } else {
+      const CallProgress sorting("Ravellon: Computing Mantel test");
       if (iter >= 2) numlib::QuickSortAscending(s, 2, iter + 1);
       result = VectorToHostValueColumn(s, iter + 1);
     }

@@ -475,16 +475,16 @@ TEST_F(DistanceMatrices, BinaryDistanceEvaluatesTheFormulaOnTheCounts) {
 TEST_F(DistanceMatrices, DistanceMetricCountsOnlyNumberCells) {
   HostArray data = HostArray::HostValues(2, 4);
   data.Set(1, 1, HostValue::Double(1));
-  data.Set(1, 2, HostValue::Text("absent?"));
+  data.Set(1, 2, HostValue::Double(-1));  // counts in none of a, b, c, d
   data.Set(1, 3, HostValue::Integer(0));
   data.Set(1, 4, HostValue::Double(2));
   data.Set(2, 1, HostValue::Double(5));
   data.Set(2, 2, HostValue::Double(1));
   data.Set(2, 3, HostValue::Double(0));
-  // (2, 4) empty
+  // (2, 4) empty: 0, an absence
   HostValue result;
   dDistanceMetric(result, HostValue::Array(data), "1000*a + 100*b + 10*c + d", 0);
-  EXPECT_EQ(LowerTriangle(result), (std::vector<double>{2001, 1001, 2001}));
+  EXPECT_EQ(LowerTriangle(result), (std::vector<double>{2001, 1011, 2002}));
 
   result = kUntouched;
   dDistanceMetric(result, HostValue::Array(data), "a+", 0);
@@ -524,6 +524,50 @@ TEST(ParserSetup, VariablesAndFormulaChecks) {
   formula = "1/x";
   EXPECT_TRUE(ValidateFormula(formula, {"", "x"}));
   EXPECT_EQ(std::fetestexcept(FE_DIVBYZERO | FE_INVALID), 0);
+}
+
+// The formula distances read their table as a range of numbers, by the one
+// rule: an empty cell is 0 (an absence), a text (one that reads as a number
+// too), NaN or an infinity does not convert and the cell shows 999996, as
+// does a table of empty cells only.
+TEST_F(DistanceMatrices, DistanceMetricCellsByTheRuleOfNumbers) {
+  const char* const counts = "1000*a + 100*b + 10*c + d";
+  for (const testing_support::CellKind& k : testing_support::CellKinds()) {
+    SCOPED_TRACE(k.what);
+    HostArray data = HostArray::HostValues(2, 2);
+    data.Set(1, 1, HostValue::Double(3));
+    data.Set(1, 2, k.cell);
+    data.Set(2, 1, HostValue::Double(2));
+    data.Set(2, 2, HostValue::Double(1));
+    HostValue result;
+    dDistanceMetric(result, HostValue::Array(std::move(data)), counts, 0);
+    if (k.converts) {
+      // Row 1 is (3, 0): a, then b against row 2's (2, 1).
+      EXPECT_EQ(LowerTriangle(result), (std::vector<double>{1001, 1100, 2000}));
+    } else {
+      EXPECT_EQ(result, HostValue::Integer(kDllMemError));
+    }
+  }
+  HostValue result;
+  dDistanceMetric(result, HostValue::Array(HostArray::HostValues(2, 3)), counts, 0);
+  EXPECT_EQ(result, HostValue::Integer(kDllMemError));
+}
+
+// A column's numbers must stand in one block from its top: a text above a
+// number is not one of them, also when it reads as a number, nor is NaN.
+TEST_F(DistanceMatrices, RaggedColumnsCountOnlyCellsHoldingNumbers) {
+  for (const HostValue& above : {HostValue::Text("2.5"), HostValue::Double(testing_support::kNaN), HostValue()}) {
+    HostArray column = HostArray::HostValues(3, 1);
+    column.Set(1, 1, HostValue::Double(1));
+    column.Set(2, 1, above);
+    column.Set(3, 1, HostValue::Double(4));
+    EXPECT_FALSE(CheckRaggedColumns(HostValue::Array(std::move(column)), 1)) << above;
+  }
+  HostArray bottom = HostArray::HostValues(3, 1);
+  bottom.Set(1, 1, HostValue::Integer(1));
+  bottom.Set(2, 1, HostValue::Double(4));
+  bottom.Set(3, 1, HostValue::Text("13"));
+  EXPECT_TRUE(CheckRaggedColumns(HostValue::Array(std::move(bottom)), 4));
 }
 
 }  // namespace

@@ -9,11 +9,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "quorbit/export_list.h"
 #include "quorbit/host_value_builders.h"
@@ -155,6 +157,76 @@ TEST_F(SharedLibrary, AnswersThroughTheTablesTypes) {
   autoFit.args[0].integer = 0;
   find("SetAutoFit").invoke(Find("SetAutoFit"), autoFit);
   EXPECT_EQ(autoFit.integer, 0);
+}
+
+// An argument whose cells do not convert (a text among numbers, a range of
+// empty cells only) gives 999996, DLL_MEM_ERROR, in every export of the
+// matrix, shaping, population and ordination families, whatever form its
+// failures take (a number, a 1 x 1 array): each host argument in turn, the
+// others a valid block of the shape the export reads.
+TEST_F(SharedLibrary, MatrixFamiliesAnswerCellsThatDoNotConvertWith999996) {
+  // Host arguments that are not square blocks, in argument order.
+  const std::map<std::string_view, std::vector<std::pair<std::int32_t, std::int32_t>>> shapes = {
+      {"dSVDSolve", {{3, 3}, {3, 1}}},
+      {"dQRSolve", {{3, 3}, {3, 1}}},
+      {"dProject", {{3, 3}, {3, 1}}},
+      {"dRowMatrixMult", {{1, 9}, {1, 3}}},
+      {"Roots", {{1, 3}}},
+      {"ReplaceElementStr", {{3, 1}}},
+      {"DeleteElement", {{3, 1}}},
+      {"Diag", {{3, 1}}},
+      {"YW", {{3, 1}}},
+  };
+  const std::set<std::string_view> cellsAsTheyAre = {"GetRow", "GetCol"};
+  // A symmetric positive definite block, or a line of values, with the
+  // middle cell `middle` (absent: a number) or every cell empty.
+  const auto block = [](std::pair<std::int32_t, std::int32_t> shape, const HostValue* middle, bool empty) {
+    const auto [r, c] = shape;
+    HostArray a = HostArray::HostValues(r, c);
+    for (std::int32_t i = 1; i <= r; ++i)
+      for (std::int32_t j = 1; j <= c; ++j)
+        if (!empty) a.Set(i, j, HostValue::Double(i == j ? 4 : r > 1 && c > 1 ? 1 : i + j));
+    if (middle) a.Set((r + 1) / 2, (c + 1) / 2, *middle);
+    return HostValue::Array(std::move(a));
+  };
+  const auto isMemoryCode = [](const Call& call, Kind result) {
+    if (result == Kind::Double) return call.number == 999996;
+    const HostValue& v = call.result;
+    if (v.IsArray()) return v.AsArray().CellCount() == 1 && NumericValue(v.AsArray().Get(1, 1)) == 999996;
+    return v == HostValue::Integer(999996);
+  };
+  const HostValue text = HostValue::Text("x");
+  std::set<std::string_view> called;
+  for (const ExportInfo& e : kExportList) {
+    if ((e.family != "matrix" && e.family != "population") || e.procedure || cellsAsTheyAre.contains(e.name)) continue;
+    const Function f = Find(e.name);
+    ASSERT_NE(f, nullptr) << e.name;
+    const auto shapeOf = [&](std::size_t h) {
+      const auto it = shapes.find(e.name);
+      return it != shapes.end() && h < it->second.size() ? it->second[h] : std::pair<std::int32_t, std::int32_t>{3, 3};
+    };
+    std::size_t hostArgs = 0;
+    for (const ArgumentInfo& a : e.arguments) hostArgs += a.kind == Kind::Host ? 1 : 0;
+    for (std::size_t bad = 0; bad < hostArgs; ++bad)
+      for (const bool empty : {false, true}) {
+        SCOPED_TRACE(std::string(e.name) + ", host argument " + std::to_string(bad + 1) +
+                     (empty ? " of empty cells" : " holding a text"));
+        Call call;
+        std::size_t h = 0;
+        for (std::size_t k = 0; k < e.arguments.size(); ++k) {
+          call.args[k].number = 2;
+          call.args[k].integer = 2;
+          call.args[k].text = "t";
+          if (e.arguments[k].kind != Kind::Host) continue;
+          call.args[k].host = block(shapeOf(h), h == bad && !empty ? &text : nullptr, h == bad && empty);
+          ++h;
+        }
+        e.invoke(f, call);
+        EXPECT_TRUE(isMemoryCode(call, e.result)) << call.result << " " << call.number;
+        called.insert(e.name);
+      }
+  }
+  EXPECT_TRUE(called.contains("Determ") && called.contains("YW") && called.contains("dLife") && called.contains("dCA"));
 }
 
 }  // namespace

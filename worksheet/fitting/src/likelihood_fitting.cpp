@@ -146,41 +146,51 @@ struct FitRun {
     return s;
   }
 
+  // The observation's term: -ln of its likelihood L, or the penalty where L
+  // is 0 or the trial point leaves the model's law (a negative or undefined
+  // mean, a dispersion outside the law, a value that fails): such a point is
+  // bad, never good.
   extended ObservationNegLogLik(std::int32_t t, std::int32_t e, extended m) const {
     const extended y = data[e][t];
     if (numlib::Round(y) == missingCode) return 0;
     if (obsModel[e] == kLognormal) return LognormalNegLogLik(y, m, dispersion[e], kPenalty);
-    extended l = 0;
-    switch (obsModel[e]) {
-      // The distributions' values from their kernels, with their exports' handler values.
+    const extended l = Likelihood(y, m, obsModel[e], dispersion[e]);
+    if (l > 0 && std::isfinite(l)) return -std::log(l);
+    return std::fabs(y - m) + kPenalty + SumAbsDifferences();
+  }
+
+  // L of observation y with prediction m under the model, from the
+  // distributions' kernels; 0 where it has none.
+  static extended Likelihood(extended y, extended m, int model, extended dispersion) {
+    constexpr double kNone = 0;
+    if (!std::isfinite(m) || !std::isfinite(dispersion)) return kNone;
+    switch (model) {
       case kPoisson: {
+        if (m < 0) return kNone;
         const std::int32_t x = RoundToInt32OrThrow(y);
-        l = HandledValue(0, [&] { return PoissonValue(x, static_cast<double>(m), 0); });
-        break;
+        return HandledValue(kNone, [&] { return PoissonValue(x, static_cast<double>(m), 0); });
       }
       case kGamma: {
-        const extended sd = dispersion[e] * m;
-        if (sd > 0 && m > 0) {
-          const extended scale = sd * sd / m;
-          l = HandledValue(kDllNumError, [&] {
-            return GammaDistValue(static_cast<double>(y), static_cast<double>(m / scale), static_cast<double>(scale));
-          });
-        }
-        break;
+        const extended sd = dispersion * m;
+        if (!(sd > 0 && m > 0)) return kNone;
+        const extended scale = sd * sd / m;
+        return HandledValue(kNone, [&] {
+          return GammaDistValue(static_cast<double>(y), static_cast<double>(m / scale), static_cast<double>(scale));
+        });
       }
       case kNegBinomial:
-        l = HandledValue(kDllNumError, [&] {
-          return NegBinomialValue(static_cast<double>(y), static_cast<double>(m), static_cast<double>(dispersion[e]));
+        // A negative count has probability 0; a negative mean or a K that
+        // is not positive has no law.
+        if (!(m >= 0 && dispersion > 0 && y >= 0)) return kNone;
+        return HandledValue(kNone, [&] {
+          return NegBinomialValue(static_cast<double>(y), static_cast<double>(m), static_cast<double>(dispersion));
         });
-        break;
       default: {
+        if (dispersion < 0) return kNone;
         const double x = static_cast<double>(y), mean = static_cast<double>(m);
-        l = HandledValue(x == mean ? 1 : 0,
-                         [&] { return NormalDistValue(x, mean, static_cast<double>(dispersion[e]), 0); });
+        return HandledValue(kNone, [&] { return NormalDistValue(x, mean, static_cast<double>(dispersion), 0); });
       }
     }
-    if (l > 0) return -std::log(l);
-    return std::fabs(y - m) + kPenalty + SumAbsDifferences();
   }
 
   void FitDerivatives(const Vector& y, Vector& dy, extended t) { formulas.Derivatives(exprNames, y, dy, t); }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "quorbit/host_scalars.h"
 #include "quorbit/host_value_builders.h"
 #include "quorbit/library_state.h"
 #include "quorbit/services.h"
@@ -311,6 +312,64 @@ TEST_F(Fit, RangesOfAWorksheetAndAnUnknownModelCode) {
   EXPECT_EQ(Text(r, 3, 1), "Stat1");
   EXPECT_NEAR(Num(r, 2, 2), 1.99, 1e-5);
   EXPECT_NEAR(Num(r, 3, 2), 0.1462873883832781, 1e-5);
+}
+
+// A term whose law does not exist at a trial point (a negative mean, a K or
+// a coefficient of variation outside the law, an observation the law cannot
+// give) makes the point bad: the penalty, never a likelihood. A fit that
+// took a failed term as a likelihood would walk there, since a fallback
+// code read as a probability or density makes -ln of it a reward. A
+// probability is at most 1, so every count model's minimum is at least 0;
+// a gamma model of data holding a 0 pays the penalty wherever it goes.
+TEST_F(Fit, TermsWithoutALawAreThePenaltyNeverAReward) {
+  struct Case {
+    const char* name;
+    const char* model;
+    const char* expression;
+    std::vector<double> start;  // a, b (or a alone), then STAT1
+    std::vector<double> data;   // at T = 1, 2, ...
+    std::int32_t nFit;
+    double leastNll;
+    bool line;  // a - b T: its mean at the last time must not be negative
+  } cases[] = {
+      {"negative binomial, a declining mean", "NEG", "a - b * T", {9, 1.5, 2}, {8, 5, 2, 0, 0, 0}, 2, 0, true},
+      {"negative binomial, K fitted on underdispersed counts", "NEG", "a", {4, 1}, {5, 5, 5, 5, 5, 5}, 2, 0, false},
+      {"Poisson, a declining mean", "POI", "a - b * T", {9, 1.5, 1}, {8, 5, 2, 0, 0, 0}, 2, 0, true},
+      {"gamma, an observation of 0", "GAM", "a", {1, 1.2}, {0.5, 2, 0, 1.5, 1, 0.8}, 2, 99999999, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const bool twoMeanParams = k.start.size() == 3;
+    FitCall c;
+    c.expressions = T(k.expression);
+    c.models = T(k.model);
+    c.paramNames = twoMeanParams ? SheetColumn({T("a"), T("b"), T("STAT1")}) : SheetColumn({T("a"), T("STAT1")});
+    HostArray start = HostArray::Doubles(static_cast<std::int32_t>(k.start.size()), 1);
+    HostArray unbounded = HostArray::Doubles(static_cast<std::int32_t>(k.start.size()), 1);
+    HostArray times = HostArray::Doubles(static_cast<std::int32_t>(k.data.size()), 1);
+    HostArray data = HostArray::Doubles(static_cast<std::int32_t>(k.data.size()), 1);
+    for (std::size_t i = 0; i < k.start.size(); ++i) start.SetDouble(static_cast<std::int32_t>(i) + 1, 1, k.start[i]);
+    for (std::size_t t = 0; t < k.data.size(); ++t) {
+      times.SetDouble(static_cast<std::int32_t>(t) + 1, 1, static_cast<double>(t) + 1);
+      data.SetDouble(static_cast<std::int32_t>(t) + 1, 1, k.data[t]);
+    }
+    c.paramValues = HostValue::Array(std::move(start));
+    c.lower = HostValue::Array(unbounded);  // bounds of 0 bracket no start: every parameter is free
+    c.upper = HostValue::Array(std::move(unbounded));
+    c.times = HostValue::Array(std::move(times));
+    c.data = HostValue::Array(std::move(data));
+    c.nFit = k.nFit;
+    for (std::int32_t method : {0, 3}) {
+      c.method = method;
+      const HostValue r = c.Run();
+      ASSERT_TRUE(r.IsArray()) << method;
+      ASSERT_TRUE(IsNumericValue(r.AsArray().Get(0, 1))) << method << " " << r.AsArray().Get(1, 1);
+      EXPECT_GE(Num(r, 0, 1), k.leastNll) << method;
+      if (k.line) {
+        EXPECT_GE(Num(r, 1, 2) - static_cast<double>(k.data.size()) * Num(r, 2, 2), -1e-9) << method;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -207,7 +207,11 @@ void FilterGrid(platform::ui::UiServices& ui, double lo, double hi, double repla
   try {
     platform::AtomicFile out(output, platform::ExistingFile::Keep);
     std::string line;
+    // The progress in thousandths of the file read.
+    const std::uintmax_t size = fs::file_size(*chosen, ec);
+    ProgressReport progress("Ravellon: Filtering grid", 1000);
     while (ReadGridLine(in, line)) {
+      if (!ec && size > 0) progress.Step(static_cast<std::int64_t>(static_cast<double>(in.tellg()) / size * 1000));
       std::string filtered = FilterGridLine(line, lo, hi, replacementText);
       filtered += "\r\n";
       out.Write(filtered);
@@ -326,7 +330,9 @@ HostValue Delaminate(platform::ui::UiServices& ui, double noData) {
 
   std::vector<std::vector<std::string>> cells;
   cells.reserve(names.size());
+  ProgressReport progress("Ravellon: Delaminating grids", static_cast<int>(std::min<std::size_t>(names.size(), INT32_MAX)));
   for (const std::string& name : names) {
+    progress.Step(static_cast<std::int64_t>(cells.size()));
     std::ifstream in(folder + name, std::ios::binary);
     if (!in) return TextColumn({"Error: Can't read " + folder + name});
     cells.push_back(ReadGridCells(in));

@@ -11,6 +11,7 @@
 #include "quorbit/formula_system.h"
 #include "quorbit/host_conversions.h"
 #include "quorbit/rounding.h"
+#include "quorbit/services.h"
 #include "quorbit/statistics_exports.h"
 
 namespace quorbit {
@@ -24,6 +25,7 @@ constexpr extended kErrorCorrection = 0.06666666L;
 constexpr extended kGrowLimit = 6.0E-4L;
 constexpr extended kScaleFloor = 1E-30L;
 constexpr int kStepLimit = 10000;
+constexpr std::int64_t kPerMille = 1000;
 constexpr std::int32_t kDefaultSteps = 100;
 
 // One call's state: the states, the parsers and the output buffers.
@@ -38,6 +40,7 @@ class OdeSystem {
   Vector xp;  // [1..maxPoints]
   Matrix yp;  // [1..n][1..maxPoints]
   bool ok = true;
+  ProgressReport* progress = nullptr;  // in per mille of the steps or of the time span
 
   // Work vectors [1..n] of the adaptive scheme.
   void AllocateWork() {
@@ -60,6 +63,7 @@ class OdeSystem {
     extended x = t0;
     const extended h = (t1 - t0) / nSteps;
     for (std::int32_t k = 1; k <= nSteps; ++k) {
+      Tell(std::int64_t{k - 1} * kPerMille / nSteps);
       Derivatives(v, d, x);
       RungeKuttaStep(v, d, vout, h, x);
       if (x + h == x) ok = false;
@@ -116,6 +120,7 @@ class OdeSystem {
     extended xSave = x - 2 * saveInterval;
     extended hNext = 0, hDid = 0;
     for (int step = 1; step <= kStepLimit; ++step) {
+      if (t1 != t0) Tell(static_cast<std::int64_t>(std::fabs((x - t0) / (t1 - t0)) * kPerMille));
       Derivatives(y, d, x);
       for (std::int32_t i = 1; i <= n; ++i) yScale[i] = std::fabs(y[i]) + std::fabs(d[i] * h) + kScaleFloor;
       if (maxPoints > 0 && std::fabs(x - xSave) > std::fabs(saveInterval) && pointCount < maxPoints - 1) {
@@ -142,6 +147,7 @@ class OdeSystem {
     Store(1, tFirst, v);
     std::int32_t k = 1;
     for (std::int64_t t = std::int64_t{tFirst} + 1; t <= tLast; ++t) {
+      Tell((t - tFirst - 1) * kPerMille / (std::int64_t{tLast} - tFirst));
       ++k;
       Derivatives(v, d, static_cast<extended>(t));
       xp[k] = static_cast<extended>(t);
@@ -153,6 +159,10 @@ class OdeSystem {
     pointCount = tLast < tFirst ? 0 : tLast - tFirst + 1;
     // A last time more than one before the first leaves no table to build.
     if (std::int64_t{tLast} < std::int64_t{tFirst} - 1) throw std::range_error("times in the wrong order");
+  }
+
+  void Tell(std::int64_t perMille) const {
+    if (progress) progress->Step(perMille);
   }
 
   // Buffers for `points` stored points (at least one).
@@ -244,12 +254,15 @@ HostValue Integrate(const HostValue& states, const HostValue& equations, const H
   if (const std::int32_t rc = ode.formulas.Create(ode.n, eqs, {{ode.stateNames, y0, ode.n}, {pNames, pValues, p}}, t0);
       rc != 0)
     return SingleCell(HostValue::Text("Equation " + std::to_string(rc) + " can't be evaluated"));
+  ProgressReport progress("Ravellon: Integrating equations", static_cast<int>(kPerMille));
+  ode.progress = &progress;
   if (adaptive)
     ode.AdaptiveIntegrate(y0, hMin, h1, eps, t1, t0);
   else if (method != 0)
     ode.IterateDifferences(y0, tFirst, tLast);
   else
     ode.FixedStepIntegrate(y0, nSteps, t1, t0);
+  progress.Close();
   ode.formulas.Free();
   if (!ode.ok) return SingleCell(HostValue::Text("Min step size too large"));
   return ode.ResultTable();
@@ -278,7 +291,9 @@ QUORBIT_EXPORT void dODEIntegrateX(HostValue& result, const HostValue& states, c
     if (m < 1 || cols < 1) throw HostError("there are no requested times");
     Vector x(m);
     for (std::int32_t i = 1; i <= m; ++i) x[i] = xm[i][1];
+    CallProgress sorting("Ravellon: Integrating equations");
     numlib::QuickSortAscending(x, 1, m);
+    sorting.Close();
 
     HostValue r;
     dODEIntegrate(r, states, equations, initialValues, paramNames, paramValues, static_cast<double>(x[1]),

@@ -93,7 +93,8 @@ class ApostropheFormats final : public platform::UserFormats {
   [[nodiscard]] platform::NumberSymbols Numbers() const override { return {"'", "-", "+"}; }
   [[nodiscard]] std::string DateText(long long serialDay) const override { return std::to_string(serialDay); }
   [[nodiscard]] std::string TimeText(int msecs) const override { return std::to_string(msecs); }
-  [[nodiscard]] std::vector<std::size_t> SortedOrder(const std::vector<std::string>& texts, bool) const override {
+  [[nodiscard]] std::vector<std::size_t> SortedOrder(const std::vector<std::string>& texts, bool,
+                                                     platform::Progress*) const override {
     return std::vector<std::size_t>(texts.size());
   }
 };

@@ -13,6 +13,7 @@
 #include "quorbit/generators.h"
 #include "quorbit/lists_exports.h"
 #include "quorbit/rounding.h"
+#include "quorbit/services.h"
 
 namespace quorbit {
 
@@ -79,7 +80,9 @@ QUORBIT_EXPORT void dUnique(HostValue& result, const HostValue& range, std::int3
     std::vector<std::string> texts;
     for (std::int32_t i = first; i <= last; ++i) texts.push_back(HostValueToText(data.AsArray().Get(i, 1)));
 
-    const std::vector<std::size_t> order = platform::UserFormatsInUse().SortedOrder(texts, caseSensitive);
+    ProgressReport progress("Ravellon: Sorting", 1000);
+    const std::vector<std::size_t> order = platform::UserFormatsInUse().SortedOrder(texts, caseSensitive, &progress);
+    progress.Close();
     std::vector<std::string> distinct;
     for (std::size_t i : order)
       if (distinct.empty() || !SameText(texts[i], distinct.back(), caseSensitive)) distinct.push_back(texts[i]);
@@ -103,7 +106,9 @@ QUORBIT_EXPORT void dFuzzy(HostValue& result, const HostValue& candidates, const
     const HostArray& cells = data.AsArray();
     extended best = 1E100L;
     std::int32_t bestRow = 0, bestCol = 0;
-    for (std::int32_t i = 1; i <= rows; ++i)
+    ProgressReport progress("Ravellon: Comparing texts", rows);
+    for (std::int32_t i = 1; i <= rows; ++i) {
+      progress.Step(i - 1);
       for (std::int32_t j = 1; j <= cols; ++j) {
         const extended d = numlib::Tdistance::EditDistance(UpperAscii(HostValueToText(cells.Get(i, j))), key);
         if (d < best) {
@@ -112,6 +117,8 @@ QUORBIT_EXPORT void dFuzzy(HostValue& result, const HostValue& candidates, const
           bestCol = j;
         }
       }
+    }
+    progress.Close();
     result = SingleCell(cells.Get(bestRow, bestCol));
   });
 }
@@ -217,13 +224,20 @@ QUORBIT_EXPORT void dOccurrences(HostValue& result, const HostValue& available, 
           result = DimensionErrorCell();
           return;
         }
+        // Each item weighs the capacities within its reach.
+        if (!WithinWorkBudget(n, capacity.Ub())) {
+          result = TooMuchWorkResult();
+          return;
+        }
         result = HostValue::Array(HostArray::HostValues(n, 1));
         // Positions beyond the list of capacities hold nothing.
         const extended total = numlib::VectorSum(capacity, 1, std::min(n, capacity.Ub()));
         extended placed = 0;
         std::int32_t position = 0;  // an item that no position takes goes where the one before went
         Vector running;
+        ProgressReport progress("Ravellon: Allocating", n);
         for (std::int32_t k = 1; k <= n && total > placed; ++k) {
+          progress.Step(k - 1);
           CumulativeWeights(capacity, RoundToInt32Clamped(reaches[k]), false, running);
           const extended u = RandUniform() * (n - k + 1);
           for (std::int32_t j = 1; j <= running.Ub(); ++j)

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "numlib/matrices.h"
 #include "numlib/regression.h"
 #include "numlib/vector_statistics.h"
+#include "quorbit/services.h"
 
 namespace quorbit {
 
@@ -65,6 +67,7 @@ QUORBIT_EXPORT void dMatInv(HostValue& result, const HostValue& matrix) {
     if (!arg) return;
     auto& [m, r, c] = *arg;
     Matrix inverse(r, r);
+    const CallProgress progress("Ravellon: Inverting matrix");
     if (numlib::InvertMatrix(m, 1, r, inverse) != numlib::MatrixStatus::Ok) {
       result = SingleCell(HostValue::Text("Matrix not inverted (singular?)"));
       return;
@@ -79,6 +82,7 @@ QUORBIT_EXPORT void cov2cor(HostValue& result, const HostValue& matrix) {
     if (!arg) return;
     auto& [v, r, c] = *arg;
     Matrix l(r, r);
+    const CallProgress progress("Ravellon: Computing correlation matrix");
     if (numlib::CholeskyFactor(v, 1, r, l) == numlib::MatrixStatus::NotPositiveDefinite) {
       result = SingleCell(HostValue::Text("Matrix not PD"));
       return;
@@ -94,6 +98,7 @@ QUORBIT_EXPORT void dCholesky(HostValue& result, const HostValue& matrix) {
       result, matrix, Shape::Square, CodeRefusals(),
       [&](HostValue& array, Matrix& m, std::int32_t r, std::int32_t) {
         Matrix l(r, r);
+        const CallProgress progress("Ravellon: Computing Cholesky factor");
         if (numlib::CholeskyFactor(m, 1, r, l) != numlib::MatrixStatus::Ok) {
           result = ErrorResult(kDllNumError);
           return;
@@ -111,6 +116,7 @@ QUORBIT_EXPORT void dLUDecomp(HostValue& result, const HostValue& matrix) {
         array = HostValue::Array(HostArray::Doubles(n, 2 * n));
         HostArray& a = array.AsArray();
         numlib::IntVector perm;
+        const CallProgress progress("Ravellon: Computing LU decomposition");
         if (numlib::LUFactor(m, 1, n, perm) != numlib::MatrixStatus::Ok) {
           // A matrix with a row of zeros has no factors: the array keeps
           // its shape with every cell -3.
@@ -126,22 +132,40 @@ QUORBIT_EXPORT void dLUDecomp(HostValue& result, const HostValue& matrix) {
       EarlyErrorResult(result));
 }
 
+namespace {
+
+// A square matrix argument of the exports whose result is one number: its
+// cells that do not convert give 999996, a shape that is not square 999997.
+std::optional<matrix_frame::MatrixArgument> ReadSquareForNumber(const HostValue& matrix, double& refusal) {
+  HostValue code;
+  auto arg =
+      ReadArgument(matrix, Shape::Square, code, {HostValue::Double(kDllMemError), HostValue::Double(kDllNumError)});
+  if (!arg) refusal = code.AsDouble();
+  return arg;
+}
+
+}  // namespace
+
 QUORBIT_EXPORT double Determ(const HostValue& matrix) {
   return Unhandled([&]() -> double {
-    auto arg = ReadArgument(matrix, Shape::Square);
-    if (!arg) return kDllNumError;
+    double refusal = 0;
+    auto arg = ReadSquareForNumber(matrix, refusal);
+    if (!arg) return refusal;
     auto& [m, r, c] = *arg;
+    const CallProgress progress("Ravellon: Computing determinant");
     return Cell(numlib::MatrixDeterminant(m, 1, r));
   });
 }
 
 QUORBIT_EXPORT void UpTriang(HostValue& result, const HostValue& matrix) {
   Unhandled([&] {
-    const HostValue failed = HostValue::Integer(kDllNumError);
-    auto arg = ReadArgument(matrix, Shape::Square, result, {failed, failed});
+    auto arg = ReadArgument(matrix, Shape::Square, result,
+                            {HostValue::Integer(kDllMemError), HostValue::Integer(kDllNumError)});
     if (!arg) return;
     auto& [m, r, c] = *arg;
+    CallProgress progress("Ravellon: Computing determinant");
     (void)numlib::MatrixDeterminant(m, 1, r);
+    progress.Close();
     result = MatrixToHostValue(m, r, r);
   });
 }
@@ -149,12 +173,14 @@ QUORBIT_EXPORT void UpTriang(HostValue& result, const HostValue& matrix) {
 namespace {
 
 // The diagonal of a square argument folded into a running double: Trace and
-// DiagProd. 999997 when the argument is not a square matrix of numbers.
+// DiagProd. 999996 when a cell does not convert, 999997 when the matrix is
+// not square.
 template <class Step>
 double FoldDiagonal(const HostValue& matrix, double start, Step step) {
   return Unhandled([&]() -> double {
-    auto arg = ReadArgument(matrix, Shape::Square);
-    if (!arg) return kDllNumError;
+    double refusal = 0;
+    auto arg = ReadSquareForNumber(matrix, refusal);
+    if (!arg) return refusal;
     auto& [m, r, c] = *arg;
     double value = start;
     for (std::int32_t i = 1; i <= r; ++i) value = Cell(step(static_cast<extended>(value), m[i][i]));
@@ -185,6 +211,7 @@ QUORBIT_EXPORT void dEigVal(HostValue& result, const HostValue& matrix) {
         array = HostValue::Array(HostArray::Doubles(n, 2));
         Vector re(n);
         Vector im(n);
+        const CallProgress progress("Ravellon: Computing eigenvalues");
         if (numlib::GeneralEigenvalues(m, 1, n, re, im).status != numlib::EigenStatus::Ok) return;
         numlib::SortEigenvalues(re, im, n);
         HostArray& a = array.AsArray();
@@ -206,7 +233,10 @@ QUORBIT_EXPORT void dEigVect(HostValue& result, const HostValue& matrix, std::in
     Vector re(n);
     Vector im(n);
     HostArray a = HostArray::HostValues(n, n + 2);
-    if (numlib::GeneralEigenvectors(m, 1, n, re, im, vectors).status != numlib::EigenStatus::Ok) {
+    CallProgress progress("Ravellon: Computing eigenvectors");
+    const numlib::EigenStatus status = numlib::GeneralEigenvectors(m, 1, n, re, im, vectors).status;
+    progress.Close();
+    if (status != numlib::EigenStatus::Ok) {
       // No eigenvectors: the array keeps its shape with every cell 999996.
       HostValue failed = HostValue::Array(std::move(a));
       FillHostValueArray(failed, kDllMemError);
@@ -241,7 +271,10 @@ QUORBIT_EXPORT void dSVD(HostValue& result, const HostValue& matrix) {
       [&](HostValue& array, Matrix& u, std::int32_t m, std::int32_t n) {
         Vector s(n);
         Matrix v(n, n);
-        if (numlib::SingularValueDecompose(u, 1, m, n, s, v).status != numlib::MatrixStatus::Ok) {
+        CallProgress progress("Ravellon: Computing singular value decomposition");
+        const numlib::MatrixStatus status = numlib::SingularValueDecompose(u, 1, m, n, s, v).status;
+        progress.Close();
+        if (status != numlib::MatrixStatus::Ok) {
           result = HostValue();
           return;
         }
@@ -271,7 +304,10 @@ QUORBIT_EXPORT void dSVDSolve(HostValue& result, const HostValue& a, const HostV
         }
         Vector s(n);
         Matrix v(n, n);
-        if (numlib::SingularValueDecompose(u, 1, n, n, s, v).status != numlib::MatrixStatus::Ok) {
+        CallProgress progress("Ravellon: Computing singular value decomposition");
+        const numlib::MatrixStatus status = numlib::SingularValueDecompose(u, 1, n, n, s, v).status;
+        progress.Close();
+        if (status != numlib::MatrixStatus::Ok) {
           result = HostValue();
           return;
         }
@@ -290,7 +326,10 @@ QUORBIT_EXPORT void dQR(HostValue& result, const HostValue& matrix) {
       [&](HostValue& array, Matrix& q, std::int32_t m, std::int32_t n) {
         array = HostValue::Array(HostArray::Doubles(m, 2 * n));
         Matrix r(n, n);
-        if (numlib::QRFactor(q, 1, m, n, r) != numlib::MatrixStatus::Ok) return;
+        CallProgress progress("Ravellon: Computing QR decomposition");
+        const numlib::MatrixStatus status = numlib::QRFactor(q, 1, m, n, r);
+        progress.Close();
+        if (status != numlib::MatrixStatus::Ok) return;
         HostArray& out = array.AsArray();
         for (std::int32_t i = 1; i <= m; ++i)
           for (std::int32_t j = 1; j <= n; ++j) out.SetDouble(i, j, Cell(q[i][j]));
@@ -319,7 +358,10 @@ QUORBIT_EXPORT void dQRSolve(HostValue& result, const HostValue& a, const HostVa
         HostArray& out = array.AsArray();
         Matrix r(n, n);
         // With fewer than n rows in A the factorisation throws: every cell 999996.
-        if (numlib::QRFactor(q, 1, n, n, r) != numlib::MatrixStatus::Ok) {
+        CallProgress progress("Ravellon: Computing QR decomposition");
+        const numlib::MatrixStatus status = numlib::QRFactor(q, 1, n, n, r);
+        progress.Close();
+        if (status != numlib::MatrixStatus::Ok) {
           array = CodeArray(n, k, -1);
           return;
         }
@@ -350,11 +392,20 @@ QUORBIT_EXPORT void Roots(HostValue& result, const HostValue& coefficients) {
       result = ErrorResult(kDllDimError);
       return;
     }
+    // The roots are the eigenvalues of the d x d companion matrix: a degree
+    // whose matrix passes the array limit would exhaust memory and time.
+    if (!WithinWorkLimit(d, d)) {
+      result = TooLargeResult();
+      return;
+    }
     Vector coef(d);
     for (std::int32_t t = 1; t <= k; ++t) coef[t - 1] = r == 1 ? m[1][t] : m[t][1];
     Vector re(d);
     Vector im(d);
-    if (numlib::PolynomialRoots(coef, d, re, im).status != numlib::EigenStatus::Ok) {
+    CallProgress progress("Ravellon: Computing polynomial roots");
+    const numlib::EigenStatus status = numlib::PolynomialRoots(coef, d, re, im).status;
+    progress.Close();
+    if (status != numlib::EigenStatus::Ok) {
       // No convergence: the array keeps its shape with every cell -2.
       result = CodeArray(d, 2, -2);
       return;
@@ -373,7 +424,11 @@ QUORBIT_EXPORT void MatPow(HostValue& result, const HostValue& matrix, std::int3
     if (r != c || power < 1 || !WithinWorkLimit(power)) return;
     Matrix p = m;
     Matrix q;
+    // Each product is one stage of the progress.
+    const CallProgress progress("Ravellon: Computing matrix power");
+    platform::ProgressStages products(power - 1);
     for (std::int32_t step = 1; step < power; ++step) {
+      if (step > 1) products.Next();
       q = p;
       // An overflowing power stops at once rather than running on in infinities.
       if (numlib::MatrixProduct(m, q, p, r, r, r, r) != numlib::MatrixStatus::Ok)
@@ -392,7 +447,11 @@ QUORBIT_EXPORT void SymPow(HostValue& result, const HostValue& matrix, double po
     const std::int32_t n = r;
     Vector s(n);
     Matrix v(n, n);
+    // The decomposition, then the product.
+    const CallProgress progress("Ravellon: Computing matrix power");
+    platform::ProgressStages stages(2);
     if (numlib::SingularValueDecompose(u, 1, n, n, s, v).status != numlib::MatrixStatus::Ok) return;
+    stages.Next();
     Matrix scaled(n, n);
     numlib::TransposeMatrix(v, 1, 1, n, n, scaled);
     for (std::int32_t i = 1; i <= n; ++i) {
@@ -429,7 +488,9 @@ QUORBIT_EXPORT void dProject(HostValue& result, const HostValue& matrix, const H
     std::vector<double> population(static_cast<std::size_t>(n) + 1);
     std::vector<double> next(population.size());
     for (std::int32_t i = 1; i <= n; ++i) a.SetDouble(0, i, population[i] = Cell(x[i]));
+    ProgressReport progress("Ravellon: Projecting population", steps);
     for (std::int32_t t = 1; t <= steps; ++t) {
+      progress.Step(t - 1);
       a.SetDouble(t, 0, t);
       for (std::int32_t i = 1; i <= n; ++i) {
         double s = 0;

@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "matrix_frame.h"
 #include "numlib/matrices.h"
 #include "numlib/vector_statistics.h"
+#include "quorbit/services.h"
 
 namespace quorbit {
 
@@ -24,18 +26,45 @@ using matrix_frame::Shape;
 
 namespace {
 
+// Heap sort of rows first..last of m by the key column: the sorted keys of
+// the quicksort below (the order of rows with equal keys aside), in n log n
+// time on any input.
+template <class Before>
+void HeapSortRows(Matrix& m, std::int32_t key, std::int32_t cols, std::int32_t first, std::int32_t last,
+                  Before before) {
+  std::vector<std::int32_t> rows(static_cast<std::size_t>(last - first + 1));
+  for (std::int32_t i = first; i <= last; ++i) rows[static_cast<std::size_t>(i - first)] = i;
+  const auto rowBefore = [&](std::int32_t a, std::int32_t b) { return before(m[a][key], m[b][key]); };
+  std::make_heap(rows.begin(), rows.end(), rowBefore);
+  std::sort_heap(rows.begin(), rows.end(), rowBefore);
+  Matrix sorted(static_cast<int>(rows.size()), cols);
+  for (std::size_t k = 0; k < rows.size(); ++k)
+    for (std::int32_t j = 1; j <= cols; ++j) sorted[static_cast<int>(k) + 1][j] = m[rows[k]][j];
+  for (std::size_t k = 0; k < rows.size(); ++k)
+    for (std::int32_t j = 1; j <= cols; ++j) m[first + static_cast<std::int32_t>(k)][j] = sorted[static_cast<int>(k) + 1][j];
+}
+
 // Quicksort of rows first..last of m by the key column: the pivot is the
 // middle row's key, scans stop on equal keys, rows swap whole (columns
 // 1..cols). `before(a, b)` is the order. The smaller part is sorted by
 // recursion and the larger by the loop, which sorts the same parts as
-// recursing into both but keeps the stack shallow on any input.
+// recursing into both but keeps the stack shallow on any input. Keys that
+// defeat the middle pivot (an organ-pipe profile makes every partition
+// lopsided) use up the budget of partition rounds, and the rest of that
+// slice is heap-sorted, as numlib's quicksort does: n log n time on any
+// input. Every row settles once in `settled` (the progress).
 template <class Before>
 void QuickSortRows(Matrix& m, std::int32_t key, std::int32_t cols, std::int32_t first, std::int32_t last,
-                   Vector& swapRow, Before before) {
+                   Vector& swapRow, Before before, int budget, numlib::SortProgress& settled) {
   while (first < last) {
+    if (budget-- == 0) {
+      HeapSortRows(m, key, cols, first, last, before);
+      settled.Add(last - first + 1);
+      return;
+    }
     std::int32_t lo = first;
     std::int32_t hi = last;
-    const extended pivot = m[(first + last) / 2][key];
+    const extended pivot = m[first + (last - first) / 2][key];
     do {
       while (before(m[lo][key], pivot)) ++lo;
       while (before(pivot, m[hi][key])) --hi;
@@ -49,22 +78,30 @@ void QuickSortRows(Matrix& m, std::int32_t key, std::int32_t cols, std::int32_t 
         --hi;
       }
     } while (lo <= hi);
+    settled.Add(lo - hi - 1);
     if (hi - first < last - lo) {
-      if (first < hi) QuickSortRows(m, key, cols, first, hi, swapRow, before);
+      if (first < hi) QuickSortRows(m, key, cols, first, hi, swapRow, before, budget, settled);
+      if (first == hi) settled.Add(1);
       first = lo;
     } else {
-      if (lo < last) QuickSortRows(m, key, cols, lo, last, swapRow, before);
+      if (lo < last) QuickSortRows(m, key, cols, lo, last, swapRow, before, budget, settled);
+      if (lo == last) settled.Add(1);
       last = hi;
     }
   }
+  if (first == last) settled.Add(1);
 }
 
 template <class Before>
 void SortRows(Matrix& m, std::int32_t keyColumn, std::int32_t rows, std::int32_t cols, Before before) {
   const std::int32_t key = IndexInRange(keyColumn, 1, cols) ? keyColumn : 1;
   numlib::RequireBlock("SortRows", m, 1, rows, 1, std::max(cols, key));
+  if (rows < 2) return;
   Vector swapRow(cols);
-  QuickSortRows(m, key, cols, 1, rows, swapRow, before);
+  int budget = 8;
+  for (std::int32_t n = rows; n > 1; n >>= 1) budget += 2;  // 2 log2 n + 8
+  numlib::SortProgress settled(rows);
+  QuickSortRows(m, key, cols, 1, rows, swapRow, before, budget, settled);
 }
 
 // Row i of m (columns 1..cols) as a vector from index 1.
@@ -228,11 +265,13 @@ QUORBIT_EXPORT void dQuickSort(HostValue& result, const HostValue& range, std::u
           const std::int32_t n = r == 1 ? c : r;
           Vector v(n);
           for (std::int32_t k = 1; k <= n; ++k) v[k] = r == 1 ? m[1][k] : m[k][1];
+          CallProgress progress("Ravellon: Sorting");
           if (descending != 0) {
             numlib::QuickSortDescending(v, 1, n);
           } else {
             numlib::QuickSortAscending(v, 1, n);
           }
+          progress.Close();
           CheckFloatingPoint();
           array = r == 1 ? HostValue::Array(HostArray::Doubles(1, n)) : HostValue::Array(HostArray::Doubles(n, 1));
           HostArray& a = array.AsArray();
@@ -245,11 +284,13 @@ QUORBIT_EXPORT void dQuickSort(HostValue& result, const HostValue& range, std::u
           }
           return;
         }
+        CallProgress progress("Ravellon: Sorting");
         if (descending != 0) {
           SortRowsDescending(m, column, r, c);
         } else {
           SortRowsAscending(m, column, r, c);
         }
+        progress.Close();
         CheckFloatingPoint();
         array = MatrixToHostValue(m, r, c);
       },
@@ -313,8 +354,8 @@ QUORBIT_EXPORT void Identity(HostValue& result, std::int32_t n) {
 
 QUORBIT_EXPORT void GetDiag(HostValue& result, const HostValue& matrix) {
   Unhandled([&] {
-    const HostValue failed = HostValue::Integer(kDllNumError);
-    auto arg = ReadArgument(matrix, Shape::Square, result, {failed, failed});
+    auto arg = ReadArgument(matrix, Shape::Square, result,
+                            {HostValue::Integer(kDllMemError), HostValue::Integer(kDllNumError)});
     if (!arg) return;
     auto& [m, r, c] = *arg;
     HostArray a = HostArray::HostValues(r, 1);
@@ -397,10 +438,7 @@ QUORBIT_EXPORT void YW(HostValue& result, const HostValue& series) {
     Vector x;
     std::int32_t r = 0;
     std::int32_t c = 0;
-    if (!RangeToVector0(series, x, r, c)) {
-      result = HostValue::Array(HostArray::Doubles(0, 0));
-      return;
-    }
+    if (!RangeToVector0(series, x, r, c)) return;  // the preset 999996
     const std::int32_t m = std::max(r, c);
     numlib::RequireSlice("YW", x, 0, m - 1);
     HostArray a = HostArray::Doubles(m, m);

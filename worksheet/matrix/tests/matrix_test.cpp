@@ -96,7 +96,7 @@ TEST(MatrixExports, DeterminantTraceAndDiagonalProduct) {
   EXPECT_EQ(DiagProd(Table(kA)), 192);
   EXPECT_EQ(DiagProd(HostValue::Double(-2.5)), -2.5);
   EXPECT_EQ(Trace(Table({{1, 2}})), 999997);
-  EXPECT_EQ(DiagProd(HostValue::Text("x")), 999997);
+  EXPECT_EQ(DiagProd(HostValue::Text("x")), 999996);  // does not convert
 
   // UpTriang of a diagonal matrix: the elimination leaves its inverse, in
   // the order of the full pivot search (4 first), not undone.
@@ -380,8 +380,8 @@ TEST(MatrixFamily, BadInputGivesTheErrorValue) {
        testing_support::Into(r, HostValue::Text("as passed"), [&] { dEigVal(r, infMatrix); }), ErrorResult(999996)},
       {"dCholesky of a NaN matrix",
        testing_support::Into(r, HostValue::Text("as passed"), [&] { dCholesky(r, nanMatrix); }), ErrorResult(999996)},
-      {"Determ of a NaN matrix", [&] { return Scalar(Determ(nanMatrix)); }, Scalar(999997)},
-      {"Trace of an infinite matrix", [&] { return Scalar(Trace(infMatrix)); }, Scalar(999997)},
+      {"Determ of a NaN matrix", [&] { return Scalar(Determ(nanMatrix)); }, Scalar(999996)},
+      {"Trace of an infinite matrix", [&] { return Scalar(Trace(infMatrix)); }, Scalar(999996)},
       {"dProject steps past the limit",
        testing_support::Into(r, HostValue::Text("as passed"),
                              [&] {

@@ -196,7 +196,7 @@ TEST(ShapingExports, ToeplitzMatrixOfASeries) {
   YW(result, Table({{1}, {0.5}, {0.25}}));
   ExpectCells(result, expected, 0);
   YW(result, HostValue::Text("x"));
-  EXPECT_EQ(result.AsArray().CellCount(), 0);
+  EXPECT_EQ(result, HostValue::Integer(999996));
 }
 
 TEST(ShapingExports, CentringAndStandardising) {

@@ -163,6 +163,8 @@ void RunWorksheetFit(Method method, HostValue* result, const HostValue& objCell,
       const numlib::ObjectiveFunc objective = WorksheetObjective;
       numlib::OptimStatus status = numlib::OptimStatus::Ok;
       Matrix h;
+      // The minimiser's iterations report; the progress ends before the question.
+      CallProgress progress("Ravellon: Fitting parameters");
       if (method == Method::Simplex) {
         status = numlib::SimplexMinimise(objective, x, 1, n, maxIter, tol, f);
       } else {
@@ -172,6 +174,7 @@ void RunWorksheetFit(Method method, HostValue* result, const HostValue& objCell,
                 ? numlib::BfgsMinimise(objective, numlib::GradientByDifferences, x, 1, n, maxIter, tol, f, h)
                 : numlib::MarquardtMinimise(objective, numlib::FiniteDifferenceHessian, x, 1, n, maxIter, tol, f, h);
       }
+      progress.Close();
       WriteTrialPoint(x);
       if (Library.autoFitFlag == 0) {
         const bool converged = status == numlib::OptimStatus::Ok;

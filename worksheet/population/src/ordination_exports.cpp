@@ -9,6 +9,7 @@
 #include "numlib/vector_statistics.h"
 #include "quorbit/matrix_exports.h"
 #include "quorbit/population_exports.h"
+#include "quorbit/services.h"
 #include "quorbit/shaping_exports.h"
 
 namespace quorbit {
@@ -16,6 +17,7 @@ namespace quorbit {
 namespace {
 
 constexpr std::int32_t kMaxRounds = 10000;
+constexpr char kOrdinating[] = "Ravellon: Computing ordination";
 constexpr extended kSmallestChange = 1e-11L;
 
 // A table read from the host with its margins.
@@ -75,14 +77,24 @@ extended RootOfEigenvalue(extended lambda) { return lambda > 0 ? std::sqrt(lambd
 
 // Steps shared by both modes of dCA: the table, the eigenvalues of Q Q' in
 // decreasing order and its eigenvectors one per line of e. False when the
-// data cannot be read or the Jacobi method does not converge.
-bool Decompose(const HostValue& data, std::int32_t maxRotations, extended tol, Table& t, Vector& lambda, Matrix& e) {
+// data cannot be read, the Jacobi method does not converge, or the work
+// would pass the budget (result then 999998): the product of r x c by c x r
+// and, for each rotation and a few sweeps of r, a search of the r x r matrix.
+bool Decompose(const HostValue& data, std::int32_t maxRotations, extended tol, Table& t, Vector& lambda, Matrix& e,
+               HostValue& result) {
   if (!ReadTable(data, t)) return false;
   const std::int32_t r = t.r, c = t.c;
+  if (!WithinWorkBudget(std::int64_t{maxRotations} + 4 * std::int64_t{r} + c, std::int64_t{r} * r)) {
+    result = TooMuchWorkResult();
+    return false;
+  }
   Matrix q(r, c), qt(c, r), s(r, r), v(r, r);
   ChiSquareScale(t.d, q, r, c);
   numlib::TransposeMatrix(q, 1, 1, r, c, qt);
+  // The product, then the eigensystem.
+  platform::ProgressStages stages(2);
   (void)numlib::MatrixProduct(q, qt, s, r, c, c, r);
+  stages.Next();
   lambda.Alloc(r);
   if (numlib::SymmetricJacobiEigen(s, 1, r, maxRotations, tol, v, lambda) != numlib::EigenStatus::Ok) return false;
   e.Alloc(r, r);
@@ -123,7 +135,9 @@ void ReciprocalAveragingAxis(std::int32_t axis, const Vector& first, Vector& x, 
                              std::int32_t maxRounds, extended total, extended tol) {
   const extended limit = std::max<extended>(tol, kSmallestChange);
   Vector old(c);
+  const platform::ProgressLoop progress;
   for (std::int32_t rounds = 0;;) {
+    progress.Report(rounds, maxRounds);
     for (std::int32_t i = 1; i <= r; ++i) {
       extended sum = 0;
       for (std::int32_t j = 1; j <= c; ++j) sum += d[i][j] * x[j];
@@ -177,7 +191,9 @@ void CorrespondenceScores(HostValue& result, const HostValue& data) {
   Table t;
   Vector lambda;
   Matrix e;
-  if (!Decompose(data, 1000, 1e-8L, t, lambda, e)) return;
+  CallProgress progress(kOrdinating);
+  if (!Decompose(data, 1000, 1e-8L, t, lambda, e, result)) return;
+  progress.Close();
   const std::int32_t r = t.r;
   HostValue table = EigenTable(2 * r + 1, r + 1, lambda, e, r);
   HostArray& a = table.AsArray();
@@ -193,7 +209,11 @@ void CorrespondenceFull(HostValue& result, const HostValue& data) {
   Table t;
   Vector lambda;
   Matrix e;
-  if (!Decompose(data, 10000, 1e-4L, t, lambda, e)) return;
+  // The eigensystem, then the site scores' product.
+  CallProgress progress(kOrdinating);
+  platform::ProgressStages stages(2);
+  if (!Decompose(data, 10000, 1e-4L, t, lambda, e, result)) return;
+  stages.Next();
   const std::int32_t r = t.r, c = t.c, m = std::max(r, c);
   HostValue table = EigenTable(3 * r + 1, m + 1, lambda, e, r);
   HostArray& a = table.AsArray();
@@ -204,6 +224,7 @@ void CorrespondenceFull(HostValue& result, const HostValue& data) {
   // Site (column) scores: averages of the standardised row scores.
   Matrix h(r, c);
   (void)numlib::MatrixProduct(e, t.d, h, r, r, r, c);
+  progress.Close();
   for (std::int32_t k = 1; k <= r; ++k)
     for (std::int32_t j = 1; j <= c; ++j) h[k][j] = SafeDivide(h[k][j], t.colSum[j]);
   StandardiseLines(h, r, c);
@@ -229,8 +250,12 @@ void dRA(HostValue& result, const HostValue& data, double tol) {
     const std::int32_t r = t.r, c = t.c;
     Vector x1(c), x2(c), y1(r), y2(r);
     for (std::int32_t j = 1; j <= c; ++j) x1[j] = x2[j] = j;
+    CallProgress progress(kOrdinating);
+    platform::ProgressStages axes(2);
     ReciprocalAveragingAxis(1, x1, x1, y1, t.rowSum, t.colSum, t.d, r, c, kMaxRounds, t.total, tol);
+    axes.Next();
     ReciprocalAveragingAxis(2, x1, x2, y2, t.rowSum, t.colSum, t.d, r, c, kMaxRounds, t.total, tol);
+    progress.Close();
     HostArray a = HostArray::Doubles(4, std::max(r, c));
     for (std::int32_t i = 1; i <= r; ++i) {
       a.SetDouble(1, i, static_cast<double>(y1[i]));

@@ -8,6 +8,7 @@
 #include "numlib/eigensystems.h"
 #include "numlib/vector_statistics.h"
 #include "quorbit/matrix_exports.h"
+#include "quorbit/services.h"
 
 namespace quorbit {
 
@@ -16,6 +17,7 @@ namespace {
 constexpr extended kNoRealEigenvalue = -1e100L;
 constexpr char kReprodValueError[] = "Error in dReprodValue";
 constexpr char kSavedToClipboard[] = "Results saved to clipboard. Paste them somewhere in a worksheet";
+constexpr char kAnalysing[] = "Ravellon: Analysing projection matrix";
 
 // The dominant real eigenvalue step: the value MatrixDominantEigenvalue gives
 // (an eigenvalue or one of its codes), and whether it is an eigenvalue.
@@ -106,25 +108,33 @@ void MatrixColumnToVector(const Matrix& m, std::int32_t n, std::int32_t col, Vec
 }
 
 void LifeHistoryReport(const Matrix& f, Matrix& t, std::int32_t n, HostValue& result) {
+  // Two eigenvalues, an inverse and two products: five stages of the progress.
+  CallProgress progress(kAnalysing);
+  platform::ProgressStages stages(5);
   // The projection matrix is the sum of its fecundity and transition parts.
   Matrix a(n, n);
   for (std::int32_t i = 1; i <= n; ++i)
     for (std::int32_t j = 1; j <= n; ++j) a[i][j] = f[i][j] + t[i][j];
   const DominantEigenvalue lambda = FindDominantEigenvalue(a, n);
 
+  stages.Next();
   for (std::int32_t i = 1; i <= n; ++i)
     for (std::int32_t j = 1; j <= n; ++j) t[i][j] = (i == j ? 1 : 0) - t[i][j];
   Matrix fundamental(n, n);
   if (numlib::InvertMatrix(t, 1, n, fundamental) != numlib::MatrixStatus::Ok) return;
 
+  stages.Next();
   Matrix production(n, n);  // R = F N
   (void)numlib::MatrixProduct(f, fundamental, production, n, n, n, n);
   Matrix copy = production;
+  stages.Next();
   const DominantEigenvalue r0 = FindDominantEigenvalue(copy, n);
+  stages.Next();
   Matrix squared(n, n);  // N N, then (F N N)[1][1]
   (void)numlib::MatrixProduct(fundamental, fundamental, squared, n, n, n, n);
   Matrix first(1, 1);
   (void)numlib::MatrixProduct(f, squared, first, 1, n, n, 1);
+  progress.Close();
 
   // The logarithms are those of the doubles; a growth rate or Ro that is not
   // a positive eigenvalue has none, and a stationary population (lambda 1)
@@ -178,6 +188,7 @@ double dDomEig(const HostValue& matrix) {
     if (!RangeToMatrix(matrix, a, rows, cols)) return kDllMemError;  // a cell that is no number
     if (rows < 1 || cols < 1) return kDllNumError;
     if (rows != cols) return kDllDimError;
+    const CallProgress progress(kAnalysing);
     return MatrixDominantEigenvalue(a, rows);
   });
 }
@@ -188,7 +199,10 @@ void dAgeDist(HostValue& result, const HostValue& matrix) {
     std::int32_t rows = 0, cols = 0;
     if (!RangeToFilledMatrix(matrix, a, rows, cols) || rows != cols) return;
     Vector w;
-    if (!DominantEigenvector(a, rows, w)) return;
+    CallProgress progress(kAnalysing);
+    const bool found = DominantEigenvector(a, rows, w);
+    progress.Close();
+    if (!found) return;
     result = VectorToHostValueColumn(w, rows);
   });
 }
@@ -201,8 +215,12 @@ void dReprodValue(HostValue& result, const HostValue& matrix, std::int16_t norma
     const std::int32_t n = rows;
     Matrix at = Transposed(a, n);
     Vector w, v;  // the stable distribution and the reproductive values
+    CallProgress progress(kAnalysing);
+    platform::ProgressStages stages(2);
     const bool haveW = DominantEigenvector(a, n, w);
+    stages.Next();
     const bool haveV = DominantEigenvector(at, n, v);
+    progress.Close();
     if (!haveV || (normalise != 0 && !haveW)) {
       result = Text(kReprodValueError);
       return;
@@ -229,6 +247,8 @@ void dLife(HostValue& result, const HostValue& matrix) {
     Vector re(n), im(n);
     Matrix vectors(n, n);
     Vector w;
+    CallProgress progress(kAnalysing);
+    platform::ProgressStages stages(2);
     // Without a real eigenvalue the block stays at zeros, as in dAgeDist and
     // dReprodValue; a zero sum of the eigenvector faults.
     if (numlib::GeneralEigenvectors(a, 1, n, re, im, vectors).status == numlib::EigenStatus::Ok) {
@@ -240,6 +260,7 @@ void dLife(HostValue& result, const HostValue& matrix) {
         for (std::int32_t i = 1; i <= n; ++i) life[1 + i] = w[i] / sum;
       }
     }
+    stages.Next();
     if (numlib::GeneralEigenvectors(at, 1, n, re, im, vectors).status == numlib::EigenStatus::Ok) {
       const std::int32_t k = DominantRealEigenIndex(re, im, n);
       if (k >= 1) {
@@ -248,6 +269,7 @@ void dLife(HostValue& result, const HostValue& matrix) {
         for (std::int32_t i = 1; i <= n; ++i) life[n + 1 + i] = w[i] / sum;
       }
     }
+    progress.Close();
     result = VectorToHostValueColumn(life, 2 * n + 1);
   });
 }

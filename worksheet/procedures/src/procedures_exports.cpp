@@ -72,7 +72,11 @@ QUORBIT_EXPORT void pMatrixMetric(const HostValue& dataRange, const HostValue& m
           }
           const std::int32_t k = mrows * mcols;
           HostArray out = HostArray::HostValues(iterations, k);
+          // The randomisations' own loops are quiet inside this one.
+          const CallProgress progress("Ravellon: Randomising the matrix");
+          const platform::ProgressLoop randomisations;
           for (std::int32_t i = 1; i <= iterations; ++i) {
+            randomisations.Report(i - 1, iterations);
             PutCells(dataRange, Randomise(v, method, rows * cols));
             const HostValue m = BlockValue(metricRange);
             if (dims == 0) {
@@ -106,7 +110,9 @@ QUORBIT_EXPORT void pTimeIteration(const HostValue& inputRange, const HostValue&
         const std::int32_t k = r * c;
         if (iterations < 1) throw HostError("No iterations");
         Matrix x(iterations, k);  // x[i][cell]: iteration i, output cell row by row
+        ProgressReport progress("Ravellon: Iterating the model", iterations);
         for (std::int32_t i = 1; i <= iterations; ++i) {
+          progress.Step(i - 1);
           PutMemberById(inputRange, dispid::kValue, GetMemberById(nextRange, dispid::kValue));
           const HostValue o = BlockValue(outputRange);
           for (std::int32_t row = 1; row <= r; ++row)

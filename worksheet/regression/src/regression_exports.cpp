@@ -11,6 +11,7 @@
 #include "numlib/special_functions.h"
 #include "numlib/vector_statistics.h"
 #include "quorbit/regression_exports.h"
+#include "quorbit/services.h"
 
 namespace quorbit {
 
@@ -296,8 +297,10 @@ QUORBIT_EXPORT void dMultReg(HostValue& result, const HostValue& x, const HostVa
     std::fill(bMin.begin(), bMin.end(), -kParameterBound);
     std::fill(bMax.begin(), bMax.end(), kParameterBound);
     numlib::RegressionTestResults test{};
+    CallProgress progress("Ravellon: Fitting regression");
     const numlib::FitStatus status = numlib::RunModelFit(abscissa, u, response, n, true, kMaxIter, kTolerance, theta, b,
                                                          bMin, bMax, v, yCalc, sd, test);
+    progress.Close();
     CheckFloatingPoint();
 
     result = HostValue::Array(std::move(table));

@@ -100,7 +100,9 @@ void Bootstrap(HostValue& result, const HostValue& data, std::int32_t b, double 
     std::int32_t width = 6;
     if (returnAll != 0) width += std::max(0, b);
     HostArray row = HostArray::Doubles(1, width);
+    CallProgress sorting("Ravellon: Computing bootstrap");
     SortWholeVector(r);
+    sorting.Close();
 
     // The bias correction z0 is signed: negative when most replicates lie
     // above the estimate. When the estimate lies below or above every
@@ -117,11 +119,13 @@ void Bootstrap(HostValue& result, const HostValue& data, std::int32_t b, double 
     Vector j(n - 1);
     const std::int32_t jackknifeBlocks = (n + kJackknifePerBlock - 1) / kJackknifePerBlock;
     const double stepsPerValue = statistic == Statistic::SD ? n : 1;
-    ForEachBlock(jackknifeBlocks, stepsPerValue * kJackknifePerBlock, nullptr, [&](int block) {
+    ProgressReport progress("Ravellon: Computing bootstrap", jackknifeBlocks);
+    ForEachBlock(jackknifeBlocks, stepsPerValue * kJackknifePerBlock, &progress, [&](int block) {
       const std::int32_t last = std::min(n, (block + 1) * kJackknifePerBlock);
       for (std::int32_t i = block * kJackknifePerBlock; i < last; ++i)
         j[i] = statistic == Statistic::SD ? LeaveOneOutSD(x, n, i, whole.mean) : (n * whole.mean - x[i]) / (n - 1);
     });
+    progress.Close();
     const extended jm = numlib::VectorMean(j, 0, n - 1);
     const extended a =
         SumCubedDeviations(j, n, jm) / (6 * std::pow(numlib::SumSquaredDeviations(j, 0, n - 1, jm), 1.5L));

@@ -7,18 +7,23 @@
 
 #include "numlib/elementary_functions.h"
 #include "quorbit/generators.h"
+#include "quorbit/services.h"
 
 namespace quorbit {
 
 namespace {
 
+constexpr const char* kRandomising = "Ravellon: Randomising data";
+
 // How a randomisation answers a failure with its handler value: an export
 // inside its frame (the floating-point state kept and checked, Framed), or a
 // loop inside the library, whose own frame checks the floating-point state
-// once (Unframed).
+// once (Unframed). An export's long loops report to its progress (a
+// randomisation's loops are quiet inside a procedure's loop).
 struct Framed {
   template <class Body>
   void operator()(HostValue& result, const HostValue& handlerValue, Body&& body) const {
+    const CallProgress progress(kRandomising);
     ExportHandler(result, handlerValue, std::forward<Body>(body));
   }
 };
@@ -55,7 +60,10 @@ void ShuffleCore(HostValue& result, HostValue data, std::int32_t rows, std::int3
       const auto get = [&](std::int32_t k) { return a.Get(row ? 1 : k, row ? k : 1); };
       const auto set = [&](std::int32_t k, double v) { a.Set(row ? 1 : k, row ? k : 1, HostValue::Double(v)); };
       IntegerDraws draws;
-      for (std::int32_t i = row ? cols : rows; i >= 2; --i) {
+      const std::int32_t n = row ? cols : rows;
+      const platform::ProgressLoop progress;
+      for (std::int32_t i = n; i >= 2; --i) {
+        progress.Report(n - i, n);
         const std::int32_t j = RandomIndex(draws, i);
         const double vi = static_cast<double>(HostValueToExtended(get(i)));
         const double vj = static_cast<double>(HostValueToExtended(get(j)));
@@ -98,7 +106,9 @@ HostValue ResampleLines(const CellBlock& block, bool columns) {
   HostArray out = HostArray::HostValues(block.rows, block.cols);
   const std::int32_t lines = columns ? block.cols : block.rows, length = columns ? block.rows : block.cols;
   IntegerDraws draws;
+  const platform::ProgressLoop progress;
   for (std::int32_t t = 1; t <= lines; ++t) {
+    progress.Report(t - 1, lines);
     const std::int32_t drawn = RandomIndex(draws, lines);
     for (std::int32_t i = 1; i <= length; ++i) {
       const auto [toRow, toCol] = LineCell(columns, t, i);
@@ -113,8 +123,11 @@ HostValue ResampleLines(const CellBlock& block, bool columns) {
 void ShuffleLines(CellBlock& block, bool columns) {
   HostArray& in = block.cells.AsArray();
   const std::int32_t length = columns ? block.rows : block.cols;
+  const std::int32_t lines = columns ? block.cols : block.rows;
   IntegerDraws draws;
-  for (std::int32_t i = columns ? block.cols : block.rows; i >= 2; --i) {
+  const platform::ProgressLoop progress;
+  for (std::int32_t i = lines; i >= 2; --i) {
+    progress.Report(lines - i, lines);
     const std::int32_t j = RandomIndex(draws, i);
     for (std::int32_t k = 1; k <= length; ++k) {
       const auto [row1, col1] = LineCell(columns, i, k);
@@ -138,7 +151,7 @@ PooledColumns ColumnsToVector(const HostArray& data, std::int32_t rows, std::int
   std::int32_t total = 0;
   for (std::int32_t j = 1; j <= cols; ++j) {
     for (std::int32_t i = 1; i <= rows; ++i)
-      if (data.Get(i, j).Type() == kVarDouble) ++pooled.counts[j - 1];
+      if (IsNumericValue(data.Get(i, j))) ++pooled.counts[j - 1];
     total += pooled.counts[j - 1];
   }
   pooled.values.Alloc(total);
@@ -161,7 +174,11 @@ HostValue VectorToColumns(const PooledColumns& pooled, std::int32_t rows, std::i
 
 void ShuffleVector(Vector& v, std::int32_t n) {
   IntegerDraws draws;
-  for (std::int32_t i = n; i >= 2; --i) std::swap(v[i], v[RandomIndex(draws, i)]);
+  const platform::ProgressLoop progress;
+  for (std::int32_t i = n; i >= 2; --i) {
+    progress.Report(n - i, n);
+    std::swap(v[i], v[RandomIndex(draws, i)]);
+  }
 }
 
 namespace {
@@ -177,15 +194,22 @@ void Resample(HostValue& result, const HostValue& data, std::int32_t n, Handler 
     auto cell = [&](std::int32_t i, std::int32_t j) -> double {
       return static_cast<double>(HostValueToExtended(a.IsArray() ? a.AsArray().Get(i, j) : a));
     };
+    const platform::ProgressLoop progress;
     if (rows == 1 && cols > 1) {
       const std::int32_t m = std::min(cols, std::max(0, n));
       HostArray out = HostArray::Doubles(1, m);
-      for (std::int32_t j = 1; j <= m; ++j) out.SetDouble(1, j, cell(1, RandomIndex(draws, cols)));
+      for (std::int32_t j = 1; j <= m; ++j) {
+        progress.Report(j - 1, m);
+        out.SetDouble(1, j, cell(1, RandomIndex(draws, cols)));
+      }
       result = HostValue::Array(std::move(out));
     } else if (cols == 1 && rows > 1) {
       const std::int32_t m = std::min(rows, std::max(0, n));
       HostArray out = HostArray::Doubles(m, 1);
-      for (std::int32_t i = 1; i <= m; ++i) out.SetDouble(i, 1, cell(RandomIndex(draws, rows), 1));
+      for (std::int32_t i = 1; i <= m; ++i) {
+        progress.Report(i - 1, m);
+        out.SetDouble(i, 1, cell(RandomIndex(draws, rows), 1));
+      }
       result = HostValue::Array(std::move(out));
     } else if (rows == 1 && cols == 1) {
       result = SingleDoubleCell(cell(1, 1));
@@ -194,7 +218,10 @@ void Resample(HostValue& result, const HostValue& data, std::int32_t n, Handler 
       const PooledColumns old = ColumnsToVector(a.AsArray(), rows, cols);
       PooledColumns drawn = old;
       const std::int32_t total = old.values.Ub();
-      for (std::int32_t k = 1; k <= total; ++k) drawn.values[k] = old.values[RandomIndex(draws, total)];
+      for (std::int32_t k = 1; k <= total; ++k) {
+        progress.Report(k - 1, total);
+        drawn.values[k] = old.values[RandomIndex(draws, total)];
+      }
       result = VectorToColumns(drawn, rows, cols);
     }
   });
@@ -263,6 +290,7 @@ QUORBIT_EXPORT void dResampleCols(HostValue& result, const HostValue& data) {
 // copy of the row, never from cells already replaced, so each value of the
 // row is equally likely in every cell.
 QUORBIT_EXPORT void dResampleWithinRows(HostValue& result, const HostValue& data) {
+  const CallProgress progress(kRandomising);
   ExportHandler(result, SingleDoubleCell(0), [&] {
     auto block = TakeCellBlock(result, data);
     if (!block) return;
@@ -270,7 +298,9 @@ QUORBIT_EXPORT void dResampleWithinRows(HostValue& result, const HostValue& data
     const std::int32_t cols = block->cols;
     std::vector<HostValue> row(static_cast<std::size_t>(std::max(cols, 0)));
     IntegerDraws draws;
+    const platform::ProgressLoop rows;
     for (std::int32_t r = 1; r <= block->rows; ++r) {
+      rows.Report(r - 1, block->rows);
       for (std::int32_t c = 1; c <= cols; ++c) row[c - 1] = in.Get(r, c);
       for (std::int32_t c = 1; c <= cols; ++c) in.Set(r, c, row[RandomIndex(draws, cols) - 1]);
     }
@@ -289,13 +319,17 @@ QUORBIT_EXPORT void dShuffleCols(HostValue& result, const HostValue& data) {
 }
 
 QUORBIT_EXPORT void dShuffleWithinRows(HostValue& result, const HostValue& data) {
+  const CallProgress progress(kRandomising);
   ExportHandler(result, SingleDoubleCell(0), [&] {
     auto block = TakeCellBlock(result, data);
     if (!block) return;
     HostArray& in = block->cells.AsArray();
     IntegerDraws draws;
-    for (std::int32_t r = 1; r <= block->rows; ++r)
+    const platform::ProgressLoop rows;
+    for (std::int32_t r = 1; r <= block->rows; ++r) {
+      rows.Report(r - 1, block->rows);
       for (std::int32_t i = block->cols; i >= 1; --i) SwapCells(in, r, i, r, RandomIndex(draws, i));
+    }
     result = std::move(block->cells);
   });
 }

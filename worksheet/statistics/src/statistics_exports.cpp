@@ -9,6 +9,7 @@
 #include "numlib/interpolation.h"
 #include "numlib/vector_statistics.h"
 #include "quorbit/matrix_exports.h"
+#include "quorbit/services.h"
 #include "quorbit/statistics_exports.h"
 
 namespace quorbit {
@@ -91,7 +92,10 @@ QUORBIT_EXPORT void dVC(HostValue& result, const HostValue& data) {
     Matrix t(c, r);
     numlib::TransposeMatrix(m, 1, 1, r, c, t);
     Matrix p(c, c);
-    if (numlib::MatrixProduct(t, m, p, c, r, r, c) != numlib::MatrixStatus::Ok) {
+    CallProgress progress("Ravellon: Computing covariance matrix");
+    const numlib::MatrixStatus status = numlib::MatrixProduct(t, m, p, c, r, r, c);
+    progress.Close();
+    if (status != numlib::MatrixStatus::Ok) {
       result = HostValue::Array(std::move(out));
       FillHostValueArray(result, kDllDimError);
       return;
@@ -156,7 +160,8 @@ QUORBIT_EXPORT std::int32_t dSumSeq(std::int32_t n, std::int32_t p) {
 
 // Autocorrelations of lags 0..n div 4 in column 1, with Partial the partial
 // autocorrelations of orders 0..min(20, n div 4) in column 2; rows from 0. A
-// failure while computing fills the array with 999996.
+// failure while computing fills the array with 999996; a series whose lags
+// pass the work budget (n div 4 lags of n products) gives 999998.
 QUORBIT_EXPORT void dACF(HostValue& result, const HostValue& series, std::int32_t partial) {
   std::optional<HostValue> out;
   const bool finished = RunHandled(
@@ -166,6 +171,11 @@ QUORBIT_EXPORT void dACF(HostValue& result, const HostValue& series, std::int32_
         const Vector& x = *v;
         const std::int32_t n = Length(x);
         const std::int32_t lags = n / 4;
+        // Each lag sums over the series: n / 4 lags of n products.
+        if (!WithinWorkBudget(lags, n)) {
+          out = TooMuchWorkResult();
+          return;
+        }
         out = HostValue::Array(HostArray(kVarVariant, {{0, lags}, {1, partial != 0 ? 2 : 1}}));
         HostArray& a = out->AsArray();
 
@@ -176,11 +186,14 @@ QUORBIT_EXPORT void dACF(HostValue& result, const HostValue& series, std::int32_
         for (std::int32_t i = 1; i <= n; ++i) denominator += d[i] * d[i];
         Vector ac(lags);
         ac[0] = 1;
+        ProgressReport progress("Ravellon: Computing autocorrelations", lags);
         for (std::int32_t k = 1; k <= lags; ++k) {
+          progress.Step(k - 1);
           extended s = 0;
           for (std::int32_t i = 1; i + k <= n; ++i) s += d[i] * d[i + k];
           ac[k] = SafeDivide(s, denominator);
         }
+        progress.Close();
         a.Set(0, 1, HostValue::Integer(1));
         for (std::int32_t k = 1; k <= lags; ++k) a.Set(k, 1, HostValue::Double(static_cast<double>(ac[k])));
         if (partial == 0) return;

@@ -24,6 +24,7 @@ namespace quorbit {
 namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
+constexpr const char* kWriting = "Ravellon: Writing";
 
 void ShowLibraryError(const std::string& message) {
   Ui().MessageBox("Error in Quorbit.DLL: " + message, "Quorbit", platform::ui::Icon::Error, platform::ui::Buttons::Ok);
@@ -116,7 +117,9 @@ std::string TableToXml(const HostValue& table, std::string_view root, std::strin
     if (std::find(names.begin(), names.end(), name) != names.end()) name += "_" + std::to_string(j);
     names[j] = std::move(name);
   }
+  ProgressReport progress(kWriting, rows);
   for (std::int32_t i = 2; i <= rows; ++i) {
+    progress.Step(i);
     s += "<" + rowName;
     for (std::int32_t j = 1; j <= cols; ++j) s += " " + names[j] + "=\"" + XmlEscape(FileCellText(a.Get(i, j))) + "\"";
     s += "></" + rowName + ">" + std::string(kCrLf);
@@ -136,7 +139,9 @@ std::vector<std::string> JsonLines(const HostValue& table, std::int32_t rows, st
   }
   std::vector<std::string> lines{"{ items: ["};
   auto trimLast = [&lines] { lines.back() = TrimTrailingChar(lines.back(), ','); };
+  ProgressReport progress(kWriting, rows);
   for (std::int32_t r = 2; r <= rows; ++r) {
+    progress.Step(r);
     lines.push_back("{ id: " + std::to_string(r - 1) + ",");
     for (std::int32_t c = 1; c <= cols; ++c) {
       const std::string value = JsonValueText(a.Get(r, c));
@@ -206,8 +211,10 @@ QUORBIT_EXPORT std::int32_t dExportRange(const HostValue& range, const char* fil
         platform::TextGrid grid;
         // A cell without a text (an error value) would leave the rest of the
         // grid empty: nothing is written then.
+        CallProgress progress(kWriting);
         if (HostValueToGrid(value, rows, cols, false, grid) != 0)
           throw LibraryError("The range could not be converted to text");
+        progress.Close();
         const std::string name = ArgText(fileName);
         SaveText(PermittedFileWrite("dExportRange", name, false).string(), grid.TabText());
       },
@@ -224,7 +231,9 @@ QUORBIT_EXPORT std::int32_t dRangeToFiles(const HostValue& range) {
         const std::int32_t rows = CollectionCount(range, member::kRows);
         if (!IsTwoDimensional(value)) return;
         const HostArray& a = value.AsArray();
+        ProgressReport progress(kWriting, rows);
         for (std::int32_t i = 1; i <= rows; ++i) {
+          progress.Step(i - 1);
           const std::string name = HostValueToText(a.Get(i, 2));
           std::error_code ec;
           if (std::filesystem::exists(name, ec) &&

@@ -27,6 +27,12 @@ void SetPoolThreads(unsigned threads);
 // the caller, as if it had run every index itself.
 void ParallelFor(int count, double work, const std::function<void(int)>& body);
 
+// ParallelFor whose calling thread, each time it takes an index of its share,
+// reports the indices done of `count` to its progress (ProgressLoop,
+// platform/progress.h): for a long job whose progress shows. The workers
+// never report, and nobody waits for a report.
+void ParallelForReporting(int count, double work, const std::function<void(int)>& body);
+
 // Runs body on the calling thread, every ParallelFor inside it inline, as on
 // a machine of one processor: for tests that compare the outcome of shared
 // work on one thread with that on all.

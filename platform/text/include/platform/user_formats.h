@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/number_text.h"
+#include "platform/progress.h"
 
 namespace platform {
 
@@ -45,22 +46,45 @@ class UserFormats {
   // The time `msecs` (0 .. 86399999) after midnight in the long time format.
   [[nodiscard]] virtual std::string TimeText(int msecs) const = 0;
   // The indices of `texts` (UTF-8) in the user's sort order, texts that sort
-  // alike in their given order.
-  [[nodiscard]] virtual std::vector<std::size_t> SortedOrder(const std::vector<std::string>& texts,
-                                                             bool caseSensitive) const = 0;
+  // alike in their given order; how far the sort is goes to `progress` (may
+  // be null), from the calling thread.
+  [[nodiscard]] virtual std::vector<std::size_t> SortedOrder(const std::vector<std::string>& texts, bool caseSensitive,
+                                                             Progress* progress = nullptr) const = 0;
 };
 
 // The indices of `texts` ordered by `less` on their keys (`toKey` of each
 // text, made once), texts whose keys sort alike in their given order: the
-// body of a SortedOrder.
+// body of a SortedOrder. A long list is sorted in runs that are then merged
+// pair by pair (the same order as one stable sort), `progress` (may be null)
+// told after each run and each merging pass.
 template <class ToKey, class Less>
-std::vector<std::size_t> StableOrderByKeys(const std::vector<std::string>& texts, ToKey toKey, Less less) {
+std::vector<std::size_t> StableOrderByKeys(const std::vector<std::string>& texts, ToKey toKey, Less less,
+                                           Progress* progress = nullptr) {
   std::vector<std::decay_t<std::invoke_result_t<ToKey&, const std::string&>>> keys;
   keys.reserve(texts.size());
   for (const std::string& text : texts) keys.push_back(toKey(text));
   std::vector<std::size_t> order(texts.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return less(keys[a], keys[b]); });
+  const auto before = [&](std::size_t a, std::size_t b) { return less(keys[a], keys[b]); };
+  const std::size_t n = order.size();
+  const std::size_t run = std::max<std::size_t>(n / 32, 4096);
+  std::size_t passes = 0;
+  for (std::size_t width = run; width < n; width *= 2) ++passes;
+  const long long steps = static_cast<long long>((n + run - 1) / run + passes);
+  long long done = 0;
+  const auto tell = [&] {
+    if (progress) progress->Report(++done, steps, {});
+  };
+  for (std::size_t first = 0; first < n; first += run) {
+    std::stable_sort(order.begin() + first, order.begin() + std::min(n, first + run), before);
+    tell();
+  }
+  for (std::size_t width = run; width < n; width *= 2) {
+    for (std::size_t first = 0; first + width < n; first += 2 * width)
+      std::inplace_merge(order.begin() + first, order.begin() + first + width,
+                         order.begin() + std::min(n, first + 2 * width), before);
+    tell();
+  }
   return order;
 }
 

@@ -8,11 +8,13 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "platform/progress.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/ui_services.h"
 
@@ -50,6 +52,9 @@ struct LibraryServices {
   // caption); true only for the user's Yes. A host shows it with No as the
   // default button. Empty: a Yes/No message box of `ui` (headless: No).
   std::function<bool(std::string_view text, std::string_view caption)> confirmFileWrite;
+  // How long a loop runs before its progress shows (ProgressReport): short
+  // calls show nothing. Tests set 0 to see every long loop's reports.
+  std::chrono::milliseconds progressAfter{1000};
 };
 
 // The installed services (empty members: the headless defaults).
@@ -65,27 +70,50 @@ platform::ui::Clipboard& LibraryClipboard();
 platform::ui::Clipboard& ProcessClipboard();
 // A new progress window from the installed factory, or one that shows nothing.
 std::unique_ptr<ProgressWindow> MakeProgressWindow();
-// The progress of a long loop of `maximum` steps: once the loop has run for a
-// second, and while ShowProgress is set, a progress window (in Calc the
-// status bar) opens with the caption and follows Step's position, at most
-// ten times a second. Short loops show nothing. Closed at the end of its
-// scope at the latest.
-class ProgressReport {
+// The progress of a long loop of `maximum` steps: once the loop has run for
+// a second (Services().progressAfter), and while ShowProgress is set, a
+// progress window (in Calc the status bar) opens with the caption and follows
+// Step's position, at most ten times a second. Short loops show nothing.
+// Step is cheap enough for every step of a loop: it reads the clock about a
+// thousand times in the whole loop. Closed at the end of its scope at the
+// latest. Only the thread that made it reports to it: loops that share work
+// among threads report between their rounds. As a platform::Progress it
+// takes reports of done of total steps, scaled to the maximum: those of the
+// numerical library's loops where a CallProgress makes it the thread's.
+class ProgressReport : public platform::Progress {
  public:
   ProgressReport(std::string caption, int maximum);
-  ~ProgressReport();
+  ~ProgressReport() override;
   ProgressReport(const ProgressReport&) = delete;
   ProgressReport& operator=(const ProgressReport&) = delete;
-  void Step(int position);
+  void Step(std::int64_t position);
   void Close();
+  void Report(long long done, long long total, std::string_view note) override;
+  [[nodiscard]] bool CancelRequested() const override { return false; }
 
  private:
   std::string caption_;
   int maximum_;
+  std::int64_t stride_;     // positions between two readings of the clock
+  std::int64_t next_ = 0;   // the position at which the clock is read next
   std::chrono::steady_clock::time_point begun_;
   std::chrono::steady_clock::time_point shown_;
   std::unique_ptr<ProgressWindow> window_;
   bool closed_ = false;
+};
+
+// A call whose long work is in the numerical library's loops (the matrix
+// kernels, the sorts): for its lifetime a ProgressReport of the caption, in
+// per mille, is the calling thread's progress (platform::ProgressScope), so
+// that those loops report to it.
+class CallProgress {
+ public:
+  explicit CallProgress(std::string caption);
+  void Close() { report_.Close(); }
+
+ private:
+  ProgressReport report_;
+  platform::ProgressScope scope_;
 };
 
 // Lets the host process its pending window messages (nothing when headless).

@@ -31,7 +31,10 @@ double HandledValue(double fallback, Body&& body) noexcept {
 }
 
 // The bodies of the distribution values, for loops (HandledValue with the
-// export's handler value); the exports are these inside their handlers.
+// export's handler value); the exports are these inside their handlers. A
+// value that fails (a parameter outside the law, a fault) throws or faults:
+// it is never a code, so a loop that takes its own fallback (a likelihood's
+// penalty) never reads one as a probability or a density.
 double PoissonValue(std::int32_t x, double mean, std::int32_t cumulative);
 double NormalDistValue(double x, double mean, double sd, std::int32_t cumulative);
 double GammaDistValue(double x, double shape, double scale);

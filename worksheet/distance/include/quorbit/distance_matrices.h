@@ -37,9 +37,10 @@ void CountBinaryMatches(const extended* x, const extended* y, std::int32_t& a, s
                         std::int32_t& d, std::int32_t n);
 
 // False when v is not a two-dimensional array; for method 1 or 4, false when
-// a cell that is not a number (its text does not convert) stands above one
-// that is, so that each column must hold its numbers in one block from the
-// top; true otherwise.
+// a cell that holds no number (IsNumericValue: a text, one that reads as a
+// number too, an empty cell, NaN) stands above one that holds one, so that
+// each column must hold its numbers in one block from the top; true
+// otherwise.
 bool CheckRaggedColumns(const HostValue& v, std::int32_t method);
 
 // ---- exports (the caller's result first) ---------------------------------------------------
@@ -59,13 +60,15 @@ QUORBIT_EXPORT void dBUB(HostValue& result, const HostValue& data, std::int32_t 
 // counts) for each pair; "Error in expression" when the formula does not
 // compile with those names.
 QUORBIT_EXPORT void dBinaryDistance(HostValue& result, const HostValue& data, const char* formula, std::int32_t toFile);
-// The same over a table whose cells may be anything: a cell that is not a
-// number counts in none of a, b, c, d. A result larger than the host accepts
-// is filed in a temporary file ("Distance matrix filed as <path>", <path>).
-// The third argument is not read.
+// The same, its table read as a range of numbers (an empty cell 0; a text or
+// NaN leaves the result empty: 999996). A result larger than the host
+// accepts is filed in a temporary file ("Distance matrix filed as <path>",
+// <path>). The third argument is not read.
 QUORBIT_EXPORT void dDistanceMetric(HostValue& result, const HostValue& data, const char* formula, std::int32_t);
 // Climate-match scores: a 1 x q row of 32-bit integers, one for each column
-// of targets, against the reference columns (attributes in rows).
+// of targets, against the reference columns (attributes in rows). Tables
+// whose targets, reference items and attributes multiply past the work
+// budget give 999998.
 QUORBIT_EXPORT void dPheloung(HostValue& result, const HostValue& reference, const HostValue& targets);
 
 }  // namespace quorbit

@@ -46,7 +46,8 @@ QUORBIT_EXPORT void dCombinations(HostValue& result, const HostValue& range);
 QUORBIT_EXPORT void dPresent(HostValue& result, const HostValue& data, const HostValue& coordinates,
                              std::int32_t column, std::int32_t unused);
 // The position of each item, drawn among the first Reach[k] positions in
-// proportion to their remaining capacity in Available.
+// proportion to their remaining capacity in Available. Items and positions
+// that multiply past the work budget give 999998.
 QUORBIT_EXPORT void dOccurrences(HostValue& result, const HostValue& available, const HostValue& reach);
 // 1 in Counts[i] randomly chosen allowed cells (Allowed > 0) of each row i.
 QUORBIT_EXPORT void dLocations(HostValue& result, const HostValue& counts, const HostValue& allowed);

@@ -12,6 +12,11 @@
 // Each export's failures follow its own rule: a message text in one cell, an
 // error result (a 1 x 1 array holding a library code), a plain code, an
 // empty value, or the result array with every cell 999996; see each export.
+// An argument whose cells do not convert (a text, NaN, a range of empty cells
+// only) gives 999996 in every export of this family and of the shaping,
+// population and ordination ones (as a number, a 1 x 1 array, or through the
+// frame's answer to an empty result); Determ, Trace, DiagProd, UpTriang and
+// GetDiag keep 999997 for a matrix that is not square.
 #pragma once
 
 #include <cstdint>

@@ -4,7 +4,8 @@
 //
 // Both exports first set their result to the 32-bit integer 999996 and keep
 // it when the data cannot be read or, for dCA, when the Jacobi method does
-// not converge. Neither catches exceptions.
+// not converge; dCA gives 999998 for a table whose eigensystem would pass
+// the work budget. Neither catches exceptions.
 //
 // A row or column whose sum is 0 has no weight: its scores are 0, and it
 // takes no part in the others'. An axis without spread (all its column

@@ -15,8 +15,9 @@
 
 namespace quorbit {
 
-// A block's numeric cells pooled by columns: Counts[j - 1] double cells are
-// taken from the top of column j; Values[1..total].
+// A block's numeric cells pooled by columns: Counts[j - 1] cells that hold a
+// number (IsNumericValue, as CheckRaggedColumns counts them) are taken from
+// the top of column j; Values[1..total].
 struct PooledColumns {
   std::vector<std::int32_t> counts;
   Vector values;
