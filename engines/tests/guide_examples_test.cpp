@@ -11,10 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
-#include <regex>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engines/testing/program_run.h"
@@ -60,29 +62,41 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// The words of a marker line, "<!-- example: kiv2 reads bhinput.txt -->":
+// the engine, "reads" or "writes", the file; nothing when the line is none.
+std::optional<std::array<std::string, 3>> MarkerWords(const std::string& line) {
+  constexpr std::string_view kOpen = "<!-- example: ", kClose = " -->";
+  if (!line.starts_with(kOpen) || !line.ends_with(kClose)) return std::nullopt;
+  std::istringstream words(line.substr(kOpen.size(), line.size() - kOpen.size() - kClose.size()));
+  std::array<std::string, 3> w;
+  std::string more;
+  if (!(words >> w[0] >> w[1] >> w[2]) || (words >> more) || (w[1] != "reads" && w[1] != "writes")) return std::nullopt;
+  return w;
+}
+
 // The marked blocks of the guide, in order. A marker that does not parse, or
 // that no fenced block follows, fails the test.
 std::vector<Example> ReadExamples(const std::vector<std::string>& guide) {
-  static const std::regex kMarker(R"(<!-- example: (\S+) (reads|writes) (\S+) -->)");
   std::vector<Example> examples;
   for (std::size_t i = 0; i < guide.size(); ++i) {
     if (guide[i].find("<!-- example") == std::string::npos) continue;
-    std::smatch m;
-    if (!std::regex_match(guide[i], m, kMarker)) {
+    const auto marker = MarkerWords(guide[i]);
+    if (!marker) {
       ADD_FAILURE() << "line " << i + 1 << ": a marker the test cannot read: " << guide[i];
       continue;
     }
-    Block block{m[3], {}};
+    const auto& [engine, verb, file] = *marker;
+    Block block{file, {}};
     if (i + 1 >= guide.size() || guide[i + 1].rfind("```", 0) != 0) {
       ADD_FAILURE() << "line " << i + 1 << ": no block follows the marker";
       continue;
     }
     std::size_t j = i + 2;
     for (; j < guide.size() && guide[j].rfind("```", 0) != 0; ++j) block.lines.push_back(guide[j]);
-    if (m[2] == "reads") {
-      examples.push_back({static_cast<int>(i + 1), m[1], block, {}});
-    } else if (examples.empty() || examples.back().engine != m[1]) {
-      ADD_FAILURE() << "line " << i + 1 << ": an output of " << m[1] << " without its input before it";
+    if (verb == "reads") {
+      examples.push_back({static_cast<int>(i + 1), engine, block, {}});
+    } else if (examples.empty() || examples.back().engine != engine) {
+      ADD_FAILURE() << "line " << i + 1 << ": an output of " << engine << " without its input before it";
     } else {
       examples.back().outputs.push_back(block);
     }
