@@ -7,7 +7,8 @@
 #   share/applications/, share/icons/hicolor/scalable/apps/  menu entries
 #   lib/libreoffice/share/extensions/quorbit/  the Calc extension, unpacked:
 #                                  Calc takes it as a bundled extension
-#   share/doc/surveillance-suite/  copyright and changelog; examples/quorbit-demo.ods (Quorbit's demo workbook)
+#   share/doc/surveillance-suite/  copyright, changelog and the user guide (docs/user-guide.md);
+#                                  examples/quorbit-demo.ods (Quorbit's demo workbook)
 #   share/man/man1/                the window programs' manual pages
 # The engines install themselves (cmake/engines.cmake), the help pages too
 # (suite_add_help_page); the rest is here.
@@ -42,12 +43,14 @@ if(TARGET quorbit_oxt)
   set_property(GLOBAL APPEND PROPERTY SUITE_INSTALLED_TARGETS quorbit_oxt)
 endif()
 
-# The Debian changelog of this native package, at the project's version, and
-# the window programs' manual pages, compressed as Debian installs them.
+# The Debian changelog of this native package, at the project's version, the
+# user guide (the engines' files, Quorbit in Calc: the help pages point to it)
+# and the window programs' manual pages, compressed as Debian installs them.
 set(suite_changelog ${CMAKE_BINARY_DIR}/packaging/changelog)
 configure_file(${suite_packaging}/changelog.in ${suite_changelog} @ONLY)
+set(suite_user_guide ${PROJECT_SOURCE_DIR}/docs/user-guide.md)
 set(suite_compressed "")
-foreach(file IN ITEMS ${suite_changelog} quintara.1 korvex.1 glimmora.1)
+foreach(file IN ITEMS ${suite_changelog} ${suite_user_guide} quintara.1 korvex.1 glimmora.1)
   get_filename_component(name ${file} NAME)
   get_filename_component(source ${file} ABSOLUTE BASE_DIR ${suite_packaging}/man)
   set(gz ${CMAKE_BINARY_DIR}/packaging/${name}.gz)
@@ -58,7 +61,8 @@ foreach(file IN ITEMS ${suite_changelog} quintara.1 korvex.1 glimmora.1)
   list(APPEND suite_compressed ${gz})
 endforeach()
 add_custom_target(suite_compressed_docs ALL DEPENDS ${suite_compressed})
-install(FILES ${suite_packaging}/copyright ${suite_changelog}.gz DESTINATION ${SUITE_INSTALL_DOCDIR})
+install(FILES ${suite_packaging}/copyright ${suite_changelog}.gz ${CMAKE_BINARY_DIR}/packaging/user-guide.md.gz
+  DESTINATION ${SUITE_INSTALL_DOCDIR})
 # The demo workbook of Quorbit in Calc, with the documentation.
 if(TARGET quorbit_oxt)
   install(FILES ${PROJECT_SOURCE_DIR}/examples/quorbit-demo.ods DESTINATION ${SUITE_INSTALL_DOCDIR}/examples)

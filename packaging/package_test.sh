@@ -2,7 +2,7 @@
 # package_test.sh DEB KORVEX_GUI_TESTS
 # The Debian package from outside: its file list and fields, its desktop
 # entries, lintian, Quorbit's demo workbook, and the suite unpacked into an
-# empty root: an engine on the README's examples, Korvex's windows finding
+# empty root: engines on the user guide's examples, Korvex's windows finding
 # their engines and help page from there (KORVEX_GUI_TESTS copied beside the
 # installed programs) and the installed Korvex starting. Exit 77 (skipped) while the package is not built.
 set -eu
@@ -34,6 +34,7 @@ for path in usr/bin/quintara usr/bin/korvex usr/bin/glimmora \
   usr/share/man/man1/korvex.1.gz $extension/META-INF/manifest.xml $extension/description.xml $extension/libquorbit_calc.so \
   $extension/libquorbit.so $extension/libmuparser.so.2 $extension/quorbit.rdb \
   usr/share/doc/surveillance-suite/copyright usr/share/doc/surveillance-suite/changelog.gz \
+  usr/share/doc/surveillance-suite/user-guide.md.gz \
   usr/share/doc/surveillance-suite/examples/quorbit-demo.ods; do
   grep -qx "\./$path" "$root/list" || fail "the package holds no /$path"
 done
@@ -55,7 +56,7 @@ for entry in "$root"/fs/usr/share/applications/*.desktop; do
 done
 lintian --fail-on error "$deb" || fail "lintian reports errors"
 
-# The demo workbook is the one the README describes: a workbook with Quorbit's formulas.
+# The demo workbook is the one the user guide describes: a workbook with Quorbit's formulas.
 python3 -c 'import sys, zipfile
 sys.exit(b"ORG.QUORBIT.QUORBITADDIN" not in zipfile.ZipFile(sys.argv[1]).read("content.xml"))' \
   "$root/fs/usr/share/doc/surveillance-suite/examples/quorbit-demo.ods" ||

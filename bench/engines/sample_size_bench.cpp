@@ -2,7 +2,7 @@
 // at the front-end's defaults (MCx 30000, MC 20000, burn-in 5000, Se Beta(90,
 // 10), Sp Beta(98, 2), a disease-free herd, prevalence prior Beta(1, 1), prev0
 // 0.05, p1 0.95, p2 0.9, sizes 1..2000), and mastik1 and mastik1a on the
-// README's example (the priors of its "Engine files" section, p2 0.95). The
+// user guide's example (the priors of its "Engine files" section, p2 0.95). The
 // argument of the mastik1 and mastik1a cases is how many sizes' chains are
 // run together ahead of the decisions: 1 none (one size at a time), 0 as the
 // programs do (WorkerThreads()); the herds and chains run on the engines'

@@ -18,7 +18,7 @@ EngineError ValueError(const FreeFormatReader& reader, std::size_t index, const 
   return FileError(reader.FileName(), "line " + std::to_string(reader.ValueLine(index)) + ": " + problem);
 }
 
-// A limit as the README writes it: 10,000,000.
+// A limit as the user guide writes it: 10,000,000.
 std::string Grouped(long long value) {
   std::string digits = std::to_string(value);
   for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");

@@ -79,7 +79,7 @@ TEST(ReadSearchSettings, ReadsAndBoundsTheParameterFile) {
   EXPECT_EQ(s.maxIter, 20);
   EXPECT_EQ(s.nPoints, 10);
 
-  // The limits as the README gives them; a value just beyond one shown in
+  // The limits as the user guide gives them; a value just beyond one shown in
   // full, never rounded onto the limit.
   const struct {
     const char* text;
