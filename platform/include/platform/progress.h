@@ -85,9 +85,7 @@ class ProgressScope {
 class ProgressStages {
  public:
   explicit ProgressStages(long long count) noexcept
-      : first_(progress_detail::Current.first),
-        width_(progress_detail::Current.width),
-        count_(std::max(count, 1LL)) {
+      : first_(progress_detail::Current.first), width_(progress_detail::Current.width), count_(std::max(count, 1LL)) {
     Enter();
   }
   ~ProgressStages() {
@@ -132,10 +130,8 @@ class ProgressLoop {
     if (!outermost_ || p.target == nullptr || total <= 0) return;
     const double part = std::clamp(static_cast<double>(done) / static_cast<double>(total), 0.0, 1.0);
     try {
-      p.target->Report(std::llround((p.first + p.width * part) * progress_detail::kUnits), progress_detail::kUnits,
-                       {});
-    } catch (...) {
-    }
+      p.target->Report(std::llround((p.first + p.width * part) * progress_detail::kUnits), progress_detail::kUnits, {});
+    } catch (...) {}
   }
 
  private:

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 #include <utility>
-#include <string_view>
 #include <vector>
 
 #include "platform/progress.h"

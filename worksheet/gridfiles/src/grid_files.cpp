@@ -330,7 +330,8 @@ HostValue Delaminate(platform::ui::UiServices& ui, double noData) {
 
   std::vector<std::vector<std::string>> cells;
   cells.reserve(names.size());
-  ProgressReport progress("Ravellon: Delaminating grids", static_cast<int>(std::min<std::size_t>(names.size(), INT32_MAX)));
+  ProgressReport progress("Ravellon: Delaminating grids",
+                          static_cast<int>(std::min<std::size_t>(names.size(), INT32_MAX)));
   for (const std::string& name : names) {
     progress.Step(static_cast<std::int64_t>(cells.size()));
     std::ifstream in(folder + name, std::ios::binary);

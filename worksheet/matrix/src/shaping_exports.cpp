@@ -41,7 +41,8 @@ void HeapSortRows(Matrix& m, std::int32_t key, std::int32_t cols, std::int32_t f
   for (std::size_t k = 0; k < rows.size(); ++k)
     for (std::int32_t j = 1; j <= cols; ++j) sorted[static_cast<int>(k) + 1][j] = m[rows[k]][j];
   for (std::size_t k = 0; k < rows.size(); ++k)
-    for (std::int32_t j = 1; j <= cols; ++j) m[first + static_cast<std::int32_t>(k)][j] = sorted[static_cast<int>(k) + 1][j];
+    for (std::int32_t j = 1; j <= cols; ++j)
+      m[first + static_cast<std::int32_t>(k)][j] = sorted[static_cast<int>(k) + 1][j];
 }
 
 // Quicksort of rows first..last of m by the key column: the pivot is the

@@ -94,8 +94,8 @@ class ProgressReport : public platform::Progress {
  private:
   std::string caption_;
   int maximum_;
-  std::int64_t stride_;     // positions between two readings of the clock
-  std::int64_t next_ = 0;   // the position at which the clock is read next
+  std::int64_t stride_;    // positions between two readings of the clock
+  std::int64_t next_ = 0;  // the position at which the clock is read next
   std::chrono::steady_clock::time_point begun_;
   std::chrono::steady_clock::time_point shown_;
   std::unique_ptr<ProgressWindow> window_;
