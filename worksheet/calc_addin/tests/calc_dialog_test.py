@@ -17,7 +17,6 @@ calc_dialog_test.py --oxt build/quorbit.oxt --artifacts DIR
 As root it runs itself as an unprivileged user (see office.py).
 """
 
-import argparse
 import contextlib
 import math
 import os
@@ -286,17 +285,8 @@ def run(oxt, artifacts):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--oxt", required=True)
-    parser.add_argument("--artifacts", required=True)
-    args = parser.parse_args()
-    if os.getuid() == 0:
-        sys.exit(office.run_unprivileged(
-            os.path.abspath(__file__), ["--oxt", os.path.basename(args.oxt), "--artifacts", "artifacts"],
-            [args.oxt, os.path.join(HERE, "calc_screenshot.py")], TIME_LIMIT + 20, args.artifacts))
-    os.makedirs(args.artifacts, exist_ok=True)
-    sys.exit(office.run_bounded(lambda: run(os.path.abspath(args.oxt), args.artifacts), TIME_LIMIT,
-                                "the Quorbit menu on screen"))
+    office.main_with_oxt_and_artifacts(__file__, run, TIME_LIMIT, "the Quorbit menu on screen",
+                                       helpers=[os.path.join(HERE, "calc_screenshot.py")])
 
 
 if __name__ == "__main__":

@@ -348,6 +348,24 @@ def main_with_oxt(script, run, time_limit, what):
     sys.exit(run_bounded(lambda: run(os.path.abspath(args.oxt)), time_limit, what))
 
 
+def main_with_oxt_and_artifacts(script, run, time_limit, what, helpers=()):
+    """main_with_oxt for a test that also leaves pictures: its arguments are
+    --oxt and --artifacts (the folder the pictures go to), and it runs
+    run(oxt, artifacts). `helpers` are the scripts beside it that it imports,
+    copied in with it when it runs as the unprivileged user."""
+    import argparse
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--oxt", required=True)
+    parser.add_argument("--artifacts", required=True)
+    args = parser.parse_args()
+    if os.getuid() == 0:
+        sys.exit(run_unprivileged(
+            os.path.abspath(script), ["--oxt", os.path.basename(args.oxt), "--artifacts", "artifacts"],
+            [args.oxt] + list(helpers), time_limit + 20, args.artifacts))
+    os.makedirs(args.artifacts, exist_ok=True)
+    sys.exit(run_bounded(lambda: run(os.path.abspath(args.oxt), args.artifacts), time_limit, what))
+
+
 def _pid_files(work):
     for name in os.listdir(work):
         if name.endswith(".pid"):
