@@ -1,7 +1,12 @@
 // Result builders, shared routines, grids, the temporary matrix file and the
 // exports that only convert.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -328,6 +333,60 @@ TEST_F(TempFile, KeepsOnlyTheNewestFilesInAPrivateFolderThatTheUnloadRemoves) {
   QuorbitLoad();
   WriteMatrixTempFile(a, "", named);  // after a new load, a new folder
   EXPECT_NE(std::filesystem::path(named).parent_path(), folder);
+}
+
+// A host that ends without unloading the library (a crash) leaves its
+// folder; the next folder made removes it, and only folders of that kind:
+// none that a process still holds, none made a moment ago (its maker locks it
+// just after), no link, file or other name.
+TEST_F(TempFile, RemovesTheFoldersThatEndedProcessesLeft) {
+  namespace fs = std::filesystem;
+  const fs::path own = LibraryTempFolder();
+  int channel[2];
+  ASSERT_EQ(::pipe(channel), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {  // a host that makes its folder and dies
+    const std::string folder = LibraryTempFolder().string();
+    (void)!::write(channel[1], folder.c_str(), folder.size());
+    ::_exit(0);
+  }
+  ::close(channel[1]);
+  char buffer[4096] = {};
+  const ssize_t length = ::read(channel[0], buffer, sizeof buffer - 1);
+  ::close(channel[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_GT(length, 0);
+  const fs::path crashed(std::string(buffer, static_cast<std::size_t>(length)));
+  ASSERT_TRUE(fs::is_directory(crashed));
+  platform::testing::WriteFile(crashed / "Rav123456.tmp", "1\t\r\n");
+
+  fs::create_directory(dir_ / "quorbit-held01");  // a running host's
+  const int held = ::open((dir_ / "quorbit-held01").c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  fs::create_directory(dir_ / "quorbit-notes");  // not mkdtemp's names
+  fs::create_directory(dir_ / "quorbit-1234567");
+  fs::create_directory(dir_ / "elsewhere");
+  fs::create_directory_symlink(dir_ / "elsewhere", dir_ / "quorbit-link01");
+  platform::testing::WriteFile(dir_ / "quorbit-file01", "x");
+  const std::vector<fs::path> kept = {own,
+                                      dir_ / "quorbit-held01",
+                                      dir_ / "quorbit-notes",
+                                      dir_ / "quorbit-1234567",
+                                      dir_ / "elsewhere",
+                                      dir_ / "quorbit-link01",
+                                      dir_ / "quorbit-file01"};
+
+  RemoveAbandonedTempFolders(dir_, std::chrono::seconds(60));
+  EXPECT_TRUE(fs::exists(crashed)) << "made a moment ago";
+  RemoveAbandonedTempFolders(dir_, std::chrono::seconds(0));
+  EXPECT_FALSE(fs::exists(crashed));
+  for (const fs::path& p : kept) EXPECT_TRUE(fs::exists(fs::symlink_status(p))) << p;
+  ::close(held);
+  RemoveAbandonedTempFolders(dir_, std::chrono::seconds(0));
+  EXPECT_FALSE(fs::exists(dir_ / "quorbit-held01"));
+  EXPECT_TRUE(fs::exists(own));
 }
 
 // On a full disk a temporary matrix file fails whole: the message names the
